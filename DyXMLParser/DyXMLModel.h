@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/OrderedDictionary.h"
+
+#include <QString>
+#include <optional>
+
+class DyXMLParser;
+
+// Attribute name to value, in the order the attributes stand in the tag.
+// Values are the raw (still escaped) texts of the file.
+using DyXMLAttributeDictionary = platform::OrderedDictionary<QString, QString>;
+
+// The receiver of the parser's callbacks (the DyXMLModel protocol), and the
+// base class that adopts it: every create operation answers nothing and
+// startParsing/finishParsing do nothing, so a model built on it reports
+// nothing. A create operation answers the object that becomes the parent of
+// what follows, where that applies. Parents are opaque to the parser.
+class DyXMLModel : public platform::Object {
+public:
+    using ObjectRef = platform::ObjectRef;
+
+    QString className() const override { return QStringLiteral("DyXMLModel"); }
+
+    virtual ObjectRef rootElement();
+    virtual void startParsing();
+    virtual void finishParsing();
+    virtual ObjectRef createTextNode(const QString& text, const ObjectRef& parent);
+    // attributes: nothing when the tag has none. isEmpty: the model may change it.
+    virtual ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
+                                    const ObjectRef& parent);
+    // text: a null QString for an empty comment.
+    virtual ObjectRef createComment(const QString& text, const ObjectRef& parent);
+    virtual ObjectRef createPI(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, const ObjectRef& parent);
+    virtual ObjectRef createEntity(const QString& name, const QString& value, const ObjectRef& parent);
+    virtual ObjectRef createEndTag(const QString& name, const ObjectRef& parent);
+    virtual ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent);
+    virtual ObjectRef createAttributeDecl(const QString& name, const QString& value, const ObjectRef& parent);
+    // token: null when a delimiter stood right there; delimiter: 0 at the end of the text.
+    virtual ObjectRef createElementDeclGroup(const QString& token, char16_t delimiter, const ObjectRef& parent);
+    // type and options are null for a parameter-entity reference.
+    virtual ObjectRef createAttributeDeclGroup(const QString& name, const QString& type, const QString& options,
+                                               const ObjectRef& parent);
+    // Each identifier may be null.
+    virtual ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
+                                         const QString& ndata, const QString& internal, const ObjectRef& parent);
+
+    // The description of the root element.
+    QString description() const override;
+};
+
+// The operation a parser offers to read DTD text for a document type node
+// (the original's selector parseString:forDocumentType:).
+using DyXMLParserAction = void (DyXMLParser::*)(const QString& text, const platform::ObjectRef& documentType);
+
+// The protocol the parser hands itself to right after the document type
+// callback (the original's protocol "DyXMLParser", renamed here because the
+// class has that name): the node decides when to read its DTD.
+class DyXMLParserProtocol {
+public:
+    virtual ~DyXMLParserProtocol() = default;
+    virtual void setParser(DyXMLParser& parser, DyXMLParserAction action) = 0;
+};

@@ -1,0 +1,52 @@
+#include "platform/core/Log.h"
+
+#include <QStringList>
+#include <mutex>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+std::mutex g_mutex;
+LogSink& sink()
+{
+    static LogSink s;
+    return s;
+}
+} // namespace
+
+void log(const QString& line)
+{
+    std::lock_guard lock(g_mutex);
+    if (sink()) {
+        sink()(line);
+        return;
+    }
+    const QByteArray bytes = line.toUtf8();
+    std::fprintf(stderr, "daybrook: %s\n", bytes.constData());
+}
+
+LogSink setLogSink(LogSink newSink)
+{
+    std::lock_guard lock(g_mutex);
+    LogSink previous = std::move(sink());
+    sink() = std::move(newSink);
+    return previous;
+}
+
+LogCapture::LogCapture()
+{
+    m_previous = setLogSink([this](const QString& line) { m_lines.append(line); });
+}
+
+LogCapture::~LogCapture() { setLogSink(std::move(m_previous)); }
+
+bool LogCapture::contains(const QString& fragment) const
+{
+    for (const QString& l : m_lines)
+        if (l.contains(fragment))
+            return true;
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A dictionary that keeps insertion order (attributes, property lists).
+// Replacing a value keeps the key's place. Small dictionaries are searched
+// linearly; larger ones keep a hash index.
+template <class K, class V>
+class OrderedDictionary {
+public:
+    using Entry = std::pair<K, V>;
+
+    bool isEmpty() const { return m_entries.empty(); }
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    void reserve(qsizetype n) { m_entries.reserve(size_t(n)); }
+
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+    auto begin() { return m_entries.begin(); }
+    auto end() { return m_entries.end(); }
+    const Entry& at(qsizetype i) const { return m_entries[size_t(i)]; }
+
+    const V* find(const K& key) const
+    {
+        const qsizetype i = indexOf(key);
+        return i < 0 ? nullptr : &m_entries[size_t(i)].second;
+    }
+    V* find(const K& key)
+    {
+        const qsizetype i = indexOf(key);
+        return i < 0 ? nullptr : &m_entries[size_t(i)].second;
+    }
+    bool contains(const K& key) const { return indexOf(key) >= 0; }
+    V value(const K& key, const V& fallback = V()) const
+    {
+        const V* v = find(key);
+        return v ? *v : fallback;
+    }
+
+    void insert(K key, V value)
+    {
+        if (V* existing = find(key)) {
+            *existing = std::move(value);
+            return;
+        }
+        m_entries.emplace_back(std::move(key), std::move(value));
+        if (!m_index.isEmpty() || m_entries.size() > kLinearLimit)
+            rebuildIndexIfNeeded();
+    }
+
+    bool remove(const K& key)
+    {
+        const qsizetype i = indexOf(key);
+        if (i < 0)
+            return false;
+        m_entries.erase(m_entries.begin() + i);
+        m_index.clear();
+        if (m_entries.size() > kLinearLimit)
+            rebuildIndexIfNeeded();
+        return true;
+    }
+
+    void clear()
+    {
+        m_entries.clear();
+        m_index.clear();
+    }
+
+    std::vector<K> keys() const
+    {
+        std::vector<K> result;
+        result.reserve(m_entries.size());
+        for (const auto& e : m_entries)
+            result.push_back(e.first);
+        return result;
+    }
+
+    bool operator==(const OrderedDictionary& other) const { return m_entries == other.m_entries; }
+
+private:
+    static constexpr size_t kLinearLimit = 12;
+
+    qsizetype indexOf(const K& key) const
+    {
+        if (!m_index.isEmpty())
+            return m_index.value(key, -1);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].first == key)
+                return qsizetype(i);
+        return -1;
+    }
+    void rebuildIndexIfNeeded()
+    {
+        if (m_entries.size() <= kLinearLimit) {
+            m_index.clear();
+            return;
+        }
+        if (qsizetype(m_entries.size()) == m_index.size() + 1 && !m_index.isEmpty()) {
+            m_index.insert(m_entries.back().first, qsizetype(m_entries.size() - 1));
+            return;
+        }
+        m_index.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_index.insert(m_entries[i].first, qsizetype(i));
+    }
+
+    std::vector<Entry> m_entries;
+    QHash<K, qsizetype> m_index;
+};
+
+} // namespace platform
