@@ -7,13 +7,18 @@ function(dy_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# dy_add_test(NAME SOURCES ... LIBS ...)
-# One GoogleTest executable registered with CTest; runs headless.
+# dy_add_test(NAME SOURCES ... LIBS ... [GUI])
+# One GoogleTest executable registered with CTest; runs headless. GUI tests get
+# a QApplication (offscreen) instead of a QCoreApplication.
 function(dy_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock DyTestSupport)
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock DyTestSupportGui)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock DyTestSupport)
+  endif()
   target_compile_definitions(${name} PRIVATE DY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   include(GoogleTest)
   gtest_discover_tests(${name}
