@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Every save of daybrook goes through here: the bytes are written to a
+// temporary file in the target's folder, flushed to disk and renamed over the
+// target. Readers see the old file or the new one, never a half-written one;
+// on failure the target is left as it was, no temporary file stays behind and
+// the reason is put in *error (when given). Answers true only when the new
+// contents are in place. An existing target keeps its permissions; a symbolic
+// link is followed and its target replaced.
+namespace AtomicFile {
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The text as UTF-8.
+bool writeStringAtomically(const QString& path, const QString& text, QString* error = nullptr);
+
+} // namespace AtomicFile
+} // namespace platform
