@@ -1,0 +1,113 @@
+// Parse-into-tree and write of a generated events.xml, beside libxml2's DOM
+// parser on the same bytes. After the runs, the ratio of our parse time to
+// libxml2's is printed for each size. Goal: ratio <= 1, time linear in size.
+
+#include "EventsGenerator.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "platform/core/Log.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+const QByteArray& eventsDocument(int count)
+{
+    static std::map<int, QByteArray> cache;
+    auto it = cache.find(count);
+    if (it == cache.end())
+        it = cache.emplace(count, generateEventsDocument(count)).first;
+    return it->second;
+}
+
+void BM_ParseIntoTree(benchmark::State& state)
+{
+    const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    for (auto _ : state) {
+        auto document = DyXMLDocument::documentWithData(bytes);
+        benchmark::DoNotOptimize(document.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    state.counters["items/s"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Write(benchmark::State& state)
+{
+    const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    auto document = DyXMLDocument::documentWithData(bytes);
+    for (auto _ : state) {
+        QByteArray written = document->description().toUtf8();
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void BM_Libxml2Parse(benchmark::State& state)
+{
+    const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "events.xml", "UTF-8", XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+// Remembers the time per iteration of every run so the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void printRatios(const std::vector<int>& sizes)
+    {
+        for (int n : sizes) {
+            const auto ours = times.find("BM_ParseIntoTree/" + std::to_string(n));
+            const auto theirs = times.find("BM_Libxml2Parse/" + std::to_string(n));
+            if (ours != times.end() && theirs != times.end() && theirs->second > 0)
+                std::printf("parse-into-tree N=%d: daybrook / libxml2 = %.2f\n", n, ours->second / theirs->second);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
+    std::vector<int> sizes = {20000, 100000};
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--smoke") == 0) {
+            sizes = {200};
+            *it = minTime;
+            break;
+        }
+    for (int n : sizes) {
+        benchmark::RegisterBenchmark("BM_ParseIntoTree", BM_ParseIntoTree)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Libxml2Parse", BM_Libxml2Parse)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Write", BM_Write)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(sizes);
+    benchmark::Shutdown();
+    xmlCleanupParser();
+    return 0;
+}
