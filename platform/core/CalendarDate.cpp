@@ -1,0 +1,523 @@
+#include "platform/core/CalendarDate.h"
+
+#include "platform/core/Clock.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 MSecsPerDay = 86400000;
+// Dates beyond these years are no dates: keeps all arithmetic inside 64 bits.
+constexpr qint64 MaxYear = 100000;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+qint64 floorMod(qint64 a, qint64 b)
+{
+    return a - floorDiv(a, b) * b;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12, day 1-31).
+qint64 daysFromCivil(qint64 year, int month, int day)
+{
+    year -= month <= 2;
+    const qint64 era = floorDiv(year, 400);
+    const qint64 yearOfEra = year - era * 400;
+    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+struct Civil {
+    qint64 year;
+    int month;
+    int day;
+};
+
+Civil civilFromDays(qint64 days)
+{
+    days += 719468;
+    const qint64 era = floorDiv(days, 146097);
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    return {yearOfEra + era * 400 + (month <= 2), month, day};
+}
+
+int offsetAt(const QTimeZone& zone, qint64 msecs)
+{
+    return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
+}
+
+QString offsetText(int seconds)
+{
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("%1%2%3")
+        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The default time zone; nothing while the system zone is in use.
+std::mutex& defaultZoneMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<QTimeZone>& explicitDefaultZone()
+{
+    static std::optional<QTimeZone> zone;
+    return zone;
+}
+
+bool isTimeZoneIdKnown(const QByteArray& id)
+{
+    // Only plain IANA names reach Qt, never paths or rule strings from outside.
+    static const QRegularExpression plainId(QStringLiteral("^[A-Za-z][A-Za-z0-9_+\\-]*(/[A-Za-z0-9_+\\-]+)*$"));
+    if (id.size() > 64 || !plainId.match(QString::fromLatin1(id)).hasMatch())
+        return false;
+    static std::mutex mutex;
+    static QHash<QByteArray, bool> known;
+    std::lock_guard lock(mutex);
+    auto it = known.constFind(id);
+    if (it == known.constEnd())
+        it = known.insert(id, QTimeZone::isTimeZoneIdAvailable(id) && QTimeZone(id).isValid());
+    return it.value();
+}
+
+} // namespace
+
+std::optional<qint64> CalendarDate::composeLocal(qint64 year, qint64 month, qint64 day, qint64 hour,
+                                                qint64 minute, qint64 second, qint64 millisecond)
+{
+    year += floorDiv(month - 1, 12);
+    month = floorMod(month - 1, 12) + 1;
+    if (year > MaxYear || year < -MaxYear)
+        return std::nullopt;
+    const qint64 dayNumber = daysFromCivil(year, int(month), 1) + (day - 1);
+    const qint64 local = dayNumber * MSecsPerDay + hour * 3600000 + minute * 60000 + second * 1000 + millisecond;
+    const qint64 limit = daysFromCivil(MaxYear, 12, 31) * MSecsPerDay;
+    if (local > limit || local < -limit)
+        return std::nullopt;
+    return local;
+}
+
+
+CalendarDate::CalendarDate(qint64 msecs, const QTimeZone& zone, const QString& zoneName, const QString& format)
+    : m_msecs(msecs)
+    , m_valid(true)
+    , m_zone(zone.isValid() ? zone : defaultTimeZone())
+    , m_zoneName(zone.isValid() ? zoneName : QString())
+    , m_format(format)
+{
+    m_offset = offsetAt(m_zone, m_msecs);
+}
+
+CalendarDate::CalendarDate(const QDateTime& moment, const QTimeZone& zone, const QString& format)
+{
+    if (moment.isValid())
+        *this = CalendarDate(moment.toMSecsSinceEpoch(), zone, QString(), format);
+}
+
+CalendarDate CalendarDate::fromMSecsSinceEpoch(qint64 msecs, const QTimeZone& zone, const QString& format)
+{
+    return CalendarDate(msecs, zone, QString(), format);
+}
+
+CalendarDate CalendarDate::now(const QTimeZone& zone)
+{
+    return CalendarDate(Clock::nowMSecsSinceEpoch(), zone, QString(), DefaultFormat);
+}
+
+CalendarDate CalendarDate::dateWithYear(int year, int month, int day, int hour, int minute, int second,
+                                        const QTimeZone& zone, const QString& format)
+{
+    const auto local = composeLocal(year, month, day, hour, minute, second, 0);
+    if (!local)
+        return {};
+    return fromLocalMSecs(*local, zone.isValid() ? zone : defaultTimeZone(), QString(), format, std::nullopt);
+}
+
+CalendarDate CalendarDate::fromLocalMSecs(qint64 local, const QTimeZone& zone, const QString& zoneName,
+                                          const QString& format, std::optional<int> preferredOffset)
+{
+    if (!zone.hasTransitions())
+        return CalendarDate(local - qint64(offsetAt(zone, local)) * 1000, zone, zoneName, format);
+
+    // The offsets in force around this wall-clock time: each one that reads
+    // back to the same wall-clock time gives a candidate moment.
+    const int around[] = {offsetAt(zone, local - MSecsPerDay), offsetAt(zone, local), offsetAt(zone, local + MSecsPerDay)};
+    std::optional<qint64> chosen;
+    for (int offset : around) {
+        const qint64 moment = local - qint64(offset) * 1000;
+        if (offsetAt(zone, moment) != offset)
+            continue;
+        if (preferredOffset == offset) {
+            chosen = moment;
+            break;
+        }
+        if (!chosen || moment < *chosen)
+            chosen = moment;
+    }
+    if (!chosen) {
+        // Skipped by a spring-forward change: read it with the offset before
+        // the change, which moves it forward by the length of the gap.
+        const int before = *std::min_element(std::begin(around), std::end(around));
+        chosen = local - qint64(before) * 1000;
+    }
+    return CalendarDate(*chosen, zone, zoneName, format);
+}
+
+std::optional<CalendarDate> CalendarDate::fromDocumentText(const QString& text)
+{
+    if (text.size() < 11)
+        return dateWithString(text, DayFormat);
+    if (text.size() < 20)
+        return dateWithString(text, DateTimeFormat);
+    return dateWithString(text, ZonedDateTimeFormat);
+}
+
+QDateTime CalendarDate::toUTC() const
+{
+    return m_valid ? QDateTime::fromMSecsSinceEpoch(m_msecs, Qt::UTC) : QDateTime();
+}
+
+QDateTime CalendarDate::toDateTime() const
+{
+    return m_valid ? QDateTime::fromMSecsSinceEpoch(m_msecs, m_zone) : QDateTime();
+}
+
+QString CalendarDate::timeZoneName() const
+{
+    if (!m_valid)
+        return QString();
+    if (!m_zoneName.isNull())
+        return m_zoneName;
+    if (!m_zone.hasTransitions())
+        return m_offset == 0 ? QStringLiteral("UTC") : offsetText(m_offset);
+    if (isTimeZoneIdKnown(m_zone.id()))
+        return QString::fromLatin1(m_zone.id());
+    // A zone without a readable name (a rule string from TZ): its offset
+    // still reads back to the same moment.
+    return offsetText(m_offset);
+}
+
+QString CalendarDate::timeZoneAbbreviation() const
+{
+    return m_valid ? m_zone.abbreviation(toUTC()) : QString();
+}
+
+bool CalendarDate::isDaylightSavingTime() const
+{
+    return m_valid && m_zone.isDaylightTime(toUTC());
+}
+
+void CalendarDate::setTimeZone(const QTimeZone& zone, const QString& name)
+{
+    m_zone = zone.isValid() ? zone : defaultTimeZone();
+    m_zoneName = zone.isValid() ? name : QString();
+    if (m_valid)
+        m_offset = offsetAt(m_zone, m_msecs);
+}
+
+CalendarDate CalendarDate::withTimeZone(const QTimeZone& zone, const QString& name) const
+{
+    CalendarDate date = *this;
+    date.setTimeZone(zone, name);
+    return date;
+}
+
+CalendarDate CalendarDate::withCalendarFormat(const QString& format) const
+{
+    CalendarDate date = *this;
+    date.m_format = format;
+    return date;
+}
+
+CalendarDate::Fields CalendarDate::fields() const
+{
+    Fields f;
+    const qint64 local = localMSecs();
+    f.dayNumber = floorDiv(local, MSecsPerDay);
+    const qint64 msOfDay = local - f.dayNumber * MSecsPerDay;
+    const Civil civil = civilFromDays(f.dayNumber);
+    f.year = civil.year;
+    f.month = civil.month;
+    f.day = civil.day;
+    f.hour = int(msOfDay / 3600000);
+    f.minute = int(msOfDay / 60000 % 60);
+    f.second = int(msOfDay / 1000 % 60);
+    f.millisecond = int(msOfDay % 1000);
+    f.dayOfWeek = int(floorMod(f.dayNumber + 4, 7)); // 1970-01-01 was a Thursday
+    f.dayOfYear = int(f.dayNumber - daysFromCivil(civil.year, 1, 1) + 1);
+    return f;
+}
+
+int CalendarDate::yearOfCommonEra() const { return int(fields().year); }
+int CalendarDate::monthOfYear() const { return fields().month; }
+int CalendarDate::dayOfMonth() const { return fields().day; }
+int CalendarDate::dayOfWeek() const { return fields().dayOfWeek; }
+int CalendarDate::dayOfYear() const { return fields().dayOfYear; }
+int CalendarDate::dayOfCommonEra() const { return int(fields().dayNumber - daysFromCivil(1, 1, 1) + 1); }
+int CalendarDate::hourOfDay() const { return fields().hour; }
+int CalendarDate::minuteOfHour() const { return fields().minute; }
+int CalendarDate::secondOfMinute() const { return fields().second; }
+int CalendarDate::millisecondOfSecond() const { return fields().millisecond; }
+
+CalendarDate CalendarDate::dateByAddingYears(int years, int months, int days, int hours, int minutes,
+                                             int seconds) const
+{
+    if (!m_valid)
+        return {};
+    const Fields f = fields();
+    const auto local = composeLocal(f.year + years, qint64(f.month) + months, qint64(f.day) + days,
+                                    qint64(f.hour) + hours, qint64(f.minute) + minutes,
+                                    qint64(f.second) + seconds, f.millisecond);
+    if (!local)
+        return {};
+    return fromLocalMSecs(*local, m_zone, m_zoneName, m_format, m_offset);
+}
+
+CalendarDate CalendarDate::withFields(int year, int month, int day, int hour, int minute, int second) const
+{
+    if (!m_valid)
+        return {};
+    const auto local = composeLocal(year, month, day, hour, minute, second, 0);
+    if (!local)
+        return {};
+    return fromLocalMSecs(*local, m_zone, m_zoneName, m_format, m_offset);
+}
+
+CalendarDate CalendarDate::dateByAddingTimeInterval(double seconds) const
+{
+    if (!m_valid || !std::isfinite(seconds) || std::abs(seconds) > 3.0e15)
+        return {};
+    return CalendarDate(m_msecs + qint64(std::llround(seconds * 1000.0)), m_zone, m_zoneName, m_format);
+}
+
+CalendarDate::Difference CalendarDate::differenceSince(const CalendarDate& other, int units) const
+{
+    Difference result;
+    if (!m_valid || !other.m_valid)
+        return result;
+    const bool negative = m_msecs < other.m_msecs;
+    const qint64 target = negative ? other.m_msecs : m_msecs;
+    CalendarDate cursor = (negative ? *this : other).withTimeZone(m_zone, m_zoneName);
+
+    // For each unit: the largest count that does not pass the target, found
+    // from an estimate and corrected step by step.
+    auto count = [&](int unit, qint64 estimate, auto add) {
+        if (!(units & unit))
+            return 0;
+        qint64 n = std::max<qint64>(0, estimate);
+        auto reaches = [&](qint64 k) {
+            const CalendarDate moved = add(cursor, int(std::min<qint64>(k, INT_MAX)));
+            return moved.m_valid && moved.m_msecs <= target;
+        };
+        while (n > 0 && !reaches(n))
+            --n;
+        while (n < INT_MAX && reaches(n + 1))
+            ++n;
+        cursor = add(cursor, int(n));
+        return int(n);
+    };
+    const auto targetFields = CalendarDate(target, m_zone, QString(), QString()).fields();
+    const auto cursorFields = [&] { return cursor.fields(); };
+
+    result.years = count(Years, targetFields.year - cursorFields().year,
+                         [](const CalendarDate& d, int n) { return d.dateByAddingYears(n, 0, 0, 0, 0, 0); });
+    const Fields c = cursorFields();
+    result.months = count(Months, (targetFields.year - c.year) * 12 + targetFields.month - c.month,
+                          [](const CalendarDate& d, int n) { return d.dateByAddingYears(0, n, 0, 0, 0, 0); });
+    result.days = count(Days, (target - cursor.m_msecs) / MSecsPerDay,
+                        [](const CalendarDate& d, int n) { return d.dateByAddingYears(0, 0, n, 0, 0, 0); });
+    result.hours = count(Hours, (target - cursor.m_msecs) / 3600000,
+                         [](const CalendarDate& d, int n) { return d.dateByAddingYears(0, 0, 0, n, 0, 0); });
+    result.minutes = count(Minutes, (target - cursor.m_msecs) / 60000,
+                           [](const CalendarDate& d, int n) { return d.dateByAddingYears(0, 0, 0, 0, n, 0); });
+    result.seconds = count(Seconds, (target - cursor.m_msecs) / 1000,
+                           [](const CalendarDate& d, int n) { return d.dateByAddingYears(0, 0, 0, 0, 0, n); });
+    if (negative) {
+        result = {-result.years, -result.months, -result.days, -result.hours, -result.minutes, -result.seconds};
+    }
+    return result;
+}
+
+double CalendarDate::timeIntervalSinceDate(const CalendarDate& other) const
+{
+    return double(m_msecs - other.m_msecs) / 1000.0;
+}
+
+CalendarDate CalendarDate::sameWallClockInTimeZone(const QTimeZone& zone) const
+{
+    if (!m_valid)
+        return {};
+    return fromLocalMSecs(localMSecs(), zone.isValid() ? zone : defaultTimeZone(), QString(), m_format, std::nullopt);
+}
+
+CalendarDate CalendarDate::ignoringTimeZone() const
+{
+    if (!m_valid)
+        return {};
+    const qint64 local = localMSecs() - floorMod(localMSecs(), 1000);
+    return fromLocalMSecs(local, defaultTimeZone(), QString(), DateTimeFormat, std::nullopt);
+}
+
+QString CalendarDate::description() const
+{
+    return descriptionWithCalendarFormat(m_format);
+}
+
+std::strong_ordering CalendarDate::operator<=>(const CalendarDate& other) const
+{
+    if (m_valid != other.m_valid)
+        return m_valid ? std::strong_ordering::greater : std::strong_ordering::less;
+    return m_msecs <=> other.m_msecs;
+}
+
+QTimeZone CalendarDate::defaultTimeZone()
+{
+    std::lock_guard lock(defaultZoneMutex());
+    return explicitDefaultZone() ? *explicitDefaultZone() : QTimeZone::systemTimeZone();
+}
+
+void CalendarDate::setDefaultTimeZone(const QTimeZone& zone)
+{
+    std::lock_guard lock(defaultZoneMutex());
+    if (zone.isValid())
+        explicitDefaultZone() = zone;
+    else
+        explicitDefaultZone().reset();
+}
+
+QTimeZone CalendarDate::timeZoneWithName(const QString& text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return QTimeZone();
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("UTC") || upper == QLatin1String("GMT") || upper == QLatin1String("UT")
+        || upper == QLatin1String("Z"))
+        return QTimeZone::utc();
+    const auto abbreviation = abbreviationDictionary().constFind(upper);
+    if (abbreviation != abbreviationDictionary().constEnd())
+        return QTimeZone(abbreviation.value().toLatin1());
+
+    static const QRegularExpression offsetPattern(QStringLiteral("^(?:GMT|UTC)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = offsetPattern.match(name);
+    if (match.hasMatch()) {
+        const int hours = match.captured(2).toInt();
+        const int minutes = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+        if (minutes >= 60)
+            return QTimeZone();
+        const int seconds = (hours * 3600 + minutes * 60) * (match.captured(1) == QLatin1String("-") ? -1 : 1);
+        return seconds == 0 ? QTimeZone::utc() : QTimeZone(seconds);
+    }
+    const QByteArray id = name.toLatin1();
+    return isTimeZoneIdKnown(id) ? QTimeZone(id) : QTimeZone();
+}
+
+const QMap<QString, QString>& CalendarDate::abbreviationDictionary()
+{
+    static const QMap<QString, QString> dictionary = {
+        {QStringLiteral("ADT"), QStringLiteral("America/Halifax")},
+        {QStringLiteral("AKDT"), QStringLiteral("America/Juneau")},
+        {QStringLiteral("AKST"), QStringLiteral("America/Juneau")},
+        {QStringLiteral("ART"), QStringLiteral("America/Argentina/Buenos_Aires")},
+        {QStringLiteral("AST"), QStringLiteral("America/Halifax")},
+        {QStringLiteral("BDT"), QStringLiteral("Asia/Dhaka")},
+        {QStringLiteral("BRST"), QStringLiteral("America/Sao_Paulo")},
+        {QStringLiteral("BRT"), QStringLiteral("America/Sao_Paulo")},
+        {QStringLiteral("BST"), QStringLiteral("Europe/London")},
+        {QStringLiteral("CAT"), QStringLiteral("Africa/Harare")},
+        {QStringLiteral("CDT"), QStringLiteral("America/Chicago")},
+        {QStringLiteral("CEST"), QStringLiteral("Europe/Paris")},
+        {QStringLiteral("CET"), QStringLiteral("Europe/Paris")},
+        {QStringLiteral("CLST"), QStringLiteral("America/Santiago")},
+        {QStringLiteral("CLT"), QStringLiteral("America/Santiago")},
+        {QStringLiteral("COT"), QStringLiteral("America/Bogota")},
+        {QStringLiteral("CST"), QStringLiteral("America/Chicago")},
+        {QStringLiteral("EAT"), QStringLiteral("Africa/Addis_Ababa")},
+        {QStringLiteral("EDT"), QStringLiteral("America/New_York")},
+        {QStringLiteral("EEST"), QStringLiteral("Europe/Athens")},
+        {QStringLiteral("EET"), QStringLiteral("Europe/Athens")},
+        {QStringLiteral("EST"), QStringLiteral("America/New_York")},
+        {QStringLiteral("GST"), QStringLiteral("Asia/Dubai")},
+        {QStringLiteral("HKT"), QStringLiteral("Asia/Hong_Kong")},
+        {QStringLiteral("HST"), QStringLiteral("Pacific/Honolulu")},
+        {QStringLiteral("ICT"), QStringLiteral("Asia/Bangkok")},
+        {QStringLiteral("IRST"), QStringLiteral("Asia/Tehran")},
+        {QStringLiteral("IST"), QStringLiteral("Asia/Kolkata")},
+        {QStringLiteral("JST"), QStringLiteral("Asia/Tokyo")},
+        {QStringLiteral("KST"), QStringLiteral("Asia/Seoul")},
+        {QStringLiteral("MDT"), QStringLiteral("America/Denver")},
+        {QStringLiteral("MSD"), QStringLiteral("Europe/Moscow")},
+        {QStringLiteral("MSK"), QStringLiteral("Europe/Moscow")},
+        {QStringLiteral("MST"), QStringLiteral("America/Denver")},
+        {QStringLiteral("NZDT"), QStringLiteral("Pacific/Auckland")},
+        {QStringLiteral("NZST"), QStringLiteral("Pacific/Auckland")},
+        {QStringLiteral("PDT"), QStringLiteral("America/Los_Angeles")},
+        {QStringLiteral("PET"), QStringLiteral("America/Lima")},
+        {QStringLiteral("PHT"), QStringLiteral("Asia/Manila")},
+        {QStringLiteral("PKT"), QStringLiteral("Asia/Karachi")},
+        {QStringLiteral("PST"), QStringLiteral("America/Los_Angeles")},
+        {QStringLiteral("SGT"), QStringLiteral("Asia/Singapore")},
+        {QStringLiteral("WAT"), QStringLiteral("Africa/Lagos")},
+        {QStringLiteral("WEST"), QStringLiteral("Europe/Lisbon")},
+        {QStringLiteral("WET"), QStringLiteral("Europe/Lisbon")},
+        {QStringLiteral("WIT"), QStringLiteral("Asia/Jakarta")},
+    };
+    return dictionary;
+}
+
+bool CalendarDate::isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int CalendarDate::daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+DefaultTimeZoneScope::DefaultTimeZoneScope(const QTimeZone& zone)
+{
+    {
+        std::lock_guard lock(defaultZoneMutex());
+        if (explicitDefaultZone())
+            m_previous = *explicitDefaultZone();
+    }
+    CalendarDate::setDefaultTimeZone(zone);
+}
+
+DefaultTimeZoneScope::DefaultTimeZoneScope(const char* ianaId)
+    : DefaultTimeZoneScope(QTimeZone(QByteArray(ianaId)))
+{
+}
+
+DefaultTimeZoneScope::~DefaultTimeZoneScope()
+{
+    CalendarDate::setDefaultTimeZone(m_previous);
+}
+
+} // namespace platform
