@@ -526,20 +526,20 @@ bool isPropertyList(const QVariant& value)
     return normalized(value).isValid();
 }
 
-QVariant normalized(const QVariant& value)
+QVariant normalized(const QVariant& value, QString* error)
 {
-    return Normalizer().normalize(value, QString());
+    Normalizer normalizer;
+    const QVariant result = normalizer.normalize(value, QString());
+    if (!result.isValid() && error)
+        *error = normalizer.error;
+    return result;
 }
 
 QByteArray dataFromPropertyList(const QVariant& plist, QString* error)
 {
-    Normalizer normalizer;
-    const QVariant value = normalizer.normalize(plist, QString());
-    if (!value.isValid()) {
-        if (error)
-            *error = normalizer.error;
+    const QVariant value = normalized(plist, error);
+    if (!value.isValid())
         return QByteArray();
-    }
     QByteArray out;
     Writer(&out).writeDocument(value);
     return out;

@@ -31,9 +31,9 @@ bool isPropertyList(const QVariant& value);
 // The value with its numbers, lists and dictionaries in the types reading
 // gives back (int -> qlonglong, float -> double, QStringList ->
 // QVariantList, QVariantHash -> QVariantMap), so a value compares the same
-// before and after a trip through a file. Answers an invalid QVariant when
-// value is not a property list.
-QVariant normalized(const QVariant& value);
+// before and after a trip through a file. Answers an invalid QVariant and the
+// reason in *error when value is not a property list.
+QVariant normalized(const QVariant& value, QString* error = nullptr);
 
 // The XML document (UTF-8, with the standard plist header), or a null
 // QByteArray and the reason in *error.
