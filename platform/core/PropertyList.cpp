@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace platform::PropertyList {
 
@@ -25,8 +26,8 @@ constexpr int kMaxDepth = 256;
 const QString kDocumentType = QStringLiteral(
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">");
 
-// The first character XML 1.0 cannot carry (as text or as a reference), or 0.
-char32_t firstUnwritableCharacter(const QString& text)
+// The first character XML 1.0 cannot carry (as text or as a reference).
+std::optional<char32_t> firstUnwritableCharacter(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
@@ -36,9 +37,9 @@ char32_t firstUnwritableCharacter(const QString& text)
             ++i;
             continue;
         }
-        return c ? c : 0xFFFFFFFF;
+        return c;
     }
-    return 0;
+    return std::nullopt;
 }
 
 class Normalizer {
@@ -126,11 +127,10 @@ private:
 
     bool checkedText(const QString& text, const QString& where)
     {
-        const char32_t c = firstUnwritableCharacter(text);
+        const std::optional<char32_t> c = firstUnwritableCharacter(text);
         if (!c)
             return true;
-        fail(where, QStringLiteral("the text holds the character U+%1, which XML cannot carry")
-                        .arg(c == 0xFFFFFFFF ? 0 : uint(c), 4, 16, QLatin1Char('0')));
+        fail(where, QStringLiteral("the text holds the character U+%1, which XML cannot carry").arg(uint(*c), 4, 16, QLatin1Char('0')));
         return false;
     }
 
