@@ -7,9 +7,18 @@
 namespace platform {
 
 Scanner::Scanner(const QString& text)
-    : m_text(text.isNull() ? QString(QLatin1String("")) : text)
-    , m_data(reinterpret_cast<const char16_t*>(m_text.constData()))
-    , m_size(m_text.size())
+    : m_text(text.isNull() ? QStringLiteral("") : text)
+    , m_view(m_text)
+    , m_data(m_view.utf16())
+    , m_size(m_view.size())
+    , m_skip(&CharacterSet::whitespaceAndNewline())
+{
+}
+
+Scanner::Scanner(QStringView text)
+    : m_view(text)
+    , m_data(text.utf16())
+    , m_size(text.size())
     , m_skip(&CharacterSet::whitespaceAndNewline())
 {
 }
@@ -35,14 +44,9 @@ qsizetype Scanner::find(QStringView stop, qsizetype from) const
                 break;
             }
     const QStringView rest(m_data + from, m_size - from);
-    if (stop.size() == 1 && !hasLetters) {
-        const char16_t s = stop.front().unicode();
-        for (qsizetype i = from; i < m_size; ++i)
-            if (m_data[i] == s)
-                return i;
-        return -1;
-    }
-    const qsizetype at = rest.indexOf(stop, 0, hasLetters ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const qsizetype at = stop.size() == 1 && !hasLetters
+        ? rest.indexOf(stop.front())
+        : rest.indexOf(stop, 0, hasLetters ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return at < 0 ? -1 : from + at;
 }
 
@@ -64,7 +68,7 @@ bool Scanner::scanString(QStringView literal, QString* into)
     if (!scanString(literal))
         return false;
     if (into)
-        *into = m_text.mid(start, literal.size());
+        *into = QStringView(m_data + start, literal.size()).toString();
     return true;
 }
 

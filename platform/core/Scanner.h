@@ -16,15 +16,18 @@ namespace platform {
 //    fails when it collects nothing, and collected text keeps trailing blanks;
 //  - a failed scan leaves the position where it was before the call;
 //  - string matching is case-insensitive unless setCaseSensitive(true).
-// Positions count UTF-16 code units. The scanned text is shared, so the views
-// handed out stay valid while the scanner lives.
+// Positions count UTF-16 code units. A scanner made from a QString shares it,
+// so the views handed out stay valid while the scanner lives; one made from a
+// view scans text that the caller keeps alive (no copy is made).
 class Scanner {
 public:
     explicit Scanner(const QString& text);
+    explicit Scanner(QStringView text);
 
-    const QString& string() const { return m_text; }
+    QString string() const { return m_text.isNull() ? m_view.toString() : m_text; }
+    QStringView view() const { return m_view; }
     qsizetype scanLocation() const { return m_pos; }
-    void setScanLocation(qsizetype location) { m_pos = qBound<qsizetype>(0, location, m_text.size()); }
+    void setScanLocation(qsizetype location) { m_pos = qBound<qsizetype>(0, location, m_size); }
 
     // nullptr means "skip nothing". The set must outlive the scanner's use of it.
     const CharacterSet* charactersToBeSkipped() const { return m_skip; }
@@ -54,13 +57,14 @@ public:
     bool scanDouble(double* value);
 
     // The code unit at the position without skipping; 0 at the end.
-    char16_t peek() const { return m_pos < m_text.size() ? m_text.at(m_pos).unicode() : 0; }
+    char16_t peek() const { return m_pos < m_size ? m_data[m_pos] : 0; }
 
 private:
     qsizetype skipped() const;
     qsizetype find(QStringView stop, qsizetype from) const;
 
-    QString m_text;
+    QString m_text; // null when scanning a view
+    QStringView m_view;
     const char16_t* m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;

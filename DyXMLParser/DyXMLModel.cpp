@@ -1,0 +1,48 @@
+#include "DyXMLParser/DyXMLModel.h"
+
+using platform::ObjectRef;
+
+ObjectRef DyXMLModel::rootElement() { return nullptr; }
+
+void DyXMLModel::startParsing() {}
+
+void DyXMLModel::finishParsing() {}
+
+ObjectRef DyXMLModel::createTextNode(const QString&, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createElement(const QString&, std::optional<DyXMLAttributeDictionary>, bool&, const ObjectRef&)
+{
+    return nullptr;
+}
+
+ObjectRef DyXMLModel::createComment(const QString&, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createPI(const QString&, std::optional<DyXMLAttributeDictionary>, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createEntity(const QString&, const QString&, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createEndTag(const QString&, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createElementDecl(const QString&, const QString&, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createAttributeDecl(const QString&, const QString&, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createElementDeclGroup(const QString&, char16_t, const ObjectRef&) { return nullptr; }
+
+ObjectRef DyXMLModel::createAttributeDeclGroup(const QString&, const QString&, const QString&, const ObjectRef&)
+{
+    return nullptr;
+}
+
+ObjectRef DyXMLModel::createDocumentType(const QString&, const QString&, const QString&, const QString&, const QString&,
+                                         const ObjectRef&)
+{
+    return nullptr;
+}
+
+QString DyXMLModel::description() const
+{
+    // rootElement is not const in the protocol; asking for it changes nothing.
+    const ObjectRef root = const_cast<DyXMLModel*>(this)->rootElement();
+    return root ? root->description() : QStringLiteral("(null)");
+}

@@ -1,0 +1,308 @@
+#include "DyXMLParser/DyXMLParser.h"
+
+#include "DyXMLParser/CharSetDyXMLExtensions.h"
+#include "DyXMLParser/ScannerDyXMLExtensions.h"
+#include "DyXMLParser/StringStringExtensions.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/CharacterSet.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scanner.h"
+
+#include <vector>
+
+using platform::CharacterSet;
+using platform::ObjectRef;
+using platform::Scanner;
+using CharSetDyXMLExtensions::xmlWhitespaceAndNewlineCharacterSet;
+using ScannerDyXMLExtensions::scanEscapedString;
+
+namespace {
+const CharacterSet& carriageReturnSet()
+{
+    static const CharacterSet set = CharacterSet::fromCharacters(u"\r");
+    return set;
+}
+
+bool scanWord(Scanner& scanner, QString* word)
+{
+    return scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), word);
+}
+
+// Passes over the rest of a construct up to and past its closing text.
+void skipPast(Scanner& scanner, QStringView close)
+{
+    QStringView ignored;
+    scanner.scanUpToString(close, &ignored);
+    scanner.scanString(close);
+}
+
+enum class Construct { Read, Empty, CutOff };
+
+// Reads a construct's text up to and past its closing text. An empty one
+// ("<>", "</>", "<??>") is passed over, so that its state cannot be entered
+// again at the same place; one cut off by the end of the text is not reported.
+Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
+{
+    if (!scanner.scanUpToString(close, text)) {
+        scanner.scanString(close);
+        return Construct::Empty;
+    }
+    return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
+}
+} // namespace
+
+DyXMLParser::DyXMLParser() = default;
+
+DyXMLParser::DyXMLParser(const QString& text)
+    : m_xmlString(text)
+{
+}
+
+DyXMLParser::DyXMLParser(std::shared_ptr<DyXMLModel> model)
+    : m_xmlModel(std::move(model))
+{
+}
+
+std::shared_ptr<DyXMLModel> DyXMLParser::callbackModel() const
+{
+    static const std::shared_ptr<DyXMLModel> silent = std::make_shared<DyXMLModel>();
+    return m_xmlModel ? m_xmlModel : silent;
+}
+
+void DyXMLParser::parseXMLString(const QString& text, std::shared_ptr<DyXMLModel> model)
+{
+    if (text.isNull())
+        DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: parseXMLString:model: string == nil"));
+    setXMLModel(std::move(model));
+    const std::shared_ptr<DyXMLModel> receiver = callbackModel();
+    receiver->startParsing();
+    Scanner scanner(text);
+    scanner.setCharactersToBeSkipped(&xmlWhitespaceAndNewlineCharacterSet());
+    m_parseState = TextState;
+    parseWithScanner(scanner, receiver->rootElement());
+    receiver->finishParsing();
+}
+
+void DyXMLParser::parseXMLString(const QString& text)
+{
+    if (!m_xmlModel) {
+        if (!m_modelClass)
+            setModelClass<DyXMLModel>();
+        m_xmlModel = m_modelClass();
+    }
+    parseXMLString(text, m_xmlModel);
+}
+
+void DyXMLParser::parseXMLString() { parseXMLString(m_xmlString); }
+
+void DyXMLParser::parseXMLFile(const QString& path) { parseXMLString(contentsOfFile(path)); }
+
+bool DyXMLParser::parseXML()
+{
+    if (m_xmlString.isNull())
+        return false;
+    parseXMLString(m_xmlString);
+    return m_xmlModel != nullptr;
+}
+
+DyXMLParserAction DyXMLParser::documentParserAction() const { return &DyXMLParser::parseString; }
+
+std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name, QStringView tagText)
+{
+    Scanner scanner(tagText);
+    QStringView part;
+    if (!scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part))
+        platform::raise(QStringLiteral("DyXMLParserException"), QStringLiteral("Can't parse tag name in string=%1").arg(tagText));
+    name = part.toString();
+
+    std::optional<DyXMLAttributeDictionary> attributes;
+    QStringView attributeName;
+    QStringView value;
+    while (!scanner.isAtEnd()) {
+        if (!scanner.scanUpToString(u"=", &attributeName)) {
+            // "=" where a name belongs: the nameless attribute is passed over.
+            scanner.scanString(u"=");
+            scanEscapedString(scanner, &value);
+            continue;
+        }
+        // The name is everything up to the "=", blanks before it included.
+        if (scanner.scanString(u"=") && scanEscapedString(scanner, &value)) {
+            if (!attributes)
+                attributes.emplace();
+            attributes->insert(attributeName.toString(), value.toString());
+        }
+    }
+    return attributes;
+}
+
+void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
+{
+    const std::shared_ptr<DyXMLModel> receiver = callbackModel();
+    DyXMLModel& model = *receiver;
+    const CharacterSet* skipSet = scanner.charactersToBeSkipped();
+    static const QString blank = QStringLiteral(" ");
+
+    // Open elements, innermost last. An element's content is read with it as
+    // parent; its end tag (or the end of the text) closes it.
+    std::vector<ObjectRef> parents{parent};
+    QStringView part;
+    while (!scanner.isAtEnd()) {
+        switch (m_parseState) {
+        case TextState: {
+            // Only carriage returns are skipped: text keeps its leading blanks,
+            // tabs and line feeds.
+            scanner.setCharactersToBeSkipped(&carriageReturnSet());
+            const bool hasText = scanner.scanUpToString(u"<", &part);
+            if (scanner.scanString(u"<")) {
+                if (hasText) {
+                    const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
+                    model.createTextNode(dropBlanks ? blank : part.toString(), parents.back());
+                }
+                m_parseState = MarkupState;
+            } else {
+                platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(scanner.scanLocation()));
+            }
+            scanner.setCharactersToBeSkipped(skipSet);
+            break;
+        }
+        case MarkupState: {
+            const char16_t c = scanner.peek();
+            if (c == u'/' || c == u'?' || c == u'!')
+                scanner.setScanLocation(scanner.scanLocation() + 1);
+            if (c == u'/') {
+                m_parseState = EndTagState;
+            } else if (c == u'?') {
+                m_parseState = ProcessingInstructionState;
+            } else if (c != u'!') {
+                m_parseState = StartTagState;
+            } else if (scanner.scanString(u"--")) {
+                m_parseState = CommentState;
+            } else if (scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part)) {
+                const QString keyword = part.toString().toUpper();
+                if (keyword == u"DOCTYPE") {
+                    m_parseState = DocumentTypeState;
+                } else if (keyword == u"ENTITY") {
+                    scanner.scanString(u"%");
+                    m_parseState = EntityDeclarationState;
+                } else if (keyword == u"ELEMENT") {
+                    m_parseState = ElementDeclarationState;
+                } else if (keyword == u"ATTLIST") {
+                    m_parseState = AttributeListState;
+                } else {
+                    // The text after the keyword is dispatched again.
+                    platform::log(QStringLiteral("unknown characters <!%1 ...").arg(part));
+                }
+            }
+            break;
+        }
+        case StartTagState: {
+            const Construct construct = scanConstruct(scanner, u">", &part);
+            if (construct == Construct::CutOff)
+                break;
+            m_parseState = TextState;
+            if (construct == Construct::Empty)
+                break;
+            bool isEmpty = part.endsWith(u'/');
+            if (isEmpty)
+                part.chop(1);
+            QString name;
+            std::optional<DyXMLAttributeDictionary> attributes = parseStartTag(name, part);
+            ObjectRef element = model.createElement(name, std::move(attributes), isEmpty, parents.back());
+            if (!isEmpty)
+                parents.push_back(std::move(element));
+            break;
+        }
+        case EndTagState: {
+            const Construct construct = scanConstruct(scanner, u">", &part);
+            if (construct == Construct::CutOff)
+                break;
+            m_parseState = TextState;
+            if (construct == Construct::Empty)
+                break;
+            // Not compared with the open element: any end tag closes the
+            // innermost one, and one at the top level ends the parse.
+            model.createEndTag(part.toString(), parents.back());
+            parents.pop_back();
+            if (parents.empty())
+                return;
+            break;
+        }
+        case ProcessingInstructionState: {
+            const Construct construct = scanConstruct(scanner, u"?>", &part);
+            if (construct == Construct::CutOff)
+                break;
+            m_parseState = TextState;
+            if (construct == Construct::Empty)
+                break;
+            QString name;
+            std::optional<DyXMLAttributeDictionary> attributes = parseStartTag(name, part);
+            if (!name.isEmpty())
+                model.createPI(name, std::move(attributes), parents.back());
+            break;
+        }
+        case CommentState: {
+            const bool hasText = scanner.scanUpToString(u"-->", &part);
+            if (!scanner.scanString(u"-->"))
+                break;
+            m_parseState = TextState;
+            model.createComment(hasText ? part.toString() : QString(), parents.back());
+            break;
+        }
+        case DocumentTypeState: {
+            QString name, word, systemID, publicID, ndata, internal;
+            if (!scanWord(scanner, &name))
+                break;
+            scanWord(scanner, &word);
+            if (word == u"SYSTEM") {
+                scanEscapedString(scanner, &systemID);
+                word.clear();
+                scanWord(scanner, &word);
+            } else if (word == u"PUBLIC") {
+                scanEscapedString(scanner, &publicID);
+                scanEscapedString(scanner, &systemID);
+                word.clear();
+                scanWord(scanner, &word);
+            }
+            if (word == u"NDATA")
+                scanWord(scanner, &ndata);
+            if (word == u"[") {
+                scanner.scanUpToString(u"]", &internal);
+                scanner.scanString(u"]");
+                if (!scanner.scanUpToString(u">", &part))
+                    scanner.scanString(u">");
+            }
+            const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
+            // The node decides when its DTD is read; reading it runs this
+            // machine over the DTD text and leaves the state to be reset here.
+            if (auto* documentType = dynamic_cast<DyXMLParserProtocol*>(node.get()))
+                documentType->setParser(*this, documentParserAction());
+            m_parseState = TextState;
+            break;
+        }
+        case EntityDeclarationState: {
+            QString name, value;
+            if (scanWord(scanner, &name) && scanEscapedString(scanner, &value))
+                model.createEntity(name, value, parents.back());
+            skipPast(scanner, u">");
+            m_parseState = TextState;
+            break;
+        }
+        case ElementDeclarationState:
+        case AttributeListState: {
+            QString name;
+            if (scanWord(scanner, &name) && scanner.scanUpToString(u">", &part)) {
+                if (m_parseState == ElementDeclarationState)
+                    model.createElementDecl(name, part.toString(), parents.back());
+                else
+                    model.createAttributeDecl(name, part.toString(), parents.back());
+            }
+            scanner.scanString(u">");
+            m_parseState = TextState;
+            break;
+        }
+        default:
+            DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: unknown parse state %1").arg(m_parseState));
+        }
+    }
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "DyXMLParser/DyXMLModel.h"
+#include "platform/core/Object.h"
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Scanner;
+}
+
+// Text constants of the XML library; each value equals its name.
+inline const QString XMLTreeTagName = QStringLiteral("XMLTreeTagName");
+inline const QString XMLTreeParagraphStyle = QStringLiteral("XMLTreeParagraphStyle");
+inline const QString XMLTreeData = QStringLiteral("XMLTreeData");
+inline const QString XMLTreeFilename = QStringLiteral("XMLTreeFilename");
+inline const QString XMLTree = QStringLiteral("XMLTree");
+inline const QString XMLDocument = QStringLiteral("XMLDocument");
+inline const QString XMLParsed = QStringLiteral("XMLParsed");
+
+// Reads XML text with a small state machine and reports every construct to a
+// model (DyXMLModel). Text and attribute values reach the model exactly as
+// they stand in the file, still escaped. The same machine reads DTD text.
+//
+// Malformed text never hangs or overflows the stack: empty constructs ("<>",
+// "</>", "<??>") are passed over up to and past their ">", a construct cut off
+// by the end of the text ends the parse quietly, and nesting is kept on an
+// explicit stack, not on the call stack.
+//
+// One parse at a time; a parser is used by one thread at a time.
+class DyXMLParser : public platform::Object {
+public:
+    using ModelFactory = std::function<std::shared_ptr<DyXMLModel>()>;
+
+    enum ParseState : unsigned {
+        TextState = 0,              // text up to the next "<"
+        DocumentTypeState = 1,      // <!DOCTYPE
+        ElementDeclarationState = 2, // <!ELEMENT
+        EntityDeclarationState = 3, // <!ENTITY
+        AttributeListState = 4,     // <!ATTLIST
+        CommentState = 5,           // <!--
+        ProcessingInstructionState = 6, // <?
+        MarkupState = 7,            // just after "<"
+        StartTagState = 8,
+        EndTagState = 9,            // </
+    };
+
+    DyXMLParser();
+    explicit DyXMLParser(const QString& text);
+    explicit DyXMLParser(std::shared_ptr<DyXMLModel> model);
+
+    QString className() const override { return QStringLiteral("DyXMLParser"); }
+
+    // --- DyXMLParserCreation ---
+    static std::shared_ptr<DyXMLParser> parser();
+    static std::shared_ptr<DyXMLParser> parserWithString(const QString& text);
+    static std::shared_ptr<DyXMLParser> parserWithModel(std::shared_ptr<DyXMLModel> model);
+    // The file's text as the platform reads text files: UTF-16 or UTF-8 after a
+    // byte-order mark, otherwise the system's 8-bit encoding. A file that
+    // cannot be read gives a parser without text.
+    static std::shared_ptr<DyXMLParser> parserWithContentsOfFile(const QString& path);
+
+    // --- Configuration ---
+    // The model made when a parse starts without one (default: DyXMLModel).
+    void setModelClass(ModelFactory factory) { m_modelClass = std::move(factory); }
+    template <class Model> void setModelClass()
+    {
+        setModelClass([] { return std::make_shared<Model>(); });
+    }
+    const QString& xmlString() const { return m_xmlString; }
+    void setXMLString(const QString& text) { m_xmlString = text; }
+    const std::shared_ptr<DyXMLModel>& xmlModel() const { return m_xmlModel; }
+    void setXMLModel(std::shared_ptr<DyXMLModel> model) { m_xmlModel = std::move(model); }
+    // White-space-only text is reported as a single blank.
+    bool ignoreEmptyTextNodes() const { return m_ignoreEmptyTextNodes; }
+    void setIgnoreEmptyTextNodes(bool flag) { m_ignoreEmptyTextNodes = flag; }
+    // Kept for the model's use; the parser itself never reads it.
+    bool isValidatingParser() const { return m_validatingParser; }
+    void setValidatingParser(bool flag) { m_validatingParser = flag; }
+    unsigned parseState() const { return m_parseState; }
+
+    // --- Parsing ---
+    // A null text is the assertion failure "DyXMLParser: parseXMLString:model: string == nil".
+    void parseXMLString(const QString& text, std::shared_ptr<DyXMLModel> model);
+    // With the parser's model, made from the model class when there is none.
+    void parseXMLString(const QString& text);
+    // The held text.
+    void parseXMLString();
+    void parseXMLFile(const QString& path);
+    // False when no text is held; otherwise parses it and answers whether a model is set.
+    bool parseXML();
+    // Reads a start tag's text (without "<", ">" and the empty-element "/"):
+    // the name goes to `name`; the attributes in the order they stand, or
+    // nothing when there is none. No readable name raises
+    // "DyXMLParserException" "Can't parse tag name in string=%@".
+    std::optional<DyXMLAttributeDictionary> parseStartTag(QString& name, QStringView tagText);
+    // Runs the state machine from the scanner's position with `parent` as the
+    // parent of the top level, until the text ends or an end tag closes `parent`.
+    void parseWithScanner(platform::Scanner& scanner, const platform::ObjectRef& parent);
+    // parseString(text, documentType), handed to document type nodes.
+    DyXMLParserAction documentParserAction() const;
+
+    // --- DyXMLParserExtensions: reading DTD text ---
+    // Runs the state machine over DTD text with the document type node as parent.
+    void parseString(const QString& text, const platform::ObjectRef& documentType);
+    // The content-model tokeniser: one createElementDeclGroup per token.
+    void parseElementDeclaration(const QString& text, const platform::ObjectRef& element);
+    // The attribute-list tokeniser: one createAttributeDeclGroup per definition.
+    void parseAttributeDeclaration(const QString& text, const platform::ObjectRef& element);
+    void parseElementDeclarationWithScanner(platform::Scanner& scanner, const platform::ObjectRef& parent);
+    void parseAttributeDeclarationWithScanner(platform::Scanner& scanner, const platform::ObjectRef& parent);
+    // Forwards one content-model token to the model; answers the model's group.
+    platform::ObjectRef declaration(const QString& token, char16_t delimiter, const platform::ObjectRef& group);
+
+private:
+    static QString contentsOfFile(const QString& path);
+    // The model that receives the callbacks: the parser's, or one that reports nothing.
+    std::shared_ptr<DyXMLModel> callbackModel() const;
+
+    ModelFactory m_modelClass;
+    QString m_xmlString;
+    std::shared_ptr<DyXMLModel> m_xmlModel;
+    unsigned m_parseState = TextState;
+    bool m_ignoreEmptyTextNodes = false;
+    bool m_validatingParser = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Entity handling, escaping and clean-up of XML text. Node text and attribute
+// values stay escaped in the tree; these turn them into characters and back.
+// Operations that return text return the receiver itself (shared, no copy)
+// when nothing changes; a null text gives a null text.
+namespace StringDyXMLExtensions {
+
+// The character for an entity or character-reference name (the text between
+// "&" and ";"): "#65", "#x41" and "#X41" give "A"; a reference above U+FFFF
+// gives its surrogate pair; a known entity name gives its character ("lt",
+// "gt", "amp", "quot", "apos" and the German letters); any other name gives
+// the name itself. An unreadable hexadecimal reference, a value beyond
+// U+10FFFF, a negative one or one naming a surrogate is the assertion failure
+// "parsing entity hex value %@"; a value of 0 is "parsing entity value result 0".
+QString xmlSubstitutedEntity(QStringView name);
+
+// The text with its entity and character references replaced by characters.
+// Line feeds and carriage returns at the very start, and right after a
+// reference's "&" or ";", are dropped when something was replaced. An "&"
+// without a name and ";" after it stays as it is.
+QString replaceEntities(const QString& text);
+
+// Text-node content without the writer's formatting: pieces between tabs and
+// line ends are joined, blank-only pieces dropped; leading blanks become one.
+QString cleanupXMLString(const QString& text);
+
+// Escaped for element content: & < > as entities, a line feed as "<br />".
+QString insertEntities(const QString& text);
+
+// Each tab written as "&#9;".
+QString fixWhiteSpaces(const QString& text);
+
+// Without line feeds.
+QString replaceLineBreaks(const QString& text);
+
+// The part before the first ":" (the whole text when there is none).
+QString namespacePrefix(const QString& name);
+// The part after the first ":" (the whole text when there is none).
+QString localPart(const QString& name);
+
+// Appends the character(s) for a reference name to out; the parser-side form
+// of xmlSubstitutedEntity that makes no text of its own.
+void appendSubstitutedEntity(QString& out, QStringView name);
+
+} // namespace StringDyXMLExtensions

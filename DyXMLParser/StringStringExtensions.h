@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Small text operations of the XML writer and readers. Operations that return
+// text return the receiver itself (shared, no copy) when nothing changes.
+namespace StringStringExtensions {
+
+// The XML writer's indentation: floor(level / 2) tabs, then four blanks when
+// the level is odd; levels above 25 count as 25.
+QString indentationStringWithLevel(unsigned level);
+
+// Every character is a tab, line feed or carriage return (true when empty).
+bool containsJustNewLines(QStringView text);
+// Every character is a blank, tab, line feed or carriage return (true when empty).
+bool containsJustWhitespaces(QStringView text);
+// The text holds at least one letter or digit.
+bool containsMoreThanBlanks(QStringView text);
+
+// The text without trailing blanks, tabs, line feeds and carriage returns.
+QString strippedString(const QString& text);
+QStringView strippedString(QStringView text);
+
+// A parameter-entity reference: begins with "%" and ends with ";".
+bool isEntityReference(QStringView text);
+
+} // namespace StringStringExtensions

@@ -1,0 +1,371 @@
+#include "RecordingModel.h"
+
+#include "DyXMLParser/DyXMLParser.h"
+#include "DyXMLParser/DyXMLStringModel.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::Exception;
+using platform::LogCapture;
+
+namespace {
+
+QStringList parse(const QString& xml, bool ignoreEmptyTextNodes = false)
+{
+    auto model = std::make_shared<RecordingModel>();
+    DyXMLParser parser;
+    parser.setIgnoreEmptyTextNodes(ignoreEmptyTextNodes);
+    parser.parseXMLString(xml, model);
+    return model->lines;
+}
+
+struct DocumentCase {
+    const char* what;
+    QString xml;
+    QStringList expected;
+    bool ignoreEmptyTextNodes = false;
+};
+
+void expectDocuments(const std::vector<DocumentCase>& cases)
+{
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parse(c.xml, c.ignoreEmptyTextNodes), c.expected);
+    }
+}
+
+} // namespace
+
+TEST(DyXMLParser, ReportsDocumentsAsTheyStand)
+{
+    expectDocuments({
+        {"quoted attributes, text and end tag", QStringLiteral("<a x=\"1\" y='2'>hi</a>"),
+         {QStringLiteral("element a {x=1, y=2} in root"), QStringLiteral("text \"hi\" in a"), QStringLiteral("end a in a")}},
+        {"empty element", QStringLiteral("<b/>"), {QStringLiteral("element b empty in root")}},
+        {"empty element with a blank", QStringLiteral("<b />"), {QStringLiteral("element b empty in root")}},
+        {"text stays escaped", QStringLiteral("<a>x &amp; y</a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("text \"x &amp; y\" in a"), QStringLiteral("end a in a")}},
+        {"comment loses its leading blank only", QStringLiteral("<!-- note -->"), {QStringLiteral("comment note  in root")}},
+        {"empty comment", QStringLiteral("<!---->"), {QStringLiteral("comment <null> in root")}},
+        {"XML declaration", QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+         {QStringLiteral("pi xml {version=1.0, encoding=UTF-8} in root")}},
+        {"nesting", QStringLiteral("<a><b><c/></b>t</a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("element b in a"), QStringLiteral("element c empty in b"),
+          QStringLiteral("end b in b"), QStringLiteral("text \"t\" in a"), QStringLiteral("end a in a")}},
+        {"end tag names are not compared", QStringLiteral("<a><b></a>x</b>"),
+         {QStringLiteral("element a in root"), QStringLiteral("element b in a"), QStringLiteral("end a in b"),
+          QStringLiteral("text \"x\" in a"), QStringLiteral("end b in a")}},
+        {"end tag at the top level ends the parse", QStringLiteral("<a/></b><c/>"),
+         {QStringLiteral("element a empty in root"), QStringLiteral("end b in root")}},
+        {"text keeps leading blanks, tabs and line feeds but not carriage returns", QStringLiteral("<a>\r\n\t x</a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("text \"\n\t x\" in a"), QStringLiteral("end a in a")}},
+        {"white space between tags", QStringLiteral("<a>\n\t<b/></a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("text \"\n\t\" in a"), QStringLiteral("element b empty in a"),
+          QStringLiteral("end a in a")}},
+        {"white space between tags, ignoring empty text", QStringLiteral("<a>\n\t<b/></a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("text \" \" in a"), QStringLiteral("element b empty in a"),
+          QStringLiteral("end a in a")},
+         true},
+        {"empty quoted value before another attribute", QStringLiteral("<a x=\"\" y=\"2\"/>"),
+         {QStringLiteral("element a {x=, y=2} empty in root")}},
+        {"blanks after an opening quote are skipped", QStringLiteral("<a x='  x y'/>"),
+         {QStringLiteral("element a {x=x y} empty in root")}},
+        {"a blank-only value is empty and the next attribute keeps its name", QStringLiteral("<a x=\"  \" y=\"2\"/>"),
+         {QStringLiteral("element a {x=, y=2} empty in root")}},
+        {"attribute order is kept; a repeated attribute replaces the value in place",
+         QStringLiteral("<a z=\"1\" b=\"2\" z=\"3\"/>"), {QStringLiteral("element a {z=3, b=2} empty in root")}},
+        {"unquoted value ends at a blank", QStringLiteral("<a x=1 y=2/>"), {QStringLiteral("element a {x=1, y=2} empty in root")}},
+        {"the attribute name keeps blanks before the =", QStringLiteral("<a x =\"1\"/>"),
+         {QStringLiteral("element a {x =1} empty in root")}},
+        {"an attribute without = is dropped", QStringLiteral("<a x y=\"1\"/>"), {QStringLiteral("element a {x y=1} empty in root")}},
+        {"lower-case doctype keyword", QStringLiteral("<!doctype cal SYSTEM \"cal.dtd\">\n<cal/>"),
+         {QStringLiteral("doctype cal system=cal.dtd public=<null> ndata=<null> internal=<null> in root"),
+          QStringLiteral("text \"\n\" in root"), QStringLiteral("element cal empty in root")}},
+        {"public identifiers", QStringLiteral("<!DOCTYPE cal PUBLIC \"-//x//EN\" \"cal.dtd\">\n"),
+         {QStringLiteral("doctype cal system=cal.dtd public=-//x//EN ndata=<null> internal=<null> in root")}},
+        {"internal subset", QStringLiteral("<!DOCTYPE cal SYSTEM \"c.dtd\" [ <!ENTITY x \"1\"> ]>\n<cal/>"),
+         {QStringLiteral("doctype cal system=c.dtd public=<null> ndata=<null> internal=<!ENTITY x \"1\">  in root"),
+          QStringLiteral("text \"\n\" in root"), QStringLiteral("element cal empty in root")}},
+    });
+}
+
+TEST(DyXMLParser, TextAfterTheLastMarkupIsDroppedWithALogLine)
+{
+    {
+        LogCapture log;
+        EXPECT_EQ(parse(QStringLiteral("<a/>\n")), QStringList{QStringLiteral("element a empty in root")});
+        EXPECT_TRUE(log.lines().isEmpty());
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(parse(QStringLiteral("<a/>tail")), QStringList{QStringLiteral("element a empty in root")});
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("-parseWithScanner:parent: scanLocation=8")});
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(parse(QStringLiteral("<!FOO bar>")), QStringList{QStringLiteral("element bar in root")})
+            << "the text after an unknown keyword is read again";
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("unknown characters <!FOO ...")});
+    }
+}
+
+// Each malformed text must end, with what could be read reported.
+TEST(DyXMLParser, MalformedTextEndsWithoutHangingOrCrashing)
+{
+    LogCapture log;
+    expectDocuments({
+        {"<>", QStringLiteral("<><a/>"), {QStringLiteral("element a empty in root")}},
+        {"< >", QStringLiteral("< ><a/>"), {QStringLiteral("element a empty in root")}},
+        {"</>", QStringLiteral("<a></><b/></a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("element b empty in a"), QStringLiteral("end a in a")}},
+        {"empty processing instruction", QStringLiteral("<?" "?><a/>"), {QStringLiteral("element a empty in root")}},
+        {"= where an attribute name belongs", QStringLiteral("<a =\"1\" b=\"2\"/>"), {QStringLiteral("element a {b=2} empty in root")}},
+        {"= alone", QStringLiteral("<a =/>"), {QStringLiteral("element a empty in root")}},
+        {"unterminated quote", QStringLiteral("<a x=\"1><b/>"),
+         {QStringLiteral("element a {x=1} in root"), QStringLiteral("element b empty in a")}},
+        {"unterminated comment", QStringLiteral("<a/><!-- never closed"), {QStringLiteral("element a empty in root")}},
+        {"cut off inside a start tag", QStringLiteral("<a><b x=\"1\""), {QStringLiteral("element a in root")}},
+        {"cut off inside an end tag", QStringLiteral("<a></a"), {QStringLiteral("element a in root")}},
+        {"cut off inside a processing instruction", QStringLiteral("<?xml version"), {}},
+        {"cut off after <", QStringLiteral("<a><"), {QStringLiteral("element a in root")}},
+        {"cut off after <!", QStringLiteral("<a><!"), {QStringLiteral("element a in root")}},
+        {"cut off inside a doctype", QStringLiteral("<!DOCTYPE"), {}},
+        {"cut off inside a declaration", QStringLiteral("<!ELEMENT"), {}},
+        {"end tag at the top level", QStringLiteral("</a>"), {QStringLiteral("end a in root")}},
+        {"unclosed elements", QStringLiteral("<a><b>text"),
+         {QStringLiteral("element a in root"), QStringLiteral("element b in a")}},
+    });
+}
+
+TEST(DyXMLParser, TagWithoutReadableNameRaises)
+{
+    for (const QString& xml : {QStringLiteral("< />"), QStringLiteral("<\u00A0>"), QStringLiteral("<?\u00A0?>")}) {
+        SCOPED_TRACE(xml.toStdString());
+        try {
+            parse(xml);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.name(), QStringLiteral("DyXMLParserException"));
+            EXPECT_TRUE(e.reason().startsWith(QStringLiteral("Can't parse tag name in string="))) << e.reason().toStdString();
+        }
+    }
+}
+
+TEST(DyXMLParser, NullTextIsAnAssertionFailure)
+{
+    LogCapture log;
+    DyXMLParser parser;
+    try {
+        parser.parseXMLString(QString(), std::make_shared<RecordingModel>());
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.name(), platform::InternalInconsistencyException);
+        EXPECT_TRUE(e.reason().endsWith(QStringLiteral("\nDyXMLParser: parseXMLString:model: string == nil")));
+    }
+}
+
+// Nesting lives on an explicit stack: a hundred thousand levels, open or
+// closed, are read without running out of call stack.
+TEST(DyXMLParser, DeepNesting)
+{
+    class DepthModel : public DyXMLModel {
+    public:
+        ObjectRef rootElement() override { return root; }
+        ObjectRef createElement(const QString&, std::optional<DyXMLAttributeDictionary>, bool&, const ObjectRef& parent) override
+        {
+            auto element = std::make_shared<RecordedNode>(QString());
+            element->name = QString::number(parent == root ? 1 : static_cast<RecordedNode&>(*parent).name.toInt() + 1);
+            deepest = std::max(deepest, element->name.toInt());
+            return element;
+        }
+        ObjectRef createEndTag(const QString&, const ObjectRef& parent) override
+        {
+            lastClosed = static_cast<RecordedNode&>(*parent).name;
+            return nullptr;
+        }
+        ObjectRef root = std::make_shared<RecordedNode>(QStringLiteral("root"));
+        int deepest = 0;
+        QString lastClosed;
+    };
+    const int levels = 100000;
+    const QString open = QStringLiteral("<a>").repeated(levels);
+    const QString close = QStringLiteral("</a>").repeated(levels);
+
+    auto closed = std::make_shared<DepthModel>();
+    DyXMLParser().parseXMLString(open + close + QStringLiteral("<after/>"), closed);
+    EXPECT_EQ(closed->deepest, levels);
+    EXPECT_EQ(closed->lastClosed, QStringLiteral("1")) << "the last end tag closes the outermost element";
+
+    auto unclosed = std::make_shared<DepthModel>();
+    DyXMLParser().parseXMLString(open, unclosed);
+    EXPECT_EQ(unclosed->deepest, levels);
+}
+
+TEST(DyXMLParser, DocumentTypeReadsItsDTDThroughTheParser)
+{
+    auto model = std::make_shared<RecordingModel>();
+    model->dtdForDocumentTypes = QStringLiteral(
+        "<!-- daybrookml -->\n"
+        "<!ENTITY % attrs 'uid CDATA #IMPLIED'>\n"
+        "<!ELEMENT calendar (events)>\n"
+        "<!ATTLIST calendar %attrs;>\n");
+    DyXMLParser parser;
+    parser.parseXMLString(QStringLiteral("<!DOCTYPE calendar SYSTEM \"daybrookml_1.0.xml\">\n<calendar/>"), model);
+    EXPECT_EQ(model->lines, (QStringList{
+                                QStringLiteral("doctype calendar system=daybrookml_1.0.xml public=<null> ndata=<null> internal=<null> in root"),
+                                QStringLiteral("comment daybrookml  in doctype"),
+                                QStringLiteral("text \"\n\" in doctype"),
+                                QStringLiteral("entity attrs = uid CDATA #IMPLIED in doctype"),
+                                QStringLiteral("text \"\n\" in doctype"),
+                                QStringLiteral("elementdecl calendar = (events) in doctype"),
+                                QStringLiteral("text \"\n\" in doctype"),
+                                QStringLiteral("attlist calendar = %attrs; in doctype"),
+                                QStringLiteral("text \"\n\" in root"),
+                                QStringLiteral("element calendar empty in root"),
+                            }));
+    EXPECT_EQ(parser.parseState(), DyXMLParser::TextState);
+}
+
+TEST(DyXMLParser, DeclarationTokenisers)
+{
+    enum Tokeniser { ContentModel, AttributeList };
+    struct Case {
+        Tokeniser tokeniser;
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {ContentModel, QStringLiteral("(x?, y?, z*)"),
+         {QStringLiteral("group <null> '(' in decl"), QStringLiteral("group x '?' in g1"), QStringLiteral("group <null> ',' in g1"),
+          QStringLiteral("group y '?' in g1"), QStringLiteral("group <null> ',' in g1"), QStringLiteral("group z '*' in g1"),
+          QStringLiteral("group <null> ')' in g1")}},
+        {ContentModel, QStringLiteral("(#PCDATA)"), {QStringLiteral("group <null> '(' in decl"), QStringLiteral("group #PCDATA ')' in g1")}},
+        {ContentModel, QStringLiteral("(a | b )*"),
+         {QStringLiteral("group <null> '(' in decl"), QStringLiteral("group a '|' in g1"), QStringLiteral("group b ')' in g1"),
+          QStringLiteral("group <null> '*' in decl")}},
+        // A blank before a delimiter is reported as a delimiter of its own.
+        {ContentModel, QStringLiteral("(a, (b))"),
+         {QStringLiteral("group <null> '(' in decl"), QStringLiteral("group a ',' in g1"), QStringLiteral("group <null> ' ' in g1"),
+          QStringLiteral("group <null> '(' in g1"), QStringLiteral("group b ')' in g4"), QStringLiteral("group <null> ')' in g1")}},
+        {ContentModel, QStringLiteral("(a,(b|c))"),
+         {QStringLiteral("group <null> '(' in decl"), QStringLiteral("group a ',' in g1"), QStringLiteral("group <null> '(' in g1"),
+          QStringLiteral("group b '|' in g3"), QStringLiteral("group c ')' in g3"), QStringLiteral("group <null> ')' in g1")}},
+        {ContentModel, QStringLiteral("a)b"), {QStringLiteral("group a ')' in decl")}}, // ")" at the top level ends the model
+        {ContentModel, QStringLiteral("%content;"), {QStringLiteral("group %content; '<end>' in decl")}},
+        {AttributeList, QStringLiteral("uid CDATA #REQUIRED"), {QStringLiteral("attribute uid CDATA #REQUIRED in decl")}},
+        {AttributeList, QStringLiteral("%attrs;\n  name CDATA #IMPLIED"),
+         {QStringLiteral("attribute %attrs; <null> <null> in decl"), QStringLiteral("attribute name CDATA #IMPLIED in decl")}},
+        {AttributeList, QStringLiteral("kind (a | b) \"a\""),
+         {QStringLiteral("attribute kind (a | in decl"), QStringLiteral("attribute b) \"a\" <null> in decl")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto model = std::make_shared<RecordingModel>();
+        auto parser = DyXMLParser::parserWithModel(model);
+        const auto declaration = std::make_shared<RecordedNode>(QStringLiteral("decl"));
+        if (c.tokeniser == ContentModel)
+            parser->parseElementDeclaration(c.text, declaration);
+        else
+            parser->parseAttributeDeclaration(c.text, declaration);
+        EXPECT_EQ(model->lines, c.expected);
+    }
+}
+
+TEST(DyXMLParser, ModelAndTextConfiguration)
+{
+    DyXMLParser empty;
+    EXPECT_FALSE(empty.parseXML()) << "no text held";
+
+    auto parser = DyXMLParser::parserWithString(QStringLiteral("<a/>"));
+    parser->setModelClass<RecordingModel>();
+    EXPECT_TRUE(parser->parseXML());
+    auto made = std::dynamic_pointer_cast<RecordingModel>(parser->xmlModel());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->lines, QStringList{QStringLiteral("element a empty in root")});
+
+    DyXMLParser plain;
+    plain.parseXMLString(QStringLiteral("<a/>"));
+    ASSERT_TRUE(plain.xmlModel()) << "a plain model is made when none is set";
+    EXPECT_EQ(plain.xmlModel()->className(), QStringLiteral("DyXMLModel"));
+}
+
+TEST(DyXMLParser, ReadsFilesWithAndWithoutByteOrderMark)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const QString xml = QStringLiteral("<a t=\"\u00E4\"/>");
+    QByteArray utf16 = QByteArray("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
+    const Case cases[] = {{"UTF-8", xml.toUtf8()}, {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + xml.toUtf8()}, {"UTF-16", utf16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromLatin1(c.what));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+
+        auto fromFile = DyXMLParser::parserWithContentsOfFile(path);
+        EXPECT_EQ(fromFile->xmlString(), xml);
+
+        auto model = std::make_shared<RecordingModel>();
+        DyXMLParser::parserWithModel(model)->parseXMLFile(path);
+        EXPECT_EQ(model->lines, QStringList{QStringLiteral("element a {t=\u00E4} empty in root")});
+    }
+    EXPECT_TRUE(DyXMLParser::parserWithContentsOfFile(dir.filePath(QStringLiteral("missing")))->xmlString().isNull());
+}
+
+TEST(DyXMLParser, StartAndFinishFrameTheParse)
+{
+    auto model = std::make_shared<RecordingModel>();
+    model->recordStartAndFinish = true;
+    DyXMLParser().parseXMLString(QStringLiteral("<a/>"), model);
+    EXPECT_EQ(model->lines, (QStringList{QStringLiteral("start"), QStringLiteral("element a empty in root"), QStringLiteral("finish")}));
+}
+
+TEST(DyXMLStringModel, WritesTheParsedConstructsBack)
+{
+    class Renaming : public DyXMLStringModel {
+    public:
+        bool normalizeTag(QString& name, bool& isEmpty, bool isStartTag) override
+        {
+            if (name == u"drop")
+                return false;
+            name = name.toUpper();
+            if (name == u"B" && isStartTag)
+                isEmpty = true;
+            return true;
+        }
+        bool normalizeAttribute(QString& name, QString& value, const QString&) override
+        {
+            value = value + value;
+            return name != u"secret";
+        }
+    };
+    const QString xml = QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE cal PUBLIC \"p\" \"s\">\n"
+                                       "<a x=\"1\" secret=\"2\"><!-- c -->t<b></b><drop/></a>");
+    auto model = std::make_shared<Renaming>();
+    DyXMLParser().parseXMLString(xml, model);
+    EXPECT_EQ(model->contentString(),
+              QStringLiteral("<?xml?><!DOCTYPE cal PUBLIC \"p\" \"s\">\n<A x=\"11\"><!-- c  -->t<B/></B></A>"));
+    EXPECT_EQ(model->description(), model->contentString());
+
+    auto plain = std::make_shared<DyXMLStringModel>();
+    DyXMLParser().parseXMLString(QStringLiteral("<a x=\"&amp;\">t<b/></a>"), plain);
+    EXPECT_EQ(plain->contentString(), QStringLiteral("<a x=\"&amp;\">t<b/></a>"));
+}
+
+TEST(DyXMLParser, TextConstantsEqualTheirNames)
+{
+    for (const auto& [constant, name] : {std::pair{XMLTreeTagName, "XMLTreeTagName"}, {XMLTreeParagraphStyle, "XMLTreeParagraphStyle"},
+                                         {XMLTreeData, "XMLTreeData"}, {XMLTreeFilename, "XMLTreeFilename"}, {XMLTree, "XMLTree"},
+                                         {XMLDocument, "XMLDocument"}, {XMLParsed, "XMLParsed"}})
+        EXPECT_EQ(constant, QLatin1String(name));
+}
