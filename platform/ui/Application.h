@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ui/Responder.h"
+
+#include <vector>
+
+namespace platform {
+
+class Window;
+
+// The application's side of windows and actions: the key and main windows,
+// and actions sent by name along the responder chains.
+class Application {
+public:
+    static Window* keyWindow();
+    static Window* mainWindow();
+    // The open windows, oldest first.
+    static std::vector<Window*> windows();
+
+    // The responder after the windows' chains (the application's delegate);
+    // not owned, cleared by passing nullptr.
+    static Responder* delegateResponder();
+    static void setDelegateResponder(Responder* responder);
+
+    // Who performs action: target when it answers it; otherwise the first
+    // that answers along the key window's chain (first responder, views,
+    // window, its next responders), the main window's chain, then the
+    // application's delegate. nullptr when nobody does.
+    static Responder* targetForAction(const QString& action, Responder* target = nullptr);
+    // Performs action on that target; false when there is none.
+    static bool sendAction(const QString& action, Responder* target, Object* sender);
+    // Whether an item sending its action is enabled now: there must be a
+    // target, and a target that validates decides (it may also change the item).
+    static bool validateUserInterfaceItem(UserInterfaceItem& item, Responder* target = nullptr);
+
+    // Kept up to date by the windows.
+    static void windowOpened(Window* window);
+    static void windowClosed(Window* window);
+    static void setKeyWindow(Window* window);
+    static void setMainWindow(Window* window);
+};
+
+} // namespace platform

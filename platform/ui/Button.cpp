@@ -1,0 +1,70 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/Application.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+QAbstractButton* makeButton(Button::Type type)
+{
+    if (type == Button::Type::Switch)
+        return new QCheckBox;
+    return new QPushButton;
+}
+
+} // namespace
+
+Button::Button(const Rect& frame, Type type) : HostedView(makeButton(type), frame)
+{
+    QObject::connect(button(), &QAbstractButton::clicked, button(), [this] {
+        runFromWidget(QStringLiteral("button action"), [this] {
+            if (!m_action.isEmpty())
+                Application::sendAction(m_action, m_target, this);
+        });
+    });
+}
+
+QAbstractButton* Button::button() const
+{
+    return static_cast<QAbstractButton*>(widget());
+}
+
+QString Button::title() const
+{
+    return button() ? button()->text() : QString();
+}
+
+void Button::setTitle(const QString& title)
+{
+    if (button())
+        button()->setText(title);
+}
+
+int Button::state() const
+{
+    return button() && button()->isChecked() ? 1 : 0;
+}
+
+void Button::setState(int state)
+{
+    if (button() && button()->isCheckable())
+        button()->setChecked(state != 0);
+}
+
+void Button::setAction(const QString& action, Responder* target)
+{
+    m_action = action;
+    m_target = target;
+}
+
+void Button::performClick()
+{
+    if (button())
+        button()->click();
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/HostedView.h"
+
+class QAbstractButton;
+
+namespace platform {
+
+// A push button or check box (a Qt button). A click sends the action by
+// name to the target, or along the responder chains when the target is nullptr.
+class Button : public HostedView {
+public:
+    enum class Type { Push, Switch };
+
+    explicit Button(const Rect& frame = Rect(), Type type = Type::Push);
+
+    QString className() const override { return QStringLiteral("NSButton"); }
+
+    QString title() const;
+    void setTitle(const QString& title);
+    // 1 on, 0 off (switches).
+    int state() const;
+    void setState(int state);
+
+    const QString& action() const { return m_action; }
+    // target is not owned.
+    void setAction(const QString& action, Responder* target = nullptr);
+    // Clicks the button as the user does.
+    void performClick();
+
+    QAbstractButton* button() const;
+
+private:
+    QString m_action;
+    Responder* m_target = nullptr;
+};
+
+} // namespace platform

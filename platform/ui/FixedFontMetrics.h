@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/ui/FontMetrics.h"
+
+namespace platform {
+
+// Metrics that need no fonts: every UTF-16 unit is advance × point size wide,
+// the ascent is 0.8 and the descent 0.2 of the point size.
+class FixedFontMetrics : public FontMetrics {
+public:
+    explicit FixedFontMetrics(double advance = 0.5) : m_advance(advance) {}
+
+    double widthOfString(const QString& text, const QFont& font) const override;
+    double ascent(const QFont& font) const override;
+    double descent(const QFont& font) const override;
+
+private:
+    double m_advance;
+};
+
+} // namespace platform

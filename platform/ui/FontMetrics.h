@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <memory>
+
+class QPaintDevice;
+
+namespace platform {
+
+// Text measurement. All text layout of the drawing layer measures through
+// the shared metrics, so tests can install fixed metrics and get geometry
+// that does not depend on the installed fonts.
+class FontMetrics {
+public:
+    virtual ~FontMetrics();
+
+    virtual double widthOfString(const QString& text, const QFont& font) const = 0;
+    virtual double ascent(const QFont& font) const = 0;
+    virtual double descent(const QFont& font) const = 0;
+    virtual double leading(const QFont& font) const { return 0; }
+    double lineHeight(const QFont& font) const { return ascent(font) + descent(font) + leading(font); }
+
+    // The metrics in use; Qt's font metrics unless others were installed.
+    static const FontMetrics& shared();
+    // Installs metrics (nullptr: Qt's again); answers those installed before.
+    static std::shared_ptr<const FontMetrics> setShared(std::shared_ptr<const FontMetrics> metrics);
+
+    // The device daybrook measures and draws text for: 72 dots per inch, so a point is a pixel.
+    static QPaintDevice* referenceDevice();
+};
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// How drawn pixels combine with those already there.
+enum class CompositingOperation {
+    Clear,
+    Copy,
+    SourceOver,
+    SourceIn,
+    SourceOut,
+    SourceAtop,
+    DestinationOver,
+    DestinationIn,
+    DestinationOut,
+    DestinationAtop,
+    XOR,
+    PlusDarker,
+    Highlight,
+    PlusLighter,
+};
+
+QPainter::CompositionMode toQt(CompositingOperation op);
+
+// A drop shadow: offset in window units (x right, y up, whatever the view's
+// flipping), blur radius, colour. A shadow without a colour casts nothing.
+struct Shadow {
+    Size offset;
+    double blurRadius = 0;
+    std::optional<Color> color;
+
+    bool castsShadow() const { return color && color->alphaComponent() > 0; }
+    // Makes this the shadow of everything drawn in the current drawing until
+    // the graphics state is restored or another shadow is set.
+    void set() const;
+    bool operator==(const Shadow&) const = default;
+};
+
+// The drawing state over a QPainter: colours, compositing, shadow, the
+// flipping of the current coordinates, and the graphics-state stack. The
+// painter's transform maps the current coordinates to device pixels.
+//
+// A context is the current one from construction to destruction (contexts
+// nest); drawing code reaches it through GraphicsContext::current().
+class GraphicsContext {
+public:
+    explicit GraphicsContext(QPainter& painter, bool drawingToScreen = true);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    // The current context; asking with none is a programming error.
+    static GraphicsContext& current();
+    static GraphicsContext* currentOrNull();
+    // Whether the current drawing goes to the screen (false when printing or
+    // making a picture that is not for the screen).
+    static bool currentContextDrawingToScreen();
+
+    QPainter& painter() { return m_painter; }
+    bool isDrawingToScreen() const { return m_drawingToScreen; }
+    // Whether this draws a window's content, over which hosted Qt widgets
+    // show themselves (elsewhere hosted views draw their widget's picture).
+    bool isWindowBacking() const { return m_windowBacking; }
+    void setWindowBacking(bool flag) { m_windowBacking = flag; }
+
+    // Whether y grows downwards in the current coordinates.
+    bool isFlipped() const { return m_state.flipped; }
+    void setFlipped(bool flipped) { m_state.flipped = flipped; }
+
+    // Device pixels per window unit (shadow offsets and blurs scale by it).
+    double baseScale() const { return m_baseScale; }
+    void setBaseScale(double scale) { m_baseScale = scale; }
+
+    // Graphics-state stack: colours, compositing, shadow, flipping, transform and clip.
+    void saveGraphicsState();
+    void restoreGraphicsState();
+    int graphicsStateDepth() const { return int(m_stack.size()); }
+    // Restores until depth states remain (after an interrupted drawing).
+    void restoreGraphicsStateToDepth(int depth);
+
+    void setColor(const Color& color);
+    void setFillColor(const Color& color) { m_state.fill = color; }
+    void setStrokeColor(const Color& color) { m_state.stroke = color; }
+    const Color& fillColor() const { return m_state.fill; }
+    const Color& strokeColor() const { return m_state.stroke; }
+
+    void setCompositingOperation(CompositingOperation op) { m_state.operation = op; }
+    CompositingOperation compositingOperation() const { return m_state.operation; }
+
+    // No shadow: std::nullopt or a shadow without colour.
+    void setShadow(const std::optional<Shadow>& shadow);
+    const std::optional<Shadow>& shadow() const { return m_state.shadow; }
+
+    void translate(double dx, double dy);
+    void scale(double sx, double sy);
+    // Intersects the clip with the rect / path, in current coordinates.
+    void clipToRect(const Rect& rect);
+    void clipToPath(const QPainterPath& path);
+    // The clip's bounds in current coordinates (a huge rect when nothing clips).
+    Rect clipBoundingBox() const;
+
+    // Fills with the fill colour; Copy replaces what is there (the default
+    // rect fill), SourceOver blends.
+    void fillRect(const Rect& rect, CompositingOperation op = CompositingOperation::Copy);
+    // A frame of the given width inside the rect's edges, in the fill colour.
+    void frameRect(const Rect& rect, double width = 1.0, CompositingOperation op = CompositingOperation::Copy);
+    // Paths, with the context's compositing operation.
+    void fillPath(const QPainterPath& path);
+    void strokePath(const QPainterPath& path, const QPen& pen);
+
+    // Runs paint on a painter whose transform maps the current coordinates to
+    // its device, with op and the current shadow; bounds (current
+    // coordinates) holds everything paint draws. With a shadow set, paint
+    // draws into an off-screen layer whose blurred shadow goes down first.
+    void draw(const Rect& bounds, CompositingOperation op, const std::function<void(QPainter&)>& paint);
+
+private:
+    struct State {
+        Color fill = Color::blackColor();
+        Color stroke = Color::blackColor();
+        CompositingOperation operation = CompositingOperation::SourceOver;
+        std::optional<Shadow> shadow;
+        bool flipped = false;
+    };
+
+    void drawWithShadow(const QRectF& deviceBounds, CompositingOperation op, const std::function<void(QPainter&)>& paint);
+
+    QPainter& m_painter;
+    bool m_drawingToScreen;
+    bool m_windowBacking = false;
+    double m_baseScale = 1.0;
+    State m_state;
+    std::vector<State> m_stack;
+    GraphicsContext* m_previous;
+};
+
+} // namespace platform

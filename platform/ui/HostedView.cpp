@@ -1,0 +1,123 @@
+#include "platform/ui/HostedView.h"
+
+#include "platform/ui/Boundary.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Window.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Widget signal handlers running now: a widget deleted meanwhile may be the
+// one whose signal runs, so it is deleted later.
+int s_widgetHandlers = 0;
+
+} // namespace
+
+HostedView::HostedView(QWidget* widget, const Rect& frame) : View(frame), m_widget(widget)
+{
+    if (m_widget) {
+        m_widget->setParent(nullptr);
+        m_widget->hide();
+    }
+}
+
+HostedView::~HostedView()
+{
+    if (Window* w = window())
+        w->unregisterHostedView(this);
+    if (!m_widget)
+        return;
+    if (s_widgetHandlers > 0) {
+        m_widget->hide();
+        m_widget->deleteLater();
+    } else {
+        delete m_widget.data();
+    }
+}
+
+bool HostedView::isEnabled() const
+{
+    return m_widget && m_widget->isEnabled();
+}
+
+void HostedView::setEnabled(bool enabled)
+{
+    if (m_widget)
+        m_widget->setEnabled(enabled);
+}
+
+void HostedView::viewDidMoveToWindow()
+{
+    View::viewDidMoveToWindow();
+    if (!m_widget)
+        return;
+    if (Window* w = window()) {
+        m_widget->setParent(w->host());
+        w->registerHostedView(this);
+        updateWidgetGeometry();
+    } else {
+        m_widget->hide();
+        m_widget->setParent(nullptr);
+    }
+}
+
+void HostedView::updateWidgetGeometry()
+{
+    Window* w = window();
+    if (!m_widget || !w)
+        return;
+    const Rect visible = visibleRect();
+    if (visible.isEmpty()) {
+        m_widget->hide();
+        return;
+    }
+    const QRect geometry = w->hostRectForBaseRect(convertRectToView(bounds(), nullptr));
+    const QRect shown = w->hostRectForBaseRect(convertRectToView(visible, nullptr));
+    if (m_widget->geometry() != geometry)
+        m_widget->setGeometry(geometry);
+    // A partly clipped view shows only its visible part.
+    if (shown == geometry)
+        m_widget->clearMask();
+    else
+        m_widget->setMask(QRegion(shown.translated(-geometry.topLeft())));
+    if (m_widget->isHidden())
+        m_widget->show();
+}
+
+void HostedView::drawRect(const Rect&)
+{
+    GraphicsContext& context = GraphicsContext::current();
+    if (context.isWindowBacking() || !m_widget)
+        return;
+    const Rect b = bounds();
+    const QSize size(std::max(1, int(std::lround(b.width()))), std::max(1, int(std::lround(b.height()))));
+    if (m_widget->size() != size)
+        m_widget->resize(size);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    m_widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Pixel rows run downwards, as the flipped view's y does.
+    context.draw(b, CompositingOperation::SourceOver, [&](QPainter& p) {
+        p.setTransform(QTransform(b.width() / size.width(), 0, 0, b.height() / size.height(), b.x(), b.y()) * p.transform());
+        p.drawImage(QPointF(0, 0), picture);
+    });
+}
+
+void HostedView::runFromWidget(const QString& what, const std::function<void()>& handler)
+{
+    ++s_widgetHandlers;
+    {
+        // Kept alive (when shared) until the handler is done.
+        const auto keep = weak_from_this().lock();
+        catchAtBoundary(what, handler);
+    }
+    --s_widgetHandlers;
+}
+
+} // namespace platform

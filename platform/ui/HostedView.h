@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+// A real Qt widget placed in the view tree: while the view is in a window
+// the widget is a child of the window's host, laid over the view's visible
+// part with its frame rounded to whole pixels; out of a window it is hidden.
+// In a picture of the views (renderToImage, printing) the view draws the
+// widget's picture instead. The view owns its widget.
+class HostedView : public View {
+public:
+    explicit HostedView(QWidget* widget, const Rect& frame = Rect());
+    ~HostedView() override;
+
+    QString className() const override { return QStringLiteral("NSControl"); }
+
+    QWidget* widget() const { return m_widget; }
+    bool isFlipped() const override { return true; }
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+
+    // Puts the widget where the view shows now.
+    void updateWidgetGeometry();
+
+    void viewDidMoveToWindow() override;
+    void drawRect(const Rect& rect) override;
+
+protected:
+    // Runs a handler of the widget's signals: exceptions are caught, and the
+    // widget is not deleted under its own signal.
+    void runFromWidget(const QString& what, const std::function<void()>& handler);
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace platform

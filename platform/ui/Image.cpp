@@ -1,0 +1,155 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+QHash<QString, std::shared_ptr<Image>>& namedImages()
+{
+    static QHash<QString, std::shared_ptr<Image>> images;
+    return images;
+}
+
+} // namespace
+
+Image::Image(const QImage& pixels)
+    : m_pixels(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_size(pixels.width(), pixels.height())
+{
+}
+
+Image::Image(const Size& size, DrawCallback draw) : m_draw(std::move(draw)), m_size(size)
+{
+}
+
+Image::~Image() = default;
+
+std::shared_ptr<Image> Image::imageNamed(const QString& name)
+{
+    auto& images = namedImages();
+    const auto it = images.constFind(name);
+    if (it != images.constEnd())
+        return *it;
+    for (const char* extension : {"png", "tiff", "tif", "jpg", "gif", "bmp"}) {
+        const QString path = Resources::pathForResource(name, QString::fromLatin1(extension));
+        if (path.isNull())
+            continue;
+        QImage pixels(path);
+        if (pixels.isNull()) {
+            log(QStringLiteral("image \"%1\" could not be read").arg(path));
+            return nullptr;
+        }
+        auto image = std::make_shared<Image>(pixels);
+        image->m_name = name;
+        images.insert(name, image);
+        return image;
+    }
+    return nullptr;
+}
+
+void Image::setImageNamed(const QString& name, const std::shared_ptr<Image>& image)
+{
+    if (image) {
+        image->m_name = name;
+        namedImages().insert(name, image);
+    } else {
+        namedImages().remove(name);
+    }
+}
+
+void Image::setSize(const Size& size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    recache();
+}
+
+void Image::setFlipped(bool flipped)
+{
+    if (flipped == m_flipped)
+        return;
+    m_flipped = flipped;
+    recache();
+}
+
+const QImage& Image::pixels() const
+{
+    if (!m_draw)
+        return m_pixels;
+    const int w = int(m_size.width), h = int(m_size.height);
+    if (m_cache.isNull() && w > 0 && h > 0) {
+        m_cache = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        m_cache.fill(Qt::transparent);
+        QPainter painter(&m_cache);
+        GraphicsContext context(painter, GraphicsContext::currentContextDrawingToScreen());
+        context.setFlipped(m_flipped);
+        // Pixel rows run downwards; an unflipped image's y runs upwards from its bottom.
+        if (!m_flipped)
+            painter.setTransform(QTransform(1, 0, 0, -1, 0, m_size.height));
+        try {
+            m_draw(Rect(0, 0, m_size.width, m_size.height));
+        } catch (const std::exception& e) {
+            log(QStringLiteral("exception while drawing an image: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return m_cache;
+}
+
+void Image::draw(const Rect& rect, const Rect& fromRect, CompositingOperation op, double fraction, bool reversed) const
+{
+    const QImage& px = pixels();
+    if (px.isNull() || rect.isEmpty() || m_size.width <= 0 || m_size.height <= 0)
+        return;
+    const Rect from = fromRect.isEmpty() ? Rect(0, 0, m_size.width, m_size.height) : fromRect;
+    const double kx = m_size.width / px.width(), ky = m_size.height / px.height();
+    const double sx = rect.width() / from.width(), sy = rect.height() / from.height();
+    const double H = m_size.height;
+
+    // Pixel coordinates to current coordinates: x along, y along or against
+    // the current y axis as the image's flipping and reversal say.
+    const double ySign = (m_flipped ? 1.0 : -1.0) * (reversed ? -1.0 : 1.0);
+    const double c = (m_flipped ? -from.y() : H - from.y()) * sy;
+    const double dy = reversed ? rect.maxY() - c : rect.y() + c;
+    const QTransform pixelToUser(kx * sx, 0, 0, ySign * ky * sy, rect.x() - from.x() * sx, dy);
+
+    const double top = m_flipped ? from.y() : H - from.maxY();
+    const QRectF source(from.x() / kx, top / ky, from.width() / kx, from.height() / ky);
+
+    GraphicsContext::current().draw(rect, op, [&](QPainter& p) {
+        p.setTransform(pixelToUser * p.transform());
+        p.setOpacity(p.opacity() * std::clamp(fraction, 0.0, 1.0));
+        p.drawImage(source, px, source);
+    });
+}
+
+void Image::drawInRect(const Rect& rect, const Rect& from, CompositingOperation op, double fraction) const
+{
+    draw(rect, from, op, fraction, false);
+}
+
+void Image::drawAtPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction) const
+{
+    const Size size = from.isEmpty() ? m_size : from.size;
+    draw(Rect(point, size), from, op, fraction, false);
+}
+
+void Image::compositeToPoint(const Point& point, CompositingOperation op, double fraction) const
+{
+    compositeToPoint(point, Rect(), op, fraction);
+}
+
+void Image::compositeToPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction) const
+{
+    const Size size = from.isEmpty() ? m_size : from.size;
+    const bool flipped = GraphicsContext::current().isFlipped();
+    const Rect rect(point.x, flipped ? point.y - size.height : point.y, size.width, size.height);
+    draw(rect, from, op, fraction, flipped != m_flipped);
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsContext.h"
+
+#include <QImage>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// An image: pixels, or a drawing callback whose drawing is kept as pixels
+// until the size changes or recache() is called. Its own coordinates grow
+// upwards from its bottom-left corner unless it is flipped; drawn into a
+// rect it keeps its axes aligned with the current coordinates, so an image
+// shows upright when its flipping matches that of the view it is drawn in.
+class Image : public Object {
+public:
+    // Draws the image's content into its bounds (0, 0, width, height), in the
+    // image's own coordinates, with a current graphics context.
+    using DrawCallback = std::function<void(const Rect& bounds)>;
+
+    explicit Image(const QImage& pixels);
+    Image(const Size& size, DrawCallback draw);
+    ~Image() override;
+
+    QString className() const override { return QStringLiteral("NSImage"); }
+
+    // A named image: one registered under the name, else the bundled resource
+    // of that name (png, tiff, jpg, gif, bmp), loaded once and kept; nothing
+    // when there is no such image.
+    static std::shared_ptr<Image> imageNamed(const QString& name);
+    // Registers image under name (replacing an earlier one); a null image removes the name.
+    static void setImageNamed(const QString& name, const std::shared_ptr<Image>& image);
+
+    Size size() const { return m_size; }
+    // Drawn at another size; pixels are scaled when drawn, a callback draws anew.
+    void setSize(const Size& size);
+    bool isFlipped() const { return m_flipped; }
+    void setFlipped(bool flipped);
+    // A callback image draws anew when next drawn.
+    void recache() { m_cache = QImage(); }
+    const QString& name() const { return m_name; }
+    bool hasCallback() const { return bool(m_draw); }
+
+    // Draws the part from (in image coordinates; an empty rect means the
+    // whole image) into rect of the current coordinates.
+    void drawInRect(const Rect& rect, const Rect& from, CompositingOperation op, double fraction) const;
+    void drawInRect(const Rect& rect) const { drawInRect(rect, Rect(), CompositingOperation::SourceOver, 1.0); }
+    // Draws at point, unscaled, with its bottom-left corner on point in unflipped
+    // coordinates and its top-left corner there in flipped ones (the same axes as drawInRect).
+    void drawAtPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction) const;
+    // Draws upright whatever the flipping of the current coordinates, with the
+    // image's bottom-left corner at point.
+    void compositeToPoint(const Point& point, CompositingOperation op, double fraction = 1.0) const;
+    void compositeToPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction = 1.0) const;
+    void dissolveToPoint(const Point& point, double fraction) const { compositeToPoint(point, CompositingOperation::SourceOver, fraction); }
+
+    // The pixels (a callback image draws them at its size, truncated, when needed).
+    const QImage& pixels() const;
+
+private:
+    // Draws the part from into rect (current coordinates), the image's y axis
+    // along the current y axis, or against it when reversed.
+    void draw(const Rect& rect, const Rect& from, CompositingOperation op, double fraction, bool reversed) const;
+
+    QImage m_pixels;
+    DrawCallback m_draw;
+    mutable QImage m_cache;
+    Size m_size;
+    bool m_flipped = false;
+    QString m_name;
+};
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/QtFont.h"
+
+#include <QLineEdit>
+
+namespace platform {
+
+TextField::TextField(const Rect& frame) : HostedView(new QLineEdit, frame)
+{
+    QObject::connect(lineEdit(), &QLineEdit::returnPressed, lineEdit(),
+                     [this] { runFromWidget(QStringLiteral("text field action"), [this] { sendAction(); }); });
+}
+
+QLineEdit* TextField::lineEdit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+QString TextField::stringValue() const
+{
+    return lineEdit() ? lineEdit()->text() : QString();
+}
+
+void TextField::setStringValue(const QString& text)
+{
+    if (lineEdit())
+        lineEdit()->setText(text);
+}
+
+bool TextField::isEditable() const
+{
+    return lineEdit() && !lineEdit()->isReadOnly();
+}
+
+void TextField::setEditable(bool editable)
+{
+    if (lineEdit())
+        lineEdit()->setReadOnly(!editable);
+}
+
+void TextField::setPlaceholderString(const QString& text)
+{
+    if (lineEdit())
+        lineEdit()->setPlaceholderText(text);
+}
+
+void TextField::setFont(const Font& font)
+{
+    if (lineEdit())
+        lineEdit()->setFont(QtFont::toQFont(font));
+}
+
+void TextField::setAction(const QString& action, Responder* target)
+{
+    m_action = action;
+    m_target = target;
+}
+
+void TextField::sendAction()
+{
+    if (!m_action.isEmpty())
+        Application::sendAction(m_action, m_target, this);
+}
+
+} // namespace platform

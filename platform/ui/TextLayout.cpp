@@ -1,0 +1,227 @@
+#include "platform/ui/TextLayout.h"
+
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/QtFont.h"
+
+#include <QPaintDevice>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString withoutTrailingSpaces(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && isSpace(text[n - 1]))
+        --n;
+    return text.left(n);
+}
+
+const QString ellipsis = QStringLiteral("\u2026");
+
+} // namespace
+
+QFont TextLayout::defaultFont()
+{
+    static const QFont font = QtFont::toQFont(QtFont::systemFontOfSize(12));
+    return font;
+}
+
+TextLayout::TextLayout(const AttributedString& text, double width, LineBreakMode mode)
+{
+    std::vector<std::pair<QString, TextAttributes>> runs;
+    for (const auto& run : text.runs())
+        runs.emplace_back(text.string().mid(run.range.location, run.range.length), run.attributes);
+    layout(runs, width, mode);
+}
+
+TextLayout::TextLayout(const QString& text, const TextAttributes& attributes, double width, LineBreakMode mode)
+{
+    layout({{text, attributes}}, width, mode);
+}
+
+void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode)
+{
+    const FontMetrics& metrics = FontMetrics::shared();
+    for (const auto& [text, attributes] : runs) {
+        RunStyle style;
+        style.font = attributes.font ? QtFont::toQFont(*attributes.font) : defaultFont();
+        style.color = attributes.foregroundColor ? Color::fromRGBColor(*attributes.foregroundColor) : Color::blackColor();
+        style.underline = attributes.underlineStyle && (*attributes.underlineStyle & 0xff) != UnderlineStyleNone;
+        if (style.underline)
+            style.font.setUnderline(true);
+        m_styles.push_back(style);
+    }
+    if (!runs.empty() && runs.front().second.paragraphStyle)
+        m_alignment = runs.front().second.paragraphStyle->alignment;
+
+    // Pieces: words with their trailing spaces (single characters when
+    // breaking by character), each ending the line when a hard break follows.
+    std::vector<Piece> pieces;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const QString& text = runs[r].first;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (isLineBreak(c)) {
+                pieces.push_back({text.mid(start, i - start), r, true});
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                start = i + 1;
+            } else if (mode == LineBreakMode::CharWrap || (isSpace(c) && (i + 1 == text.size() || !isSpace(text[i + 1])))) {
+                pieces.push_back({text.mid(start, i + 1 - start), r, false});
+                start = i + 1;
+            }
+        }
+        if (start < text.size())
+            pieces.push_back({text.mid(start), r, false});
+    }
+
+    const bool wrap = (mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharWrap) && width < Unlimited;
+    Line line;
+    auto append = [&](const QString& text, size_t run, double w) {
+        if (!line.fragments.empty() && line.fragments.back().font == m_styles[run].font
+            && line.fragments.back().color == m_styles[run].color) {
+            line.fragments.back().text += text;
+            line.fragments.back().width += w;
+        } else {
+            line.fragments.push_back({text, line.width, w, m_styles[run].font, m_styles[run].color, m_styles[run].underline});
+        }
+        line.width += w;
+    };
+    size_t lastRun = 0;
+    for (const Piece& piece : pieces) {
+        lastRun = piece.run;
+        const QFont& font = m_styles[piece.run].font;
+        const double w = piece.text.isEmpty() ? 0 : metrics.widthOfString(piece.text, font);
+        if (wrap && !line.fragments.empty() && line.width + metrics.widthOfString(withoutTrailingSpaces(piece.text), font) > width)
+            finishLine(line, m_lines, m_styles[piece.run]);
+        if (wrap && metrics.widthOfString(withoutTrailingSpaces(piece.text), font) > width) {
+            // A word longer than the line: as many characters per line as fit (at least one).
+            QString rest = piece.text;
+            while (!rest.isEmpty()) {
+                qsizetype n = 1;
+                while (n < rest.size() && line.width + metrics.widthOfString(rest.left(n + 1), font) <= width)
+                    ++n;
+                const QString part = rest.left(n);
+                append(part, piece.run, metrics.widthOfString(part, font));
+                rest = rest.mid(n);
+                if (!rest.isEmpty())
+                    finishLine(line, m_lines, m_styles[piece.run]);
+            }
+        } else if (!piece.text.isEmpty()) {
+            append(piece.text, piece.run, w);
+        }
+        if (piece.breakAfter)
+            finishLine(line, m_lines, m_styles[piece.run]);
+    }
+    if (!line.fragments.empty())
+        finishLine(line, m_lines, m_styles.empty() ? RunStyle{defaultFont(), Color::blackColor(), false} : m_styles[lastRun]);
+
+    if (mode == LineBreakMode::TruncateTail && width < Unlimited) {
+        for (Line& l : m_lines) {
+            if (l.width <= width || l.fragments.empty())
+                continue;
+            while (!l.fragments.empty()) {
+                Fragment& last = l.fragments.back();
+                const double room = width - last.x - metrics.widthOfString(ellipsis, last.font);
+                qsizetype n = last.text.size();
+                while (n > 0 && metrics.widthOfString(last.text.left(n), last.font) > room)
+                    --n;
+                if (n > 0 || l.fragments.size() == 1) {
+                    last.text = last.text.left(n) + ellipsis;
+                    last.width = metrics.widthOfString(last.text, last.font);
+                    l.width = last.x + last.width;
+                    break;
+                }
+                l.fragments.pop_back();
+            }
+        }
+    }
+
+    double top = 0;
+    double widest = 0;
+    for (Line& l : m_lines) {
+        l.top = top;
+        top += l.height;
+        widest = std::max(widest, l.width);
+    }
+    m_size = {widest, top};
+}
+
+void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const
+{
+    const FontMetrics& metrics = FontMetrics::shared();
+    double ascent = 0, descent = 0, leading = 0;
+    if (line.fragments.empty()) {
+        ascent = metrics.ascent(style.font);
+        descent = metrics.descent(style.font);
+        leading = metrics.leading(style.font);
+    }
+    for (const Fragment& f : line.fragments) {
+        ascent = std::max(ascent, metrics.ascent(f.font));
+        descent = std::max(descent, metrics.descent(f.font));
+        leading = std::max(leading, metrics.leading(f.font));
+    }
+    // Spaces at the end of a line take no room.
+    if (!line.fragments.empty()) {
+        Fragment& last = line.fragments.back();
+        const QString trimmed = withoutTrailingSpaces(last.text);
+        if (trimmed.size() != last.text.size())
+            line.width = last.x + (trimmed.isEmpty() ? 0 : metrics.widthOfString(trimmed, last.font));
+    }
+    line.ascent = ascent;
+    line.height = ascent + descent + leading;
+    lines.push_back(std::move(line));
+    line = Line();
+}
+
+void TextLayout::draw(const Rect& box, double maxHeight) const
+{
+    if (m_lines.empty())
+        return;
+    GraphicsContext& context = GraphicsContext::current();
+    const QTransform textToUser = context.isFlipped() ? QTransform(1, 0, 0, 1, box.x(), box.y())
+                                                      : QTransform(1, 0, 0, -1, box.x(), box.maxY());
+    const double boxWidth = box.width();
+    const Rect bounds = box.united(Rect(box.x(), context.isFlipped() ? box.y() : box.maxY() - m_size.height, m_size.width, m_size.height));
+    context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
+        p.setTransform(textToUser * p.transform());
+        const int dpi = p.device()->logicalDpiY();
+        for (const Line& line : m_lines) {
+            if (line.top >= maxHeight)
+                break;
+            double dx = 0;
+            if (m_alignment == TextAlignment::Right)
+                dx = boxWidth - line.width;
+            else if (m_alignment == TextAlignment::Center)
+                dx = (boxWidth - line.width) / 2;
+            const double baseline = line.top + line.ascent;
+            for (const Fragment& f : line.fragments) {
+                if (dpi == 72) {
+                    p.setFont(f.font);
+                } else {
+                    QFont scaled = f.font;
+                    scaled.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
+                    p.setFont(scaled);
+                }
+                p.setPen(f.color.toQt());
+                p.drawText(QPointF(dx + f.x, baseline), f.text);
+            }
+        }
+    });
+}
+
+} // namespace platform

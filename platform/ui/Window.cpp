@@ -1,0 +1,817 @@
+#include "platform/ui/Window.h"
+
+#include "platform/core/Assertion.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Boundary.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/HostedView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ToolTipOwner.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/WindowDelegate.h"
+#include "platform/ui/WindowHost.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+QHash<int, Window*>& registry()
+{
+    static QHash<int, Window*> windows;
+    return windows;
+}
+
+Window* s_pointerWindow = nullptr;
+
+QRect rounded(const QRectF& r)
+{
+    return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())), int(std::lround(r.height())));
+}
+
+Qt::WindowFlags flagsForStyle(unsigned style)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (style == BorderlessWindowMask)
+        flags |= Qt::FramelessWindowHint;
+    if (style & UtilityWindowMask)
+        flags = Qt::Tool;
+    return flags;
+}
+
+// Calls f for the view and its visible subviews, parents first.
+template <class F>
+void forEachVisibleView(View* view, const F& f)
+{
+    if (!view || view->isHidden())
+        return;
+    f(view);
+    for (const auto& subview : std::vector<std::shared_ptr<View>>(view->subviews()))
+        forEachVisibleView(subview.get(), f);
+}
+
+} // namespace
+
+Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleMask)
+{
+    static int lastNumber = 0;
+    m_number = ++lastNumber;
+    registry().insert(m_number, this);
+    m_host = std::make_unique<WindowHost>(this, flagsForStyle(styleMask));
+    m_host->setGeometry(rounded(Screen::rectToQt(contentRect)));
+    setContentView(std::make_shared<View>(Rect(Point(), contentSize())));
+    Application::windowOpened(this);
+}
+
+Window::~Window()
+{
+    m_closed = true;
+    stopPeriodicEvents();
+    if (m_contentView) {
+        const auto content = m_contentView;
+        content->willMoveToWindowRecursively(nullptr);
+        content->setWindowRecursively(nullptr);
+        content->didMoveToWindowRecursively();
+    }
+    Application::windowClosed(this);
+    registry().remove(m_number);
+    if (s_pointerWindow == this)
+        s_pointerWindow = nullptr;
+    m_host->detach();
+    if (m_dispatching)
+        m_host.release()->deleteLater();
+}
+
+QString Window::description() const
+{
+    return QStringLiteral("<Window %1 \"%2\" %3>").arg(m_number).arg(m_title, toString(frame()));
+}
+
+Window* Window::windowWithNumber(int number)
+{
+    return registry().value(number, nullptr);
+}
+
+Window* Window::windowUnderPointer()
+{
+    return s_pointerWindow;
+}
+
+QWidget* Window::host() const
+{
+    return m_host.get();
+}
+
+void Window::setContentView(const std::shared_ptr<View>& view)
+{
+    if (m_contentView) {
+        const auto old = m_contentView;
+        old->willMoveToWindowRecursively(nullptr);
+        m_contentView = nullptr;
+        old->setWindowRecursively(nullptr);
+        old->didMoveToWindowRecursively();
+    }
+    if (view) {
+        if (view->superview())
+            view->removeFromSuperview();
+        view->willMoveToWindowRecursively(this);
+        m_contentView = view;
+        view->setFrame(Rect(Point(), contentSize()));
+        view->setWindowRecursively(this);
+        view->didMoveToWindowRecursively();
+    }
+    m_wholeDirty = true;
+    m_cursorRectsValid = false;
+    scheduleDisplay();
+}
+
+void Window::setTitle(const QString& title)
+{
+    m_title = title;
+    m_host->setWindowTitle(title);
+}
+
+void Window::setBackgroundColor(const Color& color)
+{
+    m_backgroundColor = color;
+    m_wholeDirty = true;
+    scheduleDisplay();
+}
+
+// ---- Frame.
+
+Rect Window::frame() const
+{
+    return Screen::rectFromQt(QRectF(m_host->geometry()));
+}
+
+void Window::setFrame(const Rect& frame, bool display)
+{
+    m_host->setGeometry(rounded(Screen::rectToQt(frame)));
+    hostResized();
+    hostMoved();
+    if (display)
+        displayIfNeeded();
+}
+
+void Window::setFrameOrigin(const Point& origin)
+{
+    setFrame(Rect(origin, frame().size), false);
+}
+
+void Window::setContentSize(const Size& size)
+{
+    const Rect f = frame();
+    // The top edge stays where it is.
+    setFrame(Rect(f.x(), f.maxY() - size.height, size.width, size.height), false);
+}
+
+Size Window::contentSize() const
+{
+    return Size(m_host->width(), m_host->height());
+}
+
+void Window::center()
+{
+    const Rect screen = Screen::visibleFrame();
+    const Rect f = frame();
+    setFrameOrigin(Point(std::round(screen.midX() - f.width() / 2), std::round(screen.midY() - f.height() / 2)));
+}
+
+QString Window::stringWithSavedFrame() const
+{
+    const Rect f = frame();
+    const Rect s = Screen::visibleFrame();
+    QStringList parts;
+    for (double v : {f.x(), f.y(), f.width(), f.height(), s.x(), s.y(), s.width(), s.height()})
+        parts << QString::number(v, 'g', 10);
+    return parts.join(u' ');
+}
+
+void Window::setFrameFromString(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?"));
+    std::vector<double> values;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        values.push_back(it.next().captured(0).toDouble());
+    if (values.size() >= 4 && values[2] > 0 && values[3] > 0)
+        setFrame(Rect(values[0], values[1], values[2], values[3]));
+}
+
+Point Window::convertBaseToScreen(const Point& point) const
+{
+    return point + frame().origin;
+}
+
+Point Window::convertScreenToBase(const Point& point) const
+{
+    return point - frame().origin;
+}
+
+Point Window::mouseLocationOutsideOfEventStream() const
+{
+    return convertScreenToBase(Event::mouseLocation());
+}
+
+QTransform Window::baseToDevice() const
+{
+    return QTransform(1, 0, 0, -1, 0, m_host->height());
+}
+
+QRect Window::hostRectForBaseRect(const Rect& rect) const
+{
+    return rounded(baseToDevice().mapRect(rect.toQt()));
+}
+
+// ---- Ordering, key and main.
+
+bool Window::isVisible() const
+{
+    return m_host->isVisible();
+}
+
+void Window::orderFront()
+{
+    m_closed = false;
+    Application::windowOpened(this);
+    m_host->show();
+    m_host->raise();
+    displayIfNeeded();
+}
+
+void Window::orderOut()
+{
+    m_host->hide();
+}
+
+void Window::makeKeyAndOrderFront()
+{
+    orderFront();
+    makeKeyWindow();
+    makeMainWindow();
+}
+
+void Window::makeKeyWindow()
+{
+    Window* old = Application::keyWindow();
+    if (old == this || !canBecomeKeyWindow())
+        return;
+    if (old)
+        old->resignKeyWindow();
+    Application::setKeyWindow(this);
+    becomeKeyWindow();
+    if (m_host->isVisible())
+        m_host->activateWindow();
+}
+
+void Window::makeMainWindow()
+{
+    Window* old = Application::mainWindow();
+    if (old == this || !canBecomeMainWindow())
+        return;
+    if (old)
+        old->resignMainWindow();
+    Application::setMainWindow(this);
+    becomeMainWindow();
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::keyWindow() == this;
+}
+
+bool Window::isMainWindow() const
+{
+    return Application::mainWindow() == this;
+}
+
+void Window::becomeKeyWindow()
+{
+    if (m_delegate)
+        m_delegate->windowDidBecomeKey(this);
+}
+
+void Window::resignKeyWindow()
+{
+    if (m_delegate)
+        m_delegate->windowDidResignKey(this);
+}
+
+void Window::becomeMainWindow()
+{
+    if (m_delegate)
+        m_delegate->windowDidBecomeMain(this);
+}
+
+void Window::resignMainWindow()
+{
+    if (m_delegate)
+        m_delegate->windowDidResignMain(this);
+}
+
+void Window::performClose()
+{
+    if (m_delegate && !m_delegate->windowShouldClose(this))
+        return;
+    close();
+}
+
+void Window::close()
+{
+    if (m_closed)
+        return;
+    if (m_delegate)
+        m_delegate->windowWillClose(this);
+    m_closed = true;
+    orderOut();
+    stopPeriodicEvents();
+    Application::windowClosed(this);
+}
+
+bool Window::makeFirstResponder(Responder* responder)
+{
+    if (responder == m_firstResponder)
+        return true;
+    if (m_firstResponder && !m_firstResponder->resignFirstResponder())
+        return false;
+    m_firstResponder = this;
+    if (!responder || responder == this)
+        return true;
+    if (!responder->becomeFirstResponder())
+        return false;
+    m_firstResponder = responder;
+    return true;
+}
+
+// ---- Events.
+
+void Window::postEvent(const Event& event, bool atStart)
+{
+    if (atStart)
+        m_queue.push_front(event);
+    else
+        m_queue.push_back(event);
+    if (m_dispatching || m_dispatchScheduled)
+        return;
+    m_dispatchScheduled = true;
+    QTimer::singleShot(0, m_host.get(), [this] {
+        m_dispatchScheduled = false;
+        dispatchQueuedEvents();
+    });
+}
+
+void Window::enqueueInput(const Event& event)
+{
+    if (event.isMouseEvent()) {
+        m_pointer = event.locationInWindow();
+        s_pointerWindow = this;
+    }
+    m_queue.push_back(event);
+    dispatchQueuedEvents();
+}
+
+void Window::dispatchQueuedEvents()
+{
+    if (m_dispatching)
+        return;
+    // A handler may drop the last reference to the window.
+    const auto keep = weak_from_this().lock();
+    m_dispatching = true;
+    while (!m_queue.empty() && !m_closed) {
+        const Event event = m_queue.front();
+        m_queue.pop_front();
+        m_currentEvent = event;
+        catchAtBoundary(QStringLiteral("handling event %1").arg(int(event.type())), [&] { sendEvent(event); });
+    }
+    m_dispatching = false;
+}
+
+std::optional<Event> Window::nextEventMatchingMask(EventMask mask, double timeout, bool dequeue)
+{
+    auto take = [&]() -> std::optional<Event> {
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (!it->matches(mask))
+                continue;
+            const Event event = *it;
+            if (dequeue) {
+                m_queue.erase(it);
+                m_currentEvent = event;
+            }
+            return event;
+        }
+        return std::nullopt;
+    };
+    if (auto event = take())
+        return event;
+    if (timeout == 0)
+        return std::nullopt;
+    const auto keep = weak_from_this().lock();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    if (timeout > 0) {
+        wake.setSingleShot(true);
+        wake.start(int(std::ceil(timeout * 1000)));
+    }
+    while (!m_closed) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (auto event = take())
+            return event;
+        if (timeout > 0 && clock.elapsed() >= timeout * 1000)
+            break;
+    }
+    return std::nullopt;
+}
+
+void Window::discardEventsMatchingMask(EventMask mask)
+{
+    std::erase_if(m_queue, [mask](const Event& e) { return e.matches(mask); });
+}
+
+void Window::sendEvent(const Event& event)
+{
+    m_currentEvent = event;
+    const Point location = event.locationInWindow();
+    auto hit = [&]() -> std::shared_ptr<View> {
+        View* view = m_contentView ? m_contentView->hitTest(location) : nullptr;
+        return view ? view->sharedView() : nullptr;
+    };
+    switch (event.type()) {
+    case EventType::LeftMouseDown:
+    case EventType::RightMouseDown:
+    case EventType::OtherMouseDown: {
+        const auto view = hit();
+        if (!view)
+            return;
+        if (event.type() == EventType::LeftMouseDown && view.get() != m_firstResponder && view->acceptsFirstResponder())
+            makeFirstResponder(view.get());
+        m_mouseDownView = view.get();
+        if (event.type() == EventType::LeftMouseDown)
+            view->mouseDown(event);
+        else if (event.type() == EventType::RightMouseDown)
+            view->rightMouseDown(event);
+        else
+            view->otherMouseDown(event);
+        return;
+    }
+    case EventType::LeftMouseDragged:
+    case EventType::RightMouseDragged:
+    case EventType::OtherMouseDragged:
+    case EventType::LeftMouseUp:
+    case EventType::RightMouseUp:
+    case EventType::OtherMouseUp: {
+        const auto view = m_mouseDownView ? m_mouseDownView->sharedView() : hit();
+        const bool up = event.type() == EventType::LeftMouseUp || event.type() == EventType::RightMouseUp
+                        || event.type() == EventType::OtherMouseUp;
+        if (up)
+            m_mouseDownView = nullptr;
+        else
+            updatePointerAreas(event);
+        if (!view)
+            return;
+        switch (event.type()) {
+        case EventType::LeftMouseDragged: view->mouseDragged(event); break;
+        case EventType::RightMouseDragged: view->rightMouseDragged(event); break;
+        case EventType::OtherMouseDragged: view->otherMouseDragged(event); break;
+        case EventType::LeftMouseUp: view->mouseUp(event); break;
+        case EventType::RightMouseUp: view->rightMouseUp(event); break;
+        default: view->otherMouseUp(event); break;
+        }
+        return;
+    }
+    case EventType::MouseMoved:
+        updatePointerAreas(event);
+        if (m_acceptsMouseMoved && m_firstResponder)
+            m_firstResponder->mouseMoved(event);
+        return;
+    case EventType::ScrollWheel:
+        if (const auto view = hit())
+            view->scrollWheel(event);
+        return;
+    case EventType::KeyDown:
+        if (m_firstResponder)
+            m_firstResponder->keyDown(event);
+        return;
+    case EventType::KeyUp:
+        if (m_firstResponder)
+            m_firstResponder->keyUp(event);
+        return;
+    case EventType::FlagsChanged:
+        if (m_firstResponder)
+            m_firstResponder->flagsChanged(event);
+        return;
+    default:
+        return;
+    }
+}
+
+void Window::startPeriodicEvents(double delay, double period)
+{
+    DY_ASSERT(!periodicEventsRunning(), QStringLiteral("Periodic events are already being generated"));
+    m_periodicTimer = std::make_unique<QTimer>();
+    m_periodicTimer->setSingleShot(true);
+    QTimer* timer = m_periodicTimer.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, period] {
+        if (timer->isSingleShot()) {
+            timer->setSingleShot(false);
+            timer->start(std::max(1, int(std::lround(period * 1000))));
+        }
+        const bool waiting = std::any_of(m_queue.begin(), m_queue.end(), [](const Event& e) { return e.type() == EventType::Periodic; });
+        if (!waiting)
+            postEvent(Event::otherEvent(EventType::Periodic, m_pointer.value_or(Point()), Event::currentModifierFlags(),
+                                        QDateTime::currentMSecsSinceEpoch() / 1000.0, m_number, 0, 0, 0));
+    });
+    m_periodicTimer->start(std::max(0, int(std::lround(delay * 1000))));
+}
+
+void Window::stopPeriodicEvents()
+{
+    m_periodicTimer.reset();
+}
+
+bool Window::periodicEventsRunning() const
+{
+    return bool(m_periodicTimer);
+}
+
+View* Window::mouseDownView() const
+{
+    return m_mouseDownView;
+}
+
+// ---- Display.
+
+void Window::scheduleDisplay()
+{
+    if (m_displayScheduled)
+        return;
+    m_displayScheduled = true;
+    QTimer::singleShot(0, m_host.get(), [this] {
+        m_displayScheduled = false;
+        catchAtBoundary(QStringLiteral("display"), [this] { displayIfNeeded(); });
+    });
+}
+
+void Window::display()
+{
+    m_wholeDirty = true;
+    displayIfNeeded();
+}
+
+void Window::displayIfNeeded()
+{
+    if (m_displaying || !m_contentView)
+        return;
+    const QSize size = m_host->size();
+    if (size.isEmpty())
+        return;
+    if (m_backing.size() != size) {
+        m_backing = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_backing.setDotsPerMeterX(2835);
+        m_backing.setDotsPerMeterY(2835);
+        m_wholeDirty = true;
+    }
+    const QTransform toDevice = baseToDevice();
+    std::vector<ViewRenderer::DirtyArea> areas;
+    if (m_wholeDirty)
+        areas.push_back({QRectF(m_backing.rect()), nullptr, Rect()});
+    for (View* view : std::as_const(m_dirtyViews)) {
+        const Rect rect = view->dirtyRect().intersection(view->visibleRect());
+        view->clearDirtyRect();
+        if (!rect.isEmpty())
+            areas.push_back({(view->transformToBase() * toDevice).mapRect(rect.toQt()), view, rect});
+    }
+    m_dirtyViews.clear();
+    m_wholeDirty = false;
+    if (areas.empty())
+        return;
+
+    m_displaying = true;
+    QRect changed;
+    {
+        QPainter painter(&m_backing);
+        GraphicsContext context(painter);
+        context.setWindowBacking(true);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const auto& area : areas) {
+            const QRect r = area.device.toAlignedRect() & m_backing.rect();
+            painter.fillRect(r, m_backgroundColor.toQt());
+            changed |= r;
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        ViewRenderer(context).render(*m_contentView, m_contentView->transformToSuperview() * toDevice, QRectF(m_backing.rect()), areas);
+    }
+    m_displaying = false;
+    updateHostedViews();
+    m_host->update(changed);
+    if (!m_dirtyViews.isEmpty())
+        scheduleDisplay();
+}
+
+void Window::viewNeedsDisplay(View* view)
+{
+    m_dirtyViews.insert(view);
+    scheduleDisplay();
+}
+
+void Window::forgetView(View* view)
+{
+    m_dirtyViews.remove(view);
+    if (m_firstResponder == view)
+        m_firstResponder = this;
+    if (m_mouseDownView == view)
+        m_mouseDownView = nullptr;
+    std::erase_if(m_hostedViews, [view](HostedView* hosted) { return static_cast<View*>(hosted) == view; });
+    m_cursorRectsValid = false;
+}
+
+void Window::viewGeometryChanged()
+{
+    if (!m_hostedViews.empty())
+        scheduleHostedUpdate();
+}
+
+void Window::viewTreeChanged()
+{
+    m_cursorRectsValid = false;
+    viewGeometryChanged();
+}
+
+// ---- Hosted widgets.
+
+void Window::registerHostedView(HostedView* view)
+{
+    if (std::find(m_hostedViews.begin(), m_hostedViews.end(), view) == m_hostedViews.end())
+        m_hostedViews.push_back(view);
+    scheduleHostedUpdate();
+}
+
+void Window::unregisterHostedView(HostedView* view)
+{
+    std::erase(m_hostedViews, view);
+}
+
+void Window::scheduleHostedUpdate()
+{
+    if (m_hostedUpdateScheduled)
+        return;
+    m_hostedUpdateScheduled = true;
+    QTimer::singleShot(0, m_host.get(), [this] {
+        m_hostedUpdateScheduled = false;
+        catchAtBoundary(QStringLiteral("placing hosted controls"), [this] { updateHostedViews(); });
+    });
+}
+
+void Window::updateHostedViews()
+{
+    for (HostedView* view : std::vector<HostedView*>(m_hostedViews))
+        view->updateWidgetGeometry();
+}
+
+// ---- Pointer areas.
+
+void Window::invalidateCursorRectsForView(View*)
+{
+    m_cursorRectsValid = false;
+    if (m_pointer && s_pointerWindow == this)
+        cursorAtPoint(*m_pointer).set();
+}
+
+void Window::resetCursorRects()
+{
+    m_cursorRectsValid = true;
+    forEachVisibleView(m_contentView.get(), [](View* view) {
+        view->discardCursorRects();
+        view->resetCursorRects();
+    });
+}
+
+Cursor Window::cursorAtPoint(const Point& point)
+{
+    if (!m_cursorRectsValid)
+        resetCursorRects();
+    Cursor cursor = Cursor::arrowCursor();
+    forEachVisibleView(m_contentView.get(), [&](View* view) {
+        if (view->cursorRects().empty())
+            return;
+        const Rect visible = view->visibleRect();
+        for (const CursorArea& area : view->cursorRects()) {
+            const Rect base = view->convertRectToView(area.rect.intersection(visible), nullptr);
+            if (mouseInRect(point, base, false))
+                cursor = area.cursor;
+        }
+    });
+    return cursor;
+}
+
+void Window::showCursor(const Cursor& cursor)
+{
+    m_shownCursor = cursor;
+    m_host->setCursor(cursor.toQt());
+}
+
+void Window::updatePointerAreas(const Event& event)
+{
+    const Point point = event.locationInWindow();
+    m_pointer = point;
+    s_pointerWindow = this;
+    const Cursor cursor = cursorAtPoint(point);
+    if (!(cursor == m_shownCursor) || !(Cursor::currentCursor() == cursor))
+        cursor.set();
+
+    // Entering and leaving tracking areas, told after all areas were looked at.
+    std::vector<std::pair<Responder*, Event>> changes;
+    forEachVisibleView(m_contentView.get(), [&](View* view) {
+        if (view->trackingRects().empty())
+            return;
+        const Rect visible = view->visibleRect();
+        for (TrackingArea& area : view->trackingRects()) {
+            const Rect base = view->convertRectToView(area.rect.intersection(visible), nullptr);
+            const bool inside = mouseInRect(point, base, false);
+            if (inside == area.inside)
+                continue;
+            area.inside = inside;
+            if (area.owner)
+                changes.emplace_back(area.owner, Event::enterExitEvent(inside ? EventType::MouseEntered : EventType::MouseExited,
+                                                                        point, event.modifierFlags(), event.timestamp(),
+                                                                        m_number, area.tag, area.userData));
+        }
+    });
+    for (const auto& [owner, e] : changes) {
+        if (e.type() == EventType::MouseEntered)
+            owner->mouseEntered(e);
+        else
+            owner->mouseExited(e);
+    }
+}
+
+QString Window::toolTipAtPoint(const Point& point)
+{
+    for (View* view = m_contentView ? m_contentView->hitTest(point) : nullptr; view; view = view->superview()) {
+        const Point local = view->convertPointFromView(point, nullptr);
+        const Rect visible = view->visibleRect();
+        const auto& areas = view->toolTipRects();
+        for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+            if (it->owner && view->mouseInRect(local, it->rect.intersection(visible)))
+                return it->owner->viewStringForToolTip(view, it->tag, local, it->userData);
+        }
+        if (!view->toolTip().isEmpty())
+            return view->toolTip();
+    }
+    return QString();
+}
+
+// ---- Host.
+
+void Window::hostResized()
+{
+    const Size size = contentSize();
+    if (!m_contentView || m_contentView->frame().size == size)
+        return;
+    m_contentView->setFrameSize(size);
+    m_wholeDirty = true;
+    scheduleDisplay();
+    if (m_delegate)
+        m_delegate->windowDidResize(this);
+}
+
+void Window::hostMoved()
+{
+    if (m_delegate)
+        m_delegate->windowDidMove(this);
+}
+
+void Window::hostPaint(const QRect& region)
+{
+    displayIfNeeded();
+    QPainter painter(m_host.get());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(region, m_backgroundColor.toQt());
+    painter.drawImage(region, m_backing, region);
+}
+
+void Window::hostActivated(bool active)
+{
+    if (!active)
+        return;
+    makeKeyWindow();
+    makeMainWindow();
+}
+
+void Window::hostPointerLeft()
+{
+    // Far outside: every tracking area is left and the arrow comes back.
+    updatePointerAreas(Event::mouseEvent(EventType::MouseMoved, Point(-1e9, -1e9), Event::currentModifierFlags(), 0, m_number, 0));
+    m_pointer.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
+
+#include <QImage>
+#include <QSet>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+class QWidget;
+
+namespace platform {
+
+class HostedView;
+class View;
+class WindowDelegate;
+class WindowHost;
+
+// Window styles with the original's bits.
+enum WindowStyle : unsigned {
+    BorderlessWindowMask = 0,
+    TitledWindowMask = 1,
+    ClosableWindowMask = 2,
+    MiniaturizableWindowMask = 4,
+    ResizableWindowMask = 8,
+    UtilityWindowMask = 16,
+};
+
+// A window: one QWidget (its host) carrying a tree of views. The content
+// and its coordinates ("base" coordinates) grow upwards from the bottom-left
+// corner of the content; the frame is in screen coordinates, also y up.
+// Each window has its own event queue: input from Qt is queued and sent to
+// the views one event at a time, and a view may take the next events of a
+// kind itself (a tracking loop) while the others wait in the queue.
+// Drawing goes to a back buffer that the host shows.
+class Window : public Responder {
+public:
+    explicit Window(const Rect& contentRect, unsigned styleMask = TitledWindowMask | ClosableWindowMask | ResizableWindowMask);
+    ~Window() override;
+
+    QString className() const override { return QStringLiteral("NSWindow"); }
+    QString description() const override;
+
+    // The window with the number, or nullptr.
+    static Window* windowWithNumber(int number);
+    // The window the pointer was last seen in.
+    static Window* windowUnderPointer();
+    int windowNumber() const { return m_number; }
+    QWidget* host() const;
+    unsigned styleMask() const { return m_styleMask; }
+
+    const std::shared_ptr<View>& contentView() const { return m_contentView; }
+    void setContentView(const std::shared_ptr<View>& view);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    WindowDelegate* delegate() const { return m_delegate; }
+    // The delegate is not owned and must outlive its use by the window.
+    void setDelegate(WindowDelegate* delegate) { m_delegate = delegate; }
+    Color backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const Color& color);
+
+    // ---- Frame (screen coordinates, y up).
+    Rect frame() const;
+    void setFrame(const Rect& frame, bool display = true);
+    void setFrameOrigin(const Point& origin);
+    void setContentSize(const Size& size);
+    Size contentSize() const;
+    void center();
+    // "x y w h sx sy sw sh": the frame and the visible screen frame.
+    QString stringWithSavedFrame() const;
+    void setFrameFromString(const QString& text);
+    Point convertBaseToScreen(const Point& point) const;
+    Point convertScreenToBase(const Point& point) const;
+    Point mouseLocationOutsideOfEventStream() const;
+    // A rect of base coordinates in the host widget's pixels, rounded to whole pixels.
+    QRect hostRectForBaseRect(const Rect& rect) const;
+
+    // ---- Ordering, key and main.
+    bool isVisible() const;
+    void orderFront();
+    void orderOut();
+    void makeKeyAndOrderFront();
+    void makeKeyWindow();
+    void makeMainWindow();
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    virtual bool canBecomeKeyWindow() const { return true; }
+    virtual bool canBecomeMainWindow() const { return true; }
+    virtual void becomeKeyWindow();
+    virtual void resignKeyWindow();
+    virtual void becomeMainWindow();
+    virtual void resignMainWindow();
+    // Asks the delegate, then closes.
+    void performClose();
+    void close();
+    bool isClosed() const { return m_closed; }
+
+    // ---- Responders.
+    Responder* firstResponder() const { return m_firstResponder; }
+    // Asks the current first responder to resign and responder to become
+    // first responder; a refusal to become leaves the window itself first
+    // responder. nullptr makes the window first responder. Answers false when
+    // the current first responder refuses to resign.
+    bool makeFirstResponder(Responder* responder);
+    bool acceptsFirstResponder() const override { return true; }
+    void endEditingFor(Object* object) {}
+    bool acceptsMouseMovedEvents() const { return m_acceptsMouseMoved; }
+    void setAcceptsMouseMovedEvents(bool flag) { m_acceptsMouseMoved = flag; }
+
+    // ---- Events.
+    // Queues an event (at the front when atStart); it is sent when the queue is next worked off.
+    void postEvent(const Event& event, bool atStart = false);
+    // Queues input from the host and works the queue off unless an event is being handled.
+    void enqueueInput(const Event& event);
+    // Sends the queued events one by one to the views (unless that is happening already).
+    void dispatchQueuedEvents();
+    // The first queued event of the mask, waiting for input up to timeout
+    // seconds (negative: without limit, 0: not at all) while Qt goes on
+    // delivering events; other events stay queued. Nothing when the time
+    // ran out or the window closed.
+    std::optional<Event> nextEventMatchingMask(EventMask mask, double timeout = -1, bool dequeue = true);
+    void discardEventsMatchingMask(EventMask mask);
+    // Sends one event to the view or responder it is for.
+    virtual void sendEvent(const Event& event);
+    // The event being handled (the last taken from the queue).
+    const std::optional<Event>& currentEvent() const { return m_currentEvent; }
+    // Periodic events: the first after delay seconds, then every period
+    // seconds, at most one waiting in the queue. Starting twice is a programming error.
+    void startPeriodicEvents(double delay, double period);
+    void stopPeriodicEvents();
+    bool periodicEventsRunning() const;
+    // The view that received the last mouse-down (drags and the release go to it).
+    View* mouseDownView() const;
+
+    // ---- Display.
+    void displayIfNeeded();
+    // Draws the whole content.
+    void display();
+    bool viewsNeedDisplay() const { return !m_dirtyViews.isEmpty(); }
+    const QImage& backingImage() const { return m_backing; }
+    bool inLiveResize() const { return m_inLiveResize; }
+    void setInLiveResize(bool flag) { m_inLiveResize = flag; }
+
+    // ---- Pointer areas.
+    void invalidateCursorRectsForView(View* view);
+    // Asks every view for its cursor areas again.
+    void resetCursorRects();
+    // The cursor of the area under base point (the arrow outside all areas).
+    Cursor cursorAtPoint(const Point& point);
+    // The cursor the window shows now.
+    const Cursor& shownCursor() const { return m_shownCursor; }
+    void showCursor(const Cursor& cursor);
+    // The text of the tool tip under base point, asked from its owner; null when none.
+    QString toolTipAtPoint(const Point& point);
+
+    // ---- Called by views and hosted controls.
+    void viewNeedsDisplay(View* view);
+    void forgetView(View* view);
+    void viewGeometryChanged();
+    void viewTreeChanged();
+    void registerHostedView(HostedView* view);
+    void unregisterHostedView(HostedView* view);
+    // Places the hosted Qt widgets over their views now.
+    void updateHostedViews();
+    // Called by the host.
+    void hostResized();
+    void hostMoved();
+    void hostPaint(const QRect& region);
+    void hostActivated(bool active);
+    void hostPointerLeft();
+
+private:
+    void scheduleDisplay();
+    void scheduleHostedUpdate();
+    void updatePointerAreas(const Event& event);
+    QTransform baseToDevice() const;
+
+    int m_number;
+    unsigned m_styleMask;
+    std::unique_ptr<WindowHost> m_host;
+    std::shared_ptr<View> m_contentView;
+    QString m_title;
+    WindowDelegate* m_delegate = nullptr;
+    Color m_backgroundColor = Color::windowBackgroundColor();
+    Responder* m_firstResponder = this;
+    bool m_acceptsMouseMoved = false;
+    bool m_closed = false;
+
+    std::deque<Event> m_queue;
+    std::optional<Event> m_currentEvent;
+    bool m_dispatching = false;
+    bool m_dispatchScheduled = false;
+    std::unique_ptr<QTimer> m_periodicTimer;
+    View* m_mouseDownView = nullptr;  // forgotten when it leaves the window
+
+    QImage m_backing;
+    QSet<View*> m_dirtyViews;
+    bool m_wholeDirty = true;
+    bool m_displaying = false;
+    bool m_displayScheduled = false;
+    bool m_inLiveResize = false;
+
+    bool m_cursorRectsValid = false;
+    Cursor m_shownCursor;
+    std::optional<Point> m_pointer;
+    std::vector<HostedView*> m_hostedViews;
+    bool m_hostedUpdateScheduled = false;
+};
+
+} // namespace platform

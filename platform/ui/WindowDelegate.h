@@ -1,0 +1,21 @@
+#pragma once
+
+namespace platform {
+
+class Window;
+
+// What a window tells its delegate; every hook is optional.
+class WindowDelegate {
+public:
+    virtual ~WindowDelegate() = default;
+    virtual bool windowShouldClose(Window* window) { return true; }
+    virtual void windowWillClose(Window* window) {}
+    virtual void windowDidResize(Window* window) {}
+    virtual void windowDidMove(Window* window) {}
+    virtual void windowDidBecomeKey(Window* window) {}
+    virtual void windowDidResignKey(Window* window) {}
+    virtual void windowDidBecomeMain(Window* window) {}
+    virtual void windowDidResignMain(Window* window) {}
+};
+
+} // namespace platform

@@ -1,0 +1,195 @@
+#include "platform/ui/WindowHost.h"
+
+#include "platform/ui/Boundary.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace platform {
+
+WindowHost::WindowHost(Window* window, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_window(window)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_clock.start();
+}
+
+WindowHost::~WindowHost() = default;
+
+bool WindowHost::event(QEvent* event)
+{
+    if (!m_window)
+        return QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString text;
+        catchAtBoundary(QStringLiteral("tool tip"), [&] {
+            text = m_window->toolTipAtPoint(Point(help->pos().x(), height() - help->pos().y()));
+        });
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+        const bool active = event->type() == QEvent::WindowActivate;
+        catchAtBoundary(QStringLiteral("window activation"), [&] { m_window->hostActivated(active); });
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void WindowHost::paintEvent(QPaintEvent* event)
+{
+    if (!m_window)
+        return;
+    catchAtBoundary(QStringLiteral("painting"), [&] { m_window->hostPaint(event->rect()); });
+}
+
+void WindowHost::resizeEvent(QResizeEvent*)
+{
+    if (m_window)
+        catchAtBoundary(QStringLiteral("resizing"), [&] { m_window->hostResized(); });
+}
+
+void WindowHost::moveEvent(QMoveEvent*)
+{
+    if (m_window)
+        catchAtBoundary(QStringLiteral("moving"), [&] { m_window->hostMoved(); });
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event)
+{
+    mouse(event, true, false);
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mouse(event, true, false);
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event)
+{
+    mouse(event, false, true);
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event)
+{
+    mouse(event, false, false);
+}
+
+void WindowHost::mouse(QMouseEvent* event, bool press, bool release)
+{
+    if (!m_window)
+        return;
+    const double time = event->timestamp() ? event->timestamp() / 1000.0 : m_clock.elapsed() / 1000.0;
+    const QPointF pos = event->position();
+    const Point location(pos.x(), height() - pos.y());
+    EventType type = EventType::MouseMoved;
+    const Qt::MouseButton button = event->button();
+    if (press || release) {
+        if (button == Qt::LeftButton)
+            type = press ? EventType::LeftMouseDown : EventType::LeftMouseUp;
+        else if (button == Qt::RightButton)
+            type = press ? EventType::RightMouseDown : EventType::RightMouseUp;
+        else
+            type = press ? EventType::OtherMouseDown : EventType::OtherMouseUp;
+    } else if (event->buttons() & Qt::LeftButton) {
+        type = EventType::LeftMouseDragged;
+    } else if (event->buttons() & Qt::RightButton) {
+        type = EventType::RightMouseDragged;
+    } else if (event->buttons() != Qt::NoButton) {
+        type = EventType::OtherMouseDragged;
+    }
+    if (press) {
+        const bool again = button == m_lastPressButton && m_lastPressTime >= 0
+                           && time - m_lastPressTime <= QApplication::doubleClickInterval() / 1000.0
+                           && (pos - m_lastPressPosition).manhattanLength() <= QApplication::startDragDistance();
+        m_clickCount = again ? m_clickCount + 1 : 1;
+        m_lastPressTime = time;
+        m_lastPressPosition = pos;
+        m_lastPressButton = button;
+    }
+    const int clicks = (press || release) ? m_clickCount : 0;
+    const Event e = Event::mouseEvent(type, location, modifierFlagsFromQt(event->modifiers()), time, m_window->windowNumber(), clicks);
+    catchAtBoundary(QStringLiteral("mouse event"), [&] { m_window->enqueueInput(e); });
+    event->accept();
+}
+
+void WindowHost::wheelEvent(QWheelEvent* event)
+{
+    if (!m_window)
+        return;
+    const double time = event->timestamp() ? event->timestamp() / 1000.0 : m_clock.elapsed() / 1000.0;
+    const QPointF pos = event->position();
+    const Event e = Event::scrollWheelEvent(Point(pos.x(), height() - pos.y()), modifierFlagsFromQt(event->modifiers()), time,
+                                            m_window->windowNumber(), event->angleDelta().x() / 120.0,
+                                            event->angleDelta().y() / 120.0);
+    catchAtBoundary(QStringLiteral("scroll wheel event"), [&] { m_window->enqueueInput(e); });
+    event->accept();
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event)
+{
+    key(event, true);
+}
+
+void WindowHost::keyReleaseEvent(QKeyEvent* event)
+{
+    key(event, false);
+}
+
+void WindowHost::key(QKeyEvent* event, bool down)
+{
+    if (!m_window)
+        return;
+    const double time = event->timestamp() ? event->timestamp() / 1000.0 : m_clock.elapsed() / 1000.0;
+    const QPoint pos = mapFromGlobal(QCursor::pos());
+    const Point location(pos.x(), height() - pos.y());
+    const quint32 flags = modifierFlagsFromQt(event->modifiers());
+    const int k = event->key();
+    Event e;
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_CapsLock) {
+        e = Event::keyEvent(EventType::FlagsChanged, location, flags, time, m_window->windowNumber(), QString(), QString(),
+                            false, quint16(event->nativeScanCode()));
+    } else {
+        const QString characters = charactersForQtKey(k, event->text());
+        // Without modifiers but Shift: letters from the key, the rest as typed.
+        QString plain = characters;
+        if (k >= Qt::Key_A && k <= Qt::Key_Z)
+            plain = QString(QChar(char16_t((flags & ShiftKeyMask) ? k : k - Qt::Key_A + 'a')));
+        e = Event::keyEvent(down ? EventType::KeyDown : EventType::KeyUp, location, flags, time, m_window->windowNumber(),
+                            characters, plain, event->isAutoRepeat(), quint16(event->nativeScanCode()));
+    }
+    catchAtBoundary(QStringLiteral("key event"), [&] { m_window->enqueueInput(e); });
+    event->accept();
+}
+
+void WindowHost::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (m_window)
+        catchAtBoundary(QStringLiteral("closing"), [&] { m_window->performClose(); });
+}
+
+void WindowHost::leaveEvent(QEvent*)
+{
+    if (m_window)
+        catchAtBoundary(QStringLiteral("pointer leaving"), [&] { m_window->hostPointerLeft(); });
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QWidget>
+
+namespace platform {
+
+class Window;
+
+// The Qt widget of a window: shows the window's back buffer and turns Qt's
+// input into the window's events. Every handler catches what the views throw.
+class WindowHost : public QWidget {
+public:
+    WindowHost(Window* window, Qt::WindowFlags flags);
+    ~WindowHost() override;
+
+    // The window is gone; the widget only waits to be deleted.
+    void detach() { m_window = nullptr; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void mouse(QMouseEvent* event, bool press, bool release);
+    void key(QKeyEvent* event, bool down);
+
+    Window* m_window;
+    QElapsedTimer m_clock;
+    // Click counting: the last press.
+    double m_lastPressTime = -1;
+    QPointF m_lastPressPosition;
+    Qt::MouseButton m_lastPressButton = Qt::NoButton;
+    int m_clickCount = 0;
+};
+
+} // namespace platform

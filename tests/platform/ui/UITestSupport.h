@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/View.h"
+
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace platform {
+
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << toString(r).toStdString(); }
+inline void PrintTo(const Point& p, std::ostream* os) { *os << toString(p).toStdString(); }
+inline void PrintTo(const Size& s, std::ostream* os) { *os << toString(s).toStdString(); }
+
+} // namespace platform
+
+namespace uitest {
+
+// Saves image as name.png in the test's temporary folder (or in
+// $DAYBROOK_TEST_PNG_DIR when set, to look at it) and answers the path.
+QString savePNG(const QImage& image, const QString& name);
+
+// Whether the pixel at (x, y) (pixel rows from the top) is near color.
+::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const platform::Color& color, int tolerance = 8);
+
+// A view that draws a fill and remembers what it was asked to draw.
+class RecordingView : public platform::View {
+public:
+    RecordingView(const QString& name, const platform::Rect& frame, bool flipped, std::vector<std::pair<QString, platform::Rect>>* log)
+        : View(frame), m_name(name), m_flipped(flipped), m_log(log) {}
+
+    bool isFlipped() const override { return m_flipped; }
+    void drawRect(const platform::Rect& rect) override
+    {
+        if (m_log)
+            m_log->emplace_back(m_name, rect);
+    }
+
+private:
+    QString m_name;
+    bool m_flipped;
+    std::vector<std::pair<QString, platform::Rect>>* m_log;
+};
+
+} // namespace uitest
