@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/core/AttributedString.h"
+
+namespace DyAttributedStringExtensions {
+
+// A copy whose every font of size f has the size z + 2 * (f - D), D being the
+// default font size: the text shown at size z with the same steps between
+// its sizes. Runs without a font and all other attributes are kept.
+platform::AttributedString stringSizedTo(const platform::AttributedString& text, float size);
+
+} // namespace DyAttributedStringExtensions
