@@ -45,8 +45,10 @@ void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF
     if (!rect.isEmpty()) {
         const int depth = m_context.graphicsStateDepth();
         m_context.saveGraphicsState();
-        painter.setTransform(toDevice);
+        // The clip is given in device pixels, before the view's transform is set.
+        painter.setTransform(QTransform());
         painter.setClipRect(deviceRect.toAlignedRect(), Qt::ReplaceClip);
+        painter.setTransform(toDevice);
         // Every view starts from a fresh state.
         m_context.setFlipped(view.isFlipped());
         m_context.setColor(Color::blackColor());

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
@@ -244,7 +245,8 @@ void Window::orderFront()
     m_closed = false;
     Application::windowOpened(this);
     m_host->show();
-    m_host->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        m_host->raise();
     displayIfNeeded();
 }
 

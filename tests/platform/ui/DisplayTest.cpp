@@ -1,0 +1,137 @@
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Window.h"
+
+#include "UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using uitest::RecordingView;
+
+namespace {
+
+using Log = std::vector<std::pair<QString, Rect>>;
+
+// A window 200 × 100 whose content records, with a: (10, 10, 50, 40) holding
+// the flipped b: (5, 5, 20, 10), and a sibling s: (100, 10, 50, 50).
+struct DisplayFixture : ::testing::Test {
+    Log log;
+    std::shared_ptr<Window> window = std::make_shared<Window>(Rect(100, 100, 200, 100));
+    std::shared_ptr<RecordingView> content = std::make_shared<RecordingView>("content", Rect(), false, &log);
+    std::shared_ptr<RecordingView> a = std::make_shared<RecordingView>("a", Rect(10, 10, 50, 40), false, &log);
+    std::shared_ptr<RecordingView> b = std::make_shared<RecordingView>("b", Rect(5, 5, 20, 10), true, &log);
+    std::shared_ptr<RecordingView> s = std::make_shared<RecordingView>("s", Rect(100, 10, 50, 50), false, &log);
+
+    void SetUp() override
+    {
+        window->setContentView(content);
+        content->addSubview(a);
+        a->addSubview(b);
+        content->addSubview(s);
+        window->displayIfNeeded();
+        log.clear();
+    }
+};
+
+TEST_F(DisplayFixture, EachViewGetsTheDirtyRectParentsFirst)
+{
+    b->setNeedsDisplayInRect(Rect(1.5, 2.25, 4, 3));
+    EXPECT_TRUE(window->viewsNeedDisplay());
+    window->displayIfNeeded();
+    const Log expected = {
+        {"content", Rect(16.5, 19.75, 4, 3)},
+        {"a", Rect(6.5, 9.75, 4, 3)},
+        {"b", Rect(1.5, 2.25, 4, 3)},
+    };
+    EXPECT_EQ(log, expected) << "the sibling s is not touched";
+    EXPECT_FALSE(window->viewsNeedDisplay());
+
+    log.clear();
+    window->displayIfNeeded();
+    EXPECT_TRUE(log.empty()) << "nothing marked, nothing drawn";
+}
+
+TEST_F(DisplayFixture, MarksAreClippedToWhatShowsAndHiddenViewsDrawNothing)
+{
+    a->setNeedsDisplayInRect(Rect(40, 30, 100, 100));  // runs past a's bounds
+    window->displayIfNeeded();
+    const Log expected = {
+        {"content", Rect(50, 40, 10, 10)},
+        {"a", Rect(40, 30, 10, 10)},
+    };
+    EXPECT_EQ(log, expected);
+
+    log.clear();
+    a->setHidden(true);  // marks the area a covered in its superview
+    b->setNeedsDisplay(true);
+    window->displayIfNeeded();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], std::make_pair(QStringLiteral("content"), Rect(10, 10, 50, 40)));
+}
+
+TEST_F(DisplayFixture, LayoutDoneWhileDrawingIsDrawnInTheSamePass)
+{
+    // A view that places a new subview when it first draws (lazy layout).
+    struct LayingOutView : RecordingView {
+        std::shared_ptr<RecordingView> child;
+        using RecordingView::RecordingView;
+        void drawRect(const Rect& rect) override
+        {
+            RecordingView::drawRect(rect);
+            if (!child->superview())
+                addSubview(child);
+            child->setFrame(Rect(0, 0, 10, 10));
+        }
+    };
+    auto parent = std::make_shared<LayingOutView>("parent", Rect(60, 50, 40, 40), false, &log);
+    parent->child = std::make_shared<RecordingView>("child", Rect(100, 100, 1, 1), false, &log);
+    content->addSubview(parent);
+    window->displayIfNeeded();
+    const Log expected = {
+        {"content", Rect(60, 50, 40, 40)},
+        {"parent", Rect(0, 0, 40, 40)},
+        {"child", Rect(0, 0, 10, 10)},
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(DisplayFixture, AnExceptionWhileDrawingIsReportedAndTheOthersStillDraw)
+{
+    struct ThrowingView : View {
+        using View::View;
+        void drawRect(const Rect&) override { raise(QStringLiteral("DOMException"), QStringLiteral("bad node")); }
+    };
+    auto bad = std::make_shared<ThrowingView>(Rect(0, 0, 100, 100));
+    content->addSubview(bad, WindowOrderingMode::Below, nullptr);
+    LogCapture capture;
+    window->display();
+    EXPECT_TRUE(capture.contains(QStringLiteral("DOMException: bad node"))) << capture.lines().join(u'\n').toStdString();
+    std::vector<QString> drawn;
+    for (const auto& entry : log)
+        drawn.push_back(entry.first);
+    const std::vector<QString> expected = {"content", "a", "b", "s"};
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(DisplayFixture, TheBackBufferHoldsTheDrawing)
+{
+    struct Filled : View {
+        Color color;
+        Filled(const Rect& f, Color c) : View(f), color(c) {}
+        void drawRect(const Rect& rect) override
+        {
+            color.set();
+            GraphicsContext::current().fillRect(rect);
+        }
+    };
+    content->addSubview(std::make_shared<Filled>(Rect(0, 0, 20, 30), Color::redColor()));
+    window->displayIfNeeded();
+    const QImage& backing = window->backingImage();
+    ASSERT_EQ(backing.size(), QSize(200, 100));
+    EXPECT_TRUE(uitest::pixelIs(backing, 5, 95, Color::redColor())) << "base y grows upwards: the bottom rows";
+    EXPECT_TRUE(uitest::pixelIs(backing, 5, 60, window->backgroundColor()));
+}
+
+} // namespace
