@@ -277,6 +277,7 @@ void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& te
             font = font->withSize(DyXMLUserDefaultAttributes::biggerFontSize(font->pointSize()));
         else
             font = font->withFamily(QStringLiteral("Courier"));
+        // Characters the font lacks are substituted when the text is drawn.
         TextAttributes fontOnly;
         fontOnly.font = font->addingTraits(traits);
         text.addAttributes(fontOnly, rangeFrom(start, text));

@@ -5,6 +5,8 @@
 #include "DyXMLParser/StringDyXMLExtensions.h"
 #include "platform/core/UserDefaults.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace DyXMLAttributedStringRepresentation {
@@ -85,26 +87,26 @@ QString xmlStringInRange(const AttributedString& text, TextRange range)
             && (first || size > reference || (q & PosterFontMask));
         const bool code = (traits & FixedPitchFontMask)
             || (attributes.font && attributes.font->familyName() == QLatin1String("Courier"));
-        const bool bold = traits & BoldFontMask;
-        const bool italic = traits & ItalicFontMask;
         const bool link = !attributes.link.isEmpty();
         first = false;
         previousFontTraits = attributes.font ? std::optional(traits) : std::nullopt;
+        // Opened in this order, closed in the reverse one.
+        const std::pair<bool, QLatin1String> tags[] = {
+            {bool(traits & BoldFontMask), QLatin1String("b")},
+            {bool(traits & ItalicFontMask), QLatin1String("i")},
+            {code, QLatin1String("code")},
+            {small, QLatin1String("small")},
+            {big, QLatin1String("big")},
+        };
+        const bool styled = std::any_of(std::begin(tags), std::end(tags), [](const auto& tag) { return tag.first; });
 
         // A lone styled blank between runs is dropped.
-        if (!attributes.attachment && written == QLatin1String(" ") && (bold || italic || code || small || big) && !link)
+        if (!attributes.attachment && written == QLatin1String(" ") && styled && !link)
             return;
 
-        if (bold)
-            xml += QStringLiteral("<b>");
-        if (italic)
-            xml += QStringLiteral("<i>");
-        if (code)
-            xml += QStringLiteral("<code>");
-        if (small)
-            xml += QStringLiteral("<small>");
-        if (big)
-            xml += QStringLiteral("<big>");
+        for (const auto& [on, tag] : tags)
+            if (on)
+                xml += QStringLiteral("<%1>").arg(tag);
         if (link)
             xml += QStringLiteral("<a href=\"%1\">").arg(escapedAttributeValue(linkText(attributes.link)));
         if (attributes.attachment)
@@ -114,16 +116,9 @@ QString xmlStringInRange(const AttributedString& text, TextRange range)
             xml += written;
         if (link)
             xml += QStringLiteral("</a>");
-        if (big)
-            xml += QStringLiteral("</big>");
-        if (small)
-            xml += QStringLiteral("</small>");
-        if (code)
-            xml += QStringLiteral("</code>");
-        if (italic)
-            xml += QStringLiteral("</i>");
-        if (bold)
-            xml += QStringLiteral("</b>");
+        for (auto tag = std::rbegin(tags); tag != std::rend(tags); ++tag)
+            if (tag->first)
+                xml += QStringLiteral("</%1>").arg(tag->second);
     });
     return xml;
 }
