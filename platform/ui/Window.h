@@ -209,7 +209,7 @@ private:
     bool m_inLiveResize = false;
 
     bool m_cursorRectsValid = false;
-    Cursor m_shownCursor;
+    Cursor m_shownCursor = Cursor::arrowCursor();
     std::optional<Point> m_pointer;
     std::vector<HostedView*> m_hostedViews;
     bool m_hostedUpdateScheduled = false;

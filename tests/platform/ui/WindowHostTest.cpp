@@ -1,0 +1,149 @@
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ClipView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowDelegate.h"
+
+#include "UITestSupport.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(WindowHost, FramesGrowUpwardsFromTheScreensBottom)
+{
+    const double screenHeight = Screen::frame().height();
+    Window window(Rect(100, 200, 300, 150));
+    EXPECT_EQ(window.frame(), Rect(100, 200, 300, 150));
+    EXPECT_EQ(window.host()->geometry(), QRect(100, int(screenHeight) - 350, 300, 150));
+    EXPECT_EQ(window.contentView()->frame(), Rect(0, 0, 300, 150));
+    EXPECT_EQ(window.convertBaseToScreen(Point(10, 20)), Point(110, 220));
+    EXPECT_EQ(window.convertScreenToBase(Point(110, 220)), Point(10, 20));
+
+    // Stored frames round-trip, and resizing reaches the content view.
+    const QString saved = window.stringWithSavedFrame();
+    Window other(Rect(0, 0, 50, 50));
+    other.setFrameFromString(saved);
+    EXPECT_EQ(other.frame(), window.frame());
+    struct Delegate : WindowDelegate {
+        int resized = 0;
+        void windowDidResize(Window*) override { ++resized; }
+    } delegate;
+    other.setDelegate(&delegate);
+    other.setContentSize(Size(400, 100));
+    EXPECT_EQ(other.contentView()->frame().size, Size(400, 100));
+    EXPECT_EQ(other.frame(), Rect(100, 250, 400, 100)) << "the top edge stays";
+    EXPECT_EQ(delegate.resized, 1);
+}
+
+TEST(WindowHost, HostedControlsSitOverTheirViewsWithRoundedFrames)
+{
+    auto window = std::make_shared<Window>(Rect(0, 0, 300, 200));
+    auto field = std::make_shared<TextField>(Rect(10.4, 20.6, 100.5, 22.2));
+    auto button = std::make_shared<Button>(Rect(150, 20, 80, 30));
+    window->contentView()->addSubview(field);
+    window->contentView()->addSubview(button);
+    window->orderFront();
+    window->updateHostedViews();
+
+    QWidget* edit = field->widget();
+    ASSERT_EQ(edit->parentWidget(), window->host());
+    // Base rect (10.4, 20.6, 100.5, 22.2) is host pixels (10.4, 157.2, 100.5, 22.2): origin and size rounded.
+    EXPECT_EQ(edit->geometry(), QRect(10, 157, 101, 22));
+    EXPECT_TRUE(edit->isVisible());
+
+    // Moving the superview moves the widget; a clipped view shows its visible part only.
+    auto clip = std::make_shared<ClipView>(Rect(0, 100, 100, 50));
+    auto document = std::make_shared<View>(Rect(0, 0, 100, 200));
+    clip->setDocumentView(document);
+    auto clipped = std::make_shared<TextField>(Rect(0, 30, 100, 40));
+    document->addSubview(clipped);
+    window->contentView()->addSubview(clip);
+    window->updateHostedViews();
+    EXPECT_EQ(clipped->widget()->geometry(), QRect(0, 30, 100, 40));
+    // The clip view shows document y 0 to 50; the field's lower 20 points (unflipped: y 30 to 50) show.
+    EXPECT_EQ(clipped->widget()->mask().boundingRect(), QRect(0, 20, 100, 20)) << "the part inside the clip view";
+
+    // Out of the window the widget is hidden and parentless; back in, it shows again.
+    field->removeFromSuperview();
+    EXPECT_EQ(edit->parentWidget(), nullptr);
+    EXPECT_FALSE(edit->isVisible());
+    window->contentView()->addSubview(field);
+    window->updateHostedViews();
+    EXPECT_TRUE(edit->isVisible());
+}
+
+TEST(WindowHost, HostedControlsSendTheirActionsByName)
+{
+    struct Target : View {
+        std::vector<std::pair<QString, Object*>> got;
+        Target() : View(Rect(0, 0, 300, 200))
+        {
+            for (const char* a : {"buttonPressed:", "fieldEntered:"}) {
+                const QString action = QString::fromLatin1(a);
+                registerAction(action, [this, action](Object* sender) { got.emplace_back(action, sender); });
+            }
+        }
+        bool acceptsFirstResponder() const override { return true; }
+        void replaceAction(const QString& action, Action perform) { registerAction(action, std::move(perform)); }
+    };
+    auto window = std::make_shared<Window>(Rect(0, 0, 300, 200));
+    auto target = std::make_shared<Target>();
+    window->setContentView(target);
+    window->makeKeyWindow();
+    window->makeFirstResponder(target.get());
+    auto button = std::make_shared<Button>(Rect(10, 10, 80, 30));
+    auto field = std::make_shared<TextField>(Rect(10, 50, 80, 24));
+    target->addSubview(button);
+    target->addSubview(field);
+    button->setTitle(QStringLiteral("OK"));
+    button->setAction(QStringLiteral("buttonPressed:"));
+    field->setAction(QStringLiteral("fieldEntered:"));
+    field->setStringValue(QStringLiteral("hello"));
+
+    button->performClick();
+    emit field->lineEdit()->returnPressed();
+    ASSERT_EQ(target->got.size(), 2u);
+    EXPECT_EQ(target->got[0], std::make_pair(QStringLiteral("buttonPressed:"), static_cast<Object*>(button.get())));
+    EXPECT_EQ(target->got[1], std::make_pair(QStringLiteral("fieldEntered:"), static_cast<Object*>(field.get())));
+    EXPECT_EQ(field->stringValue(), QStringLiteral("hello"));
+    EXPECT_EQ(button->title(), QStringLiteral("OK"));
+
+    // An action that throws, and one that removes its own button: reported, nothing breaks.
+    target->replaceAction(QStringLiteral("buttonPressed:"), [&](Object*) {
+        button->removeFromSuperview();
+        button.reset();
+        throw std::runtime_error("action failed");
+    });
+    LogCapture capture;
+    Button* raw = button.get();
+    raw->performClick();
+    EXPECT_TRUE(capture.contains(QStringLiteral("action failed")));
+    EXPECT_EQ(target->subviews().size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(WindowHost, HostedControlsAppearInPicturesOfTheViews)
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 120, 40));
+    auto button = std::make_shared<Button>(Rect(10, 5, 100, 30));
+    button->setTitle(QStringLiteral("Press"));
+    root->addSubview(button);
+    const QImage picture = root->renderToImage(root->bounds(), 1.0, Color::whiteColor());
+    uitest::savePNG(picture, QStringLiteral("hosted-button"));
+    int drawn = 0;
+    for (int y = 5; y < 35; ++y)
+        for (int x = 10; x < 110; ++x)
+            drawn += picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 100) << "the button's picture is drawn in the view's frame";
+    EXPECT_EQ(picture.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+} // namespace
