@@ -1,0 +1,182 @@
+#include "platform/ui/BezierPath.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+#include "UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using uitest::pixelIs;
+
+namespace {
+
+// Draws f into a white image of w × h in unflipped (or flipped) coordinates.
+QImage drawn(int w, int h, bool flipped, const std::function<void()>& f)
+{
+    struct Canvas : View {
+        bool flipped;
+        std::function<void()> f;
+        Canvas(const Rect& r, bool fl, std::function<void()> fn) : View(r), flipped(fl), f(std::move(fn)) {}
+        bool isFlipped() const override { return flipped; }
+        void drawRect(const Rect&) override { f(); }
+    };
+    auto canvas = std::make_shared<Canvas>(Rect(0, 0, w, h), flipped, f);
+    return canvas->renderToImage(canvas->bounds(), 1.0, Color::whiteColor());
+}
+
+TEST(Colors, ArithmeticAndNames)
+{
+    struct Case {
+        const char* what;
+        Color actual;
+        Color expected;
+    };
+    const Color grey = Color::white(0.5);
+    const Case cases[] = {
+        {"blend halfway", Color::blackColor().blendedWithFraction(0.5, Color::whiteColor()), Color(0.5, 0.5, 0.5)},
+        {"blend takes alpha along", Color::clearColor().blendedWithFraction(0.25, Color::redColor()), Color(0.25, 0, 0, 0.25)},
+        {"highlight towards white", grey.highlightWithLevel(0.5), Color(0.75, 0.75, 0.75)},
+        {"shadow towards black", grey.shadowWithLevel(0.5), Color(0.25, 0.25, 0.25)},
+        {"alpha", Color::redColor().withAlphaComponent(0.3), Color(1, 0, 0, 0.3)},
+        {"named with Color", *Color::named(QStringLiteral("lightGrayColor")), Color::lightGrayColor()},
+        {"named without", *Color::named(QStringLiteral("selectedControl")), Color::selectedControlColor()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(c.actual.redComponent(), c.expected.redComponent(), 1e-9) << c.what;
+        EXPECT_NEAR(c.actual.greenComponent(), c.expected.greenComponent(), 1e-9) << c.what;
+        EXPECT_NEAR(c.actual.blueComponent(), c.expected.blueComponent(), 1e-9) << c.what;
+        EXPECT_NEAR(c.actual.alphaComponent(), c.expected.alphaComponent(), 1e-9) << c.what;
+    }
+    EXPECT_FALSE(Color::named(QStringLiteral("no such colour")));
+    EXPECT_EQ(Color::fromRGBColor(Color(1, 0.5, 0).toRGBColor()).toRGBColor(), Color(1, 0.5, 0).toRGBColor());
+}
+
+TEST(Drawing, FillsCopyOrBlend)
+{
+    const QImage image = drawn(40, 10, false, [] {
+        GraphicsContext& context = GraphicsContext::current();
+        Color(0, 0, 1, 0.5).set();
+        context.fillRect(Rect(0, 0, 20, 10));  // copy: the pixels become half-transparent blue
+        context.fillRect(Rect(20, 0, 20, 10), CompositingOperation::SourceOver);
+        Color::redColor().set();
+        context.frameRect(Rect(30, 0, 10, 10), 2);
+    });
+    EXPECT_TRUE(pixelIs(image, 5, 5, Color(0, 0, 1, 0.5), 3)) << "copied: half-transparent pixels";
+    EXPECT_TRUE(pixelIs(image, 25, 5, Color(0.5, 0.5, 1), 3)) << "blended over white";
+    EXPECT_TRUE(pixelIs(image, 30, 5, Color::redColor())) << "frame's left side";
+    EXPECT_TRUE(pixelIs(image, 35, 1, Color::redColor())) << "frame's top side";
+    EXPECT_TRUE(pixelIs(image, 35, 5, Color(0.5, 0.5, 1), 3)) << "inside the frame";
+}
+
+TEST(Drawing, PathsDashesAndTheSharedDefaultLineWidth)
+{
+    // Tangent arcs: a rounded corner keeps clear of the corner itself.
+    BezierPath corner;
+    corner.moveToPoint(Point(0, 0));
+    corner.appendArcFromPoint(Point(10, 0), Point(10, 10), 5);
+    EXPECT_NEAR(corner.currentPoint().x, 10, 1e-9);
+    EXPECT_NEAR(corner.currentPoint().y, 5, 1e-9);
+    BezierPath straight;
+    straight.moveToPoint(Point(0, 0));
+    straight.appendArcFromPoint(Point(10, 0), Point(20, 0), 5);
+    EXPECT_EQ(straight.currentPoint(), Point(10, 0)) << "points in a line give a line to the first";
+    const BezierPath oval = BezierPath::withOvalInRect(Rect(0, 0, 20, 10));
+    EXPECT_TRUE(oval.containsPoint(Point(10, 5)));
+    EXPECT_FALSE(oval.containsPoint(Point(1, 1)));
+    EXPECT_NEAR(oval.bounds().width(), 20, 1e-9);
+
+    const double before = BezierPath::defaultLineWidth();
+    BezierPath::setDefaultLineWidth(6);
+    BezierPath own;
+    own.setLineWidth(1);
+    const QImage image = drawn(60, 40, false, [&] {
+        Color::blackColor().set();
+        BezierPath::strokeLineFromPoint(Point(10, 0), Point(10, 40));  // default width 6
+        own.moveToPoint(Point(30, 0));
+        own.lineToPoint(Point(30, 40));
+        own.stroke();
+        BezierPath dashed;
+        dashed.setLineWidth(2);
+        dashed.setLineDash({4, 4});
+        dashed.moveToPoint(Point(40, 20));
+        dashed.lineToPoint(Point(60, 20));
+        dashed.stroke();
+    });
+    BezierPath::setDefaultLineWidth(before);
+    EXPECT_TRUE(pixelIs(image, 8, 20, Color::blackColor())) << "inside the 6-wide line";
+    EXPECT_TRUE(pixelIs(image, 33, 20, Color::whiteColor())) << "the 1-wide line is narrow";
+    EXPECT_TRUE(pixelIs(image, 42, 20, Color::blackColor())) << "a dash";
+    EXPECT_TRUE(pixelIs(image, 46, 20, Color::whiteColor())) << "a gap";
+    EXPECT_TRUE(pixelIs(image, 50, 20, Color::blackColor())) << "the next dash";
+}
+
+TEST(Drawing, AShadowFallsUnderEverythingDrawnWhileSet)
+{
+    QImage pixels(10, 10, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::green);
+    const auto image = std::make_shared<Image>(pixels);
+    const QImage picture = drawn(80, 40, true, [&] {
+        GraphicsContext& context = GraphicsContext::current();
+        context.saveGraphicsState();
+        Shadow{Size(3, -3), 0, Color::blackColor()}.set();
+        Color::redColor().set();
+        context.fillRect(Rect(5, 5, 10, 10), CompositingOperation::SourceOver);
+        image->drawInRect(Rect(25, 5, 10, 10));
+        context.restoreGraphicsState();
+        // Restored: no shadow any more.
+        Color::blueColor().set();
+        context.fillRect(Rect(45, 5, 10, 10), CompositingOperation::SourceOver);
+        // An empty shadow casts nothing.
+        Shadow{}.set();
+        context.fillRect(Rect(65, 5, 10, 10), CompositingOperation::SourceOver);
+    });
+    uitest::savePNG(picture, QStringLiteral("shadows"));
+    // Offset (3, −3) points right and down on screen, also in flipped coordinates.
+    EXPECT_TRUE(pixelIs(picture, 10, 10, Color::redColor()));
+    EXPECT_TRUE(pixelIs(picture, 16, 16, Color::blackColor())) << "shadow of the fill";
+    EXPECT_TRUE(pixelIs(picture, 36, 16, Color::blackColor())) << "shadow of the image";
+    EXPECT_TRUE(pixelIs(picture, 56, 16, Color::whiteColor())) << "no shadow after restoring";
+    EXPECT_TRUE(pixelIs(picture, 76, 16, Color::whiteColor())) << "no shadow from an empty one";
+}
+
+TEST(Drawing, ImagesByCallbackNamesAndParts)
+{
+    int drawings = 0;
+    // A callback image: its top half (in its flipped coordinates) red.
+    auto image = std::make_shared<Image>(Size(10, 10), [&](const Rect& bounds) {
+        ++drawings;
+        EXPECT_TRUE(GraphicsContext::current().isFlipped());
+        Color::redColor().set();
+        GraphicsContext::current().fillRect(Rect(0, 0, bounds.width(), 5));
+    });
+    image->setFlipped(true);
+    Image::setImageNamed(QStringLiteral("TestRed"), image);
+    ASSERT_EQ(Image::imageNamed(QStringLiteral("TestRed")), image);
+    EXPECT_EQ(Image::imageNamed(QStringLiteral("NoSuchImage")), nullptr);
+
+    const QImage picture = drawn(60, 20, true, [&] {
+        image->drawInRect(Rect(0, 0, 10, 10));
+        image->drawInRect(Rect(20, 0, 20, 20));                                                   // scaled
+        image->drawInRect(Rect(50, 0, 10, 5), Rect(0, 5, 10, 5), CompositingOperation::SourceOver, 1);  // its lower half only
+    });
+    EXPECT_EQ(drawings, 1) << "drawn once, kept as pixels";
+    EXPECT_TRUE(pixelIs(picture, 5, 2, Color::redColor()));
+    EXPECT_TRUE(pixelIs(picture, 5, 8, Color::whiteColor()));
+    EXPECT_TRUE(pixelIs(picture, 30, 8, Color::redColor())) << "scaled: the red half is 10 high";
+    EXPECT_TRUE(pixelIs(picture, 30, 12, Color::whiteColor()));
+    EXPECT_TRUE(pixelIs(picture, 55, 2, Color::whiteColor())) << "the part without red";
+
+    image->setSize(Size(20, 20));
+    drawn(20, 20, true, [&] { image->drawInRect(Rect(0, 0, 20, 20)); });
+    EXPECT_EQ(drawings, 2) << "a new size draws anew";
+
+    // Composited images stand upright at their bottom-left corner in either coordinates, at the given opacity.
+    const QImage composite = drawn(20, 20, true, [&] { image->compositeToPoint(Point(0, 20), CompositingOperation::SourceOver, 0.5); });
+    EXPECT_TRUE(pixelIs(composite, 10, 2, Color(1, 0.5, 0.5), 3)) << "half-strength red at the top";
+    EXPECT_TRUE(pixelIs(composite, 10, 12, Color::whiteColor()));
+    Image::setImageNamed(QStringLiteral("TestRed"), nullptr);
+}
+
+} // namespace
