@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+
+// The base of text and comment nodes; no behaviour of its own.
+class DyXMLCharacterData : public DyXMLNode {
+public:
+    QString className() const override;
+    static QString classType();
+    QString type() const override;
+
+protected:
+    DyXMLNodeRef newInstance() const override;
+};

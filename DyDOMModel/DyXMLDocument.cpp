@@ -1,0 +1,414 @@
+#include "DyDOMModel/DyXMLDocument.h"
+
+#include "DyDOMModel/DyXMLAttributeDecl.h"
+#include "DyDOMModel/DyXMLAttributeDeclGroup.h"
+#include "DyDOMModel/DyXMLComment.h"
+#include "DyDOMModel/DyXMLDocumentType.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLElementDecl.h"
+#include "DyDOMModel/DyXMLElementDeclGroup.h"
+#include "DyDOMModel/DyXMLEntity.h"
+#include "DyDOMModel/DyXMLProcessingInstruction.h"
+#include "DyDOMModel/DyXMLText.h"
+#include "DyXMLParser/DyXMLParser.h"
+#include "DyXMLParser/StringStringExtensions.h"
+#include "platform/core/Assertion.h"
+
+#include <QHash>
+
+// Hands the parser's calls to a document. The document does not own it; the
+// parser does, for the length of a parse.
+class DyXMLDocumentModel final : public DyXMLModel {
+public:
+    explicit DyXMLDocumentModel(DyXMLDocument* document) : m_document(document) {}
+
+    QString className() const override { return QStringLiteral("DyXMLDocumentModel"); }
+
+    ObjectRef rootElement() override { return m_document->rootElement(); }
+    void startParsing() override { m_document->startParsing(); }
+    void finishParsing() override { m_document->finishParsing(); }
+    ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
+    {
+        return m_document->createTextNode(text, parent);
+    }
+    ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
+                            const ObjectRef& parent) override
+    {
+        return m_document->createElement(name, std::move(attributes), isEmpty, parent);
+    }
+    ObjectRef createComment(const QString& text, const ObjectRef& parent) override
+    {
+        return m_document->createComment(text, parent);
+    }
+    ObjectRef createPI(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, const ObjectRef& parent) override
+    {
+        return m_document->createPI(name, std::move(attributes), parent);
+    }
+    ObjectRef createEntity(const QString& name, const QString& value, const ObjectRef& parent) override
+    {
+        return m_document->createEntity(name, value, parent);
+    }
+    ObjectRef createEndTag(const QString& name, const ObjectRef& parent) override
+    {
+        return m_document->createEndTag(name, parent);
+    }
+    ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
+    {
+        return m_document->createElementDecl(name, value, parent);
+    }
+    ObjectRef createAttributeDecl(const QString& name, const QString& value, const ObjectRef& parent) override
+    {
+        return m_document->createAttributeDecl(name, value, parent);
+    }
+    ObjectRef createElementDeclGroup(const QString& token, char16_t delimiter, const ObjectRef& parent) override
+    {
+        return m_document->createElementDeclGroup(token, delimiter, parent);
+    }
+    ObjectRef createAttributeDeclGroup(const QString& name, const QString& type, const QString& options,
+                                       const ObjectRef& parent) override
+    {
+        return m_document->createAttributeDeclGroup(name, type, options, parent);
+    }
+    ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
+                                 const QString& ndata, const QString& internal, const ObjectRef& parent) override
+    {
+        return m_document->createDocumentType(name, systemID, publicID, ndata, internal, parent);
+    }
+    QString description() const override { return m_document->description(); }
+
+private:
+    DyXMLDocument* m_document;
+};
+
+namespace {
+
+// Every parent the parser hands back is a node this document answered.
+DyXMLNode* asNode(const platform::ObjectRef& object) { return static_cast<DyXMLNode*>(object.get()); }
+
+QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
+
+DyXMLDocument::ElementFactory& elementFactory()
+{
+    static DyXMLDocument::ElementFactory factory;
+    return factory;
+}
+
+// The process-wide document types by name. Each is kept with the holder
+// document that owns it, for the life of the process.
+struct SharedDocumentType {
+    std::shared_ptr<DyXMLDocument> holder;
+    std::shared_ptr<DyXMLDocumentType> documentType;
+};
+
+QHash<QString, SharedDocumentType>& documentTypeTable()
+{
+    static QHash<QString, SharedDocumentType> table;
+    return table;
+}
+
+template <class Intern> DyXMLAttributes attributesFrom(const DyXMLAttributeDictionary& parsed, Intern intern)
+{
+    DyXMLAttributes attributes;
+    attributes.reserve(parsed.size());
+    for (const auto& [name, value] : parsed)
+        attributes.insert(intern(name), value);
+    return attributes;
+}
+
+} // namespace
+
+QString DyXMLDocument::className() const { return QStringLiteral("DyXMLDocument"); }
+QString DyXMLDocument::classType() { return QStringLiteral("#document"); }
+QString DyXMLDocument::type() const { return classType(); }
+DyXMLNodeRef DyXMLDocument::newInstance() const { return std::make_shared<DyXMLDocument>(); }
+
+std::shared_ptr<DyXMLDocument> DyXMLDocument::document()
+{
+    auto document = std::make_shared<DyXMLDocument>();
+    document->rootElement();
+    return document;
+}
+
+void DyXMLDocument::setDocumentType(std::shared_ptr<DyXMLDocumentType> documentType)
+{
+    m_documentType = std::move(documentType);
+}
+
+// Made at first use, since a node can only name its owner document once
+// the document is held by a shared pointer.
+DyXMLNodeRef DyXMLDocument::rootElement() const
+{
+    if (!m_container)
+        m_container = nodeWithOwnerDocument<DyXMLNode>(const_cast<DyXMLDocument*>(this));
+    return m_container;
+}
+
+void DyXMLDocument::setRootElement(DyXMLNodeRef container) { m_container = std::move(container); }
+
+void DyXMLDocument::addElementsWithTagName(const QString& tagName, const DyXMLNode* parent, DyXMLNodeList& array) const
+{
+    DyXMLElement::addElementsWithTagName(tagName, parent, array, true);
+}
+
+std::optional<DyXMLNodeList> DyXMLDocument::elementsByTagName(const QString& tagName) const
+{
+    DyXMLNodeList found;
+    addElementsWithTagName(tagName, rootElement().get(), found);
+    return found.empty() ? std::nullopt : std::optional<DyXMLNodeList>(std::move(found));
+}
+
+std::shared_ptr<DyXMLElement> DyXMLDocument::elementWithName(const QString& name) const
+{
+    for (const DyXMLNodeRef& child : rootElement()->childNodes())
+        if (child && child->isElementNode() && child->name() == name)
+            return std::dynamic_pointer_cast<DyXMLElement>(child);
+    return nullptr;
+}
+
+void DyXMLDocument::removeChildFromEntityNamed(const platform::Object* node, const QString& name)
+{
+    const auto section = elementWithName(name);
+    if (!section)
+        DY_ASSERT_FAILURE(QStringLiteral("can't remove node %1 from enity named: %2").arg(describe(node), name));
+    section->removeChild(node);
+}
+
+void DyXMLDocument::appendChildToEntityNamed(const DyXMLNodeRef& node, const QString& name)
+{
+    const auto section = elementWithName(name);
+    if (!section)
+        DY_ASSERT_FAILURE(QStringLiteral("can't insert node %1 no enity named: %2").arg(describe(node.get()), name));
+    if (m_documentType && !m_documentType->isValidNode(node.get(), section.get()))
+        return;
+    section->appendChild(node);
+}
+
+void DyXMLDocument::setChildsForEntityNamed(const DyXMLNodeList& children, const QString& name)
+{
+    const auto section = elementWithName(name);
+    if (!section) {
+        QStringList descriptions;
+        for (const DyXMLNodeRef& child : children)
+            descriptions.append(describe(child.get()));
+        DY_ASSERT_FAILURE(QStringLiteral("can't insert elements (%1) no entity named: %2")
+                              .arg(descriptions.join(QStringLiteral(", ")), name));
+    }
+    section->setChildNodes(children);
+}
+
+void DyXMLDocument::appendChildToParent(const DyXMLNodeRef& node, DyXMLNode* parent)
+{
+    if (!node || !parent)
+        return;
+    if (m_documentType && !m_documentType->isValidNode(node.get(), parent))
+        return;
+    parent->appendChild(node);
+}
+
+void DyXMLDocument::finishParsing() { m_names.clear(); }
+
+QString DyXMLDocument::internedName(const QString& name)
+{
+    auto it = m_names.constFind(name);
+    if (it != m_names.constEnd())
+        return *it;
+    m_names.insert(name);
+    return name;
+}
+
+platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const QString& systemID,
+                                                      const QString& publicID, const QString& ndata,
+                                                      const QString& internal, const platform::ObjectRef& parent)
+{
+    QHash<QString, SharedDocumentType>& table = documentTypeTable();
+    std::shared_ptr<DyXMLDocumentType> documentType;
+    bool created = false;
+    auto known = table.constFind(name);
+    if (known != table.constEnd()) {
+        documentType = known->documentType;
+    } else {
+        documentType = DyXMLDocumentType::documentTypeWithName(name, systemID, publicID, ndata, internal);
+        auto holder = document();
+        holder->rootElement()->appendChild(documentType);
+        holder->setDocumentType(documentType);
+        documentType->setOwnerDocument(holder.get());
+        table.insert(name, SharedDocumentType{holder, documentType});
+        created = true;
+    }
+    // Shown among this document's top-level nodes, but owned by its holder.
+    DyXMLDocument* owner = documentType->ownerDocument();
+    appendChildToParent(documentType, asNode(parent));
+    documentType->setOwnerDocument(owner);
+    setDocumentType(documentType);
+    return created ? documentType : nullptr;
+}
+
+std::shared_ptr<DyXMLDocumentType> DyXMLDocument::sharedDocumentTypeNamed(const QString& name)
+{
+    return documentTypeTable().value(name).documentType;
+}
+
+// Text is kept only under an element whose declaration allows it. White
+// space alone is one blank, except the line break and indentation that the
+// writer puts before a tag: that is formatting, not content, and keeping it
+// would add a blank to rich text (between two inline elements, or before the
+// end tag) every time a document is read and written again.
+platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const platform::ObjectRef& parent)
+{
+    static const QString blank = QStringLiteral(" ");
+    DyXMLNode* parentNode = asNode(parent);
+    if (!m_documentType || !parentNode || !parentNode->isElementNode())
+        return nullptr;
+    // Asked before the node is made: most text between tags is not allowed
+    // where it stands and is dropped without a word.
+    if (!m_documentType->isTextAllowedInElementNamed(parentNode->name()))
+        return nullptr;
+    const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
+    if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
+        return nullptr;
+    auto node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
+    parentNode->appendChild(node);
+    return node;
+}
+
+platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
+                                                 bool& isEmpty, const platform::ObjectRef& parent)
+{
+    const QString tag = internedName(name);
+    std::shared_ptr<DyXMLElement> element = elementClass()(tag);
+    if (!element)
+        element = DyXMLElement::elementWithTagName(tag);
+    if (attributes && !attributes->isEmpty())
+        element->setAttributes(attributesFrom(*attributes, [this](const QString& n) { return internedName(n); }));
+    appendChildToParent(element, asNode(parent));
+    return element;
+}
+
+platform::ObjectRef DyXMLDocument::createComment(const QString& text, const platform::ObjectRef& parent)
+{
+    auto comment = DyXMLComment::commentWithString(text);
+    appendChildToParent(comment, asNode(parent));
+    return comment;
+}
+
+platform::ObjectRef DyXMLDocument::createPI(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
+                                            const platform::ObjectRef& parent)
+{
+    auto pi = DyXMLProcessingInstruction::piWithName(
+        name, attributes ? attributesFrom(*attributes, [](const QString& n) { return n; }) : DyXMLAttributes());
+    appendChildToParent(pi, asNode(parent));
+    return pi;
+}
+
+platform::ObjectRef DyXMLDocument::createEntity(const QString& name, const QString& value, const platform::ObjectRef& parent)
+{
+    auto entity = DyXMLEntity::entityForKey(name, value);
+    appendChildToParent(entity, asNode(parent));
+    return entity;
+}
+
+platform::ObjectRef DyXMLDocument::createElementDecl(const QString& name, const QString& value,
+                                                     const platform::ObjectRef& parent)
+{
+    auto declaration = DyXMLElementDecl::elementDeclForKey(name, value);
+    appendChildToParent(declaration, asNode(parent));
+    return declaration;
+}
+
+platform::ObjectRef DyXMLDocument::createAttributeDecl(const QString& name, const QString& value,
+                                                       const platform::ObjectRef& parent)
+{
+    auto declaration = DyXMLAttributeDecl::attributeDeclForKey(name, value);
+    appendChildToParent(declaration, asNode(parent));
+    return declaration;
+}
+
+// A token becomes a group under the parent; without a token (a delimiter
+// standing alone) the parent stands for it, so nested parentheses add their
+// tokens to the same parent. The delimiter is kept by the new group, or by
+// the parent when that is a group or an entity.
+platform::ObjectRef DyXMLDocument::createElementDeclGroup(const QString& token, char16_t delimiter,
+                                                          const platform::ObjectRef& parent)
+{
+    DyXMLNode* parentNode = asNode(parent);
+    std::shared_ptr<DyXMLElementDeclGroup> group;
+    if (!token.isEmpty() && !StringStringExtensions::containsJustWhitespaces(token))
+        group = nodeWithStringValue<DyXMLElementDeclGroup>(token);
+    DyXMLElementGroupProtocol* keeper = group ? static_cast<DyXMLElementGroupProtocol*>(group.get())
+                                              : dynamic_cast<DyXMLElementGroupProtocol*>(parentNode);
+    if (keeper) {
+        if (delimiter == u',' || delimiter == u'|')
+            keeper->setGroupType(delimiter);
+        else if (delimiter == u'?' || delimiter == u'*' || delimiter == u'+')
+            keeper->setGroupOperator(delimiter);
+    }
+    if (!group)
+        return parent;
+    appendChildToParent(group, parentNode);
+    return group;
+}
+
+platform::ObjectRef DyXMLDocument::createAttributeDeclGroup(const QString& name, const QString& type,
+                                                            const QString& options, const platform::ObjectRef& parent)
+{
+    if (name.isEmpty() || StringStringExtensions::containsJustWhitespaces(name))
+        return nullptr;
+    auto group = nodeWithName<DyXMLAttributeDeclGroup>(name);
+    if (!type.isNull()) {
+        QString typeText = type;
+        if (StringStringExtensions::isEntityReference(type) && m_documentType)
+            typeText = m_documentType->valueForEntityWithName(type);
+        group->setTypeString(typeText);
+        group->setOptionString(options);
+        group->setStringValue(QStringLiteral("  %1\t%2\t%3\n").arg(name, typeText, options));
+    } else {
+        group->setStringValue(m_documentType ? m_documentType->valueForEntityWithName(name) : QString());
+    }
+    appendChildToParent(group, asNode(parent));
+    return group;
+}
+
+std::shared_ptr<DyXMLModel> DyXMLDocument::parserModel() { return std::make_shared<DyXMLDocumentModel>(this); }
+
+const DyXMLDocument::ElementFactory& DyXMLDocument::elementClass() const
+{
+    static const ElementFactory plain = [](const QString& tagName) { return DyXMLElement::elementWithTagName(tagName); };
+    const ElementFactory& replaced = elementFactory();
+    return replaced ? replaced : plain;
+}
+
+void DyXMLDocument::setElementClass(ElementFactory factory) { elementFactory() = std::move(factory); }
+
+QString DyXMLDocument::description() const
+{
+    QString out;
+    appendDescription(out);
+    return out;
+}
+
+void DyXMLDocument::appendDescription(QString& out) const
+{
+    out.reserve(out.size() + m_sourceLength + 256);
+    for (const DyXMLNodeRef& child : rootElement()->childNodes()) {
+        if (!child)
+            continue;
+        child->appendDescription(out);
+        out += QLatin1Char('\n');
+    }
+}
+
+void DyXMLDocument::expandDeclaration(DyXMLNode& declaration, const QString& text, DeclarationText kind)
+{
+    DyXMLDocument* owner = declaration.ownerDocument();
+    std::shared_ptr<DyXMLDocument> scratch;
+    if (!owner) {
+        scratch = document();
+        owner = scratch.get();
+    }
+    auto parser = DyXMLParser::parser();
+    parser->setXMLModel(owner->parserModel());
+    if (kind == ContentModel)
+        parser->parseElementDeclaration(text, declaration.shared_from_this());
+    else
+        parser->parseAttributeDeclaration(text, declaration.shared_from_this());
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+#include "DyXMLParser/DyXMLModel.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QUrl>
+#include <functional>
+
+class DyXMLDocumentType;
+class DyXMLElement;
+
+// A parsed XML document. Its top-level nodes (XML declaration, document
+// type, comments and the root element) are the children of a plain node, the
+// container (rootElement). The root element of a calendar file is called the
+// entity section ("events", "todos", "notes", "categories").
+//
+// The document is the model of the parser: its callbacks build the tree, and
+// every element and text node is validated against the document type before
+// it is appended. The document itself is not a DyXMLModel; parserModel()
+// answers the model that forwards the parser's calls to it.
+class DyXMLDocument : public DyXMLNode {
+public:
+    // Makes the element for a tag name: what every parsed element of every
+    // document of the process becomes.
+    using ElementFactory = std::function<std::shared_ptr<DyXMLElement>(const QString& tagName)>;
+
+    QString className() const override;
+    static QString classType();
+    QString type() const override;
+
+    // --- DyXMLDocumentCreation
+    // A new empty document (container only, no document type).
+    static std::shared_ptr<DyXMLDocument> document();
+    // Parses the text. Text that is only white space is one blank, or nothing
+    // when it begins with a line break (the writer's formatting before a tag).
+    // Parser exceptions and assertion failures reach the caller.
+    static std::shared_ptr<DyXMLDocument> documentWithString(const QString& text);
+    // The bytes read as UTF-8. Bytes that are not UTF-8 give nothing and a log line.
+    static std::shared_ptr<DyXMLDocument> documentWithData(const QByteArray& data);
+    // The file's bytes through documentWithData; the document's name is the path.
+    // A file that cannot be read gives nothing and a log line.
+    static std::shared_ptr<DyXMLDocument> documentWithContentsOfFile(const QString& path);
+    // File URLs only (repaired first); the document's name is the URL's text.
+    // Any other URL gives nothing and a log line: remote documents are
+    // fetched, with time-outs, by the document registry.
+    static std::shared_ptr<DyXMLDocument> documentWithContentsOfURL(const QUrl& url);
+
+    std::shared_ptr<DyXMLDocumentType> documentType() const { return m_documentType; }
+    void setDocumentType(std::shared_ptr<DyXMLDocumentType> documentType);
+    // The container of the top-level nodes (not the XML root element).
+    DyXMLNodeRef rootElement() const;
+    void setRootElement(DyXMLNodeRef container);
+
+    // Every element with the tag below parent, in document order.
+    void addElementsWithTagName(const QString& tagName, const DyXMLNode* parent, DyXMLNodeList& array) const;
+    // Every element with the tag in the document; nothing when none.
+    std::optional<DyXMLNodeList> elementsByTagName(const QString& tagName) const;
+
+    // --- Entity sections
+    // The first top-level element with that tag.
+    std::shared_ptr<DyXMLElement> elementWithName(const QString& name) const;
+    // Removes every child of the section equal to the node. A missing section
+    // is an assertion failure.
+    void removeChildFromEntityNamed(const platform::Object* node, const QString& name);
+    template <class T> void removeChildFromEntityNamed(const std::shared_ptr<T>& node, const QString& name) { removeChildFromEntityNamed(static_cast<const platform::Object*>(node.get()), name); }
+    // Appends the node to the section when the document type allows it there.
+    // A missing section is an assertion failure.
+    void appendChildToEntityNamed(const DyXMLNodeRef& node, const QString& name);
+    // Replaces the section's children by the list (their parents are not set).
+    // A missing section is an assertion failure.
+    void setChildsForEntityNamed(const DyXMLNodeList& children, const QString& name);
+    // Appends the node under the parent unless the document type rejects it.
+    void appendChildToParent(const DyXMLNodeRef& node, DyXMLNode* parent);
+
+    // --- The parser's callbacks (DyXMLModel)
+    void startParsing() {}
+    // Forgets the names shared while parsing.
+    void finishParsing();
+    platform::ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
+                                           const QString& ndata, const QString& internal, const platform::ObjectRef& parent);
+    platform::ObjectRef createTextNode(const QString& text, const platform::ObjectRef& parent);
+    platform::ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
+                                      const platform::ObjectRef& parent);
+    platform::ObjectRef createEntity(const QString& name, const QString& value, const platform::ObjectRef& parent);
+    platform::ObjectRef createElementDeclGroup(const QString& token, char16_t delimiter, const platform::ObjectRef& parent);
+    platform::ObjectRef createElementDecl(const QString& name, const QString& value, const platform::ObjectRef& parent);
+    platform::ObjectRef createAttributeDeclGroup(const QString& name, const QString& type, const QString& options,
+                                                 const platform::ObjectRef& parent);
+    platform::ObjectRef createAttributeDecl(const QString& name, const QString& value, const platform::ObjectRef& parent);
+    platform::ObjectRef createEndTag(const QString& name, const platform::ObjectRef& parent) { return nullptr; }
+    platform::ObjectRef createComment(const QString& text, const platform::ObjectRef& parent);
+    platform::ObjectRef createPI(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
+                                 const platform::ObjectRef& parent);
+
+    // The model that hands the parser's calls to this document (which must
+    // outlive the parse).
+    std::shared_ptr<DyXMLModel> parserModel();
+
+    // The element class: the process-wide factory of parsed elements
+    // (DyXMLElement unless replaced).
+    const ElementFactory& elementClass() const;
+    // Replaces it for every document of the process; an empty factory
+    // restores DyXMLElement.
+    static void setElementClass(ElementFactory factory);
+
+    // The document type read for a name, from the process-wide table.
+    static std::shared_ptr<DyXMLDocumentType> sharedDocumentTypeNamed(const QString& name);
+
+    // The file text: every top-level node followed by a line feed.
+    QString description() const override;
+    void appendDescription(QString& out) const override;
+
+    // Lazy expansion of declarations: a parser with the declaration's owner
+    // document as model reads the text with the declaration as parent.
+    enum DeclarationText { ContentModel, AttributeList };
+    static void expandDeclaration(DyXMLNode& declaration, const QString& text, DeclarationText kind);
+
+protected:
+    DyXMLNodeRef newInstance() const override;
+
+private:
+    QString internedName(const QString& name);
+
+    std::shared_ptr<DyXMLDocumentType> m_documentType;
+    mutable DyXMLNodeRef m_container;
+    // Tag and attribute names seen while parsing share one text each.
+    QSet<QString> m_names;
+    qsizetype m_sourceLength = 0;
+
+    friend class DyXMLDocumentModel;
+};

@@ -1,0 +1,147 @@
+#include "DyDOMModel/DyXMLDocumentType.h"
+
+#include "DyDOMModel/DyXMLAttributeDecl.h"
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElementDecl.h"
+#include "DyDOMModel/DyXMLEntity.h"
+#include "DyXMLParser/StringStringExtensions.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+
+#include <QFile>
+
+namespace {
+
+// The last path component of a path or URL text ("daybrookml_1.0.xml").
+QString lastPathComponent(const QString& text)
+{
+    QStringView view(text);
+    while (view.size() > 1 && view.endsWith(QLatin1Char('/')))
+        view.chop(1);
+    const qsizetype slash = view.lastIndexOf(QLatin1Char('/'));
+    return (slash < 0 ? view : view.mid(slash + 1)).toString();
+}
+
+} // namespace
+
+QString DyXMLDocumentType::className() const { return QStringLiteral("DyXMLDocumentType"); }
+QString DyXMLDocumentType::classType() { return QStringLiteral("#doctype"); }
+QString DyXMLDocumentType::type() const { return classType(); }
+DyXMLNodeRef DyXMLDocumentType::newInstance() const { return std::make_shared<DyXMLDocumentType>(); }
+
+void DyXMLDocumentType::init(const QString& name, const QString& systemID, const QString& publicID, const QString& ndata,
+                             const QString& internal)
+{
+    setName(name);
+    setSystemID(systemID);
+    setPublicID(publicID);
+    setNdata(ndata);
+    setInternal(internal);
+}
+
+void DyXMLDocumentType::setSystemID(const QString& systemID)
+{
+    m_systemID = systemID;
+    readDTD();
+}
+
+// Only the application's own resource is read: a document's system
+// identifier is outside input and is never fetched.
+void DyXMLDocumentType::readDTD()
+{
+    const QString file = lastPathComponent(m_systemID);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString path = dot > 0 ? platform::Resources::pathForResource(file.left(dot), file.mid(dot + 1))
+                                 : platform::Resources::pathForResource(file);
+    QFile resource(path);
+    if (!path.isNull() && resource.open(QIODevice::ReadOnly)) {
+        setStringValue(QString::fromUtf8(resource.readAll()));
+        return;
+    }
+    platform::log(QStringLiteral("Can't find local or global DTD: %1").arg(description()));
+}
+
+void DyXMLDocumentType::setParser(DyXMLParser& parser, DyXMLParserAction action)
+{
+    const QString text = stringValue() + m_internal;
+    if (!text.isEmpty() && action)
+        (parser.*action)(text, shared_from_this());
+}
+
+void DyXMLDocumentType::appendChild(const DyXMLNodeRef& node)
+{
+    DyXMLNode::appendChild(node);
+    if (auto entity = std::dynamic_pointer_cast<DyXMLEntity>(node))
+        m_entities.insert(entity->name(), entity);
+    else if (auto element = std::dynamic_pointer_cast<DyXMLElementDecl>(node))
+        m_elementDecl.insert(element->name(), element);
+    else if (auto attlist = std::dynamic_pointer_cast<DyXMLAttributeDecl>(node))
+        m_attlistDecl.insert(attlist->name(), attlist);
+    else
+        return;
+    m_validChildren.clear();
+    m_textAllowed.clear();
+}
+
+std::shared_ptr<DyXMLEntity> DyXMLDocumentType::entityWithName(const QString& name) const { return m_entities.value(name); }
+
+QString DyXMLDocumentType::valueForEntityWithName(const QString& nameOrReference) const
+{
+    const QString name = StringStringExtensions::isEntityReference(nameOrReference)
+                             ? nameOrReference.mid(1, nameOrReference.size() - 2)
+                             : nameOrReference;
+    const auto entity = entityWithName(name);
+    return entity ? entity->stringValue() : QString();
+}
+
+std::shared_ptr<DyXMLElementDecl> DyXMLDocumentType::elementDeclarationForKey(const QString& name) const
+{
+    return m_elementDecl.value(name);
+}
+
+std::optional<QStringList> DyXMLDocumentType::toOneRelationshipKeysForElement(const QString& name) const
+{
+    const auto declaration = elementDeclarationForKey(name);
+    return declaration ? std::optional<QStringList>(declaration->toOneRelationshipKeys()) : std::nullopt;
+}
+
+std::optional<QStringList> DyXMLDocumentType::toManyRelationshipKeysForElement(const QString& name) const
+{
+    const auto declaration = elementDeclarationForKey(name);
+    return declaration ? std::optional<QStringList>(declaration->toManyRelationshipKeys()) : std::nullopt;
+}
+
+std::shared_ptr<DyXMLAttributeDecl> DyXMLDocumentType::attributeDeclarationForKey(const QString& name) const
+{
+    return m_attlistDecl.value(name);
+}
+
+std::optional<QStringList> DyXMLDocumentType::attributeKeysForElement(const QString& name) const
+{
+    const auto declaration = attributeDeclarationForKey(name);
+    return declaration ? std::optional<QStringList>(declaration->attributeKeys()) : std::nullopt;
+}
+
+QString DyXMLDocumentType::description() const
+{
+    QString out;
+    appendDescription(out);
+    return out;
+}
+
+void DyXMLDocumentType::appendDescription(QString& out) const
+{
+    out += QLatin1String("<!DOCTYPE ");
+    out += name();
+    out += QLatin1String(" PUBLIC \"");
+    out += m_publicID;
+    out += QLatin1String("\" \"");
+    out += m_systemID;
+    out += QLatin1String("\">");
+}
+
+DyXMLDocumentType* DyXMLDocumentType::documentTypeOfNode(const DyXMLNode& node)
+{
+    const DyXMLDocument* document = node.ownerDocument();
+    return document ? document->documentType().get() : nullptr;
+}

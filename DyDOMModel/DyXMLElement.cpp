@@ -1,0 +1,155 @@
+#include "DyDOMModel/DyXMLElement.h"
+
+#include "DyDOMModel/DictionaryDyXMLExtensions.h"
+#include "DyDOMModel/DyXMLText.h"
+#include "DyXMLParser/StringStringExtensions.h"
+#include "platform/core/Exception.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The writer's indentation for an element with `level` ancestors. The
+// indentation stops growing at level 25; an element without parent has none.
+const QString& indentationForLevel(qsizetype level)
+{
+    static const std::array<QString, 26> table = [] {
+        std::array<QString, 26> t;
+        for (unsigned i = 0; i < t.size(); ++i)
+            t[i] = StringStringExtensions::indentationStringWithLevel(i);
+        return t;
+    }();
+    return table[size_t(std::clamp<qsizetype>(level - 1, 0, 25))];
+}
+
+void appendEndTag(QString& out, const QString& tag)
+{
+    out += QLatin1String("</");
+    out += tag;
+    out += QLatin1Char('>');
+}
+
+} // namespace
+
+QString DyXMLElement::className() const { return QStringLiteral("DyXMLElement"); }
+QString DyXMLElement::classType() { return QStringLiteral("#element"); }
+QString DyXMLElement::type() const { return classType(); }
+DyXMLNodeRef DyXMLElement::newInstance() const { return std::make_shared<DyXMLElement>(); }
+
+std::shared_ptr<DyXMLElement> DyXMLElement::elementWithTagName(const QString& tagName)
+{
+    return nodeWithName<DyXMLElement>(tagName);
+}
+
+std::optional<DyXMLNodeList> DyXMLElement::elementsForTagName(const QString& tagName, bool deep) const
+{
+    DyXMLNodeList found;
+    addElementsWithTagName(tagName, this, found, deep);
+    return found.empty() ? std::nullopt : std::optional<DyXMLNodeList>(std::move(found));
+}
+
+void DyXMLElement::addElementsWithTagName(const QString& tagName, const DyXMLNode* parent, DyXMLNodeList& array, bool deep)
+{
+    if (!parent)
+        return;
+    if (!deep) {
+        for (const DyXMLNodeRef& child : parent->childNodes())
+            if (child && child->isElementNode() && child->name() == tagName)
+                array.push_back(child);
+        return;
+    }
+    forEachDescendant(*parent, [&](const DyXMLNodeRef& child) {
+        if (!child->isElementNode())
+            return Walk::Skip;
+        if (child->name() == tagName)
+            array.push_back(child);
+        return Walk::Descend;
+    });
+}
+
+void DyXMLElement::normalize()
+{
+    platform::raise(QStringLiteral("DOMException"), QStringLiteral("method not already implemented"));
+}
+
+QString DyXMLElement::description() const
+{
+    QString out;
+    appendDescription(out);
+    return out;
+}
+
+void DyXMLElement::appendDescription(QString& out) const
+{
+    struct Frame {
+        const DyXMLNode* element;
+        const DyXMLNodeList* children;
+        size_t next;
+        qsizetype level;
+        bool previousIsText;
+        bool previousNeedsBlank;
+    };
+    std::vector<Frame> stack;
+
+    // Writes the start tag; an element without children, or with one text
+    // child, is finished at once, any other is pushed for its children.
+    auto open = [&](const DyXMLNode* element, qsizetype level) {
+        const QString& indentation = indentationForLevel(level);
+        const QString tag = element->name();
+        out += QLatin1Char('\n');
+        out += indentation;
+        out += QLatin1Char('<');
+        out += tag;
+        if (!element->attributes().isEmpty()) {
+            out += QLatin1Char(' ');
+            DictionaryDyXMLExtensions::appendXmlAttributeString(out, element->attributes());
+        }
+        const DyXMLNodeList& children = element->childNodes();
+        if (children.empty()) {
+            out += QLatin1String("/>");
+            return;
+        }
+        out += QLatin1Char('>');
+        if (children.size() == 1 && children.front() && children.front()->isTextNode()) {
+            DyXMLText::appendTextDescription(out, children.front()->stringValue(), DyXMLText::Neighbours{});
+            appendEndTag(out, tag);
+            return;
+        }
+        stack.push_back(Frame{element, &children, 0, level, false, false});
+    };
+
+    open(this, level());
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const DyXMLNodeList& children = *frame.children;
+        if (frame.next == children.size()) {
+            out += QLatin1Char('\n');
+            out += indentationForLevel(frame.level);
+            appendEndTag(out, frame.element->name());
+            stack.pop_back();
+            continue;
+        }
+        const size_t index = frame.next++;
+        const DyXMLNode* child = children[index].get();
+        if (!child)
+            continue;
+        if (child->isTextNode()) {
+            DyXMLText::Neighbours where;
+            where.isFirst = index == 0;
+            where.previousIsText = frame.previousIsText;
+            where.previousNeedsBlank = frame.previousNeedsBlank;
+            where.nextIsText = index + 1 < children.size() && children[index + 1] && children[index + 1]->isTextNode();
+            frame.previousNeedsBlank = DyXMLText::appendTextDescription(out, child->stringValue(), where);
+            frame.previousIsText = true;
+            continue;
+        }
+        frame.previousIsText = false;
+        frame.previousNeedsBlank = false;
+        const qsizetype childLevel = frame.level + 1;
+        if (child->isElementNode() && static_cast<const DyXMLElement*>(child)->writesAsPlainElement())
+            open(child, childLevel); // may reallocate the stack: frame is not used after this
+        else
+            child->appendDescription(out);
+    }
+}

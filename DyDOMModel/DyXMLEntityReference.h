@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+
+// No behaviour of its own.
+class DyXMLEntityReference : public DyXMLNode {
+public:
+    QString className() const override { return QStringLiteral("DyXMLEntityReference"); }
+    static QString classType() { return QStringLiteral("#entityReference"); }
+    QString type() const override { return classType(); }
+
+protected:
+    DyXMLNodeRef newInstance() const override { return std::make_shared<DyXMLEntityReference>(); }
+};

@@ -1,0 +1,73 @@
+#include "DyDOMModel/DyXMLAttribute.h"
+#include "DyDOMModel/DyXMLNode.h"
+
+#include "platform/core/Exception.h"
+
+namespace {
+const QString kDOMException = QStringLiteral("DOMException");
+}
+
+QString dyXMLAttributeText(const DyXMLAttributeValue& value)
+{
+    if (const QString* text = std::get_if<QString>(&value))
+        return *text;
+    const auto& node = std::get<std::shared_ptr<DyXMLAttribute>>(value);
+    return node ? node->stringValue() : QString();
+}
+
+std::optional<DyXMLAttributeValue> DyXMLNode::attributeForName(const QString& name) const
+{
+    const DyXMLAttributeValue* value = m_attributes.find(name);
+    return value ? std::optional<DyXMLAttributeValue>(*value) : std::nullopt;
+}
+
+QString DyXMLNode::attributeValueForName(const QString& name) const
+{
+    const DyXMLAttributeValue* value = m_attributes.find(name);
+    return value ? dyXMLAttributeText(*value) : QString();
+}
+
+void DyXMLNode::setStringValueForAttributeWithName(const QString& value, const QString& name)
+{
+    DyXMLAttributeValue* stored = m_attributes.find(name);
+    if (!stored) {
+        if (name.isEmpty())
+            platform::raise(kDOMException, QStringLiteral("can't create attribute with name: %1").arg(name));
+        m_attributes.insert(name, DyXMLAttribute::attributeWithName(name, value));
+        return;
+    }
+    if (QString* text = std::get_if<QString>(stored)) {
+        *text = value;
+        return;
+    }
+    const auto& node = std::get<std::shared_ptr<DyXMLAttribute>>(*stored);
+    if (!node)
+        platform::raise(kDOMException, QStringLiteral("class of attribute value is unknown"));
+    node->setStringValue(value);
+}
+
+QVariant DyXMLNode::valueForKey(const QString& key) const
+{
+    const QString value = attributeValueForName(key);
+    return value.isNull() ? QVariant() : QVariant(value);
+}
+
+void DyXMLNode::takeValue(const QVariant& value, const QString& key)
+{
+    setStringValueForAttributeWithName(value.isValid() ? value.toString() : QString(), key);
+}
+
+void DyXMLNode::removeAttributeValueWithName(const QString& name) { m_attributes.remove(name); }
+
+void DyXMLNode::setAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute)
+{
+    if (!attribute)
+        platform::raise(kDOMException, QStringLiteral("newAttr is nil"));
+    m_attributes.insert(attribute->name(), attribute);
+}
+
+void DyXMLNode::removeAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute)
+{
+    if (attribute)
+        m_attributes.remove(attribute->name());
+}

@@ -1,0 +1,240 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/core/OrderedDictionary.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class DyXMLAttribute;
+class DyXMLDocument;
+class DyXMLNode;
+
+using DyXMLNodeRef = std::shared_ptr<DyXMLNode>;
+using DyXMLNodeList = std::vector<DyXMLNodeRef>;
+
+// An attribute's value: its text as it stands in the file (still escaped), or
+// an attribute node.
+using DyXMLAttributeValue = std::variant<QString, std::shared_ptr<DyXMLAttribute>>;
+// Attributes in the order they were stored, so that written files are
+// reproducible.
+using DyXMLAttributes = platform::OrderedDictionary<QString, DyXMLAttributeValue>;
+
+// The base of every node of the XML tree; also the container of a document's
+// top-level nodes.
+//
+// Nodes are always held by std::shared_ptr (make them with the creators or
+// std::make_shared). A node owns its children and attributes; its parent and
+// owner document are back references that never keep them alive: once the
+// parent or document is gone they answer nothing, so a node taken out of a
+// tree can outlive it safely.
+//
+// Text and attribute values are kept exactly as read (entity references
+// unresolved), so what is read is written back unchanged.
+class DyXMLNode : public platform::Object {
+public:
+    static constexpr qsizetype NotFound = -1;
+
+    DyXMLNode();
+    ~DyXMLNode() override;
+    DyXMLNode(const DyXMLNode&) = delete;
+    DyXMLNode& operator=(const DyXMLNode&) = delete;
+
+    QString className() const override;
+    // The node type text of the class ("#genericNode"), and of this node's class.
+    static QString classType();
+    virtual QString type() const;
+
+    // Identity unless a subclass says otherwise (a record equals its user object).
+    // Lookups of children "by equality" ask each child with the given object.
+    virtual bool isEqual(const platform::Object* other) const;
+
+    // --- DyXMLNodeCreation: a new node of class T (DyXMLNode unless given).
+    template <class T = DyXMLNode> static std::shared_ptr<T> node() { return std::make_shared<T>(); }
+    template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithName(const QString& name);
+    template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithName(const QString& name, const QString& stringValue);
+    template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithStringValue(const QString& stringValue);
+    template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithOwnerDocument(DyXMLDocument* document);
+    // The topmost nodes of a selection: nodes whose listed ancestors cover them
+    // are left out (only unbroken chains of listed parents are climbed).
+    static DyXMLNodeList minimumNodeCoverFromNodesInArray(const DyXMLNodeList& nodes);
+
+    virtual QString name() const;
+    void setName(const QString& name);
+    virtual QString stringValue() const;
+    virtual void setStringValue(const QString& value);
+
+    DyXMLDocument* ownerDocument() const;
+    void setOwnerDocument(DyXMLDocument* document);
+    DyXMLNode* parentNode() const;
+    // Also makes the parent's owner document this node's owner document.
+    void setParentNode(DyXMLNode* parent);
+
+    // The children. The list may change under any mutation of this node, so
+    // enumerate childEnumerator() (a snapshot) when the loop removes or inserts.
+    virtual const DyXMLNodeList& childNodes() const;
+    // Stores a copy of the list; the children's parents are not touched.
+    void setChildNodes(const DyXMLNodeList& children);
+    qsizetype numberOfChildren() const;
+    DyXMLNodeList childEnumerator() const;
+    qsizetype indexOfChild(const platform::Object* node) const;
+    template <class T> qsizetype indexOfChild(const std::shared_ptr<T>& node) const { return indexOfChild(static_cast<const platform::Object*>(node.get())); }
+    qsizetype indexOfChildIdenticalTo(const platform::Object* node) const;
+    template <class T> qsizetype indexOfChildIdenticalTo(const std::shared_ptr<T>& node) const { return indexOfChildIdenticalTo(static_cast<const platform::Object*>(node.get())); }
+    DyXMLNodeRef firstChild() const;
+    DyXMLNodeRef lastChild() const;
+    DyXMLNodeRef previousSibling() const;
+    DyXMLNodeRef nextSibling() const;
+    // True when this node or one of its ancestors is the given node.
+    bool isDescendantOfNode(const DyXMLNode* node) const;
+    bool isDescendantOfNodeInArray(const DyXMLNodeList& nodes) const;
+
+    const DyXMLAttributes& attributes() const { return m_attributes; }
+    void setAttributes(DyXMLAttributes attributes);
+
+    // The topmost ancestor (nothing without a parent); also stores the level.
+    DyXMLNode* rootNode() const;
+    // The number of ancestors.
+    qsizetype level() const;
+
+    // Inserting gives each inserted node this node as parent.
+    void insertChildren(const DyXMLNodeList& nodes, qsizetype index);
+    void insertChild(const DyXMLNodeRef& node, qsizetype index);
+    // Before the child equal to `before`; appended when there is none.
+    void insert(const DyXMLNodeRef& node, const platform::Object* before);
+    template <class T> void insert(const DyXMLNodeRef& node, const std::shared_ptr<T>& before) { insert(node, static_cast<const platform::Object*>(before.get())); }
+    // Raises "DOMException" when either node is missing or the old one is no child.
+    void replaceChild(const platform::Object* oldChild, const DyXMLNodeRef& newChild);
+    template <class T> void replaceChild(const std::shared_ptr<T>& oldChild, const DyXMLNodeRef& newChild) { replaceChild(static_cast<const platform::Object*>(oldChild.get()), newChild); }
+    // Removes every child equal to the node. Removed nodes keep their parent field.
+    void removeChild(const platform::Object* node);
+    template <class T> void removeChild(const std::shared_ptr<T>& node) { removeChild(static_cast<const platform::Object*>(node.get())); }
+    virtual void appendChild(const DyXMLNodeRef& node);
+    void addChildNodes(const DyXMLNodeList& nodes);
+    bool hasChildNodes() const;
+
+    // A new node of the same class with the same name, text, attributes and
+    // (the same) children; no parent, no owner.
+    virtual DyXMLNodeRef copy() const;
+    // Without deep the copy has no children.
+    DyXMLNodeRef cloneNode(bool deep) const;
+
+    QString childDescription() const;
+    QString description() const override;
+    // Appends the description to out (the writer builds one text, no temporaries).
+    virtual void appendDescription(QString& out) const;
+
+    // Kinds, asked on every validation (cheaper than a cast).
+    virtual bool isElementNode() const { return false; }
+    virtual bool isTextNode() const { return false; }
+
+    // --- DyXMLAttributeExtensions
+    std::optional<DyXMLAttributeValue> attributeForName(const QString& name) const;
+    std::optional<DyXMLAttributeValue> attributeNodeForName(const QString& name) const { return attributeForName(name); }
+    // An attribute node's text or a stored text; nothing otherwise.
+    QString attributeValueForName(const QString& name) const;
+    void setStringValueForAttributeWithName(const QString& value, const QString& name);
+    // Key-value access to a node reads and writes its attributes.
+    virtual QVariant valueForKey(const QString& key) const;
+    // Stores the value's text; an invalid value stores the attribute without text.
+    virtual void takeValue(const QVariant& value, const QString& key);
+    void removeAttributeValueWithName(const QString& name);
+    void setAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute);
+    void removeAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute);
+
+    // --- DyXMLTextElementExtensions
+    bool hasOnlyOneTextChild() const;
+    QString stringValueByCompactingFirstTextChild() const;
+    QString xmlStringByCompactingFirstTextChild() const;
+
+    // --- DyXMLNodeSearch
+    DyXMLNodeRef childMatching(const QString& name) const;
+    std::optional<DyXMLNodeList> childsMatching(const QString& name) const;
+    // The first child whose attribute `attributeName` has the text `value`;
+    // with deep, a child that does not match is searched before its next sibling.
+    DyXMLNodeRef childMatchingAttribute(const QString& value, const QString& attributeName, bool deep = false) const;
+
+    // Visits the descendants depth first, a node before its descendants,
+    // without recursion (trees may be very deep). The visitor answers
+    // whether to go below the visited node, pass it by, or stop.
+    enum class Walk { Descend, Skip, Stop };
+    template <class Visitor> static void forEachDescendant(const DyXMLNode& node, Visitor visit);
+
+protected:
+    // A new, empty node of this node's class (for copy).
+    virtual DyXMLNodeRef newInstance() const;
+    // Raises "DOMException" when generic descriptions nest too deep.
+    class DescriptionDepthGuard {
+    public:
+        DescriptionDepthGuard();
+        ~DescriptionDepthGuard();
+    };
+
+    QString m_tagName;
+    QString m_stringValue;
+    DyXMLNodeList m_childNodes;
+    DyXMLAttributes m_attributes;
+
+private:
+    std::weak_ptr<platform::Object> m_parentRef;
+    DyXMLNode* m_parent = nullptr;
+    std::weak_ptr<platform::Object> m_ownerRef;
+    DyXMLDocument* m_owner = nullptr;
+    mutable qsizetype m_level = 0;
+};
+
+template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)
+{
+    auto n = std::make_shared<T>();
+    n->setName(name);
+    return n;
+}
+
+template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name, const QString& stringValue)
+{
+    auto n = std::make_shared<T>();
+    n->setName(name);
+    n->setStringValue(stringValue);
+    return n;
+}
+
+template <class T> std::shared_ptr<T> DyXMLNode::nodeWithStringValue(const QString& stringValue)
+{
+    auto n = std::make_shared<T>();
+    n->setStringValue(stringValue);
+    return n;
+}
+
+template <class T> std::shared_ptr<T> DyXMLNode::nodeWithOwnerDocument(DyXMLDocument* document)
+{
+    auto n = std::make_shared<T>();
+    n->setOwnerDocument(document);
+    return n;
+}
+
+template <class Visitor> void DyXMLNode::forEachDescendant(const DyXMLNode& node, Visitor visit)
+{
+    std::vector<std::pair<const DyXMLNodeList*, size_t>> stack{{&node.childNodes(), 0}};
+    while (!stack.empty()) {
+        auto& [list, next] = stack.back();
+        if (next == list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const DyXMLNodeRef& child = (*list)[next++];
+        if (!child)
+            continue;
+        const Walk walk = visit(child);
+        if (walk == Walk::Stop)
+            return;
+        if (walk == Walk::Descend && child->hasChildNodes())
+            stack.emplace_back(&child->childNodes(), 0);
+    }
+}
+
+// The text of an attribute value: a stored text, or an attribute node's text.
+QString dyXMLAttributeText(const DyXMLAttributeValue& value);

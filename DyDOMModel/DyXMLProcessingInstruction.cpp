@@ -1,0 +1,49 @@
+#include "DyDOMModel/DyXMLProcessingInstruction.h"
+
+#include "DyDOMModel/DictionaryDyXMLExtensions.h"
+
+QString DyXMLProcessingInstruction::className() const { return QStringLiteral("DyXMLProcessingInstruction"); }
+QString DyXMLProcessingInstruction::classType() { return QStringLiteral("#pi"); }
+QString DyXMLProcessingInstruction::type() const { return classType(); }
+DyXMLNodeRef DyXMLProcessingInstruction::newInstance() const { return std::make_shared<DyXMLProcessingInstruction>(); }
+
+std::shared_ptr<DyXMLProcessingInstruction> DyXMLProcessingInstruction::piWithName(const QString& target,
+                                                                                 const DyXMLAttributes& attributes)
+{
+    auto pi = nodeWithName<DyXMLProcessingInstruction>(target);
+    pi->setAttributes(attributes);
+    return pi;
+}
+
+QString DyXMLProcessingInstruction::description() const
+{
+    QString out;
+    appendDescription(out);
+    return out;
+}
+
+void DyXMLProcessingInstruction::appendDescription(QString& out) const
+{
+    const QString target = name();
+    const DyXMLAttributes& attrs = attributes();
+    if (target == QLatin1String("xml")) {
+        const QString version = attributeValueForName(QStringLiteral("version"));
+        const QString encoding = attributeValueForName(QStringLiteral("encoding"));
+        if (!version.isNull() && !encoding.isNull()) {
+            out += QStringLiteral("<?%1 version=\"%2\" encoding=\"%3\"?>").arg(target, version, encoding);
+            return;
+        }
+        if (!version.isNull()) {
+            out += QLatin1String("<?") + target + QLatin1Char(' ');
+            DictionaryDyXMLExtensions::appendXmlAttributeString(out, attrs);
+            out += QLatin1String(" encoding=\"utf-8\"?>");
+            return;
+        }
+    }
+    out += QLatin1String("<?") + target;
+    if (!attrs.isEmpty()) {
+        out += QLatin1Char(' ');
+        DictionaryDyXMLExtensions::appendXmlAttributeString(out, attrs);
+    }
+    out += QLatin1String("?>");
+}

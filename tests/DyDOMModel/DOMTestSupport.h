@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLDocument.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+// Readable values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']'; }
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << bytes.toStdString(); }
+
+// The head of every daybrookml file. The document type is shared by name
+// across the process, so every test names it with the same identifiers.
+inline const QString kDaybrookHeader =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                   "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n");
+
+// A daybrookml document of the text after the header.
+inline std::shared_ptr<DyXMLDocument> daybrookDocument(const QString& body)
+{
+    return DyXMLDocument::documentWithString(kDaybrookHeader + body);
+}
+
+inline QByteArray fixtureBytes(const QString& name)
+{
+    QFile file(QStringLiteral(DY_TEST_DATA_DIR "/calendar/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,308 @@
+#include "DOMTestSupport.h"
+
+#include "DyDOMModel/DyXMLDocumentType.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLText.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(DyXMLDocument, EmptyCalendarFileIsWrittenBack)
+{
+    const QString file = kDaybrookHeader + QStringLiteral("\n<events/>\n");
+    auto document = DyXMLDocument::documentWithString(file);
+    EXPECT_EQ(document->description(), file);
+    ASSERT_TRUE(document->documentType());
+    EXPECT_EQ(document->documentType()->name(), QStringLiteral("daybrookml"));
+    EXPECT_EQ(document->elementWithName(QStringLiteral("events"))->level(), 1);
+}
+
+TEST(DyXMLDocument, FixturesRoundTripByteForByte)
+{
+    for (const char* name : {"events.xml", "categories.xml"}) {
+        const QByteArray bytes = fixtureBytes(QString::fromLatin1(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        platform::LogCapture log;
+        auto document = DyXMLDocument::documentWithData(bytes);
+        ASSERT_TRUE(document) << name;
+        EXPECT_TRUE(log.lines().isEmpty()) << name << ": " << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(document->description().toUtf8(), bytes) << name;
+    }
+}
+
+TEST(DyXMLDocument, FixtureTreeHoldsTheCalendar)
+{
+    auto document = DyXMLDocument::documentWithData(fixtureBytes(QStringLiteral("events.xml")));
+    ASSERT_TRUE(document);
+    const auto events = document->elementWithName(QStringLiteral("events"));
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->numberOfChildren(), 4);
+    const auto lunch = events->firstChild();
+    EXPECT_EQ(lunch->attributes().keys(),
+              (std::vector<QString>{"startTime", "endTime", "created", "uid", "sequence", "priority", "color", "status"}));
+
+    const auto summary = lunch->childMatching(QStringLiteral("summary"));
+    ASSERT_TRUE(summary);
+    QStringList kinds;
+    for (const auto& child : summary->childNodes())
+        kinds << (child->isTextNode() ? QLatin1Char('"') + child->stringValue() + QLatin1Char('"') : child->name());
+    EXPECT_EQ(kinds, (QStringList{"\"Lunch with \"", "b", "\" &amp; \"", "i", "br", "\"at the \"", "a"}));
+    EXPECT_EQ(summary->childMatching(QStringLiteral("a"))->attributeValueForName(QStringLiteral("href")),
+              QStringLiteral("http://example.org/menu?day=2&amp;lang=de"));
+    EXPECT_EQ(lunch->childMatching(QStringLiteral("location"))->firstChild()->stringValue(),
+              QString::fromUtf8("Café &amp; Bar, Hauptstraße 5"));
+    EXPECT_EQ(lunch->childMatching(QStringLiteral("organizer"))->attributeValueForName(QStringLiteral("name")),
+              QStringLiteral("Carla &quot;C&quot; Diaz"));
+    EXPECT_EQ(document->elementsByTagName(QStringLiteral("DayRule"))->size(), 2u);
+    EXPECT_EQ(document->elementsByTagName(QStringLiteral("Reminder"))->size(), 2u);
+    EXPECT_FALSE(lunch->childMatching(QStringLiteral("attendees"))->hasOnlyOneTextChild())
+        << "white space between elements is no text where the model has none";
+}
+
+TEST(DyXMLDocument, TextIsKeptOnlyWhereTheDocumentTypeAllowsIt)
+{
+    struct Case {
+        const char* what;
+        QString body;
+        QString parent;
+        QStringList texts;
+    };
+    const std::vector<Case> cases = {
+        {"white space where text is allowed is one blank", QStringLiteral("\n<events><Note><summary> \n\t</summary></Note></events>"),
+         QStringLiteral("summary"), {" "}},
+        {"a line break and indentation is formatting", QStringLiteral("\n<events><Note><summary>\n\t</summary></Note></events>"),
+         QStringLiteral("summary"), {}},
+        {"white space where no text is allowed is dropped", QStringLiteral("\n<events><Note>\n\t<summary/></Note></events>"),
+         QStringLiteral("Note"), {}},
+        {"text where no text is allowed is dropped", QStringLiteral("\n<events>stray<Note/></events>"), QStringLiteral("events"), {}},
+        {"formatting is removed from text", QStringLiteral("\n<events><Note><location>\n\t\tLunch\n\t</location></Note></events>"),
+         QStringLiteral("location"), {"Lunch"}},
+        {"references stay as written", QStringLiteral("\n<events><Note><location>a &lt; b &#228;</location></Note></events>"),
+         QStringLiteral("location"), {"a &lt; b &#228;"}},
+    };
+    for (const Case& c : cases) {
+        platform::LogCapture log;
+        auto document = daybrookDocument(c.body);
+        const auto parents = document->elementsByTagName(c.parent);
+        ASSERT_TRUE(parents) << c.what;
+        QStringList texts;
+        for (const auto& child : parents->front()->childNodes())
+            if (child->isTextNode())
+                texts << child->stringValue();
+        EXPECT_EQ(texts, c.texts) << c.what;
+        EXPECT_TRUE(log.lines().isEmpty()) << c.what << ": rejected text is dropped without a word";
+    }
+}
+
+// Rich text written by the tree (each inline element on a line of its own)
+// reads back with the same text: the formatting adds no blanks.
+TEST(DyXMLDocument, RichTextKeepsItsTextThroughRepeatedSaves)
+{
+    auto contentOf = [](const std::shared_ptr<DyXMLDocument>& document) {
+        QStringList content;
+        for (const auto& child : document->elementsByTagName(QStringLiteral("summary"))->front()->childNodes())
+            content << (child->isTextNode() ? QLatin1Char('"') + child->stringValue() + QLatin1Char('"') : child->name());
+        return content;
+    };
+    auto read = daybrookDocument(QStringLiteral("\n<events><Note><summary>Hello <b>world</b><i>x</i> <b>y</b></summary></Note></events>"));
+    const QStringList content = {"\"Hello \"", "b", "i", "\" \"", "b"};
+    EXPECT_EQ(contentOf(read), content);
+    const QString once = read->description();
+    auto again = DyXMLDocument::documentWithString(once);
+    EXPECT_EQ(contentOf(again), content);
+    EXPECT_EQ(again->description(), once);
+}
+
+TEST(DyXMLDocument, WithoutDocumentTypeNoTextIsKept)
+{
+    auto document = DyXMLDocument::documentWithString(QStringLiteral("top<a x=\"1\">text<b/>more</a>tail"));
+    const auto a = document->elementWithName(QStringLiteral("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->numberOfChildren(), 1);
+    EXPECT_EQ(document->rootElement()->numberOfChildren(), 1);
+    EXPECT_EQ(document->description(), QStringLiteral("\n<a x=\"1\">\n    <b/>\n</a>\n"));
+}
+
+TEST(DyXMLDocument, DocumentTypeIsSharedByNameAndReadOnce)
+{
+    auto first = daybrookDocument(QStringLiteral("\n<events/>"));
+    platform::LogCapture log;
+    auto second = daybrookDocument(QStringLiteral("\n<todos/>"));
+    ASSERT_TRUE(first->documentType());
+    EXPECT_EQ(first->documentType(), second->documentType());
+    EXPECT_EQ(DyXMLDocument::sharedDocumentTypeNamed(QStringLiteral("daybrookml")), first->documentType());
+    const DyXMLNode* holder = first->documentType()->ownerDocument();
+    EXPECT_NE(holder, first.get());
+    EXPECT_NE(holder, second.get());
+    EXPECT_EQ(first->documentType()->parentNode(), second->rootElement().get()) << "it stands in the latest document";
+    EXPECT_EQ(first->rootElement()->childNodes()[1], first->documentType());
+    EXPECT_TRUE(log.lines().isEmpty());
+    // The DTD text was parsed once: one declaration node per element name.
+    qsizetype declarationNodes = 0;
+    for (const auto& child : first->documentType()->childNodes())
+        declarationNodes += child->type() == QLatin1String("#element-decl");
+    EXPECT_EQ(declarationNodes, first->documentType()->elementDeclaration().size());
+}
+
+TEST(DyXMLDocument, EntitySections)
+{
+    auto document = daybrookDocument(QStringLiteral("\n<events>\n    <Note/>\n</events>"));
+    auto appointment = DyXMLElement::elementWithTagName(QStringLiteral("Appointment"));
+    document->appendChildToEntityNamed(appointment, QStringLiteral("events"));
+    EXPECT_EQ(appointment->parentNode(), document->elementWithName(QStringLiteral("events")).get());
+
+    {
+        platform::LogCapture log;
+        document->appendChildToEntityNamed(DyXMLElement::elementWithTagName(QStringLiteral("Category")), QStringLiteral("events"));
+        EXPECT_EQ(document->elementWithName(QStringLiteral("events"))->numberOfChildren(), 2) << "the document type refuses it";
+        EXPECT_EQ(log.lines().size(), 2);
+    }
+    document->removeChildFromEntityNamed(appointment, QStringLiteral("events"));
+    EXPECT_EQ(document->elementWithName(QStringLiteral("events"))->numberOfChildren(), 1);
+
+    auto stray = DyXMLElement::elementWithTagName(QStringLiteral("Note"));
+    document->setChildsForEntityNamed({stray}, QStringLiteral("events"));
+    EXPECT_EQ(document->elementWithName(QStringLiteral("events"))->firstChild(), stray);
+    EXPECT_EQ(stray->parentNode(), nullptr) << "parents are not set";
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        QString description;
+    };
+    const std::vector<Case> cases = {
+        {"append", [&] { document->appendChildToEntityNamed(stray, QStringLiteral("todos")); },
+         QStringLiteral("can't insert node \n<Note/> no enity named: todos")},
+        {"remove", [&] { document->removeChildFromEntityNamed(stray, QStringLiteral("todos")); },
+         QStringLiteral("can't remove node \n<Note/> from enity named: todos")},
+        {"set", [&] { document->setChildsForEntityNamed({stray}, QStringLiteral("todos")); },
+         QStringLiteral("can't insert elements (\n<Note/>) no entity named: todos")},
+    };
+    for (const Case& c : cases) {
+        platform::AssertionFailure seen;
+        auto previous = platform::setAssertionHandler([&](const platform::AssertionFailure& f) { seen = f; });
+        EXPECT_THROW(c.action(), platform::Exception) << c.what;
+        platform::setAssertionHandler(previous);
+        EXPECT_EQ(seen.description, c.description) << c.what;
+        EXPECT_EQ(seen.file, QStringLiteral("DyXMLDocument.cpp")) << c.what;
+    }
+}
+
+TEST(DyXMLDocument, ElementClassIsReplaceableForEveryDocument)
+{
+    class Record : public DyXMLElement {
+    public:
+        QString className() const override { return QStringLiteral("TestRecord"); }
+    };
+    DyXMLDocument::setElementClass([](const QString& tag) {
+        auto record = std::make_shared<Record>();
+        record->setName(tag);
+        return record;
+    });
+    auto document = daybrookDocument(QStringLiteral("\n<events><Note><summary>x</summary></Note></events>"));
+    DyXMLDocument::setElementClass(nullptr);
+    const auto summary = document->elementsByTagName(QStringLiteral("summary"));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->front()->className(), QStringLiteral("TestRecord"));
+    EXPECT_EQ(document->elementWithName(QStringLiteral("events"))->className(), QStringLiteral("TestRecord"));
+    EXPECT_EQ(daybrookDocument(QStringLiteral("\n<events/>"))->elementWithName(QStringLiteral("events"))->className(),
+              QStringLiteral("DyXMLElement"));
+}
+
+TEST(DyXMLDocument, CreationFromBytesFilesAndURLs)
+{
+    {
+        platform::LogCapture log;
+        EXPECT_EQ(DyXMLDocument::documentWithData(QByteArray("<events>\xff\xfe</events>")), nullptr);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().first().contains(QStringLiteral("not valid UTF-8")));
+    }
+    EXPECT_TRUE(DyXMLDocument::documentWithData(QByteArray())) << "no bytes is an empty text";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("events.xml"));
+    const QString text = kDaybrookHeader + QStringLiteral("\n<events/>\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    auto fromFile = DyXMLDocument::documentWithContentsOfFile(path);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->name(), path);
+    EXPECT_EQ(fromFile->description(), text);
+
+    auto fromURL = DyXMLDocument::documentWithContentsOfURL(QUrl(QStringLiteral("file://localhost") + path));
+    ASSERT_TRUE(fromURL);
+    EXPECT_EQ(fromURL->name(), QUrl::fromLocalFile(path).toString());
+    EXPECT_EQ(fromURL->description(), text);
+
+    platform::LogCapture log;
+    EXPECT_EQ(DyXMLDocument::documentWithContentsOfFile(dir.filePath(QStringLiteral("missing.xml"))), nullptr);
+    EXPECT_EQ(DyXMLDocument::documentWithContentsOfURL(QUrl(QStringLiteral("http://user:secret@example.org/events.xml"))),
+              nullptr);
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_FALSE(log.lines().join(QString()).contains(QStringLiteral("secret")));
+}
+
+// Whatever the text, parsing ends, never crashes, and what was built can be
+// written and destroyed. Exceptions the parser raises are the caller's.
+TEST(DyXMLDocument, MalformedTextNeverCrashes)
+{
+    const QStringList texts = {
+        QString(), QStringLiteral(""), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<>"), QStringLiteral("</>"),
+        QStringLiteral("<?" "?>"), QStringLiteral("<a"), QStringLiteral("<a b=\"1"), QStringLiteral("<a b='1' c=>"),
+        QStringLiteral("<a =\"x\"/>"), QStringLiteral("</a></b><c/>"), QStringLiteral("<!-- open"),
+        QStringLiteral("<!DOCTYPE"), QStringLiteral("<!DOCTYPE x"), QStringLiteral("<!DOCTYPE x SYSTEM"),
+        QStringLiteral("<!DOCTYPE x SYSTEM \"y\" [ <!ELEMENT x (x*)> <!ENTITY % e \"%e;\"> <!ELEMENT y (%e;)>"),
+        QStringLiteral("<!ELEMENT>"), QStringLiteral("<!ATTLIST a>"), QStringLiteral("<!ENTITY>"), QStringLiteral("<!FOO bar>"),
+        kDaybrookHeader + QStringLiteral("<events><Appointment><summary>a<b>b</i></summary></events>"),
+        kDaybrookHeader + QStringLiteral("<events><unknown><Note/></unknown><Note><summary><p align=\"x\">&bogus; &#0;</p>"),
+        kDaybrookHeader + QStringLiteral("<events/>trailing"),
+        QStringLiteral("<a>") + QString(1, QChar(0)) + QStringLiteral("</a>"),
+        QString::fromUtf8("<\xC3\xA9 \xC3\xA9=\"\xC3\xA9\"/>"),
+    };
+    for (const QString& text : texts) {
+        platform::LogCapture log;
+        auto previous = platform::setAssertionHandler([](const platform::AssertionFailure&) {});
+        try {
+            auto document = DyXMLDocument::documentWithString(text);
+            ASSERT_TRUE(document);
+            document->description();
+        } catch (const platform::Exception&) {
+        }
+        platform::setAssertionHandler(previous);
+    }
+}
+
+TEST(DyXMLDocument, DeepNestingIsParsedWrittenAndDestroyed)
+{
+    constexpr int depth = 100000;
+    QString text;
+    text.reserve(depth * 16);
+    text += QStringLiteral("<!DOCTYPE deep SYSTEM \"deep.dtd\" [ <!ELEMENT d (d*)> ]>\n");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<d>");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</d>");
+    platform::LogCapture log; // the missing DTD file
+    auto document = DyXMLDocument::documentWithString(text);
+    const auto top = document->elementWithName(QStringLiteral("d"));
+    ASSERT_TRUE(top);
+    const DyXMLNode* n = top.get();
+    int levels = 1;
+    while (n->hasChildNodes()) {
+        n = n->firstChild().get();
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(n->level(), depth);
+    const QString written = document->description();
+    EXPECT_TRUE(written.endsWith(QStringLiteral("\n</d>\n")));
+    EXPECT_EQ(written.count(QStringLiteral("<d>")), depth - 1);
+    EXPECT_EQ(written.count(QStringLiteral("<d/>")), 1);
+    document.reset(); // destroyed without recursion
+}

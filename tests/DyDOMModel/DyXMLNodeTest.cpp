@@ -1,0 +1,331 @@
+#include "DOMTestSupport.h"
+
+#include "DyDOMModel/DyXMLAttribute.h"
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLText.h"
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<DyXMLElement> element(const QString& tag) { return DyXMLElement::elementWithTagName(tag); }
+
+QStringList names(const DyXMLNodeList& nodes)
+{
+    QStringList out;
+    for (const auto& n : nodes)
+        out << n->name();
+    return out;
+}
+
+QString domExceptionReason(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("DOMException"));
+        return e.reason();
+    }
+    return QStringLiteral("(no exception)");
+}
+
+// A node that equals another object when that object is its "key" (as a
+// record equals its domain object).
+class KeyedElement : public DyXMLElement {
+public:
+    const platform::Object* key = nullptr;
+    bool isEqual(const platform::Object* other) const override { return other == this || (key && other == key); }
+};
+
+} // namespace
+
+TEST(DyXMLNode, InsertingGivesParentAndOwnerAndKeepsOrder)
+{
+    auto document = DyXMLDocument::document();
+    auto root = element(QStringLiteral("root"));
+    document->rootElement()->appendChild(root);
+    auto a = element(QStringLiteral("a")), b = element(QStringLiteral("b")), c = element(QStringLiteral("c"));
+    auto d = element(QStringLiteral("d")), e = element(QStringLiteral("e"));
+
+    root->appendChild(c);
+    root->insertChild(a, 0);
+    root->insert(b, c);                       // before c
+    root->insert(e, element(QStringLiteral("stranger"))); // not a child: appended
+    root->insertChildren({d}, 3);
+    EXPECT_EQ(names(root->childNodes()), (QStringList{"a", "b", "c", "d", "e"}));
+    for (const auto& child : root->childNodes()) {
+        EXPECT_EQ(child->parentNode(), root.get());
+        EXPECT_EQ(child->ownerDocument(), document.get());
+    }
+    EXPECT_EQ(a->level(), 2);
+    EXPECT_EQ(a->rootNode(), document->rootElement().get());
+    EXPECT_EQ(document->rootElement()->level(), 0);
+    EXPECT_EQ(document->rootElement()->rootNode(), nullptr);
+
+    EXPECT_EQ(b->previousSibling(), a);
+    EXPECT_EQ(b->nextSibling(), c);
+    EXPECT_EQ(a->previousSibling(), nullptr);
+    EXPECT_EQ(e->nextSibling(), nullptr);
+    EXPECT_EQ(root->previousSibling(), nullptr);
+    EXPECT_EQ(root->firstChild(), a);
+    EXPECT_EQ(root->lastChild(), e);
+    EXPECT_EQ(root->indexOfChild(c), 2);
+    EXPECT_EQ(root->indexOfChild(root), DyXMLNode::NotFound);
+    EXPECT_TRUE(c->isDescendantOfNode(document->rootElement().get()));
+    EXPECT_TRUE(c->isDescendantOfNode(c.get()));
+    EXPECT_FALSE(root->isDescendantOfNode(c.get()));
+    EXPECT_TRUE(c->isDescendantOfNodeInArray({d, root}));
+}
+
+TEST(DyXMLNode, ChildLookupsUseEqualityOrIdentity)
+{
+    auto parent = element(QStringLiteral("p"));
+    auto object = std::make_shared<platform::Object>();
+    auto keyed = std::make_shared<KeyedElement>();
+    keyed->key = object.get();
+    parent->appendChild(element(QStringLiteral("x")));
+    parent->appendChild(keyed);
+    parent->appendChild(keyed);
+
+    EXPECT_EQ(parent->indexOfChild(object.get()), 1);
+    EXPECT_EQ(parent->indexOfChildIdenticalTo(object.get()), DyXMLNode::NotFound);
+    EXPECT_EQ(parent->indexOfChildIdenticalTo(keyed), 1);
+    parent->removeChild(object.get()); // every equal child goes
+    EXPECT_EQ(names(parent->childNodes()), QStringList{"x"});
+    EXPECT_EQ(keyed->parentNode(), parent.get()) << "removal leaves the parent field";
+}
+
+TEST(DyXMLNode, RemovingWhileEnumeratingAndRemovingByOwnSlot)
+{
+    auto parent = element(QStringLiteral("p"));
+    for (const char* tag : {"a", "b", "a", "c"})
+        parent->appendChild(element(QString::fromLatin1(tag)));
+    for (const auto& child : parent->childEnumerator())
+        if (child->name() == QLatin1String("a"))
+            parent->removeChild(child);
+    EXPECT_EQ(names(parent->childNodes()), (QStringList{"b", "c"}));
+
+    // The argument may be the list's own slot, which the removal overwrites.
+    parent->removeChild(parent->childNodes().front());
+    EXPECT_EQ(names(parent->childNodes()), QStringList{"c"});
+    parent->removeChild(parent->childNodes().front());
+    EXPECT_FALSE(parent->hasChildNodes());
+}
+
+TEST(DyXMLNode, ReplaceChild)
+{
+    auto parent = element(QStringLiteral("p"));
+    auto old = element(QStringLiteral("old"));
+    parent->appendChild(old);
+    auto fresh = element(QStringLiteral("new"));
+    parent->replaceChild(old, fresh);
+    EXPECT_EQ(parent->firstChild(), fresh);
+    EXPECT_EQ(fresh->parentNode(), parent.get());
+    EXPECT_EQ(old->parentNode(), parent.get());
+
+    EXPECT_EQ(domExceptionReason([&] { parent->replaceChild(old, element(QStringLiteral("n"))); }),
+              QStringLiteral("can't replace \n<old/> with \n<n/>"));
+    EXPECT_EQ(domExceptionReason([&] { parent->replaceChild(fresh, nullptr); }),
+              QStringLiteral("can't replace \n<new/> with (null)"));
+}
+
+TEST(DyXMLNode, BackReferencesNeverOutliveWhatTheyName)
+{
+    auto child = element(QStringLiteral("child"));
+    {
+        auto document = DyXMLDocument::document();
+        auto parent = element(QStringLiteral("parent"));
+        document->rootElement()->appendChild(parent);
+        parent->appendChild(child);
+        parent->removeChild(child);
+        EXPECT_EQ(child->ownerDocument(), document.get());
+    }
+    EXPECT_EQ(child->parentNode(), nullptr);
+    EXPECT_EQ(child->ownerDocument(), nullptr);
+    EXPECT_EQ(child->level(), 0);
+}
+
+TEST(DyXMLNode, CopyAndClone)
+{
+    auto parent = element(QStringLiteral("p"));
+    auto node = element(QStringLiteral("n"));
+    parent->appendChild(node);
+    node->setStringValueForAttributeWithName(QStringLiteral("1"), QStringLiteral("x"));
+    auto child = element(QStringLiteral("c"));
+    node->appendChild(child);
+
+    auto deep = std::dynamic_pointer_cast<DyXMLElement>(node->cloneNode(true));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->name(), QStringLiteral("n"));
+    EXPECT_EQ(deep->attributeValueForName(QStringLiteral("x")), QStringLiteral("1"));
+    ASSERT_EQ(deep->numberOfChildren(), 1);
+    EXPECT_EQ(deep->firstChild(), child) << "the children are shared";
+    EXPECT_EQ(child->parentNode(), node.get());
+    EXPECT_EQ(deep->parentNode(), nullptr);
+    EXPECT_EQ(node->cloneNode(false)->numberOfChildren(), 0);
+
+    deep->setStringValueForAttributeWithName(QStringLiteral("2"), QStringLiteral("y"));
+    EXPECT_TRUE(node->attributeValueForName(QStringLiteral("y")).isNull()) << "the attributes are a copy";
+}
+
+TEST(DyXMLNode, AttributeAccess)
+{
+    auto node = element(QStringLiteral("n"));
+    EXPECT_TRUE(node->attributeValueForName(QStringLiteral("a")).isNull());
+    node->setStringValueForAttributeWithName(QStringLiteral("1"), QStringLiteral("a"));
+    ASSERT_TRUE(node->attributeForName(QStringLiteral("a")));
+    const auto stored = std::get<std::shared_ptr<DyXMLAttribute>>(*node->attributeForName(QStringLiteral("a")));
+    EXPECT_TRUE(stored->specified());
+    EXPECT_EQ(node->attributeValueForName(QStringLiteral("a")), QStringLiteral("1"));
+    node->setStringValueForAttributeWithName(QStringLiteral("2"), QStringLiteral("a"));
+    EXPECT_EQ(stored->stringValue(), QStringLiteral("2")) << "an attribute node takes the new text";
+
+    DyXMLAttributes texts;
+    texts.insert(QStringLiteral("t"), QStringLiteral("&amp;"));
+    node->setAttributes(texts);
+    node->setStringValueForAttributeWithName(QStringLiteral("3"), QStringLiteral("t"));
+    EXPECT_TRUE(std::holds_alternative<QString>(*node->attributeForName(QStringLiteral("t"))));
+    EXPECT_EQ(node->valueForKey(QStringLiteral("t")), QVariant(QStringLiteral("3")));
+    EXPECT_FALSE(node->valueForKey(QStringLiteral("none")).isValid());
+
+    node->takeValue(42, QStringLiteral("n"));
+    EXPECT_EQ(node->attributeValueForName(QStringLiteral("n")), QStringLiteral("42"));
+    node->takeValue(QVariant(), QStringLiteral("n"));
+    EXPECT_TRUE(node->attributeForName(QStringLiteral("n")).has_value()) << "none stores the attribute without text";
+    EXPECT_TRUE(node->attributeValueForName(QStringLiteral("n")).isNull());
+
+    auto attribute = DyXMLAttribute::attributeWithName(QStringLiteral("z"), QStringLiteral("9"));
+    node->setAttributeNode(attribute);
+    EXPECT_EQ(node->attributeValueForName(QStringLiteral("z")), QStringLiteral("9"));
+    node->removeAttributeNode(attribute);
+    node->removeAttributeValueWithName(QStringLiteral("t"));
+    EXPECT_FALSE(node->attributeForName(QStringLiteral("z")));
+    EXPECT_FALSE(node->attributeForName(QStringLiteral("t")));
+    EXPECT_FALSE(DyXMLAttribute::nodeWithName<DyXMLAttribute>(QStringLiteral("q"))->specified());
+}
+
+TEST(DyXMLNode, MisuseRaisesDOMException)
+{
+    auto node = element(QStringLiteral("n"));
+    DyXMLAttributes broken;
+    broken.insert(QStringLiteral("x"), std::shared_ptr<DyXMLAttribute>());
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"no attribute node", [&] { node->setAttributeNode(nullptr); }, QStringLiteral("newAttr is nil")},
+        {"attribute without name", [&] { node->setStringValueForAttributeWithName(QStringLiteral("v"), QString()); },
+         QStringLiteral("can't create attribute with name: ")},
+        {"unknown stored value",
+         [&] {
+             node->setAttributes(broken);
+             node->setStringValueForAttributeWithName(QStringLiteral("v"), QStringLiteral("x"));
+         },
+         QStringLiteral("class of attribute value is unknown")},
+        {"normalize", [&] { node->normalize(); }, QStringLiteral("method not already implemented")},
+        {"no tag to parse",
+         [&] {
+             auto e = element(QString());
+             e->setStringValue(QStringLiteral("   "));
+             e->parseAttributes();
+         },
+         QStringLiteral("Can't scan tag name")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(domExceptionReason(c.action), c.reason) << c.what;
+}
+
+TEST(DyXMLNode, ParseAttributesReadsOwnText)
+{
+    auto e = element(QString());
+    e->setStringValue(QStringLiteral("Category name=\"Home\" display='true'  color = \"#3366cc\""));
+    e->parseAttributes();
+    EXPECT_EQ(e->tagName(), QStringLiteral("Category"));
+    EXPECT_EQ(e->attributes().keys(), (std::vector<QString>{"name", "display", "color"}));
+    EXPECT_EQ(e->attributeValueForName(QStringLiteral("display")), QStringLiteral("true"));
+    EXPECT_EQ(e->attributeValueForName(QStringLiteral("color")), QStringLiteral("#3366cc"));
+
+    e->setStringValue(QStringLiteral("Other a=\"1\""));
+    e->parseAttributes(); // already has attributes: nothing is read
+    EXPECT_EQ(e->tagName(), QStringLiteral("Category"));
+}
+
+TEST(DyXMLNode, SearchAnswersNothingRatherThanEmptyLists)
+{
+    auto root = element(QStringLiteral("root"));
+    auto a1 = element(QStringLiteral("a")), b = element(QStringLiteral("b")), a2 = element(QStringLiteral("a"));
+    auto deepA = element(QStringLiteral("a"));
+    root->appendChild(a1);
+    root->appendChild(b);
+    root->appendChild(a2);
+    b->appendChild(deepA);
+    a1->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>(QStringLiteral("t")));
+    deepA->setStringValueForAttributeWithName(QStringLiteral("Work"), QStringLiteral("name"));
+    a2->setStringValueForAttributeWithName(QStringLiteral("Work"), QStringLiteral("name"));
+
+    EXPECT_EQ(root->elementsForTagName(QStringLiteral("a")), (DyXMLNodeList{a1, a2}));
+    EXPECT_EQ(root->elementsForTagName(QStringLiteral("a"), true), (DyXMLNodeList{a1, deepA, a2}));
+    EXPECT_EQ(root->elementsForTagName(QStringLiteral("zz")), std::nullopt);
+    EXPECT_EQ(root->elementsForTagName(QStringLiteral("zz"), true), std::nullopt);
+    EXPECT_EQ(root->childMatching(QStringLiteral("b")), b);
+    EXPECT_EQ(root->childMatching(QStringLiteral("zz")), nullptr);
+    EXPECT_EQ(root->childsMatching(QStringLiteral("a")), (DyXMLNodeList{a1, a2}));
+    EXPECT_EQ(root->childsMatching(QStringLiteral("zz")), std::nullopt);
+    EXPECT_EQ(root->childMatchingAttribute(QStringLiteral("Work"), QStringLiteral("name")), a2);
+    EXPECT_EQ(root->childMatchingAttribute(QStringLiteral("Work"), QStringLiteral("name"), true), deepA)
+        << "depth first: b's subtree before b's next sibling";
+    EXPECT_EQ(root->childMatchingAttribute(QStringLiteral("Home"), QStringLiteral("name"), true), nullptr);
+
+    auto document = DyXMLDocument::document();
+    document->rootElement()->appendChild(root);
+    EXPECT_EQ(document->elementsByTagName(QStringLiteral("a")), (DyXMLNodeList{a1, deepA, a2}));
+    EXPECT_EQ(document->elementsByTagName(QStringLiteral("zz")), std::nullopt);
+    EXPECT_EQ(document->elementWithName(QStringLiteral("root")), root);
+    EXPECT_EQ(document->elementWithName(QStringLiteral("a")), nullptr) << "top level only";
+}
+
+TEST(DyXMLNode, MinimumNodeCover)
+{
+    auto root = element(QStringLiteral("root"));
+    auto a = element(QStringLiteral("a")), a1 = element(QStringLiteral("a1")), a11 = element(QStringLiteral("a11"));
+    auto b = element(QStringLiteral("b"));
+    root->appendChild(a);
+    root->appendChild(b);
+    a->appendChild(a1);
+    a1->appendChild(a11);
+
+    struct Case {
+        const char* what;
+        DyXMLNodeList selection;
+        DyXMLNodeList cover;
+    };
+    const std::vector<Case> cases = {
+        {"unbroken chain climbs to the top", {a11, a1, a, b}, {a, b}},
+        {"a covered node after its ancestor", {a, b, a11}, {a, b}},
+        {"a node before its grandparent: no chain, result has both", {a11, a}, {a11, a}},
+        {"duplicates collapse", {b, b}, {b}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DyXMLNode::minimumNodeCoverFromNodesInArray(c.selection), c.cover) << c.what;
+}
+
+TEST(DyXMLNode, TextHelpers)
+{
+    auto summary = element(QStringLiteral("summary"));
+    EXPECT_FALSE(summary->hasOnlyOneTextChild());
+    summary->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>(QStringLiteral("a &amp; b\n")));
+    EXPECT_TRUE(summary->hasOnlyOneTextChild());
+    EXPECT_EQ(summary->stringValueByCompactingFirstTextChild(), QStringLiteral("a &amp; b"));
+    EXPECT_EQ(summary->xmlStringByCompactingFirstTextChild(), QStringLiteral("a &amp;amp; b"));
+    EXPECT_EQ(summary->attributeStringByCompactingFirstTextChild(), QStringLiteral("a &amp; b"));
+    summary->setStringValueForAttributeWithName(QStringLiteral("center"), QStringLiteral("align"));
+    EXPECT_EQ(summary->attributeStringByCompactingFirstTextChild(), QStringLiteral("(align=\"center\") a &amp; b"));
+    summary->appendChild(element(QStringLiteral("b")));
+    EXPECT_EQ(summary->attributeStringByCompactingFirstTextChild(), QStringLiteral("align=\"center\""));
+    EXPECT_EQ(element(QStringLiteral("e"))->attributeStringByCompactingFirstTextChild(), QStringLiteral(""));
+}
