@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -59,9 +60,58 @@ Civil civilFromDays(qint64 days)
     return {yearOfEra + era * 400 + (month <= 2), month, day};
 }
 
-int offsetAt(const QTimeZone& zone, qint64 msecs)
+int qtOffsetAt(const QTimeZone& zone, qint64 msecs)
 {
     return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
+}
+
+// A zone's offsets from 1900 up to its last listed change, worked out once
+// per zone: asking Qt each time is slow. Qt lists no changes that only the
+// zone's rule string gives (beyond 2037), so later moments still ask Qt.
+struct OffsetTable {
+    static constexpr qint64 From = -2208988800000; // 1900-01-01T00:00:00Z
+    static constexpr qint64 To = 4102444800000;    // 2100-01-01T00:00:00Z
+    int initialOffset = 0;
+    QList<qint64> moments; // changes, ascending
+    QList<int> offsets;    // in force from each change on
+
+    explicit OffsetTable(const QTimeZone& zone)
+        : initialOffset(qtOffsetAt(zone, From))
+    {
+        const auto transitions = zone.transitions(QDateTime::fromMSecsSinceEpoch(From, Qt::UTC),
+                                                  QDateTime::fromMSecsSinceEpoch(To, Qt::UTC));
+        for (const QTimeZone::OffsetData& transition : transitions) {
+            moments << transition.atUtc.toMSecsSinceEpoch();
+            offsets << transition.offsetFromUtc;
+        }
+    }
+
+    bool covers(qint64 msecs) const { return msecs >= From && !moments.isEmpty() && msecs <= moments.last(); }
+
+    int offsetAt(qint64 msecs) const
+    {
+        const auto after = std::upper_bound(moments.cbegin(), moments.cend(), msecs);
+        return after == moments.cbegin() ? initialOffset : offsets.at(after - moments.cbegin() - 1);
+    }
+};
+
+int offsetAt(const QTimeZone& zone, qint64 msecs)
+{
+    if (!zone.hasTransitions() || msecs < OffsetTable::From || msecs >= OffsetTable::To)
+        return qtOffsetAt(zone, msecs);
+    static std::mutex mutex;
+    static QHash<QByteArray, std::shared_ptr<const OffsetTable>> tables;
+    std::shared_ptr<const OffsetTable> table;
+    {
+        std::lock_guard lock(mutex);
+        table = tables.value(zone.id());
+    }
+    if (!table) {
+        table = std::make_shared<const OffsetTable>(zone);
+        std::lock_guard lock(mutex);
+        tables.insert(zone.id(), table);
+    }
+    return table->covers(msecs) ? table->offsetAt(msecs) : qtOffsetAt(zone, msecs);
 }
 
 QString offsetText(int seconds)
@@ -408,7 +458,26 @@ void CalendarDate::setDefaultTimeZone(const QTimeZone& zone)
 
 QTimeZone CalendarDate::timeZoneWithName(const QString& text)
 {
-    const QString name = text.trimmed();
+    // Names already resolved; only names that named a zone are kept, so the
+    // table stays as small as the set of real zones.
+    static std::mutex mutex;
+    static QHash<QString, QTimeZone> resolved;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = resolved.constFind(text);
+        if (it != resolved.constEnd())
+            return it.value();
+    }
+    const QTimeZone zone = resolveTimeZoneName(text.trimmed());
+    if (zone.isValid()) {
+        std::lock_guard lock(mutex);
+        resolved.insert(text, zone);
+    }
+    return zone;
+}
+
+QTimeZone CalendarDate::resolveTimeZoneName(const QString& name)
+{
     if (name.isEmpty())
         return QTimeZone();
     const QString upper = name.toUpper();

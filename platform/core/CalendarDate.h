@@ -197,6 +197,7 @@ private:
     static std::optional<qint64> composeLocal(qint64 year, qint64 month, qint64 day, qint64 hour, qint64 minute,
                                               qint64 second, qint64 millisecond);
     qint64 localMSecs() const { return m_msecs + qint64(m_offset) * 1000; }
+    static QTimeZone resolveTimeZoneName(const QString& name);
     static CalendarDate fromLocalMSecs(qint64 local, const QTimeZone& zone,
                                                       const QString& zoneName, const QString& format,
                                                       std::optional<int> preferredOffset);

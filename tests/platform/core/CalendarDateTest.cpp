@@ -386,6 +386,28 @@ TEST_F(CalendarDateTest, ZoneOffsetsAndAbbreviations)
     EXPECT_FALSE(CalendarDate::timeZoneWithName(QStringLiteral("XYZ")).isValid());
 }
 
+TEST_F(CalendarDateTest, OffsetsAgreeWithTheZoneDatabase)
+{
+    const char* const zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata",
+                                 "America/Sao_Paulo", "Europe/Moscow"};
+    for (const char* id : zones) {
+        const QTimeZone tz = zone(id);
+        // Moments from 1890 to 2110, a prime number of seconds apart, and the
+        // seconds around each change.
+        QList<qint64> moments;
+        for (qint64 ms = -2524521600000; ms < 4417977600000; ms += qint64(1000003) * 3307)
+            moments << ms;
+        for (const auto& change : tz.transitions(QDateTime::fromMSecsSinceEpoch(-2524521600000, Qt::UTC),
+                                                 QDateTime::fromMSecsSinceEpoch(4417977600000, Qt::UTC)))
+            moments << change.atUtc.toMSecsSinceEpoch() - 1 << change.atUtc.toMSecsSinceEpoch();
+        for (qint64 ms : moments) {
+            const QDateTime moment = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+            ASSERT_EQ(CalendarDate::fromMSecsSinceEpoch(ms, tz).secondsFromGMT(), tz.offsetFromUtc(moment))
+                << id << " " << moment.toString(Qt::ISODateWithMs).toStdString();
+        }
+    }
+}
+
 TEST_F(CalendarDateTest, DatesCompareByMoment)
 {
     const CalendarDate berlin = at("2005-03-07T10:00:00+01:00");
