@@ -1,5 +1,7 @@
 #include "platform/ui/FontMetrics.h"
 
+#include "platform/ui/TextKey.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -11,7 +13,10 @@ namespace {
 // the last font are kept, as text is mostly measured font by font.
 class QtFontMetrics : public FontMetrics {
 public:
-    double widthOfString(const QString& text, const QFont& font) const override { return metrics(font).horizontalAdvance(text); }
+    double widthOfString(const QString& text, const QFont& font) const override
+    {
+        return m_widths.value(text, font, [&] { return metrics(font).horizontalAdvance(text); });
+    }
     double ascent(const QFont& font) const override { return metrics(font).ascent(); }
     double descent(const QFont& font) const override { return metrics(font).descent(); }
     double leading(const QFont& font) const override { return std::max(0.0, metrics(font).leading()); }
@@ -28,6 +33,7 @@ private:
 
     mutable QFont m_font;
     mutable std::optional<QFontMetricsF> m_metrics;
+    mutable TextCache<double> m_widths{8192};
 };
 
 std::shared_ptr<const FontMetrics>& installed()

@@ -1,5 +1,7 @@
 #include "platform/ui/QtFont.h"
 
+#include <vector>
+
 namespace platform::QtFont {
 
 QString systemFontFamily()
@@ -17,9 +19,10 @@ Font boldSystemFontOfSize(float pointSize)
     return systemFontOfSize(pointSize).addingTraits(BoldFontMask);
 }
 
-QFont toQFont(const Font& font)
+namespace {
+
+QFont makeQFont(const Font& f)
 {
-    const Font f = font.isNull() ? systemFontOfSize(12) : font;
     QFont q(f.familyName());
     q.setPointSizeF(f.pointSize() > 0 ? f.pointSize() : 12.0);
     q.setBold(f.hasTrait(BoldFontMask));
@@ -31,6 +34,26 @@ QFont toQFont(const Font& font)
         q.setStyleHint(QFont::Monospace);
     }
     return q;
+}
+
+} // namespace
+
+QFont toQFont(const Font& font)
+{
+    // The last few fonts made, as drawing asks for the same fonts again and again.
+    struct Made {
+        Font font;
+        QFont qt;
+    };
+    static std::vector<Made> recent;
+    const Font f = font.isNull() ? systemFontOfSize(12) : font;
+    for (const Made& made : recent)
+        if (made.font == f)
+            return made.qt;
+    if (recent.size() >= 16)
+        recent.erase(recent.begin());
+    recent.push_back({f, makeQFont(f)});
+    return recent.back().qt;
 }
 
 Font fromQFont(const QFont& q)

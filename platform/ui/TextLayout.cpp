@@ -3,8 +3,10 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/QtFont.h"
+#include "platform/ui/TextKey.h"
 
 #include <QPaintDevice>
+#include <QStaticText>
 #include <algorithm>
 
 namespace platform {
@@ -30,6 +32,17 @@ QString withoutTrailingSpaces(const QString& text)
 }
 
 const QString ellipsis = QStringLiteral("\u2026");
+
+// Shaped text, so that text drawn again is not shaped again.
+const QStaticText& shaped(const QString& text, const QFont& font)
+{
+    static TextCache<QStaticText> cache(4096);
+    return cache.value(text, font, [&] {
+        QStaticText staticText(text);
+        staticText.setTextFormat(Qt::PlainText);
+        return staticText;
+    });
+}
 
 } // namespace
 
@@ -200,6 +213,7 @@ void TextLayout::draw(const Rect& box, double maxHeight) const
     context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
         p.setTransform(textToUser * p.transform());
         const int dpi = p.device()->logicalDpiY();
+        const FontMetrics& metrics = FontMetrics::shared();
         for (const Line& line : m_lines) {
             if (line.top >= maxHeight)
                 break;
@@ -210,15 +224,13 @@ void TextLayout::draw(const Rect& box, double maxHeight) const
                 dx = (boxWidth - line.width) / 2;
             const double baseline = line.top + line.ascent;
             for (const Fragment& f : line.fragments) {
-                if (dpi == 72) {
-                    p.setFont(f.font);
-                } else {
-                    QFont scaled = f.font;
-                    scaled.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
-                    p.setFont(scaled);
-                }
+                QFont font = f.font;
+                if (dpi != 72)
+                    font.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
+                p.setFont(font);
                 p.setPen(f.color.toQt());
-                p.drawText(QPointF(dx + f.x, baseline), f.text);
+                // Shaped text is placed by its top; the font's ascent takes it to the baseline.
+                p.drawStaticText(QPointF(dx + f.x, baseline - metrics.ascent(f.font)), shaped(f.text, font));
             }
         }
     });

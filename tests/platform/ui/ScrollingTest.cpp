@@ -9,14 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using uitest::FlippedView;
 
 namespace {
-
-class FlippedView : public View {
-public:
-    using View::View;
-    bool isFlipped() const override { return true; }
-};
 
 // A scroll view of 100 × 100 with a vertical scroll bar over a flipped document of 85 × 400.
 struct ScrollFixture : ::testing::Test {

@@ -26,6 +26,12 @@ QString savePNG(const QImage& image, const QString& name);
 // Whether the pixel at (x, y) (pixel rows from the top) is near color.
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const platform::Color& color, int tolerance = 8);
 
+class FlippedView : public platform::View {
+public:
+    using View::View;
+    bool isFlipped() const override { return true; }
+};
+
 // A view that draws a fill and remembers what it was asked to draw.
 class RecordingView : public platform::View {
 public:

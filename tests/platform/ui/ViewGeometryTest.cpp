@@ -6,14 +6,9 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using uitest::FlippedView;
 
 namespace {
-
-class FlippedView : public View {
-public:
-    using View::View;
-    bool isFlipped() const override { return true; }
-};
 
 // A root (unflipped, like a window's content) holding:
 //   a: unflipped, frame (50, 40, 200, 100), holding b: flipped, frame (10, 10, 100, 60);
