@@ -375,7 +375,7 @@ CalendarDate::Difference CalendarDate::differenceSince(const CalendarDate& other
     auto count = [&](int unit, qint64 estimate, auto add) {
         if (!(units & unit))
             return 0;
-        qint64 n = std::max<qint64>(0, estimate);
+        qint64 n = std::clamp<qint64>(estimate, 0, INT_MAX);
         auto reaches = [&](qint64 k) {
             const CalendarDate moved = add(cursor, int(std::min<qint64>(k, INT_MAX)));
             return moved.m_valid && moved.m_msecs <= target;
