@@ -34,6 +34,7 @@ HostedView::~HostedView()
     if (!m_widget)
         return;
     if (s_widgetHandlers > 0) {
+        m_widget->blockSignals(true);
         m_widget->hide();
         m_widget->deleteLater();
     } else {

@@ -2,7 +2,7 @@
 
 #include "platform/core/Assertion.h"
 #include "platform/ui/ClipView.h"
-#include "platform/ui/FontMetrics.h"
+#include "platform/ui/FocusLock.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -510,6 +510,13 @@ void View::displayRect(const Rect& rect)
 bool View::inLiveResize() const
 {
     return m_window && m_window->inLiveResize();
+}
+
+std::unique_ptr<FocusLock> View::lockFocusIfCanDraw()
+{
+    if (!m_window || visibleRect().isEmpty())
+        return nullptr;
+    return std::make_unique<FocusLock>(*this);
 }
 
 QImage View::renderToImage(const Rect& rect, double scale, const std::optional<Color>& background)

@@ -15,6 +15,7 @@
 namespace platform {
 
 class ClipView;
+class FocusLock;
 class ScrollView;
 class ToolTipOwner;
 class Window;
@@ -178,6 +179,9 @@ public:
     // graphics context has the view's coordinates and clips to rect.
     virtual void drawRect(const Rect& rect) {}
     bool inLiveResize() const;
+    // Draws on the view now, outside the display cycle, while the answer lives;
+    // nothing when the view cannot draw (no window, hidden, nothing visible).
+    std::unique_ptr<FocusLock> lockFocusIfCanDraw();
     // The part rect of this view and its subviews as an image of
     // rect.size × scale pixels (72 dots per inch), over background or
     // transparent pixels. Needs no window and no screen.
@@ -214,6 +218,8 @@ public:
     // ---- Internal to the window and the drawing.
     // The transform from this view's coordinates to its superview's.
     QTransform transformToSuperview() const;
+    // The transform to the window's base coordinates (or the root's superview space).
+    QTransform transformToBase() const;
     void clearDirtyRect() { m_dirtyRect = Rect(); }
 
 protected:
@@ -227,8 +233,6 @@ private:
     void didMoveToWindowRecursively();
     void insertSubview(const std::shared_ptr<View>& view, size_t index);
     void detachFromSuperview(bool markDisplay);
-    // The transform to the window's base coordinates (or the root's superview space).
-    QTransform transformToBase() const;
     void frameChanged(const Rect& oldFrame);
     void boundsChanged();
 

@@ -67,6 +67,7 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
     static int lastNumber = 0;
     m_number = ++lastNumber;
     registry().insert(m_number, this);
+    m_callContext = std::make_unique<QObject>();
     m_host = std::make_unique<WindowHost>(this, flagsForStyle(styleMask));
     m_host->setGeometry(rounded(Screen::rectToQt(contentRect)));
     setContentView(std::make_shared<View>(Rect(Point(), contentSize())));
@@ -365,7 +366,7 @@ void Window::postEvent(const Event& event, bool atStart)
     if (m_dispatching || m_dispatchScheduled)
         return;
     m_dispatchScheduled = true;
-    QTimer::singleShot(0, m_host.get(), [this] {
+    QTimer::singleShot(0, m_callContext.get(), [this] {
         m_dispatchScheduled = false;
         dispatchQueuedEvents();
     });
@@ -557,7 +558,7 @@ void Window::scheduleDisplay()
     if (m_displayScheduled)
         return;
     m_displayScheduled = true;
-    QTimer::singleShot(0, m_host.get(), [this] {
+    QTimer::singleShot(0, m_callContext.get(), [this] {
         m_displayScheduled = false;
         catchAtBoundary(QStringLiteral("display"), [this] { displayIfNeeded(); });
     });
@@ -619,6 +620,23 @@ void Window::displayIfNeeded()
         scheduleDisplay();
 }
 
+QImage Window::pixelsInRect(const Rect& rect)
+{
+    displayIfNeeded();
+    return m_backing.copy(hostRectForBaseRect(rect));
+}
+
+QImage& Window::backingForDrawing()
+{
+    displayIfNeeded();
+    return m_backing;
+}
+
+void Window::backingChanged(const QRect& pixels)
+{
+    m_host->update(pixels);
+}
+
 void Window::viewNeedsDisplay(View* view)
 {
     m_dirtyViews.insert(view);
@@ -667,7 +685,7 @@ void Window::scheduleHostedUpdate()
     if (m_hostedUpdateScheduled)
         return;
     m_hostedUpdateScheduled = true;
-    QTimer::singleShot(0, m_host.get(), [this] {
+    QTimer::singleShot(0, m_callContext.get(), [this] {
         m_hostedUpdateScheduled = false;
         catchAtBoundary(QStringLiteral("placing hosted controls"), [this] { updateHostedViews(); });
     });

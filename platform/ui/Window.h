@@ -146,6 +146,8 @@ public:
     void display();
     bool viewsNeedDisplay() const { return !m_dirtyViews.isEmpty(); }
     const QImage& backingImage() const { return m_backing; }
+    // A copy of the shown pixels of a rect of base coordinates (drawn first when needed).
+    QImage pixelsInRect(const Rect& rect);
     bool inLiveResize() const { return m_inLiveResize; }
     void setInLiveResize(bool flag) { m_inLiveResize = flag; }
 
@@ -176,16 +178,21 @@ public:
     void hostPaint(const QRect& region);
     void hostActivated(bool active);
     void hostPointerLeft();
+    // Drawing outside the display (FocusLock): the back buffer, and showing a changed part of it.
+    QImage& backingForDrawing();
+    void backingChanged(const QRect& pixels);
+    QTransform baseToDevice() const;
 
 private:
     void scheduleDisplay();
     void scheduleHostedUpdate();
     void updatePointerAreas(const Event& event);
-    QTransform baseToDevice() const;
 
     int m_number;
     unsigned m_styleMask;
     std::unique_ptr<WindowHost> m_host;
+    // The context of the window's timers and queued calls: it goes with the window.
+    std::unique_ptr<QObject> m_callContext;
     std::shared_ptr<View> m_contentView;
     QString m_title;
     WindowDelegate* m_delegate = nullptr;

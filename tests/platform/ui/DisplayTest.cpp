@@ -1,10 +1,13 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/ui/FocusLock.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
 
 #include "UITestSupport.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -115,23 +118,48 @@ TEST_F(DisplayFixture, AnExceptionWhileDrawingIsReportedAndTheOthersStillDraw)
     EXPECT_EQ(drawn, expected);
 }
 
-TEST_F(DisplayFixture, TheBackBufferHoldsTheDrawing)
+struct Filled : View {
+    Color color;
+    Filled(const Rect& f, Color c) : View(f), color(c) {}
+    void drawRect(const Rect& rect) override
+    {
+        color.set();
+        GraphicsContext::current().fillRect(rect);
+    }
+};
+
+TEST_F(DisplayFixture, TheBackBufferHoldsTheDrawingAndTheHostShowsIt)
 {
-    struct Filled : View {
-        Color color;
-        Filled(const Rect& f, Color c) : View(f), color(c) {}
-        void drawRect(const Rect& rect) override
-        {
-            color.set();
-            GraphicsContext::current().fillRect(rect);
-        }
-    };
     content->addSubview(std::make_shared<Filled>(Rect(0, 0, 20, 30), Color::redColor()));
     window->displayIfNeeded();
     const QImage& backing = window->backingImage();
     ASSERT_EQ(backing.size(), QSize(200, 100));
     EXPECT_TRUE(uitest::pixelIs(backing, 5, 95, Color::redColor())) << "base y grows upwards: the bottom rows";
     EXPECT_TRUE(uitest::pixelIs(backing, 5, 60, window->backgroundColor()));
+
+    // Through Qt's painting of the host widget.
+    window->orderFront();
+    const QImage shown = window->host()->grab().toImage();
+    EXPECT_TRUE(uitest::pixelIs(shown, 5, 95, Color::redColor()));
+    EXPECT_TRUE(uitest::pixelIs(window->pixelsInRect(Rect(0, 0, 20, 30)), 10, 10, Color::redColor()));
+}
+
+TEST_F(DisplayFixture, DrawingOutsideTheDisplayGoesToTheBackBuffer)
+{
+    window->displayIfNeeded();
+    {
+        const auto lock = b->lockFocusIfCanDraw();
+        ASSERT_TRUE(lock);
+        Color::blueColor().set();
+        GraphicsContext::current().fillRect(Rect(0, 0, 100, 100));  // clipped to b's visible part
+    }
+    // b (flipped, (5, 5, 20, 10) in a at (10, 10)) covers base (15, 15)–(35, 25): pixel rows 75 to 85.
+    const QImage& backing = window->backingImage();
+    EXPECT_TRUE(uitest::pixelIs(backing, 20, 80, Color::blueColor()));
+    EXPECT_TRUE(uitest::pixelIs(backing, 40, 80, window->backgroundColor())) << "clipped";
+    EXPECT_TRUE(log.empty()) << "no display ran";
+    b->setHidden(true);
+    EXPECT_FALSE(b->lockFocusIfCanDraw());
 }
 
 } // namespace
