@@ -106,12 +106,12 @@ QHash<QString, SharedDocumentType>& documentTypeTable()
     return table;
 }
 
-template <class Intern> DyXMLAttributes attributesFrom(const DyXMLAttributeDictionary& parsed, Intern intern)
+DyXMLAttributes attributesFrom(const DyXMLAttributeDictionary& parsed)
 {
     DyXMLAttributes attributes;
     attributes.reserve(parsed.size());
     for (const auto& [name, value] : parsed)
-        attributes.insert(intern(name), value);
+        attributes.insert(name, value);
     return attributes;
 }
 
@@ -205,16 +205,6 @@ void DyXMLDocument::appendChildToParent(const DyXMLNodeRef& node, DyXMLNode* par
     parent->appendChild(node);
 }
 
-void DyXMLDocument::finishParsing() { m_names.clear(); }
-
-QString DyXMLDocument::internedName(const QString& name)
-{
-    auto it = m_names.constFind(name);
-    if (it != m_names.constEnd())
-        return *it;
-    m_names.insert(name);
-    return name;
-}
 
 platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const QString& systemID,
                                                       const QString& publicID, const QString& ndata,
@@ -274,12 +264,12 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
 platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
                                                  bool& isEmpty, const platform::ObjectRef& parent)
 {
-    const QString tag = internedName(name);
-    std::shared_ptr<DyXMLElement> element = elementClass()(tag);
+    // The parser hands repeated tag and attribute names over as shared texts.
+    std::shared_ptr<DyXMLElement> element = elementClass()(name);
     if (!element)
-        element = DyXMLElement::elementWithTagName(tag);
+        element = DyXMLElement::elementWithTagName(name);
     if (attributes && !attributes->isEmpty())
-        element->setAttributes(attributesFrom(*attributes, [this](const QString& n) { return internedName(n); }));
+        element->setAttributes(attributesFrom(*attributes));
     appendChildToParent(element, asNode(parent));
     return element;
 }
@@ -295,7 +285,7 @@ platform::ObjectRef DyXMLDocument::createPI(const QString& name, std::optional<D
                                             const platform::ObjectRef& parent)
 {
     auto pi = DyXMLProcessingInstruction::piWithName(
-        name, attributes ? attributesFrom(*attributes, [](const QString& n) { return n; }) : DyXMLAttributes());
+        name, attributes ? attributesFrom(*attributes) : DyXMLAttributes());
     appendChildToParent(pi, asNode(parent));
     return pi;
 }
@@ -388,7 +378,8 @@ QString DyXMLDocument::description() const
 
 void DyXMLDocument::appendDescription(QString& out) const
 {
-    out.reserve(out.size() + m_sourceLength + 256);
+    // Written files are about as long as the text they were read from.
+    out.reserve(out.size() + m_sourceLength + m_sourceLength / 8 + 4096);
     for (const DyXMLNodeRef& child : rootElement()->childNodes()) {
         if (!child)
             continue;

@@ -4,7 +4,6 @@
 #include "DyXMLParser/DyXMLModel.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QUrl>
 #include <functional>
 
@@ -76,8 +75,7 @@ public:
 
     // --- The parser's callbacks (DyXMLModel)
     void startParsing() {}
-    // Forgets the names shared while parsing.
-    void finishParsing();
+    void finishParsing() {}
     platform::ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
                                            const QString& ndata, const QString& internal, const platform::ObjectRef& parent);
     platform::ObjectRef createTextNode(const QString& text, const platform::ObjectRef& parent);
@@ -121,12 +119,8 @@ protected:
     DyXMLNodeRef newInstance() const override;
 
 private:
-    QString internedName(const QString& name);
-
     std::shared_ptr<DyXMLDocumentType> m_documentType;
     mutable DyXMLNodeRef m_container;
-    // Tag and attribute names seen while parsing share one text each.
-    QSet<QString> m_names;
     qsizetype m_sourceLength = 0;
 
     friend class DyXMLDocumentModel;

@@ -8,8 +8,8 @@ bool DyXMLDocumentType::isTextAllowedInElementNamed(const QString& name) const
     auto cached = m_textAllowed.constFind(name);
     if (cached != m_textAllowed.constEnd())
         return *cached;
-    const auto declaration = elementDeclarationForName(name);
-    const bool allowed = declaration && declaration->isTextDataAllowed();
+    const auto declaration = m_elementDecl.constFind(name);
+    const bool allowed = declaration != m_elementDecl.constEnd() && (*declaration)->isTextDataAllowed();
     m_textAllowed.insert(name, allowed);
     return allowed;
 }
@@ -17,13 +17,15 @@ bool DyXMLDocumentType::isTextAllowedInElementNamed(const QString& name) const
 bool DyXMLDocumentType::isValidChildCached(const QString& parentName, const DyXMLElementDecl& parent,
                                            const DyXMLElementDecl& child) const
 {
-    QHash<QString, bool>& answers = m_validChildren[parentName];
+    auto answers = m_validChildren.find(parentName);
+    if (answers == m_validChildren.end())
+        answers = m_validChildren.insert(parentName, {});
     const QString childName = child.name();
-    auto cached = answers.constFind(childName);
-    if (cached != answers.constEnd())
+    auto cached = answers->constFind(childName);
+    if (cached != answers->constEnd())
         return *cached;
     const bool valid = DyXMLElementDecl::isValidElementForParent(&child, &parent);
-    answers.insert(childName, valid);
+    answers->insert(childName, valid);
     return valid;
 }
 
@@ -36,21 +38,23 @@ bool DyXMLDocumentType::isValidNode(const DyXMLNode* node, const DyXMLNode* pare
     if (!node->isElementNode())
         return true;
 
+    // Looked up without copying the shared pointers: this runs for every element parsed.
     const QString name = node->name();
-    const auto declaration = elementDeclarationForName(name);
-    if (!declaration) {
+    const auto declaration = m_elementDecl.constFind(name);
+    if (declaration == m_elementDecl.constEnd()) {
         platform::log(QStringLiteral("No element declaration for element <%1>").arg(name));
         return false;
     }
     const QString parentName = parent->name();
-    const auto parentDeclaration = elementDeclarationForName(parentName);
-    if (parentDeclaration && isValidChildCached(parentName, *parentDeclaration, *declaration))
+    const auto parentDeclaration = m_elementDecl.constFind(parentName);
+    const bool declared = parentDeclaration != m_elementDecl.constEnd();
+    if (declared && isValidChildCached(parentName, **parentDeclaration, **declaration))
         return true;
     // Asked again for its log line.
-    if (parentDeclaration)
-        parentDeclaration->isValidElement(declaration.get());
+    if (declared)
+        (*parentDeclaration)->isValidElement(declaration->get());
     platform::log(QStringLiteral("%1 is not allowed in %2")
-                      .arg(name, parentDeclaration ? parentDeclaration->description() : QStringLiteral("(null)")));
+                      .arg(name, declared ? (*parentDeclaration)->description() : QStringLiteral("(null)")));
     return false;
 }
 
