@@ -106,6 +106,18 @@ bool DyXMLParser::parseXML()
     return m_xmlModel != nullptr;
 }
 
+QString DyXMLParser::sharedName(QStringView name)
+{
+    if (name.isEmpty())
+        return name.toString();
+    const size_t slot = (size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode() * 13
+                         + name[name.size() / 2].unicode()) % m_names.size();
+    QString& cached = m_names[slot];
+    if (cached != name)
+        cached = name.toString();
+    return cached;
+}
+
 DyXMLParserAction DyXMLParser::documentParserAction() const { return &DyXMLParser::parseString; }
 
 std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name, QStringView tagText)
@@ -114,7 +126,7 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
     QStringView part;
     if (!scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part))
         platform::raise(QStringLiteral("DyXMLParserException"), QStringLiteral("Can't parse tag name in string=%1").arg(tagText));
-    name = part.toString();
+    name = sharedName(part);
 
     std::optional<DyXMLAttributeDictionary> attributes;
     QStringView attributeName;
@@ -130,7 +142,7 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
         if (scanner.scanString(u"=") && scanEscapedString(scanner, &value)) {
             if (!attributes)
                 attributes.emplace();
-            attributes->insert(attributeName.toString(), value.toString());
+            attributes->insert(sharedName(attributeName), value.toString());
         }
     }
     return attributes;
@@ -222,7 +234,7 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
                 break;
             // Not compared with the open element: any end tag closes the
             // innermost one, and one at the top level ends the parse.
-            model.createEndTag(part.toString(), parents.back());
+            model.createEndTag(sharedName(part), parents.back());
             parents.pop_back();
             if (parents.empty())
                 return;

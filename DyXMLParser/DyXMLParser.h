@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +121,9 @@ private:
     static QString contentsOfFile(const QString& path);
     // The model that receives the callbacks: the parser's, or one that reports nothing.
     std::shared_ptr<DyXMLModel> callbackModel() const;
+    // Element and attribute names repeat all through a document: one shared
+    // text per name rather than one allocation per occurrence.
+    QString sharedName(QStringView name);
 
     ModelFactory m_modelClass;
     QString m_xmlString;
@@ -127,4 +131,5 @@ private:
     unsigned m_parseState = TextState;
     bool m_ignoreEmptyTextNodes = false;
     bool m_validatingParser = false;
+    std::array<QString, 256> m_names;
 };

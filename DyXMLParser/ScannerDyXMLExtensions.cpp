@@ -7,13 +7,6 @@ namespace ScannerDyXMLExtensions {
 using platform::CharacterSet;
 
 namespace {
-const CharacterSet& quoteSet(char16_t quote)
-{
-    static const CharacterSet doubleQuote = CharacterSet::fromCharacters(u"\"");
-    static const CharacterSet singleQuote = CharacterSet::fromCharacters(u"'");
-    return quote == u'"' ? doubleQuote : singleQuote;
-}
-
 const CharacterSet& blankAndTab()
 {
     static const CharacterSet set = CharacterSet::fromCharacters(u" \t");
@@ -45,8 +38,9 @@ bool scanEscapedString(platform::Scanner& scanner, QStringView* value)
         scanner.setScanLocation(p + 2);
         return true;
     }
+    const QStringView quote(&c, 1);
     QStringView found;
-    if (!scanner.scanUpToCharactersFromSet(quoteSet(c), &found)) {
+    if (!scanner.scanUpToString(quote, &found)) {
         if (scanner.isAtEnd())
             return false;
         // Only skipped blanks stood between the quotes: the value is empty.
@@ -54,7 +48,7 @@ bool scanEscapedString(platform::Scanner& scanner, QStringView* value)
         // the start of the next attribute's name.)
         found = text.mid(scanner.scanLocation(), 0);
     }
-    scanner.scanString(QStringView(&c, 1));
+    scanner.scanString(quote);
     if (value)
         *value = found;
     return true;

@@ -23,40 +23,29 @@ Scanner::Scanner(QStringView text)
 {
 }
 
-qsizetype Scanner::skipped() const
+qsizetype Scanner::findSlow(QStringView stop, qsizetype from) const
 {
-    qsizetype p = m_pos;
-    if (m_skip)
-        while (p < m_size && m_skip->contains(m_data[p]))
-            ++p;
-    return p;
-}
-
-bool Scanner::isAtEnd() const { return skipped() >= m_size; }
-
-qsizetype Scanner::find(QStringView stop, qsizetype from) const
-{
-    bool hasLetters = false;
+    bool caseless = false;
     if (!m_caseSensitive)
         for (QChar c : stop)
-            if (c.toLower() != c || c.toUpper() != c) {
-                hasLetters = true;
-                break;
-            }
-    const QStringView rest(m_data + from, m_size - from);
-    const qsizetype at = stop.size() == 1 && !hasLetters
-        ? rest.indexOf(stop.front())
-        : rest.indexOf(stop, 0, hasLetters ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            caseless = caseless || hasCaseVariants(c);
+    if (stop.isEmpty())
+        return -1;
+    const qsizetype at = QStringView(m_data + from, m_size - from).indexOf(stop, 0, caseless ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return at < 0 ? -1 : from + at;
 }
 
-bool Scanner::scanString(QStringView literal)
+bool Scanner::scanLiteral(QStringView literal)
 {
     const qsizetype p = skipped();
     if (literal.isEmpty() || m_size - p < literal.size())
         return false;
     const QStringView here(m_data + p, literal.size());
-    if (here.compare(literal, m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+    bool caseless = false;
+    if (!m_caseSensitive)
+        for (QChar c : literal)
+            caseless = caseless || hasCaseVariants(c);
+    if (caseless ? here.compare(literal, Qt::CaseInsensitive) != 0 : here != literal)
         return false;
     m_pos = p + literal.size();
     return true;
@@ -69,22 +58,6 @@ bool Scanner::scanString(QStringView literal, QString* into)
         return false;
     if (into)
         *into = QStringView(m_data + start, literal.size()).toString();
-    return true;
-}
-
-bool Scanner::scanUpToString(QStringView stop, QStringView* into)
-{
-    const qsizetype p = skipped();
-    if (p >= m_size)
-        return false;
-    qsizetype end = stop.isEmpty() ? m_size : find(stop, p);
-    if (end < 0)
-        end = m_size;
-    if (end == p)
-        return false;
-    if (into)
-        *into = QStringView(m_data + p, end - p);
-    m_pos = end;
     return true;
 }
 

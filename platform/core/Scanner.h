@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtCore/qstringalgorithms.h>
 
 namespace platform {
 
@@ -36,11 +37,36 @@ public:
     bool caseSensitive() const { return m_caseSensitive; }
     void setCaseSensitive(bool flag) { m_caseSensitive = flag; }
 
-    bool isAtEnd() const;
+    bool isAtEnd() const { return skipped() >= m_size; }
 
-    bool scanString(QStringView literal);
+    bool scanString(QStringView literal)
+    {
+        // One character that is the same in either case (the XML parser's
+        // "<", ">", "=", quotes) is matched here without a call.
+        if (literal.size() == 1 && (m_caseSensitive || !hasCaseVariants(literal.front()))) {
+            const qsizetype p = skipped();
+            if (p >= m_size || m_data[p] != literal.front().unicode())
+                return false;
+            m_pos = p + 1;
+            return true;
+        }
+        return scanLiteral(literal);
+    }
     bool scanString(QStringView literal, QString* into);
-    bool scanUpToString(QStringView stop, QStringView* into);
+    bool scanUpToString(QStringView stop, QStringView* into)
+    {
+        const qsizetype p = skipped();
+        if (p >= m_size)
+            return false;
+        const qsizetype found = find(stop, p);
+        const qsizetype end = found < 0 ? m_size : found;
+        if (end == p)
+            return false;
+        if (into)
+            *into = QStringView(m_data + p, end - p);
+        m_pos = end;
+        return true;
+    }
     bool scanUpToString(QStringView stop, QString* into);
     bool scanCharactersFromSet(const CharacterSet& set, QStringView* into);
     bool scanCharactersFromSet(const CharacterSet& set, QString* into);
@@ -60,8 +86,32 @@ public:
     char16_t peek() const { return m_pos < m_size ? m_data[m_pos] : 0; }
 
 private:
-    qsizetype skipped() const;
-    qsizetype find(QStringView stop, qsizetype from) const;
+    static bool hasCaseVariants(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u < 128 ? ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') : (c.toLower() != c || c.toUpper() != c);
+    }
+    bool scanLiteral(QStringView literal);
+    // The position after the characters to be skipped.
+    qsizetype skipped() const
+    {
+        qsizetype p = m_pos;
+        if (m_skip)
+            while (p < m_size && m_skip->contains(m_data[p]))
+                ++p;
+        return p;
+    }
+    // The first occurrence of stop at or after from; -1 when there is none.
+    qsizetype find(QStringView stop, qsizetype from) const
+    {
+        if (stop.size() == 1 && (m_caseSensitive || !hasCaseVariants(stop.front()))) {
+            // Qt's vectorised search for one character.
+            const char16_t* at = QtPrivate::qustrchr(QStringView(m_data + from, m_size - from), stop.front().unicode());
+            return at == m_data + m_size ? -1 : at - m_data;
+        }
+        return findSlow(stop, from);
+    }
+    qsizetype findSlow(QStringView stop, qsizetype from) const;
 
     QString m_text; // null when scanning a view
     QStringView m_view;
