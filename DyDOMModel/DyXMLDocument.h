@@ -19,6 +19,10 @@ class DyXMLElement;
 // every element and text node is validated against the document type before
 // it is appended. The document itself is not a DyXMLModel; parserModel()
 // answers the model that forwards the parser's calls to it.
+//
+// The document types are shared by all documents of the process and their
+// declarations are expanded on first use, so parsing and validation run on
+// one thread at a time (the application's main thread); nothing here locks.
 class DyXMLDocument : public DyXMLNode {
 public:
     // Makes the element for a tag name: what every parsed element of every

@@ -61,9 +61,14 @@ void DyXMLDocumentType::readDTD()
     platform::log(QStringLiteral("Can't find local or global DTD: %1").arg(description()));
 }
 
+// The document type is shared by every document of the process that names
+// it, so the internal subset of whichever document came first must not
+// change it: where the application has the DTD, that alone is read; the
+// internal subset counts only for a document type the application does not
+// know.
 void DyXMLDocumentType::setParser(DyXMLParser& parser, DyXMLParserAction action)
 {
-    const QString text = stringValue() + m_internal;
+    const QString text = stringValue().isEmpty() ? m_internal : stringValue();
     if (!text.isEmpty() && action)
         (parser.*action)(text, shared_from_this());
 }

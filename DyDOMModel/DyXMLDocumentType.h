@@ -50,8 +50,8 @@ public:
     QString internal() const { return m_internal; }
     void setInternal(const QString& internal) { m_internal = internal; }
 
-    // Has the parser read the DTD text followed by the internal subset, with
-    // this node as the parent of the declarations.
+    // Has the parser read the DTD text, with this node as the parent of the
+    // declarations; the internal subset only when there is no DTD text.
     void setParser(DyXMLParser& parser, DyXMLParserAction action) override;
     // Appends and files declarations by name (a later one replaces an earlier one).
     void appendChild(const DyXMLNodeRef& node) override;

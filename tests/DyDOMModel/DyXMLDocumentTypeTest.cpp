@@ -8,6 +8,7 @@
 #include "DyDOMModel/DyXMLElementDeclGroup.h"
 #include "DyDOMModel/DyXMLEntity.h"
 #include "DyDOMModel/DyXMLText.h"
+#include "DyXMLParser/DyXMLParser.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -348,4 +349,25 @@ TEST(DyXMLDocumentType, SectionAcceptsObjectsByClassName)
     EXPECT_FALSE(documentType->isValidNodeForEntityNamed(&category, QStringLiteral("events")));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Category not allowed in <!ELEMENT events (%items;*)>")});
     EXPECT_FALSE(documentType->isValidNodeForEntityNamed(&appointment, QStringLiteral("nosuchsection")));
+}
+
+// A document's internal subset is outside input: it must not change the
+// document type that every document of the process shares.
+TEST(DyXMLDocumentType, InternalSubsetCannotChangeTheApplicationsDocumentType)
+{
+    auto documentType = DyXMLDocumentType::documentTypeWithName(
+        QStringLiteral("poisoned"), QStringLiteral("http://example.org/DTD/daybrookml_1.0.xml"), QString(), QString(),
+        QStringLiteral(" <!ELEMENT events EMPTY> <!ELEMENT extra (#PCDATA)> "));
+    auto scratch = DyXMLDocument::document();
+    auto parser = DyXMLParser::parser();
+    parser->setXMLModel(scratch->parserModel());
+    documentType->setParser(*parser, parser->documentParserAction());
+    ASSERT_TRUE(documentType->elementDeclarationForKey(QStringLiteral("events")));
+    EXPECT_EQ(documentType->elementDeclarationForKey(QStringLiteral("events"))->contentSpecification(), QStringLiteral("(%items;*)"));
+    EXPECT_FALSE(documentType->elementDeclarationForKey(QStringLiteral("extra")));
+
+    daybrookml(); // the shared type exists; a later subset is not read at all
+    auto hostile = DyXMLDocument::documentWithString(
+        kDaybrookHeader.left(kDaybrookHeader.size() - 2) + QStringLiteral(" [ <!ELEMENT events EMPTY> ]>\n<events><Note/></events>"));
+    EXPECT_EQ(hostile->elementWithName(QStringLiteral("events"))->numberOfChildren(), 1);
 }
