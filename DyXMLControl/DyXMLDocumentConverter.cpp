@@ -1,0 +1,40 @@
+#include "DyXMLControl/DyXMLDocumentConverter.h"
+
+#include "DyXMLControl/DyXMLURLReading.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/Log.h"
+#include "platform/core/URLText.h"
+
+QString DyXMLDocumentConverter::className() const { return QStringLiteral("DyXMLDocumentConverter"); }
+
+std::optional<QByteArray> DyXMLDocumentConverter::dataForDocuments(const DocumentList&, const QString&,
+                                                                   const QVariantMap&) const
+{
+    return std::nullopt;
+}
+
+void DyXMLDocumentConverter::initWithData(const QByteArray& data, const QUrl& url)
+{
+    m_data = data;
+    m_url = url;
+}
+
+void DyXMLDocumentConverter::initWithURL(const QUrl& url, bool)
+{
+    m_url = url;
+    m_data = DyXMLURLReading::dataWithContentsOfURL(URLDyFileURLExtension::httpURLForCalendarURL(url), className())
+                 .value_or(QByteArray());
+}
+
+std::optional<DyXMLDocumentConverter::DocumentList> DyXMLDocumentConverter::convertedDocuments() { return std::nullopt; }
+
+void DyXMLDocumentConverter::URLResourceDidCancelLoading(const QUrl& url)
+{
+    platform::log(QStringLiteral("URLResourceDidCancelLoading: %1").arg(platform::URLText::stringWithoutUserInfo(url)));
+}
+
+void DyXMLDocumentConverter::URLResourceDidFailLoadingWithReason(const QUrl&, const QString& reason)
+{
+    DY_ASSERT_FAILURE(reason.isEmpty() ? QStringLiteral("Loading from URL failed") : reason);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Object.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class DyXMLDocument;
+class DyXMLDocumentConverter;
+
+// The process-wide registry of the XML documents the store has loaded: one
+// entry per document, keyed by the absolute text of its URL, holding the
+// parsed document and its change flag. A document is parsed once and shared
+// until it is forgotten or reloaded. The same class keeps the list of
+// document converters.
+//
+// Registry keys are URL texts: file documents "file:///path" (percent-
+// escaped, symbolic links resolved), others as their URL's text. The lookup
+// key of a key is the text after the first "://"; two documents belong to the
+// same calendar when their lookup keys have the same parent.
+class DyXMLDocumentManager : public platform::Object {
+public:
+    struct Entry {
+        std::shared_ptr<DyXMLDocument> document;
+        bool changed = false; // changes not yet committed
+    };
+    using DocumentList = std::vector<std::shared_ptr<DyXMLDocument>>;
+
+    QString className() const override;
+    static DyXMLDocumentManager& sharedDocumentManager();
+
+    // --- Keys
+    // A missing URL is the assertion failure "url parameter can't be nil".
+    static QString keyForURL(const QUrl& url);
+    // A path or URL text: a non-file URL's text; a file URL's path or a plain
+    // path, symbolic links resolved, as a file URL text.
+    static QString keyForPath(const QString& path);
+    static QString keyForURL(const QUrl& url, const QString& entity);
+    // The key of an entity document of the calendar: documentPathForPath,
+    // then the entity appended with the extension "xml" (no escaping). A text
+    // without "://" gives "://" and the path, which matches no document.
+    static QString keyForPath(const QString& path, const QString& entity);
+    // The path with the extension appended to it.
+    static QString keyForPathExtension(const QString& path, const QString& extension);
+    // The calendar's document path: a last component with the extension
+    // "xml" removed, then a trailing "/".
+    static QString documentPathForPath(const QString& path);
+    // --- DyXMLDocumentManagerLookUp: the text after the first "://", or the text.
+    static QString lookupKey(const QString& keyOrPath);
+
+    // --- Documents
+    std::shared_ptr<DyXMLDocument> documentForKey(const QString& key) const;
+    std::optional<Entry> dictionaryForKey(const QString& key) const;
+    // Names the document by the key and registers it without change flag. A
+    // missing document is the assertion failure "document is nil for key: %@".
+    void setDocument(const std::shared_ptr<DyXMLDocument>& document, const QString& key);
+    // The registered document, else a new one (createDocumentFromURL).
+    std::shared_ptr<DyXMLDocument> documentFromURL(const QUrl& url);
+    std::shared_ptr<DyXMLDocument> documentFromFile(const QString& path);
+    // A file or bundled resource is read and parsed (nothing without bytes);
+    // remote and "afp" documents are not read (a log line, nothing); any other
+    // scheme gives a new empty document. What is made is registered under
+    // keyForURL.
+    std::shared_ptr<DyXMLDocument> createDocumentFromURL(const QUrl& url);
+    std::shared_ptr<DyXMLDocument> createDocumentFromFile(const QString& path);
+    // The bytes parsed as UTF-8, named and registered; nothing for no bytes.
+    std::shared_ptr<DyXMLDocument> createDocumentFromURL(const QUrl& url, const QByteArray& data);
+    // Reads the document again and registers it anew (change flag dropped);
+    // nothing is registered when it cannot be read.
+    std::shared_ptr<DyXMLDocument> reloadDocumentFromURL(const QUrl& url);
+    // Unsaved changes are lost.
+    void forgetDocumentFromURL(const QUrl& url);
+    void forgetDocumentFromFile(const QString& path);
+
+    bool hasChangesForURL(const QUrl& url) const;
+    // Logs "DyXMLDocumentManager: document not found: %@" when a change is
+    // to be marked for a document that is not registered.
+    void setChanged(bool changed, const QUrl& url);
+
+    // --- Calendars
+    bool hasDocumentsForPath(const QString& path) const;
+    // The documents whose lookup keys have the path's lookup key as parent;
+    // nothing when none.
+    std::optional<DocumentList> documentsWithPath(const QString& path) const;
+    // The keys of the entities whose documents are (or are not) registered;
+    // nothing when there are none.
+    std::optional<QStringList> pathNames(const QString& path, const QStringList& entities, bool available) const;
+    std::optional<QStringList> availablePathNames(const QString& path, const QStringList& entities) const;
+    std::optional<QStringList> unavailablePathNames(const QString& path, const QStringList& entities) const;
+    // Moves every document of the calendar at oldPath to the new location
+    // (a path or URL text), keeping their change flags.
+    void setName(const QString& name, const QString& oldPath);
+
+    // --- Loading callbacks (reads are synchronous here; these only log).
+    void URLResourceDataDidBecomeAvailable(const QUrl&, const QByteArray&) {}
+    void URLResourceDidFinishLoading(const QUrl&) {}
+    void URLResourceDidCancelLoading(const QUrl& url);
+    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason);
+
+    // --- Converters: classes of platform::ClassRegistry<DyXMLDocumentConverter>,
+    // kept by name in registration order.
+    static void registerDocumentConverter(const QString& className);
+    template <class T> static void registerDocumentConverter(const QString& className)
+    {
+        platform::ClassRegistry<DyXMLDocumentConverter>::shared().registerClass<T>(className);
+        registerDocumentConverter(className);
+    }
+    static QStringList documentConverters();
+    // The first registered converter that reads the URL (writes the type);
+    // a null text when none does.
+    static QString converterClassForURL(const QUrl& url);
+    static QString converterClassForType(const QString& type);
+
+private:
+    std::shared_ptr<DyXMLDocument> registered(const QString& key) const;
+    std::shared_ptr<DyXMLDocument> parsedDocument(const QUrl& url, const QByteArray& data);
+    QStringList keysOfCalendar(const QString& lookupKeyOfPath) const;
+
+    mutable std::mutex m_mutex;
+    QHash<QString, Entry> m_documents;
+};

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+#include "DyXMLControl/DyXMLFetchSpecification.h"
+#include "DyXMLControl/DyXMLQualifier.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Object.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DyXMLDocument;
+class DyXMLElementEnumerator;
+class DyXMLGlobalID;
+
+// The process-wide object store over the XML documents of calendars. A
+// calendar is a package folder ("Name.calendar") holding one document per
+// entity: "events.xml", "todos.xml", "notes.xml". The store finds a
+// calendar's entity documents through the document registry (loading and
+// parsing each on first use), fetches their items as records or domain
+// objects, inserts, updates and deletes objects, tracks which documents
+// changed, commits and writes them, and builds stand-alone documents for the
+// pasteboard, drags and mail.
+//
+// A "path" is the document path of a calendar: a file path or the text of
+// the package's URL (a path naming an entity document is reduced to its
+// package). The store has no undo and posts no notifications. Use it from one
+// thread at a time (the application uses it from its main thread).
+class DyXMLEditingContext : public platform::Object {
+public:
+    using DocumentList = std::vector<std::shared_ptr<DyXMLDocument>>;
+
+    QString className() const override;
+    static DyXMLEditingContext& defaultEditingContext();
+
+    // Archiving of domain objects is not supported: these only log
+    // "DyXMLEditingContext encodeObject:%@ withCoder:%@" and
+    // "DyXMLEditingContext initObject:%@ withCoder:%@".
+    static void encodeObject(const platform::Object* object, const platform::Object* coder);
+    static platform::ObjectRef initObject(const platform::Object* object, const platform::Object* coder);
+
+    // --- Locating documents
+    // The URL of the entity document: a non-file URL with the entity and
+    // "xml" appended to its path; a file path (or file URL) with its symbolic
+    // links resolved, as a file URL.
+    static QUrl URLForDocumentPath(const QString& path, const QString& entity);
+    static QUrl URLForURL(const QUrl& url, const QString& entity);
+    // The URL of the text (a plain path as a file URL), repaired.
+    static QUrl URLForDocumentPath(const QString& path);
+    static QUrl URLForURL(const QUrl& url);
+    // The path under which the calendar is read: a non-file URL's text; a
+    // path that exists as given; else a bundled resource of that name and
+    // extension ("qrc:///daybrook/...", logged as "found: %@"); else the path.
+    static QString searchPath(const QString& path);
+    // Some entity document of the calendar is loaded.
+    bool hasDocumentsForPath(const QString& path) const;
+    std::shared_ptr<DyXMLDocument> documentFromPath(const QString& path, const QString& entity);
+    std::shared_ptr<DyXMLDocument> documentFromURL(const QUrl& url, const QString& entity);
+    // The entity documents that could be had, in entity order; nothing when none.
+    std::optional<DocumentList> documentsFromURL(const QUrl& url, const QStringList& entities);
+
+    // --- Reading. Queries never load a calendar that nobody opened unless
+    // forceLoad (or a load… form) says so. Items are the children of the
+    // entity element; a qualifier answers them in reverse document order, a
+    // fetch specification in document order.
+    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path, const QString& entity,
+                                                         const std::shared_ptr<DyXMLQualifier>& qualifier,
+                                                         bool forceLoad);
+    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path, const QString& entity,
+                                                         const std::shared_ptr<DyXMLQualifier>& qualifier);
+    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path, const QString& entity);
+    std::optional<DyXMLNodeList> loadElementsForDocumentPath(const QString& path, const QString& entity);
+    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path,
+                                                         const std::shared_ptr<DyXMLFetchSpecification>& specification,
+                                                         bool forceLoad = false);
+    std::optional<DyXMLNodeList> loadElementsForDocumentPath(const QString& path,
+                                                             const std::shared_ptr<DyXMLFetchSpecification>& specification);
+    // The application's main fetch: the selected items' domain objects (the
+    // record itself for one without); nothing when no document of the
+    // calendar is loaded. The path is used as given.
+    std::optional<platform::ObjectList> objectsInDocumentPath(const QString& path,
+                                                              const std::shared_ptr<DyXMLFetchSpecification>& specification);
+    std::optional<platform::ObjectList> fetchedObjectsInDocumentPath(const QString& path);
+    // Hands every item of the entity to the receiver, from the last to the
+    // first; nothing when no document of the calendar is loaded.
+    using ElementCallback = std::function<void(const DyXMLNodeRef& element)>;
+    void enumerateObjectsInDocumentPath(const QString& path, const QString& entity, const ElementCallback& callback);
+    void enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities, const ElementCallback& callback);
+    void enumerateObjectsInDocumentPath(const QString& path, const QString& entity, DyXMLElementEnumerator& delegate);
+    void enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities, DyXMLElementEnumerator& delegate);
+    // The elements holding the objects; an object without one is the
+    // assertion failure "xmlElement of _userObject can't be nil".
+    DyXMLNodeList elementsForUserObjects(const platform::ObjectList& objects) const;
+
+    // --- Changing. An empty entity name does nothing. A calendar whose
+    // document cannot be had is an assertion failure.
+    // Appends the object (a domain object is wrapped in a new record, its tag
+    // the object's class name) to the entity element when the document type
+    // allows it there, and marks the document changed.
+    void insertObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
+    // Removes every item equal to the object (a record equals its own domain
+    // object) and marks the document changed.
+    void deleteObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
+    // Marks the document changed: the object already holds its new values.
+    void updateObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
+    void setChanged(bool changed, const QString& path, const QStringList& entities);
+    bool hasChangesForPath(const QString& path, const QStringList& entities) const;
+    // Not supported: the assertion failure
+    // "not implemented yet -(DyXMLGlobalID *)globalIDForObject:%@".
+    std::shared_ptr<DyXMLGlobalID> globalIDForObject(const platform::Object* object);
+
+    // The context's own fetch, used by fetchedObjectsInDocumentPath.
+    const std::shared_ptr<DyXMLFetchSpecification>& fetchSpecification() const { return m_fetchSpecification; }
+    void setFetchSpecification(std::shared_ptr<DyXMLFetchSpecification> specification)
+    {
+        m_fetchSpecification = std::move(specification);
+    }
+
+    // --- Committing and writing
+    // Sends commitChanges to every item of the entity element.
+    bool commitChangesInDocument(DyXMLDocument& document, const QString& entityName);
+    // Commits the items of each changed entity document and clears its flag.
+    bool commitDocumentsForPath(const QString& path, const QStringList& entities);
+    // For each changed entity document: commits its items and writes it as
+    // UTF-8 to its own file, atomically (the file argument is not used). A
+    // written document's flag is cleared; one that could not be written (or
+    // is not a file) keeps it, so that the next save tries again, and the
+    // answer is false with the reasons in *error.
+    bool commitDocumentsForPathToFile(const QString& path, const QString& file, const QStringList& entities,
+                                      QString* error = nullptr);
+    // Not supported: the assertion failure
+    // "no implementation for - (BOOL)commitDocumentsForPath: toURL:%@ entities:".
+    bool commitDocumentsForPathToURL(const QString& path, const QUrl& url, const QStringList& entities);
+    // Drops the entity documents from the registry, unsaved changes included.
+    void closeDocumentsForPath(const QString& path, const QStringList& entities);
+    // The document's text as UTF-8, without committing; nothing without a document.
+    std::optional<QByteArray> dataForDocumentPath(const QString& path, const QString& entity);
+    std::optional<QByteArray> dataForDocumentURL(const QUrl& url, const QString& entity);
+    std::optional<QByteArray> dataForDocumentURL(const QUrl& url);
+
+    // --- Stand-alone documents (copy and paste, drags, mail)
+    // The declaration and document type line of the calendar files, then an
+    // empty line.
+    static QString documentHeader();
+    // A new document with an entity element holding the elements (shared,
+    // not copied). No entity name is the assertion failure
+    // "entity name must be specified to add nodes to document".
+    static std::shared_ptr<DyXMLDocument> documentWithElements(const std::optional<DyXMLNodeList>& elements,
+                                                               const QString& entityName);
+    static QString descriptionForElements(const std::optional<DyXMLNodeList>& elements, const QString& entityName);
+    static QByteArray dataForElements(const std::optional<DyXMLNodeList>& elements, const QString& entityName);
+
+private:
+    // The items of the entity element of a registered-or-loaded document.
+    std::optional<DyXMLNodeList> itemsOf(const QString& path, const QString& entity);
+
+    std::shared_ptr<DyXMLFetchSpecification> m_fetchSpecification;
+};

@@ -1,0 +1,408 @@
+#include "DyXMLControl/DyXMLGenericRecord.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLDocumentType.h"
+#include "DyXMLControl/DyXMLKeyDescription.h"
+#include "DyXMLControl/DyXMLKeyValueExtensions.h"
+#include "DyXMLControl/DyXMLNullValue.h"
+#include "DyXMLControl/DyXMLTextEscaping.h"
+#include "DyXMLInterface/DyXMLAttributedStringExtensions.h"
+#include "DyXMLInterface/DyXMLAttributedStringRepresentation.h"
+#include "DyXMLParser/StringStringExtensions.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/CharacterSet.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scanner.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kClassKey = QStringLiteral("class");
+const QString kDocumentTypeName = QStringLiteral("daybrookml");
+
+bool isNone(const QVariant& value) { return !value.isValid() || DyXMLNullValue::isNullValue(value); }
+bool isList(const QVariant& value) { return value.metaType() == QMetaType::fromType<QVariantList>(); }
+bool isRichTextType(const QString& type)
+{
+    return type == u"NSTextStorage" || type == u"NSAttributedString";
+}
+
+// The leading number of the text, 0 when there is none.
+double leadingNumber(const QString& text)
+{
+    platform::Scanner scanner(text);
+    scanner.setCharactersToBeSkipped(&platform::CharacterSet::whitespaceAndNewline());
+    double value = 0;
+    return scanner.scanDouble(&value) ? value : 0;
+}
+
+// An object of the class, made from the text when the class has a from-text
+// initialiser; nullptr otherwise.
+platform::ObjectRef objectFromText(const QString& type, const QString& text)
+{
+    return DyXMLTextClassRegistry::shared().create(type, text);
+}
+
+// An attribute's text as a value of the key's type.
+QVariant valueFromAttributeText(const QString& text, const QString& type)
+{
+    if (type == u"NSString")
+        return text;
+    if (type == u"NSNumber")
+        return leadingNumber(text);
+    if (type == u"NSCalendarDate" || type == u"NSDate") {
+        const std::optional<platform::CalendarDate> date = platform::CalendarDate::fromDocumentText(text);
+        return date ? QVariant::fromValue(*date) : QVariant();
+    }
+    if (isRichTextType(type))
+        return QVariant::fromValue(platform::AttributedString(text));
+    const platform::ObjectRef object = objectFromText(type, text);
+    return object ? QVariant::fromValue(object) : QVariant();
+}
+
+// The value of a to-one key from its element c.
+QVariant valueFromChild(const DyXMLNodeRef& child, const QString& type)
+{
+    if (type == u"NSString")
+        return child->childDescription();
+    if (isRichTextType(type)) {
+        const auto text = DyXMLAttributedStringExtensions::attributedString(child);
+        return text ? QVariant::fromValue(*text) : QVariant();
+    }
+    if (platform::ObjectRef object = objectFromText(type, child->childDescription()))
+        return QVariant::fromValue(object);
+    platform::ObjectRef object = DyXMLDomainClassRegistry::shared().create(type);
+    if (!object) {
+        platform::log(QStringLiteral("DyXMLGenericRecord: no class %1 for the key %2").arg(type, child->name()));
+        return QVariant();
+    }
+    DyXMLGenericRecord::initInstance(*object, static_cast<const DyXMLElement&>(*child));
+    return QVariant::fromValue(object);
+}
+
+// The only element child of that name, or nullptr.
+DyXMLNodeRef singleChildNamed(const DyXMLElement& element, const QString& name)
+{
+    const auto children = element.elementsForTagName(name);
+    return children && children->size() == 1 ? children->front() : nullptr;
+}
+
+const bool elementClassInstalled = (DyXMLGenericRecord::installAsElementClass(), true);
+
+} // namespace
+
+QString DyXMLGenericRecord::className() const { return QStringLiteral("DyXMLGenericRecord"); }
+DyXMLNodeRef DyXMLGenericRecord::newInstance() const { return std::make_shared<DyXMLGenericRecord>(); }
+
+std::shared_ptr<DyXMLGenericRecord> DyXMLGenericRecord::recordWithUserObject(const QVariant& object)
+{
+    return recordWithUserObject(object, QString());
+}
+
+std::shared_ptr<DyXMLGenericRecord> DyXMLGenericRecord::recordWithUserObject(const QVariant& object, const QString& name)
+{
+    auto record = std::make_shared<DyXMLGenericRecord>();
+    if (!name.isNull())
+        record->setName(name);
+    record->setUserObject(object);
+    return record;
+}
+
+std::shared_ptr<DyXMLGenericRecord> DyXMLGenericRecord::recordWithUserObject(const platform::ObjectRef& object)
+{
+    return recordWithUserObject(QVariant::fromValue(object));
+}
+
+void DyXMLGenericRecord::installAsElementClass()
+{
+    (void)elementClassInstalled;
+    DyXMLDocument::setElementClass([](const QString& tagName) -> std::shared_ptr<DyXMLElement> {
+        auto record = std::make_shared<DyXMLGenericRecord>();
+        record->setName(tagName);
+        return record;
+    });
+}
+
+QString DyXMLGenericRecord::name() const
+{
+    if (!m_tagName.isEmpty())
+        return m_tagName;
+    const platform::ObjectRef object = userObjectRef();
+    return object ? object->className() : QString();
+}
+
+bool DyXMLGenericRecord::isEqual(const platform::Object* other) const
+{
+    const platform::ObjectRef object = userObjectRef();
+    if (object && object.get() == other)
+        return true;
+    return DyXMLElement::isEqual(other);
+}
+
+platform::ObjectRef DyXMLGenericRecord::userObjectRef() const { return platform::objectFromVariant(m_userObject); }
+
+void DyXMLGenericRecord::setUserObject(const QVariant& object)
+{
+    m_userObject = object;
+    if (auto* user = dynamic_cast<DyXMLUserObject*>(userObjectRef().get()))
+        user->setXMLElement(std::const_pointer_cast<DyXMLElement>(sharedAs<const DyXMLElement>()));
+}
+
+std::shared_ptr<DyXMLElement> DyXMLGenericRecord::XMLElement() const
+{
+    return std::const_pointer_cast<DyXMLElement>(sharedAs<const DyXMLElement>());
+}
+
+const DyXMLDocumentType* DyXMLGenericRecord::keyDocumentType() const
+{
+    if (const DyXMLDocument* document = ownerDocument(); document && document->documentType())
+        return document->documentType().get();
+    return DyXMLDocument::sharedDocumentTypeNamed(kDocumentTypeName).get();
+}
+
+std::optional<QStringList> DyXMLGenericRecord::documentAttributeKeys() const
+{
+    const DyXMLDocumentType* type = keyDocumentType();
+    return type ? type->attributeKeysForElement(name()) : std::nullopt;
+}
+
+std::optional<QStringList> DyXMLGenericRecord::documentToOneKeys() const
+{
+    const DyXMLDocumentType* type = keyDocumentType();
+    return type ? type->toOneRelationshipKeysForElement(name()) : std::nullopt;
+}
+
+std::optional<QStringList> DyXMLGenericRecord::documentToManyKeys() const
+{
+    const DyXMLDocumentType* type = keyDocumentType();
+    return type ? type->toManyRelationshipKeysForElement(name()) : std::nullopt;
+}
+
+void DyXMLGenericRecord::bindIfNeeded() const
+{
+    if (hasUserObject())
+        return;
+    const QString tag = name();
+    if (tag.isEmpty())
+        return;
+    const platform::ObjectRef object = DyXMLDomainClassRegistry::shared().create(tag);
+    if (!object)
+        return;
+    initInstance(*object, *this);
+    const_cast<DyXMLGenericRecord*>(this)->setUserObject(QVariant::fromValue(object));
+}
+
+QVariant DyXMLGenericRecord::valueForKey(const QString& key) const
+{
+    bindIfNeeded();
+    if (hasUserObject())
+        return DyXMLKeyValueExtensions::valueForKey(m_userObject, key);
+    return DyXMLElement::valueForKey(key);
+}
+
+void DyXMLGenericRecord::takeValue(const QVariant& value, const QString& key)
+{
+    if (isNone(value))
+        removeAttributeValueWithName(key);
+    else
+        setStringValueForAttributeWithName(DyXMLTextEscaping::wellFormedAttributeText(platform::valueDescription(value)), key);
+    if (const auto keys = documentToOneKeys())
+        takeValue(value, key, *keys);
+    if (const auto keys = documentToManyKeys())
+        takeValue(value, key, *keys);
+}
+
+void DyXMLGenericRecord::takeValue(const QVariant& value, const QString& key, const QStringList& relationshipKeys)
+{
+    if (!relationshipKeys.contains(key))
+        return;
+    const auto children = elementsForTagName(key);
+    if (children) {
+        if (children->size() == 1)
+            children->front()->takeValue(value, key);
+        return;
+    }
+    if (isNone(value))
+        return;
+    auto child = recordWithUserObject(value, key);
+    appendChild(child);
+    if (isList(value))
+        appendArray(value.toList(), QString(), child.get());
+}
+
+void DyXMLGenericRecord::takeValuesFromDictionary(const QVariantMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        takeValue(it.value(), it.key());
+}
+
+void DyXMLGenericRecord::initInstance(platform::Object& object, const DyXMLElement& element)
+{
+    platform::KeyValueCoding* coding = platform::keyValueCoding(&object);
+    const auto description = DyXMLKeyDescription::descriptionForClass(object.className());
+    if (!coding || !description)
+        DY_ASSERT_FAILURE(QStringLiteral("no class description for %1").arg(object.className()));
+
+    for (const auto& [key, attribute] : element.attributes()) {
+        if (key == kClassKey)
+            continue;
+        const QString type = description->attributeType(key);
+        if (type.isNull())
+            DY_ASSERT_FAILURE(QStringLiteral("no type for key \"%1\" in class description ").arg(key));
+        const QString text = dyXMLAttributeText(attribute);
+        if (text.isNull())
+            continue;
+        coding->takeValue(valueFromAttributeText(text, type), key);
+    }
+    if (!description->hasRelationshipKeys())
+        return;
+
+    for (const DyXMLKeyDescription::Key& key : description->toOneKeys)
+        if (const DyXMLNodeRef child = singleChildNamed(element, key.name))
+            coding->takeValue(valueFromChild(child, key.type), key.name);
+
+    for (const DyXMLKeyDescription::Key& key : description->toManyKeys) {
+        const DyXMLNodeRef container = singleChildNamed(element, key.name);
+        if (!container || !container->hasChildNodes())
+            continue;
+        QVariantList list;
+        for (const DyXMLNodeRef& child : container->childNodes()) {
+            // Elements whose tag names no domain class are left out.
+            if (!child || !child->isElementNode())
+                continue;
+            const platform::ObjectRef member = DyXMLDomainClassRegistry::shared().create(child->name());
+            if (!member)
+                continue;
+            initInstance(*member, static_cast<const DyXMLElement&>(*child));
+            list.append(QVariant::fromValue(member));
+        }
+        coding->takeValue(list, key.name);
+    }
+}
+
+const DyXMLNodeList& DyXMLGenericRecord::childNodes() const
+{
+    if (!m_childrenBuilt && m_childNodes.empty() && userObjectRef())
+        const_cast<DyXMLGenericRecord*>(this)->buildChildren();
+    return DyXMLElement::childNodes();
+}
+
+void DyXMLGenericRecord::buildChildren()
+{
+    m_childrenBuilt = true;
+    const auto toOne = documentToOneKeys();
+    const auto toMany = documentToManyKeys();
+    if ((!toOne || toOne->isEmpty()) && (!toMany || toMany->isEmpty()))
+        return;
+    // Only what the document type allows here is added.
+    const DyXMLDocumentType* type = keyDocumentType();
+    auto append = [&](const DyXMLNodeRef& child) {
+        if (type && !type->isValidNode(child.get(), this))
+            return false;
+        appendChild(child);
+        return true;
+    };
+    for (const QString& key : toOne.value_or(QStringList())) {
+        const QVariant value = valueForKey(key);
+        if (isNone(value))
+            continue;
+        auto child = recordWithUserObject(value, key);
+        // Appended first, so that the list's records are in the document too.
+        if (append(child) && isList(value))
+            appendArray(value.toList(), QString(), child.get());
+    }
+    for (const QString& key : toMany.value_or(QStringList())) {
+        const QVariant value = valueForKey(key);
+        if (!isList(value))
+            continue;
+        for (const QVariant& element : value.toList())
+            append(recordWithUserObject(element, key));
+    }
+}
+
+void DyXMLGenericRecord::appendArray(const QVariantList& objects, const QString& name, DyXMLNode* parent) const
+{
+    if (!parent)
+        return;
+    for (const QVariant& object : objects)
+        parent->appendChild(recordWithUserObject(object, name));
+}
+
+void DyXMLGenericRecord::commitChanges()
+{
+    if (!hasUserObject())
+        return;
+    setChildNodes({});
+    m_childrenBuilt = false;
+}
+
+QString DyXMLGenericRecord::descriptionForAttributedString(const platform::AttributedString& text)
+{
+    return DyXMLAttributedStringRepresentation::xmlStringRepresentation(text);
+}
+
+void DyXMLGenericRecord::appendDescription(QString& out) const
+{
+    if (!hasUserObject()) {
+        DyXMLElement::appendDescription(out);
+        return;
+    }
+    const QString indentation = StringStringExtensions::indentationStringWithLevel(unsigned(std::max<qsizetype>(level() - 1, 0)));
+    const QString tag = name();
+    out += QLatin1Char('\n');
+    out += indentation;
+    out += QLatin1Char('<');
+    out += tag;
+    if (const auto keys = documentAttributeKeys()) {
+        for (const QString& key : *keys) {
+            if (key == kClassKey)
+                continue;
+            const QVariant value = valueForKey(key);
+            if (isNone(value))
+                continue;
+            out += QLatin1Char(' ');
+            out += key;
+            out += QLatin1String("=\"");
+            out += DyXMLTextEscaping::wellFormedAttributeText(platform::valueDescription(value));
+            out += QLatin1Char('"');
+        }
+    }
+    const DyXMLNodeList& children = childNodes();
+    if (!children.empty()) {
+        out += QLatin1Char('>');
+        for (const DyXMLNodeRef& child : children)
+            if (child)
+                child->appendDescription(out);
+        out += QLatin1Char('\n');
+        out += indentation;
+        out += QLatin1String("</");
+        out += tag;
+        out += QLatin1Char('>');
+        return;
+    }
+    QString text;
+    if (m_userObject.metaType() == QMetaType::fromType<platform::AttributedString>())
+        text = descriptionForAttributedString(m_userObject.value<platform::AttributedString>());
+    else if (m_userObject.metaType() == QMetaType::fromType<QString>())
+        text = DyXMLTextEscaping::wellFormedContentText(m_userObject.toString());
+    if (text.isEmpty()) {
+        out += QLatin1String("/>");
+        return;
+    }
+    out += QLatin1Char('>');
+    out += text;
+    out += QLatin1String("</");
+    out += tag;
+    out += QLatin1Char('>');
+}
+
+DyXMLNodeRef DyXMLGenericRecord::copy() const
+{
+    if (!hasUserObject())
+        return DyXMLElement::copy();
+    auto record = std::make_shared<DyXMLGenericRecord>();
+    record->m_userObject = m_userObject;
+    return record;
+}

@@ -1,0 +1,47 @@
+#include "DyXMLControl/DyXMLURLReading.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/URLText.h"
+
+#include <QFile>
+
+namespace {
+
+bool isRemote(const QUrl& url) { return url.scheme() == u"http" || url.scheme() == u"https"; }
+
+std::optional<QByteArray> fileContents(const QString& path, const QString& reader)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::log(QStringLiteral("%1: can't read %2: %3").arg(reader, path, file.errorString()));
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+namespace DyXMLURLReading {
+
+bool isReadableScheme(const QUrl& url)
+{
+    return url.isLocalFile() || url.scheme() == u"qrc" || isRemote(url);
+}
+
+std::optional<QByteArray> dataWithContentsOfURL(const QUrl& url, const QString& reader)
+{
+    if (url.isLocalFile())
+        return fileContents(url.toLocalFile(), reader);
+    if (url.scheme() == u"qrc")
+        return fileContents(QLatin1Char(':') + url.path(), reader);
+    const QString where = platform::URLText::stringWithoutUserInfo(url);
+    if (isRemote(url))
+        platform::log(QStringLiteral("%1: reading remote documents is not supported yet: %2").arg(reader, where));
+    else if (url.scheme() == u"afp")
+        platform::log(QStringLiteral("%1: afp URLs are not supported on Linux: %2").arg(reader, where));
+    else
+        platform::log(QStringLiteral("%1: can't read a URL with the scheme \"%2\": %3").arg(reader, url.scheme(), where));
+    return std::nullopt;
+}
+
+} // namespace DyXMLURLReading

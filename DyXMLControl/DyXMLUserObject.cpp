@@ -1,0 +1,3 @@
+#include "DyXMLControl/DyXMLUserObject.h"
+
+DyXMLUserObject::~DyXMLUserObject() = default;

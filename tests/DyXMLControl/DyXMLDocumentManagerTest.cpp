@@ -1,0 +1,204 @@
+#include "QtPrinters.h"
+#include "StoreFixture.h"
+
+#include "DyXMLControl/DyXMLDocumentConverter.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentManager(); }
+
+class ICalendarTestConverter : public DyXMLDocumentConverter {
+public:
+    bool canInitWithURL(const QUrl& url) const override
+    {
+        return url.path().endsWith(QStringLiteral(".ics")) || url.path().endsWith(QStringLiteral(".vcs"));
+    }
+    bool canConvertToType(const QString& type) const override { return type == u"iCalendar files"; }
+};
+
+class AnythingTestConverter : public DyXMLDocumentConverter {
+public:
+    bool canInitWithURL(const QUrl&) const override { return true; }
+    bool canConvertToType(const QString& type) const override { return type == u"HTML" || type == u"iCalendar files"; }
+};
+
+} // namespace
+
+TEST(DyXMLDocumentManagerTest, DocumentPathsDropTheEntityFileAndTheTrailingSlash)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("file:///a/Home.calendar/todos.xml"), QStringLiteral("file:///a/Home.calendar")},
+        {QStringLiteral("file:///a/Home.calendar/"), QStringLiteral("file:///a/Home.calendar")},
+        {QStringLiteral("file:///a/Home.calendar"), QStringLiteral("file:///a/Home.calendar")},
+        {QStringLiteral("http://example.org/cal/events.xml"), QStringLiteral("http://example.org/cal")},
+        {QStringLiteral("http://example.org/cal.ics"), QStringLiteral("http://example.org/cal.ics")},
+        {QStringLiteral("/a/Home.calendar/notes.xml"), QStringLiteral("/a/Home.calendar")},
+        {QStringLiteral(""), QStringLiteral("")},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(DyXMLDocumentManager::documentPathForPath(path), expected) << path.toStdString();
+}
+
+TEST(DyXMLDocumentManagerTest, KeysAreURLTextsInOneForm)
+{
+    struct Case {
+        QString made;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {DyXMLDocumentManager::keyForURL(QUrl::fromLocalFile(QStringLiteral("/tmp/My Home.calendar/events.xml"))),
+         QStringLiteral("file:///tmp/My%20Home.calendar/events.xml")},
+        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("file://localhost/tmp/x/events.xml"))),
+         QStringLiteral("file:///tmp/x/events.xml")},
+        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("http://example.org:8080/cal/events.xml?v=1"))),
+         QStringLiteral("http://example.org:8080/cal/events.xml?v=1")},
+        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("/tmp/x/events.xml"))), QStringLiteral("file:///tmp/x/events.xml")},
+        {DyXMLDocumentManager::keyForPath(QStringLiteral("http://example.org/cal")), QStringLiteral("http://example.org/cal")},
+        {DyXMLDocumentManager::keyForPath(QStringLiteral("file:///tmp/x/../y/events.xml")), QStringLiteral("file:///tmp/y/events.xml")},
+        {DyXMLDocumentManager::keyForPath(QStringLiteral("file:///tmp/Home.calendar/"), QStringLiteral("events")),
+         QStringLiteral("file:///tmp/Home.calendar/events.xml")},
+        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("http://example.org/cal/todos.xml")), QStringLiteral("events")),
+         QStringLiteral("http://example.org/cal/events.xml")},
+        // A path without a scheme matches no registered document.
+        {DyXMLDocumentManager::keyForPath(QStringLiteral("/tmp/Home.calendar"), QStringLiteral("notes")),
+         QStringLiteral(":///tmp/Home.calendar/notes.xml")},
+        {DyXMLDocumentManager::keyForPathExtension(QStringLiteral("file:///tmp/Home"), QStringLiteral("calendar")),
+         QStringLiteral("file:///tmp/Home.calendar")},
+        {DyXMLDocumentManager::lookupKey(QStringLiteral("file:///tmp/Home.calendar")), QStringLiteral("/tmp/Home.calendar")},
+        {DyXMLDocumentManager::lookupKey(QStringLiteral("/tmp/Home.calendar")), QStringLiteral("/tmp/Home.calendar")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.made, c.expected);
+    EXPECT_THROW(DyXMLDocumentManager::keyForURL(QUrl()), platform::Exception);
+}
+
+TEST(DyXMLDocumentManagerTest, MarkingAnUnknownDocumentChangedIsLogged)
+{
+    const QUrl unknown(QStringLiteral("file:///nowhere/Home.calendar/events.xml"));
+    platform::LogCapture log;
+    registry().setChanged(false, unknown);
+    EXPECT_TRUE(log.lines().isEmpty());
+    registry().setChanged(true, unknown);
+    EXPECT_EQ(log.lines(),
+              QStringList(QStringLiteral("DyXMLDocumentManager: document not found: file:///nowhere/Home.calendar/events.xml")));
+    EXPECT_FALSE(registry().hasChangesForURL(unknown));
+}
+
+TEST(DyXMLDocumentManagerTest, DocumentsThatCannotBeReadAreNotRegistered)
+{
+    struct Case {
+        QString url;
+        QString logged; // a fragment of the log line
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("file:///nowhere/Home.calendar/events.xml"), QStringLiteral("can't read /nowhere/Home.calendar/events.xml")},
+        {QStringLiteral("http://anna:secret@example.org/cal/events.xml"),
+         QStringLiteral("reading remote documents is not supported yet: http://example.org/cal/events.xml")},
+        {QStringLiteral("afp://server/share/Home.calendar/events.xml"), QStringLiteral("afp URLs are not supported on Linux")},
+    };
+    for (const Case& c : cases) {
+        platform::LogCapture log;
+        const QUrl url(c.url);
+        EXPECT_EQ(registry().documentFromURL(url), nullptr) << c.url.toStdString();
+        EXPECT_FALSE(registry().dictionaryForKey(DyXMLDocumentManager::keyForURL(url)).has_value());
+        EXPECT_TRUE(log.contains(c.logged)) << log.lines().join(u'\n').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("secret")));
+    }
+
+    // Any other scheme gives a new empty document named by its key.
+    const QUrl session(QStringLiteral("sync://session/Home.calendar/events.xml"));
+    const auto document = registry().documentFromURL(session);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->name(), QStringLiteral("sync://session/Home.calendar/events.xml"));
+    EXPECT_EQ(registry().documentFromURL(session), document);
+    registry().forgetDocumentFromURL(session);
+    EXPECT_FALSE(registry().dictionaryForKey(document->name()).has_value());
+}
+
+TEST(DyXMLDocumentManagerTest, ConvertersAreFoundInRegistrationOrder)
+{
+    DyXMLDocumentManager::registerDocumentConverter<ICalendarTestConverter>(QStringLiteral("ICalendarTestConverter"));
+    DyXMLDocumentManager::registerDocumentConverter<AnythingTestConverter>(QStringLiteral("AnythingTestConverter"));
+    DyXMLDocumentManager::registerDocumentConverter<ICalendarTestConverter>(QStringLiteral("ICalendarTestConverter"));
+    EXPECT_EQ(DyXMLDocumentManager::documentConverters().count(QStringLiteral("ICalendarTestConverter")), 1);
+
+    EXPECT_EQ(DyXMLDocumentManager::converterClassForURL(QUrl(QStringLiteral("webcal://example.org/holidays.ics"))),
+              QStringLiteral("ICalendarTestConverter"));
+    EXPECT_EQ(DyXMLDocumentManager::converterClassForURL(QUrl(QStringLiteral("file:///tmp/list.txt"))),
+              QStringLiteral("AnythingTestConverter"));
+    EXPECT_EQ(DyXMLDocumentManager::converterClassForType(QStringLiteral("iCalendar files")),
+              QStringLiteral("ICalendarTestConverter"));
+    EXPECT_EQ(DyXMLDocumentManager::converterClassForType(QStringLiteral("HTML")), QStringLiteral("AnythingTestConverter"));
+    EXPECT_TRUE(DyXMLDocumentManager::converterClassForType(QStringLiteral("vCard")).isNull());
+}
+
+TEST(DyXMLDocumentManagerTest, ConvertersKeepTheirURLAndReadTheCalendarSchemesAsHTTP)
+{
+    DyXMLDocumentConverter converter;
+    platform::LogCapture log;
+    const QUrl webcal(QStringLiteral("webcal://example.org:8080/cal/holidays.ics?key=1"));
+    converter.initWithURL(webcal, true);
+    EXPECT_EQ(converter.url(), webcal);
+    EXPECT_TRUE(converter.data().isNull());
+    EXPECT_TRUE(log.contains(QStringLiteral("not supported yet: http://example.org/cal/holidays.ics")))
+        << log.lines().join(u'\n').toStdString();
+
+    const QString file = testDataPath(QStringLiteral("store/categories.xml"));
+    converter.initWithURL(QUrl::fromLocalFile(file), false);
+    EXPECT_EQ(converter.data(), readFile(file));
+    EXPECT_FALSE(converter.convertedDocuments().has_value());
+    EXPECT_FALSE(converter.dataForDocumentsOfType({}, QStringLiteral("HTML")).has_value());
+}
+
+class DyXMLDocumentManagerCalendarTest : public StoreTest {};
+
+TEST_F(DyXMLDocumentManagerCalendarTest, EntityKeysAreTheKeysOfTheLoadedDocuments)
+{
+    ASSERT_FALSE(registry().hasDocumentsForPath(m_package));
+    EXPECT_EQ(registry().unavailablePathNames(m_package, kEntities)->size(), 3);
+    ASSERT_NE(context().documentFromPath(m_package, QStringLiteral("events")), nullptr);
+
+    const QString key = DyXMLDocumentManager::keyForPath(m_package, QStringLiteral("events"));
+    EXPECT_EQ(key, m_package + QStringLiteral("/events.xml"));
+    ASSERT_NE(registry().documentForKey(key), nullptr);
+    EXPECT_EQ(registry().documentForKey(key)->name(), key);
+    EXPECT_EQ(key, DyXMLDocumentManager::keyForPath(entityFile(QStringLiteral("events"))));
+    EXPECT_TRUE(registry().hasDocumentsForPath(m_package));
+    EXPECT_TRUE(registry().hasDocumentsForPath(key)) << "an entity document's path names its calendar";
+    EXPECT_EQ(registry().availablePathNames(m_package, kEntities), QStringList(key));
+    EXPECT_EQ(registry().unavailablePathNames(m_package, kEntities),
+              QStringList({m_package + QStringLiteral("/todos.xml"), m_package + QStringLiteral("/notes.xml")}));
+    EXPECT_EQ(registry().documentsWithPath(m_package)->size(), 1u);
+    EXPECT_FALSE(registry().documentsWithPath(QString()).has_value());
+}
+
+TEST_F(DyXMLDocumentManagerCalendarTest, SymbolicLinksLeadToTheSameKey)
+{
+    const QString link = m_folder.filePath(QStringLiteral("Link.calendar"));
+    ASSERT_TRUE(QFile::link(m_packageFolder, link));
+    EXPECT_EQ(DyXMLDocumentManager::keyForPath(link + QStringLiteral("/events.xml")),
+              DyXMLDocumentManager::keyForPath(entityFile(QStringLiteral("events"))));
+}
+
+TEST_F(DyXMLDocumentManagerCalendarTest, RenamingMovesEveryDocumentWithItsChangeFlag)
+{
+    for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos")})
+        ASSERT_NE(context().documentFromPath(m_package, entity), nullptr);
+    context().setChanged(true, m_package, {QStringLiteral("events")});
+
+    const QString moved = packageURLText(m_folder.filePath(QStringLiteral("Moved.calendar")));
+    registry().setName(m_folder.filePath(QStringLiteral("Moved.calendar")), m_package);
+
+    EXPECT_FALSE(registry().hasDocumentsForPath(m_package));
+    EXPECT_TRUE(registry().hasDocumentsForPath(moved));
+    for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos")}) {
+        const QString key = moved + QStringLiteral("/%1.xml").arg(entity);
+        const auto entry = registry().dictionaryForKey(key);
+        ASSERT_TRUE(entry.has_value()) << key.toStdString();
+        EXPECT_EQ(entry->document->name(), key);
+        EXPECT_EQ(entry->changed, entity == u"events");
+    }
+}

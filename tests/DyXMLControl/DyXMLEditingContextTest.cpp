@@ -1,0 +1,311 @@
+#include "QtPrinters.h"
+#include "StoreFixture.h"
+#include "ValueDescription.h"
+
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLElementEnumerator.h"
+#include "DyXMLControl/DyXMLKeyValueExtensions.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using platform::CalendarDate;
+
+class DyXMLEditingContextTest : public StoreTest {
+protected:
+    // Every item of the calendar bound and described in full, by entity.
+    std::map<QString, QStringList> describeCalendar(const QString& package)
+    {
+        std::map<QString, QStringList> result;
+        for (const QString& entity : kEntities)
+            for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(package, entity).value_or(DyXMLNodeList())) {
+                const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
+                record->valueForKey(QStringLiteral("uid"));
+                result[entity].append(fullDescription(record->userObject()));
+            }
+        return result;
+    }
+
+    static QVariant objectVariant(const platform::ObjectRef& object) { return QVariant::fromValue(object); }
+
+    std::map<QString, QByteArray> packageFiles(const QString& folder) const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& entity : kEntities)
+            files[entity] = readFile(folder + QStringLiteral("/%1.xml").arg(entity));
+        return files;
+    }
+};
+
+class Collector : public DyXMLElementEnumerator {
+public:
+    void enumerateElement(const DyXMLNodeRef& element) override
+    {
+        uids.append(element->valueForKey(QStringLiteral("uid")).toString());
+    }
+    QStringList uids;
+};
+
+} // namespace
+
+TEST_F(DyXMLEditingContextTest, QueriesDoNotLoadCalendarsThatNobodyOpened)
+{
+    EXPECT_FALSE(context().hasDocumentsForPath(m_package));
+    EXPECT_FALSE(context().elementsForDocumentPath(m_package, QStringLiteral("events")).has_value());
+    EXPECT_FALSE(context().hasDocumentsForPath(m_package));
+    EXPECT_FALSE(context().objectsInDocumentPath(
+                              m_package, DyXMLFetchSpecification::fetchSpecificationWithEntityName(QStringLiteral("events"), nullptr))
+                     .has_value());
+
+    EXPECT_EQ(context().loadElementsForDocumentPath(m_package, QStringLiteral("events"))->size(), 3u);
+    EXPECT_EQ(context().elementsForDocumentPath(m_package, QStringLiteral("events"))->size(), 3u);
+    EXPECT_FALSE(context().loadElementsForDocumentPath(m_package, QStringLiteral("notes")).has_value())
+        << "an entity element without items answers nothing";
+    EXPECT_FALSE(context().elementsForDocumentPath(m_package, QString()).has_value());
+}
+
+TEST_F(DyXMLEditingContextTest, QualifiedAndSpecifiedQueries)
+{
+    items(QStringLiteral("events"));
+    const auto since = DyXMLQualifier::qualifierWithFormat(
+        QStringLiteral("startTime >= %@"), QVariant::fromValue(*CalendarDate::fromDocumentText(QStringLiteral("2006-05-03"))));
+    const auto selected = context().elementsForDocumentPath(m_package, QStringLiteral("events"), since);
+    ASSERT_TRUE(selected.has_value());
+    ASSERT_EQ(selected->size(), 2u);
+    EXPECT_EQ((*selected)[0]->valueForKey(QStringLiteral("uid")), QVariant(QStringLiteral("7800A1-0003"))) << "reverse order";
+
+    const auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(QStringLiteral("events"), since);
+    const auto objects = context().objectsInDocumentPath(m_package, specification);
+    ASSERT_TRUE(objects.has_value());
+    ASSERT_EQ(objects->size(), 2u);
+    EXPECT_EQ((*objects)[0]->className(), QStringLiteral("Appointment"));
+    EXPECT_EQ(context().elementsForUserObjects(*objects), *context().elementsForDocumentPath(m_package, specification));
+    EXPECT_THROW(context().elementsForUserObjects({TestDomainObject::make(QStringLiteral("Note"))}), platform::Exception);
+
+    context().setFetchSpecification(specification);
+    EXPECT_EQ(context().fetchedObjectsInDocumentPath(m_package), objects);
+    context().setFetchSpecification(nullptr);
+}
+
+TEST_F(DyXMLEditingContextTest, EnumerationGoesFromTheLastItemToTheFirstPerEntity)
+{
+    Collector collector;
+    context().enumerateObjectsInDocumentPath(m_package, kEntities, collector);
+    EXPECT_TRUE(collector.uids.isEmpty()) << "nothing before the calendar is loaded";
+    items(QStringLiteral("todos"));
+    items(QStringLiteral("events"));
+    context().enumerateObjectsInDocumentPath(m_package, {QStringLiteral("events"), QStringLiteral("todos")}, collector);
+    EXPECT_EQ(collector.uids, QStringList({QStringLiteral("7800A1-0003"), QStringLiteral("7800A1-0002"), QStringLiteral("7800A1-0001"),
+                                           QStringLiteral("7800A1-0011"), QStringLiteral("7800A1-0010")}));
+}
+
+TEST_F(DyXMLEditingContextTest, InsertUpdateAndDeleteMarkTheDocumentChanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& entity)> change;
+        qsizetype itemsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"insert", [this](const QString& entity) {
+             context().insertObject(TestDomainObject::make(QStringLiteral("ToDo"), {{QStringLiteral("uid"), QStringLiteral("new")}}),
+                                    m_package, entity);
+         }, 3},
+        {"update", [this](const QString& entity) { context().updateObject(item(entity, 0)->userObjectRef(), m_package, entity); }, 2},
+        {"delete by domain object", [this](const QString& entity) {
+             const auto first = item(entity, 0);
+             first->valueForKey(QStringLiteral("uid"));
+             context().deleteObject(first->userObjectRef(), m_package, entity);
+         }, 1},
+        {"delete by record", [this](const QString& entity) { context().deleteObject(item(entity, 0), m_package, entity); }, 1},
+    };
+    const QString todos = QStringLiteral("todos");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context().closeDocumentsForPath(m_package, kEntities);
+        ASSERT_EQ(items(todos).size(), 2u);
+        EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+        c.change(todos);
+        EXPECT_TRUE(context().hasChangesForPath(m_package, kEntities));
+        EXPECT_TRUE(context().hasChangesForPath(m_package, {todos}));
+        EXPECT_FALSE(context().hasChangesForPath(m_package, {QStringLiteral("events")}));
+        EXPECT_EQ(qsizetype(items(todos).size()), c.itemsAfter);
+        EXPECT_TRUE(context().commitDocumentsForPath(m_package, kEntities));
+        EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+    }
+
+    // An empty entity name changes nothing; a calendar without documents is a failure.
+    context().insertObject(TestDomainObject::make(QStringLiteral("ToDo")), m_package, QString());
+    EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+    const QString nowhere = packageURLText(m_folder.filePath(QStringLiteral("Missing.calendar")));
+    try {
+        context().insertObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos);
+        FAIL() << "expected a failure";
+    } catch (const platform::Exception& e) {
+        EXPECT_TRUE(e.reason().endsWith(nowhere + QStringLiteral("/todos.xml: Can't insert <ToDo>. Entity <todos> not in editing content.")))
+            << e.reason().toStdString();
+    }
+    EXPECT_THROW(context().deleteObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos), platform::Exception);
+    EXPECT_THROW(context().updateObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos), platform::Exception);
+}
+
+TEST_F(DyXMLEditingContextTest, ACommittedPackageReadsBackEqualWithItsDateForms)
+{
+    // Change the calendar: an update, a new reminder, an insertion and a deletion.
+    const auto appointment = item(QStringLiteral("events"), 0);
+    appointment->valueForKey(QStringLiteral("uid"));
+    auto* object = platform::keyValueCoding(appointment->userObjectRef().get());
+    object->takeValue(QStringLiteral("Room 4 &amp; 5"), QStringLiteral("location"));
+    QVariantList reminders = object->valueForKey(QStringLiteral("reminders")).toList();
+    reminders.append(objectVariant(TestDomainObject::make(
+        QStringLiteral("Reminder"), {{QStringLiteral("unit"), QStringLiteral("days")},
+                                     {QStringLiteral("value"), QStringLiteral("2")},
+                                     {QStringLiteral("note"), styledText(QStringLiteral("Pack"))}})));
+    object->takeValue(reminders, QStringLiteral("reminders"));
+    context().updateObject(appointment->userObjectRef(), m_package, QStringLiteral("events"));
+
+    const auto created = *CalendarDate::fromDocumentText(QStringLiteral("2006-05-01 08:30:00 UTC"));
+    context().insertObject(TestDomainObject::make(QStringLiteral("Note"),
+                                                  {{QStringLiteral("uid"), QStringLiteral("7800A1-0020")},
+                                                   {QStringLiteral("created"), QVariant::fromValue(created)},
+                                                   {QStringLiteral("startTime"), QVariant::fromValue(*CalendarDate::fromDocumentText(QStringLiteral("2006-05-01")))},
+                                                   {QStringLiteral("summary"), styledText(QStringLiteral("A <new> note"))}}),
+                           m_package, QStringLiteral("notes"));
+    context().deleteObject(item(QStringLiteral("todos"), 1), m_package, QStringLiteral("todos"));
+
+    const std::map<QString, QStringList> before = describeCalendar(m_package);
+    ASSERT_EQ(before.at(QStringLiteral("notes")).size(), 1);
+    QString error;
+    ASSERT_TRUE(context().commitDocumentsForPathToFile(m_package, QString(), kEntities, &error)) << error.toStdString();
+    EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+
+    context().closeDocumentsForPath(m_package, kEntities);
+    EXPECT_EQ(describeCalendar(m_package), before);
+
+    const QByteArray events = readFile(entityFile(QStringLiteral("events")));
+    EXPECT_TRUE(events.contains("<location>Room 4 &amp; 5</location>"));
+    EXPECT_TRUE(events.contains("startTime=\"2006-05-03\" endTime=\"2006-05-04\" created=\"2006-04-28 09:20:00 UTC\""));
+    EXPECT_TRUE(readFile(entityFile(QStringLiteral("todos"))).contains("expirationTime=\"2006-05-08 17:00:00 +0200\""));
+    EXPECT_TRUE(readFile(entityFile(QStringLiteral("notes"))).contains("<Note startTime=\"2006-05-01\" created=\"2006-05-01 08:30:00 UTC\""));
+}
+
+TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextSave)
+{
+    const auto appointment = item(QStringLiteral("events"), 0);
+    appointment->valueForKey(QStringLiteral("uid"));
+    platform::keyValueCoding(appointment->userObjectRef().get())->takeValue(QStringLiteral("Room 4"), QStringLiteral("location"));
+    context().updateObject(appointment->userObjectRef(), m_package, QStringLiteral("events"));
+    const auto original = packageFiles(m_packageFolder);
+
+    // A place inside a file: no folder can be made or written there, whoever runs the test.
+    const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
+    ASSERT_TRUE(writeFile(blocker, "not a folder"));
+    const QString unwritable = packageURLText(blocker + QStringLiteral("/Home.calendar"));
+    DyXMLDocumentManager::sharedDocumentManager().setName(unwritable, m_package);
+
+    platform::LogCapture log;
+    QString error;
+    EXPECT_FALSE(context().commitDocumentsForPathToFile(unwritable, QString(), kEntities, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("events.xml"))) << error.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("DyXMLEditingContext: not saved: ")));
+    EXPECT_TRUE(context().hasChangesForPath(unwritable, {QStringLiteral("events")}));
+    EXPECT_EQ(packageFiles(m_packageFolder), original);
+    EXPECT_EQ(QFileInfo(blocker).size(), 12);
+
+    // The next save, to a place that can be written, writes the changes.
+    const QString writable = m_folder.filePath(QStringLiteral("Saved.calendar"));
+    ASSERT_TRUE(QDir().mkpath(writable));
+    const QString saved = packageURLText(writable);
+    DyXMLDocumentManager::sharedDocumentManager().setName(saved, unwritable);
+    ASSERT_TRUE(context().commitDocumentsForPathToFile(saved, QString(), kEntities, &error)) << error.toStdString();
+    EXPECT_FALSE(context().hasChangesForPath(saved, kEntities));
+    EXPECT_TRUE(readFile(writable + QStringLiteral("/events.xml")).contains("<location>Room 4</location>"));
+    EXPECT_FALSE(QFileInfo::exists(writable + QStringLiteral("/todos.xml"))) << "unchanged documents are not written";
+    EXPECT_EQ(packageFiles(m_packageFolder), original);
+}
+
+TEST_F(DyXMLEditingContextTest, DocumentsThatAreNotFilesAreNotWrittenAndStayChanged)
+{
+    const QString remote = QStringLiteral("http://example.org/cal/Home.calendar");
+    const QUrl events = DyXMLEditingContext::URLForDocumentPath(remote, QStringLiteral("events"));
+    EXPECT_EQ(events, QUrl(QStringLiteral("http://example.org/cal/Home.calendar/events.xml")));
+    auto& registry = DyXMLDocumentManager::sharedDocumentManager();
+    registry.setDocument(DyXMLEditingContext::documentWithElements(std::nullopt, QStringLiteral("events")),
+                         DyXMLDocumentManager::keyForURL(events));
+    context().setChanged(true, remote, {QStringLiteral("events")});
+    QString error;
+    EXPECT_FALSE(context().commitDocumentsForPathToFile(remote, QString(), kEntities, &error));
+    EXPECT_TRUE(context().hasChangesForPath(remote, kEntities));
+    EXPECT_THROW(context().commitDocumentsForPathToURL(remote, events, kEntities), platform::Exception);
+    context().closeDocumentsForPath(remote, kEntities);
+    EXPECT_FALSE(context().hasDocumentsForPath(remote));
+}
+
+TEST_F(DyXMLEditingContextTest, EntityDocumentURLs)
+{
+    const QString link = m_folder.filePath(QStringLiteral("Link.calendar"));
+    ASSERT_TRUE(QFile::link(m_packageFolder, link));
+    const QUrl events = QUrl::fromLocalFile(entityFile(QStringLiteral("events")));
+    struct Case {
+        QUrl made;
+        QUrl expected;
+    };
+    const std::vector<Case> cases = {
+        {DyXMLEditingContext::URLForDocumentPath(m_packageFolder, QStringLiteral("events")), events},
+        {DyXMLEditingContext::URLForDocumentPath(m_package, QStringLiteral("events")), events},
+        {DyXMLEditingContext::URLForDocumentPath(link, QStringLiteral("events")), events},
+        {DyXMLEditingContext::URLForURL(QUrl(QStringLiteral("http://anna@example.org:8080/cal?x=1")), QStringLiteral("todos")),
+         QUrl(QStringLiteral("http://anna@example.org:8080/cal/todos.xml"))},
+        {DyXMLEditingContext::URLForURL(QUrl(QStringLiteral("http://example.org")), QStringLiteral("notes")),
+         QUrl(QStringLiteral("http://example.org/notes.xml"))},
+        {DyXMLEditingContext::URLForDocumentPath(QStringLiteral("file:/localhost") + m_packageFolder), QUrl::fromLocalFile(m_packageFolder)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.made, c.expected) << c.made.toString().toStdString();
+}
+
+TEST_F(DyXMLEditingContextTest, SearchPathFindsBundledCalendars)
+{
+    EXPECT_EQ(DyXMLEditingContext::searchPath(m_packageFolder), m_packageFolder);
+    EXPECT_EQ(DyXMLEditingContext::searchPath(QStringLiteral("http://example.org/cal")), QStringLiteral("http://example.org/cal"));
+    const QString missing = m_folder.filePath(QStringLiteral("Nowhere.calendar"));
+    EXPECT_EQ(DyXMLEditingContext::searchPath(missing), missing);
+
+    // The test bundles the fixture package as the resource "Bundled.calendar".
+    platform::LogCapture log;
+    const QString bundled = DyXMLEditingContext::searchPath(m_folder.filePath(QStringLiteral("Bundled.calendar")));
+    EXPECT_EQ(bundled, QStringLiteral("qrc:///daybrook/Bundled.calendar"));
+    EXPECT_EQ(log.lines(), QStringList(QStringLiteral("found: qrc:///daybrook/Bundled.calendar")));
+    m_opened.append(bundled);
+    const auto found = context().loadElementsForDocumentPath(m_folder.filePath(QStringLiteral("Bundled.calendar")), QStringLiteral("todos"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->size(), 2u);
+    EXPECT_TRUE(context().hasDocumentsForPath(bundled));
+}
+
+TEST_F(DyXMLEditingContextTest, StandAloneDocumentsHoldTheGivenElements)
+{
+    const DyXMLNodeList chosen = {item(QStringLiteral("events"), 1)};
+    const QString text = DyXMLEditingContext::descriptionForElements(chosen, QStringLiteral("events"));
+    EXPECT_TRUE(text.startsWith(DyXMLEditingContext::documentHeader() + QStringLiteral("<events>\n    <Appointment startTime=\"2006-05-03\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n    </Appointment>\n</events>\n")));
+    EXPECT_EQ(chosen[0]->parentNode()->name(), QStringLiteral("events")) << "elements are shared, not moved";
+    EXPECT_EQ(DyXMLEditingContext::dataForElements(std::nullopt, QStringLiteral("notes")),
+              (DyXMLEditingContext::documentHeader() + QStringLiteral("<notes/>\n")).toUtf8());
+    EXPECT_THROW(DyXMLEditingContext::documentWithElements(chosen, QString()), platform::Exception);
+    EXPECT_EQ(context().dataForDocumentPath(m_package, QStringLiteral("todos")), readFile(entityFile(QStringLiteral("todos"))));
+}
+
+TEST_F(DyXMLEditingContextTest, UnsupportedOperationsFailOrLog)
+{
+    platform::LogCapture log;
+    DyXMLEditingContext::encodeObject(nullptr, nullptr);
+    EXPECT_EQ(DyXMLEditingContext::initObject(nullptr, nullptr), nullptr);
+    EXPECT_EQ(log.lines(), QStringList({QStringLiteral("DyXMLEditingContext encodeObject:(null) withCoder:(null)"),
+                                        QStringLiteral("DyXMLEditingContext initObject:(null) withCoder:(null)")}));
+    EXPECT_THROW(context().globalIDForObject(nullptr), platform::Exception);
+}

@@ -1,0 +1,77 @@
+#include "TestDomainObjects.h"
+
+#include "DyXMLControl/DyXMLKeyDescription.h"
+
+#include <mutex>
+
+std::atomic<int> TestDomainObject::s_made{0};
+
+namespace {
+
+const QStringList kClasses = {
+    QStringLiteral("Event"),      QStringLiteral("Appointment"), QStringLiteral("ToDo"),     QStringLiteral("Note"),
+    QStringLiteral("TravelTime"), QStringLiteral("WorkTime"),    QStringLiteral("Expense"),  QStringLiteral("Reminder"),
+    QStringLiteral("Recurrence"), QStringLiteral("DayRule"),     QStringLiteral("Attachment"), QStringLiteral("Attendee"),
+    QStringLiteral("Reference"),  QStringLiteral("Person"),      QStringLiteral("Customer"), QStringLiteral("Enterprise"),
+    QStringLiteral("Employee"),   QStringLiteral("Project"),     QStringLiteral("Task"),     QStringLiteral("User"),
+};
+
+} // namespace
+
+// One table per class name, made from the class's key description.
+class TestDomainKeys : public platform::KeyTable<TestDomainObject> {
+public:
+    explicit TestDomainKeys(const QString& className)
+    {
+        const auto description = DyXMLKeyDescription::descriptionForClass(className);
+        if (!description)
+            return;
+        QStringList keys = description->attributeTypes.keys();
+        for (const auto& key : description->toOneKeys)
+            keys.append(key.name);
+        for (const auto& key : description->toManyKeys)
+            keys.append(key.name);
+        for (const QString& key : keys)
+            add(
+                key, [key](const TestDomainObject& o) { return o.m_values.value(key); },
+                [key](TestDomainObject& o, const QVariant& v) {
+                    o.willChange();
+                    if (v.isValid())
+                        o.m_values.insert(key, v);
+                    else
+                        o.m_values.remove(key);
+                });
+    }
+};
+
+TestDomainObject::TestDomainObject(const QString& className) : m_className(className) { ++s_made; }
+
+QString TestDomainObject::description() const { return QStringLiteral("<%1>").arg(m_className); }
+
+const platform::KeyTableBase& TestDomainObject::keyTable() const
+{
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<TestDomainKeys>> tables;
+    std::lock_guard lock(mutex);
+    auto& table = tables[m_className];
+    if (!table)
+        table = std::make_shared<TestDomainKeys>(m_className);
+    return *table;
+}
+
+void TestDomainObject::registerClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const QString& name : kClasses)
+            DyXMLDomainClassRegistry::shared().registerClass(
+                name, [name]() -> platform::ObjectRef { return std::make_shared<TestDomainObject>(name); });
+    });
+}
+
+std::shared_ptr<TestDomainObject> TestDomainObject::make(const QString& className, const QVariantMap& values)
+{
+    auto object = std::make_shared<TestDomainObject>(className);
+    object->takeValuesFromDictionary(values);
+    return object;
+}
