@@ -30,6 +30,7 @@ const QByteArray& eventsDocument(int count)
 void BM_ParseIntoTree(benchmark::State& state)
 {
     const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    DyXMLDocument::documentWithData(bytes); // warm-up: measure the steady state, as for libxml2
     for (auto _ : state) {
         auto document = DyXMLDocument::documentWithData(bytes);
         benchmark::DoNotOptimize(document.get());
@@ -52,6 +53,7 @@ void BM_Write(benchmark::State& state)
 void BM_Libxml2Parse(benchmark::State& state)
 {
     const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    xmlFreeDoc(xmlReadMemory(bytes.constData(), int(bytes.size()), "events.xml", "UTF-8", XML_PARSE_NONET));
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "events.xml", "UTF-8", XML_PARSE_NONET);
         benchmark::DoNotOptimize(doc);
@@ -102,6 +104,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_Libxml2Parse", BM_Libxml2Parse)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Write", BM_Write)->Arg(n)->Unit(benchmark::kMillisecond);
     }
+    // Several iterations per size, so one cold run does not decide the ratio.
+    static char defaultMinTime[] = "--benchmark_min_time=2";
+    if (sizes.size() == 2)
+        args.insert(args.begin() + 1, defaultMinTime);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
