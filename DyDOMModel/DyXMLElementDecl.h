@@ -31,7 +31,7 @@ public:
     // The same with this declaration as parent; logs "%@ not allowed in %@" when not.
     bool isValidElement(const DyXMLElementDecl* declaration) const;
 
-    // <!ELEMENT name specification>
+    // <!ELEMENT name content>
     QString description() const override;
     const DyXMLNodeList& childNodes() const override;
 

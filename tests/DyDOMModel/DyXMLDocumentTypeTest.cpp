@@ -123,7 +123,7 @@ TEST(DyXMLDocumentType, ContentModelsBecomeGroupsAndKeys)
         << "found through the parameter entity";
     EXPECT_TRUE(declaration("item")->isValidNode(DyXMLElement::elementWithTagName(QStringLiteral("note")).get()));
     EXPECT_TRUE(declaration("item")->isValidNode(DyXMLElement::elementWithTagName(QStringLiteral("attach")).get()))
-        << "a name anywhere in the specification text";
+        << "a name anywhere in the content model text";
     EXPECT_FALSE(declaration("item")->isValidNode(DyXMLElement::elementWithTagName(QStringLiteral("xyz")).get()));
 }
 

@@ -9,6 +9,7 @@
 #include "DyDOMModel/DyXMLElementContent.h"
 #include "DyDOMModel/DyXMLProcessingInstruction.h"
 #include "DyDOMModel/DyXMLText.h"
+#include "platform/core/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,23 @@ TEST(DyXMLWriter, ElementContentParticles)
     EXPECT_EQ(C::elementNameContent(QStringLiteral("x"))->childDescription(), QString());
     auto nested = C::elementSequenceContentWithChilds({sequence, C::elementNameContent(QStringLiteral("c"))}, 0);
     EXPECT_EQ(nested->description(), QStringLiteral("(#sequence, c)")) << "a child is written by its name";
+}
+
+TEST(DyXMLWriter, GenericNodesNestedTooDeepAreRefusedNotOverflowed)
+{
+    auto top = DyXMLNode::nodeWithName(QStringLiteral("g"));
+    DyXMLNodeRef n = top;
+    for (int i = 0; i < 5000; ++i) {
+        auto child = DyXMLNode::nodeWithName(QStringLiteral("g"));
+        n->appendChild(child);
+        n = child;
+    }
+    try {
+        top->description();
+        ADD_FAILURE() << "no exception";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.name(), QStringLiteral("DOMException"));
+        EXPECT_EQ(e.reason(), QStringLiteral("node tree too deep to describe"));
+    }
+    EXPECT_NO_THROW(n->parentNode()->description()) << "the depth count is reset after the failure";
 }
