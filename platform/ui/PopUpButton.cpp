@@ -1,0 +1,147 @@
+#include "platform/ui/PopUpButton.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/QtFont.h"
+
+#include <QComboBox>
+
+namespace platform {
+
+PopUpButton::PopUpButton(const Rect& frame) : HostedView(new QComboBox, frame)
+{
+    QObject::connect(comboBox(), qOverload<int>(&QComboBox::activated), comboBox(), [this](int) {
+        runFromWidget(QStringLiteral("pop-up button action"), [this] { sendAction(); });
+    });
+}
+
+QComboBox* PopUpButton::comboBox() const
+{
+    return static_cast<QComboBox*>(widget());
+}
+
+void PopUpButton::removeAllItems()
+{
+    if (comboBox())
+        comboBox()->clear();
+}
+
+void PopUpButton::addItemWithTitle(const QString& title)
+{
+    if (comboBox())
+        comboBox()->addItem(title);
+}
+
+void PopUpButton::addItemsWithTitles(const QStringList& titles)
+{
+    if (comboBox())
+        comboBox()->addItems(titles);
+}
+
+void PopUpButton::insertItemWithTitle(const QString& title, int index)
+{
+    if (comboBox() && index >= 0 && index <= comboBox()->count())
+        comboBox()->insertItem(index, title);
+}
+
+void PopUpButton::removeItemAtIndex(int index)
+{
+    if (comboBox())
+        comboBox()->removeItem(index);
+}
+
+int PopUpButton::numberOfItems() const
+{
+    return comboBox() ? comboBox()->count() : 0;
+}
+
+QString PopUpButton::itemTitleAtIndex(int index) const
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return QString();
+    return comboBox()->itemText(index);
+}
+
+QStringList PopUpButton::itemTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < numberOfItems(); ++i)
+        titles.append(itemTitleAtIndex(i));
+    return titles;
+}
+
+int PopUpButton::indexOfItemWithTitle(const QString& title) const
+{
+    return comboBox() ? comboBox()->findText(title, Qt::MatchExactly) : -1;
+}
+
+void PopUpButton::selectItemAtIndex(int index)
+{
+    if (comboBox())
+        comboBox()->setCurrentIndex(index);
+}
+
+void PopUpButton::selectItemWithTitle(const QString& title)
+{
+    selectItemAtIndex(indexOfItemWithTitle(title));
+}
+
+int PopUpButton::indexOfSelectedItem() const
+{
+    return comboBox() ? comboBox()->currentIndex() : -1;
+}
+
+QString PopUpButton::titleOfSelectedItem() const
+{
+    return itemTitleAtIndex(indexOfSelectedItem());
+}
+
+void PopUpButton::chooseItemAtIndex(int index)
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return;
+    comboBox()->setCurrentIndex(index);
+    emit comboBox()->activated(index);
+}
+
+void PopUpButton::setAction(const QString& action, Responder* target)
+{
+    m_action = action;
+    m_target = target;
+}
+
+void PopUpButton::sendAction()
+{
+    if (!m_action.isEmpty())
+        Application::sendAction(m_action, m_target, this);
+}
+
+bool PopUpButton::isBordered() const
+{
+    return comboBox() && comboBox()->hasFrame();
+}
+
+void PopUpButton::setBordered(bool bordered)
+{
+    if (comboBox())
+        comboBox()->setFrame(bordered);
+}
+
+void PopUpButton::setFont(const Font& font)
+{
+    m_font = font;
+    if (comboBox())
+        comboBox()->setFont(QtFont::toQFont(font));
+}
+
+void PopUpButton::setArrowPosition(ArrowPosition position)
+{
+    m_arrowPosition = position;
+    if (!comboBox())
+        return;
+    comboBox()->setStyleSheet(position == ArrowPosition::NoArrow
+                                  ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"
+                                                   " QComboBox::down-arrow { image: none; }")
+                                  : QString());
+}
+
+} // namespace platform

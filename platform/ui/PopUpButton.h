@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/core/Font.h"
+#include "platform/ui/HostedView.h"
+
+#include <QStringList>
+
+class QComboBox;
+
+namespace platform {
+
+// A pop-up button (a Qt combo box) listing items by title. Choosing an item
+// sends the action by name to the target, or along the responder chains
+// when the target is nullptr; selecting an item in code sends nothing.
+class PopUpButton : public HostedView {
+public:
+    enum class ArrowPosition { NoArrow = 0, ArrowAtCenter = 1, ArrowAtBottom = 2 };
+
+    explicit PopUpButton(const Rect& frame = Rect());
+
+    QString className() const override { return QStringLiteral("NSPopUpButton"); }
+
+    void removeAllItems();
+    void addItemWithTitle(const QString& title);
+    void addItemsWithTitles(const QStringList& titles);
+    // Inserts at index (0 to numberOfItems).
+    void insertItemWithTitle(const QString& title, int index);
+    void removeItemAtIndex(int index);
+
+    int numberOfItems() const;
+    // Null when there is no such item.
+    QString itemTitleAtIndex(int index) const;
+    QStringList itemTitles() const;
+    // -1 when no item has the title.
+    int indexOfItemWithTitle(const QString& title) const;
+
+    void selectItemAtIndex(int index);
+    void selectItemWithTitle(const QString& title);
+    // -1 when nothing is selected.
+    int indexOfSelectedItem() const;
+    QString titleOfSelectedItem() const;
+    // Chooses the item as the user does: selects it and sends the action.
+    void chooseItemAtIndex(int index);
+
+    const QString& action() const { return m_action; }
+    // target is not owned.
+    void setAction(const QString& action, Responder* target = nullptr);
+
+    // Appearance: the bezel style number is kept for those that ask; the
+    // border, the font and the arrow show.
+    int bezelStyle() const { return m_bezelStyle; }
+    void setBezelStyle(int style) { m_bezelStyle = style; }
+    bool isBordered() const;
+    void setBordered(bool bordered);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
+    ArrowPosition arrowPosition() const { return m_arrowPosition; }
+    void setArrowPosition(ArrowPosition position);
+
+    QComboBox* comboBox() const;
+
+private:
+    void sendAction();
+
+    QString m_action;
+    Responder* m_target = nullptr;
+    int m_bezelStyle = 0;
+    Font m_font;
+    ArrowPosition m_arrowPosition = ArrowPosition::ArrowAtBottom;
+};
+
+} // namespace platform
