@@ -44,20 +44,26 @@ public:
     }
 };
 
-TestDomainObject::TestDomainObject(const QString& className) : m_className(className) { ++s_made; }
-
-QString TestDomainObject::description() const { return QStringLiteral("<%1>").arg(m_className); }
-
-const platform::KeyTableBase& TestDomainObject::keyTable() const
+// The table of a class, made on first use and kept.
+static const platform::KeyTableBase& keysOfClass(const QString& className)
 {
     static std::mutex mutex;
     static QHash<QString, std::shared_ptr<TestDomainKeys>> tables;
     std::lock_guard lock(mutex);
-    auto& table = tables[m_className];
+    auto& table = tables[className];
     if (!table)
-        table = std::make_shared<TestDomainKeys>(m_className);
+        table = std::make_shared<TestDomainKeys>(className);
     return *table;
 }
+
+TestDomainObject::TestDomainObject(const QString& className) : m_className(className), m_keys(&keysOfClass(className))
+{
+    ++s_made;
+}
+
+QString TestDomainObject::description() const { return QStringLiteral("<%1>").arg(m_className); }
+
+const platform::KeyTableBase& TestDomainObject::keyTable() const { return *m_keys; }
 
 void TestDomainObject::registerClasses()
 {

@@ -31,7 +31,8 @@ public:
 private:
     friend class TestDomainKeys;
     QString m_className;
-    QHash<QString, QVariant> m_values;
+    const platform::KeyTableBase* m_keys;
+    QVariantMap m_values; // small: a map, not a hash
     std::weak_ptr<DyXMLElement> m_element;
     static std::atomic<int> s_made;
 };

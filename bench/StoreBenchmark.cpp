@@ -1,0 +1,164 @@
+// The object store over a generated calendar: a fetch with a date qualifier
+// over the items of a loaded and bound calendar, and the whole round of
+// load + bind + commit + write of the package. Each run prints items per
+// second; after the runs the time per item of the largest calendar is
+// compared with that of the smallest (about 1 when time grows linearly).
+// Domain objects are the test stand-ins, registered as the domain classes.
+
+#include "EventsGenerator.h"
+#include "TestDomainObjects.h"
+
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLGenericRecord.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+
+DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
+
+// A calendar package of `count` generated appointments in a temporary
+// folder, known by its URL text.
+class Package {
+public:
+    explicit Package(int count)
+    {
+        const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
+        QDir().mkpath(folder);
+        write(folder + QStringLiteral("/events.xml"), generateEventsDocument(count));
+        for (const QString& entity : {QStringLiteral("todos"), QStringLiteral("notes")})
+            write(folder + QStringLiteral("/%1.xml").arg(entity),
+                  (DyXMLEditingContext::documentHeader() + QStringLiteral("<%1/>\n").arg(entity)).toUtf8());
+        path = URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(folder));
+    }
+    ~Package() { context().closeDocumentsForPath(path, kEntities); }
+
+    // Loads the events and binds every item; answers the items.
+    DyXMLNodeList loadAndBind() const
+    {
+        const DyXMLNodeList items = context().loadElementsForDocumentPath(path, QStringLiteral("events")).value_or(DyXMLNodeList());
+        for (const DyXMLNodeRef& item : items)
+            item->valueForKey(QStringLiteral("uid"));
+        return items;
+    }
+
+    QString path;
+
+private:
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            std::fprintf(stderr, "can't write %s\n", qPrintable(file));
+    }
+    QTemporaryDir m_folder;
+};
+
+void setItemsPerSecond(benchmark::State& state)
+{
+    state.counters["items/s"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FetchWithDateQualifier(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    package.loadAndBind();
+    // About the middle of the generated dates.
+    const auto since = platform::CalendarDate::dateWithYear(2020, 1, 1, 0, 0, 0, QTimeZone::utc(),
+                                                            platform::CalendarDate::DateTimeFormat)
+                           .dateByAddingYears(0, 0, int(state.range(0)) / 6, 0, 0, 0);
+    const auto qualifier = DyXMLQualifier::qualifierWithFormat(QStringLiteral("startTime >= %@"), QVariant::fromValue(since));
+    size_t found = 0;
+    for (auto _ : state) {
+        const auto items = context().elementsForDocumentPath(package.path, QStringLiteral("events"), qualifier);
+        found = items ? items->size() : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+    setItemsPerSecond(state);
+}
+
+void BM_LoadBindCommitWrite(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    for (auto _ : state) {
+        context().closeDocumentsForPath(package.path, kEntities);
+        const DyXMLNodeList items = package.loadAndBind();
+        context().updateObject(nullptr, package.path, QStringLiteral("events"));
+        QString error;
+        if (!context().commitDocumentsForPathToFile(package.path, QString(), kEntities, &error))
+            state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(items.size());
+    }
+    setItemsPerSecond(state);
+}
+
+// Keeps the time per iteration of every run to compare sizes after the runs.
+class LinearityReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void printLinearity(const std::vector<int>& sizes) const
+    {
+        for (const char* name : {"BM_FetchWithDateQualifier", "BM_LoadBindCommitWrite"}) {
+            const auto small = times.find(std::string(name) + "/" + std::to_string(sizes.front()));
+            const auto large = times.find(std::string(name) + "/" + std::to_string(sizes.back()));
+            if (small == times.end() || large == times.end() || small->second <= 0)
+                continue;
+            const double perItemRatio = (large->second / sizes.back()) / (small->second / sizes.front());
+            std::printf("%s: time per item N=%d / N=%d = %.2f (linear: about 1)\n", name, sizes.back(), sizes.front(),
+                        perItemRatio);
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {});
+    platform::CalendarDate::setDefaultTimeZone(QTimeZone::utc());
+    TestDomainObject::registerClasses();
+    DyXMLGenericRecord::installAsElementClass();
+
+    std::vector<int> sizes = {5000, 10000, 20000};
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--smoke") == 0) {
+            sizes = {100, 200};
+            *it = minTime;
+            break;
+        }
+    for (int n : sizes) {
+        benchmark::RegisterBenchmark("BM_FetchWithDateQualifier", BM_FetchWithDateQualifier)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_LoadBindCommitWrite", BM_LoadBindCommitWrite)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    LinearityReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printLinearity(sizes);
+    benchmark::Shutdown();
+    return 0;
+}
