@@ -228,7 +228,7 @@ void DyXMLDocumentManager::setChanged(bool changed, const QUrl& url)
             return;
         }
     }
-    platform::log(QStringLiteral("DyXMLDocumentManager: document not found: %1").arg(key));
+    platform::log(QStringLiteral("DyXMLDocumentManager: document not found: %1").arg(platform::URLText::stringWithoutUserInfo(key)));
 }
 
 // --- Calendars
@@ -259,7 +259,9 @@ std::optional<DyXMLDocumentManager::DocumentList> DyXMLDocumentManager::document
         if (auto document = registered(key))
             documents.push_back(std::move(document));
         else
-            platform::log(QStringLiteral("no document found for path: %1 lookupKey: %2").arg(path, target));
+            platform::log(QStringLiteral("no document found for path: %1 lookupKey: %2")
+                              .arg(platform::URLText::stringWithoutUserInfo(path),
+                                   platform::URLText::stringWithoutUserInfo(kSchemeSeparator + target).mid(kSchemeSeparator.size())));
     }
     return documents.empty() ? std::nullopt : std::optional<DocumentList>(std::move(documents));
 }

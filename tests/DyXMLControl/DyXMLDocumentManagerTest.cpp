@@ -85,6 +85,10 @@ TEST(DyXMLDocumentManagerTest, MarkingAnUnknownDocumentChangedIsLogged)
     EXPECT_EQ(log.lines(),
               QStringList(QStringLiteral("DyXMLDocumentManager: document not found: file:///nowhere/Home.calendar/events.xml")));
     EXPECT_FALSE(registry().hasChangesForURL(unknown));
+
+    log.clear();
+    registry().setChanged(true, QUrl(QStringLiteral("http://anna:secret@example.org/cal/events.xml")));
+    EXPECT_EQ(log.lines(), QStringList(QStringLiteral("DyXMLDocumentManager: document not found: http://example.org/cal/events.xml")));
 }
 
 TEST(DyXMLDocumentManagerTest, DocumentsThatCannotBeReadAreNotRegistered)
