@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Boundary.h"
 #include "platform/core/Resources.h"
 
 #include <QHash>
@@ -92,11 +93,7 @@ const QImage& Image::pixels() const
         // Pixel rows run downwards; an unflipped image's y runs upwards from its bottom.
         if (!m_flipped)
             painter.setTransform(QTransform(1, 0, 0, -1, 0, m_size.height));
-        try {
-            m_draw(Rect(0, 0, m_size.width, m_size.height));
-        } catch (const std::exception& e) {
-            log(QStringLiteral("exception while drawing an image: %1").arg(QString::fromUtf8(e.what())));
-        }
+        catchAtBoundary(QStringLiteral("drawing an image"), [&] { m_draw(Rect(0, 0, m_size.width, m_size.height)); });
     }
     return m_cache;
 }

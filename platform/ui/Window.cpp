@@ -33,6 +33,9 @@ QHash<int, Window*>& registry()
 }
 
 Window* s_pointerWindow = nullptr;
+// Tracking loops waiting for their next event: while one waits, it is modal
+// and the input of every other window stays queued.
+int s_waitingLoops = 0;
 
 QRect rounded(const QRectF& r)
 {
@@ -265,15 +268,20 @@ void Window::makeKeyAndOrderFront()
 
 void Window::makeKeyWindow()
 {
+    if (takeKeyStatus() && m_host->isVisible())
+        m_host->activateWindow();
+}
+
+bool Window::takeKeyStatus()
+{
     Window* old = Application::keyWindow();
     if (old == this || !canBecomeKeyWindow())
-        return;
+        return false;
     if (old)
         old->resignKeyWindow();
     Application::setKeyWindow(this);
     becomeKeyWindow();
-    if (m_host->isVisible())
-        m_host->activateWindow();
+    return true;
 }
 
 void Window::makeMainWindow()
@@ -363,7 +371,13 @@ void Window::postEvent(const Event& event, bool atStart)
         m_queue.push_front(event);
     else
         m_queue.push_back(event);
-    if (m_dispatching || m_dispatchScheduled)
+    if (!m_dispatching)
+        scheduleDispatch();
+}
+
+void Window::scheduleDispatch()
+{
+    if (m_dispatchScheduled)
         return;
     m_dispatchScheduled = true;
     QTimer::singleShot(0, m_callContext.get(), [this] {
@@ -384,7 +398,8 @@ void Window::enqueueInput(const Event& event)
 
 void Window::dispatchQueuedEvents()
 {
-    if (m_dispatching)
+    // Another window's tracking loop is modal: this window's turn comes when it ends.
+    if (m_dispatching || s_waitingLoops > 0)
         return;
     // A handler may drop the last reference to the window.
     const auto keep = weak_from_this().lock();
@@ -425,14 +440,22 @@ std::optional<Event> Window::nextEventMatchingMask(EventMask mask, double timeou
         wake.setSingleShot(true);
         wake.start(int(std::ceil(timeout * 1000)));
     }
+    std::optional<Event> event;
+    ++s_waitingLoops;
     while (!m_closed) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (auto event = take())
-            return event;
+        if ((event = take()))
+            break;
         if (timeout > 0 && clock.elapsed() >= timeout * 1000)
             break;
     }
-    return std::nullopt;
+    if (--s_waitingLoops == 0) {
+        // What came for other windows meanwhile is handled now, in order.
+        for (Window* window : registry())
+            if (window != this && !window->m_queue.empty())
+                window->scheduleDispatch();
+    }
+    return event;
 }
 
 void Window::discardEventsMatchingMask(EventMask mask)
@@ -821,9 +844,10 @@ void Window::hostPaint(const QRect& region)
 
 void Window::hostActivated(bool active)
 {
+    // Qt activated the host already: only the key and main status follow.
     if (!active)
         return;
-    makeKeyWindow();
+    takeKeyStatus();
     makeMainWindow();
 }
 

@@ -185,6 +185,9 @@ public:
 
 private:
     void scheduleDisplay();
+    void scheduleDispatch();
+    // Becomes the key window (telling the old one); false when it is already or cannot be.
+    bool takeKeyStatus();
     void scheduleHostedUpdate();
     void updatePointerAreas(const Event& event);
 

@@ -118,6 +118,37 @@ TEST_F(TrackingFixture, QtInputArrivingDuringTheLoopIsQueuedForIt)
     EXPECT_EQ(view->seen.back(), QStringLiteral("key y")) << "the key press is handled after the loop";
 }
 
+TEST_F(TrackingFixture, OtherWindowsWaitWhileTheLoopRuns)
+{
+    struct KeyView : View {
+        std::vector<QString>* seen;
+        KeyView(const Rect& r, std::vector<QString>* s) : View(r), seen(s) {}
+        bool acceptsFirstResponder() const override { return true; }
+        void keyDown(const Event& e) override { seen->push_back(QStringLiteral("other window key ") + e.characters()); }
+    };
+    auto other = std::make_shared<Window>(Rect(400, 100, 100, 100));
+    auto keys = std::make_shared<KeyView>(Rect(0, 0, 100, 100), &view->seen);
+    other->contentView()->addSubview(keys);
+    other->makeFirstResponder(keys.get());
+    window->orderFront();
+    other->orderFront();
+
+    QWidget* host = window->host();
+    const double h = host->height();
+    QCoreApplication::postEvent(other->host(), new QKeyEvent(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k")));
+    const QPointF up(30, h - 30);
+    QCoreApplication::postEvent(host, new QMouseEvent(QEvent::MouseButtonRelease, up, host->mapToGlobal(up), Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+    window->postEvent(mouse(EventType::LeftMouseDown, 10, 10));
+    window->dispatchQueuedEvents();
+    // The other window's key arrived during the loop and waits for it to end.
+    ASSERT_EQ(view->seen.size(), 2u);
+    EXPECT_EQ(view->seen[1], QStringLiteral("up {30, 30}"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->seen.size(), 3u);
+    EXPECT_EQ(view->seen[2], QStringLiteral("other window key k"));
+}
+
 TEST_F(TrackingFixture, AnExceptionInAnEventHandlerIsReportedAndTheQueueGoesOn)
 {
     struct Throwing : View {
