@@ -1,0 +1,99 @@
+#include "daybrookLogic/Event.h"
+
+#include "DyFoundation/DayUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDay = 86400;
+
+// The rounded-up seconds from `from` to `to`; 0 when either is missing.
+double roundedInterval(const platform::CalendarDate& to, const platform::CalendarDate& from)
+{
+    if (!to.isValid() || !from.isValid())
+        return 0;
+    return std::ceil(to.timeIntervalSinceDate(from));
+}
+
+ComparisonResult ascendingWhen(bool first) { return first ? ComparisonResult::Ascending : ComparisonResult::Descending; }
+
+} // namespace
+
+double Event::duration() const
+{
+    const platform::CalendarDate end = endTime();
+    if (!end.isValid())
+        return 0;
+    // The elapsed time plus the change of the GMT offset: the wall-clock
+    // length, so a day over a daylight-saving change lasts 86400 seconds.
+    return roundedInterval(end, m_startTime) + (end.secondsFromGMT() - m_startTime.secondsFromGMT());
+}
+
+bool Event::hasEndTime() const { return endTime().isValid() && duration() > 0; }
+
+bool Event::isBannerEvent() const { return duration() >= kDay; }
+
+ComparisonResult Event::compare(const Event& other) const
+{
+    const float length = float(duration());
+    const float otherLength = float(other.duration());
+    if (length != 0 && otherLength != 0 && length != otherLength)
+        return ascendingWhen(length > otherLength);
+
+    const int priority = priorityType();
+    const int otherPriority = other.priorityType();
+    if (priority != 0 && otherPriority != 0) {
+        if (priority != otherPriority)
+            return ascendingWhen(priority < otherPriority);
+    } else if (priority != 0 || otherPriority != 0) {
+        return ascendingWhen(priority != 0);
+    }
+
+    if (m_created.isValid() && other.m_created.isValid() && m_created != other.m_created)
+        return ascendingWhen(m_created < other.m_created);
+    return ComparisonResult::Same;
+}
+
+ComparisonResult Event::compare(const Event& other, const platform::CalendarDate& startTime,
+                                const platform::CalendarDate& otherStartTime) const
+{
+    const platform::CalendarDate start = startTime.isValid() ? startTime : m_startTime;
+    const platform::CalendarDate otherStart = otherStartTime.isValid() ? otherStartTime : other.m_startTime;
+    if (start.isValid() && otherStart.isValid() && start != otherStart)
+        return ascendingWhen(start < otherStart);
+    return compare(other);
+}
+
+bool Event::startsWith(const Event& other) const { return roundedInterval(m_startTime, other.m_startTime) == 0; }
+bool Event::startsBefore(const Event& other) const { return roundedInterval(m_startTime, other.m_startTime) < 0; }
+bool Event::startsAfter(const Event& other) const { return roundedInterval(m_startTime, other.m_startTime) > 0; }
+bool Event::endsWith(const Event& other) const { return roundedInterval(endTime(), other.endTime()) == 0; }
+bool Event::endsBefore(const Event& other) const { return roundedInterval(endTime(), other.endTime()) < 0; }
+bool Event::endsAfter(const Event& other) const { return roundedInterval(endTime(), other.endTime()) > 0; }
+
+platform::CalendarDate Event::calculatedEndTimeForDate(const platform::CalendarDate& date) const
+{
+    const platform::CalendarDate end = endTime();
+    if (!end.isValid() || !date.isValid())
+        return platform::CalendarDate();
+    const double length = duration();
+    const platform::CalendarDate plain = date.dateByAddingTimeInterval(length);
+    if (!DayUtilities::isDayAligned(end))
+        return plain;
+    // Whole days by the calendar, so a daylight-saving change between does
+    // not move the midnight.
+    const double days = std::trunc(length / kDay);
+    if (days == 0)
+        return plain;
+    return DayUtilities::midnight(date, int(std::clamp(days, -1e6, 1e6)));
+}
+
+platform::CalendarDate Event::validateTimeValue(const platform::CalendarDate& timeValue, const platform::CalendarDate& date)
+{
+    if (!date.isValid() || !timeValue.isValid() || timeValue.description().size() >= 6)
+        return timeValue;
+    return date.withFields(date.yearOfCommonEra(), date.monthOfYear(), date.dayOfMonth(), timeValue.hourOfDay(),
+                           timeValue.minuteOfHour(), 0);
+}

@@ -1,0 +1,446 @@
+#include "daybrookLogic/Event.h"
+
+#include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrookLogic/Attachment.h"
+#include "daybrookLogic/Attendee.h"
+#include "daybrookLogic/Employee.h"
+#include "daybrookLogic/ObjectDyUniqueKeySupport.h"
+#include "daybrookLogic/ObjectLists.h"
+#include "daybrookLogic/Person.h"
+#include "daybrookLogic/Project.h"
+#include "daybrookLogic/Recurrence.h"
+#include "daybrookLogic/Reference.h"
+#include "daybrookLogic/Reminder.h"
+#include "daybrookLogic/StringDyXMLStringExtensions.h"
+#include "daybrookLogic/Task.h"
+
+#include <cmath>
+
+namespace {
+
+const DomainClassRegistration<Event> registration(QStringLiteral("Event"));
+
+const QStringList kPriorities = {QStringLiteral("veryhigh"), QStringLiteral("high"), QStringLiteral("normal"),
+                                 QStringLiteral("low"), QStringLiteral("verylow")};
+const QString kTrue = QStringLiteral("true");
+
+// A list key answers nothing for an empty list, so that no empty container
+// is written, and takes nothing as the empty list.
+template <class T> auto listKey(const std::vector<std::shared_ptr<T>>& (Event::*getter)() const)
+{
+    return [getter](const Event& event) { return ObjectLists::orNothing((event.*getter)()); };
+}
+
+template <class T> auto listSetter(void (Event::*setter)(const std::vector<std::shared_ptr<T>>&))
+{
+    return [setter](Event& event, const std::optional<std::vector<std::shared_ptr<T>>>& list) {
+        (event.*setter)(list.value_or(std::vector<std::shared_ptr<T>>()));
+    };
+}
+
+template <class T> void setList(std::vector<std::shared_ptr<T>>& field, const std::vector<std::shared_ptr<T>>& list)
+{
+    field.clear();
+    ObjectLists::addAll(field, list);
+}
+
+} // namespace
+
+Event::Event() = default;
+Event::~Event() = default;
+
+QString Event::className() const { return QStringLiteral("Event"); }
+
+const platform::KeyTableBase& Event::eventKeys()
+{
+    static const DomainKeyTable<Event> keys = DomainKeyTable<Event>()
+        .add(QStringLiteral("startTime"), &Event::startTime, &Event::setStartTime)
+        .add(QStringLiteral("endTime"), &Event::endTime, &Event::setEndTime)
+        .add(QStringLiteral("created"), &Event::created, &Event::setCreated)
+        .add(QStringLiteral("recurid"), &Event::recurid, &Event::setRecurid)
+        .add(
+            QStringLiteral("sequence"), [](const Event& event) { return std::optional<int>(event.sequence()); },
+            &Event::setSequence)
+        .add(QStringLiteral("uid"), &Event::uid, &Event::setUid)
+        .add(QStringLiteral("priority"), &Event::priority, &Event::setPriority)
+        .add(QStringLiteral("type"), &Event::type, &Event::setType)
+        .add(QStringLiteral("locked"), &Event::locked, &Event::setLocked)
+        .add(QStringLiteral("color"), &Event::color, &Event::setColor)
+        .add(QStringLiteral("summary"), &Event::summary, &Event::setSummary)
+        .add(QStringLiteral("note"), &Event::note, &Event::setNote)
+        .add(QStringLiteral("location"), &Event::location, &Event::setLocation)
+        .add(QStringLiteral("organizer"), &Event::organizer, &Event::setOrganizer)
+        .add(QStringLiteral("recurrence"), &Event::recurrence, &Event::setRecurrence)
+        .add(QStringLiteral("employee"), &Event::employee, &Event::setEmployee)
+        .add(QStringLiteral("task"), &Event::task, &Event::setTask)
+        .add(QStringLiteral("attachments"), listKey(&Event::attachments), listSetter(&Event::setAttachments))
+        .add(QStringLiteral("attendees"), listKey(&Event::attendees), listSetter(&Event::setAttendees))
+        .add(QStringLiteral("reminders"), listKey(&Event::reminders), listSetter(&Event::setReminders))
+        .add(QStringLiteral("references"), listKey(&Event::references), listSetter(&Event::setReferences))
+        .add(QStringLiteral("duration"), &Event::duration, &Event::setDuration)
+        .add(QStringLiteral("priorityType"), &Event::priorityType, &Event::setPriorityType)
+        .add(QStringLiteral("statusType"), &Event::statusType, &Event::setStatusType)
+        .addReadOnly(QStringLiteral("project"), &Event::project);
+    return keys;
+}
+
+const platform::KeyTableBase& Event::keyTable() const { return eventKeys(); }
+
+QString Event::priorityStringForType(int type)
+{
+    return type >= 1 && type <= kPriorities.size() ? kPriorities.at(type - 1) : QString();
+}
+
+int Event::priorityTypeForString(const QString& priority)
+{
+    if (priority.size() == 1 && priority.at(0) >= u'1' && priority.at(0) <= u'5')
+        return priority.at(0).unicode() - u'0';
+    return int(kPriorities.indexOf(priority) + 1);
+}
+
+void Event::setStartTime(const platform::CalendarDate& startTime)
+{
+    willChange();
+    m_startTime = startTime;
+}
+
+platform::CalendarDate Event::endTime() const
+{
+    if (!m_startTime.isValid() || !m_endTime.isValid())
+        return platform::CalendarDate();
+    return std::ceil(m_endTime.timeIntervalSinceDate(m_startTime)) > 0 ? m_endTime : platform::CalendarDate();
+}
+
+void Event::setEndTime(const platform::CalendarDate& endTime)
+{
+    willChange();
+    m_endTime = endTime;
+}
+
+void Event::setCreated(const platform::CalendarDate& created)
+{
+    willChange();
+    m_created = created;
+}
+
+void Event::setRecurid(const platform::CalendarDate& recurid)
+{
+    willChange();
+    m_recurid = recurid;
+}
+
+void Event::setSequence(std::optional<int> sequence)
+{
+    willChange();
+    m_sequence = sequence;
+}
+
+void Event::incrementSequence() { setSequence(m_sequence ? *m_sequence + 1 : 0); }
+
+void Event::setUid(const QString& uid)
+{
+    willChange();
+    m_uid = uid;
+}
+
+void Event::setPriority(const QString& priority)
+{
+    willChange();
+    m_priority = priority;
+}
+
+void Event::setType(const QString& type)
+{
+    willChange();
+    m_type = type;
+}
+
+void Event::setLocked(const QString& locked)
+{
+    willChange();
+    m_locked = locked;
+}
+
+void Event::setColor(const QString& color)
+{
+    willChange();
+    m_color = color;
+}
+
+void Event::setSummary(const std::optional<platform::AttributedString>& summary)
+{
+    willChange();
+    m_summary = summary;
+}
+
+void Event::setNote(const std::optional<platform::AttributedString>& note)
+{
+    willChange();
+    m_note = note;
+}
+
+void Event::setLocation(const QString& location)
+{
+    willChange();
+    m_location = location;
+}
+
+void Event::setOrganizer(const std::shared_ptr<Person>& organizer)
+{
+    willChange();
+    m_organizer = organizer;
+}
+
+void Event::setRecurrence(const std::shared_ptr<Recurrence>& recurrence)
+{
+    willChange();
+    m_recurrence = recurrence;
+}
+
+void Event::setEmployee(const std::shared_ptr<Employee>& employee)
+{
+    willChange();
+    m_employee = employee;
+}
+
+void Event::setTask(const std::shared_ptr<Task>& task)
+{
+    willChange();
+    m_task = task;
+}
+
+std::shared_ptr<Project> Event::project() const { return m_task ? m_task->project() : nullptr; }
+
+void Event::setXMLElement(const std::shared_ptr<DyXMLElement>& element) { m_element = element; }
+
+void Event::setDuration(double seconds) { setEndTime(m_startTime.dateByAddingTimeInterval(seconds)); }
+
+void Event::setPriorityType(int type) { setPriority(priorityStringForType(type)); }
+
+bool Event::isLocked() const { return m_locked == kTrue; }
+
+bool Event::isUnlocked() const { return m_locked.isNull() || m_locked == u"false"; }
+
+void Event::lock() { setLocked(kTrue); }
+
+void Event::unlock() { setLocked(QString()); }
+
+std::shared_ptr<Event> Event::newInstance() const { return std::make_shared<Event>(); }
+
+std::shared_ptr<Event> Event::copy() const
+{
+    std::shared_ptr<Event> other = newInstance();
+    other->setValuesFromOtherObject(*this);
+    return other;
+}
+
+std::shared_ptr<Event> Event::copyAsNewItem() const
+{
+    std::shared_ptr<Event> other = copy();
+    other->setUid(ObjectDyUniqueKeySupport::uidString());
+    return other;
+}
+
+void Event::setValuesFromOtherObject(const Event& other)
+{
+    setStartTime(other.m_startTime);
+    setEndTime(other.m_endTime);
+    setCreated(other.m_created);
+    setRecurid(other.m_recurid);
+    setSequence(other.m_sequence);
+    setUid(other.m_uid);
+    setPriority(other.m_priority);
+    setLocked(other.m_locked);
+    setType(other.m_type);
+    setSummary(other.m_summary);
+    setNote(other.m_note);
+    setAttachments(other.m_attachments);
+    setAttendees(other.m_attendees);
+    setReminders(other.m_reminders);
+    setReferences(other.m_references);
+    setColor(other.m_color);
+    setRecurrence(other.m_recurrence);
+    setEmployee(other.m_employee);
+    setTask(other.m_task);
+    setLocation(other.m_location);
+}
+
+void Event::setAttachments(const AttachmentList& attachments)
+{
+    willChange();
+    setList(m_attachments, attachments);
+}
+
+void Event::addToAttachments(const std::shared_ptr<Attachment>& attachment)
+{
+    willChange();
+    ObjectLists::addUnique(m_attachments, attachment);
+}
+
+void Event::addToAttachmentsFromArray(const AttachmentList& attachments)
+{
+    willChange();
+    ObjectLists::addAll(m_attachments, attachments);
+}
+
+void Event::removeFromAttachments(const std::shared_ptr<Attachment>& attachment)
+{
+    willChange();
+    ObjectLists::remove(m_attachments, attachment);
+}
+
+void Event::removeAttachmentsInArray(const AttachmentList& attachments)
+{
+    willChange();
+    ObjectLists::removeAll(m_attachments, attachments);
+}
+
+void Event::setAttendees(const AttendeeList& attendees)
+{
+    willChange();
+    setList(m_attendees, attendees);
+}
+
+void Event::addToAttendees(const std::shared_ptr<Attendee>& attendee)
+{
+    willChange();
+    ObjectLists::addUnique(m_attendees, attendee);
+}
+
+void Event::addToAttendeesFromArray(const AttendeeList& attendees)
+{
+    willChange();
+    ObjectLists::addAll(m_attendees, attendees);
+}
+
+void Event::removeFromAttendees(const std::shared_ptr<Attendee>& attendee)
+{
+    willChange();
+    ObjectLists::remove(m_attendees, attendee);
+}
+
+void Event::removeAttendeesInArray(const AttendeeList& attendees)
+{
+    willChange();
+    ObjectLists::removeAll(m_attendees, attendees);
+}
+
+void Event::setReferences(const ReferenceList& references)
+{
+    willChange();
+    setList(m_references, references);
+}
+
+void Event::addToReferences(const std::shared_ptr<Reference>& reference)
+{
+    willChange();
+    ObjectLists::addUnique(m_references, reference);
+}
+
+void Event::addToReferencesFromArray(const ReferenceList& references)
+{
+    willChange();
+    ObjectLists::addAll(m_references, references);
+}
+
+void Event::removeFromReferences(const std::shared_ptr<Reference>& reference)
+{
+    willChange();
+    ObjectLists::remove(m_references, reference);
+}
+
+void Event::removeReferencesInArray(const ReferenceList& references)
+{
+    willChange();
+    ObjectLists::removeAll(m_references, references);
+}
+
+void Event::setReminders(const ReminderList& reminders)
+{
+    willChange();
+    setList(m_reminders, reminders);
+}
+
+void Event::addToReminders(const std::shared_ptr<Reminder>& reminder)
+{
+    willChange();
+    ObjectLists::addUnique(m_reminders, reminder);
+}
+
+void Event::removeFromReminders(const std::shared_ptr<Reminder>& reminder)
+{
+    willChange();
+    ObjectLists::remove(m_reminders, reminder);
+}
+
+void Event::addAttachmentWithUrlString(const QString& link, const std::optional<platform::AttributedString>& summary)
+{
+    auto attachment = std::make_shared<Attachment>();
+    attachment->setHref(link);
+    attachment->setSummary(summary);
+    addToAttachments(attachment);
+}
+
+void Event::addAttachmentWithUrlStringAttributes(const QString& link,
+                                                 const std::optional<platform::TextAttributes>& attributes)
+{
+    using namespace StringDyXMLStringExtensions;
+    QString href = link;
+    QString text;
+    if (isValidEmailAddress(link)) {
+        QString plain = StringDyXMLURLStringExtensions::unpercentEscapeString(link);
+        if (plain.isNull())
+            plain = link;
+        text = emailAddressPrefix(plain);
+        href = StringDyXMLURLStringExtensions::percentEscapeString(plain);
+    } else {
+        text = URLStringDescription(link);
+    }
+    addAttachmentWithUrlString(href, platform::AttributedString(text, attributes.value_or(platform::TextAttributes())));
+}
+
+void Event::addAttendeeWithName(const QString& name, const QString& link, const QString& source)
+{
+    auto attendee = std::make_shared<Attendee>();
+    attendee->setName(name);
+    attendee->setHref(link);
+    attendee->setSrc(source);
+    addToAttendees(attendee);
+}
+
+void Event::addAttendeeWithName(const QString& name, const QString& link) { addAttendeeWithName(name, link, QString()); }
+
+void Event::addAttendeeWithName(const QString& name) { addAttendeeWithName(name, QString(), QString()); }
+
+void Event::addReferenceForEvent(const Event& event, const QString& source)
+{
+    auto reference = std::make_shared<Reference>();
+    reference->setRefID(event.uid());
+    reference->setSource(source);
+    addToReferences(reference);
+}
+
+void Event::setReminder(const std::shared_ptr<Reminder>& reminder)
+{
+    setReminders(reminder ? ReminderList{reminder} : ReminderList());
+}
+
+std::shared_ptr<Reminder> Event::reminderForType(int actionType) const
+{
+    for (const auto& reminder : m_reminders)
+        if (reminder->actionType() == actionType)
+            return reminder;
+    return nullptr;
+}
+
+std::shared_ptr<Reminder> Event::reminderForAction(const QString& action) const
+{
+    return reminderForType(Reminder::reminderTypeForAction(action));
+}
+
+void Event::addReminderType(int actionType, const QString& argument)
+{
+    auto reminder = std::make_shared<Reminder>();
+    reminder->setAction(Reminder::reminderActionForType(actionType, argument));
+    addToReminders(reminder);
+}

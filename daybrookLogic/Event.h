@@ -1,0 +1,280 @@
+#pragma once
+
+#include "DyXMLControl/DyXMLUserObject.h"
+#include "daybrookLogic/DomainKeyTable.h"
+#include "daybrookLogic/EventStatusTable.h"
+#include "platform/core/AttributedString.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Object.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Attachment;
+class Attendee;
+class Employee;
+class Person;
+class Project;
+class Recurrence;
+class Reference;
+class Reminder;
+class Task;
+
+// The three-way answer of the item comparisons.
+enum class ComparisonResult { Ascending = -1, Same = 0, Descending = 1 };
+
+// Everything that stands in a calendar: the common base of the kinds
+// Appointment, ToDo and Note (the three the application makes, one per
+// entity document "events", "todos", "notes") and the time-tracking kinds
+// TravelTime, WorkTime and Expense. Every field is a key of the same name,
+// and the item's XML attribute or child element carries that name.
+//
+// An item owns its values; a copy shares them (no deep copy). The lists
+// (attachments, attendees, reminders, references) are nothing rather than
+// empty: setting an empty list or removing the last element leaves none.
+// Objects in the lists are equal when they are the same object.
+//
+// Status: the kinds with a status keyword (Appointment, ToDo, Note) keep it
+// in the file as text and answer it as a number through their status table
+// (EventStatusTable); a plain item and the time-tracking kinds have none.
+class Event : public platform::Object, public platform::KeyValueCoding, public DyXMLUserObject {
+public:
+    using AttachmentList = std::vector<std::shared_ptr<Attachment>>;
+    using AttendeeList = std::vector<std::shared_ptr<Attendee>>;
+    using ReminderList = std::vector<std::shared_ptr<Reminder>>;
+    using ReferenceList = std::vector<std::shared_ptr<Reference>>;
+
+    Event();
+    ~Event() override;
+
+    QString className() const override;
+    const platform::KeyTableBase& keyTable() const override;
+    static const platform::KeyTableBase& eventKeys();
+
+    // --- Class operations
+    // The length of a new item: 3600 seconds (Expense: 0).
+    static double defaultDuration() { return 3600; }
+    // 1 "veryhigh", 2 "high", 3 "normal", 4 "low", 5 "verylow"; else nothing.
+    static QString priorityStringForType(int type);
+    // The number of a priority keyword or of its digit "1" to "5"; else 0.
+    static int priorityTypeForString(const QString& priority);
+    // --- EventStatusProtocol, class forms: a plain item has no status
+    // keywords, so these answer nothing; the kinds with a status hide them.
+    static std::optional<QStringList> statusKeys() { return std::nullopt; }
+    static std::optional<EventStatusTable::Dictionary> statusDictionary() { return std::nullopt; }
+    static QString statusStringForType(int) { return QString(); }
+
+    // --- EventStatusProtocol, instance forms
+    // The status table of the item's kind; nullptr for a kind without one.
+    virtual const EventStatusTable* statusTable() const { return nullptr; }
+    // The status keyword as its number (0: none); setting an unknown number
+    // removes the status. A kind without a status answers 0 and ignores it.
+    virtual int statusType() const { return 0; }
+    virtual void setStatusType(int) {}
+
+    // --- Fields
+    const platform::CalendarDate& startTime() const { return m_startTime; }
+    virtual void setStartTime(const platform::CalendarDate& startTime);
+    // The stored end when a start exists and the end lies after it (by at
+    // least a second, rounded up); otherwise nothing. The stored end is
+    // kept either way.
+    platform::CalendarDate endTime() const;
+    const platform::CalendarDate& storedEndTime() const { return m_endTime; }
+    virtual void setEndTime(const platform::CalendarDate& endTime);
+    const platform::CalendarDate& created() const { return m_created; }
+    void setCreated(const platform::CalendarDate& created);
+    // For an item that replaces one occurrence of a repeated item: the start
+    // of the occurrence it replaces.
+    const platform::CalendarDate& recurid() const { return m_recurid; }
+    void setRecurid(const platform::CalendarDate& recurid);
+    // The revision counter; 0 when none is stored.
+    int sequence() const { return m_sequence.value_or(0); }
+    const std::optional<int>& storedSequence() const { return m_sequence; }
+    void setSequence(std::optional<int> sequence);
+    // n becomes n + 1; no number becomes 0.
+    void incrementSequence();
+    QString uid() const { return m_uid; }
+    void setUid(const QString& uid);
+    QString priority() const { return m_priority; }
+    void setPriority(const QString& priority);
+    // The kind letter of the time-tracking kinds ("T", "W", "E").
+    QString type() const { return m_type; }
+    void setType(const QString& type);
+    // "true" when locked.
+    QString locked() const { return m_locked; }
+    void setLocked(const QString& locked);
+    QString color() const { return m_color; }
+    void setColor(const QString& color);
+    const std::optional<platform::AttributedString>& summary() const { return m_summary; }
+    void setSummary(const std::optional<platform::AttributedString>& summary);
+    const std::optional<platform::AttributedString>& note() const { return m_note; }
+    void setNote(const std::optional<platform::AttributedString>& note);
+    QString location() const { return m_location; }
+    void setLocation(const QString& location);
+    const std::shared_ptr<Person>& organizer() const { return m_organizer; }
+    void setOrganizer(const std::shared_ptr<Person>& organizer);
+    const std::shared_ptr<Recurrence>& recurrence() const { return m_recurrence; }
+    void setRecurrence(const std::shared_ptr<Recurrence>& recurrence);
+    const std::shared_ptr<Employee>& employee() const { return m_employee; }
+    void setEmployee(const std::shared_ptr<Employee>& employee);
+    const std::shared_ptr<Task>& task() const { return m_task; }
+    void setTask(const std::shared_ptr<Task>& task);
+    // The task's project.
+    std::shared_ptr<Project> project() const;
+
+    // --- DyXMLUserObject: the record that holds the item, not owned;
+    // nullptr for an item in no document. Setting nullptr detaches it.
+    std::shared_ptr<DyXMLElement> XMLElement() const override { return m_element.lock(); }
+    void setXMLElement(const std::shared_ptr<DyXMLElement>& element) override;
+
+    // --- Derived values
+    // end = start + seconds.
+    void setDuration(double seconds);
+    int priorityType() const { return priorityTypeForString(m_priority); }
+    void setPriorityType(int type);
+    bool isLocked() const;
+    // No locked text, or "false".
+    bool isUnlocked() const;
+    void lock();
+    void unlock();
+
+    // --- Creating and copying
+    // A new item of the same class with this one's values and no element.
+    virtual std::shared_ptr<Event> copy() const;
+    // A copy that becomes a new item of a calendar: a new uid, so that two
+    // items of one calendar never share one.
+    std::shared_ptr<Event> copyAsNewItem() const;
+    // Copies through the setters: times, creation, recurid, sequence, uid,
+    // priority, lock, type, texts, lists, colour, rule, employee, task and
+    // location; the kinds add their own fields.
+    virtual void setValuesFromOtherObject(const Event& other);
+    // A new item of class T with the other item's values.
+    template <class T> static std::shared_ptr<T> withOtherObject(const Event& other)
+    {
+        auto item = std::make_shared<T>();
+        item->setValuesFromOtherObject(other);
+        return item;
+    }
+
+    // --- Lists. set… stores a copy, or nothing for an empty list;
+    // addTo… appends unless the same object is there already; addTo…FromArray
+    // appends all; removeFrom… and remove…InArray remove every occurrence.
+    const AttachmentList& attachments() const { return m_attachments; }
+    void setAttachments(const AttachmentList& attachments);
+    void addToAttachments(const std::shared_ptr<Attachment>& attachment);
+    void addToAttachmentsFromArray(const AttachmentList& attachments);
+    void removeFromAttachments(const std::shared_ptr<Attachment>& attachment);
+    void removeAttachmentsInArray(const AttachmentList& attachments);
+
+    const AttendeeList& attendees() const { return m_attendees; }
+    void setAttendees(const AttendeeList& attendees);
+    void addToAttendees(const std::shared_ptr<Attendee>& attendee);
+    void addToAttendeesFromArray(const AttendeeList& attendees);
+    void removeFromAttendees(const std::shared_ptr<Attendee>& attendee);
+    void removeAttendeesInArray(const AttendeeList& attendees);
+
+    const ReferenceList& references() const { return m_references; }
+    void setReferences(const ReferenceList& references);
+    void addToReferences(const std::shared_ptr<Reference>& reference);
+    void addToReferencesFromArray(const ReferenceList& references);
+    void removeFromReferences(const std::shared_ptr<Reference>& reference);
+    void removeReferencesInArray(const ReferenceList& references);
+
+    const ReminderList& reminders() const { return m_reminders; }
+    void setReminders(const ReminderList& reminders);
+    void addToReminders(const std::shared_ptr<Reminder>& reminder);
+    void removeFromReminders(const std::shared_ptr<Reminder>& reminder);
+
+    // --- Builders
+    void addAttachmentWithUrlString(const QString& link, const std::optional<platform::AttributedString>& summary);
+    // The summary is made from the link: for an e-mail address its name
+    // part, else the link's display name; the link of an e-mail address is
+    // stored percent-escaped.
+    void addAttachmentWithUrlStringAttributes(const QString& link,
+                                              const std::optional<platform::TextAttributes>& attributes);
+    void addAttachmentWithUrlString(const QString& link) { addAttachmentWithUrlStringAttributes(link, std::nullopt); }
+    void addAttendeeWithName(const QString& name, const QString& link, const QString& source);
+    void addAttendeeWithName(const QString& name, const QString& link);
+    void addAttendeeWithName(const QString& name);
+    // A reference whose refID is the other item's uid.
+    void addReferenceForEvent(const Event& event, const QString& source = QString());
+
+    // --- Reminders
+    // The list becomes the one reminder.
+    void setReminder(const std::shared_ptr<Reminder>& reminder);
+    // The first reminder with that action number (Reminder::Action), or of
+    // the action of the text; nullptr when none.
+    std::shared_ptr<Reminder> reminderForType(int actionType) const;
+    std::shared_ptr<Reminder> reminderForAction(const QString& action) const;
+    // Adds a reminder whose action is the keyword of the number, with ":"
+    // and the argument when it is not empty.
+    void addReminderType(int actionType, const QString& argument);
+
+    // --- EventTimeExtensions
+    // The wall-clock length: seconds from start to end, rounded up, plus the
+    // change of the GMT offset from the start (in its zone) to the end (in
+    // its zone); 0 without an end.
+    double duration() const;
+    bool hasStartTime() const { return m_startTime.isValid(); }
+    // An end is answered and the duration is above 0.
+    bool hasEndTime() const;
+    // One day or longer.
+    bool isBannerEvent() const;
+    // The order of items that start together: the longer first, then the
+    // higher priority (an item with a priority before one without), then
+    // the earlier created. Not transitive when durations or priorities are
+    // missing: sort with a total order built on it, never with it alone.
+    ComparisonResult compare(const Event& other) const;
+    // By start first (a missing start is taken from the item), then compare().
+    ComparisonResult compare(const Event& other, const platform::CalendarDate& startTime,
+                             const platform::CalendarDate& otherStartTime) const;
+    // Starts (ends) less than a second apart, before or after, on the
+    // rounded-up interval; a missing time counts as no difference.
+    bool startsWith(const Event& other) const;
+    bool startsBefore(const Event& other) const;
+    bool startsAfter(const Event& other) const;
+    bool endsWith(const Event& other) const;
+    bool endsBefore(const Event& other) const;
+    bool endsAfter(const Event& other) const;
+    // The end of an occurrence that starts at the date: the date plus the
+    // duration; for an item that ends at midnight and lasts whole days, the
+    // midnight that many calendar days after the date's day. Nothing
+    // without an end.
+    platform::CalendarDate calculatedEndTimeForDate(const platform::CalendarDate& date) const;
+    // A time value written with hours and minutes only (its text shorter
+    // than 6 characters) moved onto the date with seconds 0; a full date,
+    // or any value without a date, unchanged.
+    static platform::CalendarDate validateTimeValue(const platform::CalendarDate& timeValue,
+                                                    const platform::CalendarDate& date);
+
+protected:
+    // A new item of this class.
+    virtual std::shared_ptr<Event> newInstance() const;
+
+private:
+    platform::CalendarDate m_startTime;
+    platform::CalendarDate m_endTime;
+    platform::CalendarDate m_created;
+    platform::CalendarDate m_recurid;
+    std::optional<int> m_sequence;
+    QString m_uid;
+    QString m_priority;
+    QString m_type;
+    QString m_locked;
+    QString m_color;
+    std::optional<platform::AttributedString> m_summary;
+    std::optional<platform::AttributedString> m_note;
+    QString m_location;
+    std::shared_ptr<Person> m_organizer;
+    std::shared_ptr<Recurrence> m_recurrence;
+    std::shared_ptr<Employee> m_employee;
+    std::shared_ptr<Task> m_task;
+    AttachmentList m_attachments;
+    AttendeeList m_attendees;
+    ReminderList m_reminders;
+    ReferenceList m_references;
+    std::weak_ptr<DyXMLElement> m_element;
+};

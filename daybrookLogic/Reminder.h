@@ -1,0 +1,121 @@
+#pragma once
+
+#include "daybrookLogic/DomainKeyTable.h"
+#include "platform/core/AttributedString.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Object.h"
+#include "platform/core/Timer.h"
+
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class ReminderTimerDelegate;
+
+// An alarm of an item: when it goes off relative to an occurrence (so many
+// units before its start, or at a fixed time), what it does (show a message,
+// open a link, play a sound, send an e-mail) and whether it has been dealt
+// with. It computes its fire time for an occurrence, tells whether that time
+// lies in the alarm window around now (yesterday and today), and schedules
+// a one-shot timer that calls back a delegate; it owns that timer and stops
+// it when it goes.
+//
+// Keywords stand in the file; numbers are used in memory:
+//   unit    1 "minutes", 2 "hours", 3 "days", 4 "weeks", 5 "months",
+//           6 "time" (the value is a date), 0 anything else
+//   action  1 "display" (also no or an unknown keyword), 2 "url",
+//           3 "sound", 4 "email"; an argument may follow after ":"
+//   status  1 "clean" (dealt with), 0 anything else
+class Reminder : public platform::Object, public platform::KeyValueCoding {
+public:
+    enum Unit { NoUnit = 0, Minutes = 1, Hours = 2, Days = 3, Weeks = 4, Months = 5, Time = 6 };
+    enum Action { Display = 1, URL = 2, Sound = 3, Email = 4 };
+    enum Status { NoStatus = 0, Clean = 1 };
+
+    Reminder() = default;
+    // Sets the unit by number, the value and the action.
+    Reminder(const QString& action, int unitType, const QString& value);
+    ~Reminder() override;
+    Reminder(const Reminder&) = delete;
+    Reminder& operator=(const Reminder&) = delete;
+
+    QString className() const override;
+    const platform::KeyTableBase& keyTable() const override;
+
+    // 2 "url", 3 "sound", 4 "email", any other number "display".
+    static QString actionTypeStringForType(int type);
+    // The number of the keyword before the first ":" of the action text.
+    static int reminderTypeForAction(const QString& action);
+    // 1 for "clean", else 0.
+    static int reminderStatusTypeForString(const QString& status);
+    // The keyword of the number, then ":" and the argument when it is not empty.
+    static QString reminderActionForType(int type, const QString& argument);
+    // A new reminder with the action made of the action text's number and
+    // the argument, and the unit and value.
+    static std::shared_ptr<Reminder> reminderForActionType(const QString& action, const QString& argument, int unitType,
+                                                           const QString& value);
+
+    QString unit() const { return m_unit; }
+    void setUnit(const QString& unit);
+    // The number of units before the start; for the unit "time" a date text.
+    QString value() const { return m_value; }
+    void setValue(const QString& value);
+    QString action() const { return m_action; }
+    void setAction(const QString& action);
+    QString status() const { return m_status; }
+    void setStatus(const QString& status);
+    // The message text.
+    const std::optional<platform::AttributedString>& note() const { return m_note; }
+    void setNote(const std::optional<platform::AttributedString>& note);
+    const QVariantMap& userInfo() const { return m_userInfo; }
+    void setUserInfo(const QVariantMap& userInfo) { m_userInfo = userInfo; }
+    const platform::TimerRef& timer() const { return m_timer; }
+
+    int unitType() const;
+    // Sets the keyword of 1 to 6; any other number leaves the unit as it is.
+    void setUnitType(int type);
+    int actionType() const { return reminderTypeForAction(m_action); }
+    QString actionTypeString() const { return actionTypeStringForType(actionType()); }
+    // The text after the first ":" of the action; nothing without one.
+    QString actionString() const;
+    // Not supported: logs "Reminder: not implemented: - setActionType:%@"
+    // with the keyword and changes nothing.
+    void setActionType(int type);
+    int statusType() const { return reminderStatusTypeForString(m_status); }
+    // 1 sets "clean", any other number removes the status.
+    void setStatusType(int type);
+
+    // The fire time for an occurrence starting at the date: the start moved
+    // back by the value in the unit (a fraction cut toward zero; weeks as 7
+    // days, months by the calendar), or the date of a "time" value; nothing
+    // for another unit or a value that is not a date.
+    platform::CalendarDate fireDateForDate(const platform::CalendarDate& start) const;
+    // The fire time when the occurrence starts after the beginning of
+    // yesterday and the fire time's day is yesterday or today; else nothing.
+    platform::CalendarDate alarmDateForDate(const platform::CalendarDate& start) const;
+    // Stops any timer, keeps the user information and, with a delegate and
+    // an alarm time, schedules a one-shot timer on the current thread that
+    // fires at the alarm time (at least 1 second from now) and sends it to
+    // the delegate (held weakly). Answers the timer, or nullptr.
+    platform::TimerRef registerTimerForDate(const platform::CalendarDate& start,
+                                            const std::shared_ptr<ReminderTimerDelegate>& delegate,
+                                            const QVariantMap& userInfo);
+    // Stops and drops the timer.
+    void releaseTimer();
+    // The timer's fire time in the local time zone; nothing without a timer.
+    platform::CalendarDate fireDate() const;
+
+    // A new reminder with the same unit, value, action, note and user
+    // information; no status and no timer.
+    std::shared_ptr<Reminder> copy() const;
+
+private:
+    QString m_unit;
+    QString m_value;
+    QString m_action;
+    QString m_status;
+    std::optional<platform::AttributedString> m_note;
+    platform::TimerRef m_timer;
+    QVariantMap m_userInfo;
+};
