@@ -450,13 +450,13 @@ void MonthView::resetObserverForWindow(platform::Window* window)
 {
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto self = std::static_pointer_cast<MonthView>(weak_from_this().lock());
+    // One registration per name, however often the view moves between windows.
+    center.removeObserver(this);
     if (window && useNotifications() && self) {
         center.addObserver(self, DateSelectedNotification, QVariant(),
                            [this](const platform::Notification& n) { selectDateNotification(n); });
         center.addObserver(self, SetDateRangeNotification, QVariant(),
                            [this](const platform::Notification& n) { setDateRangeNotification(n); });
-    } else {
-        center.removeObserver(this);
     }
 }
 
