@@ -1,6 +1,5 @@
 #include "platform/ui/Button.h"
 
-#include "platform/ui/Application.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -21,10 +20,7 @@ QAbstractButton* makeButton(Button::Type type)
 Button::Button(const Rect& frame, Type type) : HostedView(makeButton(type), frame)
 {
     QObject::connect(button(), &QAbstractButton::clicked, button(), [this] {
-        runFromWidget(QStringLiteral("button action"), [this] {
-            if (!m_action.isEmpty())
-                Application::sendAction(m_action, m_target, this);
-        });
+        runFromWidget(QStringLiteral("button action"), [this] { sendAction(); });
     });
 }
 
@@ -53,12 +49,6 @@ void Button::setState(int state)
 {
     if (button() && button()->isCheckable())
         button()->setChecked(state != 0);
-}
-
-void Button::setAction(const QString& action, Responder* target)
-{
-    m_action = action;
-    m_target = target;
 }
 
 void Button::performClick()

@@ -22,17 +22,11 @@ public:
     int state() const;
     void setState(int state);
 
-    const QString& action() const { return m_action; }
-    // target is not owned.
-    void setAction(const QString& action, Responder* target = nullptr);
     // Clicks the button as the user does.
     void performClick();
 
     QAbstractButton* button() const;
 
-private:
-    QString m_action;
-    Responder* m_target = nullptr;
 };
 
 } // namespace platform

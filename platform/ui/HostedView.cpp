@@ -1,5 +1,6 @@
 #include "platform/ui/HostedView.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Boundary.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
@@ -51,6 +52,18 @@ void HostedView::setEnabled(bool enabled)
 {
     if (m_widget)
         m_widget->setEnabled(enabled);
+}
+
+void HostedView::setAction(const QString& action, Responder* target)
+{
+    m_action = action;
+    m_target = target;
+}
+
+void HostedView::sendAction()
+{
+    if (!m_action.isEmpty())
+        Application::sendAction(m_action, m_target, this);
 }
 
 void HostedView::viewDidMoveToWindow()

@@ -24,6 +24,14 @@ public:
     bool isEnabled() const;
     void setEnabled(bool enabled);
 
+    // The action the control sends by name: to target, or along the
+    // responder chains when target is nullptr (target is not owned).
+    const QString& action() const { return m_action; }
+    Responder* target() const { return m_target; }
+    void setAction(const QString& action, Responder* target = nullptr);
+    // Sends the action now, with the control as sender (nothing without an action).
+    void sendAction();
+
     // Puts the widget where the view shows now.
     void updateWidgetGeometry();
 
@@ -37,6 +45,8 @@ protected:
 
 private:
     QPointer<QWidget> m_widget;
+    QString m_action;
+    Responder* m_target = nullptr;
 };
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/ui/PopUpButton.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/QtFont.h"
 
 #include <QComboBox>
@@ -101,18 +100,6 @@ void PopUpButton::chooseItemAtIndex(int index)
         return;
     comboBox()->setCurrentIndex(index);
     emit comboBox()->activated(index);
-}
-
-void PopUpButton::setAction(const QString& action, Responder* target)
-{
-    m_action = action;
-    m_target = target;
-}
-
-void PopUpButton::sendAction()
-{
-    if (!m_action.isEmpty())
-        Application::sendAction(m_action, m_target, this);
 }
 
 bool PopUpButton::isBordered() const

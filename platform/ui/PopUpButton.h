@@ -42,9 +42,6 @@ public:
     // Chooses the item as the user does: selects it and sends the action.
     void chooseItemAtIndex(int index);
 
-    const QString& action() const { return m_action; }
-    // target is not owned.
-    void setAction(const QString& action, Responder* target = nullptr);
 
     // Appearance: the bezel style number is kept for those that ask; the
     // border, the font and the arrow show.
@@ -60,10 +57,6 @@ public:
     QComboBox* comboBox() const;
 
 private:
-    void sendAction();
-
-    QString m_action;
-    Responder* m_target = nullptr;
     int m_bezelStyle = 0;
     Font m_font;
     ArrowPosition m_arrowPosition = ArrowPosition::ArrowAtBottom;

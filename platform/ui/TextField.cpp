@@ -1,6 +1,5 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/QtFont.h"
 
 #include <QLineEdit>
@@ -50,18 +49,6 @@ void TextField::setFont(const Font& font)
 {
     if (lineEdit())
         lineEdit()->setFont(QtFont::toQFont(font));
-}
-
-void TextField::setAction(const QString& action, Responder* target)
-{
-    m_action = action;
-    m_target = target;
-}
-
-void TextField::sendAction()
-{
-    if (!m_action.isEmpty())
-        Application::sendAction(m_action, m_target, this);
 }
 
 } // namespace platform

@@ -22,17 +22,9 @@ public:
     void setPlaceholderString(const QString& text);
     void setFont(const Font& font);
 
-    const QString& action() const { return m_action; }
-    // target is not owned.
-    void setAction(const QString& action, Responder* target = nullptr);
-    // Sends the action now (as Return does).
-    void sendAction();
 
     QLineEdit* lineEdit() const;
 
-private:
-    QString m_action;
-    Responder* m_target = nullptr;
 };
 
 } // namespace platform
