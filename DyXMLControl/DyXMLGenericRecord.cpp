@@ -35,7 +35,10 @@ double leadingNumber(const QString& text)
     platform::Scanner scanner(text);
     scanner.setCharactersToBeSkipped(&platform::CharacterSet::whitespaceAndNewline());
     double value = 0;
-    return scanner.scanDouble(&value) ? value : 0;
+    if (scanner.scanDouble(&value))
+        return value;
+    platform::log(QStringLiteral("DyXMLGenericRecord: \"%1\" is not a number, read as 0").arg(text));
+    return 0;
 }
 
 // An object of the class, made from the text when the class has a from-text
@@ -54,6 +57,8 @@ QVariant valueFromAttributeText(const QString& text, const QString& type)
         return leadingNumber(text);
     if (type == u"NSCalendarDate" || type == u"NSDate") {
         const std::optional<platform::CalendarDate> date = platform::CalendarDate::fromDocumentText(text);
+        if (!date)
+            platform::log(QStringLiteral("DyXMLGenericRecord: \"%1\" is not a date, read as none").arg(text));
         return date ? QVariant::fromValue(*date) : QVariant();
     }
     if (isRichTextType(type))

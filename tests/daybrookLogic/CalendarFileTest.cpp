@@ -1,0 +1,263 @@
+#include "LogicTestSupport.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLGenericRecord.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrookLogic/Appointment.h"
+#include "daybrookLogic/Attachment.h"
+#include "daybrookLogic/Attendee.h"
+#include "daybrookLogic/DayRule.h"
+#include "daybrookLogic/Expense.h"
+#include "daybrookLogic/Note.h"
+#include "daybrookLogic/Recurrence.h"
+#include "daybrookLogic/Reference.h"
+#include "daybrookLogic/Reminder.h"
+#include "daybrookLogic/ToDo.h"
+#include "daybrookLogic/TravelTime.h"
+#include "daybrookLogic/WorkTime.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy of a calendar package of tests/data/logic in a temporary folder,
+// read through the object store, which forgets it after each test. Dates
+// are read in UTC.
+class CalendarFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { context().closeDocumentsForPath(m_package, kEntities); }
+
+    static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
+
+    void open(const QString& name)
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_source = QStringLiteral(DY_TEST_DATA_DIR "/logic/") + name;
+        const QString target = m_folder.filePath(name);
+        QDir().mkpath(target);
+        for (const QString& entity : kEntities)
+            QFile::copy(QStringLiteral("%1/%2.xml").arg(m_source, entity), QStringLiteral("%1/%2.xml").arg(target, entity));
+        m_package = URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(target));
+    }
+
+    // The domain objects of an entity's items, in document order.
+    template <class T = Event> std::vector<std::shared_ptr<T>> objects(const QString& entity)
+    {
+        std::vector<std::shared_ptr<T>> result;
+        for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(m_package, entity).value_or(DyXMLNodeList())) {
+            auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
+            if (!record)
+                continue;
+            record->valueForKey(QStringLiteral("uid")); // binds the object
+            result.push_back(std::dynamic_pointer_cast<T>(record->userObjectRef()));
+        }
+        return result;
+    }
+
+    // The entity document as the store writes it after rebuilding every
+    // item from its object.
+    QByteArray written(const QString& entity)
+    {
+        context().setChanged(true, m_package, {entity});
+        context().commitDocumentsForPath(m_package, {entity});
+        return context().dataForDocumentPath(m_package, entity).value_or(QByteArray());
+    }
+
+    QByteArray original(const QString& entity) { return fileBytes(QStringLiteral("%1/%2.xml").arg(m_source, entity)); }
+
+    platform::DefaultTimeZoneScope m_utc{"UTC"};
+    QTemporaryDir m_folder;
+    QString m_source;
+    QString m_package;
+};
+
+} // namespace
+
+TEST_F(CalendarFileTest, EveryElementAndAttributeLoadsIntoTypedValuesAndIsWrittenBackEqual)
+{
+    open(QStringLiteral("Every.calendar"));
+    const auto events = objects("events");
+    ASSERT_EQ(events.size(), 6u);
+    const QStringList kinds = {"Appointment", "Appointment", "Appointment", "TravelTime", "WorkTime", "Expense"};
+    for (size_t i = 0; i < events.size(); ++i) {
+        ASSERT_TRUE(events[i]) << i;
+        EXPECT_EQ(events[i]->className(), kinds[qsizetype(i)]);
+        EXPECT_EQ(events[i]->XMLElement()->name(), kinds[qsizetype(i)]);
+    }
+
+    const auto lunch = std::dynamic_pointer_cast<Appointment>(events[0]);
+    EXPECT_EQ(textOf(lunch->startTime()), QStringLiteral("2006-05-02 10:00:00 +0000"));
+    EXPECT_EQ(lunch->duration(), 5400);
+    EXPECT_EQ(lunch->created().calendarFormat(), platform::CalendarDate::ZonedDateTimeFormat);
+    EXPECT_EQ(lunch->sequence(), 2);
+    EXPECT_EQ(lunch->priorityType(), 2);
+    EXPECT_TRUE(lunch->isUnlocked());
+    EXPECT_EQ(lunch->statusType(), 2);
+    EXPECT_EQ(lunch->summary()->string(), QStringLiteral("Lunch with Anna & Ben"));
+    EXPECT_EQ(lunch->note()->string(), QStringLiteral("Bring the <slides>"));
+    EXPECT_EQ(lunch->location(), QStringLiteral("Café &amp; Bar, Hauptstraße 5"));
+    ASSERT_TRUE(lunch->organizer());
+    EXPECT_EQ(lunch->organizer()->className(), QStringLiteral("Attendee"));
+    EXPECT_EQ(lunch->organizer()->name(), QStringLiteral("Carla Díaz"));
+    EXPECT_EQ(lunch->organizer()->href(), QStringLiteral("mailto:carla@example.org"));
+    EXPECT_EQ(std::dynamic_pointer_cast<Attendee>(lunch->organizer())->src(), QStringLiteral("addressbook://42-C"));
+    ASSERT_TRUE(lunch->person());
+    EXPECT_EQ(lunch->person()->name(), QStringLiteral("Dana Lee"));
+
+    const auto rule = lunch->recurrence();
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->frequenceType(), Recurrence::Weekly);
+    EXPECT_EQ(rule->interval(), 2);
+    EXPECT_EQ(textOf(rule->until()), QStringLiteral("2006-06-30 00:00:00 +0000"));
+    EXPECT_EQ(rule->byDayArray(), QList<int>({2, 4, 5}));
+    EXPECT_EQ(rule->rangeType(), Recurrence::ByMonth);
+    EXPECT_EQ(rule->rangeValueArray(), QList<int>({5, 6}));
+    ASSERT_EQ(rule->dayrules().size(), 2u);
+    EXPECT_TRUE(rule->isExcludedForDate(dateOf("2006-05-16 18:00:00")));
+    EXPECT_FALSE(rule->isExcludedForDate(dateOf("2006-05-23 10:00:00")));
+
+    ASSERT_EQ(lunch->attachments().size(), 2u);
+    EXPECT_EQ(lunch->attachments()[0]->summary()->string(), QStringLiteral("Agenda"));
+    EXPECT_FALSE(lunch->attachments()[1]->summary());
+    EXPECT_EQ(lunch->attachments()[1]->url().scheme(), QStringLiteral("file"));
+    ASSERT_EQ(lunch->attendees().size(), 2u);
+    EXPECT_EQ(lunch->attendees()[0]->name(), QStringLiteral("Anna &amp; Ben"));
+    EXPECT_EQ(lunch->attendees()[1]->src(), QString());
+    ASSERT_EQ(lunch->references().size(), 2u);
+    EXPECT_EQ(lunch->references()[0]->refID(), QStringLiteral("780001-0002"));
+    EXPECT_TRUE(lunch->references()[1]->source().isNull());
+
+    struct ReminderCase {
+        int unit;
+        int action;
+        QString argument;
+        int status;
+    };
+    const std::vector<ReminderCase> reminders = {
+        {Reminder::Minutes, Reminder::Display, QString(), 0},
+        {Reminder::Hours, Reminder::Email, "anna@example.org", 1},
+        {Reminder::Days, Reminder::Sound, "Glass", 0},
+        {Reminder::Weeks, Reminder::URL, "http://example.org/agenda", 0},
+        {Reminder::Months, Reminder::URL, QString(), 0},
+        {Reminder::Time, Reminder::Email, QString(), 0},
+    };
+    ASSERT_EQ(lunch->reminders().size(), reminders.size());
+    for (size_t i = 0; i < reminders.size(); ++i) {
+        const auto& r = lunch->reminders()[i];
+        EXPECT_EQ(r->unitType(), reminders[i].unit) << i;
+        EXPECT_EQ(r->actionType(), reminders[i].action) << i;
+        EXPECT_EQ(r->actionString(), reminders[i].argument) << i;
+        EXPECT_EQ(r->statusType(), reminders[i].status) << i;
+    }
+    EXPECT_EQ(lunch->reminders()[1]->note()->string(), QStringLiteral("Leave now"));
+    EXPECT_EQ(textOf(lunch->reminders()[5]->fireDateForDate(lunch->startTime())),
+              QStringLiteral("2006-05-01 18:00:00 +0200"));
+    EXPECT_EQ(textOf(lunch->reminders()[4]->fireDateForDate(lunch->startTime())),
+              QStringLiteral("2006-04-02 10:00:00 +0000"));
+
+    const auto moved = events[1];
+    EXPECT_EQ(moved->uid(), lunch->uid());
+    EXPECT_EQ(textOf(moved->recurid()), QStringLiteral("2006-05-11 10:00:00 +0000"));
+    const auto holiday = events[2];
+    EXPECT_TRUE(holiday->isLocked());
+    EXPECT_TRUE(holiday->isBannerEvent());
+    EXPECT_EQ(holiday->priorityType(), 3);
+    EXPECT_EQ(holiday->recurrence()->count(), 5);
+    EXPECT_EQ(holiday->recurrence()->rangeType(), 0);
+    EXPECT_EQ(holiday->recurrence()->rangeValueArray(), QList<int>({7}));
+    EXPECT_EQ(holiday->statusType(), 3);
+
+    const auto journey = std::dynamic_pointer_cast<TravelTime>(events[3]);
+    EXPECT_EQ(journey->distance(), 42.5);
+    EXPECT_EQ(events[4]->duration(), 8 * 3600);
+    const auto lunchBill = std::dynamic_pointer_cast<Expense>(events[5]);
+    EXPECT_EQ(lunchBill->expense(), 23.8);
+    EXPECT_EQ(lunchBill->storedEndTime(), lunchBill->startTime());
+
+    const auto toDos = objects<ToDo>("todos");
+    ASSERT_EQ(toDos.size(), 2u);
+    EXPECT_EQ(toDos[0]->statusType(), 3);
+    EXPECT_EQ(toDos[0]->priorityType(), 1);
+    EXPECT_EQ(textOf(toDos[0]->expirationTime()), QStringLiteral("2006-05-08 17:00:00 +0200"));
+    EXPECT_FALSE(toDos[1]->startTime().isValid());
+    const auto notes = objects<Note>("notes");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->statusType(), 1);
+    EXPECT_EQ(notes[0]->color(), QStringLiteral("#ffcc00"));
+    EXPECT_EQ(notes[0]->note()->string(), QStringLiteral("One\nTwo"));
+
+    for (const QString& entity : kEntities)
+        EXPECT_EQ(written(entity).toStdString(), original(entity).toStdString()) << entity.toStdString();
+
+    // What is written comes from the objects: changes show, escaped.
+    lunch->reminders()[0]->setValue(QStringLiteral("20"));
+    lunch->setSummary(platform::AttributedString(QStringLiteral("Lunch & talk")));
+    const QByteArray changed = written("events");
+    EXPECT_TRUE(changed.contains("<Reminder unit=\"minutes\" value=\"20\" action=\"display\"/>"));
+    EXPECT_TRUE(changed.contains("<summary>Lunch &amp; talk</summary>"));
+}
+
+TEST_F(CalendarFileTest, OddTextsAndWrongElementsGiveTheDocumentedAnswersWithALogLine)
+{
+    open(QStringLiteral("Odd.calendar"));
+    platform::LogCapture log;
+    const auto events = objects<Appointment>("events");
+    ASSERT_EQ(events.size(), 1u);
+    const auto odd = events[0];
+
+    // Texts that are no dates or numbers: nothing, or 0.
+    EXPECT_FALSE(odd->startTime().isValid());
+    EXPECT_FALSE(odd->storedEndTime().isValid());
+    EXPECT_EQ(odd->sequence(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("soon")));
+    EXPECT_TRUE(log.contains(QStringLiteral("2006-13-45 25:00:00")));
+    EXPECT_TRUE(log.contains(QStringLiteral("two")));
+    // Unknown keywords: 0.
+    EXPECT_EQ(odd->priorityType(), 0);
+    EXPECT_EQ(odd->statusType(), 0);
+    EXPECT_FALSE(odd->isLocked());
+    EXPECT_FALSE(odd->isUnlocked());
+
+    const auto rule = odd->recurrence();
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->frequenceType(), Recurrence::Daily);
+    EXPECT_EQ(rule->interval(), 0);
+    EXPECT_FALSE(rule->byDayArray());
+    EXPECT_EQ(rule->rangeType(), 0);
+    EXPECT_TRUE(rule->byRangeValue().isNull());
+    ASSERT_EQ(rule->dayrules().size(), 1u);
+    EXPECT_FALSE(rule->dayrules()[0]->date().isValid());
+    EXPECT_FALSE(rule->isExcludedForDate(dateOf("2006-05-02")));
+
+    // Elements of another class in a list are not read (the document type
+    // does not allow them there).
+    ASSERT_EQ(odd->reminders().size(), 1u);
+    EXPECT_EQ(odd->reminders()[0]->unitType(), 0);
+    EXPECT_EQ(odd->reminders()[0]->actionType(), Reminder::Display);
+    EXPECT_FALSE(odd->reminders()[0]->fireDateForDate(dateOf("2006-05-02 10:00:00")).isValid());
+    EXPECT_TRUE(odd->attendees().empty());
+
+    // An attribute the class does not have stops the reading of that item.
+    log.clear();
+    try {
+        objects("todos");
+        ADD_FAILURE() << "an unknown attribute was read";
+    } catch (const platform::Exception& error) {
+        EXPECT_EQ(error.name(), platform::InternalInconsistencyException);
+        EXPECT_TRUE(error.reason().contains(QStringLiteral("no type for key \"mood\"")));
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("no type for key \"mood\"")));
+}
