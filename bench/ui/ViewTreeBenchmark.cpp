@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 using namespace platform;
 
@@ -62,13 +63,22 @@ int main(int argc, char** argv)
 
     window.display();  // the first frame warms the caches
     const int frames = smoke ? 3 : 120;
+    // Wall time, and the time this thread ran (which a busy machine disturbs less).
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + t.tv_nsec / 1e9;
+    };
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = cpuSeconds();
     for (int i = 0; i < frames; ++i)
         window.display();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    const double fps = frames / seconds;
-    std::printf("%d views, %d frames of 1600 x 1000 in %.3f s: %.1f frames per second (goal: at least 60)\n",
-                columns * rows, frames, seconds, fps);
+    const double cpu = cpuSeconds() - cpuStart;
+    const QSize size = window.backingImage().size();
+    std::printf("%d views, %d frames of %d x %d in %.3f s: %.1f frames per second (goal: at least 60); "
+                "%.1f frames per second of processor time\n",
+                columns * rows, frames, size.width(), size.height(), seconds, frames / seconds, frames / cpu);
     return 0;
 }

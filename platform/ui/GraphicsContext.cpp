@@ -147,6 +147,12 @@ void GraphicsContext::restoreGraphicsStateToDepth(int depth)
         restoreGraphicsState();
 }
 
+void GraphicsContext::resetState(bool flipped)
+{
+    m_state = State();
+    m_state.flipped = flipped;
+}
+
 void GraphicsContext::setColor(const Color& color)
 {
     m_state.fill = color;

@@ -86,6 +86,8 @@ public:
     int graphicsStateDepth() const { return int(m_stack.size()); }
     // Restores until depth states remain (after an interrupted drawing).
     void restoreGraphicsStateToDepth(int depth);
+    // The fresh state each view starts drawing with: black, source-over, no shadow.
+    void resetState(bool flipped);
 
     void setColor(const Color& color);
     void setFillColor(const Color& color) { m_state.fill = color; }

@@ -80,6 +80,10 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     if (!runs.empty() && runs.front().second.paragraphStyle)
         m_alignment = runs.front().second.paragraphStyle->alignment;
 
+    // One run on one line (the usual label): measured once.
+    if (runs.size() == 1 && layoutSingleLine(runs.front().first, width, mode))
+        return;
+
     // Pieces: words with their trailing spaces (single characters when
     // breaking by character), each ending the line when a hard break follows.
     std::vector<Piece> pieces;
@@ -174,6 +178,22 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     m_size = {widest, top};
 }
 
+bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMode mode)
+{
+    if (text.isEmpty() || std::any_of(text.begin(), text.end(), isLineBreak))
+        return false;
+    const RunStyle& style = m_styles.front();
+    const double w = FontMetrics::shared().widthOfString(text, style.font);
+    if (w > width && mode != LineBreakMode::Clip)
+        return false;
+    Line line;
+    line.fragments.push_back({text, 0, w, style.font, style.color, style.underline});
+    line.width = w;
+    finishLine(line, m_lines, style);
+    m_size = {m_lines.front().width, m_lines.front().height};
+    return true;
+}
+
 void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const
 {
     const FontMetrics& metrics = FontMetrics::shared();
@@ -183,8 +203,9 @@ void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle
         descent = metrics.descent(style.font);
         leading = metrics.leading(style.font);
     }
-    for (const Fragment& f : line.fragments) {
-        ascent = std::max(ascent, metrics.ascent(f.font));
+    for (Fragment& f : line.fragments) {
+        f.ascent = metrics.ascent(f.font);
+        ascent = std::max(ascent, f.ascent);
         descent = std::max(descent, metrics.descent(f.font));
         leading = std::max(leading, metrics.leading(f.font));
     }
@@ -213,7 +234,6 @@ void TextLayout::draw(const Rect& box, double maxHeight) const
     context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
         p.setTransform(textToUser * p.transform());
         const int dpi = p.device()->logicalDpiY();
-        const FontMetrics& metrics = FontMetrics::shared();
         for (const Line& line : m_lines) {
             if (line.top >= maxHeight)
                 break;
@@ -230,7 +250,7 @@ void TextLayout::draw(const Rect& box, double maxHeight) const
                 p.setFont(font);
                 p.setPen(f.color.toQt());
                 // Shaped text is placed by its top; the font's ascent takes it to the baseline.
-                p.drawStaticText(QPointF(dx + f.x, baseline - metrics.ascent(f.font)), shaped(f.text, font));
+                p.drawStaticText(QPointF(dx + f.x, baseline - f.ascent), shaped(f.text, font));
             }
         }
     });

@@ -25,6 +25,7 @@ public:
         QFont font;
         Color color;
         bool underline = false;
+        double ascent = 0;  // the font's
     };
     struct Line {
         std::vector<Fragment> fragments;
@@ -64,6 +65,8 @@ private:
     };
 
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);
+    // Lays out text of the one run as one line when it has no line break and fits; false otherwise.
+    bool layoutSingleLine(const QString& text, double width, LineBreakMode mode);
     void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const;
 
     std::vector<RunStyle> m_styles;

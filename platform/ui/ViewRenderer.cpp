@@ -43,17 +43,13 @@ void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF
 
     QPainter& painter = m_context.painter();
     if (!rect.isEmpty()) {
+        // Transform and clip are set anew for every view, and every view
+        // starts from a fresh state, so nothing needs saving around it.
         const int depth = m_context.graphicsStateDepth();
-        m_context.saveGraphicsState();
-        // The clip is given in device pixels, before the view's transform is set.
         painter.setTransform(QTransform());
         painter.setClipRect(deviceRect.toAlignedRect(), Qt::ReplaceClip);
         painter.setTransform(toDevice);
-        // Every view starts from a fresh state.
-        m_context.setFlipped(view.isFlipped());
-        m_context.setColor(Color::blackColor());
-        m_context.setCompositingOperation(CompositingOperation::SourceOver);
-        m_context.setShadow(std::nullopt);
+        m_context.resetState(view.isFlipped());
         catchAtBoundary(QStringLiteral("drawing %1").arg(view.className()), [&] { view.drawRect(rect); });
         m_context.restoreGraphicsStateToDepth(depth);
     }
