@@ -37,7 +37,8 @@ public:
     void initWithData(const QByteArray& data, const QUrl& url);
     // Reads the URL and keeps it as given; a "webcal" or "ical" URL is read
     // as the "http" URL of its host and path. Files and bundled resources are
-    // read; remote reading is not supported yet (a log line, no data). The
+    // read; remote documents are fetched with a time limit (a log line and no
+    // data when that fails). The
     // platform keeps no cache, so willCache changes nothing.
     void initWithURL(const QUrl& url, bool willCache);
 

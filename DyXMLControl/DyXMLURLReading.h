@@ -13,9 +13,10 @@ namespace DyXMLURLReading {
 bool isReadableScheme(const QUrl& url);
 
 // The bytes at the URL; nothing when they cannot be had. Files and bundled
-// resources are read; remote documents are not read yet and "afp" URLs are
-// not supported on Linux: each is one log line naming the reader and the URL
-// (without its user information).
+// resources are read; remote documents are fetched with a 30-second limit
+// (a status other than 2xx gives nothing); "afp" URLs are not supported on
+// Linux. Each failure is one log line naming the reader and the URL (without
+// its user information).
 std::optional<QByteArray> dataWithContentsOfURL(const QUrl& url, const QString& reader);
 
 } // namespace DyXMLURLReading

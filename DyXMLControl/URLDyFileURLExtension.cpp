@@ -72,10 +72,15 @@ QUrl httpURLForCalendarURL(const QUrl& url)
 {
     if (url.scheme() != u"webcal" && url.scheme() != u"ical")
         return url;
+    // The port and query name the resource too (a feed on another port, a
+    // private feed's key), so they are kept; user information and the
+    // fragment are not sent.
     QUrl http;
     http.setScheme(QStringLiteral("http"));
     http.setHost(url.host());
+    http.setPort(url.port());
     http.setPath(url.path());
+    http.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return http;
 }
 

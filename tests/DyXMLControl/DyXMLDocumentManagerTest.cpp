@@ -5,6 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "support/LoopbackHTTPServer.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ TEST(DyXMLDocumentManagerTest, DocumentsThatCannotBeReadAreNotRegistered)
     };
     const std::vector<Case> cases = {
         {QStringLiteral("file:///nowhere/Home.calendar/events.xml"), QStringLiteral("can't read /nowhere/Home.calendar/events.xml")},
-        {QStringLiteral("http://anna:secret@example.org/cal/events.xml"),
-         QStringLiteral("reading remote documents is not supported yet: http://example.org/cal/events.xml")},
+        {QStringLiteral("http://anna:secret@127.0.0.1:1/cal/events.xml"),
+         QStringLiteral("can't read http://127.0.0.1:1/cal/events.xml: ")},
         {QStringLiteral("afp://server/share/Home.calendar/events.xml"), QStringLiteral("afp URLs are not supported on Linux")},
     };
     for (const Case& c : cases) {
@@ -141,14 +142,23 @@ TEST(DyXMLDocumentManagerTest, ConvertersAreFoundInRegistrationOrder)
 
 TEST(DyXMLDocumentManagerTest, ConvertersKeepTheirURLAndReadTheCalendarSchemesAsHTTP)
 {
+    QByteArray asked;
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& r) {
+        asked = r.path;
+        return LoopbackHTTPServer::Answer{r.path.startsWith("/cal/") ? 200 : 404, {}, "BEGIN:VCALENDAR"};
+    });
     DyXMLDocumentConverter converter;
-    platform::LogCapture log;
-    const QUrl webcal(QStringLiteral("webcal://example.org:8080/cal/holidays.ics?key=1"));
+    const QUrl webcal(QStringLiteral("webcal://127.0.0.1:%1/cal/holidays.ics?key=1").arg(server.port()));
     converter.initWithURL(webcal, true);
     EXPECT_EQ(converter.url(), webcal);
+    EXPECT_EQ(converter.data(), QByteArray("BEGIN:VCALENDAR"));
+    EXPECT_EQ(asked, QByteArray("/cal/holidays.ics?key=1"));
+
+    // A failed read gives no data and one log line with the status.
+    platform::LogCapture log;
+    converter.initWithURL(QUrl(QStringLiteral("ical://127.0.0.1:%1/gone.ics").arg(server.port())), true);
     EXPECT_TRUE(converter.data().isNull());
-    EXPECT_TRUE(log.contains(QStringLiteral("not supported yet: http://example.org/cal/holidays.ics")))
-        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("gone.ics: HTTP status 404"))) << log.lines().join(u'\n').toStdString();
 
     const QString file = testDataPath(QStringLiteral("store/categories.xml"));
     converter.initWithURL(QUrl::fromLocalFile(file), false);

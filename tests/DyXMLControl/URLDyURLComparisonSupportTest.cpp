@@ -79,7 +79,7 @@ TEST(URLDyURLComparisonSupportTest, CalendarLocationsBecomeURLs)
         QUrl expected;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("webcal://example.org:8080/cal/holidays.ics?key=1#top"), QUrl(QStringLiteral("http://example.org/cal/holidays.ics"))},
+        {QStringLiteral("webcal://example.org:8080/cal/holidays.ics?key=1#top"), QUrl(QStringLiteral("http://example.org:8080/cal/holidays.ics?key=1"))},
         {QStringLiteral("ical://anna:pw@example.org/h.ics"), QUrl(QStringLiteral("http://example.org/h.ics"))},
         {QStringLiteral("https://example.org/h.ics?x=1"), QUrl(QStringLiteral("https://example.org/h.ics?x=1"))},
         {link, resolved},

@@ -1,0 +1,89 @@
+#include "platform/core/HTTPClient.h"
+
+#include "support/LoopbackHTTPServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+LoopbackHTTPServer::Answer route(const LoopbackHTTPServer::Request& r)
+{
+    if (r.path == "/calendar.ics")
+        return {200, {{"Content-Type", "text/calendar"}}, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"};
+    if (r.path == "/moved")
+        return {302, {{"Location", "/calendar.ics"}}, {}};
+    if (r.path == "/away")
+        return {302, {{"Location", "ftp://127.0.0.1/x"}}, {}};
+    if (r.path == "/slow")
+        return {200, {}, "late", 3000};
+    if (r.path == "/big")
+        return {200, {}, QByteArray(64 * 1024, 'x')};
+    if (r.path == "/echo")
+        return {201, {}, r.method + " " + r.body};
+    return {404, {}, "no such calendar"};
+}
+
+} // namespace
+
+TEST(HTTPClient, TransfersAnswerWithStatusBodyAndErrors)
+{
+    LoopbackHTTPServer server(route);
+    struct Case {
+        QByteArray path;
+        int timeout;
+        qint64 limit;
+        int status;
+        bool succeeded;
+        QByteArray body;
+        QString errorFragment;
+    };
+    const std::vector<Case> cases = {
+        {"/calendar.ics", 10, 1 << 20, 200, true, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", {}},
+        {"/moved", 10, 1 << 20, 200, true, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", {}},
+        {"/missing", 10, 1 << 20, 404, false, "no such calendar", {}},
+        {"/slow", 1, 1 << 20, 0, false, {}, QStringLiteral("imeout")},
+        {"/big", 10, 1024, 200, false, {}, QStringLiteral("larger than 1024 bytes")},
+        {"/away", 10, 1 << 20, 302, false, {}, QStringLiteral("rotocol")},
+    };
+    for (const Case& c : cases) {
+        HTTPClient::Request request;
+        request.url = QUrl::fromEncoded(server.url(c.path));
+        request.timeoutSeconds = c.timeout;
+        request.maxBodyBytes = c.limit;
+        const HTTPClient::Response response = HTTPClient::perform(request);
+        SCOPED_TRACE(c.path.constData());
+        EXPECT_EQ(response.succeeded(), c.succeeded) << response.error.toStdString();
+        if (c.errorFragment.isEmpty()) {
+            EXPECT_TRUE(response.completed());
+            EXPECT_EQ(response.status, c.status);
+            EXPECT_EQ(response.body, c.body);
+        } else {
+            EXPECT_TRUE(response.error.contains(c.errorFragment)) << response.error.toStdString();
+        }
+    }
+    const HTTPClient::Response moved = HTTPClient::get(QUrl::fromEncoded(server.url("/moved")), 10);
+    EXPECT_EQ(moved.finalURL.path(), QStringLiteral("/calendar.ics"));
+    EXPECT_EQ(moved.header("content-type"), QByteArray("text/calendar"));
+}
+
+TEST(HTTPClient, SendsMethodAndBodyAndRefusesOtherSchemes)
+{
+    LoopbackHTTPServer server(route);
+    HTTPClient::Request put;
+    put.url = QUrl::fromEncoded(server.url("/echo"));
+    put.method = "PUT";
+    put.body = "data";
+    const HTTPClient::Response response = HTTPClient::perform(put);
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, QByteArray("PUT data"));
+
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url"}) {
+        const HTTPClient::Response refused = HTTPClient::get(QUrl(QString::fromLatin1(url)), 5);
+        EXPECT_FALSE(refused.completed()) << url;
+        EXPECT_EQ(refused.status, 0);
+    }
+    // Nothing listens on port 1: the failure is reported, not hung on.
+    EXPECT_FALSE(HTTPClient::get(QUrl(QStringLiteral("http://127.0.0.1:1/x")), 5).completed());
+}
