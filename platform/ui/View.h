@@ -95,6 +95,9 @@ public:
     virtual void viewDidMoveToSuperview() {}
     virtual void didAddSubview(View* subview) {}
     virtual void willRemoveSubview(View* subview) {}
+    // Around a live resize of the window (the user dragging its size).
+    virtual void viewWillStartLiveResize() {}
+    virtual void viewDidEndLiveResize() {}
 
     // ---- Geometry.
     Rect frame() const { return m_frame; }

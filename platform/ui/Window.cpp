@@ -820,11 +820,35 @@ void Window::hostResized()
     const Size size = contentSize();
     if (!m_contentView || m_contentView->frame().size == size)
         return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && isVisible()) {
+        setInLiveResize(true);
+        if (!m_liveResizeEnd) {
+            m_liveResizeEnd = std::make_unique<QTimer>();
+            m_liveResizeEnd->setSingleShot(true);
+            QObject::connect(m_liveResizeEnd.get(), &QTimer::timeout, m_liveResizeEnd.get(), [this] {
+                catchAtBoundary(QStringLiteral("ending a live resize"), [this] { setInLiveResize(false); });
+            });
+        }
+        m_liveResizeEnd->start(300);
+    }
     m_contentView->setFrameSize(size);
     m_wholeDirty = true;
     scheduleDisplay();
     if (m_delegate)
         m_delegate->windowDidResize(this);
+}
+
+void Window::setInLiveResize(bool flag)
+{
+    if (flag == m_inLiveResize)
+        return;
+    m_inLiveResize = flag;
+    forEachVisibleView(m_contentView.get(), [flag](View* view) {
+        if (flag)
+            view->viewWillStartLiveResize();
+        else
+            view->viewDidEndLiveResize();
+    });
 }
 
 void Window::hostMoved()

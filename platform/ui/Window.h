@@ -148,8 +148,11 @@ public:
     const QImage& backingImage() const { return m_backing; }
     // A copy of the shown pixels of a rect of base coordinates (drawn first when needed).
     QImage pixelsInRect(const Rect& rect);
+    // A live resize: the user drags the window's size. Starting and ending
+    // one tells every view; the host starts one when its size changes while a
+    // mouse button is down and ends it when the size has rested a moment.
     bool inLiveResize() const { return m_inLiveResize; }
-    void setInLiveResize(bool flag) { m_inLiveResize = flag; }
+    void setInLiveResize(bool flag);
 
     // ---- Pointer areas.
     void invalidateCursorRectsForView(View* view);
@@ -209,6 +212,7 @@ private:
     bool m_dispatching = false;
     bool m_dispatchScheduled = false;
     std::unique_ptr<QTimer> m_periodicTimer;
+    std::unique_ptr<QTimer> m_liveResizeEnd;
     View* m_mouseDownView = nullptr;  // forgotten when it leaves the window
 
     QImage m_backing;

@@ -81,8 +81,9 @@ TEST_F(ResponderFixture, ActionsReachTheFirstResponderThatAnswers)
         log.clear();
         const bool sent = Application::sendAction(QString::fromLatin1(c.action), nullptr, nullptr);
         EXPECT_EQ(sent, c.performer != nullptr) << c.action;
-        if (c.performer)
+        if (c.performer) {
             EXPECT_EQ(log, std::vector<QString>{QStringLiteral("%1 %2").arg(QLatin1String(c.performer), QLatin1String(c.action))});
+        }
     }
     log.clear();
     EXPECT_TRUE(Application::sendAction(QStringLiteral("copy:"), &controller, nullptr) == false) << "an explicit target that does not answer";
@@ -92,9 +93,12 @@ TEST_F(ResponderFixture, ActionsReachTheFirstResponderThatAnswers)
 
 TEST_F(ResponderFixture, ValidationAsksTheTarget)
 {
-    UserInterfaceItem paste{QStringLiteral("paste:")};
-    UserInterfaceItem copy{QStringLiteral("copy:")};
-    UserInterfaceItem none{QStringLiteral("nothing:")};
+    UserInterfaceItem paste;
+    paste.action = QStringLiteral("paste:");
+    UserInterfaceItem copy;
+    copy.action = QStringLiteral("copy:");
+    UserInterfaceItem none;
+    none.action = QStringLiteral("nothing:");
     EXPECT_FALSE(Application::validateUserInterfaceItem(paste)) << "the controller refuses";
     EXPECT_TRUE(Application::validateUserInterfaceItem(copy)) << "a target that does not judge enables";
     EXPECT_FALSE(Application::validateUserInterfaceItem(none)) << "no target disables";

@@ -1,5 +1,6 @@
 #include "platform/ui/ClipView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include "UITestSupport.h"
 
@@ -142,6 +143,25 @@ TEST(ViewGeometry, AutoresizingSharesTheChangeAmongFlexibleParts)
     parent->addSubview(child);
     parent->setFrameSize(Size(300, 100));
     EXPECT_EQ(child->frame().width(), 100) << "a parent that does not autoresize leaves its subviews";
+}
+
+TEST(ViewGeometry, LiveResizeIsToldToEveryView)
+{
+    struct Resizing : View {
+        std::vector<QString>* log;
+        Resizing(const Rect& r, std::vector<QString>* l) : View(r), log(l) {}
+        void viewWillStartLiveResize() override { log->push_back(QStringLiteral("start")); }
+        void viewDidEndLiveResize() override { log->push_back(QStringLiteral("end ") + (inLiveResize() ? "during" : "after")); }
+    };
+    std::vector<QString> log;
+    Window window(Rect(0, 0, 100, 100));
+    auto outer = std::make_shared<Resizing>(Rect(0, 0, 50, 50), &log);
+    outer->addSubview(std::make_shared<Resizing>(Rect(0, 0, 10, 10), &log));
+    window.contentView()->addSubview(outer);
+    window.setInLiveResize(true);
+    window.setInLiveResize(true);
+    window.setInLiveResize(false);
+    EXPECT_EQ(log, (std::vector<QString>{"start", "start", "end after", "end after"}));
 }
 
 TEST(ViewGeometry, TreeMovesCallTheHooksAndKeepOrder)
