@@ -1,0 +1,25 @@
+#pragma once
+
+#include "daybrook/model/DyCalendar.h"
+#include "platform/core/Object.h"
+
+#include <QString>
+#include <memory>
+
+class CalendarModel;
+
+// What the calendar registry asks of a document that shows calendars (the
+// calendar document, remote documents, the sync and subscribe windows).
+class DyCalendarDocument : public platform::Object {
+public:
+    // The document path that names the document; compared as text.
+    virtual QString documentRepositoryName() const = 0;
+    // The document's own calendar.
+    virtual DyCalendarRef calendar() const = 0;
+    virtual void setCalendar(const DyCalendarRef& calendar) = 0;
+    // The calendars it shows.
+    virtual DyCalendarList calendars() const = 0;
+    virtual CalendarModel* calendarModel() const { return nullptr; }
+};
+
+using DyCalendarDocumentRef = std::shared_ptr<DyCalendarDocument>;

@@ -1,0 +1,339 @@
+#include "daybrook/model/DyCalendarManager.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLUserObject.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "daybrook/model/DyTemplateDocument.h"
+#include "platform/core/PathText.h"
+#include "platform/core/URLText.h"
+
+#include <algorithm>
+
+using URLDyURLComparisonSupport::isEqual;
+
+namespace {
+const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+}
+
+QString DyCalendarManager::className() const { return QStringLiteral("DyCalendarManager"); }
+
+DyCalendarManager& DyCalendarManager::sharedCalendarManager()
+{
+    static auto* manager = new DyCalendarManager; // kept until the process ends
+    return *manager;
+}
+
+void DyCalendarManager::reset()
+{
+    m_calendars.clear();
+    m_documents.clear();
+    m_pathCache.clear();
+}
+
+QString DyCalendarManager::cacheKey(const QUrl& url) { return URLDyURLComparisonSupport::documentPath(url); }
+
+void DyCalendarManager::registerCalendar(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document)
+{
+    if (!calendar || !document)
+        return;
+    auto documentRecord = documentCalendarsForDocument(document);
+    auto calendarRecord = calendarDocumentsForCalendar(calendar);
+    if (!calendarRecord) {
+        calendarRecord = DyCalendarDocuments::calendarWithDocument(calendar, document);
+        m_calendars.push_back(calendarRecord);
+    } else {
+        calendarRecord->addDocument(document);
+    }
+    const DyCalendarRef registered = calendarRecord->calendar();
+    if (!documentRecord)
+        m_documents.push_back(DyDocumentCalendars::documentWithCalendar(document, registered));
+    else
+        documentRecord->addCalendar(registered);
+}
+
+void DyCalendarManager::detachCalendar(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document)
+{
+    if (!calendar || !document)
+        return;
+    const QUrl url = calendar->url();
+    for (const auto& record : m_calendars)
+        if (isEqual(record->calendar()->url(), url))
+            record->removeDocument(document);
+    if (const auto documentRecord = documentCalendarsForDocument(document))
+        documentRecord->removeCalendar(calendar);
+}
+
+void DyCalendarManager::releaseCalendarsForDocument(const DyCalendarDocumentRef& document)
+{
+    const auto record = documentCalendarsForDocument(document);
+    if (!record)
+        return;
+    const DyCalendarList shown = record->calendars().value_or(DyCalendarList());
+    for (const auto& calendar : shown)
+        detachCalendar(calendar, document);
+    m_documents.erase(std::find(m_documents.begin(), m_documents.end(), record));
+    cleanupUnusedCalendars();
+}
+
+void DyCalendarManager::cleanupUnusedCalendars()
+{
+    const QString templateText = URLDyFileURLExtension::absoluteString(DyTemplateDocument::url());
+    CalendarRecords kept;
+    for (const auto& record : m_calendars) {
+        const QUrl url = record->calendar()->url();
+        const QString text = URLDyFileURLExtension::absoluteString(url);
+        if (record->isInUse() || text == templateText) {
+            kept.push_back(record);
+            continue;
+        }
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(text, kEntities);
+        m_pathCache.remove(cacheKey(url));
+    }
+    m_calendars = std::move(kept);
+}
+
+std::shared_ptr<DyDocumentCalendars> DyCalendarManager::documentCalendarsForDocument(const DyCalendarDocumentRef& document) const
+{
+    for (const auto& record : m_documents)
+        if (record->document() == document)
+            return record;
+    return nullptr;
+}
+
+std::shared_ptr<DyCalendarDocuments> DyCalendarManager::calendarDocumentsForCalendar(const DyCalendarRef& calendar) const
+{
+    if (!calendar)
+        return nullptr;
+    const QString uid = calendar->uniqueID();
+    for (const auto& record : m_calendars)
+        if (record->calendar() == calendar || (!uid.isEmpty() && record->calendar()->uniqueID() == uid))
+            return record;
+    return nullptr;
+}
+
+DyCalendarRef DyCalendarManager::cachedCalendarForCalendar(const DyCalendarRef& calendar) const
+{
+    const DyCalendarRef registered = calendar ? calendarForIdentifier(calendar->uniqueID()) : nullptr;
+    return registered && isEqual(registered->url(), calendar->url()) ? registered : nullptr;
+}
+
+DyCalendarRef DyCalendarManager::calendarForIdentifier(const QString& uid) const
+{
+    if (uid.isEmpty())
+        return nullptr;
+    for (const auto& record : m_calendars)
+        if (record->calendar()->uniqueID() == uid)
+            return record->calendar();
+    return nullptr;
+}
+
+DyCalendarRef DyCalendarManager::calendarWithName(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (const auto& record : m_calendars) {
+        const DyCalendarRef& calendar = record->calendar();
+        const QString storedName =
+            calendar->category() ? calendar->category()->attributeValueForName(QStringLiteral("name")) : QString();
+        if (calendar->uniqueID() == name || storedName == name || calendar->localizedName() == name)
+            return calendar;
+    }
+    return nullptr;
+}
+
+QString DyCalendarManager::pathForCalendarWithName(const QString& name) const
+{
+    const DyCalendarRef calendar = calendarWithName(name);
+    return calendar ? URLDyFileURLExtension::absoluteString(calendar->url()) : QString();
+}
+
+DyCalendarRef DyCalendarManager::calendarForDocument(const DyCalendarDocumentRef& document)
+{
+    return document ? calendarForDocumentPath(document->documentRepositoryName()) : nullptr;
+}
+
+DyCalendarRef DyCalendarManager::calendarForDocumentPath(const QString& path)
+{
+    const QUrl url = URLWithPathString(path);
+    if (!url.isValid())
+        return nullptr;
+    if (const DyCalendarRef cached = m_pathCache.value(cacheKey(url)))
+        return cached;
+    for (const auto& record : m_documents) {
+        if (record->document()->documentRepositoryName() == path) {
+            if (record->calendars() && !record->calendars()->empty())
+                return record->calendars()->front();
+            continue;
+        }
+        if (const DyCalendarRef calendar = record->calendarForURL(url)) {
+            m_pathCache.insert(cacheKey(url), calendar);
+            return calendar;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<DyCalendarList> DyCalendarManager::calendarsForDocumentPath(const QString& path) const
+{
+    if (!URLWithPathString(path).isValid())
+        return std::nullopt;
+    for (const auto& record : m_documents)
+        if (record->document()->documentRepositoryName() == path)
+            return record->calendars();
+    return std::nullopt;
+}
+
+std::optional<DyCalendarList> DyCalendarManager::calendarsExcludingDocumentPath(const QString& path) const
+{
+    const std::optional<DyCalendarList> all = calendarsForDocumentPath(path);
+    if (!all)
+        return std::nullopt;
+    DyCalendarList others;
+    for (const auto& calendar : *all)
+        if (URLDyFileURLExtension::absoluteString(calendar->url()) != path)
+            others.push_back(calendar);
+    return others.empty() ? all : others;
+}
+
+DyCalendarRef DyCalendarManager::calendarWithURL(const QUrl& url, const DyCalendarDocumentRef& document) const
+{
+    const auto record = documentCalendarsForDocument(document);
+    return record ? record->calendarForURL(url) : nullptr;
+}
+
+QString DyCalendarManager::documentNameForObject(const platform::Object* object)
+{
+    const auto* node = dynamic_cast<const DyXMLNode*>(object);
+    const DyXMLDocument* document = node ? node->ownerDocument() : nullptr;
+    return document ? document->name() : QString();
+}
+
+QUrl DyCalendarManager::documentURLForObject(const platform::Object* object)
+{
+    const QString name = documentNameForObject(object);
+    if (name.isEmpty())
+        return {};
+    QUrl url = URLDyFileURLExtension::documentURLWithString(name);
+    if (!url.isValid())
+        url = platform::URLText::fileURLWithPath(name);
+    if (url.path().isEmpty())
+        return {};
+    QUrl package;
+    package.setScheme(url.scheme());
+    package.setHost(url.host());
+    package.setPath(platform::PathText::stringByDeletingLastPathComponent(url.path()));
+    return package;
+}
+
+QString DyCalendarManager::documentPathForObject(const platform::Object* object)
+{
+    const QUrl url = documentURLForObject(object);
+    return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString();
+}
+
+QUrl DyCalendarManager::documentURLForEvent(const platform::Object* item)
+{
+    const auto* owner = dynamic_cast<const DyXMLUserObject*>(item);
+    const auto element = owner ? owner->XMLElement() : nullptr;
+    return element ? documentURLForObject(element.get()) : QUrl();
+}
+
+QString DyCalendarManager::documentPathForEvent(const platform::Object* item)
+{
+    const QUrl url = documentURLForEvent(item);
+    return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString();
+}
+
+DyCalendarRef DyCalendarManager::calendarForEvent(const platform::ObjectRef& item)
+{
+    const QString path = documentPathForEvent(item.get());
+    return path.isEmpty() ? nullptr : calendarForDocumentPath(path);
+}
+
+std::optional<std::vector<DyCalendarDocumentRef>> DyCalendarManager::documentsForEvent(const platform::ObjectRef& item)
+{
+    const auto record = calendarDocumentsForCalendar(calendarForEvent(item));
+    return record ? record->documents() : std::nullopt;
+}
+
+QUrl DyCalendarManager::URLWithPathString(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QUrl url = platform::URLText::urlWithString(text);
+    if (!url.isValid())
+        url = platform::URLText::fileURLWithPath(text);
+    if (url.isLocalFile())
+        url = URLDyFileURLExtension::fileURLWithResolvedPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile()));
+    return url;
+}
+
+void DyCalendarManager::setName(const QString& name, const QString& documentPath)
+{
+    const DyCalendarRef calendar = calendarForDocumentPath(documentPath);
+    if (!calendar)
+        return;
+    const QUrl url = URLWithPathString(name);
+    if (calendar->alternateURL().isValid())
+        calendar->setAlternateURL(url);
+    else
+        calendar->setURL(url);
+}
+
+bool DyCalendarManager::isIDChildOfDocument(const QString& uid, const DyCalendarDocumentRef& document) const
+{
+    const auto record = documentCalendarsForDocument(document);
+    return record && record->calendarForID(uid);
+}
+
+bool DyCalendarManager::isCalendarChildOfDocument(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document) const
+{
+    return calendar && isIDChildOfDocument(calendar->uniqueID(), document);
+}
+
+bool DyCalendarManager::isURLChildOfDocument(const QUrl& url, const DyCalendarDocumentRef& document) const
+{
+    return calendarWithURL(url, document) != nullptr;
+}
+
+bool DyCalendarManager::isURLStringChildOfDocument(const QString& text, const DyCalendarDocumentRef& document) const
+{
+    return isURLChildOfDocument(URLWithPathString(text), document);
+}
+
+bool DyCalendarManager::pathNamesItsCalendar(const QString& path)
+{
+    const DyCalendarRef calendar = calendarForDocumentPath(path);
+    return calendar && isEqual(calendar->url(), URLWithPathString(path));
+}
+
+bool DyCalendarManager::isURLChildOfDocumentPath(const QUrl& url, const QString& path)
+{
+    if (!pathNamesItsCalendar(path))
+        return false;
+    return std::any_of(m_documents.begin(), m_documents.end(),
+                       [&](const auto& record) { return record->calendarForURL(url) != nullptr; });
+}
+
+bool DyCalendarManager::isIDChildOfDocumentPath(const QString& uid, const QString& path)
+{
+    if (!pathNamesItsCalendar(path))
+        return false;
+    return std::any_of(m_documents.begin(), m_documents.end(),
+                       [&](const auto& record) { return record->calendarForID(uid) != nullptr; });
+}
+
+bool DyCalendarManager::isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const QString& path)
+{
+    return calendar && !calendar->uniqueID().isEmpty() && isIDChildOfDocumentPath(calendar->uniqueID(), path);
+}
+
+bool DyCalendarManager::isURLStringChildOfDocumentPath(const QString& text, const QString& path)
+{
+    const QUrl url = URLWithPathString(text);
+    return url.isValid() && isURLChildOfDocumentPath(url, path);
+}
