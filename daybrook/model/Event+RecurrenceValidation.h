@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DyFoundation/DyDateRange.h"
+#include "platform/core/CalendarDate.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Event;
+
+// On which days a repeated item occurs, read as iCalendar (RFC 5545) reads
+// the rule parts the model holds: frequency, interval, count, until, weekdays
+// with ordinals, month days and months, plus the exception days.
+//
+// - The item's own occurrence is the first of the series and counts towards
+//   count; the first period is a period like any other.
+// - Every listed weekday and month day is used; a weekday without an ordinal
+//   in a monthly or yearly rule means every such weekday. Day numbers count
+//   from the month's end when negative (-1 the last day); a day the month
+//   lacks yields nothing there (no roll-over).
+// - until bounds the starts and is inclusive; an until at midnight (a date
+//   without a time) covers its whole day.
+// - An exception day suppresses only the occurrence that starts on it, the
+//   item's own included; it still counts towards count.
+// - Week numbers, year days and set positions are kept in the rule but select
+//   nothing.
+//
+// Every occurrence starts at the item's clock time on its own day (wall
+// clock, so repetitions keep their time across daylight-saving changes) and
+// lasts as long as the item by the clock; an all-day item lasts its whole
+// number of days. Dates are compared in wall-clock form (the same fields read
+// in the default time zone). Matching a day and expanding a range share one
+// enumeration, so they always agree: a day matches exactly when an occurrence
+// that expansion would give (or the item's own) touches it.
+namespace RecurrenceValidation {
+
+using platform::CalendarDate;
+using EventList = std::vector<std::shared_ptr<Event>>;
+
+struct Occurrence {
+    CalendarDate start;
+    CalendarDate end;
+    bool isOwn = false;      // the item's own start and end
+    bool isExcluded = false; // starts on an exception day
+};
+
+// The occurrences (own included, excluded ones flagged) whose span touches
+// the days from `from` to `to`, period by period; within a period in the
+// order of the weekdays (Sunday first), of the stored month days or of the
+// stored months. A span touches a day when it starts before the day ends and
+// ends after it begins; a span of no length touches the day it lies on.
+std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const CalendarDate& from,
+                                                const CalendarDate& to);
+
+// The item occurs on the date's day (its own occurrence included). On
+// success the outs hold that occurrence's start and end (the latest starting
+// one when several touch the day); on failure they are left alone.
+bool isRepeatedOnDay(const Event& event, const CalendarDate& date, CalendarDate* starts = nullptr,
+                     CalendarDate* ends = nullptr);
+
+// Instance items for the repeated occurrences (never the own one) that touch
+// the days from `from` to `to`, skipping exception days and the occurrences
+// a replacement item stands for (its recurid equals the occurrence's start).
+// Each instance is a copy of the item with the item's XML element (not
+// owned) and the occurrence's start and end. For a daily rule without
+// addOnce an occurrence is listed once for every day of the range it
+// touches. Nothing when no instance results.
+std::optional<EventList> recurrenciesFromDate(const Event& event, const CalendarDate& from, const CalendarDate& to,
+                                              const EventList* replacedEvents, bool addOnce);
+std::optional<EventList> repeatedEventsFromDate(const Event& event, const CalendarDate& from, const CalendarDate& to,
+                                                const EventList* replacedEvents = nullptr, bool addOnce = false);
+
+// Whole days the item lasts, rounded up: 1 without a stored end, 0 for an end
+// not after the start.
+int durationDays(const Event& event);
+// The days an occurrence starting on the date is shown across: durationDays,
+// except for a one-day all-day item repeated every day up to an until date,
+// which is shown as one span reaching through until's day.
+int recurrenceDurationDaysSince(const Event& event, const CalendarDate& date);
+// No until, or until (wall clock) strictly later than the date.
+bool isLaterUntil(const Event& event, const CalendarDate& date);
+// Some replacement's recurid equals the date by the wall clock, to the second.
+bool hasReplacements(const EventList* replacedEvents, const CalendarDate& date);
+// No rule, or the date's day lies within the days of the item's own span.
+bool isOriginalForDate(const Event& event, const CalendarDate& date);
+
+} // namespace RecurrenceValidation

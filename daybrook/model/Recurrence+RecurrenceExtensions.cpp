@@ -1,0 +1,36 @@
+#include "daybrook/model/Recurrence+RecurrenceExtensions.h"
+
+#include "DyFoundation/WeekUtilities.h"
+#include "daybrookLogic/Recurrence.h"
+#include "platform/core/Assertion.h"
+
+#include <algorithm>
+
+namespace RecurrenceExtensions {
+
+QList<int> localByDayArray(const Recurrence& recurrence)
+{
+    QList<int> places;
+    for (int weekday : recurrence.byDayArray().value_or(QList<int>()))
+        places.append(WeekUtilities::localDayOfWeekDay(weekday));
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+int firstRecurrenceOnWeekDay(const Recurrence& recurrence)
+{
+    const QList<int> places = localByDayArray(recurrence);
+    if (places.isEmpty())
+        DY_ASSERT_FAILURE(QStringLiteral("no weekday for recurrence specified"));
+    return places.first();
+}
+
+int lastRecurrenceOnWeekDay(const Recurrence& recurrence)
+{
+    const QList<int> places = localByDayArray(recurrence);
+    if (places.isEmpty())
+        DY_ASSERT_FAILURE(QStringLiteral("no weekday for recurrence specified"));
+    return places.last();
+}
+
+} // namespace RecurrenceExtensions
