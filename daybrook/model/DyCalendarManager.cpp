@@ -131,17 +131,22 @@ DyCalendarRef DyCalendarManager::calendarForIdentifier(const QString& uid) const
     return nullptr;
 }
 
+// Identifiers first over all calendars, then stored names, then labels: a
+// calendar is never shadowed by another one that merely has its id as name.
 DyCalendarRef DyCalendarManager::calendarWithName(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
+    if (const DyCalendarRef calendar = calendarForIdentifier(name))
+        return calendar;
     for (const auto& record : m_calendars) {
-        const DyCalendarRef& calendar = record->calendar();
-        const QString storedName =
-            calendar->category() ? calendar->category()->attributeValueForName(QStringLiteral("name")) : QString();
-        if (calendar->uniqueID() == name || storedName == name || calendar->localizedName() == name)
-            return calendar;
+        const DyXMLNodeRef& node = record->calendar()->category();
+        if (node && node->attributeValueForName(QStringLiteral("name")) == name)
+            return record->calendar();
     }
+    for (const auto& record : m_calendars)
+        if (record->calendar()->localizedName() == name)
+            return record->calendar();
     return nullptr;
 }
 

@@ -66,8 +66,10 @@ DyCalendarRef DyDocumentCalendars::calendarForURL(const QUrl& url) const
     for (const auto& calendar : *m_calendars) {
         if (URLDyURLComparisonSupport::isEqual(calendar->usedURL(), url))
             return calendar;
+        // Its address, whatever scheme it was written with ("webcal" is
+        // "http"); a calendar on another host is another calendar.
         const QUrl original = calendar->originalURL();
-        if (original.isValid() && original.path() == url.path())
+        if (original.isValid() && original.host() == url.host() && original.path() == url.path())
             return calendar;
     }
     return nullptr;

@@ -26,7 +26,7 @@ public:
     void removeCalendar(const DyCalendarRef& calendar);
     DyCalendarRef calendarForID(const QString& uid) const;
     // The first calendar whose used URL equals the URL, or whose "href" has
-    // the URL's path.
+    // the URL's host and path.
     DyCalendarRef calendarForURL(const QUrl& url) const;
     // A URL text, or a path (a document path is reduced to its package).
     DyCalendarRef calendarForURLString(const QString& text) const;

@@ -11,13 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <DyXMLControl/QtPrinters.h>
 #include <gtest/gtest.h>
 
 // The calendar tree fixture copied into a temporary folder ("@DIR@" in its
 // locations becomes that folder), which is also the documents, calendars and
 // download folder of the test.
 class TreeFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
