@@ -171,6 +171,16 @@ TEST_F(CategoryTreeTest, DynamicGroupShowsTheOtherTreeButItsDataNeverDecidesWher
     EXPECT_EQ(opener.urls[0].toString(), QStringLiteral("http://wiki.example.org/"));
     ASSERT_EQ(opener.documents.size(), 1u);
 
+    // Written with our tree and read back, they are still foreign.
+    ASSERT_TRUE(DyCalendar::calendarWithCategory(team)->saveChanges(QVariant()));
+    const auto reread = DyXMLDocumentManager::sharedDocumentManager().reloadDocumentFromURL(treeURL());
+    ASSERT_TRUE(reread);
+    const auto rereadPlan = reread->elementWithName(QStringLiteral("categories"))
+                                ->childMatchingAttribute(QStringLiteral("F-1"), QStringLiteral("uid"), true);
+    ASSERT_TRUE(rereadPlan);
+    EXPECT_TRUE(Cat::isForeignNode(*rereadPlan));
+    EXPECT_TRUE(Cat::syncPath(*rereadPlan).isNull());
+
     // Already loaded: nothing is read again.
     EXPECT_EQ(Cat::dynamicNodes(*team).size(), 2u);
 

@@ -2,6 +2,7 @@
 #include "TreeFixture.h"
 
 #include "DyXMLControl/DyXMLEditingContext.h"
+#include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyTemplateDocument.h"
 
@@ -107,16 +108,28 @@ TEST_F(DyCalendarManagerTest, OneCalendarSharedByTwoDocumentsIsDroppedWhenNeithe
 TEST_F(DyCalendarManagerTest, CleanupKeepsTheTemplateCalendarAndClosesTheOthers)
 {
     QTemporaryDir dir;
-    platform::UserDefaults::standard().setVolatileObject(dir.path(), QStringLiteral("DocumentPath"));
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    platform::UserDefaults::standard().setVolatileObject(folder, QStringLiteral("DocumentPath"));
+    const QString otherPath = folder + QStringLiteral("/O.calendar");
+    ASSERT_TRUE(CategoryEditingExtensions::copyTemplateToPath(QStringLiteral("calendar"), otherPath));
+    ASSERT_TRUE(CategoryEditingExtensions::copyTemplateToPath(QStringLiteral("calendar"), DyTemplateDocument::path()));
+    const QStringList entities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+    auto& context = DyXMLEditingContext::defaultEditingContext();
+    const QUrl otherURL = platform::URLText::fileURLWithPath(otherPath);
+    ASSERT_TRUE(context.documentsFromURL(otherURL, entities));
+    ASSERT_TRUE(context.documentsFromURL(DyTemplateDocument::url(), entities));
+
     auto document = std::make_shared<TestDocument>(QStringLiteral("doc"));
-    const QString templateText = DyTemplateDocument::url().toString();
-    const auto templ = calendar(QStringLiteral("TPL"), templateText);
-    const auto other = calendar(QStringLiteral("O"), QStringLiteral("file:///c/O.calendar"));
+    const auto templ = calendar(QStringLiteral("TPL"), DyTemplateDocument::url().toString());
+    const auto other = calendar(QStringLiteral("O"), otherURL.toString());
     manager().registerCalendar(templ, document);
     manager().registerCalendar(other, document);
     manager().releaseCalendarsForDocument(document);
     ASSERT_EQ(manager().calendars().size(), 1u);
     EXPECT_EQ(manager().calendars()[0]->calendar(), templ);
+    EXPECT_FALSE(context.hasDocumentsForPath(otherURL.toString()));
+    EXPECT_TRUE(context.hasDocumentsForPath(DyTemplateDocument::url().toString()));
+    context.closeDocumentsForPath(DyTemplateDocument::url().toString(), entities);
 }
 
 TEST_F(DyCalendarManagerTest, PathCacheKeepsTwoServersWithTheSamePathApart)
