@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libcurl4-openssl-dev
+  libical-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,216 @@
+// Repeated items: expansion of a daily rule over ten years, of 200 mixed
+// rules over one year, and day-by-day matching of 200 rules over a month view
+// (42 days). Each run prints occurrences (or matched days) per second. When
+// libical is there, its recurrence iterator runs on the same rules over the
+// same ranges as the reference.
+
+#include "daybrook/model/Event+RecurrenceValidation.h"
+
+#include "daybrookLogic/Event.h"
+#include "daybrookLogic/Recurrence.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/Log.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+#ifdef DAYBROOK_HAVE_LIBICAL
+#include <libical/ical.h>
+#endif
+
+namespace {
+
+using platform::CalendarDate;
+
+// One rule in both forms: the model's fields and the iCalendar text.
+struct BenchRule {
+    std::shared_ptr<Event> item;
+    QByteArray rrule;
+    QByteArray dtstart;
+};
+
+BenchRule makeRule(const QString& frequence, int interval, const QString& byDay, int rangeType, const QString& values,
+                   const CalendarDate& start)
+{
+    BenchRule rule;
+    rule.item = std::make_shared<Event>();
+    rule.item->setStartTime(start);
+    rule.item->setEndTime(start.dateByAddingYears(0, 0, 0, 1, 0, 0));
+    auto recurrence = std::make_shared<Recurrence>();
+    recurrence->setFrequence(frequence);
+    recurrence->setInterval(interval);
+    recurrence->setByDay(byDay);
+    recurrence->setRangeType(rangeType);
+    if (!values.isEmpty())
+        recurrence->setByRangeValue(values);
+    rule.item->setRecurrence(recurrence);
+
+    QString text = u"FREQ="_qs + frequence.toUpper() + u";INTERVAL="_qs + QString::number(interval);
+    if (!byDay.isEmpty())
+        text += u";BYDAY="_qs + byDay.toUpper();
+    if (rangeType == Recurrence::ByMonthDay)
+        text += u";BYMONTHDAY="_qs + values;
+    if (rangeType == Recurrence::ByMonth)
+        text += u";BYMONTH="_qs + values;
+    rule.rrule = text.toLatin1();
+    rule.dtstart = start.descriptionWithCalendarFormat(u"%Y%m%dT%H%M%S"_qs).toLatin1();
+    return rule;
+}
+
+const CalendarDate& firstDay()
+{
+    static const CalendarDate day = CalendarDate::dateWithYear(2026, 1, 1, 0, 0, 0);
+    return day;
+}
+
+std::vector<BenchRule> mixedRules()
+{
+    std::mt19937 random(42);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QStringList codes = {u"su"_qs, u"mo"_qs, u"tu"_qs, u"we"_qs, u"th"_qs, u"fr"_qs, u"sa"_qs};
+    std::vector<BenchRule> rules;
+    for (int n = 0; n < 200; ++n) {
+        const CalendarDate start = firstDay().dateByAddingYears(0, 0, pick(0, 27), pick(7, 18), 0, 0);
+        switch (n % 5) {
+        case 0:
+            rules.push_back(makeRule(u"daily"_qs, pick(1, 3), QString(), 0, QString(), start));
+            break;
+        case 1:
+            rules.push_back(makeRule(u"weekly"_qs, pick(1, 2), codes[pick(1, 3)] + u',' + codes[pick(4, 6)], 0,
+                                     QString(), start));
+            break;
+        case 2:
+            rules.push_back(makeRule(u"monthly"_qs, 1, QString(), Recurrence::ByMonthDay,
+                                     QStringLiteral("%1,%2").arg(pick(1, 14)).arg(pick(15, 28)), start));
+            break;
+        case 3:
+            rules.push_back(
+                makeRule(u"monthly"_qs, 1, QString::number(pick(1, 3)) + codes[pick(0, 6)], 0, QString(), start));
+            break;
+        default:
+            rules.push_back(makeRule(u"yearly"_qs, 1, QString(), Recurrence::ByMonth,
+                                     QStringLiteral("%1,%2").arg(pick(1, 6)).arg(pick(7, 12)), start));
+            break;
+        }
+    }
+    return rules;
+}
+
+void setRate(benchmark::State& state, int64_t total, const char* name)
+{
+    state.counters[name] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
+}
+
+void BM_ExpandDailyTenYears(benchmark::State& state)
+{
+    const BenchRule rule = makeRule(u"daily"_qs, 1, QString(), 0, QString(), firstDay().dateByAddingYears(0, 0, 0, 9, 0, 0));
+    const CalendarDate end = firstDay().dateByAddingYears(10, 0, -1, 0, 0, 0);
+    int64_t total = 0;
+    for (auto _ : state) {
+        const auto instances = RecurrenceValidation::repeatedEventsFromDate(*rule.item, firstDay(), end, nullptr, true);
+        total += instances ? int64_t(instances->size()) : 0;
+    }
+    setRate(state, total, "occurrences/s");
+}
+
+void BM_ExpandMixedRulesOneYear(benchmark::State& state)
+{
+    const std::vector<BenchRule> rules = mixedRules();
+    const CalendarDate end = firstDay().dateByAddingYears(1, 0, -1, 0, 0, 0);
+    int64_t total = 0;
+    for (auto _ : state) {
+        for (const BenchRule& rule : rules) {
+            const auto instances =
+                RecurrenceValidation::repeatedEventsFromDate(*rule.item, firstDay(), end, nullptr, true);
+            total += instances ? int64_t(instances->size()) : 0;
+        }
+    }
+    setRate(state, total, "occurrences/s");
+}
+
+void BM_MatchMixedRulesMonthView(benchmark::State& state)
+{
+    const std::vector<BenchRule> rules = mixedRules();
+    const CalendarDate viewStart = firstDay().dateByAddingYears(0, 2, 0, 12, 0, 0);
+    int64_t total = 0;
+    for (auto _ : state) {
+        for (const BenchRule& rule : rules) {
+            for (int day = 0; day < 42; ++day)
+                total += RecurrenceValidation::isRepeatedOnDay(*rule.item, viewStart.dateByAddingYears(0, 0, day, 0, 0, 0));
+        }
+    }
+    setRate(state, total, "matched days/s");
+}
+
+#ifdef DAYBROOK_HAVE_LIBICAL
+// The occurrences libical's iterator gives from the start up to the end
+// (the start itself included, as iCalendar counts it).
+int64_t libicalCount(const BenchRule& rule, const icaltimetype& end)
+{
+    const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.rrule.constData());
+    icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, icaltime_from_string(rule.dtstart.constData()));
+    int64_t count = 0;
+    if (!iterator)
+        return 0;
+    for (icaltimetype t = icalrecur_iterator_next(iterator); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(iterator)) {
+        if (icaltime_compare(t, end) > 0)
+            break;
+        ++count;
+    }
+    icalrecur_iterator_free(iterator);
+    return count;
+}
+
+void BM_LibicalDailyTenYears(benchmark::State& state)
+{
+    const BenchRule rule = makeRule(u"daily"_qs, 1, QString(), 0, QString(), firstDay().dateByAddingYears(0, 0, 0, 9, 0, 0));
+    const icaltimetype end = icaltime_from_string("20351231T235959");
+    int64_t total = 0;
+    for (auto _ : state)
+        total += libicalCount(rule, end);
+    setRate(state, total, "occurrences/s");
+}
+
+void BM_LibicalMixedRulesOneYear(benchmark::State& state)
+{
+    const std::vector<BenchRule> rules = mixedRules();
+    const icaltimetype end = icaltime_from_string("20261231T235959");
+    int64_t total = 0;
+    for (auto _ : state) {
+        for (const BenchRule& rule : rules)
+            total += libicalCount(rule, end);
+    }
+    setRate(state, total, "occurrences/s");
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {});
+    platform::CalendarDate::setDefaultTimeZone(QTimeZone("Europe/Berlin"));
+
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--smoke") == 0)
+            *it = minTime;
+    benchmark::RegisterBenchmark("BM_ExpandDailyTenYears", BM_ExpandDailyTenYears)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ExpandMixedRulesOneYear", BM_ExpandMixedRulesOneYear)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MatchMixedRulesMonthView", BM_MatchMixedRulesMonthView)->Unit(benchmark::kMillisecond);
+#ifdef DAYBROOK_HAVE_LIBICAL
+    benchmark::RegisterBenchmark("BM_LibicalDailyTenYears", BM_LibicalDailyTenYears)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LibicalMixedRulesOneYear", BM_LibicalMixedRulesOneYear)->Unit(benchmark::kMillisecond);
+#endif
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
