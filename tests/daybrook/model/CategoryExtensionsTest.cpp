@@ -86,6 +86,13 @@ TEST_F(CategoryTreeTest, LocationsLabelsDatesAndLoadStatuses)
     }
     EXPECT_EQ(calendar->calendarStatus(), QStringLiteral("loaded"));
 
+    // A bare vCard name lives in the VCard folder of the documents, never elsewhere.
+    for (const char* href : {"Anna.vcf", "../../Anna.vcf"}) {
+        const auto card = newNode({{"href", href}});
+        EXPECT_TRUE(Cat::isVCard(*card));
+        EXPECT_EQ(Cat::categoryURL(*card).toLocalFile(), path(QStringLiteral("Docs/VCard/Anna.vcf"))) << href;
+    }
+
     EXPECT_EQ(Cat::localizedName(*node(QStringLiteral("T-4"))), QStringLiteral("Project Site"));
     EXPECT_EQ(Cat::categoryName(*newNode({{"name", "100%"}})), QString()); // malformed escapes
 
