@@ -62,6 +62,12 @@ bool intersectsWithDateRange(const Event& event, const DyDateRange& range)
     return start >= range.start && (!range.end.isValid() || start <= range.end);
 }
 
+bool intersectsWithDateRangeDictionary(const Event& event, const QVariantMap& range)
+{
+    return intersectsWithDateRange(event, DyDateRange{range.value(QStringLiteral("from")).value<CalendarDate>(),
+                                                      range.value(QStringLiteral("to")).value<CalendarDate>()});
+}
+
 bool intersectsWithDate(const Event& event, const CalendarDate& date)
 {
     return intersectsWithDateRange(event, DyDateRange{firstOfDay(date), lastOfDay(date)});

@@ -3,6 +3,8 @@
 #include "DyFoundation/DyDateRange.h"
 #include "platform/core/CalendarDate.h"
 
+#include <QVariantMap>
+
 class Event;
 
 // How an item's span is classified (duration types) and whether it touches a
@@ -33,6 +35,8 @@ bool isAllDayEvent(const Event& event);
 // range. A range without a start matches every item with a date; an item with
 // neither start nor end matches nothing.
 bool intersectsWithDateRange(const Event& event, const DyDateRange& range);
+// The range of the dates under "from" and "to".
+bool intersectsWithDateRangeDictionary(const Event& event, const QVariantMap& range);
 // The range from the date's first to its last second.
 bool intersectsWithDate(const Event& event, const CalendarDate& date);
 

@@ -228,6 +228,9 @@ TEST_F(DescriptionTest, RangeTestsAndFirstWords)
     }
     EXPECT_FALSE(EventDateExtensions::intersectsWithDateRange(Appointment(), {CalendarDate(), CalendarDate()}));
     EXPECT_TRUE(EventDateExtensions::intersectsWithDate(*item, at("2026-04-07 23:00")));
+    const QVariantMap dictionary = {{u"from"_qs, QVariant::fromValue(at("2026-04-07 10:30"))},
+                                    {u"to"_qs, QVariant::fromValue(at("2026-04-08"))}};
+    EXPECT_TRUE(EventDateExtensions::intersectsWithDateRangeDictionary(*item, dictionary));
     EXPECT_FALSE(EventDateExtensions::intersectsWithDate(*item, at("2026-04-08 09:00")));
 
     EXPECT_EQ(StringWrappingExtensions::trimFirstWord(u"until Apr 4"_qs), u"Apr 4"_qs);
