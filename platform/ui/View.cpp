@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/core/Assertion.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/FocusLock.h"
 #include "platform/ui/GraphicsContext.h"
@@ -344,8 +345,13 @@ View::NotificationHook View::setNotificationHook(NotificationHook hook)
 
 void View::postNotification(const QString& name)
 {
-    if (notificationHook())
+    if (notificationHook()) {
         notificationHook()(name, this);
+        return;
+    }
+    // Without a hook the view announces itself through the default centre.
+    const ObjectRef self = weak_from_this().lock();
+    NotificationCenter::defaultCenter().postNotificationName(name, self ? QVariant::fromValue(self) : QVariant());
 }
 
 // ---- Coordinates.

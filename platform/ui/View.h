@@ -138,8 +138,8 @@ public:
     void setPostsFrameChangedNotifications(bool flag) { m_postsFrameChanged = flag; }
     bool postsBoundsChangedNotifications() const { return m_postsBoundsChanged; }
     void setPostsBoundsChangedNotifications(bool flag) { m_postsBoundsChanged = flag; }
-    // Where view notifications go (the application connects its notification
-    // centre); answers the hook it replaces.
+    // Where view notifications go instead of the default notification centre
+    // (whose object is the view); answers the hook it replaces.
     using NotificationHook = std::function<void(const QString& name, View* view)>;
     static NotificationHook setNotificationHook(NotificationHook hook);
 

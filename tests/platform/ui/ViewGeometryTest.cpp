@@ -4,6 +4,8 @@
 
 #include "UITestSupport.h"
 
+#include "platform/core/NotificationCenter.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -196,3 +198,23 @@ TEST(ViewGeometry, TreeMovesCallTheHooksAndKeepOrder)
 }
 
 } // namespace
+
+TEST(ViewGeometry, FrameAndBoundsChangesAreAnnouncedUnlessTurnedOff)
+{
+    auto view = std::make_shared<View>(Rect(0, 0, 100, 50));
+    auto observer = std::make_shared<int>(0);
+    QStringList seen;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        observer, QString(), QVariant::fromValue(platform::ObjectRef(view)),
+        [&](const platform::Notification& n) { seen.append(n.name); });
+
+    view->setFrameSize(Size(120, 50)); // views announce changes unless told not to
+    view->setPostsFrameChangedNotifications(false);
+    view->setPostsBoundsChangedNotifications(false);
+    view->setFrameOrigin(Point(5, 5));
+    view->setBoundsOrigin(Point(10, 0));
+    view->setPostsBoundsChangedNotifications(true);
+    view->setBoundsOrigin(Point(20, 0));
+    EXPECT_EQ(seen, QStringList({View::FrameDidChangeNotification, View::BoundsDidChangeNotification}));
+    platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
