@@ -10,10 +10,12 @@
 #include "daybrookLogic/Recurrence.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -148,10 +150,11 @@ void BM_MatchMixedRulesMonthView(benchmark::State& state)
 #ifdef DAYBROOK_HAVE_LIBICAL
 // The occurrences libical's iterator gives from the start up to the end
 // (the start itself included, as iCalendar counts it).
-int64_t libicalCount(const BenchRule& rule, const icaltimetype& end)
+int64_t libicalCount(const BenchRule& rule, const icaltimetype& end, bool withoutStart = false)
 {
+    const icaltimetype start = icaltime_from_string(rule.dtstart.constData());
     const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.rrule.constData());
-    icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, icaltime_from_string(rule.dtstart.constData()));
+    icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, start);
     int64_t count = 0;
     if (!iterator)
         return 0;
@@ -159,7 +162,8 @@ int64_t libicalCount(const BenchRule& rule, const icaltimetype& end)
          t = icalrecur_iterator_next(iterator)) {
         if (icaltime_compare(t, end) > 0)
             break;
-        ++count;
+        if (!withoutStart || icaltime_compare(t, start) != 0)
+            ++count;
     }
     icalrecur_iterator_free(iterator);
     return count;
@@ -186,6 +190,25 @@ void BM_LibicalMixedRulesOneYear(benchmark::State& state)
     }
     setRate(state, total, "occurrences/s");
 }
+
+// The rules on which both give the same repetitions over the year, the
+// start itself left out (libical leaves out a start that the rule does not
+// select, where iCalendar counts it as the first occurrence).
+void printAgreement()
+{
+    const std::vector<BenchRule> rules = mixedRules();
+    const CalendarDate end = firstDay().dateByAddingYears(1, 0, -1, 0, 0, 0);
+    const icaltimetype icalEnd = icaltime_from_string("20261231T235959");
+    int same = 0;
+    for (const BenchRule& rule : rules) {
+        const auto instances = RecurrenceValidation::repeatedEventsFromDate(*rule.item, firstDay(), end, nullptr, true);
+        if ((instances ? int64_t(instances->size()) : 0) == libicalCount(rule, icalEnd, true))
+            ++same;
+        else
+            std::printf("differs from libical: %s from %s\n", rule.rrule.constData(), rule.dtstart.constData());
+    }
+    std::printf("libical agreement: %d of %zu rules give as many repetitions in the year\n", same, rules.size());
+}
 #endif
 
 } // namespace
@@ -195,6 +218,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     platform::setLogSink([](const QString&) {});
     platform::CalendarDate::setDefaultTimeZone(QTimeZone("Europe/Berlin"));
+    // Weeks start on Monday, as iCalendar's default week start.
+    platform::UserDefaults::standard().setVolatileObject(1, QStringLiteral("WeekStartsOnDay"));
 
     std::vector<char*> args(argv, argv + argc);
     static char minTime[] = "--benchmark_min_time=0.01";
@@ -211,6 +236,9 @@ int main(int argc, char** argv)
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
+#ifdef DAYBROOK_HAVE_LIBICAL
+    printAgreement();
+#endif
     benchmark::Shutdown();
     return 0;
 }

@@ -369,11 +369,13 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
             if (day <= seriesDay || !lastAccepted.isValid() || day > lastAccepted || day < earliestTouching
                 || day > lastDay)
                 continue;
-            const CalendarDate start =
+            CalendarDate start =
                 series.start.withFields(day.year(), day.month(), day.day(), clock.hour(), clock.minute(), clock.second());
-            const CalendarDate end = series.endFor(start);
-            if (touches(start, end, rangeStart, rangeEnd))
-                result.push_back({start, end, false, recurrence->isExcludedForDate(start)});
+            CalendarDate end = series.endFor(start);
+            if (touches(start, end, rangeStart, rangeEnd)) {
+                const bool excluded = recurrence->isExcludedForDate(start);
+                result.push_back({std::move(start), std::move(end), false, excluded});
+            }
         }
     }
     return result;
@@ -411,11 +413,10 @@ std::optional<EventList> recurrenciesFromDate(const Event& event, const Calendar
 {
     if (!event.recurrence() || !event.hasStartTime())
         return std::nullopt;
-    std::vector<Occurrence> occurrences;
-    for (const Occurrence& occurrence : occurrencesTouchingDays(event, from, to)) {
-        if (!occurrence.isOwn && !occurrence.isExcluded && !hasReplacements(replacedEvents, occurrence.start))
-            occurrences.push_back(occurrence);
-    }
+    std::vector<Occurrence> occurrences = occurrencesTouchingDays(event, from, to);
+    std::erase_if(occurrences, [replacedEvents](const Occurrence& occurrence) {
+        return occurrence.isOwn || occurrence.isExcluded || hasReplacements(replacedEvents, occurrence.start);
+    });
     if (occurrences.empty())
         return std::nullopt;
 
@@ -427,6 +428,7 @@ std::optional<EventList> recurrenciesFromDate(const Event& event, const Calendar
         return instance;
     };
     EventList result;
+    result.reserve(occurrences.size());
     if (addOnce || event.recurrence()->frequenceType() != Recurrence::Daily) {
         for (const Occurrence& occurrence : occurrences)
             result.push_back(instanceFor(occurrence));
