@@ -1,6 +1,7 @@
 // Repeated items: expansion of a daily rule over ten years, of 200 mixed
 // rules over one year, and day-by-day matching of 200 rules over a month view
-// (42 days). Each run prints occurrences (or matched days) per second. When
+// (42 days). The daily rule is also enumerated without making instance
+// items, which is what libical's iterator does. Each run prints occurrences (or matched days) per second. When
 // libical is there, its recurrence iterator runs on the same rules over the
 // same ranges as the reference.
 
@@ -118,6 +119,18 @@ void BM_ExpandDailyTenYears(benchmark::State& state)
     setRate(state, total, "occurrences/s");
 }
 
+// The occurrences alone, without making instance items (what libical's
+// iterator gives).
+void BM_EnumerateDailyTenYears(benchmark::State& state)
+{
+    const BenchRule rule = makeRule(u"daily"_qs, 1, QString(), 0, QString(), firstDay().dateByAddingYears(0, 0, 0, 9, 0, 0));
+    const CalendarDate end = firstDay().dateByAddingYears(10, 0, -1, 0, 0, 0);
+    int64_t total = 0;
+    for (auto _ : state)
+        total += int64_t(RecurrenceValidation::occurrencesTouchingDays(*rule.item, firstDay(), end).size());
+    setRate(state, total, "occurrences/s");
+}
+
 void BM_ExpandMixedRulesOneYear(benchmark::State& state)
 {
     const std::vector<BenchRule> rules = mixedRules();
@@ -227,6 +240,7 @@ int main(int argc, char** argv)
         if (std::strcmp(*it, "--smoke") == 0)
             *it = minTime;
     benchmark::RegisterBenchmark("BM_ExpandDailyTenYears", BM_ExpandDailyTenYears)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EnumerateDailyTenYears", BM_EnumerateDailyTenYears)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ExpandMixedRulesOneYear", BM_ExpandMixedRulesOneYear)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_MatchMixedRulesMonthView", BM_MatchMixedRulesMonthView)->Unit(benchmark::kMillisecond);
 #ifdef DAYBROOK_HAVE_LIBICAL

@@ -324,6 +324,8 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
     const QDate firstDay = dayOf(rangeStart);
     const QDate lastDay = dayOf(rangeEnd).addDays(-1);
     const PeriodWalker walker(rule, seriesDay);
+    // At most one occurrence starts on each day.
+    result.reserve(size_t(std::min<qint64>(firstDay.daysTo(lastDay) + series.days + 3, 1 << 16)));
 
     // Counted rules are walked from their first period; the others from the
     // period that holds the earliest start still reaching into the range.
