@@ -307,6 +307,16 @@ TEST_F(RecurrenceTest, DurationDaysAndTheAllDaySpanOfADailySeries)
               1);
 }
 
+TEST_F(RecurrenceTest, OwnDaysAndUntil)
+{
+    const auto event = item("2026-03-02 22:00", "2026-03-03 02:00", {"daily", 1, 0, "2026-03-06 10:00"});
+    EXPECT_TRUE(isOriginalForDate(*event, at("2026-03-03 12:00")));
+    EXPECT_FALSE(isOriginalForDate(*event, at("2026-03-04 12:00")));
+    EXPECT_TRUE(isLaterUntil(*event, at("2026-03-06 09:59")));
+    EXPECT_FALSE(isLaterUntil(*event, at("2026-03-06 10:00")));
+    EXPECT_TRUE(isLaterUntil(*item("2026-03-02 10:00", "", {"daily"}), at("2099-01-01")));
+}
+
 TEST_F(RecurrenceTest, WeekdayPlacesFollowTheUsersWeek)
 {
     Recurrence rule;
