@@ -1,0 +1,166 @@
+#include "daybrook/model/DayModel.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyFoundation/DayUtilities.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/StringDyURLStringComparisonSupport.h"
+#include "daybrook/model/DyDateKeySupport.h"
+#include "daybrook/model/Event+RecurrenceValidation.h"
+#include "daybrook/model/EventDateExtensions.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+using platform::CalendarDate;
+
+DayModel::DayModel(const CalendarDate& date)
+{
+    setDate(date);
+}
+
+QString DayModel::className() const
+{
+    return QStringLiteral("DayModel");
+}
+
+QString DayModel::keyForDate(const CalendarDate& date)
+{
+    return DyDateKeySupport::dictionaryKey(date);
+}
+
+QStringList DayModel::keysForEvent(const Event& event)
+{
+    QStringList keys;
+    const CalendarDate& start = event.startTime();
+    if (!start.isValid())
+        return keys;
+    if (event.isBannerEvent()) {
+        // A banner item has an end, so the walk stops after its last day.
+        for (CalendarDate day = DayUtilities::firstOfDay(start);
+             day.isValid() && EventDateExtensions::intersectsWithDate(event, day); day = DayUtilities::nextDay(day))
+            keys.append(keyForDate(day));
+        return keys;
+    }
+    keys.append(keyForDate(start));
+    const CalendarDate end = event.endTime();
+    if (end.isValid() && !DayUtilities::isSameDay(start, DayUtilities::endsOnDate(end)))
+        keys.append(keyForDate(end));
+    return keys;
+}
+
+namespace {
+
+// The item's start on the day: its occurrence there when it repeats, else
+// its own start in wall-clock form.
+CalendarDate startOnDay(const Event& event, const CalendarDate& day)
+{
+    CalendarDate start = event.startTime().isValid() ? event.startTime().ignoringTimeZone() : CalendarDate();
+    if (event.recurrence() && day.isValid())
+        RecurrenceValidation::isRepeatedOnDay(event, day, &start);
+    return start;
+}
+
+} // namespace
+
+ComparisonResult DayModel::dateSort(const Event& event, const Event& other, const CalendarDate& day)
+{
+    return event.compare(other, startOnDay(event, day), startOnDay(other, day));
+}
+
+void DayModel::sortEvents()
+{
+    // Insertion sort: stable, and it never leaves the list even when the
+    // comparison is not transitive. A day holds few items.
+    for (std::size_t i = 1; i < m_events.size(); ++i) {
+        std::size_t j = i;
+        while (j > 0 && dateSort(*m_events[j], *m_events[j - 1], m_date) == ComparisonResult::Ascending) {
+            std::swap(m_events[j], m_events[j - 1]);
+            --j;
+        }
+    }
+}
+
+std::shared_ptr<DayModel> DayModel::copy() const
+{
+    auto model = std::make_shared<DayModel>(m_date);
+    model->m_events = m_events;
+    model->m_needsFetch = m_needsFetch;
+    return model;
+}
+
+void DayModel::setDate(const CalendarDate& date)
+{
+    m_date = date.isValid() ? date.ignoringTimeZone() : date;
+}
+
+void DayModel::setEvents(const std::optional<EventList>& events)
+{
+    m_events = events.value_or(EventList());
+}
+
+void DayModel::insertEvent(const std::shared_ptr<Event>& event)
+{
+    if (event && !containsEvent(*event))
+        m_events.push_back(event);
+}
+
+void DayModel::deleteEvent(const Event& event)
+{
+    const auto found = std::find_if(m_events.begin(), m_events.end(),
+                                    [&](const std::shared_ptr<Event>& held) { return held.get() == &event; });
+    if (found == m_events.end()) {
+        platform::log(QStringLiteral("DayModel -deleteEvent: event not found %1").arg(event.description()));
+        return;
+    }
+    m_events.erase(found);
+}
+
+bool DayModel::containsEvent(const Event& event) const
+{
+    return std::any_of(m_events.begin(), m_events.end(),
+                       [&](const std::shared_ptr<Event>& held) { return held.get() == &event; });
+}
+
+std::shared_ptr<Event> DayModel::eventSimilar(const Event& event) const
+{
+    const QString uid = event.uid();
+    const CalendarDate& recurid = event.recurid();
+    for (const auto& held : m_events) {
+        if (held.get() == &event)
+            return held;
+        if (held->uid() == uid && (!recurid.isValid() || held->recurid() == recurid))
+            return held;
+    }
+    return nullptr;
+}
+
+std::size_t DayModel::indexOfEvent(const Event& event) const
+{
+    for (std::size_t i = 0; i < m_events.size(); ++i)
+        if (m_events[i].get() == &event)
+            return i;
+    const auto similar = eventSimilar(event);
+    for (std::size_t i = 0; similar && i < m_events.size(); ++i)
+        if (m_events[i] == similar)
+            return i;
+    return NotFound;
+}
+
+void DayModel::removeEventsForDocument(const DyXMLDocument& document)
+{
+    if (m_events.empty())
+        return;
+    const QString documentKey = DyXMLDocumentManager::documentPathForPath(document.name());
+    const auto isFromDocument = [&](const std::shared_ptr<Event>& event) {
+        const auto element = event->XMLElement();
+        const DyXMLDocument* owner = element ? element->ownerDocument() : nullptr;
+        return owner && StringDyURLStringComparisonSupport::isEqualToURLString(
+                            DyXMLDocumentManager::documentPathForPath(owner->name()), documentKey);
+    };
+    const auto count = std::count_if(m_events.begin(), m_events.end(), isFromDocument);
+    if (count == 0)
+        return;
+    platform::log(QStringLiteral("remove %1 events from day: %2").arg(count).arg(m_date.description()));
+    m_events.erase(std::remove_if(m_events.begin(), m_events.end(), isFromDocument), m_events.end());
+}
