@@ -71,6 +71,8 @@ TEST_F(DayModelTest, ItemsAreFiledUnderTheDaysTheyCover)
          {"2005/03/09", "2005/03/10", "2005/03/11"}},
         {"whole days across the spring change", "2005-03-26", "2005-03-28", {"2005/03/26", "2005/03/27"}},
         {"across the end of the year", "2005-12-31 20:00", "2006-01-01 01:00", {"2005/12/31", "2006/01/01"}},
+        {"across the fall-back night", "2005-10-29 22:00", "2005-10-30 02:30", {"2005/10/29", "2005/10/30"}},
+        {"end before start: no end", "2005-03-09 10:00", "2005-03-08 10:00", {"2005/03/09"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
