@@ -1,0 +1,129 @@
+#include "daybrook/model/CalendarModel.h"
+
+#include "DyFoundation/DayUtilities.h"
+#include "daybrookLogic/Appointment.h"
+#include "daybrookLogic/Note.h"
+#include "daybrookLogic/Reminder.h"
+#include "daybrookLogic/ToDo.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/UserDefaults.h"
+
+#include <algorithm>
+#include <utility>
+
+using platform::CalendarDate;
+
+namespace {
+
+bool isOn(const char* key)
+{
+    return platform::UserDefaults::standard().boolForKey(QString::fromLatin1(key));
+}
+
+// The status text the item holds itself; null for a kind without a status.
+QString ownStatus(const Event& event)
+{
+    const auto* withStatus = dynamic_cast<const EventWithStatus*>(&event);
+    return withStatus ? withStatus->status() : QString();
+}
+
+CalendarModel::ReminderTimerUpdate& reminderTimerUpdate()
+{
+    static CalendarModel::ReminderTimerUpdate update;
+    return update;
+}
+
+} // namespace
+
+bool CalendarModel::willMoveEvent(const Event& event, const QString& status)
+{
+    const bool isToDo = dynamic_cast<const ToDo*>(&event) != nullptr;
+    if (isToDo && isOn("MoveNoStateTodos") && ownStatus(event).isNull())
+        return true;
+    if (isToDo && isOn("MoveUncompletedTodos") && status == QLatin1String("needs-action"))
+        return true;
+    if (isOn("MoveInProcessTodos") && status == QLatin1String("in-process"))
+        return true;
+    if (dynamic_cast<const Note*>(&event) && isOn("MoveDraftNotes") && status == QLatin1String("draft"))
+        return true;
+    return dynamic_cast<const Appointment*>(&event) && isOn("MoveTentativeAppointments")
+        && status == QLatin1String("tentative");
+}
+
+bool CalendarModel::willMoveEvent(const Event& event)
+{
+    return willMoveEvent(event, ownStatus(event));
+}
+
+bool CalendarModel::willMoveEventFromDictionary(const QVariantMap& dictionary)
+{
+    const auto event = platform::fromVariant<std::shared_ptr<Event>>(dictionary.value(QStringLiteral("event")));
+    if (!event)
+        return false;
+    const QVariant number = dictionary.value(dictionary.value(QStringLiteral("key")).toString());
+    const EventStatusTable* table = event->statusTable();
+    const QString status = table && number.isValid() ? table->stringForType(number.toInt()) : QString();
+    return willMoveEvent(*event, status);
+}
+
+void CalendarModel::moveTimeForEvent(const Event& event, CalendarDate& start, CalendarDate& end)
+{
+    const CalendarDate oldStart = event.startTime();
+    const CalendarDate oldEnd = event.endTime();
+    start = oldStart;
+    end = oldEnd;
+    const CalendarDate now = CalendarDate::now();
+    if (!oldStart.isValid() || !willMoveEvent(event) || !DayUtilities::isLessThanDay(oldStart, now))
+        return;
+
+    // Today's day with the start's wall-clock time, in the zone of now.
+    start = now.withFields(now.yearOfCommonEra(), now.monthOfYear(), now.dayOfMonth(), oldStart.hourOfDay(),
+                           oldStart.minuteOfHour(), oldStart.secondOfMinute());
+    start.setCalendarFormat(oldStart.calendarFormat());
+    if (!oldEnd.isValid())
+        return;
+    // The end keeps its wall-clock time and its distance in days, read in the
+    // start's zone, so that a move across a clock change keeps the times the
+    // user sees rather than the elapsed seconds.
+    const CalendarDate endInStartZone = oldEnd.withTimeZone(oldStart.timeZone());
+    const int days = DayUtilities::daysSinceDate(endInStartZone, oldStart);
+    end = start.withFields(start.yearOfCommonEra(), start.monthOfYear(), start.dayOfMonth() + days,
+                           endInStartZone.hourOfDay(), endInStartZone.minuteOfHour(),
+                           endInStartZone.secondOfMinute());
+    end.setCalendarFormat(oldEnd.calendarFormat());
+}
+
+void CalendarModel::doMoveEvent(Event& event)
+{
+    // A series keeps its start; only its occurrences move.
+    if (event.recurrence() || !willMoveEvent(event))
+        return;
+    CalendarDate start;
+    CalendarDate end;
+    moveTimeForEvent(event, start, end);
+    // An item that is not overdue is left alone, its reminders included.
+    if (start == event.startTime() && end == event.endTime())
+        return;
+
+    const Event::ReminderList& reminders = event.reminders();
+    const bool allClean = std::all_of(reminders.begin(), reminders.end(),
+                                      [](const auto& reminder) { return reminder->statusType() == Reminder::Clean; });
+    // Dealt-with reminders fire again for the new time.
+    if (start > CalendarDate::now() && !reminders.empty() && allClean)
+        for (const auto& reminder : reminders)
+            reminder->setStatusType(Reminder::NoStatus);
+
+    event.setStartTime(start);
+    // An item without an end keeps what it stores.
+    if (end.isValid())
+        event.setEndTime(end);
+
+    if (!reminders.empty() && reminderTimerUpdate())
+        reminderTimerUpdate()({{QStringLiteral("event"), platform::toVariant(std::dynamic_pointer_cast<Event>(event.weak_from_this().lock()))},
+                               {QStringLiteral("sender"), QStringLiteral("CalendarModel")}});
+}
+
+CalendarModel::ReminderTimerUpdate CalendarModel::setReminderTimerUpdate(ReminderTimerUpdate update)
+{
+    return std::exchange(reminderTimerUpdate(), std::move(update));
+}

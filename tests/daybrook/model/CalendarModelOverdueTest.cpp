@@ -1,0 +1,282 @@
+#include "daybrook/model/CalendarModel.h"
+
+#include "daybrookLogic/Appointment.h"
+#include "daybrookLogic/Note.h"
+#include "daybrookLogic/Recurrence.h"
+#include "daybrookLogic/Reminder.h"
+#include "daybrookLogic/ToDo.h"
+#include "platform/core/Clock.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using platform::CalendarDate;
+
+namespace {
+
+const char* const AllSettings[] = {"MoveNoStateTodos", "MoveUncompletedTodos", "MoveInProcessTodos",
+                                   "MoveDraftNotes", "MoveTentativeAppointments"};
+
+// A kind the application may add later: still a to-do.
+class SpecialToDo : public ToDo {};
+
+using Maker = std::function<std::shared_ptr<EventWithStatus>()>;
+const Maker toDo = [] { return std::make_shared<ToDo>(); };
+const Maker specialToDo = [] { return std::make_shared<SpecialToDo>(); };
+const Maker note = [] { return std::make_shared<Note>(); };
+const Maker appointment = [] { return std::make_shared<Appointment>(); };
+
+CalendarDate berlin(int year, int month, int day, int hour, int minute = 0)
+{
+    return CalendarDate::dateWithYear(year, month, day, hour, minute, 0);
+}
+
+// Berlin, the clock fixed on the day after the spring-forward change
+// (2026-03-29 has 23 hours), every setting off before and after each test.
+class OverdueTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearSettings(); }
+    void TearDown() override
+    {
+        clearSettings();
+        CalendarModel::setReminderTimerUpdate({});
+    }
+    static void clearSettings()
+    {
+        for (const char* key : AllSettings)
+            platform::UserDefaults::standard().removeObjectForKey(QString::fromLatin1(key));
+    }
+    static void turnOn(const char* key)
+    {
+        if (key)
+            platform::UserDefaults::standard().setObject(true, QString::fromLatin1(key));
+    }
+    static std::shared_ptr<EventWithStatus> make(const Maker& maker, const QString& status)
+    {
+        auto item = maker();
+        item->setStatus(status);
+        item->setStartTime(berlin(2026, 3, 29, 9, 30));
+        item->setEndTime(berlin(2026, 3, 29, 10, 15));
+        return item;
+    }
+
+    platform::DefaultTimeZoneScope m_zone{"Europe/Berlin"};
+    platform::FixedClock m_clock{berlin(2026, 3, 30, 12).toUTC()};
+};
+
+TEST_F(OverdueTest, RuleBySettingKindAndStatus)
+{
+    struct Case {
+        const char* setting; // nullptr: every setting off
+        Maker maker;
+        QString status;      // null: the item has none
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, toDo, "needs-action", false},
+        {nullptr, toDo, QString(), false},
+        {nullptr, note, "draft", false},
+        {"MoveNoStateTodos", toDo, QString(), true},
+        {"MoveNoStateTodos", specialToDo, QString(), true},
+        {"MoveNoStateTodos", toDo, "needs-action", false},
+        {"MoveNoStateTodos", note, QString(), false},
+        {"MoveUncompletedTodos", toDo, "needs-action", true},
+        {"MoveUncompletedTodos", specialToDo, "needs-action", true},
+        {"MoveUncompletedTodos", toDo, "completed", false},
+        {"MoveUncompletedTodos", toDo, "Needs-Action", false},
+        {"MoveUncompletedTodos", toDo, QString(), false},
+        {"MoveUncompletedTodos", appointment, "needs-action", false},
+        {"MoveInProcessTodos", toDo, "in-process", true},
+        {"MoveInProcessTodos", note, "in-process", true},
+        {"MoveInProcessTodos", appointment, "in-process", true},
+        {"MoveInProcessTodos", toDo, "needs-action", false},
+        {"MoveDraftNotes", note, "draft", true},
+        {"MoveDraftNotes", note, "final", false},
+        {"MoveDraftNotes", toDo, "draft", false},
+        {"MoveTentativeAppointments", appointment, "tentative", true},
+        {"MoveTentativeAppointments", appointment, "confirmed", false},
+        {"MoveTentativeAppointments", note, "tentative", false},
+    };
+    for (const Case& c : cases) {
+        clearSettings();
+        turnOn(c.setting);
+        const auto item = make(c.maker, c.status);
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(c.setting ? c.setting : "none"),
+                                                    item->className(), c.status).toStdString());
+        const CalendarModel model;
+        EXPECT_EQ(CalendarModel::willMoveEvent(*item), c.moves);
+        EXPECT_EQ(model.willMoveEvent(*item, c.status), c.moves);
+
+        const CalendarDate oldStart = item->startTime();
+        CalendarModel::doMoveEvent(*item);
+        EXPECT_EQ(item->startTime(), c.moves ? berlin(2026, 3, 30, 9, 30) : oldStart);
+    }
+}
+
+TEST_F(OverdueTest, NoStatusRuleLooksAtTheItemsOwnValue)
+{
+    turnOn("MoveNoStateTodos");
+    const auto item = make(toDo, QString());
+    EXPECT_TRUE(CalendarModel::willMoveEvent(*item, "completed"));
+}
+
+TEST_F(OverdueTest, DictionaryFormTurnsTheNewStatusNumberIntoText)
+{
+    struct Case {
+        const char* setting;
+        Maker maker;
+        QVariant number;
+        bool withItem;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"MoveUncompletedTodos", toDo, 1, true, true},   // needs-action
+        {"MoveUncompletedTodos", toDo, 2, true, false},  // completed
+        {"MoveInProcessTodos", toDo, 3, true, true},     // in-process
+        {"MoveDraftNotes", note, 1, true, true},         // draft
+        {"MoveDraftNotes", note, 2, true, false},        // final
+        {"MoveTentativeAppointments", appointment, 1, true, true},
+        {"MoveUncompletedTodos", toDo, 99, true, false},
+        {"MoveUncompletedTodos", toDo, QVariant(), true, false},
+        {"MoveUncompletedTodos", toDo, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        clearSettings();
+        turnOn(c.setting);
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.setting), c.number.toString()).toStdString());
+        // The item's current status must not decide: the new one does.
+        const auto item = make(c.maker, "cancelled");
+        QVariantMap dictionary{{"key", "newStatus"}, {"newStatus", c.number}};
+        if (c.withItem)
+            dictionary.insert("event", platform::toVariant(item));
+        EXPECT_EQ(CalendarModel::willMoveEventFromDictionary(dictionary), c.moves);
+    }
+}
+
+TEST_F(OverdueTest, MovesKeepWallClockTimesAcrossClockChanges)
+{
+    struct Case {
+        const char* name;
+        CalendarDate now;
+        CalendarDate start, end; // end invalid: none
+        CalendarDate newStart, newEnd;
+    };
+    const CalendarDate none;
+    const CalendarDate after = berlin(2026, 3, 30, 12); // day after spring forward
+    const CalendarDate onChange = berlin(2026, 3, 29, 12); // spring-forward day
+    const CalendarDate afterFallBack = berlin(2026, 10, 26, 12);
+    const std::vector<Case> cases = {
+        {"timed, yesterday", after, berlin(2026, 3, 29, 9, 30), berlin(2026, 3, 29, 10, 15),
+         berlin(2026, 3, 30, 9, 30), berlin(2026, 3, 30, 10, 15)},
+        {"all day on the 23-hour day", after, berlin(2026, 3, 29, 0), berlin(2026, 3, 30, 0),
+         berlin(2026, 3, 30, 0), berlin(2026, 3, 31, 0)},
+        {"across the skipped hour", after, berlin(2026, 3, 29, 1), berlin(2026, 3, 29, 4),
+         berlin(2026, 3, 30, 1), berlin(2026, 3, 30, 4)},
+        {"all day onto the 23-hour day", onChange, berlin(2026, 3, 28, 0), berlin(2026, 3, 29, 0),
+         berlin(2026, 3, 29, 0), berlin(2026, 3, 30, 0)},
+        {"onto the skipped hour", onChange, berlin(2026, 3, 28, 1), berlin(2026, 3, 28, 4),
+         berlin(2026, 3, 29, 1), berlin(2026, 3, 29, 4)},
+        {"all day on the 25-hour day", afterFallBack, berlin(2026, 10, 25, 0), berlin(2026, 10, 26, 0),
+         berlin(2026, 10, 26, 0), berlin(2026, 10, 27, 0)},
+        {"several days, a week ago", after, berlin(2026, 3, 20, 22), berlin(2026, 3, 22, 8),
+         berlin(2026, 3, 30, 22), berlin(2026, 4, 1, 8)},
+        {"no end", after, berlin(2026, 3, 29, 9, 30), none, berlin(2026, 3, 30, 9, 30), none},
+        {"today, earlier", after, berlin(2026, 3, 30, 8), berlin(2026, 3, 30, 9),
+         berlin(2026, 3, 30, 8), berlin(2026, 3, 30, 9)},
+        {"tomorrow", after, berlin(2026, 3, 31, 8), berlin(2026, 3, 31, 9),
+         berlin(2026, 3, 31, 8), berlin(2026, 3, 31, 9)},
+    };
+    turnOn("MoveUncompletedTodos");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.set(c.now.toUTC());
+        const auto item = make(toDo, "needs-action");
+        item->setStartTime(c.start);
+        item->setEndTime(c.end);
+
+        CalendarDate start, end;
+        CalendarModel::moveTimeForEvent(*item, start, end);
+        EXPECT_EQ(start, c.newStart);
+        EXPECT_EQ(end, c.newEnd);
+        EXPECT_EQ(item->startTime(), c.start) << "computing the times leaves the item";
+
+        CalendarModel::doMoveEvent(*item);
+        EXPECT_EQ(item->startTime(), c.newStart);
+        EXPECT_EQ(item->endTime(), c.newEnd);
+        EXPECT_EQ(item->startTime().hourOfDay(), c.start.hourOfDay());
+    }
+}
+
+TEST_F(OverdueTest, RepeatedItemKeepsTheStartOfItsSeries)
+{
+    turnOn("MoveUncompletedTodos");
+    const auto item = make(toDo, "needs-action");
+    item->setRecurrence(std::make_shared<Recurrence>());
+    CalendarModel::doMoveEvent(*item);
+    EXPECT_EQ(item->startTime(), berlin(2026, 3, 29, 9, 30));
+    EXPECT_EQ(item->endTime(), berlin(2026, 3, 29, 10, 15));
+}
+
+TEST_F(OverdueTest, CleanRemindersFireAgainWhenTheNewStartLiesAhead)
+{
+    struct Case {
+        const char* name;
+        int hour; // of yesterday's start; the clock says 12:00
+        std::vector<QString> statuses;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"ahead, all clean", 18, {"clean", "clean"}, {Reminder::NoStatus, Reminder::NoStatus}},
+        {"ahead, one without status", 18, {"clean", QString()}, {Reminder::Clean, Reminder::NoStatus}},
+        {"already past", 8, {"clean"}, {Reminder::Clean}},
+    };
+    turnOn("MoveUncompletedTodos");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto item = make(toDo, "needs-action");
+        item->setStartTime(berlin(2026, 3, 29, c.hour));
+        item->setEndTime(berlin(2026, 3, 29, c.hour + 1));
+        for (const QString& status : c.statuses) {
+            auto reminder = std::make_shared<Reminder>();
+            reminder->setStatus(status);
+            item->addToReminders(reminder);
+        }
+        std::vector<QVariantMap> updates;
+        CalendarModel::setReminderTimerUpdate([&](const QVariantMap& info) { updates.push_back(info); });
+
+        CalendarModel::doMoveEvent(*item);
+        std::vector<int> statuses;
+        for (const auto& reminder : item->reminders())
+            statuses.push_back(reminder->statusType());
+        EXPECT_EQ(statuses, c.expected);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(platform::fromVariant<std::shared_ptr<Event>>(updates[0].value("event")), item);
+        EXPECT_EQ(updates[0].value("sender").toString(), "CalendarModel");
+        CalendarModel::setReminderTimerUpdate({});
+    }
+}
+
+TEST_F(OverdueTest, NoTimerUpdateWithoutRemindersOrWithoutMove)
+{
+    turnOn("MoveUncompletedTodos");
+    int updates = 0;
+    CalendarModel::setReminderTimerUpdate([&](const QVariantMap&) { ++updates; });
+    const auto withoutReminders = make(toDo, "needs-action");
+    CalendarModel::doMoveEvent(*withoutReminders);
+    const auto today = make(toDo, "needs-action");
+    today->setStartTime(berlin(2026, 3, 30, 18));
+    today->setEndTime(berlin(2026, 3, 30, 19));
+    auto clean = std::make_shared<Reminder>();
+    clean->setStatus("clean");
+    today->addToReminders(clean);
+    CalendarModel::doMoveEvent(*today);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(clean->statusType(), Reminder::Clean);
+}
+
+} // namespace
