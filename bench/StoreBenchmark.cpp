@@ -6,6 +6,7 @@
 // Domain objects are the test stand-ins, registered as the domain classes.
 
 #include "EventsGenerator.h"
+#include "TimeRecordingReporter.h"
 #include "TestDomainObjects.h"
 
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -106,30 +107,18 @@ void BM_LoadBindCommitWrite(benchmark::State& state)
     setItemsPerSecond(state);
 }
 
-// Keeps the time per iteration of every run to compare sizes after the runs.
-class LinearityReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+void printLinearity(const TimeRecordingReporter& reporter, const std::vector<int>& sizes)
+{
+    for (const char* name : {"BM_FetchWithDateQualifier", "BM_LoadBindCommitWrite"}) {
+        const double small = reporter.time(name, sizes.front());
+        const double large = reporter.time(name, sizes.back());
+        if (small <= 0 || large <= 0)
+            continue;
+        const double perItemRatio = (large / sizes.back()) / (small / sizes.front());
+        std::printf("%s: time per item N=%d / N=%d = %.2f (linear: about 1)\n", name, sizes.back(), sizes.front(),
+                    perItemRatio);
     }
-    void printLinearity(const std::vector<int>& sizes) const
-    {
-        for (const char* name : {"BM_FetchWithDateQualifier", "BM_LoadBindCommitWrite"}) {
-            const auto small = times.find(std::string(name) + "/" + std::to_string(sizes.front()));
-            const auto large = times.find(std::string(name) + "/" + std::to_string(sizes.back()));
-            if (small == times.end() || large == times.end() || small->second <= 0)
-                continue;
-            const double perItemRatio = (large->second / sizes.back()) / (small->second / sizes.front());
-            std::printf("%s: time per item N=%d / N=%d = %.2f (linear: about 1)\n", name, sizes.back(), sizes.front(),
-                        perItemRatio);
-        }
-    }
-    std::map<std::string, double> times;
-};
+}
 
 } // namespace
 
@@ -156,9 +145,9 @@ int main(int argc, char** argv)
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    LinearityReporter reporter;
+    TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printLinearity(sizes);
+    printLinearity(reporter, sizes);
     benchmark::Shutdown();
     return 0;
 }

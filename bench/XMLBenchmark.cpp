@@ -3,6 +3,7 @@
 // libxml2's is printed for each size. Goal: ratio <= 1, time linear in size.
 
 #include "EventsGenerator.h"
+#include "TimeRecordingReporter.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "platform/core/Log.h"
@@ -62,27 +63,15 @@ void BM_Libxml2Parse(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
-// Remembers the time per iteration of every run so the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+void printRatios(const TimeRecordingReporter& reporter, const std::vector<int>& sizes)
+{
+    for (int n : sizes) {
+        const double ours = reporter.time("BM_ParseIntoTree", n);
+        const double theirs = reporter.time("BM_Libxml2Parse", n);
+        if (ours > 0 && theirs > 0)
+            std::printf("parse-into-tree N=%d: daybrook / libxml2 = %.2f\n", n, ours / theirs);
     }
-    void printRatios(const std::vector<int>& sizes)
-    {
-        for (int n : sizes) {
-            const auto ours = times.find("BM_ParseIntoTree/" + std::to_string(n));
-            const auto theirs = times.find("BM_Libxml2Parse/" + std::to_string(n));
-            if (ours != times.end() && theirs != times.end() && theirs->second > 0)
-                std::printf("parse-into-tree N=%d: daybrook / libxml2 = %.2f\n", n, ours->second / theirs->second);
-        }
-    }
-    std::map<std::string, double> times;
-};
+}
 
 } // namespace
 
@@ -110,9 +99,9 @@ int main(int argc, char** argv)
         args.insert(args.begin() + 1, defaultMinTime);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(sizes);
+    printRatios(reporter, sizes);
     benchmark::Shutdown();
     xmlCleanupParser();
     return 0;

@@ -1,5 +1,7 @@
 #include "daybrook/model/DayModel.h"
 
+#include "daybrook/model/EventSort.h"
+
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyFoundation/DayUtilities.h"
@@ -70,15 +72,8 @@ ComparisonResult DayModel::dateSort(const Event& event, const Event& other, cons
 
 void DayModel::sortEvents()
 {
-    // Insertion sort: stable, and it never leaves the list even when the
-    // comparison is not transitive. A day holds few items.
-    for (std::size_t i = 1; i < m_events.size(); ++i) {
-        std::size_t j = i;
-        while (j > 0 && dateSort(*m_events[j], *m_events[j - 1], m_date) == ComparisonResult::Ascending) {
-            std::swap(m_events[j], m_events[j - 1]);
-            --j;
-        }
-    }
+    // The day order is not transitive, so it is never handed to std::sort.
+    EventSort::stableSort(m_events, [this](const Event& event, const Event& other) { return dateSort(event, other, m_date); });
 }
 
 std::shared_ptr<DayModel> DayModel::copy() const

@@ -20,8 +20,6 @@ int dayInDefaultZone(const CalendarDate& date)
     return date.withTimeZone(CalendarDate::defaultTimeZone()).dayOfCommonEra();
 }
 
-using Comparison = std::function<ComparisonResult(const Event&, const Event&)>;
-
 // Top-down merge sort: each element is moved exactly once per level, so a
 // comparison that contradicts itself only changes the order, never the
 // content. Ties take the left run first, which keeps the sort stable.
@@ -82,12 +80,17 @@ ComparisonResult eventSortDesc(const Event& event, const Event& other)
     return event.compare(other);
 }
 
-void sortEvents(std::vector<std::shared_ptr<Event>>& events, bool ascending)
+void stableSort(std::vector<std::shared_ptr<Event>>& events, const Comparison& compare)
 {
     if (events.size() < 2)
         return;
     std::vector<std::shared_ptr<Event>> buffer(events.size());
-    mergeSort(events, buffer, 0, events.size(), ascending ? Comparison(eventSort) : Comparison(eventSortDesc));
+    mergeSort(events, buffer, 0, events.size(), compare);
+}
+
+void sortEvents(std::vector<std::shared_ptr<Event>>& events, bool ascending)
+{
+    stableSort(events, ascending ? Comparison(eventSort) : Comparison(eventSortDesc));
 }
 
 } // namespace EventSort

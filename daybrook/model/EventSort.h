@@ -2,6 +2,7 @@
 
 #include "daybrookLogic/Event.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,5 +27,10 @@ ComparisonResult eventSortDesc(const Event& event, const Event& other);
 // never handed to std::sort: a stable merge sort of our own takes any answer
 // without leaving the list, and keeps equal items in their given order.
 void sortEvents(std::vector<std::shared_ptr<Event>>& events, bool ascending);
+
+// The same stable sort over any three-way comparison of items, for every
+// list of items whose order is not a strict weak order.
+using Comparison = std::function<ComparisonResult(const Event&, const Event&)>;
+void stableSort(std::vector<std::shared_ptr<Event>>& events, const Comparison& compare);
 
 } // namespace EventSort
