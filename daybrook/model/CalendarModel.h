@@ -1,25 +1,363 @@
 #pragma once
 
+#include "DyFoundation/DyCalendarViewRange.h"
+#include "DyXMLControl/DyXMLElementEnumerator.h"
+#include "DyXMLControl/DyXMLFetchDelegate.h"
+#include "DyXMLControl/DyXMLFetchSpecification.h"
+#include "daybrook/model/DayModel.h"
+#include "daybrook/model/DyCalendar.h"
+#include "daybrook/model/MonthModel.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Color.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class Event;
+class Recurrence;
+class CalendarLayout;
+namespace platform {
+class FileWrapper;
+}
 
-// The model of a calendar document's shown date range.
-class CalendarModel : public platform::Object {
+// Places a week-long range around a date.
+enum DyDateAlignment { DateAlignFirstDate = 0, DateAlignMiddleDate = 1, DateAlignLastDate = 2 };
+
+// The item lists a model answers to views, printing and interchange.
+class DyEventFetching {
 public:
+    virtual ~DyEventFetching() = default;
+    using EventList = std::vector<std::shared_ptr<Event>>;
+    virtual std::optional<DyXMLNodeList> events() = 0;
+    virtual std::optional<DyXMLNodeList> todos() = 0;
+    virtual std::optional<DyXMLNodeList> notes() = 0;
+    virtual std::optional<DyXMLNodeList> eventsForFetchSpecification(
+        const std::shared_ptr<DyXMLFetchSpecification>& specification) = 0;
+    virtual std::optional<EventList> repeatedEventsFromDate(const platform::CalendarDate& from,
+                                                            const platform::CalendarDate& to) = 0;
+};
+
+// The in-memory model of one calendar document: the calendars it shows, the
+// day and month models of the range on screen, the repeated and replacement
+// items read so far, and the way in and out for the document's data. The
+// entity documents themselves live in the document registry and are read and
+// written through the editing context. Main thread only.
+//
+// The class is large; its parts are defined in files named after them:
+//   CalendarModel.cpp                          creation, documents, data in and out, saving
+//   CalendarModel+Fetching.cpp                 building and fetching day models
+//   CalendarModel+RecurrenceInstanceSupport.cpp repeated items and replacements
+//   CalendarModel+Editing.cpp                  insert, delete, update, paths, selection
+//   CalendarModel+Ranges.cpp                   ranges, layouts, item lists, search, titles
+//   CalendarModel+OverdueItems.cpp             moving overdue items to today
+class CalendarModel : public platform::Object,
+                      public DyXMLFetchDelegate,
+                      public DyXMLElementEnumerator,
+                      public DyEventFetching {
+public:
+    using EventRef = std::shared_ptr<Event>;
+    using EventList = std::vector<EventRef>;
+    using DayModelRef = std::shared_ptr<DayModel>;
+    using DayModelList = std::vector<DayModelRef>;
+    using DayModelDict = std::map<QString, DayModelRef>; // day key → day model
+    using MonthModelDict = std::map<QString, std::shared_ptr<MonthModel>>; // month key → month model
+    // The stepping operation of a build: the next date to visit.
+    using SkipSelector = std::function<platform::CalendarDate(const platform::CalendarDate&)>;
+
+    // A replacement entry: the replacement item and, once linked, the
+    // repeated item whose occurrence it replaces.
+    struct RecuridEntry {
+        EventRef replacingEvent;
+        EventRef recurringEvent; // nullptr until linked
+    };
+
     QString className() const override { return QStringLiteral("CalendarModel"); }
 
-    // --- OverdueItems: unfinished items whose start lies on a day before
-    // today move to today, same wall-clock times, when the user asks for it
-    // by the user defaults "MoveNoStateTodos", "MoveUncompletedTodos",
-    // "MoveInProcessTodos", "MoveDraftNotes" and "MoveTentativeAppointments"
-    // (each off unless set; read again on every call). These are class
-    // operations; a model answers them too (model.willMoveEvent(item)).
+    // ================= Creation, documents, data in and out, saving
+    // The empty model: converters registered, today's range.
+    CalendarModel();
+    ~CalendarModel() override;
+
+    static std::shared_ptr<CalendarModel> modelWithDocumentPath(const QString& path);
+    static std::shared_ptr<CalendarModel> modelWithDocumentURL(const QUrl& url);
+    static std::shared_ptr<CalendarModel> modelWithCalendar(const DyCalendarRef& calendar);
+    // The designated initialiser's work on a fresh model (calendar or none,
+    // URL or none). The make… forms below answer a new initialised model.
+    void initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
+    void initWithDocumentURL(const QUrl& url) { initWithCalendar(nullptr, url); }
+    void initWithCalendar(const DyCalendarRef& calendar) { initWithCalendar(calendar, QUrl()); }
+    void initWithDocumentPath(const QString& path);
+    static std::shared_ptr<CalendarModel> makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
+    static QStringList entities(); // "events", "todos", "notes"
+
+    const DyCalendarRef& calendar() const { return m_calendar; }
+    void setCalendar(const DyCalendarRef& calendar) { m_calendar = calendar; }
+    const QVariantMap& configurationDictionary() const { return m_configDict; }
+    void setConfigurationDictionary(const QVariantMap& dictionary) { m_configDict = dictionary; }
+    std::optional<QStringList> changedUrls() const { return std::nullopt; }
+
+    // The calendars the registry holds for the document path.
+    DyCalendarList calendars() const;
+    DyCalendarRef calendarForPath(const QString& path) const;
+    bool hasData() const;
+    bool hasDataForURL(const QUrl& url) const;
+    static std::optional<QStringList> unloadedDocumentsForPathStatic(const QString& path);
+    std::optional<QStringList> unloadedDocumentsForPath(const QString& path) const;
+
+    // Data in: bytes of a calendar (T is a path extension: "ics"/"vcs" or
+    // the XML of one entity document).
+    void setData(const QByteArray& data, const QUrl& url, const QString& dataType, const QUrl& alternateURL);
+    void setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL);
+    void setData(const QByteArray& data, const QUrl& url);
+
+    // Data out.
+    QByteArray dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo);
+    std::shared_ptr<platform::FileWrapper> fileWrapperOfType(const QString& type, const QString& documentPath,
+                                                             const QVariantMap& contextInfo = {});
+    std::shared_ptr<platform::FileWrapper> fileWrapperOfTypeForCalendars(const QString& type,
+                                                                         const DyCalendarList& calendars,
+                                                                         const QVariantMap& contextInfo = {});
+    static QString typeForDocumentPath(const QString& path);
+    QString currentDocumentPath() const;
+
+    // Paths.
+    static QString urlPathForDocumentPath(const QString& path);
+    static QString filePathForDocumentPath(const QString& path);
+    bool isPathCalendarPath(const QString& path) const;
+    bool isFileNameSubURL(const QString& path) const;
+    void setFileName(const QString& path);
+
+    // Changes.
+    bool hasChangesForDocumentPath(const QString& path) const;
+    bool hasChangesForSubUrls();
+    bool hasChanges() { return hasChangesForSubUrls(); }
+    bool hasLocks() const;
+    void setChanged(bool changed);
+    void commitChangesForDocumentPath(const QString& path);
+    void commitChanges();
+    bool writeDocumentWithPathToFile(const QString& path, const QString& file);
+    bool writeDocumentWithPathToURL(const QString& path, const QUrl& url);
+
+    // Saving and closing; a failed write answers false with the reason in
+    // *error and leaves the calendar's changes marked unsaved.
+    bool commitChangesToFile(const QString& file, const QString& type, const QVariantMap& contextInfo = {},
+                             QString* error = nullptr);
+    bool commitChangesToURL(const QUrl& url, const QString& type, const QVariantMap& contextInfo = {},
+                            QString* error = nullptr);
+    bool writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString& type,
+                        const QVariantMap& contextInfo, QString* error = nullptr);
+    void closeModel();
+
+    // ================= Fetching
+    void buildDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
+                                const SkipSelector& skip, bool forceFetch);
+    void buildDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
+                                bool forceFetch = false);
+    void refetchData();
+    void update() { refetchData(); }
+
+    DayModelDict dayModelsToFetchFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
+                                          const SkipSelector& skip, bool forceFetch);
+    DayModelList fetchDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
+                                        const SkipSelector& skip, bool forceFetch);
+    DayModelList dayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
+                                   const SkipSelector& skip, bool forceFetch = false);
+    DayModelList dayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end);
+    DayModelList dayModelArrayFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
+                                       const SkipSelector& skip);
+    DayModelDict supposedDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end);
+    std::optional<DayModelDict> supposedDayModelsForEvent(const Event& event);
+    void enumerateForFetch();
+    // DyXMLFetchDelegate: the qualification step; always true.
+    std::optional<bool> willQualifyElement(const platform::ObjectRef& element) override;
+    // DyXMLElementEnumerator: files one element into the fetch set.
+    void enumerateElement(const DyXMLNodeRef& element) override;
+
+    void refetchForLoadedURL(const QUrl& url) { refetchForURL(url, true); }
+    void refetchForUnloadedURL(const QUrl& url) { refetchForURL(url, false); }
+    void refetchForURL(const QUrl& url, bool isLoaded);
+    void refetchDayModelForDate(const platform::CalendarDate& date);
+    void addEventsForDocumentURLString(const QString& urlString);
+    void enumerateForRefetchingURL(const QUrl& url);
+    void enumerateRefetchedElement(const DyXMLNodeRef& element);
+    void removeEventsForDocumentURLString(const QString& urlString);
+
+    std::optional<DayModelList> dayModelsForEvent(const Event& event);
+    DayModelList allDayModelsForEvent(const Event& event);
+    bool containsEvent(const Event& event);
+    EventRef eventSimilar(const EventRef& event);
+    void insertTimelessEvent(const EventRef& event);
+    void removeTimelessEvent(const Event& event);
+    std::optional<platform::ObjectList> objectsForDate(const platform::CalendarDate& date, const QString& entityName);
+
+    void setCalendarsToDisplay(const std::optional<DyCalendarList>& calendars);
+    DyCalendarList calendarsToDisplay() const;
+    std::optional<DyXMLNodeList> elementsForEntityInCalendar(const QString& entity, const DyCalendarRef& calendar);
+    std::optional<DyXMLNodeList> elementsForEntity(const QString& entity);
+
+    void setFetchUsingThread(bool flag) { m_fetchInThread = flag; }
+    bool fetchUsingThread() const { return false; }
+
+    // ================= Repeated items and replacements
+    static platform::CalendarDate dateForEvent(const Event& event);
+    // The key of a replacement entry; null without a recurid.
+    static QString keyForEvent(const Event& event);
+    EventRef recurringEventForReplaced(const Event& event) const;
+    EventRef replacementForEvent(const Event& event) const;
+    std::optional<EventList> replacementsForRecurrentEvent(const Event& event) const;
+    EventRef replacementForRecurrentEvent(const Event& event) const;
+    const RecuridEntry* recurrenceDictForEvent(const Event& event) const;
+    void insertRecuridEvent(const EventRef& event);
+    void removeRecuridEvent(const Event& event, bool forceUpdateModels = true);
+    EventRef repeatedEventForRecuridEvent(const Event& event) const;
+    void initSummaryForRecuridEvents();
+    void resetSummaryForRecuridEvents();
+    void deleteRecurrentEvent(const EventRef& event, const DayModelRef& dayModel);
+    void updateRecuridModels();
+
+    void insertRepeatedEvent(const EventRef& event);
+    void removeRepeatedEvent(const Event& event);
+    EventRef repeatedEventSimilar(const Event& event) const;
+    void updateAllModelsForRepeatedEvent(const EventRef& event);
+    std::optional<EventList> addRepeatedToForDate(const std::optional<EventList>& list,
+                                                  const platform::CalendarDate& date) const;
+    std::optional<EventList> addRepeatedTo(const std::optional<EventList>& list, const QVariantMap& userInfo);
+    std::optional<platform::Color> colorForEvent(const Event& event) const;
+
+    // ================= Editing, paths and selection
+    void initFromDate(const platform::CalendarDate& from, const platform::CalendarDate& to,
+                      const QString& documentPath, const SkipSelector& skip = {});
+    void clearCache();
+
+    void registerDocumentPath(const QString& path);
+    void renameDocument(const QString& path);
+    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath);
+    void setDocumentPath(const QString& path);
+    QString documentPath() const;
+    void setSelectedDocumentPath(const QString& path);
+    const QString& selectedDocumentPath() const { return m_selectedDocumentPath; }
+    void setSelectedCalendar(const DyCalendarRef& calendar) { m_selectedCalendar = calendar; }
+    const DyCalendarRef& selectedCalendar() const { return m_selectedCalendar; }
+    QString pathForObject(const EventRef& event);
+    static QString entityNameForEvent(const Event& event);
+    void setSelectedEvent(const EventRef& event);
+    const EventRef& selectedEvent() const { return m_selectedEvent; }
+    EventList eventsForEvent(const EventRef& event) const;
+    const std::optional<EventList>& repeatedEvents() const { return m_repeatedEvents; }
+    const std::optional<EventList>& timelessEvents() const { return m_timelessEvents; }
+
+    void insertEvent(const EventRef& event, const QString& documentPath);
+    void insertEvent(const EventRef& event);
+    void insertEvents(const EventList& events, const QString& documentPath = QString());
+    void insertEventToDayModels(const EventRef& event);
+    void insertEventsToDayModels(const EventList& events);
+    void insertEventModels(const EventRef& event, const DayModelList& models);
+    void insertEventToDayModel(const EventRef& event, const DayModelRef& dayModel);
+
+    void deleteEvent(const EventRef& event, const QString& documentPath);
+    void deleteEvent(const EventRef& event);
+    void deleteEvents(const EventList& events, const QString& documentPath = QString());
+    void deleteEventFromDayModels(const EventRef& event);
+    void deleteEventsFromDayModels(const EventList& events);
+    void deleteEventModels(const EventRef& event, const DayModelList& models);
+
+    void updateEvent(const EventRef& event);
+    bool needsResortDayModels(const DayModelList& models, const Event& event) const;
+    bool needsResortDayModelsForEvent(const Event& event);
+    void sortDayModel(const DayModelRef& model);
+    void sortDayModels(const DayModelList& models);
+    void sortDayModelsForEvent(const Event& event);
+    bool modelsNeedsUpdateEvent(const Event* event, const platform::CalendarDate& start,
+                                const platform::CalendarDate& end, QStringList* changeKeys = nullptr) const;
+    bool validateEvent(const Event& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
+                       QString* message) const;
+    std::optional<DayModelList> modelsToDeleteEvent(const Event& event, const platform::CalendarDate& start,
+                                                    const platform::CalendarDate& end);
+    std::optional<DayModelList> modelsToInsertEvent(const Event& event, const platform::CalendarDate& start,
+                                                    const platform::CalendarDate& end);
+    void setEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
+                  const QStringList& changeKeys);
+    void updateEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
+                     const QStringList& changeKeys);
+    void updateEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end);
+    void deleteRecurrenceForEvent(const EventRef& event);
+    void deleteRecurrenceFromEvent(const EventRef& event);
+    void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event);
+
+    // ================= Ranges, layouts, item lists, search, titles
+    void setDateRangeFrom(const platform::CalendarDate& from, const platform::CalendarDate& to);
+    void setFetchRangeFrom(const platform::CalendarDate& from, const platform::CalendarDate& to);
+    void setSelectedDate(const platform::CalendarDate& date);
+    const platform::CalendarDate& selectedDate() const { return m_dateRange.selected; }
+    void setCalendarRange(const DyCalendarViewRange& range);
+    DyCalendarViewRange calendarRange() const { return m_dateRange; }
+    const DyCalendarViewRange& fetchRange() const { return m_fetchRange; }
+    bool isEqualToRange(const DyCalendarViewRange& range) const;
+    bool containsInRangeForDate(const platform::CalendarDate& date) const;
+    static DyCalendarViewRange rangeForDate(const platform::CalendarDate& date, const CalendarLayout& layout,
+                                            const QString& theme, bool cacheMethod = false);
+    static DyCalendarViewRange rangeForDayWithDate(const platform::CalendarDate& date);
+    static DyCalendarViewRange rangeForMonthWithDate(const platform::CalendarDate& date);
+    static DyCalendarViewRange rangeForYearWithDate(const platform::CalendarDate& date);
+    static DyCalendarViewRange rangeForWeekWithDate(const platform::CalendarDate& date);
+
+    const DayModelList& days() const { return m_days; }
+    DayModelRef dayModelForDay(std::size_t index) const;
+    bool containsModelForDate(const platform::CalendarDate& date) const;
+    const MonthModelDict& monthDictionary() const { return m_monthDict; }
+    std::shared_ptr<MonthModel> monthModelForDate(const platform::CalendarDate& date) const;
+    // Creates and files the month model when missing; never creates a day model.
+    DayModelRef dayModelForDate(const platform::CalendarDate& date);
+
+    void buildDayModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
+    void buildWeekModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
+    void buildWeekModelForDate(const platform::CalendarDate& date, DyDateAlignment alignment, bool forceFetch = false);
+    void buildMonthModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
+    void buildYearModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
+
+    // DyEventFetching
+    std::optional<EventList> repeatedEventsFromDate(const platform::CalendarDate& from,
+                                                    const platform::CalendarDate& to) override;
+    std::optional<DyXMLNodeList> eventsForFetchSpecification(
+        const std::shared_ptr<DyXMLFetchSpecification>& specification) override;
+    std::optional<DyXMLNodeList> events() override;
+    std::optional<DyXMLNodeList> todos() override;
+    std::optional<DyXMLNodeList> notes() override;
+
+    // --- CalendarModelSearching
+    static DyCalendarRef searchCalendar(const DyCalendarRef& calendar, const DyCalendarList& calendars);
+    EventRef eventWithIdentifier(const QString& identifier, const DyCalendarRef& calendar, const QString& entity);
+    EventRef searchEventWithIdentifier(const QString& identifier, const DyCalendarRef& calendar);
+
+    // --- CalendarModelDescription: null for an unknown theme.
+    QString descriptionForCalendarType(const QString& theme, const DyCalendarViewRange& range,
+                                       bool useSelectedDay = false) const;
+    QString descriptionForCurrentRangeOfType(const QString& theme) const;
+    QString descriptionForSelectedDayOfType(const QString& theme) const;
+
+    // --- CalendarModelExtensions
+    static std::shared_ptr<CalendarModel> modelForDay(const platform::CalendarDate& date, const QString& path);
+    static std::shared_ptr<CalendarModel> modelForWeek(const platform::CalendarDate& date, const QString& path);
+    static std::shared_ptr<CalendarModel> modelForMonth(const platform::CalendarDate& date, const QString& path);
+    static std::shared_ptr<CalendarModel> modelForYear(const platform::CalendarDate& date, const QString& path);
+
+    // ================= OverdueItems: unfinished items whose start lies on a
+    // day before today move to today, same wall-clock times, when the user
+    // asks for it by the user defaults "MoveNoStateTodos",
+    // "MoveUncompletedTodos", "MoveInProcessTodos", "MoveDraftNotes" and
+    // "MoveTentativeAppointments" (each off unless set; read again on every
+    // call). These are class operations; a model answers them too
+    // (model.willMoveEvent(item)).
 
     // The rule by kind and status, without dates: `status` is the status
     // text the item has or is about to get (null: none). "MoveNoStateTodos"
@@ -49,4 +387,26 @@ public:
     // controller sets it; none by default. Answers the previous one.
     using ReminderTimerUpdate = std::function<void(const QVariantMap& userInfo)>;
     static ReminderTimerUpdate setReminderTimerUpdate(ReminderTimerUpdate update);
+
+private:
+    QString m_documentPath;
+    QString m_selectedDocumentPath;
+    DyCalendarRef m_selectedCalendar;
+    DayModelList m_days;
+    MonthModelDict m_monthDict;
+    QVariantMap m_configDict;
+    std::optional<EventList> m_repeatedEvents;
+    std::optional<EventList> m_timelessEvents;
+    // Replacement entries in insertion order, keyed by the occurrence start
+    // and the uid together (see keyForEvent / recuridKey).
+    std::optional<std::vector<std::pair<QString, RecuridEntry>>> m_recuridEvents;
+    std::optional<DayModelDict> m_dayModelsToFetch;
+    std::optional<DyCalendarList> m_calendarsToDisplay;
+    DyCalendarViewRange m_dateRange;
+    DyCalendarViewRange m_fetchRange;
+    EventRef m_selectedEvent;
+    DyCalendarRef m_calendar;
+    bool m_isFetchingInThread = false;
+    bool m_threadFetchingDone = true;
+    bool m_fetchInThread = true;
 };
