@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/InstalledService.h"
+
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -20,8 +22,11 @@ class DyDownloadSupport {
 public:
     virtual ~DyDownloadSupport() = default;
 
-    static std::shared_ptr<DyDownloadSupport> sharedDownloadManager();
-    static void setSharedDownloadManager(std::shared_ptr<DyDownloadSupport> manager);
+    static std::shared_ptr<DyDownloadSupport> sharedDownloadManager() { return platform::InstalledService<DyDownloadSupport>::get(); }
+    static void setSharedDownloadManager(std::shared_ptr<DyDownloadSupport> service)
+    {
+        platform::InstalledService<DyDownloadSupport>::install(std::move(service));
+    }
 
     // Starts an asynchronous download; false when it could not be started.
     virtual bool startDownloadURL(const QUrl& url, const QString& localPath, DyDownloadDelegate* delegate) = 0;
