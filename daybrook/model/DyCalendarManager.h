@@ -1,19 +1,31 @@
 #pragma once
 
 #include "daybrook/model/DyCalendarDocuments.h"
+#include "daybrook/model/DyCalendarLoadList.h"
 #include "daybrook/model/DyDocumentCalendars.h"
+#include "daybrook/model/DyDownloadSupport.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QUrl>
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
+
+namespace platform {
+class Timer;
+class URLLoading;
+} // namespace platform
 
 // The registry of the application's calendars: one registered calendar per
 // identifier, the documents that use it and the calendars each document
 // shows, so that a calendar is read once, shared by every document that shows
 // it and closed when the last one lets it go. Calendars are told apart by
 // identifier, never by name. Main thread only.
-class DyCalendarManager : public platform::Object {
+class DyCalendarManager : public platform::Object, public DyDownloadDelegate {
 public:
     using CalendarRecords = std::vector<std::shared_ptr<DyCalendarDocuments>>;
     using DocumentRecords = std::vector<std::shared_ptr<DyDocumentCalendars>>;
@@ -71,6 +83,77 @@ public:
     // Forgets every record and the path cache (tests).
     void reset();
 
+    // --- Loading
+    // The manager is also the loader: it works out which calendars a document
+    // shows that are not in memory yet, reads the local ones on a worker
+    // thread, fetches the remote ones one after the other from the main
+    // thread (keeping a local copy in the download folder), hands each result
+    // to the document (DyCalendarURLLoading) and announces every step on the
+    // default notification centre. Main thread, except the worker's body.
+    struct LoadRequest {
+        DyCalendarDocumentRef document;
+        std::optional<DyLoadList> loadURLs;
+    };
+
+    ~DyCalendarManager() override;
+
+    void startLoadForDocument(const DyCalendarDocumentRef& document);
+    void reloadCalendarsForDocument(const DyCalendarDocumentRef& document);
+    void loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll);
+    // The calendars to load; cachedCalendars receives the loaded ones to attach.
+    DyCalendarList unloadedCalendarsForDocument(const DyCalendarDocumentRef& document, DyCalendarList& cachedCalendars);
+    void addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document);
+    void addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document);
+    // The file URL of the local copy of a remote calendar, or nothing.
+    QUrl localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const;
+    // The folder of local copies: "DownloadPath", else the process's private folder.
+    static QString downloadFolder();
+
+    // Starts the worker, or tries again 0.2 s later while one is running.
+    void loadCalendarsWithUserInfo(const LoadRequest& request);
+    void loadNextURLForDocument(const DyCalendarDocumentRef& document);
+    // The first "unloaded" entry (groups and entries in order) and its local path.
+    std::optional<DyLoadEntry> nextURLToLoad(QString* localPath) const;
+    void setFinishedWithURL(const QUrl& url, const QUrl& destination);
+    void cancelLoading(const QUrl& url);
+
+    // Download delegate, and the platform URL loading's client callbacks.
+    void URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes);
+    void URLResourceDidFinishLoading(const QUrl& url);
+    void URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination) override;
+    void URLResourceDidCancelLoading(const QUrl& url);
+    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason) override;
+    void URLWillRedirectToURL(const QUrl& url, const QUrl& newURL) override;
+    // Never gives a window.
+    void* downloadWindowForAuthenticationURL(const QUrl& url);
+
+    void checkFinishedURL(const QUrl& url);
+    DyLoadList checkFailedURLS() const;
+    void finishLoadForDocument(const DyCalendarDocumentRef& document);
+    void resetSuspendedURLs();
+    void updateLoadDictForURL(const QUrl& url, const QString& status);
+    // key: "url", "originalURL", "status", "calendar" or "localURL".
+    void updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key);
+    std::optional<DyLoadGroup> loadDictForURL(const QUrl& url) const;
+    std::optional<DyLoadEntry> urlDictForURL(const QUrl& url) const;
+    QUrl originalURLForURL(const QUrl& url) const;
+    static bool isUrlDictFinished(const DyLoadGroup& group);
+    bool unreportedFailureForURL(const QUrl& url) const;
+    std::optional<DyLoadList> loadingURLs() const;
+    std::optional<DyLoadList> currentLoadURLs() const { return loadingURLs(); }
+    // The groups with an entry "canceled" or "failed"; nothing when there is none.
+    std::optional<DyLoadList> missingURLs() const;
+    void removeLoadedDocument(const DyCalendarDocumentRef& document);
+    void clearCache();
+    int currentLoadCount() const;
+    bool isThreadLoadingDone() const { return m_threadLoadingDone; }
+
+    // Time-outs of remote loads without a download component (connect, total).
+    void setRemoteLoadTimeouts(int connectSeconds, int totalSeconds);
+    // Stops and waits for the worker, forgets the load list and every load in
+    // progress (tests).
+    void resetLoading();
+
 private:
     static QString cacheKey(const QUrl& url);
     // Whether the path names a calendar whose URL is the path's.
@@ -79,4 +162,30 @@ private:
     CalendarRecords m_calendars;
     DocumentRecords m_documents;
     QHash<QString, DyCalendarRef> m_pathCache;
+
+    // --- Loading
+    void threadLoadDocument(LoadRequest request);
+    void threadDone(const LoadRequest& request);
+    // Queued on the main thread; skipped once the manager is gone.
+    void performOnMainThread(std::function<void()> work);
+    void failLoading(const QUrl& url, const QString& reason);
+    void startRemoteLoad(const DyLoadEntry& entry, const QString& localPath);
+    // Under the load lock.
+    DyLoadGroup* groupForURLLocked(const QUrl& url);
+    void updateEntriesLocked(const QUrl& url, const std::function<void(DyLoadEntry&)>& change);
+
+    mutable std::mutex m_loadLock;
+    std::optional<DyLoadList> m_loadURLs;
+    int m_currentLoadCount = 0;
+    std::optional<QByteArray> m_dataFromLoad;
+    QUrl m_loadingURL;
+    std::atomic<bool> m_isLoadingCalendarsInThread{false};
+    std::atomic<bool> m_threadLoadingDone{true};
+    std::thread m_worker;
+    std::shared_ptr<platform::URLLoading> m_urlLoading;
+    std::shared_ptr<platform::Timer> m_watchdog;
+    std::vector<std::shared_ptr<platform::Timer>> m_retryTimers;
+    int m_connectTimeoutSeconds = 15;
+    int m_totalTimeoutSeconds = 60;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

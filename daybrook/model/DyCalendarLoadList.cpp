@@ -1,0 +1,50 @@
+#include "daybrook/model/DyCalendarLoadList.h"
+
+#include "DyXMLControl/URLDyFileURLExtension.h"
+
+namespace {
+QVariant objectVariant(const platform::ObjectRef& object)
+{
+    return object ? QVariant::fromValue(object) : QVariant();
+}
+} // namespace
+
+bool DyLoadEntry::isLocal() const
+{
+    return url.isLocalFile() || url.scheme().compare(u"afp", Qt::CaseInsensitive) == 0;
+}
+
+QVariantMap DyLoadEntry::dictionary() const
+{
+    QVariantMap entry{{QStringLiteral("url"), url},
+                      {QStringLiteral("originalURL"), originalURL},
+                      {QStringLiteral("status"), status},
+                      {QStringLiteral("calendar"), objectVariant(calendar)}};
+    if (localURL.isValid())
+        entry.insert(QStringLiteral("localURL"), localURL);
+    return entry;
+}
+
+QVariantMap DyLoadGroup::dictionary() const
+{
+    QVariantList entries;
+    entries.reserve(qsizetype(urlArray.size()));
+    for (const auto& entry : urlArray)
+        entries.append(entry.dictionary());
+    return {{QStringLiteral("document"), objectVariant(document)}, {QStringLiteral("urlArray"), entries}};
+}
+
+namespace DyURLDictionarySupport {
+
+QVariantMap loadInfoForURL(const QVariantMap& group, const QUrl& url)
+{
+    const QString text = URLDyFileURLExtension::absoluteString(url);
+    for (const QVariant& value : group.value(QStringLiteral("urlArray")).toList()) {
+        const QVariantMap entry = value.toMap();
+        if (URLDyFileURLExtension::absoluteString(entry.value(QStringLiteral("url")).toUrl()) == text)
+            return entry;
+    }
+    return QVariantMap();
+}
+
+} // namespace DyURLDictionarySupport
