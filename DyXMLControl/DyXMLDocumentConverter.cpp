@@ -1,5 +1,7 @@
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLURLReading.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "platform/core/Assertion.h"
@@ -28,6 +30,27 @@ void DyXMLDocumentConverter::initWithURL(const QUrl& url, bool)
 }
 
 std::optional<DyXMLDocumentConverter::DocumentList> DyXMLDocumentConverter::convertedDocuments() { return std::nullopt; }
+
+std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyXMLDocumentConverter::convertedDocumentsByEntity()
+{
+    const std::optional<DocumentList> documents = convertedDocuments();
+    if (!documents)
+        return std::nullopt;
+    ConvertedCalendar converted;
+    for (const auto& document : *documents) {
+        if (!document)
+            continue;
+        for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")}) {
+            if (document->elementWithName(entity)) {
+                converted.documents.insert(entity, document);
+                break;
+            }
+        }
+    }
+    return converted;
+}
+
+QString DyXMLDocumentConverter::finishConvertedString(const QString& text, const QVariantMap&) const { return text; }
 
 void DyXMLDocumentConverter::URLResourceDidCancelLoading(const QUrl& url)
 {

@@ -3,6 +3,8 @@
 #include "platform/core/Object.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QString>
 #include <QUrl>
 #include <QVariantMap>
 #include <memory>
@@ -51,6 +53,22 @@ public:
     // The data as daybrookml entity documents, one per entity produced;
     // nothing here.
     virtual std::optional<DocumentList> convertedDocuments();
+
+    // The converted calendar as its callers take it: the entity documents by
+    // entity name ("events", "todos", "notes"; a null document where one
+    // could not be made) and the converter's configuration (the "configDict"
+    // entry: header values and an optional "message" text). The default names
+    // the documents of convertedDocuments by their entity section and has no
+    // configuration; nothing when there are no documents.
+    struct ConvertedCalendar {
+        QMap<QString, std::shared_ptr<DyXMLDocument>> documents;
+        std::optional<QVariantMap> configDict;
+    };
+    virtual std::optional<ConvertedCalendar> convertedDocumentsByEntity();
+
+    // Puts converted rows into the page that the context names (HTML export);
+    // the text unchanged here.
+    virtual QString finishConvertedString(const QString& text, const QVariantMap& contextInfo) const;
 
     // --- Loading callbacks: a cancelled load is logged
     // ("URLResourceDidCancelLoading: %@"); a failed one is the assertion

@@ -1,16 +1,83 @@
 #include "daybrook/model/CalendarModel.h"
 
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/URLText.h"
+
 #include <type_traits>
+
+namespace {
+
+// The documents and the calendar known under the old path take the new one.
+void renameRegisteredPath(const QString& path, const QString& oldPath)
+{
+    DyXMLDocumentManager::sharedDocumentManager().setName(path, oldPath);
+    DyCalendarManager::sharedCalendarManager().setName(path, oldPath);
+}
+
+} // namespace
 
 // Not built yet: answers nothing.
 void CalendarModel::initFromDate(const platform::CalendarDate& from, const platform::CalendarDate& to, const QString& documentPath, const SkipSelector& skip) {}
 void CalendarModel::clearCache() {}
-void CalendarModel::registerDocumentPath(const QString& path) {}
-void CalendarModel::renameDocument(const QString& path) {}
-void CalendarModel::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) {}
-void CalendarModel::setDocumentPath(const QString& path) {}
-QString CalendarModel::documentPath() const { return {}; }
-void CalendarModel::setSelectedDocumentPath(const QString& path) {}
+void CalendarModel::registerDocumentPath(const QString& path)
+{
+    DY_ASSERT(!path.isEmpty(), QStringLiteral("new documentPath with length 0"));
+    if (path != m_documentPath) {
+        if (!m_documentPath.isEmpty())
+            renameRegisteredPath(path, m_documentPath);
+        m_selectedDocumentPath.clear();
+    }
+    setDocumentPath(path);
+}
+void CalendarModel::renameDocument(const QString& path)
+{
+    if (!m_documentPath.isEmpty() && !path.isEmpty() && path != m_documentPath)
+        renameRegisteredPath(path, m_documentPath);
+}
+void CalendarModel::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
+{
+    if (path.isEmpty() || oldPath.isEmpty() || path == oldPath)
+        return;
+    renameRegisteredPath(path, oldPath);
+    if (oldPath == m_documentPath)
+        setDocumentPath(path);
+    else if (oldPath == m_selectedDocumentPath)
+        setSelectedDocumentPath(path);
+}
+void CalendarModel::setDocumentPath(const QString& path)
+{
+    const bool selectionFollows =
+        m_selectedDocumentPath.isEmpty() ||
+        (!m_documentPath.isEmpty() && (m_selectedDocumentPath == m_documentPath || path != m_documentPath));
+    if (path != m_documentPath) {
+        const QString scheme = platform::URLText::urlWithString(m_documentPath).scheme();
+        if (scheme == u"webcal" || scheme == u"http")
+            renameDocument(path);
+    }
+    m_documentPath = path;
+    if (selectionFollows)
+        setSelectedDocumentPath(path);
+}
+QString CalendarModel::documentPath() const
+{
+    return m_documentPath.isEmpty() ? m_selectedDocumentPath : m_documentPath;
+}
+void CalendarModel::setSelectedDocumentPath(const QString& path)
+{
+    if (path == m_selectedDocumentPath && (path.isEmpty() || m_selectedCalendar))
+        return;
+    // The model's own document, its calendar, or a calendar shown under it.
+    const bool ownDocument = !path.isEmpty() && !m_documentPath.isEmpty() &&
+                             DyXMLDocumentManager::documentPathForPath(path) ==
+                                 DyXMLDocumentManager::documentPathForPath(m_documentPath);
+    if (!ownDocument && !isPathCalendarPath(path) &&
+        !DyCalendarManager::sharedCalendarManager().isURLStringChildOfDocumentPath(path, m_documentPath))
+        return;
+    m_selectedDocumentPath = DyXMLDocumentManager::documentPathForPath(path);
+    m_selectedCalendar = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(m_selectedDocumentPath);
+}
 QString CalendarModel::pathForObject(const EventRef& event) { return {}; }
 QString CalendarModel::entityNameForEvent(const Event& event) { return {}; }
 void CalendarModel::setSelectedEvent(const EventRef& event) {}

@@ -1,45 +1,694 @@
 #include "daybrook/model/CalendarModel.h"
 
-#include <type_traits>
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyXMLControl/DyCalendarDocumentTypes.h"
+#include "DyXMLControl/DyXMLDocumentConverter.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyAuthenticationController.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyNetManager.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FileWrapper.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PathText.h"
+#include "platform/core/URLText.h"
 
-// Not built yet: answers nothing.
-CalendarModel::CalendarModel() {}
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const QString kPackageExtension = QStringLiteral("calendar");
+const QString kHTMLType = QStringLiteral("HTML");
+
+DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentManager(); }
+DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditingContext(); }
+DyCalendarManager& calendarManager() { return DyCalendarManager::sharedCalendarManager(); }
+
+QString urlText(const QUrl& url) { return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString(); }
+
+bool hasExtension(const QString& path, const QString& extension)
+{
+    return platform::PathText::pathExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+bool isForeignFileExtension(const QString& extension)
+{
+    return extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0 ||
+           extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0;
+}
+
+std::shared_ptr<DyXMLDocumentConverter> makeConverter(const QString& className)
+{
+    if (className.isEmpty())
+        return nullptr;
+    return platform::ClassRegistry<DyXMLDocumentConverter>::shared().create(className);
+}
+
+// A path or URL text as a URL: a text with a scheme as read, anything else a
+// file path; a file URL with its symbolic links resolved. Nothing for no text.
+QUrl resolvedURLForPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QUrl();
+    const QUrl url = URLDyFileURLExtension::documentURLWithString(path);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return URLDyFileURLExtension::fileURLWithResolvedPath(path);
+    if (url.isLocalFile())
+        return URLDyFileURLExtension::fileURLWithResolvedPath(url.toLocalFile());
+    return url;
+}
+
+// The text encoding of an "Encoding" number of an export context: UTF-8
+// when it is absent, 0 or not one the export knows.
+QStringConverter::Encoding encodingForNumber(const QVariant& number)
+{
+    switch (number.toInt()) {
+    case 1: // ASCII
+    case 5: // ISO Latin 1
+    case 12: // Windows Latin 1
+        return QStringConverter::Latin1;
+    case 10: // Unicode
+        return QStringConverter::Utf16;
+    default:
+        return QStringConverter::Utf8;
+    }
+}
+
+// The change flags of a calendar's entity documents, to be set again when a
+// save does not reach the disk.
+QStringList changedEntities(const QString& path)
+{
+    QStringList changed;
+    for (const QString& entity : CalendarModel::entities())
+        if (editingContext().hasChangesForPath(path, {entity}))
+            changed.append(entity);
+    return changed;
+}
+
+void markUnsaved(const DyCalendarRef& calendar, const QString& path, const QStringList& entities)
+{
+    if (!entities.isEmpty())
+        editingContext().setChanged(true, path, entities);
+    if (calendar)
+        calendar->setStatus(DyCalendar::Changed);
+}
+
+void unlockCalendar(const DyCalendarRef& calendar)
+{
+    int code = 0;
+    const auto controller = DyAuthenticationController::sharedController();
+    if (!controller)
+        code = -1;
+    else if (controller->unlockCalendar(calendar, nullptr, &code))
+        return;
+    platform::log(QStringLiteral("unlock calendar: %1 failed with error: %2").arg(calendar->localizedName()).arg(code));
+}
+
+bool isLockedForSharing(const DyCalendarRef& calendar)
+{
+    return calendar && calendar->isSharedEditingEnabled() && calendar->isLocked();
+}
+
+void fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+}
+
+} // namespace
+
+// ================= Creation
+
+CalendarModel::CalendarModel()
+{
+    DyXMLDocumentManager::registerDocumentConverter(QStringLiteral("DyiCalendarConverter"));
+    DyXMLDocumentManager::registerDocumentConverter(QStringLiteral("DyHTMLCalendarConverter"));
+    const platform::CalendarDate now = platform::CalendarDate::now();
+    setCalendarRange(DyCalendarViewRange{now, now, now});
+    m_fetchInThread = true;
+    m_threadFetchingDone = true;
+}
+
 CalendarModel::~CalendarModel() = default;
-std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentPath(const QString& path) { return {}; }
-std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentURL(const QUrl& url) { return {}; }
-std::shared_ptr<CalendarModel> CalendarModel::modelWithCalendar(const DyCalendarRef& calendar) { return {}; }
-void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL) {}
-void CalendarModel::initWithDocumentPath(const QString& path) {}
-std::shared_ptr<CalendarModel> CalendarModel::makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL) { return {}; }
-QStringList CalendarModel::entities() { return {}; }
-DyCalendarList CalendarModel::calendars() const { return {}; }
-DyCalendarRef CalendarModel::calendarForPath(const QString& path) const { return {}; }
-bool CalendarModel::hasData() const { return {}; }
-bool CalendarModel::hasDataForURL(const QUrl& url) const { return {}; }
-std::optional<QStringList> CalendarModel::unloadedDocumentsForPathStatic(const QString& path) { return {}; }
-std::optional<QStringList> CalendarModel::unloadedDocumentsForPath(const QString& path) const { return {}; }
-void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QString& dataType, const QUrl& alternateURL) {}
-void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL) {}
-void CalendarModel::setData(const QByteArray& data, const QUrl& url) {}
-QByteArray CalendarModel::dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo) { return {}; }
-std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo) { return {}; }
-std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalendars(const QString& type, const DyCalendarList& calendars, const QVariantMap& contextInfo) { return {}; }
-QString CalendarModel::typeForDocumentPath(const QString& path) { return {}; }
-QString CalendarModel::currentDocumentPath() const { return {}; }
-QString CalendarModel::urlPathForDocumentPath(const QString& path) { return {}; }
-QString CalendarModel::filePathForDocumentPath(const QString& path) { return {}; }
-bool CalendarModel::isPathCalendarPath(const QString& path) const { return {}; }
-bool CalendarModel::isFileNameSubURL(const QString& path) const { return {}; }
-void CalendarModel::setFileName(const QString& path) {}
-bool CalendarModel::hasChangesForDocumentPath(const QString& path) const { return {}; }
-bool CalendarModel::hasChangesForSubUrls() { return {}; }
-bool CalendarModel::hasLocks() const { return {}; }
-void CalendarModel::setChanged(bool changed) {}
-void CalendarModel::commitChangesForDocumentPath(const QString& path) {}
-void CalendarModel::commitChanges() {}
-bool CalendarModel::writeDocumentWithPathToFile(const QString& path, const QString& file) { return {}; }
-bool CalendarModel::writeDocumentWithPathToURL(const QString& path, const QUrl& url) { return {}; }
-bool CalendarModel::commitChangesToFile(const QString& file, const QString& type, const QVariantMap& contextInfo, QString* error) { return {}; }
-bool CalendarModel::commitChangesToURL(const QUrl& url, const QString& type, const QVariantMap& contextInfo, QString* error) { return {}; }
-bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString& type, const QVariantMap& contextInfo, QString* error) { return {}; }
-void CalendarModel::closeModel() {}
+
+std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentPath(const QString& path)
+{
+    auto model = std::make_shared<CalendarModel>();
+    model->initWithDocumentPath(path);
+    return model;
+}
+
+std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentURL(const QUrl& url)
+{
+    return makeWithCalendar(nullptr, url);
+}
+
+std::shared_ptr<CalendarModel> CalendarModel::modelWithCalendar(const DyCalendarRef& calendar)
+{
+    return makeWithCalendar(calendar, QUrl());
+}
+
+std::shared_ptr<CalendarModel> CalendarModel::makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL)
+{
+    auto model = std::make_shared<CalendarModel>();
+    model->initWithCalendar(calendar, documentURL);
+    return model;
+}
+
+QStringList CalendarModel::entities()
+{
+    return {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+}
+
+void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL)
+{
+    QUrl url = documentURL;
+    if (!url.isValid() && calendar)
+        url = calendar->usedURL();
+    const QString path = urlText(url);
+    registerDocumentPath(path);
+    const DyCalendarRef registered = calendarForPath(path);
+    m_calendar = registered ? registered : calendar;
+    if (m_calendar && m_selectedDocumentPath.isEmpty())
+        setSelectedDocumentPath(path);
+
+    bool loaded = false;
+    DyXMLEditingContext& context = editingContext();
+    const bool isPackage = url.isLocalFile() &&
+                           hasExtension(DyXMLDocumentManager::documentPathForPath(url.toLocalFile()), kPackageExtension);
+    if (context.hasDocumentsForPath(path) || isPackage) {
+        const auto documents = context.documentsFromURL(url, entities());
+        loaded = documents && !documents->empty();
+    } else if (url.isLocalFile()) {
+        if (auto converter = makeConverter(DyXMLDocumentManager::converterClassForURL(url))) {
+            converter->initWithURL(url, false);
+            if (const auto converted = converter->convertedDocumentsByEntity()) {
+                if (converted->configDict)
+                    m_configDict = *converted->configDict;
+                for (auto it = converted->documents.cbegin(); it != converted->documents.cend(); ++it) {
+                    const QString key = DyXMLDocumentManager::keyForURL(url, it.key());
+                    if (!it.value()) {
+                        platform::log(QStringLiteral("%1: cannot create converted document").arg(key));
+                        continue;
+                    }
+                    registry().setDocument(it.value(), key);
+                    loaded = true;
+                }
+            }
+        }
+    }
+
+    DyCalendarViewRange range = m_dateRange;
+    range.start = platform::CalendarDate();
+    range.end = platform::CalendarDate();
+    m_dateRange = range;
+    setSelectedDate(platform::CalendarDate::now());
+    if (loaded && m_calendar)
+        m_calendar->setStatus(DyCalendar::Loaded);
+}
+
+void CalendarModel::initWithDocumentPath(const QString& path)
+{
+    QUrl url = URLDyFileURLExtension::documentURLWithString(path);
+    const bool isFilePath = !url.isValid() || url.scheme().isEmpty();
+    if (isFilePath || url.isLocalFile()) {
+        const QString filePath = isFilePath ? path : url.toLocalFile();
+        url = filePath.isEmpty()
+                  ? QUrl()
+                  : platform::URLText::fileURLWithPath(
+                        DyXMLDocumentManager::documentPathForPath(URLDyFileURLExtension::resolvedPath(filePath)));
+    }
+    if (!url.isValid())
+        DY_ASSERT_FAILURE(QStringLiteral("can't create URL for path %1").arg(path));
+    initWithDocumentURL(url);
+}
+
+// ================= Calendars and loaded data
+
+DyCalendarList CalendarModel::calendars() const
+{
+    return calendarManager().calendarsForDocumentPath(m_documentPath).value_or(DyCalendarList());
+}
+
+DyCalendarRef CalendarModel::calendarForPath(const QString& path) const
+{
+    DyCalendarManager& manager = calendarManager();
+    const DyCalendarRef calendar = manager.calendarForDocumentPath(path);
+    if (!calendar || !manager.isCalendarChildOfDocumentPath(calendar, m_documentPath))
+        return nullptr;
+    return calendar;
+}
+
+bool CalendarModel::hasData() const
+{
+    if (!m_calendar)
+        return false;
+    for (const DyCalendarRef& calendar : m_calendar->calendarsToLoad())
+        if (calendar && editingContext().hasDocumentsForPath(urlText(calendar->usedURL())))
+            return true;
+    return false;
+}
+
+bool CalendarModel::hasDataForURL(const QUrl& url) const
+{
+    return url.isValid() && editingContext().hasDocumentsForPath(urlText(url));
+}
+
+std::optional<QStringList> CalendarModel::unloadedDocumentsForPathStatic(const QString& path)
+{
+    const QString extension = platform::PathText::pathExtension(path);
+    if (extension.compare(kPackageExtension, Qt::CaseInsensitive) == 0)
+        return registry().unavailablePathNames(path, entities());
+    if (isForeignFileExtension(extension)) {
+        if (registry().hasDocumentsForPath(path))
+            return registry().unavailablePathNames(path, entities());
+        return QStringList{path};
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> CalendarModel::unloadedDocumentsForPath(const QString& path) const
+{
+    return unloadedDocumentsForPathStatic(path);
+}
+
+// ================= Data in
+
+void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QString& dataType, const QUrl& alternateURL)
+{
+    // A load that failed or was cancelled brings nothing: the model keeps
+    // what it had.
+    if (data.isEmpty()) {
+        platform::log(QStringLiteral("no data for URL %1").arg(platform::URLText::stringWithoutUserInfo(url)));
+        return;
+    }
+    const bool hasLocalCopy = alternateURL.isValid() && alternateURL.isLocalFile();
+    const QString key = hasLocalCopy ? urlText(alternateURL) : urlText(url);
+    QString keyPath = urlText(url);
+    QString oldPath;
+    if (hasLocalCopy) {
+        keyPath = key;
+        if (DyXMLDocumentManager::lookupKey(m_documentPath) == DyXMLDocumentManager::lookupKey(urlText(url))) {
+            oldPath = m_documentPath;
+            setDocumentPath(key);
+        }
+    }
+
+    if (isForeignFileExtension(dataType)) {
+        auto converter = makeConverter(DyXMLDocumentManager::converterClassForURL(url));
+        if (!converter)
+            return;
+        converter->initWithData(data, url);
+        if (const auto converted = converter->convertedDocumentsByEntity()) {
+            if (converted->configDict) {
+                m_configDict = *converted->configDict;
+                const QString message = m_configDict.value(QStringLiteral("message")).toString();
+                if (!message.isEmpty()) {
+                    const QVariantMap info{{QStringLiteral("url"), hasLocalCopy ? alternateURL : url},
+                                           {QStringLiteral("message"), message}};
+                    platform::NotificationCenter::defaultCenter().postNotificationName(
+                        QStringLiteral("DisplayLoadMessage"), QVariant(info));
+                }
+            }
+            for (auto it = converted->documents.cbegin(); it != converted->documents.cend(); ++it) {
+                const QString documentKey = DyXMLDocumentManager::keyForPath(keyPath, it.key());
+                if (!it.value())
+                    platform::log(QStringLiteral("%1: cannot create converted document").arg(documentKey));
+                else
+                    registry().setDocument(it.value(), documentKey);
+            }
+        }
+        if (!oldPath.isEmpty())
+            calendarManager().setName(keyPath, oldPath);
+        return;
+    }
+
+    // The XML of one entity document.
+    QUrl target = hasLocalCopy ? alternateURL : url;
+    if (hasLocalCopy && hasExtension(alternateURL.path(), kPackageExtension)) {
+        // The local package of a remote XML calendar: the entity is the name
+        // of the remote document.
+        const QString entity = platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(
+            platform::PathText::lastPathComponent(url.path())));
+        const QString documentKey = DyXMLDocumentManager::keyForPath(key, entity);
+        target = URLDyFileURLExtension::documentURLWithString(documentKey);
+        platform::log(QStringLiteral("alternateURL is calendar create document with URL: %1 key=%2 data %3 bytes")
+                          .arg(platform::URLText::stringWithoutUserInfo(target), documentKey)
+                          .arg(data.size()));
+    }
+    std::shared_ptr<DyXMLDocument> document;
+    try {
+        document = registry().createDocumentFromURL(target, data);
+    } catch (const platform::Exception&) {
+        // Malformed data from outside is a failed load, not a fault of the program.
+        document = nullptr;
+    }
+    if (!document)
+        platform::log(QStringLiteral("%1: cannot create document with data")
+                          .arg(platform::URLText::stringWithoutUserInfo(target)));
+}
+
+void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL)
+{
+    setData(data, url, platform::PathText::pathExtension(url.path()), alternateURL);
+}
+
+void CalendarModel::setData(const QByteArray& data, const QUrl& url)
+{
+    setData(data, url, platform::PathText::pathExtension(url.path()), QUrl());
+}
+
+// ================= Data out
+
+QByteArray CalendarModel::dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo)
+{
+    const QUrl url = documentPath.isEmpty() ? QUrl() : URLDyFileURLExtension::checkedURLWithString(documentPath);
+    const QString converterClass = DyXMLDocumentManager::converterClassForType(type);
+    if (!url.isValid())
+        DY_ASSERT_FAILURE(QStringLiteral("No URL specified"));
+    auto converter = makeConverter(converterClass);
+    if (!converter)
+        DY_ASSERT_FAILURE(QStringLiteral("%1: No converter for type %2 available")
+                              .arg(platform::URLText::stringWithoutUserInfo(url), type));
+    DyXMLDocumentConverter::DocumentList documents;
+    for (const QString& entity : entities())
+        if (auto document = editingContext().documentFromURL(url, entity))
+            documents.push_back(document);
+    return converter->dataForDocuments(documents, type, contextInfo).value_or(QByteArray());
+}
+
+std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type, const QString& documentPath,
+                                                                        const QVariantMap& contextInfo)
+{
+    using platform::PathText::lastPathComponent;
+    if (type == DyXMLCalendarDocumentType) {
+        platform::FileWrapper::Children files;
+        // An entity without a document is left out; a package written over an
+        // old one keeps that file of the old package.
+        for (const QString& entity : entities())
+            if (const auto data = editingContext().dataForDocumentPath(documentPath, entity))
+                files[entity + QStringLiteral(".xml")] = platform::FileWrapper::regularFileWithContents(*data);
+        auto wrapper = platform::FileWrapper::directoryWithFileWrappers(files);
+        const QString last = lastPathComponent(documentPath);
+        QString name = StringDyXMLURLStringExtensions::unpercentEscapeString(last);
+        if (name.isNull())
+            name = last;
+        name = platform::PathText::stringByAppendingPathExtension(
+            platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(name)),
+            kPackageExtension);
+        wrapper->setPreferredFilename(name);
+        return wrapper;
+    }
+    if (type == DyiCalendarDocumentType || type == DyvCalDocumentType) {
+        auto wrapper = platform::FileWrapper::regularFileWithContents(dataOfType(type, documentPath, contextInfo));
+        wrapper->setPreferredFilename(platform::PathText::safePathComponent(lastPathComponent(documentPath)));
+        return wrapper;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalendars(const QString& type,
+                                                                                    const DyCalendarList& calendars,
+                                                                                    const QVariantMap& contextInfo)
+{
+    QByteArray data;
+    for (const DyCalendarRef& calendar : calendars)
+        if (calendar)
+            data += dataOfType(type, urlText(calendar->usedURL()), contextInfo);
+    if (data.isEmpty())
+        return nullptr;
+    if (type == kHTMLType) {
+        const QStringConverter::Encoding encoding = encodingForNumber(contextInfo.value(QStringLiteral("Encoding")));
+        auto converter = makeConverter(DyXMLDocumentManager::converterClassForType(type));
+        if (!converter)
+            DY_ASSERT_FAILURE(QStringLiteral("No converter for type %1 available").arg(type));
+        QStringDecoder decode(encoding);
+        const QString page = converter->finishConvertedString(decode(data), contextInfo);
+        QStringEncoder encode(encoding);
+        return platform::FileWrapper::regularFileWithContents(encode(page));
+    }
+    return platform::FileWrapper::regularFileWithContents(data);
+}
+
+QString CalendarModel::typeForDocumentPath(const QString& path)
+{
+    const QString extension = platform::PathText::pathExtension(path);
+    if (extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0)
+        return DyiCalendarDocumentType;
+    if (extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0)
+        return DyvCalDocumentType;
+    return DyXMLCalendarDocumentType;
+}
+
+QString CalendarModel::currentDocumentPath() const
+{
+    return const_cast<CalendarModel*>(this)->pathForObject(m_selectedEvent);
+}
+
+// ================= Paths
+
+QString CalendarModel::urlPathForDocumentPath(const QString& path)
+{
+    const QUrl url = resolvedURLForPath(path);
+    if (!url.isValid())
+        return path;
+    return DyXMLDocumentManager::documentPathForPath(urlText(url));
+}
+
+QString CalendarModel::filePathForDocumentPath(const QString& path)
+{
+    const QUrl url = resolvedURLForPath(path);
+    if (!url.isValid())
+        return path;
+    return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile() : urlText(url));
+}
+
+bool CalendarModel::isPathCalendarPath(const QString& path) const
+{
+    if (!m_calendar || path.isEmpty())
+        return false;
+    const QString normalized = urlPathForDocumentPath(path);
+    auto names = [&](const QUrl& url) {
+        return url.isValid() && normalized == DyXMLDocumentManager::documentPathForPath(urlText(url));
+    };
+    return names(m_calendar->url()) || names(m_calendar->alternateURL());
+}
+
+bool CalendarModel::isFileNameSubURL(const QString& path) const
+{
+    if (!m_calendar || path.isEmpty())
+        return false;
+    if (isPathCalendarPath(path))
+        return true;
+    const QString normalized = urlPathForDocumentPath(path);
+    for (const DyCalendarRef& calendar : m_calendar->calendarsToLoad()) {
+        if (!calendar)
+            continue;
+        for (const QUrl& url : {calendar->url(), calendar->alternateURL()})
+            if (url.isValid() && normalized == DyXMLDocumentManager::documentPathForPath(urlText(url)))
+                return true;
+    }
+    return false;
+}
+
+void CalendarModel::setFileName(const QString& path)
+{
+    if (path == m_documentPath) {
+        if (path != m_selectedDocumentPath)
+            setSelectedDocumentPath(urlPathForDocumentPath(path));
+    } else if (isFileNameSubURL(path)) {
+        setSelectedDocumentPath(path);
+    } else {
+        registerDocumentPath(urlPathForDocumentPath(path));
+    }
+}
+
+// ================= Changes
+
+bool CalendarModel::hasChangesForDocumentPath(const QString& path) const
+{
+    return editingContext().hasChangesForPath(DyXMLDocumentManager::documentPathForPath(path), entities());
+}
+
+bool CalendarModel::hasChangesForSubUrls()
+{
+    bool any = false;
+    for (const DyCalendarRef& calendar : calendars()) {
+        if (calendar && hasChangesForDocumentPath(urlText(calendar->usedURL()))) {
+            calendar->setStatus(DyCalendar::Changed);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool CalendarModel::hasLocks() const
+{
+    for (const DyCalendarRef& calendar : calendars())
+        if (calendar && calendar->isLocked())
+            return true;
+    return false;
+}
+
+void CalendarModel::setChanged(bool changed)
+{
+    editingContext().setChanged(changed, currentDocumentPath(), entities());
+}
+
+void CalendarModel::commitChangesForDocumentPath(const QString& path)
+{
+    editingContext().commitDocumentsForPath(path, entities());
+}
+
+void CalendarModel::commitChanges() { commitChangesForDocumentPath(m_documentPath); }
+
+bool CalendarModel::writeDocumentWithPathToFile(const QString& path, const QString& file)
+{
+    return editingContext().commitDocumentsForPathToFile(path, file, entities());
+}
+
+bool CalendarModel::writeDocumentWithPathToURL(const QString& path, const QUrl& url)
+{
+    return editingContext().commitDocumentsForPathToURL(path, url, entities());
+}
+
+// ================= Saving and closing
+
+bool CalendarModel::commitChangesToFile(const QString& file, const QString& type, const QVariantMap& contextInfo,
+                                        QString* error)
+{
+    const QUrl url = URLDyFileURLExtension::fileURLWithResolvedPath(file);
+    if (!url.isValid()) {
+        fail(error, QStringLiteral("no file to save to"));
+        return false;
+    }
+    return commitChangesToURL(url, type, contextInfo, error);
+}
+
+bool CalendarModel::commitChangesToURL(const QUrl& url, const QString& type, const QVariantMap& contextInfo,
+                                       QString* error)
+{
+    // Summaries that replacements only copied from their series are not
+    // written; they are copied back however the save ends.
+    resetSummaryForRecuridEvents();
+    bool written = false;
+    try {
+        written = writeCalendars(calendars(), url, type, contextInfo, error);
+    } catch (...) {
+        initSummaryForRecuridEvents();
+        throw;
+    }
+    initSummaryForRecuridEvents();
+    return written;
+}
+
+bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString&,
+                                   const QVariantMap& contextInfo, QString* error)
+{
+    const QString target = DyXMLDocumentManager::documentPathForPath(urlText(url));
+    const bool saveAs = contextInfo.value(QStringLiteral("NSSaveOperationType")).toInt() == 1 && calendars.size() == 1;
+    bool result = true;
+    QStringList reasons;
+
+    for (const DyCalendarRef& calendar : calendars) {
+        if (!calendar)
+            continue;
+        const QString path = urlText(calendar->usedURL());
+        if (!saveAs && !hasChangesForDocumentPath(path)) {
+            if (isLockedForSharing(calendar))
+                unlockCalendar(calendar);
+            continue;
+        }
+        QVariantMap writingContext = contextInfo;
+        writingContext.insert(QStringLiteral("Calendar"), QVariant::fromValue(calendar));
+        const QString place = saveAs ? target : path;
+        const QString fileType = typeForDocumentPath(place);
+        const QStringList changed = changedEntities(path);
+        commitChangesForDocumentPath(path);
+
+        // The calendar's own files. Anything that stops the write leaves its
+        // documents marked changed, so that the next save tries again.
+        QString reason;
+        bool written = false;
+        try {
+            const QUrl placeURL = resolvedURLForPath(place);
+            if (!placeURL.isLocalFile()) {
+                reason = QStringLiteral("%1 is not a file").arg(platform::URLText::stringWithoutUserInfo(place));
+            } else if (auto wrapper = fileWrapperOfType(fileType, path, writingContext)) {
+                written = wrapper->writeToFile(filePathForDocumentPath(place), fileType == DyXMLCalendarDocumentType,
+                                               saveAs, &reason);
+            } else {
+                reason = QStringLiteral("nothing to write for type %1").arg(fileType);
+            }
+        } catch (...) {
+            markUnsaved(calendar, path, changed);
+            throw;
+        }
+        if (!written) {
+            platform::log(QStringLiteral("subURL: can't writeToFile: %1").arg(platform::URLText::stringWithoutUserInfo(place)));
+            markUnsaved(calendar, path, changed);
+            fail(error, reason);
+            return false;
+        }
+
+        bool saved = true;
+        if (isLockedForSharing(calendar)) {
+            const QByteArray data = dataOfType(DyiCalendarDocumentType, path, writingContext);
+            const auto controller = DyAuthenticationController::sharedController();
+            int code = 0;
+            const bool put = controller && !data.isEmpty() && controller->putCalendar(calendar, data, nullptr, &code);
+            if (!put) {
+                if (code == 0)
+                    code = -1;
+                platform::log(QStringLiteral("put calendar: %1 failed with error: %2").arg(calendar->localizedName()).arg(code));
+                reasons.append(QStringLiteral("could not publish %1 (error %2)").arg(calendar->localizedName()).arg(code));
+                saved = false;
+            } else if (const auto peers = DyNetManager::sharedManager()) {
+                peers->sendDictionary(
+                    {{QStringLiteral("publishingURL"), urlText(calendar->publishingURL())},
+                     {QStringLiteral("publicName"),
+                      calendar->category() ? CategoryExtensions::publicName(*calendar->category()) : QString()}});
+            }
+        }
+
+        if (calendar->isXMLCalendar() && calendar->category()) {
+            const QString syncPath = CategoryExtensions::syncPath(*calendar->category());
+            if (!syncPath.isEmpty()) {
+                const QString copyPath =
+                    URLDyFileURLExtension::resolvedPath(platform::PathText::stringByStandardizingPath(syncPath));
+                QString copyReason;
+                auto copy = fileWrapperOfType(DyiCalendarDocumentType, path, writingContext);
+                if (!copy || !copy->writeToFile(filePathForDocumentPath(copyPath), false, false, &copyReason)) {
+                    platform::log(QStringLiteral("syncFile: can't writeToFile: %1").arg(copyPath));
+                    reasons.append(copyReason.isEmpty() ? QStringLiteral("could not write %1").arg(copyPath) : copyReason);
+                    saved = false;
+                }
+            }
+        }
+
+        if (saved) {
+            calendar->setStatus(DyCalendar::Saved);
+        } else {
+            markUnsaved(calendar, path, changed);
+            result = false;
+        }
+    }
+    if (!result)
+        fail(error, reasons.join(QStringLiteral("; ")));
+    return result;
+}
+
+void CalendarModel::closeModel()
+{
+    for (const DyCalendarRef& calendar : calendars())
+        if (isLockedForSharing(calendar))
+            unlockCalendar(calendar);
+}

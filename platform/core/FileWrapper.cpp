@@ -1,0 +1,194 @@
+#include "platform/core/FileWrapper.h"
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/PathText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != u"." && name != u"..";
+}
+
+// Copies a file or a folder with everything in it.
+bool copyRecursively(const QString& from, const QString& to, QString* error)
+{
+    const QFileInfo info(from);
+    if (!info.isDir() || info.isSymLink()) {
+        const bool copied = info.isSymLink() ? QFile::link(info.symLinkTarget(), to) : QFile::copy(from, to);
+        if (!copied && error)
+            *error = QStringLiteral("could not copy %1 to %2").arg(from, to);
+        return copied;
+    }
+    if (!QDir().mkdir(to)) {
+        if (error)
+            *error = QStringLiteral("could not create %1").arg(to);
+        return false;
+    }
+    const QDir folder(from);
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!copyRecursively(folder.filePath(name), QDir(to).filePath(name), error))
+            return false;
+    return true;
+}
+
+// The folder's entry in its parent is on disk once its parent is synced.
+void syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Swaps two existing entries in one step; false (errno set) when the file
+// system cannot.
+bool exchange(const QString& a, const QString& b)
+{
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE) == 0;
+#else
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+bool renamePath(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+FileWrapperRef FileWrapper::regularFileWithContents(const QByteArray& contents)
+{
+    auto wrapper = std::make_shared<FileWrapper>();
+    wrapper->m_contents = contents;
+    return wrapper;
+}
+
+FileWrapperRef FileWrapper::directoryWithFileWrappers(const Children& children)
+{
+    auto wrapper = std::make_shared<FileWrapper>();
+    wrapper->m_isDirectory = true;
+    for (const auto& [name, child] : children)
+        if (isPlainName(name) && child && child->isRegularFile())
+            wrapper->m_children[name] = child;
+    return wrapper;
+}
+
+void FileWrapper::addRegularFile(const QString& name, const QByteArray& contents)
+{
+    if (m_isDirectory && isPlainName(name))
+        m_children[name] = regularFileWithContents(contents);
+}
+
+bool FileWrapper::writeToFile(const QString& path, bool atomically, bool updateFilenames, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return fail(QStringLiteral("could not write \"%1\": not an absolute path").arg(path));
+
+    if (!m_isDirectory) {
+        if (!AtomicFile::writeFileAtomically(path, m_contents, error))
+            return false;
+    } else if (!atomically) {
+        const QFileInfo info(path);
+        if (!info.isDir() && !QDir().mkdir(path))
+            return fail(QStringLiteral("could not create folder %1").arg(path));
+        for (const auto& [name, child] : m_children)
+            if (!AtomicFile::writeFileAtomically(QDir(path).filePath(name), child->m_contents, error))
+                return false;
+    } else {
+        // A symbolic link to a package is followed; the package is replaced.
+        QString target = path;
+        const QFileInfo linkInfo(path);
+        if (linkInfo.isSymLink())
+            target = linkInfo.symLinkTarget();
+        const QFileInfo targetInfo(target);
+        const QString parent = targetInfo.absolutePath();
+        if (!QFileInfo(parent).isDir())
+            return fail(QStringLiteral("could not write %1: no folder %2").arg(path, parent));
+
+        // Built beside the target; removed on every way out unless it
+        // became the target.
+        QTemporaryDir building(QDir(parent).filePath(QLatin1Char('.') + targetInfo.fileName() + QStringLiteral("-XXXXXX")));
+        if (!building.isValid())
+            return fail(QStringLiteral("could not write %1: %2").arg(path, building.errorString()));
+        const QString staged = building.path();
+        for (const auto& [name, child] : m_children)
+            if (!AtomicFile::writeFileAtomically(QDir(staged).filePath(name), child->m_contents, error))
+                return false;
+        const bool replacing = targetInfo.exists();
+        if (replacing && targetInfo.isDir()) {
+            const QDir old(target);
+            for (const QString& name :
+                 old.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                if (!m_children.count(name) && !copyRecursively(old.filePath(name), QDir(staged).filePath(name), error))
+                    return false;
+        }
+        QFile::setPermissions(staged, replacing ? targetInfo.permissions()
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther);
+        syncFolder(staged);
+
+        if (!replacing) {
+            if (!renamePath(staged, target))
+                return fail(QStringLiteral("could not write %1: %2").arg(path, systemError()));
+            building.setAutoRemove(false);
+        } else if (exchange(staged, target)) {
+            // The old package now lies at the staged path and goes with it.
+            if (QFileInfo(staged).isFile())
+                QFile::remove(staged);
+        } else {
+            // Without an atomic swap: the old package is moved aside, the new
+            // one put in place, and the old one put back if that fails.
+            const QString aside = staged + QStringLiteral(".old");
+            if (!renamePath(target, aside))
+                return fail(QStringLiteral("could not write %1: %2").arg(path, systemError()));
+            if (!renamePath(staged, target)) {
+                const QString reason = systemError();
+                renamePath(aside, target);
+                return fail(QStringLiteral("could not write %1: %2").arg(path, reason));
+            }
+            building.setAutoRemove(false);
+            if (QFileInfo(aside).isDir())
+                QDir(aside).removeRecursively();
+            else
+                QFile::remove(aside);
+        }
+        syncFolder(parent);
+    }
+
+    if (updateFilenames) {
+        m_filename = PathText::lastPathComponent(path);
+        for (auto& [name, child] : m_children)
+            child->m_filename = name;
+    }
+    return true;
+}
+
+} // namespace platform
