@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyFoundation/DyCalendarViewRange.h"
+#include "DyFoundation/DyDateRange.h"
 #include "DyXMLControl/DyXMLElementEnumerator.h"
 #include "DyXMLControl/DyXMLFetchDelegate.h"
 #include "DyXMLControl/DyXMLFetchSpecification.h"
@@ -389,6 +390,12 @@ public:
     static ReminderTimerUpdate setReminderTimerUpdate(ReminderTimerUpdate update);
 
 private:
+    // --- Editing helpers (CalendarModel+Editing.cpp)
+    // The calendar of the path, when it is one of the model's, goes to changed.
+    void markCalendarChanged(const QString& path);
+    // The item's calendar goes to changed and the editing context stores it.
+    void storeChangedEvent(const EventRef& event);
+
     QString m_documentPath;
     QString m_selectedDocumentPath;
     DyCalendarRef m_selectedCalendar;
@@ -397,9 +404,36 @@ private:
     QVariantMap m_configDict;
     std::optional<EventList> m_repeatedEvents;
     std::optional<EventList> m_timelessEvents;
-    // Replacement entries in insertion order, keyed by the occurrence start
-    // and the uid together (see keyForEvent / recuridKey).
-    std::optional<std::vector<std::pair<QString, RecuridEntry>>> m_recuridEvents;
+    // Replacement entries in insertion order, keyed by the uid and the
+    // occurrence start together (recuridStoreKey), with an index from a key
+    // to its entries (one per calendar that holds such a replacement).
+    struct RecuridStore {
+        std::vector<std::pair<QString, RecuridEntry>> entries;
+        QHash<QString, std::vector<std::size_t>> positions;
+    };
+    std::optional<RecuridStore> m_recuridEvents;
+    // The days one fetch or refetch fills span this range; elements outside
+    // it are not filed.
+    DyDateRange m_fillRange;
+
+    // --- Fetching and repeated items, inside the model
+    // The qualification step; the element's item, nullptr when it has none.
+    EventRef qualifiedEvent(const platform::ObjectRef& element);
+    // Files every repeated item into the days of the fetch set it occurs on.
+    void fileRepeatedOccurrences(const platform::CalendarDate& from, const platform::CalendarDate& to);
+    // Takes the items of a calendar (and items whose document is gone) out
+    // of the given days and of the repeated, timeless and replacement stores.
+    void forgetEventsOfCalendar(const QString& documentPath, const DayModelList& days);
+    // The position of the entry that stands for the item in the replacement
+    // store: the item's own entry, else the one of its calendar.
+    std::optional<std::size_t> recuridPositionForEvent(const Event& event) const;
+    static QString recuridStoreKey(const Event& event);
+    // The item is of a kind the list asks for: "events" (appointments),
+    // "todos" or "notes" present in the dictionary.
+    static bool isKindListed(const Event& event, const QVariantMap& kinds);
+    // Both items come from the same calendar document; an item in no
+    // document goes with any calendar.
+    static bool isSameCalendar(const Event& event, const Event& other);
     std::optional<DayModelDict> m_dayModelsToFetch;
     std::optional<DyCalendarList> m_calendarsToDisplay;
     DyCalendarViewRange m_dateRange;
