@@ -1,0 +1,32 @@
+#pragma once
+
+#include "daybrook/model/DyCalendarDocument.h"
+#include "platform/core/InstalledService.h"
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+// The application's document controller as the calendar tree uses it:
+// opening the document of a calendar. The application installs its
+// controller at start; without one, sharedDocumentController answers nothing
+// and no document is opened.
+class DyDocumentControllerSupport {
+public:
+    virtual ~DyDocumentControllerSupport() = default;
+
+    static std::shared_ptr<DyDocumentControllerSupport> sharedDocumentController()
+    {
+        return platform::InstalledService<DyDocumentControllerSupport>::get();
+    }
+    static void setSharedDocumentController(std::shared_ptr<DyDocumentControllerSupport> service)
+    {
+        platform::InstalledService<DyDocumentControllerSupport>::install(std::move(service));
+    }
+
+    // Opens the calendar at the URL (and shows it when asked), or brings an
+    // open document of the same calendar forward; nothing when none was had.
+    virtual DyCalendarDocumentRef openDocumentWithContentsOfURL(const QUrl& url, bool display) = 0;
+    // Makes a document of the type from the URL without adding or showing it.
+    virtual DyCalendarDocumentRef makeDocumentWithContentsOfURL(const QUrl& url, const QString& type) = 0;
+};
