@@ -29,11 +29,17 @@ bool isPlainName(const QString& name)
 bool copyRecursively(const QString& from, const QString& to, QString* error)
 {
     const QFileInfo info(from);
-    if (!info.isDir() || info.isSymLink()) {
+    if (info.isSymLink() || info.isFile()) {
         const bool copied = info.isSymLink() ? QFile::link(info.symLinkTarget(), to) : QFile::copy(from, to);
         if (!copied && error)
             *error = QStringLiteral("could not copy %1 to %2").arg(from, to);
         return copied;
+    }
+    if (!info.isDir()) {
+        // A pipe, socket or device is not carried over by copying.
+        if (error)
+            *error = QStringLiteral("could not copy %1: not a file or folder").arg(from);
+        return false;
     }
     if (!QDir().mkdir(to)) {
         if (error)
