@@ -359,10 +359,11 @@ CalendarModel::EventRef CalendarModel::eventWithIdentifier(const QString& identi
     if (!elements)
         return nullptr;
     for (const DyXMLNodeRef& element : *elements) {
+        // Asking the record for the uid binds its item on first use.
         const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-        const auto event = record ? std::dynamic_pointer_cast<Event>(record->userObjectRef()) : nullptr;
-        if (event && event->uid() == identifier)
-            return event;
+        if (record && record->valueForKey(QStringLiteral("uid")).toString() == identifier)
+            if (auto event = std::dynamic_pointer_cast<Event>(record->userObjectRef()))
+                return event;
     }
     return nullptr;
 }
