@@ -1,35 +1,565 @@
 #include "daybrook/model/CalendarModel.h"
 
-#include <type_traits>
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyFoundation/DayUtilities.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLGenericRecord.h"
+#include "DyXMLControl/StringDyURLStringComparisonSupport.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/Event+RecurrenceValidation.h"
+#include "daybrook/model/EventDateExtensions.h"
+#include "daybrook/model/EventSort.h"
+#include "daybrook/model/RecurrenceLogging.h"
+#include "daybrookLogic/ObjectDyUniqueKeySupport.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/NotificationCenter.h"
 
-// Not built yet: answers nothing.
-void CalendarModel::buildDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end, const SkipSelector& skip, bool forceFetch) {}
-void CalendarModel::buildDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end, bool forceFetch) {}
-void CalendarModel::refetchData() {}
-CalendarModel::DayModelDict CalendarModel::dayModelsToFetchFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end, const SkipSelector& skip, bool forceFetch) { return {}; }
-CalendarModel::DayModelList CalendarModel::fetchDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end, const SkipSelector& skip, bool forceFetch) { return {}; }
-CalendarModel::DayModelList CalendarModel::dayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end, const SkipSelector& skip, bool forceFetch) { return {}; }
-CalendarModel::DayModelList CalendarModel::dayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end) { return {}; }
-CalendarModel::DayModelList CalendarModel::dayModelArrayFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end, const SkipSelector& skip) { return {}; }
-CalendarModel::DayModelDict CalendarModel::supposedDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end) { return {}; }
-std::optional<CalendarModel::DayModelDict> CalendarModel::supposedDayModelsForEvent(const Event& event) { return {}; }
-void CalendarModel::enumerateForFetch() {}
-std::optional<bool> CalendarModel::willQualifyElement(const platform::ObjectRef& element) { return {}; }
-void CalendarModel::enumerateElement(const DyXMLNodeRef& element) {}
-void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded) {}
-void CalendarModel::refetchDayModelForDate(const platform::CalendarDate& date) {}
-void CalendarModel::addEventsForDocumentURLString(const QString& urlString) {}
-void CalendarModel::enumerateForRefetchingURL(const QUrl& url) {}
-void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element) {}
-void CalendarModel::removeEventsForDocumentURLString(const QString& urlString) {}
-std::optional<CalendarModel::DayModelList> CalendarModel::dayModelsForEvent(const Event& event) { return {}; }
-CalendarModel::DayModelList CalendarModel::allDayModelsForEvent(const Event& event) { return {}; }
-bool CalendarModel::containsEvent(const Event& event) { return {}; }
-CalendarModel::EventRef CalendarModel::eventSimilar(const EventRef& event) { return {}; }
-void CalendarModel::insertTimelessEvent(const EventRef& event) {}
-void CalendarModel::removeTimelessEvent(const Event& event) {}
-std::optional<platform::ObjectList> CalendarModel::objectsForDate(const platform::CalendarDate& date, const QString& entityName) { return {}; }
-void CalendarModel::setCalendarsToDisplay(const std::optional<DyCalendarList>& calendars) {}
-DyCalendarList CalendarModel::calendarsToDisplay() const { return {}; }
-std::optional<DyXMLNodeList> CalendarModel::elementsForEntityInCalendar(const QString& entity, const DyCalendarRef& calendar) { return {}; }
-std::optional<DyXMLNodeList> CalendarModel::elementsForEntity(const QString& entity) { return {}; }
+#include <algorithm>
+
+using platform::CalendarDate;
+
+namespace {
+
+DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditingContext(); }
+
+QString urlText(const QUrl& url) { return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString(); }
+
+CalendarDate nextDayOf(const CalendarDate& date) { return DayUtilities::nextDay(date); }
+
+void postProgress(const QString& name, bool showWheel)
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        name, QVariant(), QVariantMap{{QStringLiteral("showWheel"), showWheel}});
+}
+
+// The dates a build visits: from the first second of the start's day, by the
+// stepping operation, while the date's day is not after the end's day. A
+// missing end, or one whose day is not after the start's, gives the start's
+// day alone. A step that does not move forward ends the walk.
+std::vector<CalendarDate> visitedDates(const CalendarDate& start, const CalendarDate& end,
+                                       const CalendarModel::SkipSelector& skip)
+{
+    std::vector<CalendarDate> dates;
+    if (!start.isValid())
+        return dates;
+    CalendarDate date = DayUtilities::firstOfDay(start);
+    dates.push_back(date);
+    if (!end.isValid() || !DayUtilities::isLessThanDay(date, end))
+        return dates;
+    const CalendarModel::SkipSelector& step = skip ? skip : nextDayOf;
+    for (CalendarDate next = step(date); next.isValid() && next > date && !DayUtilities::isLessThanDay(end, next);
+         next = step(date)) {
+        date = next;
+        dates.push_back(date);
+    }
+    return dates;
+}
+
+// The domain item of an item element, made on first use; nullptr for an
+// element that stands for no item.
+std::shared_ptr<Event> itemOfElement(const platform::ObjectRef& element)
+{
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
+    if (!record)
+        return nullptr;
+    record->valueForKey(QStringLiteral("uid")); // binds the record to its item
+    return std::dynamic_pointer_cast<Event>(record->userObjectRef());
+}
+
+// An item with neither start nor end.
+bool isTimeless(const Event& event)
+{
+    return EventDateExtensions::durationType(event) == EventDateExtensions::NoDates;
+}
+
+// The first day of an item's span (its start, else its end).
+CalendarDate firstDateOf(const Event& event)
+{
+    return event.hasStartTime() ? event.startTime() : event.endTime();
+}
+
+// The last day of an item's span: the day before an end that falls exactly
+// on midnight, else the end's day; without an end the start's day.
+CalendarDate lastDayOf(const Event& event)
+{
+    const CalendarDate end = event.endTime();
+    if (!end.isValid())
+        return DayUtilities::endsOnDate(firstDateOf(event));
+    return DayUtilities::isDayAligned(end) ? DayUtilities::endsOnDate(end) : DayUtilities::firstOfDay(end);
+}
+
+// The text under which the registry and the items' documents name a calendar.
+QString documentKeyForPath(const QString& path) { return DyXMLDocumentManager::documentPathForPath(path); }
+
+// The item was read from the calendar with that document key, or from a
+// document that is gone (the item is left over from an earlier load).
+bool isFromCalendarOrGone(const Event& event, const QString& documentKey)
+{
+    const auto element = event.XMLElement();
+    const DyXMLDocument* owner = element ? element->ownerDocument() : nullptr;
+    if (!owner)
+        return true;
+    return StringDyURLStringComparisonSupport::isEqualToURLString(documentKeyForPath(owner->name()), documentKey);
+}
+
+} // namespace
+
+// ================= Building
+
+void CalendarModel::buildDayModelsFromDate(const CalendarDate& start, const CalendarDate& end, const SkipSelector& skip,
+                                           bool forceFetch)
+{
+    if (!m_threadFetchingDone)
+        return;
+    setDateRangeFrom(start, end);
+    if (forceFetch) {
+        // The fetch reads them all again.
+        m_repeatedEvents.reset();
+        m_timelessEvents.reset();
+        m_recuridEvents.reset();
+    }
+    m_days.clear();
+    m_days = dayModelsFromDate(m_fetchRange.start, m_fetchRange.end, skip, forceFetch);
+}
+
+void CalendarModel::buildDayModelsFromDate(const CalendarDate& start, const CalendarDate& end, bool forceFetch)
+{
+    buildDayModelsFromDate(start, end, nextDayOf, forceFetch);
+}
+
+void CalendarModel::refetchData()
+{
+    buildDayModelsFromDate(m_fetchRange.start, m_fetchRange.end, nextDayOf, true);
+}
+
+// ================= Fetching
+
+CalendarModel::DayModelDict CalendarModel::dayModelsToFetchFromDate(const CalendarDate& start, const CalendarDate& end,
+                                                                    const SkipSelector& skip, bool forceFetch)
+{
+    DayModelDict toFetch;
+    for (const CalendarDate& date : visitedDates(start, end, skip)) {
+        const DayModelRef cached = dayModelForDate(date);
+        if (forceFetch || !cached || cached->needsFetch())
+            toFetch[DayModel::keyForDate(date)] = std::make_shared<DayModel>(date);
+    }
+    return toFetch;
+}
+
+CalendarModel::DayModelList CalendarModel::fetchDayModelsFromDate(const CalendarDate& start, const CalendarDate& end,
+                                                                  const SkipSelector& skip, bool)
+{
+    const bool filling = m_dayModelsToFetch && !m_dayModelsToFetch->empty();
+    if (filling) {
+        // Nothing is filed outside the days being filled: their span is the
+        // range test of the elements (the fetch set's keys sort by date).
+        m_fillRange = {DayUtilities::firstOfDay(m_dayModelsToFetch->begin()->second->date()),
+                       DayUtilities::lastOfDay(m_dayModelsToFetch->rbegin()->second->date())};
+        postProgress(QStringLiteral("DyStartProgress"), true);
+        try {
+            enumerateForFetch();
+            RecurrenceLogging::startLoggingRule();
+            fileRepeatedOccurrences(start, end);
+            for (const auto& [key, day] : *m_dayModelsToFetch) {
+                day->sortEvents();
+                day->setNeedsFetch(false);
+                dayModelForDate(day->date()); // makes the month model when missing
+                monthModelForDate(day->date())->setDayModel(day, day->date());
+            }
+            RecurrenceLogging::endLoggingRule();
+        } catch (...) {
+            m_dayModelsToFetch.reset();
+            throw;
+        }
+    }
+    m_dayModelsToFetch.reset();
+    DayModelList models = dayModelArrayFromDate(start, end, skip);
+    if (filling)
+        updateRecuridModels();
+    postProgress(QStringLiteral("DyEndProgress"), false);
+    return models;
+}
+
+CalendarModel::DayModelList CalendarModel::dayModelsFromDate(const CalendarDate& start, const CalendarDate& end,
+                                                             const SkipSelector& skip, bool forceFetch)
+{
+    m_dayModelsToFetch = dayModelsToFetchFromDate(start, end, skip, forceFetch);
+    return fetchDayModelsFromDate(start, end, skip, forceFetch);
+}
+
+CalendarModel::DayModelList CalendarModel::dayModelsFromDate(const CalendarDate& start, const CalendarDate& end)
+{
+    return dayModelsFromDate(start, end, nextDayOf, false);
+}
+
+CalendarModel::DayModelList CalendarModel::dayModelArrayFromDate(const CalendarDate& start, const CalendarDate& end,
+                                                                 const SkipSelector& skip)
+{
+    DayModelList models;
+    for (const CalendarDate& date : visitedDates(start, end, skip))
+        if (DayModelRef day = dayModelForDate(date))
+            models.push_back(std::move(day));
+    return models;
+}
+
+CalendarModel::DayModelDict CalendarModel::supposedDayModelsFromDate(const CalendarDate& start, const CalendarDate& end)
+{
+    DayModelDict models;
+    for (const CalendarDate& date : visitedDates(start, end, nextDayOf)) {
+        DayModelRef day = dayModelForDate(date);
+        models[DayModel::keyForDate(date)] = day ? day : std::make_shared<DayModel>(date);
+    }
+    return models;
+}
+
+std::optional<CalendarModel::DayModelDict> CalendarModel::supposedDayModelsForEvent(const Event& event)
+{
+    if (isTimeless(event))
+        return std::nullopt;
+    return supposedDayModelsFromDate(firstDateOf(event), lastDayOf(event));
+}
+
+void CalendarModel::enumerateForFetch()
+{
+    const QStringList kinds = entities();
+    for (const DyCalendarRef& calendar : calendarsToDisplay())
+        if (calendar)
+            editingContext().enumerateObjectsInDocumentPath(urlText(calendar->usedURL()), kinds, *this);
+}
+
+CalendarModel::EventRef CalendarModel::qualifiedEvent(const platform::ObjectRef& element)
+{
+    const auto item = itemOfElement(element);
+    if (!item)
+        return nullptr;
+    if (item->uid().isEmpty())
+        item->setUid(ObjectDyUniqueKeySupport::uidString());
+    doMoveEvent(*item);
+    insertRepeatedEvent(item);
+    insertTimelessEvent(item);
+    insertRecuridEvent(item);
+    return item;
+}
+
+std::optional<bool> CalendarModel::willQualifyElement(const platform::ObjectRef& element)
+{
+    qualifiedEvent(element);
+    return true;
+}
+
+void CalendarModel::enumerateElement(const DyXMLNodeRef& element)
+{
+    const EventRef item = qualifiedEvent(element);
+    if (!item || !m_dayModelsToFetch || !EventDateExtensions::intersectsWithDateRange(*item, m_fillRange))
+        return;
+    for (const QString& key : DayModel::keysForEvent(*item)) {
+        const auto found = m_dayModelsToFetch->find(key);
+        if (found != m_dayModelsToFetch->end())
+            found->second->insertEvent(item);
+    }
+}
+
+void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const CalendarDate& to)
+{
+    if (!m_repeatedEvents || !m_dayModelsToFetch)
+        return;
+    // Each repeated item is expanded once over the range and filed as
+    // itself, once per day, into the days of its occurrences; the same
+    // kinds as the item lists (appointments, to-dos and notes with a uid).
+    const QVariantMap allKinds{{QStringLiteral("events"), true},
+                               {QStringLiteral("todos"), true},
+                               {QStringLiteral("notes"), true}};
+    const EventList repeated = *m_repeatedEvents;
+    for (const EventRef& item : repeated) {
+        if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
+            continue;
+        const auto replacements = replacementsForRecurrentEvent(*item);
+        for (const auto& occurrence : RecurrenceValidation::occurrencesTouchingDays(*item, from, to)) {
+            if (occurrence.isOwn || occurrence.isExcluded
+                || RecurrenceValidation::hasReplacements(replacements ? &*replacements : nullptr, occurrence.start))
+                continue;
+            const CalendarDate last = occurrence.end > occurrence.start && DayUtilities::isDayAligned(occurrence.end)
+                ? DayUtilities::endsOnDate(occurrence.end)
+                : occurrence.end;
+            for (const CalendarDate& day : visitedDates(occurrence.start, last, nextDayOf)) {
+                const auto found = m_dayModelsToFetch->find(DayModel::keyForDate(day));
+                if (found != m_dayModelsToFetch->end())
+                    found->second->insertEvent(item);
+            }
+        }
+    }
+}
+
+// ================= Refetching
+
+void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
+{
+    DayModelDict visible;
+    for (const DayModelRef& day : m_days)
+        if (day)
+            visible[DayModel::keyForDate(day->date())] = day;
+    if (visible.empty())
+        return;
+    const QString path = urlText(url);
+
+    // What the calendar showed before goes, also from the cached days that
+    // are not on screen; a loaded calendar's items come back from its
+    // documents into the visible days, and the other cached days are fetched
+    // again when they are next built.
+    DayModelList cached;
+    for (const auto& [monthKey, month] : m_monthDict)
+        for (const DayModelRef& day : month->dayModels())
+            cached.push_back(day);
+    forgetEventsOfCalendar(documentKeyForPath(path), isLoaded ? m_days : cached);
+    if (isLoaded)
+        for (const DayModelRef& day : cached)
+            if (!visible.count(DayModel::keyForDate(day->date())))
+                day->setNeedsFetch(true);
+
+    const std::optional<DayModelDict> outer = std::move(m_dayModelsToFetch);
+    m_dayModelsToFetch = visible;
+    m_fillRange = {DayUtilities::firstOfDay(visible.begin()->second->date()),
+                   DayUtilities::lastOfDay(visible.rbegin()->second->date())};
+    if (isLoaded)
+        editingContext().enumerateObjectsInDocumentPath(path, entities(), *this);
+    RecurrenceLogging::startLoggingRule();
+    for (const auto& [key, day] : visible) {
+        day->setEvents(addRepeatedToForDate(day->events(), day->date()));
+        day->sortEvents();
+        dayModelForDate(day->date());
+        monthModelForDate(day->date())->setDayModel(day, day->date());
+    }
+    RecurrenceLogging::endLoggingRule();
+    m_dayModelsToFetch = outer;
+    // The repeated items just added include the occurrences that
+    // replacements stand for; they are taken out again.
+    updateRecuridModels();
+}
+
+void CalendarModel::forgetEventsOfCalendar(const QString& documentKey, const DayModelList& days)
+{
+    const auto isForgotten = [&](const EventRef& event) { return event && isFromCalendarOrGone(*event, documentKey); };
+    for (const DayModelRef& day : days) {
+        if (!day)
+            continue;
+        EventList kept = day->events();
+        std::erase_if(kept, isForgotten);
+        if (kept.size() != day->events().size())
+            day->setEvents(kept);
+    }
+    if (m_repeatedEvents)
+        std::erase_if(*m_repeatedEvents, isForgotten);
+    if (m_timelessEvents)
+        std::erase_if(*m_timelessEvents, isForgotten);
+    if (m_recuridEvents) {
+        std::vector<EventRef> replacements;
+        for (const auto& [key, entry] : m_recuridEvents->entries)
+            if (isForgotten(entry.replacingEvent) || isForgotten(entry.recurringEvent))
+                replacements.push_back(entry.replacingEvent);
+        for (const EventRef& replacement : replacements)
+            removeRecuridEvent(*replacement);
+    }
+}
+
+void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
+{
+    const DyCalendarViewRange shown = m_dateRange;
+    const DyCalendarViewRange fetched = m_fetchRange;
+    const CalendarDate first = DayUtilities::firstOfDay(date);
+    const CalendarDate last = DayUtilities::lastOfDay(date);
+    setDateRangeFrom(first, last);
+    dayModelsFromDate(first, last, nextDayOf, true);
+    // Both ranges as they were, then the whole range again.
+    setDateRangeFrom(shown.start, shown.end);
+    setFetchRangeFrom(fetched.start, fetched.end);
+    dayModelsFromDate(fetched.start, fetched.end, nextDayOf, true);
+}
+
+void CalendarModel::addEventsForDocumentURLString(const QString& urlString)
+{
+    enumerateForRefetchingURL(URLDyFileURLExtension::checkedURLWithString(urlString));
+}
+
+void CalendarModel::enumerateForRefetchingURL(const QUrl& url)
+{
+    if (!url.isValid())
+        return;
+    editingContext().enumerateObjectsInDocumentPath(urlText(url), entities(),
+                                                    [this](const DyXMLNodeRef& element) { enumerateRefetchedElement(element); });
+}
+
+void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
+{
+    const EventRef item = qualifiedEvent(element);
+    if (!item)
+        return;
+    bool appended = false;
+    for (const DayModelRef& day : dayModelsForEvent(*item).value_or(DayModelList())) {
+        if (day && !day->containsEvent(*item)) {
+            day->insertEvent(item);
+            appended = true;
+        }
+    }
+    if (appended)
+        updateAllModelsForRepeatedEvent(item);
+}
+
+void CalendarModel::removeEventsForDocumentURLString(const QString& urlString)
+{
+    const QUrl url = URLDyFileURLExtension::checkedURLWithString(urlString);
+    if (!url.isValid())
+        return;
+    const auto document = DyXMLDocumentManager::sharedDocumentManager().documentForKey(DyXMLDocumentManager::keyForURL(url));
+    if (!document)
+        return;
+    for (const auto& [key, month] : m_monthDict)
+        month->removeEventsForDocument(*document);
+}
+
+// ================= Items and days
+
+std::optional<CalendarModel::DayModelList> CalendarModel::dayModelsForEvent(const Event& event)
+{
+    if (isTimeless(event))
+        return std::nullopt;
+    const CalendarDate start = firstDateOf(event);
+    const CalendarDate last = lastDayOf(event);
+    if (!last.isValid() || !DayUtilities::isLessThanDay(start, last))
+        if (DayModelRef day = dayModelForDate(start))
+            return DayModelList{day};
+    return dayModelsFromDate(start, last.isValid() ? last : start);
+}
+
+CalendarModel::DayModelList CalendarModel::allDayModelsForEvent(const Event& event)
+{
+    if (!event.recurrence())
+        return dayModelsForEvent(event).value_or(DayModelList());
+    DayModelList models;
+    for (const auto& [key, month] : m_monthDict)
+        if (const auto holding = month->dayModelsForEvent(event))
+            models.insert(models.end(), holding->begin(), holding->end());
+    return models;
+}
+
+bool CalendarModel::containsEvent(const Event& event)
+{
+    if (repeatedEventSimilar(event))
+        return true;
+    if (event.hasStartTime())
+        if (const DayModelRef day = dayModelForDate(event.startTime()); day && day->containsEvent(event))
+            return true;
+    return m_timelessEvents && std::any_of(m_timelessEvents->begin(), m_timelessEvents->end(),
+                                           [&](const EventRef& held) { return held.get() == &event; });
+}
+
+CalendarModel::EventRef CalendarModel::eventSimilar(const EventRef& event)
+{
+    if (!event)
+        return nullptr;
+    if (EventRef repeated = repeatedEventSimilar(*event))
+        return repeated;
+    if (event->hasStartTime()) {
+        if (const DayModelRef day = dayModelForDate(event->startTime())) {
+            const QString uid = event->uid();
+            const CalendarDate& recurid = event->recurid();
+            for (const EventRef& held : day->events()) {
+                if (held == event)
+                    return held;
+                if (held->uid() == uid && (!recurid.isValid() || held->recurid() == recurid)
+                    && isSameCalendar(*held, *event))
+                    return held;
+            }
+        }
+    }
+    if (m_timelessEvents && std::find(m_timelessEvents->begin(), m_timelessEvents->end(), event) != m_timelessEvents->end())
+        return event;
+    return nullptr;
+}
+
+void CalendarModel::insertTimelessEvent(const EventRef& event)
+{
+    if (!event || !isTimeless(*event))
+        return;
+    if (!m_timelessEvents)
+        m_timelessEvents.emplace();
+    if (std::find(m_timelessEvents->begin(), m_timelessEvents->end(), event) == m_timelessEvents->end())
+        m_timelessEvents->push_back(event);
+}
+
+void CalendarModel::removeTimelessEvent(const Event& event)
+{
+    if (m_timelessEvents)
+        std::erase_if(*m_timelessEvents, [&](const EventRef& held) { return held.get() == &event; });
+}
+
+std::optional<platform::ObjectList> CalendarModel::objectsForDate(const CalendarDate& date, const QString& entityName)
+{
+    DyXMLFetchSelector intersects{
+        QStringLiteral("intersectsWithDate:"), [](const platform::ObjectRef& element, const QVariant& day) -> std::optional<bool> {
+            const auto item = itemOfElement(element);
+            if (!item)
+                return std::nullopt;
+            return EventDateExtensions::intersectsWithDate(*item, day.value<CalendarDate>());
+        }};
+    auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+        entityName, std::move(intersects), QVariant::fromValue(date));
+    specification->setDelegate(this);
+    const auto objects = editingContext().objectsInDocumentPath(documentPath(), specification);
+    if (!objects)
+        return std::nullopt;
+    // In day order; the objects that are no items keep their place after them.
+    EventList items;
+    platform::ObjectList others;
+    for (const platform::ObjectRef& object : *objects) {
+        if (auto item = std::dynamic_pointer_cast<Event>(object))
+            items.push_back(std::move(item));
+        else
+            others.push_back(object);
+    }
+    const CalendarDate day = DayUtilities::firstOfDay(date).ignoringTimeZone();
+    EventSort::stableSort(items, [&](const Event& a, const Event& b) { return DayModel::dateSort(a, b, day); });
+    platform::ObjectList sorted(items.begin(), items.end());
+    sorted.insert(sorted.end(), others.begin(), others.end());
+    return sorted;
+}
+
+// ================= Calendars and element lists
+
+void CalendarModel::setCalendarsToDisplay(const std::optional<DyCalendarList>& calendars)
+{
+    m_calendarsToDisplay = calendars;
+}
+
+DyCalendarList CalendarModel::calendarsToDisplay() const
+{
+    if (m_calendarsToDisplay && !m_calendarsToDisplay->empty())
+        return *m_calendarsToDisplay;
+    return m_calendar ? m_calendar->calendarsToLoad() : DyCalendarList();
+}
+
+std::optional<DyXMLNodeList> CalendarModel::elementsForEntityInCalendar(const QString& entity,
+                                                                        const DyCalendarRef& calendar)
+{
+    DY_ASSERT(calendar, QStringLiteral("Calendar needs to be specified."));
+    const QUrl url = calendar->usedURL();
+    if (!url.isValid())
+        return std::nullopt;
+    auto elements = editingContext().elementsForDocumentPath(urlText(url), entity);
+    if (!elements || elements->empty())
+        return std::nullopt;
+    return elements;
+}
+
+std::optional<DyXMLNodeList> CalendarModel::elementsForEntity(const QString& entity)
+{
+    DyXMLNodeList joined;
+    for (const DyCalendarRef& calendar : calendarsToDisplay())
+        if (calendar)
+            if (const auto elements = elementsForEntityInCalendar(entity, calendar))
+                joined.insert(joined.end(), elements->begin(), elements->end());
+    if (joined.empty())
+        return std::nullopt;
+    return joined;
+}

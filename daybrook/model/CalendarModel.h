@@ -233,6 +233,11 @@ public:
     std::optional<EventList> addRepeatedToForDate(const std::optional<EventList>& list,
                                                   const platform::CalendarDate& date) const;
     std::optional<EventList> addRepeatedTo(const std::optional<EventList>& list, const QVariantMap& userInfo);
+    // The instance items of one repeated item from `from` to `to`, the
+    // occurrences its linked replacements stand for left out, each carrying
+    // the item's colour (colorForEvent) as colour text; nothing when none.
+    std::optional<EventList> coloredInstancesOfRepeatedEvent(const Event& event, const platform::CalendarDate& from,
+                                                             const platform::CalendarDate& to, bool addOnce = false) const;
     std::optional<platform::Color> colorForEvent(const Event& event) const;
 
     // ================= Editing, paths and selection
