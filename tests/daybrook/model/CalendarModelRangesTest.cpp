@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using platform::CalendarDate;
@@ -243,6 +244,115 @@ TEST_F(RangesTest, DayLookupFilesTheMonthButNeverMakesADay)
     EXPECT_FALSE(model.dayModelForDate(CalendarDate()));
     EXPECT_FALSE(model.dayModelForDay(0));
     EXPECT_FALSE(model.containsModelForDate(date));
+}
+
+QStringList dayTexts(const CalendarModel& model)
+{
+    QStringList days;
+    for (const auto& day : model.days())
+        days << day->date().descriptionWithCalendarFormat(CalendarDate::DayFormat);
+    return days;
+}
+
+TEST_F(RangesTest, BuildingADayWeekMonthOrYear)
+{
+    setWeekStart(1);
+    const CalendarDate wednesday = at(2005, 3, 9, 14, 30);
+    struct Case {
+        const char* what;
+        std::function<void(CalendarModel&)> build;
+        int count;
+        QString first;
+        QString last;
+    };
+    const std::vector<Case> cases = {
+        {"day", [&](CalendarModel& m) { m.buildDayModelForDate(wednesday); }, 1, QStringLiteral("2005-03-09"),
+         QStringLiteral("2005-03-09")},
+        {"calendar week", [&](CalendarModel& m) { m.buildWeekModelForDate(wednesday); }, 7,
+         QStringLiteral("2005-03-07"), QStringLiteral("2005-03-13")},
+        {"week aligned on the last date is the calendar week",
+         [&](CalendarModel& m) { m.buildWeekModelForDate(wednesday, DateAlignLastDate); }, 7,
+         QStringLiteral("2005-03-07"), QStringLiteral("2005-03-13")},
+        {"week around the date",
+         [&](CalendarModel& m) { m.buildWeekModelForDate(wednesday, DateAlignMiddleDate, true); }, 7,
+         QStringLiteral("2005-03-06"), QStringLiteral("2005-03-12")},
+        {"month", [&](CalendarModel& m) { m.buildMonthModelForDate(wednesday); }, 31, QStringLiteral("2005-03-01"),
+         QStringLiteral("2005-03-31")},
+        {"year: the first of every month", [&](CalendarModel& m) { m.buildYearModelForDate(wednesday); }, 12,
+         QStringLiteral("2005-01-01"), QStringLiteral("2005-12-01")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalendarModel model;
+        c.build(model);
+        const QStringList days = dayTexts(model);
+        ASSERT_EQ(days.size(), c.count);
+        EXPECT_EQ(days.first(), c.first);
+        EXPECT_EQ(days.last(), c.last);
+    }
+
+    CalendarModel model;
+    model.buildMonthModelForDate(wednesday);
+    EXPECT_TRUE(model.containsModelForDate(at(2005, 3, 31, 23)));
+    EXPECT_FALSE(model.containsModelForDate(at(2005, 4, 1)));
+    EXPECT_EQ(model.dayModelForDay(8), model.dayModelForDate(wednesday));
+    EXPECT_FALSE(model.dayModelForDay(31));
+}
+
+TEST_F(RangesTest, ModelOfAYearHoldsOneDayPerMonth)
+{
+    const auto model = CalendarModel::modelForYear(at(2005, 3, 9), QStringLiteral("/nowhere/Year.calendar"));
+    ASSERT_TRUE(model);
+    const QStringList days = dayTexts(*model);
+    ASSERT_EQ(days.size(), 12);
+    EXPECT_EQ(days.first(), QStringLiteral("2005-01-01"));
+    EXPECT_EQ(days.last(), QStringLiteral("2005-12-01"));
+    const auto week = CalendarModel::modelForWeek(CalendarDate(), QStringLiteral("/nowhere/Week.calendar"));
+    EXPECT_TRUE(week->containsModelForDate(CalendarDate::now())) << "no date: this week";
+}
+
+TEST_F(RangesTest, OccurrencesOfRepeatedItemsInARange)
+{
+    // Every day from 7 March, 10:00 to 11:00: one red, one without a colour.
+    const auto daily = [](const char* uid, const char* color) {
+        auto item = std::make_shared<Appointment>();
+        item->setUid(QString::fromLatin1(uid));
+        item->setStartTime(at(2005, 3, 7, 10));
+        item->setEndTime(at(2005, 3, 7, 11));
+        auto rule = std::make_shared<Recurrence>();
+        rule->setFrequence(QStringLiteral("daily"));
+        item->setRecurrence(rule);
+        if (color)
+            item->setColor(QString::fromLatin1(color));
+        return item;
+    };
+    CalendarModel model;
+    EXPECT_FALSE(model.repeatedEventsFromDate(at(2005, 3, 8), at(2005, 3, 9, 23, 59, 59))) << "no repeated items";
+    model.insertRepeatedEvent(daily("red", "#ff0000"));
+    model.insertRepeatedEvent(daily("plain", nullptr));
+    // The occurrence of 9 March of "red" is replaced.
+    auto replacement = std::make_shared<Appointment>();
+    replacement->setUid(QStringLiteral("red"));
+    replacement->setRecurid(at(2005, 3, 9, 10));
+    replacement->setStartTime(at(2005, 3, 9, 15));
+    model.insertRecuridEvent(replacement);
+    // The replacement is tied to its series where both are filed on its day.
+    model.buildWeekModelForDate(at(2005, 3, 9));
+    model.updateRecuridModels();
+    ASSERT_TRUE(model.recurringEventForReplaced(*replacement));
+
+    const auto occurrences = model.repeatedEventsFromDate(at(2005, 3, 8), at(2005, 3, 9, 23, 59, 59));
+    ASSERT_TRUE(occurrences);
+    QStringList seen;
+    for (const auto& occurrence : *occurrences)
+        seen << occurrence->uid() + QLatin1Char(' ') +
+                    occurrence->startTime().descriptionWithCalendarFormat(QStringLiteral("%d %H")) +
+                    QLatin1Char(' ') + occurrence->color();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("red 08 10 #ff0000"), QStringLiteral("plain 08 10 "),
+                                 QStringLiteral("plain 09 10 ")}));
+
+    EXPECT_FALSE(model.repeatedEventsFromDate(at(2005, 3, 8), CalendarDate())) << "both dates are needed";
+    EXPECT_FALSE(model.repeatedEventsFromDate(at(2005, 3, 1), at(2005, 3, 5, 23, 59, 59))) << "before the series";
 }
 
 TEST_F(RangesTest, TitlesOfRanges)
