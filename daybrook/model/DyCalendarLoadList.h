@@ -54,6 +54,7 @@ struct DyLoadEntry {
 struct DyLoadGroup {
     DyCalendarDocumentRef document;
     std::vector<DyLoadEntry> urlArray;
+    quint64 identifier = 0; // the loader's own mark of the group while it is listed
 
     // {"document", "urlArray"}: the form observers receive as user info.
     QVariantMap dictionary() const;

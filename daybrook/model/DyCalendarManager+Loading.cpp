@@ -1,7 +1,77 @@
 #include "daybrook/model/DyCalendarManager.h"
 
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "daybrook/model/DyAlertPresenter.h"
+#include "daybrook/model/DyAuthenticationController.h"
+#include "daybrook/model/DyCalendarURLLoading.h"
+#include "daybrook/model/DyFolderSettings.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PathText.h"
+#include "platform/core/PrivateTemporaryDirectory.h"
 #include "platform/core/Timer.h"
 #include "platform/core/URLLoading.h"
+#include "platform/core/URLText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace Path = platform::PathText;
+using URLDyFileURLExtension::absoluteString;
+
+namespace {
+
+const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+const QString kCalendarExtension = QStringLiteral("calendar");
+constexpr double kRetrySeconds = 0.2;
+// A download component that never calls back must not hold the load for ever:
+// its own time-out is 60 seconds.
+constexpr double kDownloadWatchdogSeconds = 180.0;
+
+bool sameURL(const QUrl& a, const QUrl& b) { return absoluteString(a) == absoluteString(b); }
+
+QVariant objectVariant(const platform::ObjectRef& object) { return object ? QVariant::fromValue(object) : QVariant(); }
+
+QString loggedURL(const QUrl& url) { return platform::URLText::stringWithoutUserInfo(url); }
+
+// The whole local resource; empty when it cannot be read. Runs on the worker
+// as well as on the main thread.
+QByteArray readLocalResource(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QByteArray(); // "afp" volumes are not reachable from here: the entry is cancelled
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// "canceled", "failed", or the reason a remote load failed: an entry that
+// ended without data. A failure with a reason counts as failed too, so that
+// the document's load ends and the calendar is listed as missing.
+bool isCanceledOrFailed(const QString& status)
+{
+    return status != DyLoadStatus::Unloaded && status != DyLoadStatus::Loading && status != DyLoadStatus::Suspended
+           && status != DyLoadStatus::Finished;
+}
+
+} // namespace
+
+// --- Life and reset
 
 DyCalendarManager::~DyCalendarManager()
 {
@@ -10,56 +80,852 @@ DyCalendarManager::~DyCalendarManager()
         m_worker.join();
 }
 
+void DyCalendarManager::resetLoading()
+{
+    m_isLoadingCalendarsInThread = false;
+    if (m_worker.joinable())
+        m_worker.join();
+    ++m_generation; // what the old worker and loads handed over is dropped
+    m_threadLoadingDone = true;
+    for (const auto& timer : m_retryTimers)
+        timer->invalidate();
+    m_retryTimers.clear();
+    stopWatchdog();
+    if (m_urlLoading)
+        m_urlLoading->cancel();
+    m_urlLoading.reset();
+    {
+        std::lock_guard lock(m_loadLock);
+        m_loadURLs.reset();
+        m_currentLoadCount = 0;
+    }
+    m_dataFromLoad.reset();
+    m_loadingURL = QUrl();
+    m_loadingDocument.reset();
+}
+
+void DyCalendarManager::setRemoteLoadTimeouts(int connectSeconds, int totalSeconds)
+{
+    m_connectTimeoutSeconds = std::max(1, connectSeconds);
+    m_totalTimeoutSeconds = std::max(1, totalSeconds);
+}
+
+void DyCalendarManager::performOnMainThread(std::function<void()> work)
+{
+    const std::weak_ptr<int> alive = m_alive;
+    const quint64 generation = m_generation;
+    platform::performOnMainThread([this, alive, generation, work = std::move(work)] {
+        if (alive.lock() && generation == m_generation)
+            work();
+    });
+}
+
+void DyCalendarManager::post(const QString& name, const QVariant& object, const QVariantMap& userInfo)
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(name, object, userInfo);
+}
+
+DyCalendarRef DyCalendarManager::registeredCalendarFor(const DyCalendarRef& calendar) const
+{
+    const auto record = calendarDocumentsForCalendar(calendar);
+    return record ? record->calendar() : nullptr;
+}
+
+// --- Start of a load
+
 void DyCalendarManager::startLoadForDocument(const DyCalendarDocumentRef& document) { loadCalendarsForDocument(document, false); }
+
 void DyCalendarManager::reloadCalendarsForDocument(const DyCalendarDocumentRef& document) { loadCalendarsForDocument(document, true); }
-void DyCalendarManager::loadCalendarsForDocument(const DyCalendarDocumentRef&, bool) {}
-DyCalendarList DyCalendarManager::unloadedCalendarsForDocument(const DyCalendarDocumentRef&, DyCalendarList&) { return {}; }
-void DyCalendarManager::addCalendarsToLoad(const DyCalendarList&, const DyCalendarDocumentRef&) {}
+
+void DyCalendarManager::loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll)
+{
+    if (!document)
+        return;
+    const DyCalendarRef calendar = document->calendar();
+    DyCalendarList cached;
+    const DyCalendarList unloaded = unloadedCalendarsForDocument(document, cached);
+    if (!calendar || !calendar->isLoaded() || !cached.empty()) {
+        {
+            std::lock_guard lock(m_loadLock);
+            m_loadURLs.reset();
+        }
+        if (!unloaded.empty())
+            addCalendarsToLoad(unloaded, document);
+        addCachedCalendars(cached, document);
+    }
+    if (!unloaded.empty() || forceAll) {
+        LoadRequest request{document, std::nullopt};
+        {
+            std::lock_guard lock(m_loadLock);
+            m_currentLoadCount = m_loadURLs ? int(m_loadURLs->size()) : 0;
+            request.loadURLs = m_loadURLs;
+        }
+        loadCalendarsWithUserInfo(request);
+    } else if (!cached.empty()) {
+        post(DyDocumentLoadedFinished, objectVariant(document), {{QStringLiteral("Redisplay"), true}});
+    }
+}
+
+DyCalendarList DyCalendarManager::unloadedCalendarsForDocument(const DyCalendarDocumentRef& document,
+                                                               DyCalendarList& cachedCalendars)
+{
+    cachedCalendars.clear();
+    const auto record = documentCalendarsForDocument(document);
+    if (!record)
+        return {};
+    const DyCalendarRef calendar = document->calendar();
+    const DyCalendarList toLoad = calendar ? calendar->calendarsToLoad() : DyCalendarList();
+    DyCalendarList unloaded;
+    for (const auto& candidate : toLoad) {
+        const DyCalendarRef cachedCalendar = cachedCalendarForCalendar(candidate);
+        const DyCalendarRef existing = record->calendarForURL(candidate->url());
+        if (cachedCalendar && cachedCalendar->status() > DyCalendar::Refresh)
+            cachedCalendars.push_back(cachedCalendar);
+        else if (!existing || existing->status() == DyCalendar::Unloaded || existing->status() == DyCalendar::Refresh)
+            unloaded.push_back(candidate);
+    }
+    if (toLoad.empty())
+        return unloaded;
+    // Calendars the document no longer shows are let go.
+    bool detached = false;
+    const DyCalendarList shown = record->calendars().value_or(DyCalendarList());
+    for (const auto& old : shown) {
+        const QUrl url = old->url();
+        const bool stillShown = std::any_of(toLoad.begin(), toLoad.end(), [&](const DyCalendarRef& c) {
+            return URLDyURLComparisonSupport::isEqual(c->url(), url);
+        });
+        if (stillShown)
+            continue;
+        if (const DyCalendarRef found = record->calendarForURL(url)) {
+            detachCalendar(found, document);
+            post(DyCalendarClosed, found->url());
+            detached = true;
+        }
+    }
+    if (detached)
+        cleanupUnusedCalendars();
+    return unloaded;
+}
+
+void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
+{
+    for (const auto& calendar : calendars) {
+        if (!calendar || calendar->isLoaded())
+            continue;
+        QUrl source = calendar->originalURL();
+        if (calendar->isSharedEditingEnabled() && calendar->publishingURL().isValid())
+            source = calendar->publishingURL();
+        if (!source.isValid())
+            source = calendar->defaultURL();
+        if (!source.isValid())
+            DY_ASSERT_FAILURE(QStringLiteral("no url to load for calendar: %1").arg(calendar->description()));
+
+        // webcal and ical are http under another name: everything but the
+        // scheme (host, port, path, query) is what the server expects.
+        QUrl url = source;
+        const QString scheme = source.scheme().toLower();
+        if (scheme == u"webcal" || scheme == u"ical")
+            url.setScheme(QStringLiteral("http"));
+        else if (scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"afp")
+            continue;
+
+        DyLoadEntry probe{url, source, DyLoadStatus::Unloaded, calendar, QUrl()};
+        const QUrl localURL = probe.isLocal() ? QUrl() : localURLForCalendar(url, calendar);
+
+        std::vector<DyLoadEntry> entries;
+        if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
+            for (const QString& entity : kEntities)
+                entries.push_back({DyXMLEditingContext::URLForURL(url, entity), DyXMLEditingContext::URLForURL(source, entity),
+                                   DyLoadStatus::Unloaded, calendar,
+                                   localURL.isValid() ? DyXMLEditingContext::URLForURL(localURL, entity) : QUrl()});
+        } else {
+            probe.localURL = localURL;
+            entries.push_back(probe);
+        }
+
+        std::lock_guard lock(m_loadLock);
+        std::vector<DyLoadEntry> added;
+        for (auto& entry : entries) {
+            bool reset = false;
+            if (m_loadURLs)
+                for (auto& group : *m_loadURLs)
+                    for (auto& listed : group.urlArray)
+                        if (!reset && sameURL(listed.url, entry.url) && isCanceledOrFailed(listed.status)) {
+                            listed.status = DyLoadStatus::Unloaded;
+                            reset = true;
+                        }
+            if (!reset)
+                added.push_back(std::move(entry));
+        }
+        if (added.empty())
+            continue;
+        if (!m_loadURLs)
+            m_loadURLs.emplace();
+        m_loadURLs->push_back(DyLoadGroup{document, std::move(added), m_nextGroupIdentifier++});
+    }
+}
+
 void DyCalendarManager::addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
 {
     for (const auto& calendar : calendars)
         registerCalendar(calendar, document);
 }
-QUrl DyCalendarManager::localURLForCalendar(const QUrl&, const DyCalendarRef&) const { return QUrl(); }
-QString DyCalendarManager::downloadFolder() { return QString(); }
-void DyCalendarManager::loadCalendarsWithUserInfo(const LoadRequest&) {}
-void DyCalendarManager::loadNextURLForDocument(const DyCalendarDocumentRef&) {}
-std::optional<DyLoadEntry> DyCalendarManager::nextURLToLoad(QString*) const { return std::nullopt; }
-void DyCalendarManager::setFinishedWithURL(const QUrl&, const QUrl&) {}
-void DyCalendarManager::cancelLoading(const QUrl&) {}
-void DyCalendarManager::URLResourceDataDidBecomeAvailable(const QUrl&, const QByteArray&) {}
-void DyCalendarManager::URLResourceDidFinishLoading(const QUrl&) {}
-void DyCalendarManager::URLResourceDidFinishLoading(const QUrl&, const QUrl&) {}
-void DyCalendarManager::URLResourceDidCancelLoading(const QUrl&) {}
-void DyCalendarManager::URLResourceDidFailLoadingWithReason(const QUrl&, const QString&) {}
-void DyCalendarManager::URLWillRedirectToURL(const QUrl&, const QUrl&) {}
-void* DyCalendarManager::downloadWindowForAuthenticationURL(const QUrl&) { return nullptr; }
-void DyCalendarManager::checkFinishedURL(const QUrl&) {}
-DyLoadList DyCalendarManager::checkFailedURLS() const { return {}; }
-void DyCalendarManager::finishLoadForDocument(const DyCalendarDocumentRef&) {}
-void DyCalendarManager::resetSuspendedURLs() {}
-void DyCalendarManager::updateLoadDictForURL(const QUrl&, const QString&) {}
-void DyCalendarManager::updateLoadDictForURLWithValue(const QUrl&, const QVariant&, const QString&) {}
-std::optional<DyLoadGroup> DyCalendarManager::loadDictForURL(const QUrl&) const { return std::nullopt; }
-std::optional<DyLoadEntry> DyCalendarManager::urlDictForURL(const QUrl&) const { return std::nullopt; }
-QUrl DyCalendarManager::originalURLForURL(const QUrl&) const { return QUrl(); }
-bool DyCalendarManager::isUrlDictFinished(const DyLoadGroup&) { return false; }
-bool DyCalendarManager::unreportedFailureForURL(const QUrl&) const { return true; }
-std::optional<DyLoadList> DyCalendarManager::loadingURLs() const { return std::nullopt; }
-std::optional<DyLoadList> DyCalendarManager::missingURLs() const { return std::nullopt; }
-void DyCalendarManager::removeLoadedDocument(const DyCalendarDocumentRef& document) { releaseCalendarsForDocument(document); }
-void DyCalendarManager::clearCache() {}
-int DyCalendarManager::currentLoadCount() const { return 0; }
-void DyCalendarManager::setRemoteLoadTimeouts(int connectSeconds, int totalSeconds)
+
+QString DyCalendarManager::downloadFolder()
 {
-    m_connectTimeoutSeconds = connectSeconds;
-    m_totalTimeoutSeconds = totalSeconds;
+    const QString folder = DyFolderSettings::folderForKey(QStringLiteral("DownloadPath"));
+    return folder.isEmpty() ? platform::PrivateTemporaryDirectory::path() : folder;
 }
-void DyCalendarManager::resetLoading() {}
-void DyCalendarManager::threadLoadDocument(LoadRequest) {}
-void DyCalendarManager::threadDone(const LoadRequest&) {}
-void DyCalendarManager::performOnMainThread(std::function<void()>) {}
-void DyCalendarManager::failLoading(const QUrl&, const QString&) {}
-void DyCalendarManager::startRemoteLoad(const DyLoadEntry&, const QString&) {}
-DyLoadGroup* DyCalendarManager::groupForURLLocked(const QUrl&) { return nullptr; }
-void DyCalendarManager::updateEntriesLocked(const QUrl&, const std::function<void(DyLoadEntry&)>&) {}
+
+QUrl DyCalendarManager::localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const
+{
+    if (!calendar)
+        return QUrl();
+    if (calendar->alternateURL().isValid())
+        return calendar->alternateURL();
+    if (calendar->url().isLocalFile())
+        return QUrl();
+    const QString folder = downloadFolder();
+    if (folder.isEmpty())
+        return QUrl();
+    if (calendar->isXMLCalendar() && Path::pathExtension(url.path()) == kCalendarExtension) {
+        const QString stem = Path::stringByAppendingPathComponent(folder, Path::safePathComponent(calendar->localizedName()));
+        const QString base = stem + QLatin1Char('.') + kCalendarExtension;
+        if (!QFileInfo::exists(base))
+            return platform::URLText::fileURLWithPath(base);
+        for (int i = 1; i <= 100; ++i) {
+            const QString candidate = QStringLiteral("%1-%2.%3").arg(stem).arg(i).arg(kCalendarExtension);
+            if (!QFileInfo::exists(candidate))
+                return platform::URLText::fileURLWithPath(candidate);
+        }
+        return platform::URLText::fileURLWithPath(base); // all taken: the existing package is reused
+    }
+    const QString name = Path::safePathComponent(Path::lastPathComponent(url.path(QUrl::FullyDecoded)));
+    return platform::URLText::fileURLWithPath(Path::stringByAppendingPathComponent(folder, name));
+}
+
+// --- The worker
+
+void DyCalendarManager::loadCalendarsWithUserInfo(const LoadRequest& request)
+{
+    m_isLoadingCalendarsInThread = false; // a running worker stops after its current step
+    if (m_threadLoadingDone) {
+        m_threadLoadingDone = false;
+        m_isLoadingCalendarsInThread = true;
+        if (m_worker.joinable())
+            m_worker.join(); // the previous worker has handed over its end already
+        m_worker = std::thread([this, request] { threadLoadDocument(request); });
+        return;
+    }
+    std::erase_if(m_retryTimers, [](const auto& timer) { return !timer->isValid(); });
+    const std::weak_ptr<int> alive = m_alive;
+    m_retryTimers.push_back(platform::Timer::scheduledTimer(kRetrySeconds, [this, alive, request](platform::Timer&) {
+        if (alive.lock())
+            loadCalendarsWithUserInfo(request);
+    }));
+}
+
+void DyCalendarManager::threadLoadDocument(const LoadRequest& request)
+{
+    while (m_isLoadingCalendarsInThread) {
+        DyLoadGroup group;
+        std::optional<DyLoadEntry> entry;
+        {
+            std::lock_guard lock(m_loadLock);
+            entry = takeNextEntryLocked(true, &group, nullptr);
+        }
+        if (!entry)
+            break;
+        if (!entry->isLocal())
+            continue; // suspended: the main thread fetches it after the worker
+        const QUrl url = entry->url;
+        performOnMainThread([group, url] { post(DyURLWillStartLoading, url, group.dictionary()); });
+        const QByteArray bytes = readLocalResource(url);
+        performOnMainThread([this, url, bytes] {
+            if (bytes.isEmpty()) {
+                cancelLoading(url);
+                return;
+            }
+            m_dataFromLoad = bytes;
+            setFinishedWithURL(url, QUrl());
+        });
+    }
+    m_isLoadingCalendarsInThread = false;
+    performOnMainThread([this, request] { threadDone(request); });
+}
+
+void DyCalendarManager::threadDone(const LoadRequest& request)
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    resetSuspendedURLs();
+    m_threadLoadingDone = true;
+    bool pending = false;
+    {
+        std::lock_guard lock(m_loadLock);
+        pending = m_loadURLs && !m_loadURLs->empty();
+    }
+    if (pending)
+        loadNextURLForDocument(request.document);
+    else
+        finishLoadForDocument(request.document);
+}
+
+std::optional<DyLoadEntry> DyCalendarManager::takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath)
+{
+    if (!m_loadURLs)
+        return std::nullopt;
+    for (auto& listed : *m_loadURLs)
+        for (auto& entry : listed.urlArray) {
+            if (entry.status != DyLoadStatus::Unloaded)
+                continue;
+            entry.status = suspendRemote && !entry.isLocal() ? DyLoadStatus::Suspended : DyLoadStatus::Loading;
+            if (group)
+                *group = listed;
+            if (localPath)
+                *localPath = entry.localURL.isLocalFile() ? entry.localURL.toLocalFile() : QString();
+            return entry;
+        }
+    return std::nullopt;
+}
+
+std::optional<DyLoadEntry> DyCalendarManager::nextURLToLoad(QString* localPath) const
+{
+    std::lock_guard lock(m_loadLock);
+    if (m_loadURLs)
+        for (const auto& group : *m_loadURLs)
+            for (const auto& entry : group.urlArray)
+                if (entry.status == DyLoadStatus::Unloaded) {
+                    if (localPath)
+                        *localPath = entry.localURL.isLocalFile() ? entry.localURL.toLocalFile() : QString();
+                    return entry;
+                }
+    return std::nullopt;
+}
+
+// --- The main-thread chain
+
+void DyCalendarManager::loadNextURLForDocument(const DyCalendarDocumentRef& document)
+{
+    for (;;) {
+        m_dataFromLoad.reset();
+        m_loadingURL = QUrl();
+        m_loadingDocument.reset();
+        DyLoadGroup group;
+        QString localPath;
+        std::optional<DyLoadEntry> entry;
+        {
+            std::lock_guard lock(m_loadLock);
+            entry = takeNextEntryLocked(false, &group, &localPath);
+        }
+        if (!entry) {
+            finishLoadForDocument(document);
+            return;
+        }
+        post(DyURLWillStartLoading, entry->url, group.dictionary());
+        if (entry->isLocal()) {
+            const QByteArray bytes = readLocalResource(entry->url);
+            if (bytes.isEmpty()) {
+                cancelLoading(entry->url);
+            } else {
+                m_dataFromLoad = bytes;
+                setFinishedWithURL(entry->url, QUrl());
+            }
+            continue;
+        }
+        if (!startRemoteLoad(*entry, localPath, document))
+            return; // a callback goes on
+    }
+}
+
+bool DyCalendarManager::startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document)
+{
+    const QUrl url = entry.url;
+    m_loadingURL = url;
+    m_loadingDocument = document;
+    const auto download = DyDownloadSupport::sharedDownloadManager();
+    if (!download) {
+        platform::HTTPClient::Request request;
+        request.url = url;
+        request.connectTimeoutSeconds = m_connectTimeoutSeconds;
+        request.timeoutSeconds = m_totalTimeoutSeconds;
+        const std::weak_ptr<int> alive = m_alive;
+        const quint64 generation = m_generation;
+        auto current = [this, alive, generation] { return alive.lock() && generation == m_generation; };
+        platform::URLLoading::Client client;
+        client.dataDidBecomeAvailable = [this, current](const QUrl& u, const QByteArray& bytes) {
+            if (current())
+                URLResourceDataDidBecomeAvailable(u, bytes);
+        };
+        client.didFinishLoading = [this, current](const QUrl& u) {
+            if (current())
+                URLResourceDidFinishLoading(u);
+        };
+        client.didCancelLoading = [this, current](const QUrl& u) {
+            if (current())
+                URLResourceDidCancelLoading(u);
+        };
+        client.didFailLoading = [this, current](const QUrl& u, const QString& reason) {
+            if (current())
+                URLResourceDidFailLoadingWithReason(u, reason);
+        };
+        m_urlLoading = platform::URLLoading::start(request, std::move(client));
+        return false;
+    }
+
+    const DyCalendarRef calendar = entry.calendar;
+    if (calendar && calendar->isSharedEditingEnabled() && calendar->publishingURL().isValid()) {
+        if (const auto controller = DyAuthenticationController::sharedController()) {
+            int result = 0;
+            if (controller->getLastVersionOfCalendar(calendar, false, nullptr, &result)) {
+                changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
+                checkFinishedURL(url);
+                post(CalendarDataReplaced, objectVariant(calendar));
+                m_loadingURL = QUrl();
+                return m_threadLoadingDone;
+            }
+            platform::log(QStringLiteral("can't get last version: %1").arg(result));
+        }
+    }
+
+    // The local copy of a calendar package is a folder: it must be there
+    // before its entity files are written into it.
+    if (calendar && calendar->isXMLCalendar() && !localPath.isEmpty()) {
+        QString folder;
+        if (Path::pathExtension(localPath) == kCalendarExtension)
+            folder = Path::stringByDeletingLastPathComponent(localPath);
+        else if (Path::pathExtension(Path::stringByDeletingLastPathComponent(localPath)) == kCalendarExtension)
+            folder = Path::stringByDeletingLastPathComponent(localPath);
+        if (!folder.isEmpty() && !QFileInfo::exists(folder) && !QDir().mkpath(folder))
+            platform::log(QStringLiteral("can't create directory: %1").arg(folder));
+    }
+
+    if (!download->startDownloadURL(url, localPath, this)) {
+        // Nothing will call back: the entry ends here and the load goes on.
+        failLoading(url, QString());
+        m_loadingURL = QUrl();
+        return true;
+    }
+    startWatchdog(url);
+    return false;
+}
+
+void DyCalendarManager::startWatchdog(const QUrl& url)
+{
+    stopWatchdog();
+    const std::weak_ptr<int> alive = m_alive;
+    m_watchdog = platform::Timer::scheduledTimer(kDownloadWatchdogSeconds, [this, alive, url](platform::Timer&) {
+        if (!alive.lock() || !m_loadingURL.isValid())
+            return;
+        m_watchdog.reset();
+        platform::log(QStringLiteral("Loading URL: %1 did not answer in time").arg(loggedURL(url)));
+        URLResourceDidFailLoadingWithReason(m_loadingURL, QStringLiteral("The download did not answer in time."));
+    });
+}
+
+void DyCalendarManager::stopWatchdog()
+{
+    if (m_watchdog)
+        m_watchdog->invalidate();
+    m_watchdog.reset();
+}
+
+void DyCalendarManager::continueAfterRemoteLoad(const QUrl& url, const DyCalendarDocumentRef& document)
+{
+    // Only the callback that ends the remote entry in progress goes on: a late
+    // one for an entry that was dropped must not start a second load.
+    if (!m_threadLoadingDone || !m_loadingURL.isValid() || !sameURL(url, m_loadingURL))
+        return;
+    stopWatchdog();
+    m_urlLoading.reset();
+    loadNextURLForDocument(document ? document : m_loadingDocument);
+}
+
+// --- Entries
+
+std::optional<DyLoadGroup> DyCalendarManager::changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
+                                                            DyLoadEntry* before)
+{
+    std::lock_guard lock(m_loadLock);
+    if (!m_loadURLs)
+        return std::nullopt;
+    for (auto& group : *m_loadURLs) {
+        bool found = false;
+        for (auto& entry : group.urlArray)
+            if (sameURL(entry.url, url)) {
+                if (!found && before)
+                    *before = entry;
+                found = true;
+                change(entry);
+            }
+        if (found)
+            return group;
+    }
+    return std::nullopt;
+}
+
+void DyCalendarManager::setFinishedWithURL(const QUrl& url, const QUrl& destination)
+{
+    DyLoadEntry entry;
+    const std::optional<DyLoadGroup> group = changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; }, &entry);
+    if (!group) {
+        // The entry was dropped meanwhile: nobody to tell but the observers.
+        m_dataFromLoad.reset();
+        post(DyURLDidFinishLoading, url);
+        checkFinishedURL(url);
+        return;
+    }
+    const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
+    const DyCalendarRef calendar = registered ? registered : entry.calendar;
+
+    QUrl localFile = entry.localURL;
+    if (!localFile.isValid())
+        localFile = destination.isLocalFile() ? destination : calendar->alternateURL();
+    QString path = localFile.isLocalFile() ? localFile.toLocalFile() : QString();
+    QByteArray bytes = m_dataFromLoad.value_or(QByteArray());
+    if (bytes.isEmpty()) {
+        if (path.isEmpty()) {
+            const QString name = destination.isLocalFile() ? Path::lastPathComponent(destination.toLocalFile())
+                                                           : Path::lastPathComponent(url.path(QUrl::FullyDecoded));
+            path = Path::stringByAppendingPathComponent(downloadFolder(), Path::safePathComponent(name));
+            platform::log(QStringLiteral("No local file specified: use file: %1").arg(path));
+        }
+        bytes = readFile(path);
+        if (bytes.isEmpty())
+            platform::log(QStringLiteral("Can't load data from file: %1").arg(path));
+    }
+    if (calendar->isICalendar())
+        calendar->setDataFromLoad(bytes);
+    if (isUrlDictFinished(*group)) {
+        calendar->setStatus(DyCalendar::Loaded);
+        if (destination.isLocalFile() && !calendar->alternateURL().isValid()) {
+            QUrl alternate = destination;
+            if (calendar->isXMLCalendar()) {
+                // A downloaded package is known by its folder, whether the
+                // download named the package or its last entity file.
+                const QString destinationPath = destination.toLocalFile();
+                const QString parent = Path::stringByDeletingLastPathComponent(destinationPath);
+                if (Path::pathExtension(destinationPath) == kCalendarExtension && !path.isEmpty())
+                    alternate = platform::URLText::fileURLWithPath(
+                        Path::stringByStandardizingPath(Path::stringByDeletingLastPathComponent(path)));
+                else if (Path::pathExtension(parent) == kCalendarExtension)
+                    alternate = platform::URLText::fileURLWithPath(parent);
+            }
+            calendar->setAlternateURL(alternate);
+        }
+    }
+    if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
+        loading->URLDidFinishLoadingData(entry.originalURL, bytes, calendar->alternateURL());
+    m_dataFromLoad.reset();
+    post(DyURLDidFinishLoading, url, group->dictionary());
+    checkFinishedURL(url);
+}
+
+void DyCalendarManager::cancelLoading(const QUrl& url)
+{
+    DyLoadEntry entry;
+    const std::optional<DyLoadGroup> group = changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Canceled; }, &entry);
+    QUrl alternate;
+    if (group) {
+        const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
+        if (!entry.localURL.isValid()) {
+            alternate = registered ? registered->alternateURL() : QUrl();
+        } else {
+            alternate = entry.localURL;
+            if (alternate.isLocalFile() && registered && !registered->alternateURL().isValid()
+                && QFileInfo::exists(alternate.toLocalFile()))
+                registered->setAlternateURL(alternate);
+        }
+        if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
+            loading->URLResourceDidCancelLoading(url, alternate);
+    }
+    post(DyURLDidCancelLoading, url, group ? group->dictionary() : QVariantMap());
+}
+
+void DyCalendarManager::failLoading(const QUrl& url, const QString& reason)
+{
+    const bool unreported = unreportedFailureForURL(url);
+    platform::log(QStringLiteral("Loading URL: %1 failed with reason: %2").arg(loggedURL(url), reason));
+    const QString status = reason.isEmpty() ? DyLoadStatus::Failed : reason;
+    DyLoadEntry entry;
+    const std::optional<DyLoadGroup> group = changeEntries(url, [&](DyLoadEntry& e) { e.status = status; }, &entry);
+    QUrl fallback;
+    if (group) {
+        const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
+        fallback = registered && registered->alternateURL().isLocalFile() ? registered->alternateURL() : entry.localURL;
+        if (fallback.isLocalFile() && (!registered || !registered->alternateURL().isValid())
+            && QFileInfo::exists(fallback.toLocalFile())) {
+            // An earlier copy stands in for the calendar.
+            changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
+            if (registered)
+                registered->setAlternateURL(fallback);
+        }
+        if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
+            loading->URLResourceDidFailLoadingWithReason(url, reason, fallback);
+    }
+    post(DyURLDidFailedLoading, url, group ? group->dictionary() : QVariantMap());
+    if (!fallback.isValid() && unreported) {
+        const QString title = QStringLiteral("Loading URL failed");
+        const QString message = QStringLiteral("Can't load data from URL: %1\nReason: %2").arg(loggedURL(url), reason);
+        if (const auto presenter = DyAlertPresenter::sharedPresenter())
+            presenter->showInformationalAlert(title, message, QStringLiteral("Ok"));
+        else
+            platform::log(title + QStringLiteral(": ") + message);
+    }
+}
+
+// --- Download delegate and URL loading client
+
+void DyCalendarManager::URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes)
+{
+    if (!m_dataFromLoad)
+        m_dataFromLoad.emplace();
+    m_dataFromLoad->append(bytes);
+    const auto group = loadDictForURL(url);
+    QVariantMap userInfo;
+    if (group) {
+        userInfo = group->dictionary();
+        userInfo.insert(QStringLiteral("length"), qint32(bytes.size()));
+    }
+    post(DyURLResourceDidBecomeAvailable, url, userInfo);
+}
+
+void DyCalendarManager::URLResourceDidFinishLoading(const QUrl& url) { URLResourceDidFinishLoading(url, QUrl()); }
+
+void DyCalendarManager::URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination)
+{
+    const auto group = loadDictForURL(url);
+    const DyCalendarDocumentRef document = group ? group->document : nullptr;
+    setFinishedWithURL(url, destination);
+    continueAfterRemoteLoad(url, document);
+}
+
+void DyCalendarManager::URLResourceDidCancelLoading(const QUrl& url)
+{
+    const auto group = loadDictForURL(url);
+    const DyCalendarDocumentRef document = group ? group->document : nullptr;
+    cancelLoading(url);
+    continueAfterRemoteLoad(url, document);
+}
+
+void DyCalendarManager::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason)
+{
+    const auto group = loadDictForURL(url);
+    const DyCalendarDocumentRef document = group ? group->document : nullptr;
+    failLoading(url, reason);
+    continueAfterRemoteLoad(url, document);
+}
+
+void DyCalendarManager::URLWillRedirectToURL(const QUrl& url, const QUrl& newURL)
+{
+    updateLoadDictForURLWithValue(url, newURL, QStringLiteral("url"));
+    if (m_loadingURL.isValid() && sameURL(url, m_loadingURL))
+        m_loadingURL = newURL;
+}
+
+void* DyCalendarManager::downloadWindowForAuthenticationURL(const QUrl& url)
+{
+    platform::log(QStringLiteral("DyCalendarManager - (NSWindow *)downloadWindowForAuthenticationURL: %1").arg(loggedURL(url)));
+    return nullptr;
+}
+
+// --- Completion
+
+void DyCalendarManager::checkFinishedURL(const QUrl& url)
+{
+    struct Counted {
+        DyLoadGroup group;
+        std::vector<DyLoadEntry> entries;
+    };
+    std::vector<Counted> counted;
+    {
+        std::lock_guard lock(m_loadLock);
+        if (!m_loadURLs)
+            return;
+        for (const auto& group : *m_loadURLs) {
+            Counted c{group, {}};
+            for (const auto& entry : group.urlArray)
+                if ((!url.isValid() || URLDyURLComparisonSupport::isEqual(entry.url, url)) && entry.status == DyLoadStatus::Finished)
+                    c.entries.push_back(entry);
+            if (!c.entries.empty())
+                counted.push_back(std::move(c));
+        }
+    }
+    std::vector<quint64> completed;
+    for (const auto& c : counted) {
+        QUrl last;
+        for (const auto& entry : c.entries) {
+            const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
+            const DyCalendarRef calendar = registered ? registered : entry.calendar;
+            calendar->setStatus(DyCalendar::Loaded);
+            registerCalendar(calendar, c.group.document);
+            last = entry.url;
+        }
+        if (!c.group.urlArray.empty() && c.entries.size() == c.group.urlArray.size()) {
+            post(DyCalendarLoaded, last, c.group.dictionary());
+            completed.push_back(c.group.identifier);
+        }
+    }
+    if (completed.empty())
+        return;
+    std::lock_guard lock(m_loadLock);
+    m_currentLoadCount -= int(completed.size());
+    if (m_loadURLs)
+        std::erase_if(*m_loadURLs, [&](const DyLoadGroup& group) {
+            return std::find(completed.begin(), completed.end(), group.identifier) != completed.end();
+        });
+}
+
+DyLoadList DyCalendarManager::checkFailedURLS() const
+{
+    std::lock_guard lock(m_loadLock);
+    DyLoadList failed;
+    if (m_loadURLs)
+        for (const auto& group : *m_loadURLs)
+            if (!group.urlArray.empty()
+                && std::all_of(group.urlArray.begin(), group.urlArray.end(),
+                               [](const DyLoadEntry& e) { return isCanceledOrFailed(e.status); }))
+                failed.push_back(group);
+    return failed;
+}
+
+void DyCalendarManager::finishLoadForDocument(const DyCalendarDocumentRef& document)
+{
+    checkFinishedURL(QUrl());
+    const DyLoadList failed = checkFailedURLS();
+    bool emptyAndCounted = false;
+    {
+        std::lock_guard lock(m_loadLock);
+        emptyAndCounted = (!m_loadURLs || m_loadURLs->empty()) && m_currentLoadCount == 0;
+    }
+    if (emptyAndCounted)
+        post(DyDocumentLoadedFinished, objectVariant(document));
+    if (!failed.empty()) {
+        post(DyDocumentLoadedFinished, objectVariant(document));
+        QVariantList groups;
+        for (const auto& group : failed)
+            groups.append(group.dictionary());
+        post(DyCalendarLoadFailed, QVariant(), {{DyFailedGroupsKey, groups}});
+    }
+}
+
+void DyCalendarManager::resetSuspendedURLs()
+{
+    std::lock_guard lock(m_loadLock);
+    if (m_loadURLs)
+        for (auto& group : *m_loadURLs)
+            for (auto& entry : group.urlArray)
+                if (entry.status == DyLoadStatus::Suspended)
+                    entry.status = DyLoadStatus::Unloaded;
+}
+
+// --- Lookups and changes
+
+void DyCalendarManager::updateLoadDictForURL(const QUrl& url, const QString& status)
+{
+    changeEntries(url, [&](DyLoadEntry& e) { e.status = status; });
+}
+
+void DyCalendarManager::updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key)
+{
+    std::function<void(DyLoadEntry&)> change;
+    if (key == u"url")
+        change = [&](DyLoadEntry& e) { e.url = value.toUrl(); };
+    else if (key == u"originalURL")
+        change = [&](DyLoadEntry& e) { e.originalURL = value.toUrl(); };
+    else if (key == u"localURL")
+        change = [&](DyLoadEntry& e) { e.localURL = value.toUrl(); };
+    else if (key == u"status")
+        change = [&](DyLoadEntry& e) { e.status = value.toString(); };
+    else if (key == u"calendar")
+        change = [&](DyLoadEntry& e) {
+            e.calendar = std::dynamic_pointer_cast<DyCalendar>(value.value<platform::ObjectRef>());
+        };
+    if (!change) {
+        platform::log(QStringLiteral("DyCalendarManager: no load entry key %1").arg(key));
+        return;
+    }
+    changeEntries(url, change);
+}
+
+std::optional<DyLoadGroup> DyCalendarManager::loadDictForURL(const QUrl& url) const
+{
+    std::lock_guard lock(m_loadLock);
+    if (m_loadURLs)
+        for (const auto& group : *m_loadURLs)
+            for (const auto& entry : group.urlArray)
+                if (sameURL(entry.url, url))
+                    return group;
+    return std::nullopt;
+}
+
+std::optional<DyLoadEntry> DyCalendarManager::urlDictForURL(const QUrl& url) const
+{
+    const auto group = loadDictForURL(url);
+    if (group)
+        for (const auto& entry : group->urlArray)
+            if (sameURL(entry.url, url))
+                return entry;
+    return std::nullopt;
+}
+
+QUrl DyCalendarManager::originalURLForURL(const QUrl& url) const
+{
+    const auto entry = urlDictForURL(url);
+    return entry ? entry->originalURL : QUrl();
+}
+
+bool DyCalendarManager::isUrlDictFinished(const DyLoadGroup& group)
+{
+    return std::all_of(group.urlArray.begin(), group.urlArray.end(),
+                       [](const DyLoadEntry& e) { return e.status == DyLoadStatus::Finished; });
+}
+
+bool DyCalendarManager::unreportedFailureForURL(const QUrl&) const
+{
+    std::lock_guard lock(m_loadLock);
+    if (m_loadURLs)
+        for (const auto& group : *m_loadURLs)
+            for (const auto& entry : group.urlArray)
+                if (entry.status == DyLoadStatus::Failed)
+                    return false;
+    return true;
+}
+
+std::optional<DyLoadList> DyCalendarManager::loadingURLs() const
+{
+    std::lock_guard lock(m_loadLock);
+    return m_loadURLs;
+}
+
+std::optional<DyLoadList> DyCalendarManager::missingURLs() const
+{
+    std::lock_guard lock(m_loadLock);
+    DyLoadList missing;
+    if (m_loadURLs)
+        for (const auto& group : *m_loadURLs)
+            if (std::any_of(group.urlArray.begin(), group.urlArray.end(),
+                            [](const DyLoadEntry& e) { return isCanceledOrFailed(e.status); }))
+                missing.push_back(group);
+    return missing.empty() ? std::nullopt : std::optional<DyLoadList>(std::move(missing));
+}
+
+void DyCalendarManager::removeLoadedDocument(const DyCalendarDocumentRef& document)
+{
+    releaseCalendarsForDocument(document);
+    std::lock_guard lock(m_loadLock);
+    if (m_loadURLs)
+        std::erase_if(*m_loadURLs, [&](const DyLoadGroup& group) { return group.document == document; });
+}
+
+void DyCalendarManager::clearCache()
+{
+    std::lock_guard lock(m_loadLock);
+    m_loadURLs.reset();
+}
+
+int DyCalendarManager::currentLoadCount() const
+{
+    std::lock_guard lock(m_loadLock);
+    return m_currentLoadCount;
+}

@@ -164,23 +164,40 @@ private:
     QHash<QString, DyCalendarRef> m_pathCache;
 
     // --- Loading
-    void threadLoadDocument(LoadRequest request);
+    void threadLoadDocument(const LoadRequest& request);
     void threadDone(const LoadRequest& request);
-    // Queued on the main thread; skipped once the manager is gone.
+    // Queued on the main thread; dropped once the manager is gone or the
+    // loader was reset.
     void performOnMainThread(std::function<void()> work);
+    // The failure of a remote entry, without going on to the next entry.
     void failLoading(const QUrl& url, const QString& reason);
-    void startRemoteLoad(const DyLoadEntry& entry, const QString& localPath);
-    // Under the load lock.
-    DyLoadGroup* groupForURLLocked(const QUrl& url);
-    void updateEntriesLocked(const QUrl& url, const std::function<void(DyLoadEntry&)>& change);
+    // Starts loading a remote entry; true when it ended at once and the chain
+    // goes on with the next entry.
+    bool startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document);
+    // After a callback ended the remote entry in progress: the next entry.
+    void continueAfterRemoteLoad(const QUrl& url, const DyCalendarDocumentRef& document);
+    void startWatchdog(const QUrl& url);
+    void stopWatchdog();
+    // Takes the first "unloaded" entry, marking it (remote ones "suspended"
+    // when suspendRemote). Under the load lock.
+    std::optional<DyLoadEntry> takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath);
+    // Changes the entries of the first group holding the URL; that group after
+    // the change. Takes the load lock.
+    std::optional<DyLoadGroup> changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
+                                             DyLoadEntry* before = nullptr);
+    DyCalendarRef registeredCalendarFor(const DyCalendarRef& calendar) const;
+    static void post(const QString& name, const QVariant& object, const QVariantMap& userInfo = QVariantMap());
 
     mutable std::mutex m_loadLock;
     std::optional<DyLoadList> m_loadURLs;
     int m_currentLoadCount = 0;
+    quint64 m_nextGroupIdentifier = 1;
     std::optional<QByteArray> m_dataFromLoad;
     QUrl m_loadingURL;
+    DyCalendarDocumentRef m_loadingDocument;
     std::atomic<bool> m_isLoadingCalendarsInThread{false};
     std::atomic<bool> m_threadLoadingDone{true};
+    std::atomic<quint64> m_generation{0};
     std::thread m_worker;
     std::shared_ptr<platform::URLLoading> m_urlLoading;
     std::shared_ptr<platform::Timer> m_watchdog;

@@ -1,0 +1,753 @@
+#include "support/LoopbackHTTPServer.h"
+
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyAlertPresenter.h"
+#include "daybrook/model/DyAuthenticationController.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyCalendarURLLoading.h"
+#include "daybrook/model/DyDownloadSupport.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/core/URLText.h"
+#include "platform/core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
+
+using platform::URLText::fileURLWithPath;
+using URLDyFileURLExtension::absoluteString;
+
+namespace {
+
+DyCalendarManager& manager() { return DyCalendarManager::sharedCalendarManager(); }
+
+// Runs the event loop until the condition holds; false after ten seconds.
+template <class Condition> bool runUntil(Condition condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    QCoreApplication::processEvents(); // whatever was already handed over
+    return true;
+}
+
+// A document that records the loader's calls, and on which thread they came.
+class LoadingDocument : public DyCalendarDocument, public DyCalendarURLLoading {
+public:
+    struct Call {
+        QString kind;
+        QString url;
+        QByteArray data;
+        QString alternateURL;
+        QString reason;
+    };
+
+    explicit LoadingDocument(QString name) : m_name(std::move(name)) {}
+    QString documentRepositoryName() const override { return m_name; }
+    DyCalendarRef calendar() const override { return m_calendar; }
+    void setCalendar(const DyCalendarRef& calendar) override
+    {
+        m_calendar = calendar;
+        manager().registerCalendar(calendar, sharedAs<DyCalendarDocument>());
+    }
+    DyCalendarList calendars() const override { return m_calendar ? DyCalendarList{m_calendar} : DyCalendarList(); }
+
+    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    {
+        record({QStringLiteral("finish"), absoluteString(url), data, absoluteString(alternateURL), QString()});
+    }
+    void URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL) override
+    {
+        record({QStringLiteral("cancel"), absoluteString(url), {}, absoluteString(alternateURL), QString()});
+    }
+    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason, const QUrl& alternateURL) override
+    {
+        record({QStringLiteral("fail"), absoluteString(url), {}, absoluteString(alternateURL), reason});
+    }
+
+    std::vector<Call> calls;
+    bool offMainThread = false;
+
+private:
+    void record(Call call)
+    {
+        offMainThread = offMainThread || !platform::isMainThread();
+        calls.push_back(std::move(call));
+    }
+
+    QString m_name;
+    DyCalendarRef m_calendar;
+};
+
+// Every notification of the loader (and of the publishing controller), in order.
+class NotificationLog {
+public:
+    struct Entry {
+        QString name;
+        QVariant object;
+        QVariantMap userInfo;
+    };
+
+    NotificationLog()
+    {
+        static const QStringList names = {DyURLWillStartLoading, DyURLResourceDidBecomeAvailable, DyURLDidFinishLoading,
+                                          DyURLDidCancelLoading, DyURLDidFailedLoading, DyCalendarLoaded, DyCalendarClosed,
+                                          DyDocumentLoaded, DyDocumentLoadedFinished, DyCalendarLoadFailed,
+                                          CalendarDataReplaced, QStringLiteral("DyStartProgress"),
+                                          QStringLiteral("DyEndProgress")};
+        platform::NotificationCenter::defaultCenter().addObserver(
+            m_token, QString(), QVariant(), [this](const platform::Notification& n) {
+                if (!names.contains(n.name))
+                    return;
+                offMainThread = offMainThread || !platform::isMainThread();
+                entries.push_back({n.name, n.object, n.userInfo});
+            });
+    }
+    ~NotificationLog() { platform::NotificationCenter::defaultCenter().removeObserver(m_token.get()); }
+
+    // "name object" lines: URLs as their text, documents by name, calendars by uid.
+    QStringList lines() const
+    {
+        QStringList result;
+        for (const auto& e : entries)
+            result.append((e.name + QLatin1Char(' ') + describe(e.object)).trimmed());
+        return result;
+    }
+    bool contains(const QString& name) const
+    {
+        return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
+    }
+    const Entry* last(const QString& name) const
+    {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->name == name)
+                return &*it;
+        return nullptr;
+    }
+
+    static QString describe(const QVariant& object)
+    {
+        if (object.metaType() == QMetaType::fromType<QUrl>())
+            return absoluteString(object.toUrl());
+        if (object.metaType() == QMetaType::fromType<platform::ObjectRef>()) {
+            const auto ref = object.value<platform::ObjectRef>();
+            if (const auto document = std::dynamic_pointer_cast<DyCalendarDocument>(ref))
+                return document->documentRepositoryName();
+            if (const auto calendar = std::dynamic_pointer_cast<DyCalendar>(ref))
+                return calendar->uniqueID();
+        }
+        return QString();
+    }
+
+    std::vector<Entry> entries;
+    bool offMainThread = false;
+
+private:
+    std::shared_ptr<int> m_token = std::make_shared<int>(0);
+};
+
+// The statuses of a group's entries, as observers read them from user info.
+QStringList statusesOf(const QVariantMap& group)
+{
+    QStringList statuses;
+    for (const QVariant& entry : group.value(QStringLiteral("urlArray")).toList())
+        statuses.append(entry.toMap().value(QStringLiteral("status")).toString());
+    return statuses;
+}
+
+// A download component that answers as a test tells it, on the main thread.
+class ScriptedDownload : public DyDownloadSupport {
+public:
+    enum class Outcome { Finish, RedirectAndFinish, Fail, Refuse, Hold };
+
+    Outcome outcome = Outcome::Finish;
+    QByteArray body = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+    QString reason;
+    QUrl redirectTo;
+    std::vector<std::pair<QString, QString>> started; // url, local path
+
+    bool startDownloadURL(const QUrl& url, const QString& localPath, DyDownloadDelegate* delegate) override
+    {
+        started.emplace_back(absoluteString(url), localPath);
+        if (outcome == Outcome::Refuse)
+            return false;
+        if (outcome == Outcome::Hold)
+            return true; // the test answers
+        const Outcome now = outcome;
+        const QByteArray bytes = body;
+        const QString why = reason;
+        const QUrl to = redirectTo;
+        platform::performOnMainThread([=] {
+            if (now == Outcome::Fail) {
+                delegate->URLResourceDidFailLoadingWithReason(url, why);
+                return;
+            }
+            QUrl current = url;
+            if (now == Outcome::RedirectAndFinish) {
+                delegate->URLWillRedirectToURL(url, to);
+                current = to;
+            }
+            platform::AtomicFile::writeFileAtomically(localPath, bytes);
+            delegate->URLResourceDidFinishLoading(current, fileURLWithPath(localPath));
+        });
+        return true;
+    }
+    QString dotMacUsername() const override { return QString(); }
+};
+
+class RecordingAlerts : public DyAlertPresenter {
+public:
+    void showInformationalAlert(const QString& title, const QString& message, const QString& button) override
+    {
+        alerts.append(title + QLatin1Char('|') + message + QLatin1Char('|') + button);
+    }
+    QStringList alerts;
+};
+
+} // namespace
+
+class DyCalendarLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = QFileInfo(m_dir.path()).canonicalFilePath();
+        QDir().mkpath(path(QStringLiteral("Downloads")));
+        platform::UserDefaults::standard().setVolatileObject(path(QStringLiteral("Downloads")), QStringLiteral("DownloadPath"));
+        platform::UserDefaults::standard().setVolatileObject(path(QStringLiteral("Docs")), QStringLiteral("DocumentPath"));
+        manager().reset();
+        manager().resetLoading();
+        manager().setRemoteLoadTimeouts(2, 5);
+        DyDownloadSupport::setSharedDownloadManager(nullptr);
+        DyAuthenticationController::setSharedController(nullptr);
+        DyAlertPresenter::setSharedPresenter(m_alerts);
+    }
+
+    void TearDown() override
+    {
+        manager().resetLoading();
+        manager().reset();
+        DyDownloadSupport::setSharedDownloadManager(nullptr);
+        DyAuthenticationController::setSharedController(nullptr);
+        DyAlertPresenter::setSharedPresenter(nullptr);
+        manager().setRemoteLoadTimeouts(15, 60);
+    }
+
+    QString path(const QString& relative) const { return QDir(m_root).filePath(relative); }
+    QString fileURL(const QString& relative) const { return absoluteString(fileURLWithPath(path(relative))); }
+
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static std::shared_ptr<DyXMLElement> node(const QString& uid, const QString& name, const QString& href,
+                                              const QString& type = QStringLiteral("iCalendar"))
+    {
+        auto element = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+        element->setStringValueForAttributeWithName(uid, QStringLiteral("uid"));
+        element->setStringValueForAttributeWithName(name, QStringLiteral("name"));
+        element->setStringValueForAttributeWithName(QStringLiteral("true"), QStringLiteral("display"));
+        if (!href.isNull())
+            element->setStringValueForAttributeWithName(href, QStringLiteral("href"));
+        if (!type.isNull())
+            element->setStringValueForAttributeWithName(type, QStringLiteral("type"));
+        return element;
+    }
+
+    // A document showing the calendar of top and those of its child nodes.
+    std::shared_ptr<LoadingDocument> document(const QString& name, const std::shared_ptr<DyXMLElement>& top,
+                                              const std::vector<std::shared_ptr<DyXMLElement>>& children = {})
+    {
+        for (const auto& child : children)
+            top->appendChild(child);
+        auto doc = std::make_shared<LoadingDocument>(name);
+        doc->setCalendar(DyCalendar::calendarWithCategory(top));
+        return doc;
+    }
+
+    bool loadAndWait(const std::shared_ptr<LoadingDocument>& doc, NotificationLog& log, bool force = false)
+    {
+        manager().loadCalendarsForDocument(doc, force);
+        return runUntil([&] { return log.contains(DyDocumentLoadedFinished) && manager().isThreadLoadingDone(); });
+    }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    std::shared_ptr<RecordingAlerts> m_alerts = std::make_shared<RecordingAlerts>();
+};
+
+// One local calendar, one served over http (as webcal, with a port and a
+// query) and one the server does not have: the local one is read on the
+// worker, the remote ones one after the other on the main thread, and every
+// call and notification arrives on the main thread in this order.
+TEST_F(DyCalendarLoadingTest, LocalRemoteAndFailingCalendarsOfOneDocument)
+{
+    const QByteArray work = "BEGIN:VCALENDAR\r\nX-WR-CALNAME:Work\r\nEND:VCALENDAR\r\n";
+    std::mutex mutex;
+    QList<QByteArray> requested;
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request) {
+        std::lock_guard lock(mutex);
+        requested.append(request.path);
+        LoopbackHTTPServer::Answer answer;
+        if (request.path == "/Work.ics?team=a%20b")
+            answer.body = work;
+        else
+            answer.status = 404;
+        return answer;
+    });
+    write(QStringLiteral("Home.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    const QString webcal = QStringLiteral("webcal://127.0.0.1:%1/Work.ics?team=a%20b").arg(server.port());
+    const QString http = QStringLiteral("http://127.0.0.1:%1/Work.ics?team=a%20b").arg(server.port());
+    const QString missing = QString::fromUtf8(server.url("/missing.ics"));
+    auto doc = document(QStringLiteral("D"), node(QStringLiteral("H"), QStringLiteral("Home"), fileURL(QStringLiteral("Home.ics"))),
+                        {node(QStringLiteral("W"), QStringLiteral("Work"), webcal),
+                         node(QStringLiteral("M"), QStringLiteral("Missing"), missing)});
+
+    NotificationLog log;
+    ASSERT_TRUE(loadAndWait(doc, log));
+
+    const QString home = fileURL(QStringLiteral("Home.ics"));
+    EXPECT_EQ(log.lines(), QStringList({
+                               DyURLWillStartLoading + u' ' + home,
+                               DyURLDidFinishLoading + u' ' + home,
+                               DyCalendarLoaded + u' ' + home,
+                               DyURLWillStartLoading + u' ' + http,
+                               DyURLResourceDidBecomeAvailable + u' ' + http,
+                               DyURLDidFinishLoading + u' ' + http,
+                               DyCalendarLoaded + u' ' + http,
+                               DyURLWillStartLoading + u' ' + missing,
+                               DyURLDidFailedLoading + u' ' + missing,
+                               DyDocumentLoadedFinished + QStringLiteral(" D"),
+                               DyCalendarLoadFailed,
+                           }));
+    EXPECT_FALSE(log.offMainThread);
+    EXPECT_FALSE(doc->offMainThread);
+    EXPECT_EQ(requested, QList<QByteArray>({"/Work.ics?team=a%20b", "/missing.ics"}));
+
+    // What observers read from the user info.
+    EXPECT_EQ(log.entries[4].userInfo.value(QStringLiteral("length")).toInt(), work.size());
+    EXPECT_EQ(statusesOf(log.entries[3].userInfo), QStringList{DyLoadStatus::Loading});
+    const QString reason = QStringLiteral("The server answered with the status 404.");
+    EXPECT_EQ(statusesOf(log.entries[8].userInfo), QStringList{reason});
+    const QVariantList failed = log.entries[10].userInfo.value(DyFailedGroupsKey).toList();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(DyURLDictionarySupport::loadInfoForURL(failed[0].toMap(), QUrl(missing)).value(QStringLiteral("status")), reason);
+
+    ASSERT_EQ(doc->calls.size(), 3u);
+    EXPECT_EQ(doc->calls[0].kind + u' ' + doc->calls[0].url, QStringLiteral("finish ") + home);
+    EXPECT_EQ(doc->calls[1].kind + u' ' + doc->calls[1].url, QStringLiteral("finish ") + webcal);
+    EXPECT_EQ(doc->calls[1].data, work);
+    EXPECT_EQ(doc->calls[1].alternateURL, QString()); // no local copy without a download component
+    EXPECT_EQ(doc->calls[2].kind + u' ' + doc->calls[2].url, QStringLiteral("fail ") + missing);
+    EXPECT_EQ(doc->calls[2].reason, reason);
+    EXPECT_EQ(doc->calls[2].alternateURL, fileURL(QStringLiteral("Downloads/missing.ics")));
+    EXPECT_TRUE(m_alerts->alerts.isEmpty()); // there was a local copy to fall back on
+
+    // The failing calendar's group stays listed for the missing-calendars window.
+    ASSERT_TRUE(manager().missingURLs());
+    EXPECT_EQ(manager().missingURLs()->size(), 1u);
+    EXPECT_EQ(manager().currentLoadCount(), 1);
+    EXPECT_TRUE(manager().calendarForIdentifier(QStringLiteral("W"))->isLoaded());
+    EXPECT_FALSE(manager().calendarForIdentifier(QStringLiteral("M")));
+}
+
+// Remote failures over real HTTP each end their entry and the load: none waits.
+TEST_F(DyCalendarLoadingTest, RemoteAnswersOverHTTP)
+{
+    const QByteArray body = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& request) {
+        LoopbackHTTPServer::Answer answer;
+        if (request.path == "/moved.ics") {
+            answer.status = 302;
+            answer.headers.append(qMakePair(QByteArray("Location"), QByteArray("/cal.ics")));
+        } else if (request.path == "/cal.ics") {
+            answer.body = body;
+        } else if (request.path == "/slow.ics") {
+            answer.delayMilliseconds = 3000;
+            answer.body = body;
+        } else {
+            answer.status = 404;
+        }
+        return answer;
+    });
+    int closedPort = 0;
+    {
+        LoopbackHTTPServer gone([](const LoopbackHTTPServer::Request&) { return LoopbackHTTPServer::Answer(); });
+        closedPort = gone.port();
+    }
+    manager().setRemoteLoadTimeouts(1, 1);
+
+    struct Case {
+        const char* name;
+        QString url;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"redirect", QString::fromUtf8(server.url("/moved.ics")), true},
+        {"not found", QString::fromUtf8(server.url("/gone.ics")), false},
+        {"slow answer", QString::fromUtf8(server.url("/slow.ics")), false},
+        {"closed port", QStringLiteral("http://127.0.0.1:%1/cal.ics").arg(closedPort), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().resetLoading();
+        manager().reset();
+        auto doc = document(QStringLiteral("D"), node(QStringLiteral("R"), QStringLiteral("Remote"), c.url));
+        NotificationLog log;
+        ASSERT_TRUE(loadAndWait(doc, log));
+        ASSERT_EQ(doc->calls.size(), 1u);
+        if (c.loads) {
+            EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + u' ' + c.url, DyURLResourceDidBecomeAvailable + u' ' + c.url,
+                                                DyURLDidFinishLoading + u' ' + c.url, DyCalendarLoaded + u' ' + c.url,
+                                                DyDocumentLoadedFinished + QStringLiteral(" D")}));
+            EXPECT_EQ(doc->calls[0].data, body);
+        } else {
+            EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + u' ' + c.url, DyURLDidFailedLoading + u' ' + c.url,
+                                                DyDocumentLoadedFinished + QStringLiteral(" D"), DyCalendarLoadFailed}));
+            EXPECT_EQ(doc->calls[0].kind, QStringLiteral("fail"));
+            EXPECT_FALSE(doc->calls[0].reason.isEmpty());
+        }
+    }
+}
+
+// Local calendars: a file, a package of three entity documents, an empty and
+// a missing file.
+TEST_F(DyCalendarLoadingTest, LocalCalendarSequences)
+{
+    write(QStringLiteral("One.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    write(QStringLiteral("Empty.ics"), "");
+    for (const char* entity : {"events", "todos", "notes"})
+        write(QStringLiteral("Pack.calendar/%1.xml").arg(QLatin1String(entity)), "<x/>");
+    const QString pack = fileURL(QStringLiteral("Pack.calendar"));
+    auto entity = [&](const char* name) { return pack + QStringLiteral("/%1.xml").arg(QLatin1String(name)); };
+
+    struct Case {
+        const char* name;
+        QString href;
+        QString type;
+        QStringList expected;
+    };
+    const QString one = fileURL(QStringLiteral("One.ics"));
+    const QString empty = fileURL(QStringLiteral("Empty.ics"));
+    const QString none = fileURL(QStringLiteral("None.ics"));
+    const std::vector<Case> cases = {
+        {"file", one, QStringLiteral("iCalendar"),
+         {DyURLWillStartLoading + u' ' + one, DyURLDidFinishLoading + u' ' + one, DyCalendarLoaded + u' ' + one,
+          DyDocumentLoadedFinished + QStringLiteral(" D")}},
+        {"package", pack, QString(),
+         {DyURLWillStartLoading + u' ' + entity("events"), DyURLDidFinishLoading + u' ' + entity("events"),
+          DyURLWillStartLoading + u' ' + entity("todos"), DyURLDidFinishLoading + u' ' + entity("todos"),
+          DyURLWillStartLoading + u' ' + entity("notes"), DyURLDidFinishLoading + u' ' + entity("notes"),
+          DyCalendarLoaded + u' ' + entity("notes"), DyDocumentLoadedFinished + QStringLiteral(" D")}},
+        {"empty file", empty, QStringLiteral("iCalendar"),
+         {DyURLWillStartLoading + u' ' + empty, DyURLDidCancelLoading + u' ' + empty, DyDocumentLoadedFinished + QStringLiteral(" D"),
+          DyCalendarLoadFailed}},
+        {"missing file", none, QStringLiteral("iCalendar"),
+         {DyURLWillStartLoading + u' ' + none, DyURLDidCancelLoading + u' ' + none, DyDocumentLoadedFinished + QStringLiteral(" D"),
+          DyCalendarLoadFailed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().resetLoading();
+        manager().reset();
+        auto doc = document(QStringLiteral("D"), node(QStringLiteral("L"), QStringLiteral("Local"), c.href, c.type));
+        NotificationLog log;
+        ASSERT_TRUE(loadAndWait(doc, log));
+        EXPECT_EQ(log.lines(), c.expected);
+        EXPECT_FALSE(log.offMainThread);
+        EXPECT_FALSE(doc->offMainThread);
+    }
+}
+
+// With a download component: the copy goes into the download folder under the
+// URL's last part, a redirect renames the entry, and the copy becomes the
+// calendar's alternate URL.
+TEST_F(DyCalendarLoadingTest, DownloadComponentKeepsALocalCopy)
+{
+    auto download = std::make_shared<ScriptedDownload>();
+    download->outcome = ScriptedDownload::Outcome::RedirectAndFinish;
+    download->redirectTo = QUrl(QStringLiteral("http://example.org/moved/Work.ics"));
+    DyDownloadSupport::setSharedDownloadManager(download);
+    auto doc = document(QStringLiteral("D"), node(QStringLiteral("W"), QStringLiteral("Work"),
+                                                  QStringLiteral("webcal://example.org/cal/Work.ics")));
+    NotificationLog log;
+    ASSERT_TRUE(loadAndWait(doc, log));
+
+    const QString moved = QStringLiteral("http://example.org/moved/Work.ics");
+    EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + QStringLiteral(" http://example.org/cal/Work.ics"),
+                                        DyURLDidFinishLoading + u' ' + moved, DyCalendarLoaded + u' ' + moved,
+                                        DyDocumentLoadedFinished + QStringLiteral(" D")}));
+    const QString copy = path(QStringLiteral("Downloads/Work.ics"));
+    ASSERT_EQ(download->started.size(), 1u);
+    EXPECT_EQ(download->started[0].second, copy);
+    ASSERT_EQ(doc->calls.size(), 1u);
+    EXPECT_EQ(doc->calls[0].url, QStringLiteral("webcal://example.org/cal/Work.ics"));
+    EXPECT_EQ(doc->calls[0].data, download->body);
+    EXPECT_EQ(doc->calls[0].alternateURL, absoluteString(fileURLWithPath(copy)));
+    EXPECT_EQ(absoluteString(manager().calendarForIdentifier(QStringLiteral("W"))->alternateURL()),
+              absoluteString(fileURLWithPath(copy)));
+}
+
+// Failures reported by the download component, and one that cannot start.
+TEST_F(DyCalendarLoadingTest, DownloadFailures)
+{
+    struct Case {
+        const char* name;
+        ScriptedDownload::Outcome outcome;
+        QString reason;
+        bool copyExists;
+        QStringList tail; // after "DyURLWillStartLoading" and "DyURLDidFailedLoading"
+        QString status;   // of the entry when the failure was announced
+    };
+    const QString url = QStringLiteral("http://example.org/cal/Team.ics");
+    const std::vector<Case> cases = {
+        {"reason, no copy", ScriptedDownload::Outcome::Fail, QStringLiteral("timed out"), false,
+         {DyDocumentLoadedFinished + QStringLiteral(" D"), DyCalendarLoadFailed}, QStringLiteral("timed out")},
+        {"reason, earlier copy", ScriptedDownload::Outcome::Fail, QStringLiteral("timed out"), true,
+         {DyCalendarLoaded + u' ' + url, DyDocumentLoadedFinished + QStringLiteral(" D")}, QStringLiteral("timed out")},
+        {"no reason, no copy", ScriptedDownload::Outcome::Fail, QString(), false,
+         {DyDocumentLoadedFinished + QStringLiteral(" D"), DyCalendarLoadFailed}, DyLoadStatus::Failed},
+        {"cannot start", ScriptedDownload::Outcome::Refuse, QString(), false,
+         {DyDocumentLoadedFinished + QStringLiteral(" D"), DyCalendarLoadFailed}, DyLoadStatus::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().resetLoading();
+        manager().reset();
+        QFile::remove(path(QStringLiteral("Downloads/Team.ics")));
+        if (c.copyExists)
+            write(QStringLiteral("Downloads/Team.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+        auto download = std::make_shared<ScriptedDownload>();
+        download->outcome = c.outcome;
+        download->reason = c.reason;
+        DyDownloadSupport::setSharedDownloadManager(download);
+        auto doc = document(QStringLiteral("D"), node(QStringLiteral("T"), QStringLiteral("Team"), url));
+        NotificationLog log;
+        ASSERT_TRUE(loadAndWait(doc, log));
+        EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + u' ' + url, DyURLDidFailedLoading + u' ' + url}) + c.tail);
+        EXPECT_EQ(statusesOf(log.last(DyURLDidFailedLoading)->userInfo), QStringList{c.status});
+        ASSERT_EQ(doc->calls.size(), 1u);
+        EXPECT_EQ(doc->calls[0].kind, QStringLiteral("fail"));
+        EXPECT_EQ(doc->calls[0].alternateURL, fileURL(QStringLiteral("Downloads/Team.ics")));
+        EXPECT_TRUE(m_alerts->alerts.isEmpty());
+    }
+}
+
+// A callback for an entry that is no longer listed changes nothing and calls
+// no document; the failure alert shows while no entry has failed.
+TEST_F(DyCalendarLoadingTest, CallbacksForForgottenEntries)
+{
+    auto download = std::make_shared<ScriptedDownload>();
+    DyDownloadSupport::setSharedDownloadManager(download);
+    download->outcome = ScriptedDownload::Outcome::Hold;
+    const QUrl url(QStringLiteral("http://example.org/Team.ics"));
+    auto doc = document(QStringLiteral("D"), node(QStringLiteral("T"), QStringLiteral("Team"), url.toString()));
+    NotificationLog log;
+    manager().loadCalendarsForDocument(doc, false);
+    ASSERT_TRUE(runUntil([&] { return !download->started.empty(); }));
+    manager().clearCache(); // before the component answers
+    manager().URLResourceDidFailLoadingWithReason(url, QStringLiteral("refused"));
+
+    const auto* failure = log.last(DyURLDidFailedLoading);
+    EXPECT_TRUE(failure->userInfo.isEmpty());
+    EXPECT_TRUE(doc->calls.empty());
+    ASSERT_EQ(m_alerts->alerts.size(), 1);
+    EXPECT_EQ(m_alerts->alerts[0],
+              QStringLiteral("Loading URL failed|Can't load data from URL: http://example.org/Team.ics\nReason: refused|Ok"));
+    EXPECT_FALSE(manager().loadingURLs());
+}
+
+// Local copies live in the download folder under one safe name each.
+TEST_F(DyCalendarLoadingTest, LocalCopyNames)
+{
+    const QString downloads = path(QStringLiteral("Downloads"));
+    auto remotePackage = DyCalendar::calendarWithCategory(
+        node(QStringLiteral("P"), QStringLiteral("Home"), QStringLiteral("http://example.org/Home.calendar"), QString()));
+    const QUrl packageURL(QStringLiteral("http://example.org/Home.calendar"));
+    auto localName = [&] { return manager().localURLForCalendar(packageURL, remotePackage).toLocalFile(); };
+
+    EXPECT_EQ(localName(), downloads + QStringLiteral("/Home.calendar"));
+    QDir().mkpath(downloads + QStringLiteral("/Home.calendar"));
+    EXPECT_EQ(localName(), downloads + QStringLiteral("/Home-1.calendar"));
+    for (int i = 1; i < 100; ++i)
+        QDir().mkpath(downloads + QStringLiteral("/Home-%1.calendar").arg(i));
+    EXPECT_EQ(localName(), downloads + QStringLiteral("/Home-100.calendar"));
+    QDir().mkpath(downloads + QStringLiteral("/Home-100.calendar"));
+    EXPECT_EQ(localName(), downloads + QStringLiteral("/Home.calendar")); // all taken: reused
+
+    struct Case {
+        const char* name;
+        QString calendarName;
+        QString url;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"calendar named a/b", QStringLiteral("a/b"), QStringLiteral("http://example.org/x.calendar"), QStringLiteral("a_b.calendar")},
+        {"escaped slashes in the last part", QStringLiteral("Feed"), QStringLiteral("http://example.org/cal/..%2F..%2Fx"),
+         QStringLiteral("x")},
+        {"dot-dot as the last part", QStringLiteral("Feed"), QStringLiteral("http://example.org/cal/%2E%2E"), QStringLiteral("_")},
+        {"plain file", QStringLiteral("Feed"), QStringLiteral("webcal://example.org/cal/Work.ics?x=1"), QStringLiteral("Work.ics")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url(c.url, QUrl::StrictMode);
+        auto calendar = DyCalendar::calendarWithCategory(node(QStringLiteral("C"), c.calendarName, c.url, QString()));
+        const QString local = manager().localURLForCalendar(url, calendar).toLocalFile();
+        EXPECT_EQ(QFileInfo(local).path(), downloads);
+        EXPECT_EQ(QFileInfo(local).fileName(), c.expected);
+    }
+
+    // Local calendars have no copy; a calendar with a copy keeps it.
+    auto local = DyCalendar::calendarWithCategory(node(QStringLiteral("F"), QStringLiteral("F"), fileURL(QStringLiteral("F.ics"))));
+    EXPECT_FALSE(manager().localURLForCalendar(local->url(), local).isValid());
+    remotePackage->setAlternateURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar")));
+    EXPECT_EQ(localName(), downloads + QStringLiteral("/Kept.calendar"));
+}
+
+// A second load while the worker runs stops the worker after its current
+// step and starts again at the first 0.2 s retry after its end was handled.
+TEST_F(DyCalendarLoadingTest, NewLoadRetriesWhileTheWorkerRuns)
+{
+    platform::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()));
+    // The first calendar is a pipe: the worker's read waits until the test writes.
+    const QString pipe = path(QStringLiteral("Slow.ics"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    write(QStringLiteral("Two.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    auto first = document(QStringLiteral("D1"), node(QStringLiteral("S"), QStringLiteral("Slow"), fileURL(QStringLiteral("Slow.ics"))),
+                          {node(QStringLiteral("R"), QStringLiteral("Remote"), QStringLiteral("http://example.org/R.ics"))});
+    auto second = document(QStringLiteral("D2"), node(QStringLiteral("T"), QStringLiteral("Two"), fileURL(QStringLiteral("Two.ics"))));
+    auto download = std::make_shared<ScriptedDownload>();
+    DyDownloadSupport::setSharedDownloadManager(download);
+
+    NotificationLog log;
+    manager().loadCalendarsForDocument(first, false);
+    ASSERT_TRUE(runUntil([&] { return log.contains(DyURLWillStartLoading); })); // the worker reads the pipe
+    manager().loadCalendarsForDocument(second, false);
+    EXPECT_FALSE(manager().isThreadLoadingDone());
+
+    clock.advance(200);
+    EXPECT_EQ(platform::Timer::fireDueTimers(), 1); // the worker still runs: another retry
+    EXPECT_FALSE(manager().isThreadLoadingDone());
+
+    {
+        QFile writer(pipe);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.write("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    }
+    ASSERT_TRUE(runUntil([&] { return log.contains(DyDocumentLoadedFinished); }));
+    clock.advance(200);
+    EXPECT_EQ(platform::Timer::fireDueTimers(), 1);
+    ASSERT_TRUE(runUntil([&] { return manager().isThreadLoadingDone() && log.entries.size() >= 7; }));
+
+    const QString slow = fileURL(QStringLiteral("Slow.ics"));
+    const QString two = fileURL(QStringLiteral("Two.ics"));
+    // The first worker's read lands after the list was rebuilt for D2: its
+    // entry is gone. Its end runs the chain over D2's entries, and D2's own
+    // worker then finds nothing left.
+    EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + u' ' + slow, DyURLDidFinishLoading + u' ' + slow,
+                                        DyURLWillStartLoading + u' ' + two, DyURLDidFinishLoading + u' ' + two,
+                                        DyCalendarLoaded + u' ' + two, DyDocumentLoadedFinished + QStringLiteral(" D1"),
+                                        DyDocumentLoadedFinished + QStringLiteral(" D2")}));
+    EXPECT_TRUE(log.entries[1].userInfo.isEmpty());
+    EXPECT_TRUE(first->calls.empty());
+    ASSERT_EQ(second->calls.size(), 1u);
+    EXPECT_TRUE(download->started.empty()); // the remote entry of D1 was dropped with its list
+}
+
+// Nothing to load: cached calendars are attached and announced as a
+// redisplay; a loaded calendar with nothing new posts nothing unless forced.
+TEST_F(DyCalendarLoadingTest, NothingToLoad)
+{
+    write(QStringLiteral("One.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    auto top = node(QStringLiteral("O"), QStringLiteral("One"), fileURL(QStringLiteral("One.ics")));
+    auto first = document(QStringLiteral("D1"), top);
+    NotificationLog log;
+    ASSERT_TRUE(loadAndWait(first, log));
+
+    // A second document of the same calendar finds it in memory.
+    auto second = std::make_shared<LoadingDocument>(QStringLiteral("D2"));
+    second->setCalendar(DyCalendar::calendarWithCategory(top));
+    log.entries.clear();
+    manager().loadCalendarsForDocument(second, false);
+    ASSERT_EQ(log.lines(), QStringList{DyDocumentLoadedFinished + QStringLiteral(" D2")});
+    EXPECT_EQ(log.entries[0].userInfo, QVariantMap({{QStringLiteral("Redisplay"), true}}));
+    EXPECT_TRUE(manager().isCalendarChildOfDocument(manager().calendarForIdentifier(QStringLiteral("O")), second));
+    EXPECT_TRUE(second->calls.empty());
+
+    // The same for the first document, whose calendar is in memory now.
+    log.entries.clear();
+    manager().loadCalendarsForDocument(first, false);
+    EXPECT_EQ(log.lines(), QStringList{DyDocumentLoadedFinished + QStringLiteral(" D1")});
+
+    // A loaded calendar that is not cached (it has no node): nothing to do,
+    // unless forced; then the worker runs over the unchanged, empty list.
+    auto loose = DyCalendar::calendarWithURL(fileURLWithPath(path(QStringLiteral("One.ics"))));
+    loose->setStatus(DyCalendar::Loaded);
+    auto third = std::make_shared<LoadingDocument>(QStringLiteral("D3"));
+    third->setCalendar(loose);
+    log.entries.clear();
+    manager().loadCalendarsForDocument(third, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.entries.empty());
+    ASSERT_TRUE(loadAndWait(third, log, true));
+    EXPECT_EQ(log.lines(), QStringList{DyDocumentLoadedFinished + QStringLiteral(" D3")});
+    EXPECT_TRUE(log.entries[0].userInfo.isEmpty());
+}
+
+// A calendar without any URL is a programming error; https is fetched as
+// https; a calendar whose URL failed before is tried again in its old entry.
+TEST_F(DyCalendarLoadingTest, BuildingTheLoadList)
+{
+    auto doc = std::make_shared<LoadingDocument>(QStringLiteral("D"));
+    auto nowhere = DyCalendar::calendarWithURL(QUrl());
+    QString asserted;
+    const auto previous = platform::setAssertionHandler([&](const platform::AssertionFailure& f) { asserted = f.description; });
+    EXPECT_THROW(manager().addCalendarsToLoad({nowhere}, doc), platform::Exception);
+    platform::setAssertionHandler(previous);
+    EXPECT_TRUE(asserted.startsWith(QStringLiteral("no url to load for calendar: ")));
+
+    auto secure = DyCalendar::calendarWithCategory(node(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("https://example.org/s.ics")));
+    auto other = DyCalendar::calendarWithCategory(node(QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("ftp://example.org/x.ics")));
+    manager().addCalendarsToLoad({secure, other}, doc);
+    ASSERT_TRUE(manager().loadingURLs());
+    ASSERT_EQ(manager().loadingURLs()->size(), 1u);
+    EXPECT_EQ(absoluteString(manager().loadingURLs()->at(0).urlArray.at(0).url), QStringLiteral("https://example.org/s.ics"));
+
+    // Same URL again: a second entry while the first is pending, the old one
+    // reset after it failed.
+    manager().addCalendarsToLoad({secure}, doc);
+    EXPECT_EQ(manager().loadingURLs()->size(), 2u);
+    manager().updateLoadDictForURL(QUrl(QStringLiteral("https://example.org/s.ics")), DyLoadStatus::Canceled);
+    manager().addCalendarsToLoad({secure}, doc);
+    const auto list = *manager().loadingURLs();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].urlArray[0].status, DyLoadStatus::Unloaded);
+
+    manager().removeLoadedDocument(doc);
+    EXPECT_TRUE(manager().loadingURLs()->empty());
+}
