@@ -1,0 +1,688 @@
+#include "RegistryDoubles.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyXMLDocumentConverter.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyAuthenticationController.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyNetManager.h"
+#include "daybrookLogic/Appointment.h"
+#include "platform/core/FileWrapper.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::CalendarDate;
+
+namespace {
+
+const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+const QString kXMLType = QStringLiteral("daybrook Calendar Document");
+const QString kICalType = QStringLiteral("iCalendar files");
+
+DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
+DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentManager(); }
+DyCalendarManager& manager() { return DyCalendarManager::sharedCalendarManager(); }
+
+QString urlText(const QString& path)
+{
+    return URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(path));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The uids of the items of an entity document as it would be written (an
+// item's values reach its element when the document is written).
+QStringList uidsOf(const DyXMLDocument& document, const QString& entity)
+{
+    QStringList uids;
+    const auto written = DyXMLDocument::documentWithString(document.description());
+    if (const auto section = written ? written->elementWithName(entity) : nullptr)
+        for (const DyXMLNodeRef& child : section->childEnumerator())
+            if (child && child->isElementNode())
+                uids.append(child->attributeValueForName(QStringLiteral("uid")));
+    return uids;
+}
+
+// The iCalendar converter's stand-in. Its text: "EVENT:<uid>" and
+// "TODO:<uid>" lines, an optional "MESSAGE:<text>" line, and "NONOTES" when
+// the notes document cannot be made. Written back: "BEGIN:VCALENDAR", the
+// writing context's calendar name, one line per item, "END:VCALENDAR".
+class ICalendarDouble : public DyXMLDocumentConverter {
+public:
+    bool canInitWithURL(const QUrl& url) const override
+    {
+        const QString extension = url.path().section(QLatin1Char('.'), -1);
+        return extension == u"ics" || extension == u"vcs";
+    }
+    bool canConvertToType(const QString& type) const override
+    {
+        return type == u"iCalendar files" || type == u"vCal files";
+    }
+    std::optional<QByteArray> dataForDocuments(const DocumentList& documents, const QString&,
+                                               const QVariantMap& contextInfo) const override
+    {
+        if (documents.empty())
+            return std::nullopt;
+        QByteArray text = "BEGIN:VCALENDAR\n";
+        if (const auto calendar = contextInfo.value(QStringLiteral("Calendar")).value<DyCalendarRef>())
+            text += "X-CALENDAR:" + calendar->localizedName().toUtf8() + "\n";
+        for (const auto& document : documents) {
+            for (const QString& uid : uidsOf(*document, QStringLiteral("events")))
+                text += "EVENT:" + uid.toUtf8() + "\n";
+            for (const QString& uid : uidsOf(*document, QStringLiteral("todos")))
+                text += "TODO:" + uid.toUtf8() + "\n";
+        }
+        return text + "END:VCALENDAR\n";
+    }
+    std::optional<ConvertedCalendar> convertedDocumentsByEntity() override
+    {
+        QString events, todos, message;
+        bool notes = true;
+        for (const QString& line : QString::fromUtf8(data()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(u"EVENT:"))
+                events += QStringLiteral("<Appointment uid=\"%1\" startTime=\"2006-05-02 10:00:00\"/>").arg(line.mid(6));
+            else if (line.startsWith(u"TODO:"))
+                todos += QStringLiteral("<ToDo uid=\"%1\"/>").arg(line.mid(5));
+            else if (line.startsWith(u"MESSAGE:"))
+                message = line.mid(8);
+            else if (line == u"NONOTES")
+                notes = false;
+        }
+        ConvertedCalendar converted;
+        auto document = [](const QString& entity, const QString& items) {
+            return DyXMLDocument::documentWithString(
+                QStringLiteral("%1<%2>%3</%2>\n").arg(DyXMLEditingContext::documentHeader(), entity, items));
+        };
+        converted.documents.insert(QStringLiteral("events"), document(QStringLiteral("events"), events));
+        converted.documents.insert(QStringLiteral("todos"), document(QStringLiteral("todos"), todos));
+        converted.documents.insert(QStringLiteral("notes"), notes ? document(QStringLiteral("notes"), QString()) : nullptr);
+        converted.configDict = QVariantMap{{QStringLiteral("X-WR-CALNAME"), QStringLiteral("Converted")},
+                                           {QStringLiteral("message"), message}};
+        return converted;
+    }
+};
+
+// The HTML converter's stand-in: a row per item; the page puts the rows
+// into the context's title.
+class HTMLDouble : public DyXMLDocumentConverter {
+public:
+    bool canConvertToType(const QString& type) const override { return type == u"HTML"; }
+    std::optional<QByteArray> dataForDocuments(const DocumentList& documents, const QString&,
+                                               const QVariantMap&) const override
+    {
+        QString rows;
+        for (const auto& document : documents)
+            for (const QString& uid : uidsOf(*document, QStringLiteral("events")))
+                rows += QStringLiteral("<tr>%1 \u00e9</tr>").arg(uid);
+        return QByteArray(rows.toLatin1());
+    }
+    QString finishConvertedString(const QString& text, const QVariantMap& contextInfo) const override
+    {
+        return QStringLiteral("<h1>%1</h1>%2").arg(contextInfo.value(QStringLiteral("Title")).toString(), text);
+    }
+};
+
+// The publishing controller's stand-in: answers with the code it is given
+// and marks the calendar unlocked on success.
+class PublishingDouble : public DyAuthenticationController {
+public:
+    bool getLastVersionOfCalendar(const DyCalendarRef&, bool, void*, int*) override { return false; }
+    bool unlockCalendar(const DyCalendarRef& calendar, void*, int* result) override
+    {
+        unlocked.push_back(calendar->localizedName());
+        return answer(calendar, result);
+    }
+    bool putCalendar(const DyCalendarRef& calendar, const QByteArray& data, void*, int* result) override
+    {
+        put.push_back(data);
+        return answer(calendar, result);
+    }
+    bool answer(const DyCalendarRef& calendar, int* result)
+    {
+        *result = code;
+        if (code == 0)
+            calendar->setLocked(false);
+        return code == 0;
+    }
+    int code = 0;
+    QStringList unlocked;
+    std::vector<QByteArray> put;
+};
+
+class PeersDouble : public DyNetManager {
+public:
+    void sendDictionary(const QVariantMap& dictionary) override { sent.push_back(dictionary); }
+    std::vector<QVariantMap> sent;
+};
+
+const platform::ClassRegistration<DyXMLDocumentConverter, ICalendarDouble> iCalendarDouble("DyiCalendarConverter");
+const platform::ClassRegistration<DyXMLDocumentConverter, HTMLDouble> htmlDouble("DyHTMLCalendarConverter");
+
+} // namespace
+
+// Calendar packages copied from tests/data/store/Home.calendar into a
+// temporary folder; the calendars belong to one document named after the
+// first package.
+class CalendarModelDocumentsTest : public ::testing::Test {
+protected:
+    struct Package {
+        QString folder;
+        QString path; // the document path: the package's URL text
+        DyCalendarRef calendar;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        manager().reset();
+    }
+
+    void TearDown() override
+    {
+        for (const QString& path : m_opened)
+            context().closeDocumentsForPath(path, kEntities);
+        manager().reset();
+        DyAuthenticationController::setSharedController(nullptr);
+        DyNetManager::setSharedManager(nullptr);
+    }
+
+    QString path(const QString& relative) const { return URLDyFileURLExtension::resolvedPath(m_dir.filePath(relative)); }
+
+    // A copy of the fixture package at the relative path, and its calendar,
+    // registered with the document.
+    Package addPackage(const QString& relative, const QString& uid, const QString& name,
+                       std::initializer_list<std::pair<const char*, QString>> attributes = {})
+    {
+        Package package;
+        package.folder = path(relative);
+        QDir().mkpath(package.folder);
+        for (const QString& entity : kEntities)
+            QFile::copy(QStringLiteral(DY_TEST_DATA_DIR "/store/Home.calendar/%1.xml").arg(entity),
+                        package.folder + QStringLiteral("/%1.xml").arg(entity));
+        package.path = urlText(package.folder);
+        m_opened.append(package.path);
+        auto node = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+        node->setStringValueForAttributeWithName(uid, QStringLiteral("uid"));
+        node->setStringValueForAttributeWithName(package.path, QStringLiteral("href"));
+        node->setStringValueForAttributeWithName(name, QStringLiteral("name"));
+        for (const auto& [key, value] : attributes)
+            node->setStringValueForAttributeWithName(value, QString::fromLatin1(key));
+        m_nodes.push_back(node);
+        package.calendar = DyCalendar::calendarWithCategory(node);
+        if (!m_document)
+            m_document = std::make_shared<TestDocument>(package.path);
+        manager().registerCalendar(package.calendar, m_document);
+        return package;
+    }
+
+    // A change to the calendar's events document, not yet saved.
+    void addItem(const Package& package, const QString& uid)
+    {
+        ASSERT_TRUE(context().documentsFromURL(QUrl(package.path), kEntities));
+        auto item = std::make_shared<Appointment>();
+        item->setUid(uid);
+        item->setStartTime(CalendarDate::dateWithYear(2006, 5, 2, 12, 0, 0));
+        context().insertObject(item, package.path, QStringLiteral("events"));
+        ASSERT_TRUE(context().hasChangesForPath(package.path, kEntities));
+    }
+
+    QStringList storedUids(const Package& package)
+    {
+        const auto document = context().documentFromPath(package.path, QStringLiteral("events"));
+        return document ? uidsOf(*document, QStringLiteral("events")) : QStringList();
+    }
+
+    // The uids in the package's events file on disk.
+    static QStringList uidsOnDisk(const QString& folder)
+    {
+        const auto document = DyXMLDocument::documentWithData(readFile(folder + QStringLiteral("/events.xml")));
+        return document ? uidsOf(*document, QStringLiteral("events")) : QStringList();
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_opened;
+    std::vector<std::shared_ptr<DyXMLElement>> m_nodes;
+    std::shared_ptr<TestDocument> m_document;
+    platform::DefaultTimeZoneScope m_utc{"UTC"};
+};
+
+TEST_F(CalendarModelDocumentsTest, NewModelIsEmptyWithTodaysRangeAndTheConverters)
+{
+    CalendarModel model;
+    EXPECT_TRUE(model.monthDictionary().empty());
+    EXPECT_TRUE(model.calendarRange().selected.isValid());
+    EXPECT_EQ(CalendarModel::entities(), kEntities);
+    const QStringList converters = DyXMLDocumentManager::documentConverters();
+    EXPECT_TRUE(converters.contains("DyiCalendarConverter"));
+    EXPECT_TRUE(converters.contains("DyHTMLCalendarConverter"));
+    EXPECT_EQ(DyXMLDocumentManager::converterClassForType("HTML"), "DyHTMLCalendarConverter");
+}
+
+// Opened by the path of one of its entity documents: the package is the
+// document, its three documents are read and its calendar is loaded.
+TEST_F(CalendarModelDocumentsTest, PackageOpenedByAnEntityDocumentPath)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home");
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder + "/events.xml");
+    EXPECT_EQ(model->documentPath(), home.path);
+    EXPECT_EQ(model->selectedDocumentPath(), home.path);
+    ASSERT_TRUE(model->calendar());
+    EXPECT_EQ(model->calendar()->status(), DyCalendar::Loaded);
+    EXPECT_TRUE(model->hasData());
+    EXPECT_TRUE(model->hasDataForURL(QUrl(home.path)));
+    EXPECT_FALSE(model->hasDataForURL(QUrl()));
+    EXPECT_EQ(storedUids(home), (QStringList{"7800A1-0001", "7800A1-0002", "7800A1-0003"}));
+    EXPECT_EQ(model->unloadedDocumentsForPath(home.path), std::nullopt) << "every document is there";
+    ASSERT_EQ(model->calendars().size(), 1u);
+    EXPECT_EQ(model->calendarForPath(home.path), model->calendars().front());
+}
+
+TEST_F(CalendarModelDocumentsTest, ICalendarFileIsConverted)
+{
+    const QString file = path("Work.ics");
+    ASSERT_TRUE(writeFile(file, "BEGIN:VCALENDAR\nEVENT:ics-1\nEVENT:ics-2\nTODO:ics-3\nNONOTES\n"));
+    const QString fileText = urlText(file);
+    m_opened.append(fileText);
+    platform::LogCapture log;
+    const auto model = CalendarModel::modelWithDocumentPath(file);
+    EXPECT_EQ(model->documentPath(), fileText);
+    EXPECT_EQ(model->configurationDictionary().value("X-WR-CALNAME"), "Converted");
+    const auto events = registry().documentForKey(DyXMLDocumentManager::keyForPath(fileText, "events"));
+    ASSERT_TRUE(events);
+    EXPECT_EQ(uidsOf(*events, "events"), (QStringList{"ics-1", "ics-2"}));
+    ASSERT_TRUE(registry().documentForKey(DyXMLDocumentManager::keyForPath(fileText, "todos")));
+    EXPECT_FALSE(registry().documentForKey(DyXMLDocumentManager::keyForPath(fileText, "notes")));
+    EXPECT_TRUE(log.contains(DyXMLDocumentManager::keyForPath(fileText, "notes") + ": cannot create converted document"));
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic(fileText),
+              QStringList{DyXMLDocumentManager::keyForPath(fileText, "notes")});
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic("/nowhere/x.vcs"), QStringList{"/nowhere/x.vcs"});
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic("/nowhere/x.txt"), std::nullopt);
+}
+
+TEST_F(CalendarModelDocumentsTest, RemoteCalendarNotDownloadedLoadsNothing)
+{
+    auto remote = DyCalendar::calendarWithURL(QUrl("http://example.org/feeds/Team.ics"));
+    remote->setStatus(DyCalendar::Refresh);
+    const auto model = CalendarModel::makeWithCalendar(remote, QUrl());
+    EXPECT_EQ(model->documentPath(), "http://example.org/feeds/Team.ics");
+    EXPECT_EQ(model->calendar(), remote);
+    EXPECT_EQ(remote->status(), DyCalendar::Refresh);
+    EXPECT_FALSE(model->hasData());
+    EXPECT_FALSE(model->calendarRange().start.isValid()) << "the next build sets the range";
+}
+
+// iCalendar data of a remote calendar with a local copy: the documents are
+// the local copy's, the model follows it, the message is shown once.
+TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
+{
+    const QUrl remote("http://example.org/feeds/Team.ics");
+    const QUrl local = URLDyFileURLExtension::fileURLWithResolvedPath(path("Downloads/Team.ics"));
+    const QString localText = urlText(path("Downloads/Team.ics"));
+    m_opened.append(localText);
+    const auto model = CalendarModel::modelWithDocumentURL(remote);
+
+    auto observer = std::make_shared<int>(0);
+    std::vector<QVariantMap> shown;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        observer, "DisplayLoadMessage", QVariant(),
+        [&](const platform::Notification& note) { shown.push_back(note.object.toMap()); });
+
+    model->setData("EVENT:team-1\nMESSAGE:Some items were skipped\n", remote, "ics", local);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].value("url").toUrl(), local);
+    EXPECT_EQ(shown[0].value("message"), "Some items were skipped");
+    EXPECT_EQ(model->documentPath(), localText);
+    const auto events = registry().documentForKey(DyXMLDocumentManager::keyForPath(localText, "events"));
+    ASSERT_TRUE(events);
+    EXPECT_EQ(uidsOf(*events, "events"), QStringList{"team-1"});
+
+    // Without a message nothing is shown; a failed load brings nothing.
+    model->setData("EVENT:team-2\n", remote, "ICS", local);
+    EXPECT_EQ(shown.size(), 1u);
+    platform::LogCapture log;
+    model->setData(QByteArray(), remote, "ics", local);
+    EXPECT_TRUE(log.contains("no data for URL http://example.org/feeds/Team.ics"));
+    EXPECT_EQ(uidsOf(*registry().documentForKey(DyXMLDocumentManager::keyForPath(localText, "events")), "events"),
+              QStringList{"team-2"});
+    platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+// XML of one entity document of a remote calendar whose local copy is a
+// package: registered under the package's key for that entity.
+TEST_F(CalendarModelDocumentsTest, RemoteEntityDocumentWithALocalPackage)
+{
+    const QUrl remote("http://example.org/cals/Work.calendar/todos.xml");
+    const QString packageText = urlText(path("Downloads/Work.calendar"));
+    m_opened.append(packageText);
+    const auto model = CalendarModel::modelWithDocumentURL(QUrl("http://example.org/cals/Work.calendar"));
+    const QByteArray todos = readFile(DY_TEST_DATA_DIR "/store/Home.calendar/todos.xml");
+
+    platform::LogCapture log;
+    model->setData(todos, remote, QUrl(packageText));
+    const QString key = DyXMLDocumentManager::keyForPath(packageText, "todos");
+    const auto document = registry().documentForKey(key);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(uidsOf(*document, "todos"), (QStringList{"7800A1-0010", "7800A1-0011"}));
+    EXPECT_TRUE(log.contains("alternateURL is calendar create document with URL: " + key + " key=" + key + " data " +
+                             QString::number(todos.size()) + " bytes"));
+
+    // Data that is no document is a failed load, logged.
+    const QUrl broken("http://example.org/cals/Other/notes.xml");
+    model->setData("<notes>\xff\xfe</notes>", broken);
+    EXPECT_TRUE(log.contains("http://example.org/cals/Other/notes.xml: cannot create document with data"));
+    EXPECT_FALSE(registry().documentForKey(DyXMLDocumentManager::keyForURL(broken)));
+}
+
+TEST_F(CalendarModelDocumentsTest, FileWrappersOfOneCalendar)
+{
+    const Package work = addPackage("My Work.calendar", "work", "Work");
+    const auto model = CalendarModel::modelWithDocumentPath(work.folder);
+    ASSERT_TRUE(work.path.endsWith("My%20Work.calendar"));
+
+    const auto package = model->fileWrapperOfType(kXMLType, work.path);
+    ASSERT_TRUE(package && package->isDirectory());
+    EXPECT_EQ(package->preferredFilename(), "My Work.calendar");
+    ASSERT_EQ(package->fileWrappers().size(), 3u);
+    EXPECT_EQ(package->fileWrappers().at("events.xml")->regularFileContents(),
+              *context().dataForDocumentPath(work.path, "events"));
+
+    struct Case {
+        QString type;
+        bool file;
+    };
+    for (const Case& c : {Case{"iCalendar files", true}, Case{"vCal files", true}, Case{"HTML", false}, Case{"text", false}}) {
+        const auto wrapper = model->fileWrapperOfType(c.type, work.path);
+        EXPECT_EQ(wrapper != nullptr, c.file) << c.type.toStdString();
+        if (wrapper) {
+            EXPECT_TRUE(wrapper->isRegularFile());
+            EXPECT_TRUE(wrapper->regularFileContents().startsWith("BEGIN:VCALENDAR\nEVENT:7800A1-0001\n"));
+        }
+    }
+}
+
+TEST_F(CalendarModelDocumentsTest, SeveralCalendarsInOneFile)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home");
+    const Package work = addPackage("Work.calendar", "work", "Work");
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    ASSERT_TRUE(context().documentsFromURL(QUrl(work.path), kEntities));
+    const QByteArray one = model->dataOfType(kICalType, home.path, {});
+    ASSERT_FALSE(one.isEmpty());
+
+    const auto both = model->fileWrapperOfTypeForCalendars(kICalType, {home.calendar, work.calendar});
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->regularFileContents(), one + model->dataOfType(kICalType, work.path, {}));
+    EXPECT_EQ(both->regularFileContents().count("BEGIN:VCALENDAR"), 2);
+
+    // Calendars without documents convert to nothing.
+    auto missing = DyCalendar::calendarWithURL(URLDyFileURLExtension::fileURLWithResolvedPath(path("Gone.calendar")));
+    EXPECT_FALSE(model->fileWrapperOfTypeForCalendars(kICalType, {missing}));
+
+    // HTML: the rows, finished into a page, in the context's encoding.
+    const auto page = model->fileWrapperOfTypeForCalendars("HTML", {home.calendar},
+                                                           {{"Title", "Home"}, {"Encoding", 5}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->regularFileContents(),
+              QByteArray("<h1>Home</h1><tr>7800A1-0001 \xe9</tr><tr>7800A1-0002 \xe9</tr><tr>7800A1-0003 \xe9</tr>"));
+}
+
+TEST_F(CalendarModelDocumentsTest, TypesAndPaths)
+{
+    struct TypeCase {
+        const char* path;
+        const char* type;
+    };
+    for (const TypeCase& c : {TypeCase{"/a/Work.ics", "iCalendar files"}, TypeCase{"/a/Work.ICS", "iCalendar files"},
+                              TypeCase{"/a/Old.Vcs", "vCal files"}, TypeCase{"/a/Home.calendar", "daybrook Calendar Document"},
+                              TypeCase{"http://example.org/x", "daybrook Calendar Document"}})
+        EXPECT_EQ(CalendarModel::typeForDocumentPath(c.path), c.type) << c.path;
+
+    // Symbolic links are resolved; an entity document names its package.
+    ASSERT_TRUE(QDir().mkpath(path("real/Home.calendar")));
+    ASSERT_TRUE(QFile::link(path("real"), m_dir.filePath("link")));
+    const QString real = path("real/Home.calendar");
+    struct PathCase {
+        QString path;
+        QString urlPath;
+        QString filePath;
+    };
+    for (const PathCase& c : {PathCase{"", "", ""},
+                              PathCase{m_dir.filePath("link/Home.calendar/events.xml"), urlText(real), real},
+                              PathCase{"file://" + m_dir.filePath("link/Home.calendar"), urlText(real), real},
+                              PathCase{"http://example.org/cal/Work.calendar/todos.xml",
+                                       "http://example.org/cal/Work.calendar", "http://example.org/cal/Work.calendar"}}) {
+        EXPECT_EQ(CalendarModel::urlPathForDocumentPath(c.path), c.urlPath) << c.path.toStdString();
+        EXPECT_EQ(CalendarModel::filePathForDocumentPath(c.path), c.filePath) << c.path.toStdString();
+    }
+}
+
+TEST_F(CalendarModelDocumentsTest, ChangesMarkTheirCalendars)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home", {{"shared", "yes"}});
+    const Package work = addPackage("Work.calendar", "work", "Work");
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    EXPECT_FALSE(model->hasChanges());
+    EXPECT_FALSE(model->hasLocks());
+    addItem(work, "new-1");
+    EXPECT_TRUE(model->hasChanges());
+    EXPECT_EQ(work.calendar->status(), DyCalendar::Changed) << "asking marks it";
+    EXPECT_NE(home.calendar->status(), DyCalendar::Changed);
+    home.calendar->setLocked(true);
+    EXPECT_TRUE(model->hasLocks());
+}
+
+// Only changed calendars are written; a locked shared calendar that did not
+// change is unlocked all the same; the package reads back the same items.
+TEST_F(CalendarModelDocumentsTest, SaveWritesOnlyChangedCalendars)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home", {{"shared", "yes"}});
+    const Package work = addPackage("Work.calendar", "work", "Work");
+    const auto publishing = std::make_shared<PublishingDouble>();
+    DyAuthenticationController::setSharedController(publishing);
+    home.calendar->setLocked(true);
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    addItem(work, "new-1");
+    const QStringList expected = storedUids(work);
+    const QByteArray homeBefore = readFile(home.folder + "/events.xml");
+
+    QString error;
+    ASSERT_TRUE(model->commitChangesToFile(home.folder, kXMLType, {}, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(home.folder + "/events.xml"), homeBefore);
+    EXPECT_EQ(publishing->unlocked, QStringList{"Home"});
+    EXPECT_TRUE(publishing->put.empty());
+    EXPECT_FALSE(home.calendar->isLocked());
+    EXPECT_EQ(work.calendar->status(), DyCalendar::Saved);
+    EXPECT_NE(home.calendar->status(), DyCalendar::Saved);
+    EXPECT_FALSE(model->hasChangesForDocumentPath(work.path));
+
+    EXPECT_EQ(uidsOnDisk(work.folder), expected);
+    context().closeDocumentsForPath(work.path, kEntities);
+    EXPECT_EQ(storedUids(work), expected) << "the written package reads back the same items";
+    for (const QString& entity : {QString("todos"), QString("notes")})
+        EXPECT_EQ(readFile(work.folder + "/" + entity + ".xml"),
+                  readFile(QStringLiteral(DY_TEST_DATA_DIR "/store/Home.calendar/") + entity + ".xml"));
+}
+
+TEST_F(CalendarModelDocumentsTest, SaveAs)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home");
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const QVariantMap saveAs{{"NSSaveOperationType", 1}};
+
+    // One calendar: written where asked, in the format of the new name.
+    QString error;
+    ASSERT_TRUE(model->commitChangesToFile(path("Copy.ics"), kXMLType, saveAs, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(path("Copy.ics")),
+              "BEGIN:VCALENDAR\nX-CALENDAR:Home\nEVENT:7800A1-0001\nEVENT:7800A1-0002\nEVENT:7800A1-0003\n"
+              "TODO:7800A1-0010\nTODO:7800A1-0011\nEND:VCALENDAR\n");
+    ASSERT_TRUE(model->commitChangesToFile(path("Copy.calendar"), kICalType, saveAs, &error)) << error.toStdString();
+    EXPECT_EQ(uidsOnDisk(path("Copy.calendar")), (QStringList{"7800A1-0001", "7800A1-0002", "7800A1-0003"}));
+
+    // Two calendars: each is saved in its own place.
+    const Package work = addPackage("Work.calendar", "work", "Work");
+    addItem(work, "new-1");
+    ASSERT_TRUE(model->commitChangesToFile(path("Both.ics"), kICalType, saveAs, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path("Both.ics")));
+    EXPECT_TRUE(uidsOnDisk(work.folder).contains("new-1"));
+}
+
+TEST_F(CalendarModelDocumentsTest, SynchronisationCopy)
+{
+    QDir().mkpath(path("Sync"));
+    struct Case {
+        const char* sync;
+        bool copied;
+    };
+    for (const Case& c : {Case{"yes", true}, Case{"true", false}, Case{"no", false}}) {
+        SCOPED_TRACE(c.sync);
+        manager().reset();
+        m_document.reset();
+        QFile::remove(path("Sync/Work.ics"));
+        const QString name = QStringLiteral("Work-%1.calendar").arg(c.sync);
+        const Package work = addPackage(name, "work", "Work", {{"sync", c.sync}, {"syncURL", path("Sync/Work.ics")}});
+        const auto model = CalendarModel::modelWithDocumentPath(work.folder);
+        addItem(work, "new-1");
+        ASSERT_TRUE(model->commitChangesToFile(work.folder, kXMLType));
+        EXPECT_EQ(QFile::exists(path("Sync/Work.ics")), c.copied);
+        if (c.copied)
+            EXPECT_TRUE(readFile(path("Sync/Work.ics")).contains("EVENT:new-1\n")) << readFile(path("Sync/Work.ics")).toStdString();
+    }
+}
+
+// A copy that cannot be written fails the save and keeps the changes, so
+// that the next save writes again.
+TEST_F(CalendarModelDocumentsTest, FailedSynchronisationCopyKeepsTheChanges)
+{
+    const Package work = addPackage("Work.calendar", "work", "Work", {{"sync", "yes"}, {"syncURL", path("Missing/Work.ics")}});
+    const auto model = CalendarModel::modelWithDocumentPath(work.folder);
+    addItem(work, "new-1");
+    platform::LogCapture log;
+    QString error;
+    EXPECT_FALSE(model->commitChangesToFile(work.folder, kXMLType, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(log.contains("syncFile: can't writeToFile: " + path("Missing/Work.ics")));
+    EXPECT_TRUE(uidsOnDisk(work.folder).contains("new-1")) << "the calendar's own files are written";
+    EXPECT_TRUE(model->hasChangesForDocumentPath(work.path));
+    EXPECT_EQ(work.calendar->status(), DyCalendar::Changed);
+
+    QDir().mkpath(path("Missing"));
+    EXPECT_TRUE(model->commitChangesToFile(work.folder, kXMLType, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(readFile(path("Missing/Work.ics")).contains("EVENT:new-1\n"));
+    EXPECT_EQ(work.calendar->status(), DyCalendar::Saved);
+}
+
+// A changed, locked shared calendar is written, then put to its publishing
+// place; the peers hear of it. A failed put fails the save.
+TEST_F(CalendarModelDocumentsTest, LockedSharedCalendarIsPut)
+{
+    struct Case {
+        const char* name;
+        bool installed;
+        int code;
+        QString log;
+    };
+    for (const Case& c : {Case{"put", true, 0, QString()}, Case{"refused", true, 412, "put calendar: Family failed with error: 412"},
+                          Case{"no controller", false, 0, "put calendar: Family failed with error: -1"}}) {
+        SCOPED_TRACE(c.name);
+        manager().reset();
+        m_document.reset();
+        const auto publishing = std::make_shared<PublishingDouble>();
+        publishing->code = c.code;
+        const auto peers = std::make_shared<PeersDouble>();
+        DyAuthenticationController::setSharedController(c.installed ? publishing : nullptr);
+        DyNetManager::setSharedManager(peers);
+        const Package home =
+            addPackage(QStringLiteral("Home-%1.calendar").arg(c.code), "home", "Family",
+                       {{"shared", "yes"}, {"publicType", "WebDAV"}, {"publicName", "Family"},
+                        {"publicURL", "http://dav.example.org/cals/"}});
+        home.calendar->setLocked(true);
+        const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+        addItem(home, "new-1");
+
+        platform::LogCapture log;
+        QString error;
+        const bool saved = model->commitChangesToFile(home.folder, kXMLType, {}, &error);
+        EXPECT_TRUE(uidsOnDisk(home.folder).contains("new-1")) << "written locally first";
+        if (c.log.isNull()) {
+            EXPECT_TRUE(saved) << error.toStdString();
+            ASSERT_EQ(publishing->put.size(), 1u);
+            EXPECT_TRUE(publishing->put[0].contains("EVENT:new-1\n"));
+            EXPECT_FALSE(home.calendar->isLocked());
+            ASSERT_EQ(peers->sent.size(), 1u);
+            EXPECT_EQ(peers->sent[0], (QVariantMap{{"publishingURL", "http://dav.example.org/cals/Family.ics"},
+                                                    {"publicName", "Family"}}));
+            EXPECT_EQ(home.calendar->status(), DyCalendar::Saved);
+            EXPECT_FALSE(model->hasChangesForDocumentPath(home.path));
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_TRUE(log.contains(c.log)) << log.lines().join("\n").toStdString();
+            EXPECT_TRUE(peers->sent.empty());
+            EXPECT_EQ(home.calendar->status(), DyCalendar::Changed);
+            EXPECT_TRUE(model->hasChangesForDocumentPath(home.path)) << "the next save puts again";
+        }
+    }
+}
+
+// The package's folder cannot take the new package (it became a file):
+// the save fails, says why and keeps the changes for the next save.
+TEST_F(CalendarModelDocumentsTest, SaveThatCannotWriteFailsAndKeepsTheChanges)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home");
+    const Package work = addPackage("Box/Work.calendar", "work", "Work");
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    addItem(work, "new-1");
+    ASSERT_TRUE(QDir().rename(path("Box"), path("Box.moved")));
+    ASSERT_TRUE(writeFile(m_dir.filePath("Box"), "not a folder"));
+
+    platform::LogCapture log;
+    QString error;
+    EXPECT_FALSE(model->commitChangesToFile(home.folder, kXMLType, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(log.contains("subURL: can't writeToFile: " + work.path));
+    EXPECT_TRUE(model->hasChangesForDocumentPath(work.path));
+    EXPECT_EQ(work.calendar->status(), DyCalendar::Changed);
+    EXPECT_EQ(readFile(m_dir.filePath("Box")), "not a folder");
+
+    QFile::remove(m_dir.filePath("Box"));
+    ASSERT_TRUE(QDir().rename(m_dir.filePath("Box.moved"), m_dir.filePath("Box")));
+    EXPECT_TRUE(model->commitChangesToFile(home.folder, kXMLType, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(uidsOnDisk(work.folder).contains("new-1"));
+    EXPECT_EQ(work.calendar->status(), DyCalendar::Saved);
+}
+
+TEST_F(CalendarModelDocumentsTest, ClosingUnlocksSharedCalendars)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home", {{"shared", "yes"}});
+    const Package work = addPackage("Work.calendar", "work", "Work");
+    home.calendar->setLocked(true);
+    work.calendar->setLocked(true); // not shared: left alone
+    const auto publishing = std::make_shared<PublishingDouble>();
+    publishing->code = 401;
+    DyAuthenticationController::setSharedController(publishing);
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    platform::LogCapture log;
+    model->closeModel();
+    EXPECT_EQ(publishing->unlocked, QStringList{"Home"});
+    EXPECT_TRUE(log.contains("unlock calendar: Home failed with error: 401"));
+}
