@@ -1,0 +1,263 @@
+#include "daybrook/model/DyRemoteDocument.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyCalendarController.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/StringDyStringIDParsing.h"
+#include "daybrookLogic/Event.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/Log.h"
+#include "platform/core/PathText.h"
+#include "platform/core/PrivateTemporaryDirectory.h"
+#include "platform/core/URLText.h"
+
+#include <QFile>
+
+namespace {
+
+// A URL given as a URL or as text.
+QUrl urlValue(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QUrl>())
+        return value.toUrl();
+    const QString text = value.toString();
+    return text.isEmpty() ? QUrl() : platform::URLText::urlWithString(text);
+}
+
+QString urlText(const QUrl& url) { return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString(); }
+
+} // namespace
+
+DyRemoteDocument::DyRemoteDocument() = default;
+DyRemoteDocument::~DyRemoteDocument() = default;
+
+// ---------------------------------------------------------------- Class operations
+
+DyCalendarRef DyRemoteDocument::calendarWithIdentifier(const QString& identifier)
+{
+    return calendarFromDict({{QStringLiteral("title"), identifier}}, identifier);
+}
+
+DyCalendarRef DyRemoteDocument::calendarFromDict(const QVariantMap& dictionary, const QString& identifier)
+{
+    auto node = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+    willSetItem(*node, dictionary, identifier);
+    return DyCalendar::calendarWithCategory(node);
+}
+
+void DyRemoteDocument::willSetItem(DyXMLNode& node, const QVariantMap& dictionary, const QString& identifier)
+{
+    QString href = urlText(urlValue(dictionary.value(QStringLiteral("url"))));
+    if (href.isEmpty()) {
+        // A calendar package in the document's place, named after the identifier.
+        const QString place = pathForKey(identifier);
+        if (!place.isEmpty())
+            href = StringDyXMLURLStringExtensions::percentEscapeString(
+                DyXMLDocumentManager::keyForPathExtension(place, QStringLiteral("calendar")));
+    }
+    const QString uid = StringDyStringIDParsing::uidPart(identifier);
+    if (uid.isEmpty())
+        CategoryExtensions::uniqueID(node);
+    else
+        node.setStringValueForAttributeWithName(uid, QStringLiteral("uid"));
+    const QString title = StringDyXMLURLStringExtensions::percentEscapeString(dictionary.value(QStringLiteral("title")).toString());
+    if (!title.isEmpty())
+        node.setStringValueForAttributeWithName(title, QStringLiteral("name"));
+    if (dictionary.contains(QStringLiteral("local")))
+        node.setStringValueForAttributeWithName(urlText(urlValue(dictionary.value(QStringLiteral("local")))),
+                                                QStringLiteral("local"));
+    if (!href.isEmpty())
+        node.setStringValueForAttributeWithName(href, QStringLiteral("href"));
+    node.setStringValueForAttributeWithName(QStringLiteral("true"), QStringLiteral("display"));
+    node.setStringValueForAttributeWithName(QStringLiteral("calendar"), QStringLiteral("type"));
+}
+
+QString DyRemoteDocument::pathForKey(const QString& key)
+{
+    // The identifier comes from outside (a sync engine, a new uid): one safe
+    // name in the process's own folder, never a shared one.
+    const QString folder = platform::PrivateTemporaryDirectory::path();
+    if (folder.isEmpty())
+        return QString();
+    return urlText(platform::URLText::fileURLWithPath(platform::PathText::stringByAppendingPathComponent(
+        folder, platform::PathText::safePathComponent(StringDyStringIDParsing::uidPart(key)))));
+}
+
+QString DyRemoteDocument::pathForKey(const QString& key, const QString& entity)
+{
+    const QString place = pathForKey(key);
+    return place.isEmpty() ? QString() : DyXMLDocumentManager::keyForPath(place, entity);
+}
+
+// ---------------------------------------------------------------- Making
+
+DyCalendarRef DyRemoteDocument::newCalendarWithIdentifier(const QString& identifier) const
+{
+    return calendarWithIdentifier(identifier);
+}
+
+void DyRemoteDocument::initWithIdentifier(const QString& identifier, const DyCalendarRef& calendar)
+{
+    DY_ASSERT(!identifier.isEmpty(), QStringLiteral("identifier required"));
+    setIdentifier(identifier);
+    const DyCalendarRef own = calendar ? calendar : newCalendarWithIdentifier(identifier);
+    willInitWithIdentifier(identifier);
+    setCalendar(own);
+}
+
+std::shared_ptr<DyCalendarDocument> DyRemoteDocument::self() { return sharedAs<DyCalendarDocument>(); }
+
+QString DyRemoteDocument::documentRepositoryName() const
+{
+    const QString place = pathForKey(m_identifier);
+    return place.isEmpty() ? QString() : DyXMLDocumentManager::keyForPathExtension(place, extension());
+}
+
+QString DyRemoteDocument::treeKey() const
+{
+    const QString name = documentRepositoryName();
+    return name.isEmpty() ? QString() : DyXMLDocumentManager::keyForPath(name, QStringLiteral("categories"));
+}
+
+// ---------------------------------------------------------------- Calendars
+
+DyCalendarRef DyRemoteDocument::calendar() const
+{
+    return m_calendarModel ? m_calendarModel->calendar() : m_calendar;
+}
+
+void DyRemoteDocument::replaceModel(const DyCalendarRef& calendar, const QUrl& documentURL)
+{
+    m_calendarModel = calendar ? CalendarModel::makeWithCalendar(calendar, documentURL) : nullptr;
+}
+
+void DyRemoteDocument::setCalendar(const DyCalendarRef& calendar)
+{
+    if (calendar && calendar == this->calendar())
+        return;
+    const DyCalendarRef old = m_calendarModel ? m_calendarModel->calendar() : nullptr;
+    if (old && calendar) {
+        const QUrl newURL = calendar->url();
+        const QUrl oldURL = old->url();
+        if (!newURL.isValid() || (oldURL.isValid() && URLDyURLComparisonSupport::isEqual(newURL, oldURL))) {
+            // The same calendar in a new object: it goes on where the old one was.
+            if (old->category())
+                calendar->setCategory(old->category());
+            else if (!newURL.isValid())
+                calendar->setURL(oldURL);
+            calendar->setStatus(old->status());
+            calendar->setDataFromLoad(old->dataFromLoad());
+        }
+    }
+    m_calendar = calendar;
+    replaceModel(calendar, calendar ? calendar->originalURL() : QUrl());
+    if (m_calendarModel) {
+        m_calendarModel->setCalendar(calendar);
+        m_calendarModel->setSelectedDocumentPath(documentRepositoryName());
+    }
+}
+
+void DyRemoteDocument::willPrepareLoad(const DyCalendarRef& calendar, const DyXMLNodeRef&)
+{
+    if (!calendar)
+        return;
+    calendar->setStatus(DyCalendar::Refresh);
+    if (const DyXMLNodeRef& node = calendar->category())
+        node->setStringValueForAttributeWithName(QStringLiteral("true"), QStringLiteral("display"));
+}
+
+void DyRemoteDocument::setCalendars(const std::optional<DyCalendarList>& calendars)
+{
+    m_calendars = calendars;
+    const DyCalendarRef own = calendar();
+    const DyXMLNodeRef group = own ? own->category() : nullptr;
+    willResetDocument();
+    if (group)
+        for (const DyXMLNodeRef& child : group->childEnumerator())
+            group->removeChild(child);
+
+    auto& tree = DyCalendarController::sharedController();
+    for (const DyCalendarRef& shown : m_calendars.value_or(DyCalendarList())) {
+        if (!shown)
+            continue;
+        const DyXMLNodeRef node = shown->category();
+        willPrepareLoad(shown, node ? tree.categorySimilar(node) : nullptr);
+        if (group && node)
+            group->appendChild(node);
+    }
+    willPrepareLoad(own, group ? tree.categorySimilar(group) : nullptr);
+
+    if (group) {
+        // The document's own category tree, read like any other under its key.
+        const auto document = DyXMLEditingContext::documentWithElements(DyXMLNodeList{group}, QStringLiteral("categories"));
+        const QString key = treeKey();
+        if (document && !key.isEmpty())
+            DyXMLDocumentManager::sharedDocumentManager().setDocument(document, key);
+    }
+    registerCalendars(m_calendars);
+    if (own && m_calendars && !m_calendars->empty())
+        own->setStatus(DyCalendar::Loaded);
+
+    const QString name = documentRepositoryName();
+    replaceModel(own, platform::URLText::urlWithString(name));
+    if (m_calendarModel)
+        m_calendarModel->setSelectedDocumentPath(name);
+    tree.startLoadForDocument(self());
+}
+
+void DyRemoteDocument::registerCalendars(const std::optional<DyCalendarList>& calendars)
+{
+    auto& manager = DyCalendarManager::sharedCalendarManager();
+    const auto document = self();
+    manager.releaseCalendarsForDocument(document);
+    if (const DyCalendarRef own = calendar())
+        manager.registerCalendar(own, document);
+    for (const DyCalendarRef& shown : calendars.value_or(DyCalendarList()))
+        if (shown)
+            manager.registerCalendar(shown, document);
+}
+
+void DyRemoteDocument::close()
+{
+    willResetDocument();
+    DyCalendarManager::sharedCalendarManager().releaseCalendarsForDocument(self());
+}
+
+// ---------------------------------------------------------------- Loading callbacks
+
+void DyRemoteDocument::URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL)
+{
+    setData(data, url, alternateURL);
+}
+
+void DyRemoteDocument::URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL)
+{
+    setData(QByteArray(), url, alternateURL);
+}
+
+void DyRemoteDocument::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString&, const QUrl& alternateURL)
+{
+    setData(QByteArray(), url, alternateURL);
+}
+
+void DyRemoteDocument::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL)
+{
+    QByteArray bytes = data;
+    if (bytes.isNull() && url.isLocalFile()) {
+        QFile file(url.toLocalFile());
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        else
+            platform::log(QStringLiteral("DyRemoteDocument: can't read %1").arg(url.toLocalFile()));
+    }
+    if (m_calendarModel)
+        m_calendarModel->setData(bytes, url, platform::PathText::pathExtension(url.path()), alternateURL);
+}
