@@ -61,8 +61,10 @@ QString CalendarModel::keyForEvent(const Event& event)
 
 QString CalendarModel::recuridStoreKey(const Event& event)
 {
-    const QString key = keyForEvent(event);
-    return key.isNull() ? QString() : event.uid() + QChar(0x1f) + key;
+    // The occurrence start by the wall clock, as the expansion compares it,
+    // so that one moment written in two formats is one key.
+    const CalendarDate date = dateForEvent(event);
+    return date.isValid() ? event.uid() + QChar(0x1f) + date.ignoringTimeZone().description() : QString();
 }
 
 bool CalendarModel::isSameCalendar(const Event& event, const Event& other)
@@ -283,8 +285,12 @@ void CalendarModel::updateAllModelsForRepeatedEvent(const EventRef& event)
         RecurrenceLogging::startLoggingRule();
         for (const auto& [monthKey, month] : m_monthDict)
             for (const DayModelRef& day : month->dayModels())
-                if (!day->containsEvent(*event) && RecurrenceValidation::isRepeatedOnDay(*event, day->date()))
+                if (!day->containsEvent(*event) && RecurrenceValidation::isRepeatedOnDay(*event, day->date())) {
                     insertEventToDayModel(event, day);
+                    // The series' start is not its start on this day, so
+                    // the day is put in order by its occurrences.
+                    day->sortEvents();
+                }
         RecurrenceLogging::endLoggingRule();
         updateRecuridModels();
     } else if (event->recurid().isValid()) {
