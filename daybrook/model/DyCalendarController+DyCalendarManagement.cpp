@@ -2,41 +2,30 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "platform/core/ClassRegistry.h"
 
-std::optional<DyCalendarController::DocumentDictionary> DyCalendarController::documentsWithData(const QByteArray& data)
+std::optional<DyCalendarController::ConvertedCalendar> DyCalendarController::documentsWithData(const QByteArray& data)
 {
     const QString className = DyXMLDocumentManager::converterClassForType(DyiCalendarDocumentType);
-    if (className.isNull())
-        return std::nullopt;
-    const auto converter = platform::ClassRegistry<DyXMLDocumentConverter>::shared().create(className);
+    const auto converter =
+        className.isNull() ? nullptr : platform::ClassRegistry<DyXMLDocumentConverter>::shared().create(className);
     if (!converter)
         return std::nullopt;
     converter->initWithData(data, QUrl());
-    const auto converted = converter->convertedDocuments();
-    if (!converted)
-        return std::nullopt;
-    // Each converted document holds one entity element, which names it.
-    DocumentDictionary documents;
-    for (const auto& document : *converted)
-        for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")})
-            if (document && document->elementWithName(entity))
-                documents[entity] = document;
-    return documents.empty() ? std::nullopt : std::optional<DocumentDictionary>(std::move(documents));
+    return converter->convertedDocumentsByEntity();
 }
 
-bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const DocumentDictionary& documents)
+bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const ConvertedCalendar& documents)
 {
     const QString uri = calendar ? URLDyFileURLExtension::absoluteString(calendar->usedURL()) : QString();
-    if (documents.empty() || uri.isEmpty())
+    if (documents.documents.size() + (documents.configDict ? 1 : 0) < 2 || uri.isEmpty())
         return false;
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
-    for (const auto& [entity, document] : documents)
-        if (document)
-            registry.setDocument(document, DyXMLDocumentManager::keyForPath(uri, entity));
+    for (auto it = documents.documents.cbegin(); it != documents.documents.cend(); ++it)
+        if (it.value())
+            registry.setDocument(it.value(), DyXMLDocumentManager::keyForPath(uri, it.key()));
     return true;
 }
 

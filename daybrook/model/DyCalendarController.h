@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLNode.h"
+#include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "platform/core/Object.h"
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -33,8 +33,8 @@ struct Notification;
 // "ics" and "vcs".
 class DyCalendarController : public platform::Object {
 public:
-    // Entity name ("events", "todos", "notes") → converted document.
-    using DocumentDictionary = std::map<QString, std::shared_ptr<DyXMLDocument>>;
+    // Converted entity documents by entity name, and the converter's configuration.
+    using ConvertedCalendar = DyXMLDocumentConverter::ConvertedCalendar;
 
     QString className() const override;
     // Made on first use: reads the tree and observes "DySyncFinished" from
@@ -139,11 +139,12 @@ public:
     // --- DyCalendarManagement
     // iCalendar data converted to entity documents; nothing without an
     // iCalendar converter or when nothing could be converted.
-    static std::optional<DocumentDictionary> documentsWithData(const QByteArray& data);
+    static std::optional<ConvertedCalendar> documentsWithData(const QByteArray& data);
     // Registers the documents in place of the calendar's (under the entity
-    // keys of its used URL); nothing is written or posted. False for no
-    // documents or a calendar without URL.
-    static bool replaceCalendar(const DyCalendarRef& calendar, const DocumentDictionary& documents);
+    // keys of its used URL); nothing is written or posted. False, and
+    // nothing replaced, for a conversion with fewer than two entries (the
+    // configuration counts as one) or a calendar without URL.
+    static bool replaceCalendar(const DyCalendarRef& calendar, const ConvertedCalendar& documents);
     static bool replaceCalendarWithData(const DyCalendarRef& calendar, const QByteArray& data);
 
 private:

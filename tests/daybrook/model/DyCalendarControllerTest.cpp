@@ -225,6 +225,13 @@ TEST_F(DyCalendarControllerTest, AnEmptyTreeIsAnAssertionFailure)
     EXPECT_FALSE(controller().categoryMatchingID(nullptr, QStringLiteral("A")));
     EXPECT_FALSE(controller().calendarsToSync());
     EXPECT_FALSE(controller().calendarsToLoadForDocument(SessionDocument(QStringLiteral("/x/A.calendar"))));
+
+    // A sync session ending then: the failure is reported, the poster goes on.
+    failures.clear();
+    auto session = std::make_shared<SessionDocument>(QStringLiteral("SyncSession"));
+    platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("DySyncFinished"),
+                                                                       QVariant::fromValue(platform::ObjectRef(session)));
+    EXPECT_EQ(failures, QStringList({QStringLiteral("No categories found")}));
 }
 
 TEST_F(DyCalendarControllerTest, OpensTheDocumentOfANodeWithTheTypeOfItsFile)
@@ -470,20 +477,47 @@ TEST_F(DyCalendarSyncMergeTest, NewCalendarsBecomeTheFirstChildrenOfTheDefaultCa
     EXPECT_EQ(toggled.value(QStringLiteral("Sender")).value<platform::ObjectRef>().get(), &controller());
 }
 
+namespace {
+// Converts any bytes to an events document holding one appointment whose
+// uid is the text, and an empty to-do document; nothing for no bytes.
+class TestICalendarConverter : public DyXMLDocumentConverter {
+public:
+    bool canConvertToType(const QString& type) const override { return type == DyiCalendarDocumentType; }
+    std::optional<DocumentList> convertedDocuments() override
+    {
+        if (data().isEmpty())
+            return std::nullopt;
+        return DocumentList{DyXMLDocument::documentWithString(
+                                QStringLiteral("<events><Appointment uid=\"%1\"/></events>").arg(QString::fromUtf8(data()))),
+                            DyXMLDocument::documentWithString(QStringLiteral("<todos/>"))};
+    }
+};
+} // namespace
+
 TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
 {
-    const auto calendar = DyCalendar::calendarWithURL(platform::URLText::urlWithString(QStringLiteral("http://dav.example.org/cal/shared.ics")));
-    auto events = DyXMLDocument::documentWithString(QStringLiteral("<events><Appointment uid=\"NEW-1\"/></events>"));
-    auto todos = DyXMLDocument::documentWithString(QStringLiteral("<todos/>"));
-    ASSERT_TRUE(DyCalendarController::replaceCalendar(calendar, {{QStringLiteral("events"), events}, {QStringLiteral("todos"), todos}}));
+    DyXMLDocumentManager::registerDocumentConverter<TestICalendarConverter>(QStringLiteral("TestICalendarConverter"));
+    const QString uri = QStringLiteral("http://dav.example.org/cal/shared.ics");
+    const auto calendar = DyCalendar::calendarWithURL(platform::URLText::urlWithString(uri));
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
-    const QString key = DyXMLDocumentManager::keyForPath(QStringLiteral("http://dav.example.org/cal/shared.ics"), QStringLiteral("events"));
-    EXPECT_EQ(registry.documentForKey(key), events);
-    EXPECT_EQ(events->name(), key);
+    const QString eventsKey = DyXMLDocumentManager::keyForPath(uri, QStringLiteral("events"));
+    const QString todosKey = DyXMLDocumentManager::keyForPath(uri, QStringLiteral("todos"));
 
-    // Nothing to put in place, or no place: nothing replaced.
-    EXPECT_FALSE(DyCalendarController::replaceCalendar(calendar, {}));
-    EXPECT_FALSE(DyCalendarController::replaceCalendar(std::make_shared<DyCalendar>(), {{QStringLiteral("todos"), todos}}));
-    EXPECT_EQ(registry.documentForKey(key), events);
-    registry.forgetDocumentFromURL(platform::URLText::urlWithString(key));
+    ASSERT_TRUE(DyCalendarController::replaceCalendarWithData(calendar, QByteArrayLiteral("NEW-1")));
+    const auto events = registry.documentForKey(eventsKey);
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->name(), eventsKey);
+    EXPECT_TRUE(events->description().contains(QStringLiteral("NEW-1")));
+    EXPECT_TRUE(registry.documentForKey(todosKey));
+
+    // Nothing converted, a single entry, or no place: the registered documents stay.
+    EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(calendar, QByteArray()));
+    DyCalendarController::ConvertedCalendar single;
+    single.documents.insert(QStringLiteral("events"), DyXMLDocument::documentWithString(QStringLiteral("<events/>")));
+    EXPECT_FALSE(DyCalendarController::replaceCalendar(calendar, single));
+    EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(std::make_shared<DyCalendar>(), QByteArrayLiteral("OTHER")));
+    EXPECT_EQ(registry.documentForKey(eventsKey), events);
+
+    registry.forgetDocumentFromURL(platform::URLText::urlWithString(eventsKey));
+    registry.forgetDocumentFromURL(platform::URLText::urlWithString(todosKey));
 }
