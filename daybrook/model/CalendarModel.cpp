@@ -177,8 +177,6 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
     registerDocumentPath(path);
     const DyCalendarRef registered = calendarForPath(path);
     m_calendar = registered ? registered : calendar;
-    if (m_calendar && m_selectedDocumentPath.isEmpty())
-        setSelectedDocumentPath(path);
 
     bool loaded = false;
     DyXMLEditingContext& context = editingContext();

@@ -686,3 +686,35 @@ TEST_F(CalendarModelDocumentsTest, ClosingUnlocksSharedCalendars)
     EXPECT_EQ(publishing->unlocked, QStringList{"Home"});
     EXPECT_TRUE(log.contains("unlock calendar: Home failed with error: 401"));
 }
+
+// A calendar read from a server has no file of its own to save to: its
+// address never becomes a path on this machine.
+TEST_F(CalendarModelDocumentsTest, RemoteCalendarIsNeverWrittenAsAPath)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home");
+    const QString remote = "http://example.org/feeds/Team.ics";
+    auto node = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+    node->setStringValueForAttributeWithName("team", "uid");
+    node->setStringValueForAttributeWithName(remote, "href");
+    node->setStringValueForAttributeWithName("Team", "name");
+    m_nodes.push_back(node);
+    auto team = DyCalendar::calendarWithCategory(node);
+    manager().registerCalendar(team, m_document);
+    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    model->setData("EVENT:team-1\n", QUrl(remote));
+    m_opened.append(remote);
+    auto item = std::make_shared<Appointment>();
+    item->setUid("team-2");
+    context().insertObject(item, remote, "events");
+    ASSERT_TRUE(model->hasChangesForDocumentPath(remote));
+
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    platform::LogCapture log;
+    QString error;
+    EXPECT_FALSE(model->commitChangesToFile(home.folder, kXMLType, {}, &error));
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(log.contains("subURL: can't writeToFile: " + remote));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("http:"))) << "nothing written under the address";
+    EXPECT_TRUE(model->hasChangesForDocumentPath(remote));
+}
