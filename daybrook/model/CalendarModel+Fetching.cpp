@@ -300,8 +300,6 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     for (const DayModelRef& day : m_days)
         if (day)
             visible[DayModel::keyForDate(day->date())] = day;
-    if (visible.empty())
-        return;
     const QString path = urlText(url);
 
     // What the calendar showed before goes, also from the cached days that
@@ -317,6 +315,8 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
         for (const DayModelRef& day : cached)
             if (!visible.count(DayModel::keyForDate(day->date())))
                 day->setNeedsFetch(true);
+    if (visible.empty())
+        return;
 
     const std::optional<DayModelDict> outer = std::move(m_dayModelsToFetch);
     m_dayModelsToFetch = visible;
@@ -354,12 +354,10 @@ void CalendarModel::forgetEventsOfCalendar(const QString& documentKey, const Day
     if (m_timelessEvents)
         std::erase_if(*m_timelessEvents, isForgotten);
     if (m_recuridEvents) {
-        std::vector<EventRef> replacements;
-        for (const auto& [key, entry] : m_recuridEvents->entries)
-            if (isForgotten(entry.replacingEvent) || isForgotten(entry.recurringEvent))
-                replacements.push_back(entry.replacingEvent);
-        for (const EventRef& replacement : replacements)
-            removeRecuridEvent(*replacement);
+        std::erase_if(m_recuridEvents->entries, [&](const auto& keyed) {
+            return isForgotten(keyed.second.replacingEvent) || isForgotten(keyed.second.recurringEvent);
+        });
+        m_recuridEvents->reindex();
     }
 }
 
@@ -395,8 +393,14 @@ void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
     const EventRef item = qualifiedEvent(element);
     if (!item)
         return;
+    if (isTimeless(*item))
+        return;
+    // Only days already built take the item: a day built later reads it
+    // with the rest (fetching each item's days here would read every
+    // calendar once per item).
     bool appended = false;
-    for (const DayModelRef& day : dayModelsForEvent(*item).value_or(DayModelList())) {
+    for (const CalendarDate& date : visitedDates(firstDateOf(*item), lastDayOf(*item), nextDayOf)) {
+        const DayModelRef day = dayModelForDate(date);
         if (day && !day->containsEvent(*item)) {
             day->insertEvent(item);
             appended = true;

@@ -165,9 +165,7 @@ void CalendarModel::removeRecuridEvent(const Event& event, bool)
         return;
     auto& entries = m_recuridEvents->entries;
     entries.erase(entries.begin() + std::ptrdiff_t(*position));
-    m_recuridEvents->positions.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        m_recuridEvents->positions[entries[i].first].push_back(i);
+    m_recuridEvents->reindex();
 }
 
 CalendarModel::EventRef CalendarModel::repeatedEventForRecuridEvent(const Event& event) const

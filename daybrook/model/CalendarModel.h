@@ -415,6 +415,13 @@ private:
     struct RecuridStore {
         std::vector<std::pair<QString, RecuridEntry>> entries;
         QHash<QString, std::vector<std::size_t>> positions;
+        // Builds the index again after entries were removed.
+        void reindex()
+        {
+            positions.clear();
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                positions[entries[i].first].push_back(i);
+        }
     };
     std::optional<RecuridStore> m_recuridEvents;
     // The days one fetch or refetch fills span this range; elements outside

@@ -309,6 +309,28 @@ TEST_F(CalendarModelFetchingTest, LateDataIsAddedByARefetchAndUnloadingRemovesIt
     EXPECT_TRUE(!model->repeatedEvents() || model->repeatedEvents()->empty());
 }
 
+TEST_F(CalendarModelFetchingTest, AnAddedCalendarsItemsJoinTheBuiltDaysAndLeaveWithItsDocument)
+{
+    m_model->buildWeekModelForDate(date(2026, 12, 14));
+    const QUrl extra = writeCalendar(QStringLiteral("Extra"), QStringLiteral(R"(
+        <Appointment startTime="2026-12-15 07:00:00" endTime="2026-12-15 07:30:00" uid="coffee"/>
+        <Appointment startTime="2027-02-01 07:00:00" endTime="2027-02-01 07:30:00" uid="february"/>
+        <Appointment startTime="2026-12-14 06:00:00" endTime="2026-12-14 06:15:00" uid="stretch">
+            <recurrence frequence="daily" interval="1"/>
+        </Appointment>)"));
+    load(extra);
+    const auto count = progressDuring([&] { m_model->addEventsForDocumentURLString(urlText(extra)); });
+    EXPECT_EQ(count.starts + count.ends, 0); // no fetch
+    EXPECT_TRUE(itemIn(m_model->dayModelForDate(date(2026, 12, 15)), QStringLiteral("coffee")));
+    for (const auto& day : m_model->days())
+        EXPECT_TRUE(itemIn(day, QStringLiteral("stretch"))) << DayModel::keyForDate(day->date()).toStdString();
+    EXPECT_FALSE(m_model->dayModelForDate(date(2027, 2, 1)));
+
+    m_model->removeEventsForDocumentURLString(urlText(extra) + QStringLiteral("/events.xml"));
+    EXPECT_EQ(uidsOf(m_model->dayModelForDate(date(2026, 12, 15))), "multi night");
+    EXPECT_EQ(uidsOf(m_model->dayModelForDate(date(2026, 12, 20))), "-");
+}
+
 TEST_F(CalendarModelFetchingTest, RefetchingADayOutsideTheRangeFetchesItAndTheRangeAgain)
 {
     m_model->buildWeekModelForDate(date(2026, 12, 14));
