@@ -1,6 +1,9 @@
 #include "EventsGenerator.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -94,4 +97,25 @@ QByteArray generateEventsDocument(int count, unsigned seed)
     }
     out += QStringLiteral("\n</events>\n");
     return out.toUtf8();
+}
+
+bool writeCalendarPackage(const QString& folder, const QByteArray& events)
+{
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile out(QDir(folder).filePath(name));
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+            return true;
+        std::fprintf(stderr, "can't write %s\n", qPrintable(out.fileName()));
+        return false;
+    };
+    const auto empty = [](const char* entity) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                              "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n\n<%1/>\n")
+            .arg(QLatin1String(entity))
+            .toUtf8();
+    };
+    QDir().mkpath(folder);
+    return write(QStringLiteral("events.xml"), events) && write(QStringLiteral("todos.xml"), empty("todos")) &&
+           write(QStringLiteral("notes.xml"), empty("notes"));
 }

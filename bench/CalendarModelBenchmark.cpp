@@ -1,0 +1,282 @@
+// The calendar model over a generated calendar package of N appointments, 200
+// of them repeated (daily, weekly, monthly and yearly rules running through
+// every generated year): opening the calendar, building a month, a week and
+// a year (each build fetches again), and changing one item's times with the
+// refiling of its days. For comparison, one fetch: a single pass over the
+// calendar's elements that reads every item's start.
+//
+// After the runs a table per size shows what a month build costs beyond
+// that one pass; it should stay about the same when the calendar grows.
+
+#include "EventsGenerator.h"
+#include "TimeRecordingReporter.h"
+
+#include "DyFoundation/DayUtilities.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrookLogic/Event.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/Log.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using platform::CalendarDate;
+
+constexpr int kRepeatedItems = 200;
+
+DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
+
+CalendarDate day(int year, int month, int dayOfMonth, int hour = 0)
+{
+    return CalendarDate::dateWithYear(year, month, dayOfMonth, hour, 0, 0);
+}
+
+// The generated document without its own repetitions, then kRepeatedItems
+// repeated appointments of our own, so that every size has the same ones.
+QByteArray eventsWithRepeatedItems(int count)
+{
+    QString text = QString::fromUtf8(generateEventsDocument(count - kRepeatedItems));
+    text.remove(QRegularExpression(QStringLiteral("\\n\\t<recurrence [^>]*/>")));
+    text.remove(QRegularExpression(QStringLiteral("\\n\\t<recurrence [^>]*>.*?</recurrence>"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    static const char* const rules[] = {
+        "frequence=\"daily\" interval=\"%1\"",
+        "frequence=\"weekly\" interval=\"%1\" byDay=\"mo,th\"",
+        "frequence=\"monthly\" interval=\"%1\"",
+        "frequence=\"yearly\" interval=\"%1\"",
+    };
+    QString repeated;
+    for (int i = 0; i < kRepeatedItems; ++i) {
+        const QString rule = QString::fromLatin1(rules[i % 4]).arg(1 + i % 5);
+        repeated += QStringLiteral("\n    <Appointment startTime=\"2020-01-%1 %2:00:00\" endTime=\"2020-01-%1 %2:45:00\" "
+                                   "uid=\"R-%3\" status=\"confirmed\">\n\t<summary>Repeated %3</summary>\n"
+                                   "\t<recurrence %4 until=\"2045-12-31\"/>\n    </Appointment>")
+                        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                        .arg(7 + i % 12, 2, 10, QLatin1Char('0'))
+                        .arg(i)
+                        .arg(rule);
+    }
+    text.replace(QStringLiteral("\n</events>"), repeated + QStringLiteral("\n</events>"));
+    return text.toUtf8();
+}
+
+// A calendar package in a temporary folder and the calendar that names it.
+class Package {
+public:
+    explicit Package(int count)
+    {
+        const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
+        writeCalendarPackage(folder, eventsWithRepeatedItems(count));
+        url = URLDyFileURLExtension::fileURLWithResolvedPath(folder);
+        path = URLDyFileURLExtension::absoluteString(url);
+    }
+    ~Package() { close(); }
+
+    void close() const { context().closeDocumentsForPath(path, CalendarModel::entities()); }
+    std::shared_ptr<CalendarModel> open() const
+    {
+        return CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
+    }
+
+    QUrl url;
+    QString path;
+
+private:
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            std::fprintf(stderr, "can't write %s\n", qPrintable(file));
+    }
+    QTemporaryDir m_folder;
+};
+
+// A day of the generated calendar (the generator fills 28 days a month with
+// 3 items a day from 2020 on): day 550, 19 August 2021, or the middle of a
+// smaller calendar. Every month there holds the same number of items.
+CalendarDate buildDate(int count)
+{
+    const int index = std::min(550, (count - kRepeatedItems) / 6);
+    return day(2020 + index / 336, 1 + (index / 28) % 12, 1 + index % 28, 12);
+}
+
+std::size_t itemsIn(const CalendarModel& model)
+{
+    std::size_t items = 0;
+    for (const auto& dayModel : model.days())
+        items += dayModel->events().size();
+    return items;
+}
+
+void BM_OpenCalendar(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    for (auto _ : state) {
+        package.close();
+        const auto model = package.open();
+        if (!model->hasData())
+            state.SkipWithError("the calendar did not open");
+        benchmark::DoNotOptimize(model.get());
+    }
+}
+
+// The reference: one pass over every element that reads the item's start.
+void BM_OneFetch(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    const auto model = package.open();
+    model->buildMonthModelForDate(buildDate(int(state.range(0)))); // binds every element to its item
+    std::size_t dated = 0;
+    for (auto _ : state) {
+        dated = 0;
+        context().enumerateObjectsInDocumentPath(package.path, CalendarModel::entities(), [&](const DyXMLNodeRef& element) {
+            if (element->valueForKey(QStringLiteral("startTime")).isValid())
+                ++dated;
+        });
+        benchmark::DoNotOptimize(dated);
+    }
+    state.counters["items"] = double(dated);
+}
+
+template <class Build> void runBuild(benchmark::State& state, Build build)
+{
+    Package package(int(state.range(0)));
+    const auto model = package.open();
+    const CalendarDate date = buildDate(int(state.range(0)));
+    build(*model, date, false); // the first build binds the items
+    for (auto _ : state)
+        build(*model, date, true);
+    state.counters["days"] = double(model->days().size());
+    state.counters["filed"] = double(itemsIn(*model));
+}
+
+void BM_BuildMonth(benchmark::State& state)
+{
+    runBuild(state, [](CalendarModel& model, const CalendarDate& date, bool force) {
+        model.buildMonthModelForDate(date, force);
+    });
+}
+
+void BM_BuildWeek(benchmark::State& state)
+{
+    runBuild(state, [](CalendarModel& model, const CalendarDate& date, bool force) {
+        model.buildWeekModelForDate(date, force);
+    });
+}
+
+void BM_BuildYear(benchmark::State& state)
+{
+    runBuild(state, [](CalendarModel& model, const CalendarDate& date, bool force) {
+        model.buildYearModelForDate(date, force);
+    });
+}
+
+// Moves one appointment of the built month between two days and back, in
+// the order the editing layer uses: the days it leaves and enters, the new
+// times, the refiling and the store.
+void BM_ChangeOneItemAndRefile(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    const auto model = package.open();
+    const CalendarDate date = buildDate(int(state.range(0)));
+    model->buildMonthModelForDate(date);
+    CalendarModel::EventRef item;
+    if (const auto dayModel = model->dayModelForDate(date))
+        for (const auto& event : dayModel->events())
+            if (!event->recurrence() && event->hasStartTime()) {
+                item = event;
+                break;
+            }
+    if (!item) {
+        state.SkipWithError("no item on the day");
+        return;
+    }
+    int shift = 1;
+    for (auto _ : state) {
+        const CalendarDate start = item->startTime().dateByAddingYears(0, 0, shift, 0, 0, 0);
+        const CalendarDate end = item->endTime().dateByAddingYears(0, 0, shift, 0, 0, 0);
+        QStringList keys;
+        if (!model->modelsNeedsUpdateEvent(item.get(), start, end, &keys)) {
+            state.SkipWithError("the change was not seen");
+            break;
+        }
+        const auto entering = model->modelsToInsertEvent(*item, start, end);
+        const auto leaving = model->modelsToDeleteEvent(*item, start, end);
+        if (leaving && !leaving->empty())
+            model->deleteEventModels(item, *leaving);
+        model->setEvent(item, start, end, keys);
+        if (entering && !entering->empty())
+            model->insertEventModels(item, *entering);
+        model->updateEvent(item);
+        shift = -shift;
+    }
+    const auto filed = model->dayModelForDate(item->startTime());
+    if (!filed || filed->indexOfEvent(*item) == DayModel::NotFound)
+        state.SkipWithError("the item was not refiled");
+}
+
+void printSummary(const TimeRecordingReporter& reporter, const std::vector<int>& sizes)
+{
+    std::printf("\nCalendar model, times in ms (a month build beyond one fetch should not grow with N):\n");
+    std::printf("%8s %10s %10s %12s %12s %10s %10s %14s\n", "N", "open", "one fetch", "build month", "month-fetch",
+                "week", "year", "change+refile");
+    for (int n : sizes) {
+        const double month = reporter.time("BM_BuildMonth", n);
+        const double fetch = reporter.time("BM_OneFetch", n);
+        std::printf("%8d %10.2f %10.2f %12.2f %12.2f %10.2f %10.2f %14.4f\n", n, reporter.time("BM_OpenCalendar", n),
+                    fetch, month, month - fetch, reporter.time("BM_BuildWeek", n), reporter.time("BM_BuildYear", n),
+                    reporter.time("BM_ChangeOneItemAndRefile", n));
+    }
+    const double small = reporter.time("BM_BuildMonth", sizes.front()) - reporter.time("BM_OneFetch", sizes.front());
+    const double large = reporter.time("BM_BuildMonth", sizes.back()) - reporter.time("BM_OneFetch", sizes.back());
+    if (small > 0)
+        std::printf("month build beyond one fetch, N=%d / N=%d: %.2f (flat: about 1; the calendar grew %.1fx)\n",
+                    sizes.back(), sizes.front(), large / small, double(sizes.back()) / sizes.front());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {});
+    CalendarDate::setDefaultTimeZone(QTimeZone::utc());
+
+    std::vector<int> sizes = {5000, 10000, 20000};
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--smoke") == 0) {
+            sizes = {kRepeatedItems + 100, kRepeatedItems + 200};
+            *it = minTime;
+            break;
+        }
+    for (int n : sizes) {
+        benchmark::RegisterBenchmark("BM_OpenCalendar", BM_OpenCalendar)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_OneFetch", BM_OneFetch)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BuildMonth", BM_BuildMonth)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BuildWeek", BM_BuildWeek)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BuildYear", BM_BuildYear)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ChangeOneItemAndRefile", BM_ChangeOneItemAndRefile)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    TimeRecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter, sizes);
+    benchmark::Shutdown();
+    return 0;
+}
