@@ -376,6 +376,18 @@ TEST_F(CalendarModelFetchingTest, DayModelsForAnItemFetchTheDaysItCovers)
     // outside the range on screen.
     EXPECT_EQ(uidsOf((*days)[1]), "trip mid");
 
+    // The days an item would be filed under, made up where not built; an
+    // end at midnight belongs to the day before.
+    const auto later = appointment(QStringLiteral("later"), date(2027, 3, 1, 22), 26 * 3600);
+    const auto supposed = m_model->supposedDayModelsForEvent(*later);
+    ASSERT_TRUE(supposed);
+    EXPECT_EQ(supposed->size(), 2u);
+    EXPECT_TRUE(supposed->count(QStringLiteral("2027/03/02")));
+    EXPECT_FALSE(m_model->dayModelForDate(date(2027, 3, 1)));
+    const auto allday = itemIn(m_model->days().front(), QStringLiteral("allday"));
+    EXPECT_EQ(m_model->supposedDayModelsForEvent(*allday)->begin()->second, m_model->days().front());
+    EXPECT_EQ(m_model->supposedDayModelsForEvent(*allday)->size(), 1u);
+
     // A cached one-day item answers its day without a fetch.
     const auto nine = itemIn(m_model->days().front(), QStringLiteral("nine"));
     const auto count = progressDuring([&] { EXPECT_EQ(m_model->dayModelsForEvent(*nine)->size(), 1u); });
@@ -393,6 +405,14 @@ TEST_F(CalendarModelFetchingTest, CalendarsAndElementLists)
     EXPECT_EQ(model->elementsForEntity(QStringLiteral("events"))->size(), 9u);
     EXPECT_EQ(model->elementsForEntity(QStringLiteral("notes"))->size(), 1u);
     EXPECT_FALSE(model->elementsForEntity(QStringLiteral("todos")));
+
+    // The stored items of one day, in day order.
+    model->registerDocumentPath(urlText(m_home));
+    QStringList uids;
+    for (const auto& object : model->objectsForDate(date(2026, 12, 14, 12), QStringLiteral("events")).value_or(platform::ObjectList()))
+        uids.append(std::dynamic_pointer_cast<Event>(object)->uid());
+    EXPECT_EQ(uids.join(' '), "multi allday eight nine night");
+    EXPECT_FALSE(model->objectsForDate(date(2026, 12, 24), QStringLiteral("events")));
     EXPECT_FALSE(model->elementsForEntityInCalendar(QStringLiteral("events"),
                                                     DyCalendar::calendarWithURL(QUrl(urlText(m_home) + "x"))));
     try {

@@ -288,7 +288,11 @@ TEST_F(CalendarModelRecurrenceTest, ANewSeriesIsFiledIntoEveryCachedDayItOccursO
     EXPECT_EQ(days.join(QLatin1Char(' ')), "10 12 14 16 18 20 22 24 26 28 30");
     // In day order: 07:00 before the stand-up.
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 14))), "yoga standup");
+    EXPECT_EQ(model->allDayModelsForEvent(*yoga).size(), 11u);
     EXPECT_EQ(model->repeatedEventSimilar(*yoga), yoga);
+    const auto occurrence = model->addRepeatedTo(std::nullopt, range(12, 12))->front();
+    EXPECT_TRUE(model->containsEvent(*occurrence));
+    EXPECT_EQ(model->eventSimilar(occurrence), yoga);
     model->removeRepeatedEvent(*yoga);
     EXPECT_FALSE(model->repeatedEventSimilar(*yoga));
 }
