@@ -45,6 +45,7 @@ struct DyLoadEntry {
     QString status;
     DyCalendarRef calendar;
     QUrl localURL;     // the local copy of a remote calendar; invalid for local ones
+    QString urlText;   // url's absolute string, kept by the loader for its lookups
 
     bool isLocal() const;
     // {"url", "originalURL", "status", "calendar", "localURL"} ("localURL" only when there is one).

@@ -36,6 +36,15 @@ constexpr double kDownloadWatchdogSeconds = 180.0;
 
 bool sameURL(const QUrl& a, const QUrl& b) { return absoluteString(a) == absoluteString(b); }
 
+// Lookups compare absolute strings; an entry keeps its own.
+const QString& textOf(DyLoadEntry& entry)
+{
+    if (entry.urlText.isEmpty())
+        entry.urlText = absoluteString(entry.url);
+    return entry.urlText;
+}
+QString textOf(const DyLoadEntry& entry) { return entry.urlText.isEmpty() ? absoluteString(entry.url) : entry.urlText; }
+
 QVariant objectVariant(const platform::ObjectRef& object) { return object ? QVariant::fromValue(object) : QVariant(); }
 
 QString loggedURL(const QUrl& url) { return platform::URLText::stringWithoutUserInfo(url); }
@@ -86,6 +95,11 @@ void DyCalendarManager::resetLoading()
     if (m_worker.joinable())
         m_worker.join();
     ++m_generation; // what the old worker and loads handed over is dropped
+    {
+        std::lock_guard lock(m_handOverLock);
+        m_handOvers.clear();
+        m_handOverScheduled = false;
+    }
     m_threadLoadingDone = true;
     for (const auto& timer : m_retryTimers)
         timer->invalidate();
@@ -118,6 +132,36 @@ void DyCalendarManager::performOnMainThread(std::function<void()> work)
         if (alive.lock() && generation == m_generation)
             work();
     });
+}
+
+void DyCalendarManager::handOver(std::function<void()> work)
+{
+    bool schedule = false;
+    {
+        std::lock_guard lock(m_handOverLock);
+        m_handOvers.push_back(std::move(work));
+        schedule = !m_handOverScheduled;
+        m_handOverScheduled = true;
+    }
+    if (schedule)
+        performOnMainThread([this] { runNextHandOver(); });
+}
+
+void DyCalendarManager::runNextHandOver()
+{
+    std::function<void()> work;
+    {
+        std::lock_guard lock(m_handOverLock);
+        if (m_handOvers.empty()) {
+            m_handOverScheduled = false;
+            return;
+        }
+        work = std::move(m_handOvers.front());
+        m_handOvers.pop_front();
+    }
+    // The next one is queued behind whatever else the loop has to do.
+    performOnMainThread([this] { runNextHandOver(); });
+    work();
 }
 
 void DyCalendarManager::post(const QString& name, const QVariant& object, const QVariantMap& userInfo)
@@ -229,7 +273,7 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
         else if (scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"afp")
             continue;
 
-        DyLoadEntry probe{url, source, DyLoadStatus::Unloaded, calendar, QUrl()};
+        DyLoadEntry probe{url, source, DyLoadStatus::Unloaded, calendar, QUrl(), QString()};
         const QUrl localURL = probe.isLocal() ? QUrl() : localURLForCalendar(url, calendar);
 
         std::vector<DyLoadEntry> entries;
@@ -237,7 +281,8 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
             for (const QString& entity : kEntities)
                 entries.push_back({DyXMLEditingContext::URLForURL(url, entity), DyXMLEditingContext::URLForURL(source, entity),
                                    DyLoadStatus::Unloaded, calendar,
-                                   localURL.isValid() ? DyXMLEditingContext::URLForURL(localURL, entity) : QUrl()});
+                                   localURL.isValid() ? DyXMLEditingContext::URLForURL(localURL, entity) : QUrl(),
+                                   QString()});
         } else {
             probe.localURL = localURL;
             entries.push_back(probe);
@@ -247,10 +292,11 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
         std::vector<DyLoadEntry> added;
         for (auto& entry : entries) {
             bool reset = false;
+            const QString& text = textOf(entry);
             if (m_loadURLs)
                 for (auto& group : *m_loadURLs)
                     for (auto& listed : group.urlArray)
-                        if (!reset && sameURL(listed.url, entry.url) && isCanceledOrFailed(listed.status)) {
+                        if (!reset && isCanceledOrFailed(listed.status) && textOf(listed) == text) {
                             listed.status = DyLoadStatus::Unloaded;
                             reset = true;
                         }
@@ -339,9 +385,9 @@ void DyCalendarManager::threadLoadDocument(const LoadRequest& request)
         if (!entry->isLocal())
             continue; // suspended: the main thread fetches it after the worker
         const QUrl url = entry->url;
-        performOnMainThread([group, url] { post(DyURLWillStartLoading, url, group.dictionary()); });
+        handOver([group, url] { post(DyURLWillStartLoading, url, group.dictionary()); });
         const QByteArray bytes = readLocalResource(url);
-        performOnMainThread([this, url, bytes] {
+        handOver([this, url, bytes] {
             if (bytes.isEmpty()) {
                 cancelLoading(url);
                 return;
@@ -351,7 +397,7 @@ void DyCalendarManager::threadLoadDocument(const LoadRequest& request)
         });
     }
     m_isLoadingCalendarsInThread = false;
-    performOnMainThread([this, request] { threadDone(request); });
+    handOver([this, request] { threadDone(request); });
 }
 
 void DyCalendarManager::threadDone(const LoadRequest& request)
@@ -546,17 +592,19 @@ void DyCalendarManager::continueAfterRemoteLoad(const QUrl& url, const DyCalenda
 std::optional<DyLoadGroup> DyCalendarManager::changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
                                                             DyLoadEntry* before)
 {
+    const QString text = absoluteString(url);
     std::lock_guard lock(m_loadLock);
     if (!m_loadURLs)
         return std::nullopt;
     for (auto& group : *m_loadURLs) {
         bool found = false;
         for (auto& entry : group.urlArray)
-            if (sameURL(entry.url, url)) {
+            if (textOf(entry) == text) {
                 if (!found && before)
                     *before = entry;
                 found = true;
                 change(entry);
+                entry.urlText = absoluteString(entry.url); // a redirect renames the entry
             }
         if (found)
             return group;
@@ -739,16 +787,18 @@ void DyCalendarManager::checkFinishedURL(const QUrl& url)
     };
     std::vector<Counted> counted;
     {
+        const QString documentPath = url.isValid() ? URLDyURLComparisonSupport::documentPath(url) : QString();
         std::lock_guard lock(m_loadLock);
         if (!m_loadURLs)
             return;
         for (const auto& group : *m_loadURLs) {
-            Counted c{group, {}};
+            std::vector<DyLoadEntry> entries;
             for (const auto& entry : group.urlArray)
-                if ((!url.isValid() || URLDyURLComparisonSupport::isEqual(entry.url, url)) && entry.status == DyLoadStatus::Finished)
-                    c.entries.push_back(entry);
-            if (!c.entries.empty())
-                counted.push_back(std::move(c));
+                if (entry.status == DyLoadStatus::Finished
+                    && (!url.isValid() || URLDyURLComparisonSupport::documentPath(entry.url) == documentPath))
+                    entries.push_back(entry);
+            if (!entries.empty())
+                counted.push_back({group, std::move(entries)});
         }
     }
     std::vector<quint64> completed;
@@ -850,11 +900,12 @@ void DyCalendarManager::updateLoadDictForURLWithValue(const QUrl& url, const QVa
 
 std::optional<DyLoadGroup> DyCalendarManager::loadDictForURL(const QUrl& url) const
 {
+    const QString text = absoluteString(url);
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
-        for (const auto& group : *m_loadURLs)
-            for (const auto& entry : group.urlArray)
-                if (sameURL(entry.url, url))
+        for (auto& group : *m_loadURLs)
+            for (auto& entry : group.urlArray)
+                if (textOf(entry) == text)
                     return group;
     return std::nullopt;
 }
@@ -862,9 +913,10 @@ std::optional<DyLoadGroup> DyCalendarManager::loadDictForURL(const QUrl& url) co
 std::optional<DyLoadEntry> DyCalendarManager::urlDictForURL(const QUrl& url) const
 {
     const auto group = loadDictForURL(url);
+    const QString text = absoluteString(url);
     if (group)
         for (const auto& entry : group->urlArray)
-            if (sameURL(entry.url, url))
+            if (textOf(entry) == text)
                 return entry;
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QUrl>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -169,6 +170,10 @@ private:
     // Queued on the main thread; dropped once the manager is gone or the
     // loader was reset.
     void performOnMainThread(std::function<void()> work);
+    // The worker's results, in order, one per pass of the main thread's event
+    // loop, so that a folder of calendars never stalls the interface.
+    void handOver(std::function<void()> work);
+    void runNextHandOver();
     // The failure of a remote entry, without going on to the next entry.
     void failLoading(const QUrl& url, const QString& reason);
     // Starts loading a remote entry; true when it ended at once and the chain
@@ -199,6 +204,9 @@ private:
     std::atomic<bool> m_threadLoadingDone{true};
     std::atomic<quint64> m_generation{0};
     std::thread m_worker;
+    std::mutex m_handOverLock;
+    std::deque<std::function<void()>> m_handOvers;
+    bool m_handOverScheduled = false;
     std::shared_ptr<platform::URLLoading> m_urlLoading;
     std::shared_ptr<platform::Timer> m_watchdog;
     std::vector<std::shared_ptr<platform::Timer>> m_retryTimers;

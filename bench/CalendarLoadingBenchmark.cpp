@@ -1,0 +1,188 @@
+// Loading a folder of calendar packages: the worker reads every package's
+// documents, the main thread takes the results one at a time. Alongside the
+// load a zero-interval timer ticks on the main thread; the longest gap
+// between two ticks is the longest main-thread step, the time the interface
+// would have stood still. It is printed with the number of hand-overs (one
+// per entity document) against one frame at 60 Hz.
+
+#include "EventsGenerator.h"
+
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyCalendarURLLoading.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A document that keeps what it was handed, as a calendar document keeps the
+// bytes for its model.
+class FolderDocument : public DyCalendarDocument, public DyCalendarURLLoading {
+public:
+    QString documentRepositoryName() const override { return QStringLiteral("Folder"); }
+    DyCalendarRef calendar() const override { return m_calendar; }
+    void setCalendar(const DyCalendarRef& calendar) override
+    {
+        m_calendar = calendar;
+        DyCalendarManager::sharedCalendarManager().registerCalendar(calendar, sharedAs<DyCalendarDocument>());
+    }
+    DyCalendarList calendars() const override { return {m_calendar}; }
+    void URLDidFinishLoadingData(const QUrl&, const QByteArray& data, const QUrl&) override
+    {
+        bytes += data.size();
+        ++handedOver;
+    }
+    void URLResourceDidCancelLoading(const QUrl&, const QUrl&) override { ++handedOver; }
+    void URLResourceDidFailLoadingWithReason(const QUrl&, const QString&, const QUrl&) override { ++handedOver; }
+
+    qint64 bytes = 0;
+    int handedOver = 0;
+
+private:
+    DyCalendarRef m_calendar;
+};
+
+// `count` calendar packages of `items` generated appointments each.
+class Folder {
+public:
+    Folder(int count, int items)
+    {
+        const QByteArray empty = [](const char* entity) {
+            return (DyXMLEditingContext::documentHeader() + QStringLiteral("<%1/>\n").arg(QLatin1String(entity))).toUtf8();
+        }("todos");
+        const QByteArray notes = (DyXMLEditingContext::documentHeader() + QStringLiteral("<notes/>\n")).toUtf8();
+        for (int i = 0; i < count; ++i) {
+            const QString package = m_folder.filePath(QStringLiteral("Calendar-%1.calendar").arg(i));
+            QDir().mkpath(package);
+            write(package + QStringLiteral("/events.xml"), generateEventsDocument(items, unsigned(i + 1)));
+            write(package + QStringLiteral("/todos.xml"), empty);
+            write(package + QStringLiteral("/notes.xml"), notes);
+            hrefs.append(URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(package)));
+        }
+    }
+
+    // The first package's node, with every other package as a shown child.
+    std::shared_ptr<DyXMLElement> tree() const
+    {
+        std::shared_ptr<DyXMLElement> top;
+        for (int i = 0; i < hrefs.size(); ++i) {
+            auto node = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+            node->setStringValueForAttributeWithName(QStringLiteral("B-%1").arg(i), QStringLiteral("uid"));
+            node->setStringValueForAttributeWithName(QStringLiteral("Calendar %1").arg(i), QStringLiteral("name"));
+            node->setStringValueForAttributeWithName(QStringLiteral("true"), QStringLiteral("display"));
+            node->setStringValueForAttributeWithName(hrefs[i], QStringLiteral("href"));
+            if (top)
+                top->appendChild(node);
+            else
+                top = node;
+        }
+        return top;
+    }
+
+    QStringList hrefs;
+
+private:
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            std::fprintf(stderr, "can't write %s\n", qPrintable(file));
+    }
+    QTemporaryDir m_folder;
+};
+
+double longestStepMs = 0;
+int handOvers = 0;
+
+void BM_LoadFolder(benchmark::State& state)
+{
+    const Folder folder(int(state.range(0)), int(state.range(1)));
+    auto& manager = DyCalendarManager::sharedCalendarManager();
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        manager.resetLoading();
+        manager.reset();
+        auto document = std::make_shared<FolderDocument>();
+        document->setCalendar(DyCalendar::calendarWithCategory(folder.tree()));
+        bool finished = false;
+        auto token = std::make_shared<int>(0);
+        platform::NotificationCenter::defaultCenter().addObserver(token, DyDocumentLoadedFinished, QVariant(),
+                                                                  [&](const platform::Notification&) { finished = true; });
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        state.ResumeTiming();
+
+        sinceTick.start();
+        ticker.start();
+        manager.startLoadForDocument(document);
+        QDeadlineTimer deadline(120000);
+        while (!(finished && manager.isThreadLoadingDone()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        ticker.stop();
+
+        state.PauseTiming();
+        platform::NotificationCenter::defaultCenter().removeObserver(token.get());
+        if (!finished)
+            state.SkipWithError("the load did not end");
+        handOvers = document->handedOver;
+        benchmark::DoNotOptimize(document->bytes);
+        manager.removeLoadedDocument(document);
+        state.ResumeTiming();
+    }
+    longestStepMs = std::max(longestStepMs, longest);
+    state.counters["longest_step_ms"] = longest;
+    state.counters["hand_overs"] = handOvers;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {});
+
+    int calendars = 50;
+    int items = 2000;
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--smoke") == 0) {
+            calendars = 5;
+            items = 200;
+            *it = minTime;
+            break;
+        }
+    benchmark::RegisterBenchmark("BM_LoadFolder", BM_LoadFolder)
+        ->Args({calendars, items})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("longest main-thread step: %.2f ms over %d hand-overs (one frame at 60 Hz: 16.7 ms)\n", longestStepMs,
+                handOvers);
+    return 0;
+}
