@@ -8,7 +8,6 @@
 #include "EventsGenerator.h"
 
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -18,9 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -63,16 +60,9 @@ class Folder {
 public:
     Folder(int count, int items)
     {
-        const QByteArray empty = [](const char* entity) {
-            return (DyXMLEditingContext::documentHeader() + QStringLiteral("<%1/>\n").arg(QLatin1String(entity))).toUtf8();
-        }("todos");
-        const QByteArray notes = (DyXMLEditingContext::documentHeader() + QStringLiteral("<notes/>\n")).toUtf8();
         for (int i = 0; i < count; ++i) {
             const QString package = m_folder.filePath(QStringLiteral("Calendar-%1.calendar").arg(i));
-            QDir().mkpath(package);
-            write(package + QStringLiteral("/events.xml"), generateEventsDocument(items, unsigned(i + 1)));
-            write(package + QStringLiteral("/todos.xml"), empty);
-            write(package + QStringLiteral("/notes.xml"), notes);
+            writeCalendarPackage(package, generateEventsDocument(items, unsigned(i + 1)));
             hrefs.append(URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(package)));
         }
     }
@@ -98,12 +88,6 @@ public:
     QStringList hrefs;
 
 private:
-    static void write(const QString& file, const QByteArray& bytes)
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            std::fprintf(stderr, "can't write %s\n", qPrintable(file));
-    }
     QTemporaryDir m_folder;
 };
 
