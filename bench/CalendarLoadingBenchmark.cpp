@@ -3,7 +3,8 @@
 // load a zero-interval timer ticks on the main thread; the longest gap
 // between two ticks is the longest main-thread step, the time the interface
 // would have stood still. It is printed with the number of hand-overs (one
-// per entity document) against one frame at 60 Hz.
+// per entity document) against one frame at 60 Hz, beside the start of the
+// load (working out the calendars and building the load list).
 
 #include "EventsGenerator.h"
 
@@ -91,6 +92,7 @@ private:
     QTemporaryDir m_folder;
 };
 
+double startStepMs = 0;
 double longestStepMs = 0;
 int handOvers = 0;
 
@@ -99,6 +101,7 @@ void BM_LoadFolder(benchmark::State& state)
     const Folder folder(int(state.range(0)), int(state.range(1)));
     auto& manager = DyCalendarManager::sharedCalendarManager();
     double longest = 0;
+    double start = 0;
     for (auto _ : state) {
         state.PauseTiming();
         manager.resetLoading();
@@ -118,9 +121,12 @@ void BM_LoadFolder(benchmark::State& state)
         });
         state.ResumeTiming();
 
+        QElapsedTimer startStep;
+        startStep.start();
+        manager.startLoadForDocument(document); // builds the load list and starts the worker
+        start = std::max(start, double(startStep.nsecsElapsed()) / 1e6);
         sinceTick.start();
         ticker.start();
-        manager.startLoadForDocument(document);
         QDeadlineTimer deadline(120000);
         while (!(finished && manager.isThreadLoadingDone()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -136,6 +142,8 @@ void BM_LoadFolder(benchmark::State& state)
         state.ResumeTiming();
     }
     longestStepMs = std::max(longestStepMs, longest);
+    startStepMs = std::max(startStepMs, start);
+    state.counters["start_step_ms"] = start;
     state.counters["longest_step_ms"] = longest;
     state.counters["hand_overs"] = handOvers;
 }
@@ -166,7 +174,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("longest main-thread step: %.2f ms over %d hand-overs (one frame at 60 Hz: 16.7 ms)\n", longestStepMs,
-                handOvers);
+    std::printf("longest main-thread step while loading: %.2f ms over %d hand-overs; start of the load: %.2f ms "
+                "(one frame at 60 Hz: 16.7 ms)\n",
+                longestStepMs, handOvers, startStepMs);
     return 0;
 }

@@ -278,11 +278,13 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
 
         std::vector<DyLoadEntry> entries;
         if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
-            for (const QString& entity : kEntities)
-                entries.push_back({DyXMLEditingContext::URLForURL(url, entity), DyXMLEditingContext::URLForURL(source, entity),
+            for (const QString& entity : kEntities) {
+                const QUrl entityURL = DyXMLEditingContext::URLForURL(url, entity);
+                entries.push_back({entityURL, url == source ? entityURL : DyXMLEditingContext::URLForURL(source, entity),
                                    DyLoadStatus::Unloaded, calendar,
                                    localURL.isValid() ? DyXMLEditingContext::URLForURL(localURL, entity) : QUrl(),
                                    QString()});
+            }
         } else {
             probe.localURL = localURL;
             entries.push_back(probe);
