@@ -12,9 +12,6 @@
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrookLogic/Event.h"
 
-#include <QVariantList>
-#include <cmath>
-
 using platform::CalendarDate;
 
 namespace {
