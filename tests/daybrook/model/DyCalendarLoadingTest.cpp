@@ -216,6 +216,28 @@ public:
     QString dotMacUsername() const override { return QString(); }
 };
 
+// The publishing controller: fetches the server copy of a shared calendar as
+// told, with its own progress notifications.
+class ScriptedPublishing : public DyAuthenticationController {
+public:
+    int result = 0;
+    int fetched = 0;
+
+    bool getLastVersionOfCalendar(const DyCalendarRef& calendar, bool, void*, int* code) override
+    {
+        ++fetched;
+        auto& centre = platform::NotificationCenter::defaultCenter();
+        centre.postNotificationName(QStringLiteral("DyStartProgress"));
+        if (result == 0)
+            centre.postNotificationName(CalendarDataReplaced, QVariant::fromValue(platform::ObjectRef(calendar)));
+        centre.postNotificationName(QStringLiteral("DyEndProgress"));
+        *code = result;
+        return result == 0;
+    }
+    bool unlockCalendar(const DyCalendarRef&, void*, int*) override { return true; }
+    bool putCalendar(const DyCalendarRef&, const QByteArray&, void*, int*) override { return true; }
+};
+
 class RecordingAlerts : public DyAlertPresenter {
 public:
     void showInformationalAlert(const QString& title, const QString& message, const QString& button) override
@@ -750,4 +772,44 @@ TEST_F(DyCalendarLoadingTest, BuildingTheLoadList)
 
     manager().removeLoadedDocument(doc);
     EXPECT_TRUE(manager().loadingURLs()->empty());
+}
+
+// A shared calendar is taken from its server through the publishing
+// controller; when that fails it is downloaded like any remote calendar.
+TEST_F(DyCalendarLoadingTest, SharedCalendarTakesTheServerCopy)
+{
+    auto download = std::make_shared<ScriptedDownload>();
+    DyDownloadSupport::setSharedDownloadManager(download);
+    auto publishing = std::make_shared<ScriptedPublishing>();
+    DyAuthenticationController::setSharedController(publishing);
+    auto sharedNode = [&] {
+        auto shared = node(QStringLiteral("S"), QStringLiteral("Team"), fileURL(QStringLiteral("Team.calendar")), QString());
+        for (const auto& [key, value] : {std::pair{"shared", "yes"}, {"publicType", "WebDAV"}, {"publicName", "Team"},
+                                         {"publicURL", "http://dav.example.org/dav/"}})
+            shared->setStringValueForAttributeWithName(QString::fromUtf8(value), QString::fromUtf8(key));
+        return shared;
+    };
+    const QString server = QStringLiteral("http://dav.example.org/dav/Team.ics");
+
+    auto doc = document(QStringLiteral("D"), sharedNode());
+    NotificationLog log;
+    ASSERT_TRUE(loadAndWait(doc, log));
+    EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + u' ' + server, QStringLiteral("DyStartProgress"),
+                                        CalendarDataReplaced + QStringLiteral(" S"), QStringLiteral("DyEndProgress"),
+                                        DyCalendarLoaded + u' ' + server, CalendarDataReplaced + QStringLiteral(" S"),
+                                        DyDocumentLoadedFinished + QStringLiteral(" D")}));
+    EXPECT_TRUE(doc->calls.empty()); // the controller installed the copy itself
+    EXPECT_TRUE(download->started.empty());
+
+    manager().resetLoading();
+    manager().reset();
+    publishing->result = 404;
+    platform::LogCapture lines;
+    auto again = document(QStringLiteral("D"), sharedNode());
+    NotificationLog second;
+    ASSERT_TRUE(loadAndWait(again, second));
+    EXPECT_TRUE(lines.contains(QStringLiteral("can't get last version: 404")));
+    ASSERT_EQ(download->started.size(), 1u);
+    EXPECT_EQ(download->started[0].first, server);
+    EXPECT_EQ(second.lines().last(), DyDocumentLoadedFinished + QStringLiteral(" D"));
 }
