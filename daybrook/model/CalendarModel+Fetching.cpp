@@ -64,7 +64,8 @@ std::shared_ptr<Event> itemOfElement(const platform::ObjectRef& element)
     const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
     if (!record)
         return nullptr;
-    record->valueForKey(QStringLiteral("uid")); // binds the record to its item
+    if (!record->hasUserObject())
+        record->valueForKey(QStringLiteral("uid")); // binds the record to its item
     return std::dynamic_pointer_cast<Event>(record->userObjectRef());
 }
 
