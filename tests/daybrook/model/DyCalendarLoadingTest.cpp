@@ -813,3 +813,25 @@ TEST_F(DyCalendarLoadingTest, SharedCalendarTakesTheServerCopy)
     EXPECT_EQ(download->started[0].first, server);
     EXPECT_EQ(second.lines().last(), DyDocumentLoadedFinished + QStringLiteral(" D"));
 }
+
+// A download component that never answers does not hold the load for ever.
+TEST_F(DyCalendarLoadingTest, SilentDownloadComponentEndsTheEntry)
+{
+    platform::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()));
+    auto download = std::make_shared<ScriptedDownload>();
+    download->outcome = ScriptedDownload::Outcome::Hold;
+    DyDownloadSupport::setSharedDownloadManager(download);
+    const QString url = QStringLiteral("http://example.org/Quiet.ics");
+    auto doc = document(QStringLiteral("D"), node(QStringLiteral("Q"), QStringLiteral("Quiet"), url));
+    NotificationLog log;
+    manager().loadCalendarsForDocument(doc, false);
+    ASSERT_TRUE(runUntil([&] { return !download->started.empty(); }));
+    EXPECT_EQ(platform::Timer::fireDueTimers(), 0);
+
+    clock.advance(qint64(3600) * 1000);
+    EXPECT_EQ(platform::Timer::fireDueTimers(), 1);
+    EXPECT_EQ(log.lines(), QStringList({DyURLWillStartLoading + u' ' + url, DyURLDidFailedLoading + u' ' + url,
+                                        DyDocumentLoadedFinished + QStringLiteral(" D"), DyCalendarLoadFailed}));
+    ASSERT_EQ(doc->calls.size(), 1u);
+    EXPECT_EQ(doc->calls[0].reason, QStringLiteral("The download did not answer in time."));
+}
