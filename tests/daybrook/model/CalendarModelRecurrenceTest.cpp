@@ -80,6 +80,11 @@ TEST_F(CalendarModelRecurrenceTest, AMovedOccurrenceLeavesItsDayOnceThatDayIsBui
     EXPECT_EQ(startsOf(instances), QStringList({"12-14 10:00", "12-28 10:00"}));
     EXPECT_EQ(instances->front()->XMLElement(), m_series->XMLElement());
 
+    // A refetch of the calendar does not bring the occurrence back.
+    model->refetchForLoadedURL(m_calendars.front());
+    EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 21))), "-");
+    EXPECT_EQ(model->recurringEventForReplaced(*m_replacement), m_series);
+
     // A forced build keeps it so.
     model->buildWeekModelForDate(date(2026, 12, 21), true);
     findStandup(*model);
