@@ -93,12 +93,6 @@ public:
     QString path;
 
 private:
-    static void write(const QString& file, const QByteArray& bytes)
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            std::fprintf(stderr, "can't write %s\n", qPrintable(file));
-    }
     QTemporaryDir m_folder;
 };
 

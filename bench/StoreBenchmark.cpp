@@ -38,11 +38,7 @@ public:
     explicit Package(int count)
     {
         const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
-        QDir().mkpath(folder);
-        write(folder + QStringLiteral("/events.xml"), generateEventsDocument(count));
-        for (const QString& entity : {QStringLiteral("todos"), QStringLiteral("notes")})
-            write(folder + QStringLiteral("/%1.xml").arg(entity),
-                  (DyXMLEditingContext::documentHeader() + QStringLiteral("<%1/>\n").arg(entity)).toUtf8());
+        writeCalendarPackage(folder, generateEventsDocument(count));
         path = URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(folder));
     }
     ~Package() { context().closeDocumentsForPath(path, kEntities); }
@@ -59,12 +55,6 @@ public:
     QString path;
 
 private:
-    static void write(const QString& file, const QByteArray& bytes)
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            std::fprintf(stderr, "can't write %s\n", qPrintable(file));
-    }
     QTemporaryDir m_folder;
 };
 

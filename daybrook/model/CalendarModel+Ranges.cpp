@@ -49,29 +49,6 @@ QString urlText(const QUrl& url)
     return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString();
 }
 
-// A calendar handed over in a QVariant, as a calendar or as a plain object.
-DyCalendarRef calendarFromVariant(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<DyCalendarRef>())
-        return value.value<DyCalendarRef>();
-    if (value.metaType() == QMetaType::fromType<platform::ObjectRef>())
-        return std::dynamic_pointer_cast<DyCalendar>(value.value<platform::ObjectRef>());
-    return nullptr;
-}
-
-// The calendars a request names under "calendars": a list of calendars or
-// of variants holding them.
-DyCalendarList calendarsFromVariant(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<DyCalendarList>())
-        return value.value<DyCalendarList>();
-    DyCalendarList calendars;
-    for (const QVariant& entry : value.toList())
-        if (auto calendar = calendarFromVariant(entry))
-            calendars.push_back(calendar);
-    return calendars;
-}
-
 // The formats of the titles are keys of the application's main string table
 // with the key itself as the English text.
 QString titleFormat(const char* key)
@@ -266,17 +243,8 @@ std::optional<CalendarModel::EventList> CalendarModel::repeatedEventsFromDate(co
     for (const EventRef& event : *m_repeatedEvents) {
         if (!event)
             continue;
-        const auto replacements = replacementsForRecurrentEvent(*event);
-        auto occurrences = RecurrenceValidation::repeatedEventsFromDate(*event, from, to,
-                                                                       replacements ? &*replacements : nullptr);
-        if (!occurrences)
-            continue;
-        if (const auto color = colorForEvent(*event)) {
-            const QString text = DyXMLColorExtensions::xmlAttributeString(*color);
-            for (const EventRef& occurrence : *occurrences)
-                occurrence->setColor(text);
-        }
-        result.insert(result.end(), occurrences->begin(), occurrences->end());
+        if (const auto occurrences = coloredInstancesOfRepeatedEvent(*event, from, to))
+            result.insert(result.end(), occurrences->begin(), occurrences->end());
     }
     if (result.empty())
         return std::nullopt;
@@ -289,7 +257,7 @@ std::optional<DyXMLNodeList> CalendarModel::eventsForFetchSpecification(
     if (!specification || !hasData())
         return std::nullopt;
     const QVariantMap userInfo = specification->userInfo().toMap();
-    DyCalendarList calendars = calendarsFromVariant(userInfo.value(QStringLiteral("calendars")));
+    DyCalendarList calendars = calendarsInRequest(userInfo.value(QStringLiteral("calendars")));
     if (calendars.empty())
         calendars = calendarsToDisplay();
 

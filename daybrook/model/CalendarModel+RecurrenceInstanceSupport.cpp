@@ -22,7 +22,16 @@ bool holds(const CalendarModel::EventList& list, const Event& event)
 
 // The calendars a list request names under "calendars": a list of calendars,
 // or a list of variants each holding one.
-DyCalendarList requestedCalendars(const QVariant& value)
+bool listsCalendar(const DyCalendarList& calendars, const DyCalendarRef& calendar)
+{
+    return calendar && std::any_of(calendars.begin(), calendars.end(), [&](const DyCalendarRef& listed) {
+               return listed && listed->isEqual(calendar.get());
+           });
+}
+
+} // namespace
+
+DyCalendarList CalendarModel::calendarsInRequest(const QVariant& value)
 {
     if (value.canConvert<DyCalendarList>())
         return value.value<DyCalendarList>();
@@ -36,15 +45,6 @@ DyCalendarList requestedCalendars(const QVariant& value)
     }
     return calendars;
 }
-
-bool listsCalendar(const DyCalendarList& calendars, const DyCalendarRef& calendar)
-{
-    return calendar && std::any_of(calendars.begin(), calendars.end(), [&](const DyCalendarRef& listed) {
-               return listed && listed->isEqual(calendar.get());
-           });
-}
-
-} // namespace
 
 // ================= Keys and lookups
 
@@ -319,7 +319,7 @@ std::optional<CalendarModel::EventList> CalendarModel::addRepeatedTo(const std::
     const CalendarDate from = userInfo.value(QStringLiteral("fromDate")).value<CalendarDate>();
     const CalendarDate to = userInfo.value(QStringLiteral("toDate")).value<CalendarDate>();
     const bool filtersCalendars = userInfo.contains(QStringLiteral("calendars"));
-    const DyCalendarList calendars = filtersCalendars ? requestedCalendars(userInfo.value(QStringLiteral("calendars")))
+    const DyCalendarList calendars = filtersCalendars ? calendarsInRequest(userInfo.value(QStringLiteral("calendars")))
                                                       : DyCalendarList();
     if (!from.isValid() || !to.isValid() || (filtersCalendars && calendars.empty()))
         return list;

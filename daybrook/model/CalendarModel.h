@@ -239,6 +239,9 @@ public:
     std::optional<EventList> coloredInstancesOfRepeatedEvent(const Event& event, const platform::CalendarDate& from,
                                                              const platform::CalendarDate& to, bool addOnce = false) const;
     std::optional<platform::Color> colorForEvent(const Event& event) const;
+    // The calendars a request names under "calendars": a list of calendars,
+    // or of variants holding calendars or plain objects.
+    static DyCalendarList calendarsInRequest(const QVariant& value);
 
     // ================= Editing, paths and selection
     void initFromDate(const platform::CalendarDate& from, const platform::CalendarDate& to,

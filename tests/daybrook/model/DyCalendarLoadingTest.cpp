@@ -1,3 +1,4 @@
+#include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"
 
 #include "DyDOMModel/DyXMLElement.h"
@@ -38,19 +39,6 @@ using URLDyFileURLExtension::absoluteString;
 namespace {
 
 DyCalendarManager& manager() { return DyCalendarManager::sharedCalendarManager(); }
-
-// Runs the event loop until the condition holds; false after ten seconds.
-template <class Condition> bool runUntil(Condition condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    QCoreApplication::processEvents(); // whatever was already handed over
-    return true;
-}
 
 // A document that records the loader's calls, and on which thread they came.
 class LoadingDocument : public DyCalendarDocument, public DyCalendarURLLoading {

@@ -3,6 +3,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/QtPrinters.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
+#include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -37,18 +38,6 @@ QString privatePlace(const QString& name)
 {
     return URLDyFileURLExtension::absoluteString(
         platform::URLText::fileURLWithPath(platform::PrivateTemporaryDirectory::path() + QLatin1Char('/') + name));
-}
-
-// Runs the event loop until the condition holds; false after ten seconds.
-template <class Condition> bool runUntil(Condition condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }
 
 // A remote document that records the data the loader hands it, then lets

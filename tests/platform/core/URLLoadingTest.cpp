@@ -1,6 +1,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/URLLoading.h"
 
+#include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"
 
 #include <QCoreApplication>
@@ -31,14 +32,10 @@ struct Recorder {
     }
 };
 
-// Runs the event loop until the load has had its last callback (ten seconds at most).
+// Runs the event loop until the load has had its last callback.
 bool runUntilDone(const std::shared_ptr<URLLoading>& loading)
 {
-    QDeadlineTimer deadline(10000);
-    while (!loading->isDone() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    QCoreApplication::processEvents();
-    return loading->isDone();
+    return runUntil([&] { return loading->isDone(); });
 }
 
 } // namespace
