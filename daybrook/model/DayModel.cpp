@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 using platform::CalendarDate;
 
@@ -72,8 +73,17 @@ ComparisonResult DayModel::dateSort(const Event& event, const Event& other, cons
 
 void DayModel::sortEvents()
 {
+    // Each item's start on the day is worked out once, not per comparison:
+    // for a repeated item it means matching its rule against the day.
+    std::unordered_map<const Event*, CalendarDate> starts;
+    starts.reserve(m_events.size());
+    for (const auto& event : m_events)
+        if (event)
+            starts.emplace(event.get(), startOnDay(*event, m_date));
     // The day order is not transitive, so it is never handed to std::sort.
-    EventSort::stableSort(m_events, [this](const Event& event, const Event& other) { return dateSort(event, other, m_date); });
+    EventSort::stableSort(m_events, [&starts](const Event& event, const Event& other) {
+        return event.compare(other, starts.at(&event), starts.at(&other));
+    });
 }
 
 std::shared_ptr<DayModel> DayModel::copy() const
