@@ -4,17 +4,21 @@
 // between two ticks is the longest main-thread step, the time the interface
 // would have stood still. It is printed with the number of hand-overs (one
 // per entity document) against one frame at 60 Hz, beside the start of the
-// load (working out the calendars and building the load list).
+// load (working out the calendars and building the load list). The second
+// run hands every document to a calendar model as a calendar document does,
+// so its longest step includes parsing one entity document.
 
 #include "EventsGenerator.h"
 
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PathText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -41,16 +45,19 @@ public:
         DyCalendarManager::sharedCalendarManager().registerCalendar(calendar, sharedAs<DyCalendarDocument>());
     }
     DyCalendarList calendars() const override { return {m_calendar}; }
-    void URLDidFinishLoadingData(const QUrl&, const QByteArray& data, const QUrl&) override
+    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
     {
         bytes += data.size();
         ++handedOver;
+        if (model)
+            model->setData(data, url, platform::PathText::pathExtension(url.path()), alternateURL);
     }
     void URLResourceDidCancelLoading(const QUrl&, const QUrl&) override { ++handedOver; }
     void URLResourceDidFailLoadingWithReason(const QUrl&, const QString&, const QUrl&) override { ++handedOver; }
 
     qint64 bytes = 0;
     int handedOver = 0;
+    std::shared_ptr<CalendarModel> model; // none: the bytes are only kept
 
 private:
     DyCalendarRef m_calendar;
@@ -93,7 +100,7 @@ private:
 };
 
 double startStepMs = 0;
-double longestStepMs = 0;
+double longestStepMs[2] = {0, 0}; // bytes kept, handed to a model
 int handOvers = 0;
 
 void BM_LoadFolder(benchmark::State& state)
@@ -107,6 +114,8 @@ void BM_LoadFolder(benchmark::State& state)
         manager.resetLoading();
         manager.reset();
         auto document = std::make_shared<FolderDocument>();
+        if (state.range(2))
+            document->model = std::make_shared<CalendarModel>();
         document->setCalendar(DyCalendar::calendarWithCategory(folder.tree()));
         bool finished = false;
         auto token = std::make_shared<int>(0);
@@ -141,7 +150,7 @@ void BM_LoadFolder(benchmark::State& state)
         manager.removeLoadedDocument(document);
         state.ResumeTiming();
     }
-    longestStepMs = std::max(longestStepMs, longest);
+    longestStepMs[state.range(2)] = std::max(longestStepMs[state.range(2)], longest);
     startStepMs = std::max(startStepMs, start);
     state.counters["start_step_ms"] = start;
     state.counters["longest_step_ms"] = longest;
@@ -167,15 +176,16 @@ int main(int argc, char** argv)
             break;
         }
     benchmark::RegisterBenchmark("BM_LoadFolder", BM_LoadFolder)
-        ->Args({calendars, items})
+        ->Args({calendars, items, 0})
+        ->Args({calendars, items, 1})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("longest main-thread step while loading: %.2f ms over %d hand-overs; start of the load: %.2f ms "
-                "(one frame at 60 Hz: 16.7 ms)\n",
-                longestStepMs, handOvers, startStepMs);
+    std::printf("longest main-thread step while loading: %.2f ms over %d hand-overs (%.2f ms with each document "
+                "parsed into a calendar model); start of the load: %.2f ms (one frame at 60 Hz: 16.7 ms)\n",
+                longestStepMs[0], handOvers, longestStepMs[1], startStepMs);
     return 0;
 }
