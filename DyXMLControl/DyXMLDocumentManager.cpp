@@ -67,11 +67,7 @@ QString DyXMLDocumentManager::keyForURL(const QUrl& url)
 
 QString DyXMLDocumentManager::keyForPath(const QString& path)
 {
-    const QUrl url = URLDyFileURLExtension::documentURLWithString(path);
-    if (url.isValid() && !url.isLocalFile())
-        return URLDyFileURLExtension::absoluteString(url);
-    const QString filePath = url.isValid() ? url.toLocalFile() : path;
-    return URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(filePath));
+    return URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::checkedURLWithString(path));
 }
 
 QString DyXMLDocumentManager::keyForURL(const QUrl& url, const QString& entity)
@@ -290,12 +286,7 @@ std::optional<QStringList> DyXMLDocumentManager::unavailablePathNames(const QStr
 
 void DyXMLDocumentManager::setName(const QString& name, const QString& oldPath)
 {
-    QUrl url = URLDyFileURLExtension::documentURLWithString(name);
-    if (!url.isValid())
-        url = URLDyFileURLExtension::fileURLWithResolvedPath(name);
-    else if (url.isLocalFile())
-        url = URLDyFileURLExtension::fileURLWithResolvedPath(url.toLocalFile());
-    const QString location = URLDyFileURLExtension::absoluteString(url);
+    const QString location = keyForPath(name);
     if (location.isEmpty())
         return;
     for (const QString& key : keysOfCalendar(lookupKey(oldPath))) {

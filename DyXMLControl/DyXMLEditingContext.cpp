@@ -29,12 +29,6 @@ DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentMa
 QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
 QString classNameOf(const platform::Object* object) { return object ? object->className() : QStringLiteral("(null)"); }
 
-// A file URL's path or a plain path, with its symbolic links resolved.
-QString localPathOf(const QString& path, const QUrl& url)
-{
-    return URLDyFileURLExtension::resolvedPath(url.isValid() ? url.toLocalFile() : path);
-}
-
 } // namespace
 
 DyXMLElementEnumerator::~DyXMLElementEnumerator() = default;
@@ -65,11 +59,7 @@ platform::ObjectRef DyXMLEditingContext::initObject(const platform::Object* obje
 
 QUrl DyXMLEditingContext::URLForDocumentPath(const QString& text)
 {
-    const QString path = StringDyXMLURLStringExtensions::workaroundFileURLPath(text);
-    const QUrl url = URLDyFileURLExtension::documentURLWithString(path);
-    if (url.isValid() && !url.isLocalFile())
-        return URLDyXMLURLExtensions::workaroundFileURL(url);
-    return path.isEmpty() ? QUrl() : URLDyFileURLExtension::fileURLWithResolvedPath(localPathOf(path, url));
+    return URLDyFileURLExtension::checkedURLWithString(StringDyXMLURLStringExtensions::workaroundFileURLPath(text));
 }
 
 QUrl DyXMLEditingContext::URLForURL(const QUrl& url) { return URLDyXMLURLExtensions::workaroundFileURL(url); }
@@ -99,10 +89,10 @@ QUrl DyXMLEditingContext::URLForURL(const QUrl& url, const QString& entity)
 
 QString DyXMLEditingContext::searchPath(const QString& path)
 {
-    const QUrl url = URLDyFileURLExtension::documentURLWithString(path);
+    const QUrl url = URLDyFileURLExtension::checkedURLWithString(path);
     if (url.isValid() && !url.isLocalFile())
         return URLDyFileURLExtension::absoluteString(url);
-    const QString local = localPathOf(path, url);
+    const QString local = url.toLocalFile();
     if (path.isEmpty() || QFileInfo::exists(local))
         return path;
     const QString last = platform::PathText::lastPathComponent(local);
