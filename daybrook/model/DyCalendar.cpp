@@ -8,6 +8,7 @@
 #include "daybrook/model/CategoryNodeExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
+#include "daybrook/model/StringDyStringCompareExtensions.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -15,12 +16,9 @@
 
 namespace Cat = CategoryExtensions;
 
-namespace {
-bool isTrueFlag(const QString& text)
-{
-    return text == QLatin1String("yes") || text == QLatin1String("true") || text == QLatin1String("1");
-}
+using StringDyStringCompareExtensions::isTrue;
 
+namespace {
 std::unique_ptr<QHash<QString, DyCalendarRef>>& cacheTable()
 {
     static std::unique_ptr<QHash<QString, DyCalendarRef>> table;
@@ -184,7 +182,7 @@ bool DyCalendar::useLocking() const
     if (!m_category)
         return true;
     const QString text = Cat::useLocking(*m_category);
-    return text.isNull() || isTrueFlag(text);
+    return text.isNull() || isTrue(text);
 }
 
 void DyCalendar::setUseLocking(bool flag)
@@ -193,7 +191,7 @@ void DyCalendar::setUseLocking(bool flag)
         Cat::setUseLocking(*m_category, flag ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
-bool DyCalendar::isSharedEditingEnabled() const { return m_category && isTrueFlag(Cat::shared(*m_category)); }
+bool DyCalendar::isSharedEditingEnabled() const { return m_category && isTrue(Cat::shared(*m_category)); }
 
 void DyCalendar::setSharedEditing(bool flag)
 {
