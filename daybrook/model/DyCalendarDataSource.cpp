@@ -23,7 +23,7 @@ DyCalendarDataSource::EventList DyCalendarDataSource::eventsFromModel(DyEventFet
         values.insert(QStringLiteral("toDate"), toDate);
 
     EventList list;
-    for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")}) {
+    for (const QString& entity : CalendarModel::entities()) {
         const QVariantList statuses = userInfo.value(entity).toList();
         if (statuses.isEmpty())
             continue;

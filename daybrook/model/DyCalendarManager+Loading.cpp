@@ -3,6 +3,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
@@ -27,7 +28,6 @@ using URLDyFileURLExtension::absoluteString;
 
 namespace {
 
-const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
 const QString kCalendarExtension = QStringLiteral("calendar");
 constexpr double kRetrySeconds = 0.2;
 // A download component that never calls back must not hold the load for ever:
@@ -278,7 +278,7 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
 
         std::vector<DyLoadEntry> entries;
         if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
-            for (const QString& entity : kEntities) {
+            for (const QString& entity : CalendarModel::entities()) {
                 const QUrl entityURL = DyXMLEditingContext::URLForURL(url, entity);
                 entries.push_back({entityURL, url == source ? entityURL : DyXMLEditingContext::URLForURL(source, entity),
                                    DyLoadStatus::Unloaded, calendar,

@@ -7,6 +7,7 @@
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
@@ -14,10 +15,6 @@
 #include <algorithm>
 
 using URLDyURLComparisonSupport::isEqual;
-
-namespace {
-const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
-}
 
 QString DyCalendarManager::className() const { return QStringLiteral("DyCalendarManager"); }
 
@@ -90,7 +87,7 @@ void DyCalendarManager::cleanupUnusedCalendars()
             kept.push_back(record);
             continue;
         }
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(text, kEntities);
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(text, CalendarModel::entities());
         m_pathCache.remove(cacheKey(url));
     }
     m_calendars = std::move(kept);

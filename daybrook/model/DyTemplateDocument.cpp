@@ -4,6 +4,7 @@
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrookLogic/Appointment.h"
@@ -21,8 +22,6 @@
 #include <QFileInfo>
 
 namespace {
-const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
-
 platform::ObjectRef domainObjectOf(const DyXMLNodeRef& element)
 {
     const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
@@ -71,7 +70,7 @@ DyTemplateDocument::DyTemplateDocument()
     if (!QFileInfo::exists(packagePath))
         return;
     m_templateURL = url();
-    if (!DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_templateURL, kEntities))
+    if (!DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_templateURL, CalendarModel::entities()))
         platform::log(QStringLiteral("Can't create template document from URL: %1")
                           .arg(StringDyXMLURLStringExtensions::unpercentEscapeString(
                               URLDyFileURLExtension::absoluteString(m_templateURL))));
@@ -81,11 +80,8 @@ QString DyTemplateDocument::documentPath() const { return URLDyFileURLExtension:
 
 QString DyTemplateDocument::entityNameForEvent(const platform::Object* item)
 {
-    if (dynamic_cast<const ToDo*>(item))
-        return QStringLiteral("todos");
-    if (dynamic_cast<const Note*>(item))
-        return QStringLiteral("notes");
-    return QStringLiteral("events");
+    const auto* event = dynamic_cast<const Event*>(item);
+    return event ? CalendarModel::entityNameForEvent(*event) : QStringLiteral("events");
 }
 
 std::optional<DyXMLNodeList> DyTemplateDocument::elementsForEntity(const QString& entity) const
@@ -100,7 +96,7 @@ std::optional<DyTemplateDocument::FileWrapper> DyTemplateDocument::fileWrapper()
     if (!m_templateURL.isValid())
         return std::nullopt;
     FileWrapper wrapper;
-    for (const QString& entity : kEntities)
+    for (const QString& entity : CalendarModel::entities())
         wrapper.files.insert(entity + QStringLiteral(".xml"),
                              DyXMLEditingContext::defaultEditingContext().dataForDocumentPath(documentPath(), entity).value_or(QByteArray()));
     const QString name = StringDyXMLURLStringExtensions::unpercentEscapeString(
