@@ -242,8 +242,10 @@ void CalendarModel::insertEventToDayModel(const EventRef& event, const DayModelR
     if (event->recurid().isValid())
         insertRecuridEvent(event);
     dayModel->insertEvent(event);
-    // Appending after the day's last item keeps the day order.
-    if (last && last != event && event->startsBefore(*last))
+    // Appending after the day's last item keeps the day order; both are
+    // compared by their start on this day (a series by its occurrence).
+    if (last && last != event
+        && DayModel::dateSort(*event, *last, dayModel->date()) == ComparisonResult::Ascending)
         sortDayModel(dayModel);
 }
 

@@ -283,12 +283,8 @@ void CalendarModel::updateAllModelsForRepeatedEvent(const EventRef& event)
         RecurrenceLogging::startLoggingRule();
         for (const auto& [monthKey, month] : m_monthDict)
             for (const DayModelRef& day : month->dayModels())
-                if (!day->containsEvent(*event) && RecurrenceValidation::isRepeatedOnDay(*event, day->date())) {
+                if (!day->containsEvent(*event) && RecurrenceValidation::isRepeatedOnDay(*event, day->date()))
                     insertEventToDayModel(event, day);
-                    // The series' start is not its start on this day, so
-                    // the day is put in order by its occurrences.
-                    day->sortEvents();
-                }
         RecurrenceLogging::endLoggingRule();
         updateRecuridModels();
     } else if (event->recurid().isValid()) {

@@ -246,6 +246,23 @@ TEST_F(CalendarModelEditingTest, InsertAppendsOrSorts)
     EXPECT_TRUE(day(14).contains("trip"));
 }
 
+// A day's last item may be a series that began days before: a new item is
+// placed by the series' time on that day, not by the series' first start.
+TEST_F(CalendarModelEditingTest, InsertSortsAgainstASeriesByItsTimeOnTheDay)
+{
+    auto series = appointment("r", at(2006, 5, 8, 15), at(2006, 5, 8, 16));
+    auto daily = std::make_shared<Recurrence>();
+    daily->setFrequence("daily");
+    series->setRecurrence(daily);
+    m_model->insertEvent(series);
+    ASSERT_EQ(day(10), (QStringList{"a", "b", "r"}));
+
+    m_model->insertEvent(appointment("noon", at(2006, 5, 10, 12), at(2006, 5, 10, 13)));
+    EXPECT_EQ(day(10), (QStringList{"a", "noon", "b", "r"}));
+    m_model->insertEvent(appointment("late", at(2006, 5, 10, 20), at(2006, 5, 10, 21)));
+    EXPECT_EQ(day(10), (QStringList{"a", "noon", "b", "r", "late"}));
+}
+
 TEST_F(CalendarModelEditingTest, DeleteTakesTheItemOutAndClearsTheSelection)
 {
     const EventRef a = stored("a");
