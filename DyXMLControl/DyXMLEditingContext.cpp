@@ -29,6 +29,12 @@ DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentMa
 QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
 QString classNameOf(const platform::Object* object) { return object ? object->className() : QStringLiteral("(null)"); }
 
+// The nodes a filter kept; nothing when it kept none.
+std::optional<DyXMLNodeList> keptNodes(const std::optional<platform::ObjectList>& kept)
+{
+    return kept ? std::optional<DyXMLNodeList>(DyXMLObjectList::nodesFromObjects(*kept)) : std::nullopt;
+}
+
 } // namespace
 
 DyXMLElementEnumerator::~DyXMLElementEnumerator() = default;
@@ -146,19 +152,22 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::itemsOf(const QString& path, c
     return section->childNodes();
 }
 
+std::optional<DyXMLNodeList> DyXMLEditingContext::openItemsOf(const QString& path, const QString& entity, bool forceLoad)
+{
+    if (entity.isEmpty() || (!forceLoad && !hasDocumentsForPath(path)))
+        return std::nullopt;
+    return itemsOf(path, entity);
+}
+
 std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const QString& path, const QString& entity,
                                                                           const std::shared_ptr<DyXMLQualifier>& qualifier,
                                                                           bool forceLoad)
 {
-    const QString searched = searchPath(path);
-    if (entity.isEmpty() || (!forceLoad && !hasDocumentsForPath(searched)))
-        return std::nullopt;
-    const auto items = itemsOf(searched, entity);
+    const auto items = openItemsOf(searchPath(path), entity, forceLoad);
     if (!items || !qualifier)
         return items;
-    const auto kept = ArrayDyXMLQualifierExtensions::filteredArrayUsingQualifier(DyXMLObjectList::objectsFromNodes(*items),
-                                                                                 qualifier);
-    return kept ? std::optional<DyXMLNodeList>(DyXMLObjectList::nodesFromObjects(*kept)) : std::nullopt;
+    return keptNodes(ArrayDyXMLQualifierExtensions::filteredArrayUsingQualifier(DyXMLObjectList::objectsFromNodes(*items),
+                                                                                qualifier));
 }
 
 std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const QString& path, const QString& entity,
@@ -182,16 +191,11 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(
 {
     if (!specification)
         return std::nullopt;
-    const QString searched = searchPath(path);
-    const QString& entity = specification->entityName();
-    if (entity.isEmpty() || (!forceLoad && !hasDocumentsForPath(searched)))
-        return std::nullopt;
-    const auto items = itemsOf(searched, entity);
+    const auto items = openItemsOf(searchPath(path), specification->entityName(), forceLoad);
     if (!items)
         return std::nullopt;
-    const auto kept = ArrayDyXMLFetchSpecificationExtensions::filteredArrayUsingFetchSpecification(
-        DyXMLObjectList::objectsFromNodes(*items), specification);
-    return kept ? std::optional<DyXMLNodeList>(DyXMLObjectList::nodesFromObjects(*kept)) : std::nullopt;
+    return keptNodes(ArrayDyXMLFetchSpecificationExtensions::filteredArrayUsingFetchSpecification(
+        DyXMLObjectList::objectsFromNodes(*items), specification));
 }
 
 std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(
@@ -203,9 +207,9 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(
 std::optional<platform::ObjectList> DyXMLEditingContext::objectsInDocumentPath(
     const QString& path, const std::shared_ptr<DyXMLFetchSpecification>& specification)
 {
-    if (!specification || !hasDocumentsForPath(path))
+    if (!specification)
         return std::nullopt;
-    const auto items = itemsOf(path, specification->entityName());
+    const auto items = openItemsOf(path, specification->entityName(), false);
     if (!items)
         return std::nullopt;
     return ArrayDyXMLFetchSpecificationExtensions::filteredObjectsUsingFetchSpecification(
@@ -220,9 +224,9 @@ std::optional<platform::ObjectList> DyXMLEditingContext::fetchedObjectsInDocumen
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QString& entity,
                                                          const ElementCallback& callback)
 {
-    if (!callback || !hasDocumentsForPath(path))
+    if (!callback)
         return;
-    const auto items = itemsOf(path, entity);
+    const auto items = openItemsOf(path, entity, false);
     if (!items)
         return;
     for (auto it = items->rbegin(); it != items->rend(); ++it)

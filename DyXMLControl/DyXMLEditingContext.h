@@ -158,6 +158,8 @@ public:
 private:
     // The items of the entity element of a registered-or-loaded document.
     std::optional<DyXMLNodeList> itemsOf(const QString& path, const QString& entity);
+    // The same, only for a calendar that somebody opened unless forceLoad.
+    std::optional<DyXMLNodeList> openItemsOf(const QString& path, const QString& entity, bool forceLoad);
 
     std::shared_ptr<DyXMLFetchSpecification> m_fetchSpecification;
 };
