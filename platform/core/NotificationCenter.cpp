@@ -1,9 +1,7 @@
 #include "platform/core/NotificationCenter.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <mutex>
 
@@ -135,25 +133,11 @@ void NotificationCenter::postNotificationName(const QString& name, const QVarian
 
 void NotificationCenter::enqueueNotification(const Notification& notification)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        d->post(notification);
-        return;
-    }
     const std::weak_ptr<Private> centre = d;
-    QMetaObject::invokeMethod(
-        app,
-        [centre, notification] {
-            const auto alive = centre.lock();
-            if (!alive)
-                return;
-            try {
-                alive->post(notification);
-            } catch (const std::exception& e) {
-                log(QStringLiteral("Notification %1 failed: %2").arg(notification.name, QString::fromUtf8(e.what())));
-            }
-        },
-        Qt::QueuedConnection);
+    performOnMainThread([centre, notification] {
+        if (const auto alive = centre.lock())
+            alive->post(notification);
+    });
 }
 
 } // namespace platform
