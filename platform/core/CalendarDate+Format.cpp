@@ -184,11 +184,7 @@ QString CalendarDate::descriptionWithCalendarFormat(const QString& calendarForma
         case 'B': out += names.monthNames.value(f.month - 1); break;
         case 'b': out += names.shortMonthNames.value(f.month - 1); break;
         case 'Z': out += timeZoneName(); break;
-        case 'z': {
-            const int minutes = std::abs(m_offset) / 60;
-            out += (m_offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) + number(minutes / 60, 2) + number(minutes % 60, 2);
-            break;
-        }
+        case 'z': out += offsetText(m_offset); break;
         default:
             // Not a directive: written as it stands.
             out += QLatin1Char('%');

@@ -114,15 +114,6 @@ int offsetAt(const QTimeZone& zone, qint64 msecs)
     return table->covers(msecs) ? table->offsetAt(msecs) : qtOffsetAt(zone, msecs);
 }
 
-QString offsetText(int seconds)
-{
-    const int minutes = std::abs(seconds) / 60;
-    return QStringLiteral("%1%2%3")
-        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
 // The default time zone; nothing while the system zone is in use.
 std::mutex& defaultZoneMutex()
 {
@@ -168,6 +159,14 @@ std::optional<qint64> CalendarDate::composeLocal(qint64 year, qint64 month, qint
     return local;
 }
 
+QString CalendarDate::offsetText(int seconds)
+{
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("%1%2%3")
+        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
 
 CalendarDate::CalendarDate(qint64 msecs, const QTimeZone& zone, const QString& zoneName, const QString& format)
     : m_msecs(msecs)

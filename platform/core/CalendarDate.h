@@ -198,6 +198,8 @@ private:
                                               qint64 second, qint64 millisecond);
     qint64 localMSecs() const { return m_msecs + qint64(m_offset) * 1000; }
     static QTimeZone resolveTimeZoneName(const QString& name);
+    // "+hhmm" / "-hhmm" for seconds east of GMT.
+    static QString offsetText(int seconds);
     static CalendarDate fromLocalMSecs(qint64 local, const QTimeZone& zone,
                                                       const QString& zoneName, const QString& format,
                                                       std::optional<int> preferredOffset);
