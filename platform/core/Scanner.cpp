@@ -71,11 +71,11 @@ bool Scanner::scanUpToString(QStringView stop, QString* into)
     return true;
 }
 
-bool Scanner::scanCharactersFromSet(const CharacterSet& set, QStringView* into)
+bool Scanner::scanSpan(const CharacterSet& set, bool inSet, QStringView* into)
 {
     const qsizetype p = skipped();
     qsizetype end = p;
-    while (end < m_size && set.contains(m_data[end]))
+    while (end < m_size && set.contains(m_data[end]) == inSet)
         ++end;
     if (end == p)
         return false;
@@ -83,6 +83,11 @@ bool Scanner::scanCharactersFromSet(const CharacterSet& set, QStringView* into)
         *into = QStringView(m_data + p, end - p);
     m_pos = end;
     return true;
+}
+
+bool Scanner::scanCharactersFromSet(const CharacterSet& set, QStringView* into)
+{
+    return scanSpan(set, true, into);
 }
 
 bool Scanner::scanCharactersFromSet(const CharacterSet& set, QString* into)
@@ -97,16 +102,7 @@ bool Scanner::scanCharactersFromSet(const CharacterSet& set, QString* into)
 
 bool Scanner::scanUpToCharactersFromSet(const CharacterSet& set, QStringView* into)
 {
-    const qsizetype p = skipped();
-    qsizetype end = p;
-    while (end < m_size && !set.contains(m_data[end]))
-        ++end;
-    if (end == p)
-        return false;
-    if (into)
-        *into = QStringView(m_data + p, end - p);
-    m_pos = end;
-    return true;
+    return scanSpan(set, false, into);
 }
 
 bool Scanner::scanUpToCharactersFromSet(const CharacterSet& set, QString* into)

@@ -92,6 +92,9 @@ private:
         return u < 128 ? ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') : (c.toLower() != c || c.toUpper() != c);
     }
     bool scanLiteral(QStringView literal);
+    // Collects the characters from the position (after skipping) that are in
+    // the set (inSet) or not in it; fails when it collects nothing.
+    bool scanSpan(const CharacterSet& set, bool inSet, QStringView* into);
     // The position after the characters to be skipped.
     qsizetype skipped() const
     {
