@@ -3,7 +3,9 @@
 #include "platform/core/MainThread.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -12,14 +14,15 @@ struct URLLoading::State {
     URLLoading::Client client; // touched on the main thread only
     std::atomic<bool> ended{false};
 
-    // Main thread: the last callback of the load, unless one came already.
-    bool end()
+    // Main thread: ends the load and hands over the client for its last
+    // callback; nothing when the load has ended already. The state lets go
+    // of the client, and with it of what its callbacks hold.
+    std::optional<URLLoading::Client> end()
     {
         if (ended.exchange(true))
-            return false;
-        return true;
+            return std::nullopt;
+        return std::exchange(client, URLLoading::Client());
     }
-    void release() { client = URLLoading::Client(); }
 };
 
 URLLoading::URLLoading(std::shared_ptr<State> state) : d(std::move(state)) {}
@@ -34,12 +37,8 @@ void URLLoading::cancel()
 {
     const auto state = d;
     performOnMainThread([state] {
-        if (!state->end())
-            return;
-        const auto callback = state->client.didCancelLoading;
-        state->release();
-        if (callback)
-            callback(state->url);
+        if (const auto client = state->end(); client && client->didCancelLoading)
+            client->didCancelLoading(state->url);
     });
 }
 
@@ -57,22 +56,16 @@ std::shared_ptr<URLLoading> URLLoading::start(const HTTPClient::Request& request
                 QString reason = response.error;
                 if (reason.isEmpty())
                     reason = QStringLiteral("The server answered with the status %1.").arg(response.status);
-                state->end();
-                const auto callback = state->client.didFailLoading;
-                state->release();
-                if (callback)
-                    callback(state->url, reason);
+                if (const auto client = state->end(); client && client->didFailLoading)
+                    client->didFailLoading(state->url, reason);
                 return;
             }
             if (!response.body.isEmpty() && state->client.dataDidBecomeAvailable) {
                 const auto callback = state->client.dataDidBecomeAvailable;
                 callback(state->url, response.body);
             }
-            state->end();
-            const auto callback = state->client.didFinishLoading;
-            state->release();
-            if (callback)
-                callback(state->url);
+            if (const auto client = state->end(); client && client->didFinishLoading)
+                client->didFinishLoading(state->url);
         });
     }).detach();
     return std::shared_ptr<URLLoading>(new URLLoading(std::move(state)));
