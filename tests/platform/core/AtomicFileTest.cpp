@@ -1,5 +1,7 @@
 #include "platform/core/AtomicFile.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,17 +21,6 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name); }
-    static QByteArray contents(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void put(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 
     QTemporaryDir dir;
 };
@@ -64,33 +55,33 @@ TEST_F(AtomicFileTest, WritesAndReplacesWithoutLeavingTemporaryFiles)
     const QString target = path("events.xml");
     QString error;
     ASSERT_TRUE(AtomicFile::writeFileAtomically(target, "first", &error)) << error.toStdString();
-    EXPECT_EQ(contents(target), "first");
+    EXPECT_EQ(readTestFile(target), "first");
     ASSERT_TRUE(AtomicFile::writeStringAtomically(target, QString::fromUtf16(u"zweite \u00e4"), &error));
-    EXPECT_EQ(contents(target), QByteArray("zweite \xc3\xa4"));
+    EXPECT_EQ(readTestFile(target), QByteArray("zweite \xc3\xa4"));
     ASSERT_TRUE(AtomicFile::writeFileAtomically(target, QByteArray(), &error));
     EXPECT_TRUE(QFile::exists(target));
-    EXPECT_EQ(contents(target), QByteArray());
+    EXPECT_EQ(readTestFile(target), QByteArray());
     EXPECT_EQ(entries(), QStringList {"events.xml"});
 }
 
 TEST_F(AtomicFileTest, KeepsPermissionsAndFollowsSymbolicLinks)
 {
     const QString real = path("real.plist");
-    put(real, "old");
+    ASSERT_TRUE(writeTestFile(real, "old"));
     ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QFile::link(real, path("link.plist")));
 
     ASSERT_TRUE(AtomicFile::writeFileAtomically(path("link.plist"), "new"));
     EXPECT_TRUE(QFileInfo(path("link.plist")).isSymLink());
-    EXPECT_EQ(contents(real), "new");
+    EXPECT_EQ(readTestFile(real), "new");
     EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(AtomicFileTest, FailureLeavesTargetAndFolderAsTheyWere)
 {
-    put(path("plain-file"), "not a folder");
+    ASSERT_TRUE(writeTestFile(path("plain-file"), "not a folder"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("a-folder"));
-    put(path("existing.xml"), "precious");
+    ASSERT_TRUE(writeTestFile(path("existing.xml"), "precious"));
 
     struct Case {
         const char* what;
@@ -116,8 +107,8 @@ TEST_F(AtomicFileTest, FailureLeavesTargetAndFolderAsTheyWere)
         EXPECT_FALSE(error.isEmpty()) << c.what;
         EXPECT_EQ(entries(), before) << c.what;
     }
-    EXPECT_EQ(contents(path("existing.xml")), "precious");
-    EXPECT_EQ(contents(path("plain-file")), "not a folder");
+    EXPECT_EQ(readTestFile(path("existing.xml")), "precious");
+    EXPECT_EQ(readTestFile(path("plain-file")), "not a folder");
     EXPECT_TRUE(QFileInfo(path("a-folder")).isDir());
 }
 
@@ -127,11 +118,11 @@ TEST_F(AtomicFileTest, ReadOnlyFolderIsReportedForOrdinaryUsers)
         GTEST_SKIP() << "root writes into read-only folders; the other failure cases cover this path";
     const QString folder = path("locked");
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
-    put(folder + "/x.xml", "old");
+    ASSERT_TRUE(writeTestFile(folder + "/x.xml", "old"));
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     QString error;
     EXPECT_FALSE(AtomicFile::writeFileAtomically(folder + "/x.xml", "new", &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(folder + "/x.xml"), "old");
+    EXPECT_EQ(readTestFile(folder + "/x.xml"), "old");
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

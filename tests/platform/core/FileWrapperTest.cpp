@@ -1,5 +1,7 @@
 #include "platform/core/FileWrapper.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,19 +13,6 @@
 using platform::FileWrapper;
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 std::shared_ptr<FileWrapper> package(const QByteArray& events, const QByteArray& todos)
 {
@@ -51,7 +40,7 @@ TEST_F(FileWrapperTest, RegularFileAndItsName)
     EXPECT_TRUE(file->isRegularFile());
     QString error;
     ASSERT_TRUE(file->writeToFile(path("Work.ics"), false, false, &error)) << error.toStdString();
-    EXPECT_EQ(contents(path("Work.ics")), "BEGIN:VCALENDAR\n");
+    EXPECT_EQ(readTestFile(path("Work.ics")), "BEGIN:VCALENDAR\n");
     EXPECT_TRUE(file->filename().isEmpty()) << "names change only when asked";
     ASSERT_TRUE(file->writeToFile(path("Copy.ics"), true, true));
     EXPECT_EQ(file->filename(), "Copy.ics");
@@ -83,18 +72,18 @@ TEST_F(FileWrapperTest, PackageIsReplacedWhole)
     EXPECT_EQ(first->filename(), "Home.calendar");
     EXPECT_EQ(first->fileWrappers().at("todos.xml")->filename(), "todos.xml");
 
-    put(target + "/notes.xml", "<notes/>");
+    ASSERT_TRUE(writeTestFile(target + "/notes.xml", "<notes/>"));
     QDir(target).mkdir("Attachments");
-    put(target + "/Attachments/a.txt", "kept");
+    ASSERT_TRUE(writeTestFile(target + "/Attachments/a.txt", "kept"));
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QString error;
     ASSERT_TRUE(package("<events>new</events>", "<todos>new</todos>")->writeToFile(target, true, false, &error))
         << error.toStdString();
-    EXPECT_EQ(contents(target + "/events.xml"), "<events>new</events>");
-    EXPECT_EQ(contents(target + "/todos.xml"), "<todos>new</todos>");
-    EXPECT_EQ(contents(target + "/notes.xml"), "<notes/>");
-    EXPECT_EQ(contents(target + "/Attachments/a.txt"), "kept");
+    EXPECT_EQ(readTestFile(target + "/events.xml"), "<events>new</events>");
+    EXPECT_EQ(readTestFile(target + "/todos.xml"), "<todos>new</todos>");
+    EXPECT_EQ(readTestFile(target + "/notes.xml"), "<notes/>");
+    EXPECT_EQ(readTestFile(target + "/Attachments/a.txt"), "kept");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -111,28 +100,28 @@ TEST_F(FileWrapperTest, FailedPackageWriteLeavesTheOldOne)
     QString error;
     EXPECT_FALSE(package("<events>new</events>", "<todos>new</todos>")->writeToFile(target, true, true, &error));
     EXPECT_TRUE(error.contains("pipe")) << error.toStdString();
-    EXPECT_EQ(contents(target + "/events.xml"), "<events>old</events>");
-    EXPECT_EQ(contents(target + "/todos.xml"), "<todos>old</todos>");
+    EXPECT_EQ(readTestFile(target + "/events.xml"), "<events>old</events>");
+    EXPECT_EQ(readTestFile(target + "/todos.xml"), "<todos>old</todos>");
     EXPECT_EQ(entries(m_dir.path()), QStringList{"Home.calendar"}) << "nothing staged is left behind";
 
     // A folder that cannot be made: its parent is a file.
-    put(path("plain"), "file");
+    ASSERT_TRUE(writeTestFile(path("plain"), "file"));
     error.clear();
     EXPECT_FALSE(package("a", "b")->writeToFile(path("plain/Home.calendar"), true, false, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(path("plain")), "file");
+    EXPECT_EQ(readTestFile(path("plain")), "file");
 }
 
 TEST_F(FileWrapperTest, FolderWrittenFileByFile)
 {
     const QString target = path("Work.calendar");
     ASSERT_TRUE(QDir().mkdir(target));
-    put(target + "/events.xml", "old");
-    put(target + "/other.txt", "other");
+    ASSERT_TRUE(writeTestFile(target + "/events.xml", "old"));
+    ASSERT_TRUE(writeTestFile(target + "/other.txt", "other"));
     ASSERT_TRUE(package("new", "todos")->writeToFile(target, false, false));
     EXPECT_EQ(entries(target), (QStringList{"events.xml", "other.txt", "todos.xml"}));
-    EXPECT_EQ(contents(target + "/events.xml"), "new");
+    EXPECT_EQ(readTestFile(target + "/events.xml"), "new");
 
     ASSERT_TRUE(package("fresh", "t")->writeToFile(path("New.calendar"), false, false));
-    EXPECT_EQ(contents(path("New.calendar/events.xml")), "fresh");
+    EXPECT_EQ(readTestFile(path("New.calendar/events.xml")), "fresh");
 }

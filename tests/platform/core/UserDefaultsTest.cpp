@@ -1,6 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "ChildProcess.h"
+#include "support/TestFiles.h"
 #include "platform/core/Exception.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/Log.h"
@@ -32,12 +33,6 @@ protected:
     }
     QString file(const QString& domain = kDomain) const { return dir.filePath(domain + ".plist"); }
     QVariantMap onDisk(const QString& domain = kDomain) const { return PropertyList::readFile(file(domain)).toMap(); }
-    void put(const QString& path, const QByteArray& bytes) const
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 
     QTemporaryDir dir;
 };
@@ -210,7 +205,7 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsChangesPendingAndLogsOneLine)
 {
     // The settings folder is a regular file: nothing can be written into it.
     const QString folder = dir.filePath("settings");
-    put(folder, "in the way");
+    ASSERT_TRUE(writeTestFile(folder, "in the way"));
     auto defaults = make(folder);
     defaults->setObject("unsaved", "Change");
     {
@@ -228,7 +223,7 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsChangesPendingAndLogsOneLine)
 
 TEST_F(UserDefaultsTest, UnreadableDomainFileIsKeptAsideNotLost)
 {
-    put(file(), "<plist><dict><key>Half");
+    ASSERT_TRUE(writeTestFile(file(), "<plist><dict><key>Half"));
     auto defaults = make();
     {
         LogCapture capture;
