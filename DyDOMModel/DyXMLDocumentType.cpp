@@ -6,23 +6,8 @@
 #include "DyDOMModel/DyXMLEntity.h"
 #include "DyXMLParser/StringStringExtensions.h"
 #include "platform/core/Log.h"
+#include "platform/core/PathText.h"
 #include "platform/core/Resources.h"
-
-#include <QFile>
-
-namespace {
-
-// The last path component of a path or URL text ("daybrookml_1.0.xml").
-QString lastPathComponent(const QString& text)
-{
-    QStringView view(text);
-    while (view.size() > 1 && view.endsWith(QLatin1Char('/')))
-        view.chop(1);
-    const qsizetype slash = view.lastIndexOf(QLatin1Char('/'));
-    return (slash < 0 ? view : view.mid(slash + 1)).toString();
-}
-
-} // namespace
 
 QString DyXMLDocumentType::className() const { return QStringLiteral("DyXMLDocumentType"); }
 QString DyXMLDocumentType::classType() { return QStringLiteral("#doctype"); }
@@ -49,13 +34,9 @@ void DyXMLDocumentType::setSystemID(const QString& systemID)
 // identifier is outside input and is never fetched.
 void DyXMLDocumentType::readDTD()
 {
-    const QString file = lastPathComponent(m_systemID);
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    const QString path = dot > 0 ? platform::Resources::pathForResource(file.left(dot), file.mid(dot + 1))
-                                 : platform::Resources::pathForResource(file);
-    QFile resource(path);
-    if (!path.isNull() && resource.open(QIODevice::ReadOnly)) {
-        setStringValue(QString::fromUtf8(resource.readAll()));
+    const QByteArray dtd = platform::Resources::dataForResource(platform::PathText::lastPathComponent(m_systemID));
+    if (!dtd.isNull()) {
+        setStringValue(QString::fromUtf8(dtd));
         return;
     }
     platform::log(QStringLiteral("Can't find local or global DTD: %1").arg(description()));
