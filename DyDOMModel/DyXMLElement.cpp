@@ -6,21 +6,14 @@
 #include "platform/core/Exception.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
-// The writer's indentation for an element with `level` ancestors. The
-// indentation stops growing at level 25; an element without parent has none.
+// The writer's indentation for an element with `level` ancestors; an element
+// without parent has none.
 const QString& indentationForLevel(qsizetype level)
 {
-    static const std::array<QString, 26> table = [] {
-        std::array<QString, 26> t;
-        for (unsigned i = 0; i < t.size(); ++i)
-            t[i] = StringStringExtensions::indentationStringWithLevel(i);
-        return t;
-    }();
-    return table[size_t(std::clamp<qsizetype>(level - 1, 0, 25))];
+    return StringStringExtensions::indentationStringWithLevel(unsigned(std::max<qsizetype>(level - 1, 0)));
 }
 
 void appendEndTag(QString& out, const QString& tag)

@@ -30,7 +30,7 @@ qsizetype strippedLength(QStringView text)
 }
 } // namespace
 
-QString indentationStringWithLevel(unsigned level)
+const QString& indentationStringWithLevel(unsigned level)
 {
     // Made once: the writer asks for these for every line it writes.
     static const std::array<QString, kDeepestLevel + 1> indentations = [] {

@@ -8,8 +8,8 @@
 namespace StringStringExtensions {
 
 // The XML writer's indentation: floor(level / 2) tabs, then four blanks when
-// the level is odd; levels above 25 count as 25.
-QString indentationStringWithLevel(unsigned level);
+// the level is odd; levels above 25 count as 25. One text per level, made once.
+const QString& indentationStringWithLevel(unsigned level);
 
 // Every character is a tab, line feed or carriage return (true when empty).
 bool containsJustNewLines(QStringView text);
