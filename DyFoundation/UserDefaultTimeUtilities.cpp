@@ -14,10 +14,10 @@ const QString Seconds = QStringLiteral(":%S");
 
 struct Cache {
     std::optional<bool> differentDesignation;
-    QString shortTime;
-    QString shortHour;
-    QString shortHourMinute;
-    QString shortDate;
+    std::optional<QString> shortTime;
+    std::optional<QString> shortHour;
+    std::optional<QString> shortHourMinute;
+    std::optional<QString> shortDate;
 };
 
 std::mutex& cacheMutex()
@@ -53,35 +53,39 @@ QString localized(const QString& key)
 }
 
 // Computes a kept answer once; two threads asking first both get the one answer.
-template<typename T, typename Compute>
-T kept(T Cache::*field, Compute compute, bool (*isSet)(const T&))
+template<typename T>
+T kept(std::optional<T> Cache::*field, T (*compute)())
 {
     {
         std::lock_guard lock(cacheMutex());
-        if (isSet(cache().*field))
-            return cache().*field;
+        if (const std::optional<T>& value = cache().*field)
+            return *value;
     }
     const T value = compute();
     std::lock_guard lock(cacheMutex());
-    if (!isSet(cache().*field))
-        cache().*field = value;
-    return cache().*field;
-}
-
-bool textIsSet(const QString& text)
-{
-    return !text.isNull();
-}
-
-QString keptText(QString Cache::*field, QString (*compute)())
-{
-    return kept<QString>(field, compute, textIsSet);
+    std::optional<T>& slot = cache().*field;
+    if (!slot)
+        slot = value;
+    return *slot;
 }
 
 QString cutBefore(const QString& text, const QString& marker)
 {
     const qsizetype at = text.indexOf(marker);
     return at < 0 ? text : text.left(at);
+}
+
+bool computeDifferentDesignation()
+{
+    const platform::LocaleInfo locale = platform::LocaleInfo::current();
+    if (!locale.timeFormat.contains(Designation))
+        return false;
+    const QStringList& pair = locale.amPmDesignations;
+    if (pair.size() != 2)
+        return true;
+    if (pair.at(0) == pair.at(1))
+        return false;
+    return !(pair.at(0) == QLatin1String("vorm.") && pair.at(1) == QLatin1String("nachm."));
 }
 
 QString computeShortTime()
@@ -124,26 +128,12 @@ QString computeShortDate()
 
 bool hasDifferentAMPMDesignation()
 {
-    return kept<std::optional<bool>>(
-               &Cache::differentDesignation,
-               []() -> std::optional<bool> {
-                   const platform::LocaleInfo locale = platform::LocaleInfo::current();
-                   if (!locale.timeFormat.contains(Designation))
-                       return false;
-                   const QStringList& pair = locale.amPmDesignations;
-                   if (pair.size() != 2)
-                       return true;
-                   if (pair.at(0) == pair.at(1))
-                       return false;
-                   return !(pair.at(0) == QLatin1String("vorm.") && pair.at(1) == QLatin1String("nachm."));
-               },
-               [](const std::optional<bool>& value) { return value.has_value(); })
-        .value();
+    return kept(&Cache::differentDesignation, computeDifferentDesignation);
 }
 
 QString shortTimeFormatString()
 {
-    return keptText(&Cache::shortTime, computeShortTime);
+    return kept(&Cache::shortTime, computeShortTime);
 }
 
 QString shortTimeFormatStringNoDesignation()
@@ -165,17 +155,17 @@ QString shortTimeFormatStringNoDesignation()
 
 QString shortHourFormatString()
 {
-    return keptText(&Cache::shortHour, computeShortHour);
+    return kept(&Cache::shortHour, computeShortHour);
 }
 
 QString shortHourMinuteFormatString()
 {
-    return keptText(&Cache::shortHourMinute, computeShortHourMinute);
+    return kept(&Cache::shortHourMinute, computeShortHourMinute);
 }
 
 QString shortDateFormatString()
 {
-    return keptText(&Cache::shortDate, computeShortDate);
+    return kept(&Cache::shortDate, computeShortDate);
 }
 
 void setLocalizedStringLookup(LocalizedStringLookup newLookup)
