@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <vector>
 
 using namespace platform;
 using StringDyXMLExtensions::replaceEntities;
@@ -211,11 +212,13 @@ AttributedString attributedStringWithCell(const DyXMLNodeRef& node, const std::s
     return AttributedString::withAttachment(attachment);
 }
 
-void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& text,
-                           std::optional<TextAttributes> attributes, FontTraitMask traits)
+namespace {
+
+// Appends what the node puts before its content and sets the attributes and
+// traits of that content; false when the node has no content to read.
+bool openNode(const DyXMLNodeRef& node, Tag tag, MutableAttributedString& text,
+              std::optional<TextAttributes>& attributes, FontTraitMask& traits)
 {
-    const qsizetype start = text.length();
-    const Tag tag = tagOf(node->name());
     switch (tag) {
     case Tag::Paragraph:
     case Tag::Section: {
@@ -228,13 +231,13 @@ void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& te
     case Tag::Do:
     case Tag::Select:
         text.append(attributedStringWithCell(node, controlCell(tag, *node)));
-        return;
+        return false;
     case Tag::Img:
         text.append(attributedStringWithCell(node, imageButtonCell(*node)));
         break;
     case Tag::Br:
         text.append(QStringLiteral("\n"), attributesOrDefault(attributes));
-        return;
+        return false;
     case Tag::Tr:
         text.append(QStringLiteral("\n"), attributesOrDefault(attributes));
         break;
@@ -260,17 +263,27 @@ void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& te
 
     if (node->isTextNode() && !node->stringValue().isNull())
         text.append(replaceEntities(node->stringValueByCompactingFirstTextChild()), attributes.value_or(TextAttributes()));
+    return true;
+}
 
-    for (const DyXMLNodeRef& child : node->childEnumerator())
-        buildAttributedString(child, text, attributes, traits);
-
+// Appends what the node puts after its content (from start on) and sets the
+// fonts of that content. defaultFont: the user's default font, looked up at
+// the first need of one build.
+void closeNode(Tag tag, qsizetype start, MutableAttributedString& text, const std::optional<TextAttributes>& attributes,
+               FontTraitMask traits, std::optional<Font>& defaultFont)
+{
+    auto userFont = [&defaultFont]() -> const Font& {
+        if (!defaultFont)
+            defaultFont = DyXMLUserDefaultAttributes::defaultUserFont();
+        return *defaultFont;
+    };
     if (tag == Tag::Small || tag == Tag::Big || tag == Tag::Code) {
         // One font over the whole element: its descendants' fonts give way.
         std::optional<Font> font = attributes ? attributes->font : std::nullopt;
         if (!font)
             font = DyXMLUserDefaultAttributes::defaultXMLUserAttributes().font;
         if (!font)
-            font = DyXMLUserDefaultAttributes::defaultUserFont();
+            font = userFont();
         if (tag == Tag::Small)
             font = font->withSize(DyXMLUserDefaultAttributes::smallerFontSize(font->pointSize()));
         else if (tag == Tag::Big)
@@ -288,7 +301,46 @@ void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& te
     }
 
     if (traits != 0)
-        text.applyFontTraits(traits, rangeFrom(start, text), DyXMLUserDefaultAttributes::defaultUserFont());
+        text.applyFontTraits(traits, rangeFrom(start, text), userFont());
+}
+
+} // namespace
+
+// Read without recursion: rich text from a file may nest inline elements
+// (b, i, small, ...) as deep as the file likes.
+void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& text,
+                           std::optional<TextAttributes> attributes, FontTraitMask traits)
+{
+    struct Open {
+        Tag tag;
+        qsizetype start;
+        std::optional<TextAttributes> attributes;
+        FontTraitMask traits;
+        DyXMLNodeList children;
+        size_t next;
+    };
+    std::vector<Open> stack;
+    std::optional<Font> defaultFont;
+
+    auto enter = [&](const DyXMLNodeRef& element, std::optional<TextAttributes> inherited, FontTraitMask inheritedTraits) {
+        const Tag tag = tagOf(element->name());
+        const qsizetype start = text.length();
+        if (openNode(element, tag, text, inherited, inheritedTraits))
+            stack.push_back(Open{tag, start, std::move(inherited), inheritedTraits, element->childEnumerator(), 0});
+    };
+
+    enter(node, std::move(attributes), traits);
+    while (!stack.empty()) {
+        Open& top = stack.back();
+        if (top.next < top.children.size()) {
+            const DyXMLNodeRef child = top.children[top.next++];
+            if (child)
+                enter(child, top.attributes, top.traits); // may grow the stack: top is not used after this
+            continue;
+        }
+        closeNode(top.tag, top.start, text, top.attributes, top.traits, defaultFont);
+        stack.pop_back();
+    }
 }
 
 std::optional<AttributedString> attributedStringWithAttributes(const DyXMLNodeRef& node,

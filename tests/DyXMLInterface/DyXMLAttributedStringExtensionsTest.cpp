@@ -99,6 +99,22 @@ TEST_F(ReadingTest, VocabularyReadsIntoStyledTextAndWritesBack)
     }
 }
 
+// A file may nest inline elements as deep as it likes: reading them must
+// not run out of stack.
+TEST_F(ReadingTest, DeeplyNestedElementsAreRead)
+{
+    constexpr int depth = 100000;
+    QString xml = QStringLiteral("<summary>");
+    for (int i = 0; i < depth; ++i)
+        xml += QStringLiteral("<b>");
+    xml += QStringLiteral("x");
+    for (int i = 0; i < depth; ++i)
+        xml += QStringLiteral("</b>");
+    xml += QStringLiteral("</summary>");
+    const AttributedString text = read(xml);
+    EXPECT_EQ(text, styled({{"x", body(BoldFontMask)}})) << text.description().toStdString();
+}
+
 TEST_F(ReadingTest, ParagraphStyleFollowsTheAlignAttribute)
 {
     const std::pair<const char*, TextAlignment> cases[] = {
