@@ -123,9 +123,11 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         lastRun = piece.run;
         const QFont& font = m_styles[piece.run].font;
         const double w = piece.text.isEmpty() ? 0 : metrics.widthOfString(piece.text, font);
-        if (wrap && !line.fragments.empty() && line.width + metrics.widthOfString(withoutTrailingSpaces(piece.text), font) > width)
+        // The room the word needs: its trailing spaces may hang past the line's end.
+        const double needed = wrap ? metrics.widthOfString(withoutTrailingSpaces(piece.text), font) : 0;
+        if (wrap && !line.fragments.empty() && line.width + needed > width)
             finishLine(line, m_lines, m_styles[piece.run]);
-        if (wrap && metrics.widthOfString(withoutTrailingSpaces(piece.text), font) > width) {
+        if (wrap && needed > width) {
             // A word longer than the line: as many characters per line as fit (at least one).
             QString rest = piece.text;
             while (!rest.isEmpty()) {
