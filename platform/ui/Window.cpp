@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -204,12 +203,10 @@ QString Window::stringWithSavedFrame() const
 
 void Window::setFrameFromString(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?"));
-    std::vector<double> values;
-    for (auto it = number.globalMatch(text); it.hasNext();)
-        values.push_back(it.next().captured(0).toDouble());
-    if (values.size() >= 4 && values[2] > 0 && values[3] > 0)
-        setFrame(Rect(values[0], values[1], values[2], values[3]));
+    // The frame is the first four numbers; missing ones read as 0, so an empty rect means no frame.
+    const Rect saved = rectFromString(text);
+    if (!saved.isEmpty())
+        setFrame(saved);
 }
 
 Point Window::convertBaseToScreen(const Point& point) const

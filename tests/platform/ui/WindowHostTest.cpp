@@ -32,6 +32,10 @@ TEST(WindowHost, FramesGrowUpwardsFromTheScreensBottom)
     Window other(Rect(0, 0, 50, 50));
     other.setFrameFromString(saved);
     EXPECT_EQ(other.frame(), window.frame());
+    for (const char* unreadable : {"", "10 20 300", "10 20 0 150", "{{10, 20}, {300, -5}}"}) {
+        other.setFrameFromString(QString::fromLatin1(unreadable));
+        EXPECT_EQ(other.frame(), window.frame()) << unreadable;
+    }
     struct Delegate : WindowDelegate {
         int resized = 0;
         void windowDidResize(Window*) override { ++resized; }
