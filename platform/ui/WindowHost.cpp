@@ -24,6 +24,12 @@ WindowHost::WindowHost(Window* window, Qt::WindowFlags flags) : QWidget(nullptr,
 
 WindowHost::~WindowHost() = default;
 
+double WindowHost::secondsOf(const QInputEvent* event) const
+{
+    const quint64 stamp = event->timestamp();
+    return stamp ? stamp / 1000.0 : m_clock.elapsed() / 1000.0;
+}
+
 bool WindowHost::event(QEvent* event)
 {
     if (!m_window)
@@ -96,7 +102,7 @@ void WindowHost::mouse(QMouseEvent* event, bool press, bool release)
 {
     if (!m_window)
         return;
-    const double time = event->timestamp() ? event->timestamp() / 1000.0 : m_clock.elapsed() / 1000.0;
+    const double time = secondsOf(event);
     const QPointF pos = event->position();
     const Point location(pos.x(), height() - pos.y());
     EventType type = EventType::MouseMoved;
@@ -134,7 +140,7 @@ void WindowHost::wheelEvent(QWheelEvent* event)
 {
     if (!m_window)
         return;
-    const double time = event->timestamp() ? event->timestamp() / 1000.0 : m_clock.elapsed() / 1000.0;
+    const double time = secondsOf(event);
     const QPointF pos = event->position();
     const Event e = Event::scrollWheelEvent(Point(pos.x(), height() - pos.y()), modifierFlagsFromQt(event->modifiers()), time,
                                             m_window->windowNumber(), event->angleDelta().x() / 120.0,
@@ -157,7 +163,7 @@ void WindowHost::key(QKeyEvent* event, bool down)
 {
     if (!m_window)
         return;
-    const double time = event->timestamp() ? event->timestamp() / 1000.0 : m_clock.elapsed() / 1000.0;
+    const double time = secondsOf(event);
     const QPoint pos = mapFromGlobal(QCursor::pos());
     const Point location(pos.x(), height() - pos.y());
     const quint32 flags = modifierFlagsFromQt(event->modifiers());

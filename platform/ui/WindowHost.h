@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QWidget>
 
+class QInputEvent;
+
 namespace platform {
 
 class Window;
@@ -36,6 +38,8 @@ protected:
 private:
     void mouse(QMouseEvent* event, bool press, bool release);
     void key(QKeyEvent* event, bool down);
+    // An input event's time in seconds: Qt's stamp, or the host's own clock when Qt gives none.
+    double secondsOf(const QInputEvent* event) const;
 
     Window* m_window;
     QElapsedTimer m_clock;
