@@ -191,8 +191,13 @@ int MonthView::dayIndex(const CalendarDate& date) const
 
 void MonthView::column(int& column, int& row, int day) const
 {
+    this->column(column, row, day, firstWeekdayColumn());
+}
+
+void MonthView::column(int& column, int& row, int day, int firstColumn) const
+{
     if (isVertical()) {
-        const int cell = firstWeekdayColumn() + day;
+        const int cell = firstColumn + day;
         column = cell % 7;
         row = cell / 7 + 1;
     } else {
@@ -213,11 +218,16 @@ CalendarDate MonthView::dateForDay(int day) const
 
 Rect MonthView::rectForDay(int day) const
 {
+    return rectForDay(day, firstWeekdayColumn());
+}
+
+Rect MonthView::rectForDay(int day, int firstColumn) const
+{
     const double cellWidth = bounds().width() / cols();
     const double cellHeight = bounds().height() / rows();
     int c = 0;
     int r = 0;
-    column(c, r, day);
+    column(c, r, day, firstColumn);
     if (isHorizontal()) {
         if (c < 0)
             c = 0;
@@ -576,6 +586,8 @@ void MonthView::drawRect(const Rect& dirty)
     const int selDay = sameMonth(m_selectedDate, m_currentDate) ? m_selectedDate.dayOfMonth() : -1;
     const CalendarDate first = firstOfShownMonth();
     const int weekday0 = first.isValid() ? first.dayOfWeek() : 0;
+    // Where the 1st stands in the user's week, read once for all the cells.
+    const int firstColumn = firstWeekdayColumn();
     const int n = daysInShownMonth();
     const Rect viewed = viewedRangeRect();
 
@@ -623,7 +635,7 @@ void MonthView::drawRect(const Rect& dirty)
         const int letters = twoLetters <= cellWidth - 4.0 ? 2 : 1;
         for (int i = 0; i < cols(); ++i) {
             const int wd = (weekday0 + i) % 7;
-            const Rect r = rectForDay(i);
+            const Rect r = rectForDay(i, firstColumn);
             const Rect header(r.x(), b.y(), r.width(), cellHeight);
             if (header.intersects(dirty))
                 drawCentred(name(wd).left(letters), wd == 0 ? sunday : black, header.midX(), b.y() + cellHeight / 2);
@@ -637,10 +649,10 @@ void MonthView::drawRect(const Rect& dirty)
     const bool rangeSet = m_startRange.isValid() && m_endRange.isValid() && !sameDay(m_startRange, m_endRange);
     const int count = isVertical() ? n : cols();
     for (int i = 0; i < count; ++i) {
-        const Rect cell = rectForDay(i);
+        const Rect cell = rectForDay(i, firstColumn);
         if (!cell.intersects(dirty))
             continue;
-        const CalendarDate day = dateForDay(i);
+        const CalendarDate day = addingDays(first, i);
         const Point centre(cell.midX(), cell.midY());
         const bool selectedCell = selDay == i + 1;
         const bool todayCell = todayDay == i + 1;

@@ -198,6 +198,10 @@ private:
     };
 
     void registerToggleActions();
+    // The cell and rect of a day when the month's 1st stands in column
+    // firstColumn of the user's week (drawing works it out once per pass).
+    void column(int& column, int& row, int day, int firstColumn) const;
+    platform::Rect rectForDay(int day, int firstColumn) const;
     // The shown month: its 1st, its number of days (0 without a shown date)
     // and the position of its 1st in the user's week.
     CalendarDate firstOfShownMonth() const;
