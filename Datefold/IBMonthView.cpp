@@ -122,12 +122,14 @@ void IBMonthView::yearAction(platform::Object* sender)
     updateControls();
 }
 
-void IBMonthView::monthMinus(platform::Object*)
+void IBMonthView::stepMonth(int step)
 {
-    const bool yearChanges = --m_month < 1;
+    m_month += step;
+    // Past either end of the year: the month comes round and the year steps.
+    const bool yearChanges = m_month < 1 || m_month > 12;
     if (yearChanges) {
-        m_month = 12;
-        --m_year;
+        m_year += step;
+        m_month = step < 0 ? 12 : 1;
     }
     m_day = 1;
     if (yearChanges)
@@ -135,17 +137,14 @@ void IBMonthView::monthMinus(platform::Object*)
     updateControls();
 }
 
+void IBMonthView::monthMinus(platform::Object*)
+{
+    stepMonth(-1);
+}
+
 void IBMonthView::monthPlus(platform::Object*)
 {
-    const bool yearChanges = ++m_month > 12;
-    if (yearChanges) {
-        m_month = 1;
-        ++m_year;
-    }
-    m_day = 1;
-    if (yearChanges)
-        validateYearMenu();
-    updateControls();
+    stepMonth(1);
 }
 
 void IBMonthView::yearMinus(platform::Object*)

@@ -59,6 +59,8 @@ public:
 
 private:
     void registerActions();
+    // One month back (-1) or on (1), shown from its 1st.
+    void stepMonth(int step);
 
     platform::PopUpButton* m_monthField = nullptr;
     platform::PopUpButton* m_yearField = nullptr;
