@@ -49,24 +49,20 @@ QVariant objectVariant(const platform::ObjectRef& object) { return object ? QVar
 
 QString loggedURL(const QUrl& url) { return platform::URLText::stringWithoutUserInfo(url); }
 
-// The whole local resource; empty when it cannot be read. Runs on the worker
-// as well as on the main thread.
-QByteArray readLocalResource(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return QByteArray(); // "afp" volumes are not reachable from here: the entry is cancelled
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
+// The whole file; empty when it cannot be read. Runs on the worker as well as
+// on the main thread.
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+QByteArray readLocalResource(const QUrl& url)
+{
+    // "afp" volumes are not reachable from here: the entry is cancelled.
+    return url.isLocalFile() ? readFile(url.toLocalFile()) : QByteArray();
 }
 
 // "canceled", "failed", or the reason a remote load failed: an entry that
@@ -389,14 +385,7 @@ void DyCalendarManager::threadLoadDocument(const LoadRequest& request)
         const QUrl url = entry->url;
         handOver([group, url] { post(DyURLWillStartLoading, url, group.dictionary()); });
         const QByteArray bytes = readLocalResource(url);
-        handOver([this, url, bytes] {
-            if (bytes.isEmpty()) {
-                cancelLoading(url);
-                return;
-            }
-            m_dataFromLoad = bytes;
-            setFinishedWithURL(url, QUrl());
-        });
+        handOver([this, url, bytes] { endLocalEntry(url, bytes); });
     }
     m_isLoadingCalendarsInThread = false;
     handOver([this, request] { threadDone(request); });
@@ -453,6 +442,16 @@ std::optional<DyLoadEntry> DyCalendarManager::nextURLToLoad(QString* localPath) 
 
 // --- The main-thread chain
 
+void DyCalendarManager::endLocalEntry(const QUrl& url, const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        cancelLoading(url);
+        return;
+    }
+    m_dataFromLoad = bytes;
+    setFinishedWithURL(url, QUrl());
+}
+
 void DyCalendarManager::loadNextURLForDocument(const DyCalendarDocumentRef& document)
 {
     for (;;) {
@@ -472,13 +471,7 @@ void DyCalendarManager::loadNextURLForDocument(const DyCalendarDocumentRef& docu
         }
         post(DyURLWillStartLoading, entry->url, group.dictionary());
         if (entry->isLocal()) {
-            const QByteArray bytes = readLocalResource(entry->url);
-            if (bytes.isEmpty()) {
-                cancelLoading(entry->url);
-            } else {
-                m_dataFromLoad = bytes;
-                setFinishedWithURL(entry->url, QUrl());
-            }
+            endLocalEntry(entry->url, readLocalResource(entry->url));
             continue;
         }
         if (!startRemoteLoad(*entry, localPath, document))

@@ -174,6 +174,9 @@ private:
     // loop, so that a folder of calendars never stalls the interface.
     void handOver(std::function<void()> work);
     void runNextHandOver();
+    // A local entry read on either thread ends here, on the main thread: with
+    // its bytes, or cancelled when there are none.
+    void endLocalEntry(const QUrl& url, const QByteArray& bytes);
     // The failure of a remote entry, without going on to the next entry.
     void failLoading(const QUrl& url, const QString& reason);
     // Starts loading a remote entry; true when it ended at once and the chain
