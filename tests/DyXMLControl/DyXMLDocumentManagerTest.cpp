@@ -162,7 +162,7 @@ TEST(DyXMLDocumentManagerTest, ConvertersKeepTheirURLAndReadTheCalendarSchemesAs
 
     const QString file = testDataPath(QStringLiteral("store/categories.xml"));
     converter.initWithURL(QUrl::fromLocalFile(file), false);
-    EXPECT_EQ(converter.data(), readFile(file));
+    EXPECT_EQ(converter.data(), readTestFile(file));
     EXPECT_FALSE(converter.convertedDocuments().has_value());
     EXPECT_FALSE(converter.dataForDocumentsOfType({}, QStringLiteral("HTML")).has_value());
 }

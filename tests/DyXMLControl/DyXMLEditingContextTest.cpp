@@ -35,7 +35,7 @@ protected:
     {
         std::map<QString, QByteArray> files;
         for (const QString& entity : kEntities)
-            files[entity] = readFile(folder + QStringLiteral("/%1.xml").arg(entity));
+            files[entity] = readTestFile(folder + QStringLiteral("/%1.xml").arg(entity));
         return files;
     }
 };
@@ -185,11 +185,11 @@ TEST_F(DyXMLEditingContextTest, ACommittedPackageReadsBackEqualWithItsDateForms)
     context().closeDocumentsForPath(m_package, kEntities);
     EXPECT_EQ(describeCalendar(m_package), before);
 
-    const QByteArray events = readFile(entityFile(QStringLiteral("events")));
+    const QByteArray events = readTestFile(entityFile(QStringLiteral("events")));
     EXPECT_TRUE(events.contains("<location>Room 4 &amp; 5</location>"));
     EXPECT_TRUE(events.contains("startTime=\"2006-05-03\" endTime=\"2006-05-04\" created=\"2006-04-28 09:20:00 UTC\""));
-    EXPECT_TRUE(readFile(entityFile(QStringLiteral("todos"))).contains("expirationTime=\"2006-05-08 17:00:00 +0200\""));
-    EXPECT_TRUE(readFile(entityFile(QStringLiteral("notes"))).contains("<Note startTime=\"2006-05-01\" created=\"2006-05-01 08:30:00 UTC\""));
+    EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("todos"))).contains("expirationTime=\"2006-05-08 17:00:00 +0200\""));
+    EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("notes"))).contains("<Note startTime=\"2006-05-01\" created=\"2006-05-01 08:30:00 UTC\""));
 }
 
 TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextSave)
@@ -202,7 +202,7 @@ TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextS
 
     // A place inside a file: no folder can be made or written there, whoever runs the test.
     const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
-    ASSERT_TRUE(writeFile(blocker, "not a folder"));
+    ASSERT_TRUE(writeTestFile(blocker, "not a folder"));
     const QString unwritable = packageURLText(blocker + QStringLiteral("/Home.calendar"));
     DyXMLDocumentManager::sharedDocumentManager().setName(unwritable, m_package);
 
@@ -222,7 +222,7 @@ TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextS
     DyXMLDocumentManager::sharedDocumentManager().setName(saved, unwritable);
     ASSERT_TRUE(context().commitDocumentsForPathToFile(saved, QString(), kEntities, &error)) << error.toStdString();
     EXPECT_FALSE(context().hasChangesForPath(saved, kEntities));
-    EXPECT_TRUE(readFile(writable + QStringLiteral("/events.xml")).contains("<location>Room 4</location>"));
+    EXPECT_TRUE(readTestFile(writable + QStringLiteral("/events.xml")).contains("<location>Room 4</location>"));
     EXPECT_FALSE(QFileInfo::exists(writable + QStringLiteral("/todos.xml"))) << "unchanged documents are not written";
     EXPECT_EQ(packageFiles(m_packageFolder), original);
 }
@@ -297,7 +297,7 @@ TEST_F(DyXMLEditingContextTest, StandAloneDocumentsHoldTheGivenElements)
     EXPECT_EQ(DyXMLEditingContext::dataForElements(std::nullopt, QStringLiteral("notes")),
               (DyXMLEditingContext::documentHeader() + QStringLiteral("<notes/>\n")).toUtf8());
     EXPECT_THROW(DyXMLEditingContext::documentWithElements(chosen, QString()), platform::Exception);
-    EXPECT_EQ(context().dataForDocumentPath(m_package, QStringLiteral("todos")), readFile(entityFile(QStringLiteral("todos"))));
+    EXPECT_EQ(context().dataForDocumentPath(m_package, QStringLiteral("todos")), readTestFile(entityFile(QStringLiteral("todos"))));
 }
 
 TEST_F(DyXMLEditingContextTest, UnsupportedOperationsFailOrLog)

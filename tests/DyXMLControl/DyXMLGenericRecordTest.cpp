@@ -60,7 +60,7 @@ TEST_F(DyXMLGenericRecordTest, ItemsBindTheirDomainObjectOnTheirFirstKeyQuery)
 
 TEST_F(DyXMLGenericRecordTest, ElementsOfNoDomainClassAnswerTheirAttributeTexts)
 {
-    const auto document = DyXMLDocument::documentWithData(readFile(testDataPath(QStringLiteral("store/categories.xml"))));
+    const auto document = DyXMLDocument::documentWithData(readTestFile(testDataPath(QStringLiteral("store/categories.xml"))));
     ASSERT_NE(document, nullptr);
     const auto group = std::dynamic_pointer_cast<DyXMLGenericRecord>(document->elementWithName(QStringLiteral("categories"))->childNodes()[1]);
     ASSERT_NE(group, nullptr);
@@ -138,10 +138,10 @@ TEST_F(DyXMLGenericRecordTest, DocumentsWrittenWithoutQueriesAreUnchanged)
     for (const QString& entity : kEntities) {
         const auto document = context().documentFromPath(m_package, entity);
         ASSERT_NE(document, nullptr);
-        EXPECT_EQ(document->description().toUtf8(), readFile(entityFile(entity))) << entity.toStdString();
+        EXPECT_EQ(document->description().toUtf8(), readTestFile(entityFile(entity))) << entity.toStdString();
     }
     const QString tree = testDataPath(QStringLiteral("store/categories.xml"));
-    EXPECT_EQ(DyXMLDocument::documentWithData(readFile(tree))->description().toUtf8(), readFile(tree));
+    EXPECT_EQ(DyXMLDocument::documentWithData(readTestFile(tree))->description().toUtf8(), readTestFile(tree));
 }
 
 TEST_F(DyXMLGenericRecordTest, BoundItemsWriteAttributesFromTheObjectAndChildrenAsHeldUntilCommitted)
@@ -151,7 +151,7 @@ TEST_F(DyXMLGenericRecordTest, BoundItemsWriteAttributesFromTheObjectAndChildren
     appointment->valueForKey(QStringLiteral("uid"));
     auto* object = platform::keyValueCoding(appointment->userObjectRef().get());
     const QString before = document->description();
-    EXPECT_EQ(before.toUtf8(), readFile(entityFile(QStringLiteral("events")))) << "attribute order is the document type's";
+    EXPECT_EQ(before.toUtf8(), readTestFile(entityFile(QStringLiteral("events")))) << "attribute order is the document type's";
 
     object->takeValue(QStringLiteral("Room 4"), QStringLiteral("location"));
     object->takeValue(3.0, QStringLiteral("sequence"));

@@ -8,6 +8,7 @@
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/CalendarDate.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,18 +26,6 @@ inline QVariant styledText(const QString& text)
     platform::TextAttributes attributes = DyXMLUserDefaultAttributes::defaultXMLUserAttributes();
     attributes.paragraphStyle = platform::ParagraphStyle::defaultStyle();
     return QVariant::fromValue(platform::AttributedString(text, attributes));
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // A copy of the calendar package tests/data/store/Home.calendar in a
