@@ -273,7 +273,7 @@ void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const 
     if (entityName.isEmpty())
         return;
     const QUrl url = URLForDocumentPath(path, entityName);
-    const auto document = documentFromPath(path, entityName);
+    const auto document = registry().documentFromURL(url);
     if (!document)
         DY_ASSERT_FAILURE(QStringLiteral("%1: Can't insert <%2>. Entity <%3> not in editing content.")
                               .arg(platform::URLText::stringWithoutUserInfo(url), classNameOf(object.get()), entityName));
@@ -288,21 +288,23 @@ void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const 
 {
     if (entityName.isEmpty())
         return;
-    const auto document = documentFromPath(path, entityName);
+    const QUrl url = URLForDocumentPath(path, entityName);
+    const auto document = registry().documentFromURL(url);
     if (!document)
         DY_ASSERT_FAILURE(QStringLiteral(" Can't delete <%1>. Entity <%2> not in editing content.")
                               .arg(classNameOf(object.get()), entityName));
     document->removeChildFromEntityNamed(object.get(), entityName);
-    registry().setChanged(true, URLForDocumentPath(path, entityName));
+    registry().setChanged(true, url);
 }
 
 void DyXMLEditingContext::updateObject(const platform::ObjectRef&, const QString& path, const QString& entityName)
 {
     if (entityName.isEmpty())
         return;
-    if (!documentFromPath(path, entityName))
+    const QUrl url = URLForDocumentPath(path, entityName);
+    if (!registry().documentFromURL(url))
         DY_ASSERT_FAILURE(QStringLiteral(" Can't udpate <%1>. Not in editing content.").arg(entityName));
-    registry().setChanged(true, URLForDocumentPath(path, entityName));
+    registry().setChanged(true, url);
 }
 
 void DyXMLEditingContext::setChanged(bool changed, const QString& path, const QStringList& entities)
