@@ -36,11 +36,7 @@ void renameRegisteredPath(const QString& path, const QString& oldPath)
 // The name of the document that holds the item's record; null for none.
 QString ownerDocumentName(const Event* event)
 {
-    if (!event)
-        return QString();
-    const auto element = event->XMLElement();
-    const DyXMLDocument* document = element ? element->ownerDocument() : nullptr;
-    return document ? document->name() : QString();
+    return event ? DyCalendarManager::documentNameForObject(event->XMLElement().get()) : QString();
 }
 
 const QString kStartTime = QStringLiteral("startTime");

@@ -98,11 +98,8 @@ QString documentKeyForPath(const QString& path) { return DyXMLDocumentManager::d
 // document that is gone (the item is left over from an earlier load).
 bool isFromCalendarOrGone(const Event& event, const QString& documentKey)
 {
-    const auto element = event.XMLElement();
-    const DyXMLDocument* owner = element ? element->ownerDocument() : nullptr;
-    if (!owner)
-        return true;
-    return StringDyURLStringComparisonSupport::isEqualToURLString(documentKeyForPath(owner->name()), documentKey);
+    const QString owner = DyCalendarManager::documentNameForObject(event.XMLElement().get());
+    return owner.isNull() || StringDyURLStringComparisonSupport::isEqualToURLString(documentKeyForPath(owner), documentKey);
 }
 
 } // namespace

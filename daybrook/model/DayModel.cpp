@@ -7,6 +7,7 @@
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/StringDyURLStringComparisonSupport.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDateKeySupport.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
@@ -157,15 +158,11 @@ void DayModel::removeEventsForDocument(const DyXMLDocument& document)
     if (m_events.empty())
         return;
     const QString documentKey = DyXMLDocumentManager::documentPathForPath(document.name());
-    const auto isFromDocument = [&](const std::shared_ptr<Event>& event) {
-        const auto element = event->XMLElement();
-        const DyXMLDocument* owner = element ? element->ownerDocument() : nullptr;
-        return owner && StringDyURLStringComparisonSupport::isEqualToURLString(
-                            DyXMLDocumentManager::documentPathForPath(owner->name()), documentKey);
-    };
-    const auto count = std::count_if(m_events.begin(), m_events.end(), isFromDocument);
-    if (count == 0)
-        return;
-    platform::log(QStringLiteral("remove %1 events from day: %2").arg(count).arg(m_date.description()));
-    m_events.erase(std::remove_if(m_events.begin(), m_events.end(), isFromDocument), m_events.end());
+    const auto count = std::erase_if(m_events, [&](const std::shared_ptr<Event>& event) {
+        const QString owner = DyCalendarManager::documentNameForObject(event->XMLElement().get());
+        return !owner.isNull() && StringDyURLStringComparisonSupport::isEqualToURLString(
+                                       DyXMLDocumentManager::documentPathForPath(owner), documentKey);
+    });
+    if (count != 0)
+        platform::log(QStringLiteral("remove %1 events from day: %2").arg(count).arg(m_date.description()));
 }
