@@ -16,6 +16,7 @@
 #include "platform/core/Assertion.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Exception.h"
+#include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PathText.h"
@@ -147,8 +148,6 @@ QString freeLocationForNode(const DyXMLNode& node)
     }
     return Cat::categoryURLString(node);
 }
-
-QVariant objectVariant(const platform::ObjectRef& object) { return QVariant::fromValue(object); }
 
 } // namespace
 
@@ -535,11 +534,11 @@ void DyCalendarController::syncFinished(const platform::Notification& notificati
     QString error;
     if (!CategoryNodeExtensions::writeOwnerDocument(*parent, &error))
         platform::log(QStringLiteral("Can't write categories to file %1").arg(categoriesPath()));
-    const QVariant sender = objectVariant(sharedAs<DyCalendarController>());
+    const QVariant sender = platform::toVariant(sharedAs<DyCalendarController>());
     auto& center = platform::NotificationCenter::defaultCenter();
     center.postNotificationName(QStringLiteral("CategoriesChanged"), QVariantMap{{QStringLiteral("Sender"), sender}});
     if (toggled)
         center.postNotificationName(QStringLiteral("CategoryToggled"),
                                     QVariantMap{{QStringLiteral("Sender"), sender},
-                                                {QStringLiteral("Category"), objectVariant(parent)}});
+                                                {QStringLiteral("Category"), platform::toVariant(parent)}});
 }

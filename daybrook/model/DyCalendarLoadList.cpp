@@ -1,13 +1,9 @@
 #include "daybrook/model/DyCalendarLoadList.h"
 
 #include "DyXMLControl/URLDyFileURLExtension.h"
+#include "platform/core/KeyValueCoding.h"
 
-namespace {
-QVariant objectVariant(const platform::ObjectRef& object)
-{
-    return object ? QVariant::fromValue(object) : QVariant();
-}
-} // namespace
+using platform::toVariant;
 
 bool DyLoadEntry::isLocal() const
 {
@@ -19,7 +15,7 @@ QVariantMap DyLoadEntry::dictionary() const
     QVariantMap entry{{QStringLiteral("url"), url},
                       {QStringLiteral("originalURL"), originalURL},
                       {QStringLiteral("status"), status},
-                      {QStringLiteral("calendar"), objectVariant(calendar)}};
+                      {QStringLiteral("calendar"), toVariant(calendar)}};
     if (localURL.isValid())
         entry.insert(QStringLiteral("localURL"), localURL);
     return entry;
@@ -31,7 +27,7 @@ QVariantMap DyLoadGroup::dictionary() const
     entries.reserve(qsizetype(urlArray.size()));
     for (const auto& entry : urlArray)
         entries.append(entry.dictionary());
-    return {{QStringLiteral("document"), objectVariant(document)}, {QStringLiteral("urlArray"), entries}};
+    return {{QStringLiteral("document"), toVariant(document)}, {QStringLiteral("urlArray"), entries}};
 }
 
 namespace DyURLDictionarySupport {

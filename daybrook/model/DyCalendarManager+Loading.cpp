@@ -9,6 +9,7 @@
 #include "daybrook/model/DyCalendarURLLoading.h"
 #include "daybrook/model/DyFolderSettings.h"
 #include "platform/core/Assertion.h"
+#include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
@@ -44,8 +45,6 @@ const QString& textOf(DyLoadEntry& entry)
     return entry.urlText;
 }
 QString textOf(const DyLoadEntry& entry) { return entry.urlText.isEmpty() ? absoluteString(entry.url) : entry.urlText; }
-
-QVariant objectVariant(const platform::ObjectRef& object) { return object ? QVariant::fromValue(object) : QVariant(); }
 
 QString loggedURL(const QUrl& url) { return platform::URLText::stringWithoutUserInfo(url); }
 
@@ -202,7 +201,7 @@ void DyCalendarManager::loadCalendarsForDocument(const DyCalendarDocumentRef& do
         }
         loadCalendarsWithUserInfo(request);
     } else if (!cached.empty()) {
-        post(DyDocumentLoadedFinished, objectVariant(document), {{QStringLiteral("Redisplay"), true}});
+        post(DyDocumentLoadedFinished, platform::toVariant(document), {{QStringLiteral("Redisplay"), true}});
     }
 }
 
@@ -521,7 +520,7 @@ bool DyCalendarManager::startRemoteLoad(const DyLoadEntry& entry, const QString&
             if (controller->getLastVersionOfCalendar(calendar, false, nullptr, &result)) {
                 changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
                 checkFinishedURL(url);
-                post(CalendarDataReplaced, objectVariant(calendar));
+                post(CalendarDataReplaced, platform::toVariant(calendar));
                 m_loadingURL = QUrl();
                 return m_threadLoadingDone;
             }
@@ -844,9 +843,9 @@ void DyCalendarManager::finishLoadForDocument(const DyCalendarDocumentRef& docum
         emptyAndCounted = (!m_loadURLs || m_loadURLs->empty()) && m_currentLoadCount == 0;
     }
     if (emptyAndCounted)
-        post(DyDocumentLoadedFinished, objectVariant(document));
+        post(DyDocumentLoadedFinished, platform::toVariant(document));
     if (!failed.empty()) {
-        post(DyDocumentLoadedFinished, objectVariant(document));
+        post(DyDocumentLoadedFinished, platform::toVariant(document));
         QVariantList groups;
         for (const auto& group : failed)
             groups.append(group.dictionary());
