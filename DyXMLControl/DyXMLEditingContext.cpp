@@ -29,6 +29,12 @@ DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentMa
 QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
 QString classNameOf(const platform::Object* object) { return object ? object->className() : QStringLiteral("(null)"); }
 
+// The document's text as UTF-8; nothing without a document.
+std::optional<QByteArray> dataOf(const std::shared_ptr<DyXMLDocument>& document)
+{
+    return document ? std::optional<QByteArray>(document->description().toUtf8()) : std::nullopt;
+}
+
 // The nodes a filter kept; nothing when it kept none.
 std::optional<DyXMLNodeList> keptNodes(const std::optional<platform::ObjectList>& kept)
 {
@@ -401,20 +407,17 @@ void DyXMLEditingContext::closeDocumentsForPath(const QString& path, const QStri
 
 std::optional<QByteArray> DyXMLEditingContext::dataForDocumentPath(const QString& path, const QString& entity)
 {
-    const auto document = documentFromPath(path, entity);
-    return document ? std::optional<QByteArray>(document->description().toUtf8()) : std::nullopt;
+    return dataOf(documentFromPath(path, entity));
 }
 
 std::optional<QByteArray> DyXMLEditingContext::dataForDocumentURL(const QUrl& url, const QString& entity)
 {
-    const auto document = documentFromURL(url, entity);
-    return document ? std::optional<QByteArray>(document->description().toUtf8()) : std::nullopt;
+    return dataOf(documentFromURL(url, entity));
 }
 
 std::optional<QByteArray> DyXMLEditingContext::dataForDocumentURL(const QUrl& url)
 {
-    const auto document = registry().documentFromURL(URLForURL(url));
-    return document ? std::optional<QByteArray>(document->description().toUtf8()) : std::nullopt;
+    return dataOf(registry().documentFromURL(URLForURL(url)));
 }
 
 // --- Stand-alone documents
