@@ -20,8 +20,7 @@ bool holds(const CalendarModel::EventList& list, const Event& event)
     return std::any_of(list.begin(), list.end(), [&](const CalendarModel::EventRef& held) { return held.get() == &event; });
 }
 
-// The calendars a list request names under "calendars": a list of calendars,
-// or a list of variants each holding one.
+// The calendar is one of the listed calendars (compared with isEqual).
 bool listsCalendar(const DyCalendarList& calendars, const DyCalendarRef& calendar)
 {
     return calendar && std::any_of(calendars.begin(), calendars.end(), [&](const DyCalendarRef& listed) {
