@@ -4,6 +4,7 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLURLReading.h"
 #include "DyXMLControl/URLDyFileURLExtension.h"
 #include "DyXMLControl/URLDyURLComparisonSupport.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
@@ -18,8 +19,6 @@
 #include "platform/core/PathText.h"
 #include "platform/core/PrivateTemporaryDirectory.h"
 #include "platform/core/URLText.h"
-
-#include <QFile>
 
 namespace {
 
@@ -251,13 +250,8 @@ void DyRemoteDocument::URLResourceDidFailLoadingWithReason(const QUrl& url, cons
 void DyRemoteDocument::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL)
 {
     QByteArray bytes = data;
-    if (bytes.isNull() && url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        else
-            platform::log(QStringLiteral("DyRemoteDocument: can't read %1").arg(url.toLocalFile()));
-    }
+    if (bytes.isNull() && url.isLocalFile())
+        bytes = DyXMLURLReading::dataWithContentsOfURL(url, QStringLiteral("DyRemoteDocument")).value_or(QByteArray());
     if (m_calendarModel)
         m_calendarModel->setData(bytes, url, platform::PathText::pathExtension(url.path()), alternateURL);
 }
