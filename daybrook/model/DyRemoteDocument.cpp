@@ -15,7 +15,6 @@
 #include "daybrook/model/StringDyStringIDParsing.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Assertion.h"
-#include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/PrivateTemporaryDirectory.h"
 #include "platform/core/URLText.h"

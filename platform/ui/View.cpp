@@ -10,7 +10,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace platform {
