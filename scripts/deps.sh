@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libcurl4-openssl-dev
   libical-dev
+  dbus-daemon xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

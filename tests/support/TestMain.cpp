@@ -15,6 +15,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    // No session bus unless a test starts its own (tests/support/PrivateSessionBus.h).
+    qputenv("DBUS_SESSION_BUS_ADDRESS", (QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus")).toUtf8());
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", "UTC");
 #ifdef DY_TEST_GUI

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// A D-Bus session bus of the test's own: a dbus-daemon on a socket in a
+// private temporary folder, with a configuration that lets every connection
+// of the user own names and send. Stopped when the object goes.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    // Whether the daemon runs; empty address when it does not.
+    bool isRunning() const;
+    QString address() const;
+
+    // Makes the bus the process's session bus (DBUS_SESSION_BUS_ADDRESS), for
+    // the child processes the test starts and for the first use of
+    // QDBusConnection::sessionBus().
+    void exportToEnvironment() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
