@@ -8,6 +8,7 @@ packages=(
   libxml2-dev libcurl4-openssl-dev
   libical-dev
   dbus-daemon xdg-utils
+  libsecret-1-dev gnome-keyring
 )
 missing=()
 for p in "${packages[@]}"; do

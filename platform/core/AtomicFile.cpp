@@ -1,9 +1,13 @@
 #include "platform/core/AtomicFile.h"
 
+#include "platform/core/PathText.h"
+
+#include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform::AtomicFile {
@@ -43,6 +47,33 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 bool writeStringAtomically(const QString& path, const QString& text, QString* error)
 {
     return writeFileAtomically(path, text.toUtf8(), error);
+}
+
+QString createUniqueFile(const QString& folder, const QString& preferredName, QString* error)
+{
+    const QString name = PathText::safePathComponent(preferredName);
+    const QString stem = PathText::stringByDeletingPathExtension(name);
+    const QString extension = PathText::pathExtension(name);
+    constexpr int kMaxAttempts = 1000;
+    for (int n = 0; n < kMaxAttempts; ++n) {
+        QString candidate = n == 0 ? name : QStringLiteral("%1-%2").arg(stem).arg(n);
+        if (n > 0 && !extension.isEmpty())
+            candidate += QLatin1Char('.') + extension;
+        const QString file = folder + QLatin1Char('/') + candidate;
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return file;
+        }
+        if (errno != EEXIST) {
+            if (error)
+                *error = QStringLiteral("could not create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+            return QString();
+        }
+    }
+    if (error)
+        *error = QStringLiteral("no free name for %1 in %2").arg(name, folder);
+    return QString();
 }
 
 } // namespace platform::AtomicFile

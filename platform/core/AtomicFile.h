@@ -18,5 +18,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // The text as UTF-8.
 bool writeStringAtomically(const QString& path, const QString& text, QString* error = nullptr);
 
+// A new empty file in folder, created exclusively (mode 0600), so that no
+// existing file is ever taken over. Its name is preferredName made one safe
+// component (a server's suggested file name, the last part of a URL):
+// "name.ext" when free, else "name-1.ext", "name-2.ext", ... A null QString
+// and the reason when no file could be made.
+QString createUniqueFile(const QString& folder, const QString& preferredName, QString* error = nullptr);
+
 } // namespace AtomicFile
 } // namespace platform

@@ -14,9 +14,17 @@ void initialiseOnce()
 }
 
 struct Transfer {
-    Response* response;
-    qint64 limit;
+    const Request* request = nullptr;
+    Response* response = nullptr;
+    qint64 limit = 0;
     bool tooLarge = false;
+    // The answer whose headers are being read: its status and where a
+    // redirect leads, so that each redirect can be announced.
+    QUrl currentURL;
+    int currentStatus = 0;
+    QByteArray location;
+    int redirects = 0;
+    qint64 lastSent = -1; // progress is reported when it moves
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user)
@@ -38,13 +46,60 @@ size_t writeHeader(char* data, size_t size, size_t count, void* user)
     const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
     if (line.startsWith("HTTP/")) {
         transfer->response->headers.clear(); // a redirect's headers are not the answer's
+        transfer->currentStatus = line.split(' ').value(1).toInt();
+        transfer->location.clear();
+    } else if (line.isEmpty()) {
+        // The end of one answer's headers: a redirect that will be followed.
+        const Request& request = *transfer->request;
+        if (transfer->currentStatus >= 300 && transfer->currentStatus < 400 && !transfer->location.isEmpty()
+            && transfer->redirects < request.maxRedirects) {
+            const QUrl to = transfer->currentURL.resolved(QUrl::fromEncoded(transfer->location));
+            const QString scheme = to.scheme().toLower();
+            if (scheme == u"http" || scheme == u"https") {
+                ++transfer->redirects;
+                if (request.willRedirect)
+                    request.willRedirect(transfer->currentURL, to);
+                transfer->currentURL = to;
+            }
+        }
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        transfer->response->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        const QByteArray name = line.left(colon).trimmed(), value = line.mid(colon + 1).trimmed();
+        if (name.compare("Location", Qt::CaseInsensitive) == 0)
+            transfer->location = value;
+        transfer->response->headers.append({name, value});
     }
     return bytes;
 }
 
+int reportProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (uploadTotal > 0 && qint64(uploaded) != transfer->lastSent) {
+        transfer->lastSent = qint64(uploaded);
+        transfer->request->didSendBodyData(qint64(uploaded), qint64(uploadTotal));
+    }
+    return 0;
+}
+
 } // namespace
+
+QString Response::realm() const
+{
+    const QByteArray challenge = header("WWW-Authenticate");
+    if (challenge.isNull())
+        return QString();
+    const qsizetype at = challenge.indexOf("realm=");
+    if (at < 0)
+        return QStringLiteral("");
+    QByteArray value = challenge.mid(at + 6);
+    if (value.startsWith('"')) {
+        const qsizetype close = value.indexOf('"', 1);
+        value = value.mid(1, close < 0 ? -1 : close - 1);
+    } else {
+        value = value.left(value.indexOf(','));
+    }
+    return QString::fromUtf8(value.trimmed());
+}
 
 QByteArray Response::header(const QByteArray& name) const
 {
@@ -68,7 +123,11 @@ Response perform(const Request& request)
         response.error = QStringLiteral("cannot start a transfer");
         return response;
     }
-    Transfer transfer{&response, request.maxBodyBytes};
+    Transfer transfer;
+    transfer.request = &request;
+    transfer.response = &response;
+    transfer.limit = request.maxBodyBytes;
+    transfer.currentURL = request.url;
     const QByteArray url = request.url.toEncoded();
     const QByteArray agent = request.userAgent.isEmpty() ? QByteArray("daybrook") : request.userAgent.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -85,15 +144,38 @@ Response perform(const Request& request)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    if (request.method != "GET")
+    if (request.idleTimeoutSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(request.idleTimeoutSeconds));
+    }
+    const QByteArray user = request.user.toUtf8(), password = request.password.toUtf8();
+    if (!request.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+    if (request.didSendBodyData) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
+    if (request.method == "HEAD")
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    else if (request.method != "GET")
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     if (!request.body.isNull()) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     }
     curl_slist* headers = nullptr;
-    for (const auto& h : request.headers)
+    bool hasContentType = false;
+    for (const auto& h : request.headers) {
         headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
+        hasContentType = hasContentType || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    }
+    // A body sent with another method than POST is not a form.
+    if (!request.body.isNull() && request.method != "POST" && !hasContentType)
+        headers = curl_slist_append(headers, "Content-Type:");
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace platform {
 
@@ -25,6 +26,17 @@ struct Request {
     int maxRedirects = 5;
     qint64 maxBodyBytes = qint64(256) * 1024 * 1024;
     QString userAgent; // empty: "daybrook"
+    // Ends a transfer that receives nothing for this long (0: no such limit).
+    int idleTimeoutSeconds = 0;
+    // A login, offered when the server asks for one (Basic or Digest) and
+    // only to the request's own host; it never appears in a log line.
+    QString user;
+    QString password;
+    // Called on the transfer's thread for each redirect that is followed.
+    std::function<void(const QUrl& from, const QUrl& to)> willRedirect;
+    // Called on the transfer's thread while the body is sent: bytes sent so
+    // far of the whole body.
+    std::function<void(qint64 sent, qint64 total)> didSendBodyData;
 };
 
 struct Response {
@@ -37,6 +49,9 @@ struct Response {
     bool completed() const { return error.isEmpty(); }
     bool succeeded() const { return completed() && status >= 200 && status < 300; }
     QByteArray header(const QByteArray& name) const;
+    // The realm of the server's login request ("WWW-Authenticate"); a null
+    // QString when it asked for none.
+    QString realm() const;
 };
 
 Response perform(const Request& request);

@@ -1,7 +1,7 @@
 #include "platform/core/PrivateTemporaryDirectory.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
-#include "platform/core/PathText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -88,29 +87,7 @@ QString createUniqueFile(const QString& preferredName, QString* error)
             *error = QStringLiteral("there is no private temporary folder");
         return QString();
     }
-    const QString name = PathText::safePathComponent(preferredName);
-    const QString stem = PathText::stringByDeletingPathExtension(name);
-    const QString extension = PathText::pathExtension(name);
-    constexpr int kMaxAttempts = 1000;
-    for (int n = 0; n < kMaxAttempts; ++n) {
-        QString candidate = n == 0 ? name : QStringLiteral("%1-%2").arg(stem).arg(n);
-        if (n > 0 && !extension.isEmpty())
-            candidate += QLatin1Char('.') + extension;
-        const QString file = folder + QLatin1Char('/') + candidate;
-        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return file;
-        }
-        if (errno != EEXIST) {
-            if (error)
-                *error = QStringLiteral("could not create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
-            return QString();
-        }
-    }
-    if (error)
-        *error = QStringLiteral("no free name for %1 in %2").arg(name, folder);
-    return QString();
+    return AtomicFile::createUniqueFile(folder, preferredName, error);
 }
 
 } // namespace platform::PrivateTemporaryDirectory

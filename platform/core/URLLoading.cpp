@@ -46,12 +46,37 @@ std::shared_ptr<URLLoading> URLLoading::start(const HTTPClient::Request& request
 {
     auto state = std::make_shared<State>();
     state->url = request.url;
+    HTTPClient::Request transfer = request;
+    if (client.willRedirect)
+        transfer.willRedirect = [state](const QUrl& from, const QUrl& to) {
+            performOnMainThread([state, from, to] {
+                if (!state->ended && state->client.willRedirect) {
+                    const auto callback = state->client.willRedirect;
+                    callback(from, to);
+                }
+            });
+        };
+    if (client.didSendBodyData)
+        transfer.didSendBodyData = [state](qint64 sent, qint64 total) {
+            performOnMainThread([state, sent, total] {
+                if (!state->ended && state->client.didSendBodyData) {
+                    const auto callback = state->client.didSendBodyData;
+                    callback(state->url, sent, total);
+                }
+            });
+        };
     state->client = std::move(client);
-    std::thread([state, request] {
-        const HTTPClient::Response response = HTTPClient::perform(request);
+    std::thread([state, transfer] {
+        const HTTPClient::Response response = HTTPClient::perform(transfer);
         performOnMainThread([state, response] {
             if (state->ended)
                 return; // cancelled meanwhile
+            if (response.completed() && state->client.didReceiveResponse) {
+                const auto callback = state->client.didReceiveResponse;
+                callback(state->url, response);
+                if (state->ended)
+                    return; // cancelled by the callback
+            }
             if (!response.succeeded()) {
                 QString reason = response.error;
                 if (reason.isEmpty())

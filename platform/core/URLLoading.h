@@ -16,6 +16,9 @@ namespace platform {
 // then the finish; or only the failure with its reason (no answer, a time-out,
 // an answer whose status is not 2xx). Every load ends with exactly one of
 // finish, failure or cancel, and never later than the request's time-outs.
+// Before that, each redirect is announced as it is followed, the progress of
+// a body being sent is reported, and a load that got an answer hands the
+// whole answer (status, headers, bytes) to didReceiveResponse first.
 class URLLoading {
 public:
     struct Client {
@@ -23,6 +26,9 @@ public:
         std::function<void(const QUrl& url)> didFinishLoading;
         std::function<void(const QUrl& url)> didCancelLoading;
         std::function<void(const QUrl& url, const QString& reason)> didFailLoading;
+        std::function<void(const QUrl& from, const QUrl& to)> willRedirect;
+        std::function<void(const QUrl& url, qint64 sent, qint64 total)> didSendBodyData;
+        std::function<void(const QUrl& url, const HTTPClient::Response& response)> didReceiveResponse;
     };
 
     // Starts loading request.url; the callbacks name that URL.

@@ -28,7 +28,8 @@ struct Recorder {
         return {[note](const QUrl&, const QByteArray& bytes) { note(QStringLiteral("data ") + QString::fromUtf8(bytes)); },
                 [note](const QUrl&) { note(QStringLiteral("finish")); },
                 [note](const QUrl&) { note(QStringLiteral("cancel")); },
-                [note](const QUrl&, const QString& reason) { note(QStringLiteral("fail ") + reason); }};
+                [note](const QUrl&, const QString& reason) { note(QStringLiteral("fail ") + reason); },
+                {}, {}, {}};
     }
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PrivateSessionBus.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// GNOME Keyring's secrets component on a test's private session bus, with an
+// unlocked default collection in the test's private data folder. Makes the
+// bus this process's session bus. The keyring leaves with its bus. When it
+// cannot start, `reason()` says why, so the test can skip with it.
+class TestKeyring {
+public:
+    explicit TestKeyring(const PrivateSessionBus& bus, const QString& password = QStringLiteral("test"));
+    TestKeyring(const TestKeyring&) = delete;
+    TestKeyring& operator=(const TestKeyring&) = delete;
+
+    bool isRunning() const { return m_reason.isEmpty(); }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QTemporaryDir m_runtime;
+    QString m_reason;
+};
