@@ -137,7 +137,7 @@ QUrl publishingURL(const DyXMLNode& node)
     }
     if (type == QLatin1String("DotMac")) {
         const auto download = DyDownloadSupport::sharedDownloadManager();
-        const QString member = download ? download->dotMacUsername() : QString();
+        const QString member = download ? download->netSpaceUsername() : QString();
         if (member.isEmpty())
             return {};
         QUrl url;

@@ -765,7 +765,7 @@ void DyCalendarManager::URLWillRedirectToURL(const QUrl& url, const QUrl& newURL
         m_loadingURL = newURL;
 }
 
-void* DyCalendarManager::downloadWindowForAuthenticationURL(const QUrl& url)
+platform::Window* DyCalendarManager::downloadWindowForAuthenticationURL(const QUrl& url)
 {
     platform::log(QStringLiteral("DyCalendarManager - (NSWindow *)downloadWindowForAuthenticationURL: %1").arg(loggedURL(url)));
     return nullptr;

@@ -126,7 +126,7 @@ public:
     void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason) override;
     void URLWillRedirectToURL(const QUrl& url, const QUrl& newURL) override;
     // Never gives a window.
-    void* downloadWindowForAuthenticationURL(const QUrl& url);
+    platform::Window* downloadWindowForAuthenticationURL(const QUrl& url) override;
 
     void checkFinishedURL(const QUrl& url);
     DyLoadList checkFailedURLS() const;

@@ -20,7 +20,7 @@ struct KindCase {
 class StubDownload : public DyDownloadSupport {
 public:
     bool startDownloadURL(const QUrl&, const QString&, DyDownloadDelegate*) override { return false; }
-    QString dotMacUsername() const override { return m_member; }
+    QString netSpaceUsername() const override { return m_member; }
     QString m_member;
 };
 

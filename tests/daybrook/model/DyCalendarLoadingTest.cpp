@@ -201,7 +201,7 @@ public:
         });
         return true;
     }
-    QString dotMacUsername() const override { return QString(); }
+    QString netSpaceUsername() const override { return QString(); }
 };
 
 // The publishing controller: fetches the server copy of a shared calendar as
