@@ -2,16 +2,19 @@
 
 #include "PrivateSessionBus.h"
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 // GNOME Keyring's secrets component on a test's private session bus, with an
 // unlocked default collection in the test's private data folder. Makes the
-// bus this process's session bus. The keyring leaves with its bus. When it
-// cannot start, `reason()` says why, so the test can skip with it.
+// bus this process's session bus. The daemon is stopped when the object goes
+// (before its bus). When it cannot start, `reason()` says why, so the test
+// can skip with it.
 class TestKeyring {
 public:
     explicit TestKeyring(const PrivateSessionBus& bus, const QString& password = QStringLiteral("test"));
+    ~TestKeyring();
     TestKeyring(const TestKeyring&) = delete;
     TestKeyring& operator=(const TestKeyring&) = delete;
 
@@ -20,5 +23,6 @@ public:
 
 private:
     QTemporaryDir m_runtime;
+    QProcess m_daemon;
     QString m_reason;
 };
