@@ -1,7 +1,5 @@
 #include "platform/ui/Panel.h"
 
-#include <QWidget>
-
 namespace platform {
 
 Panel::Panel(const Rect& contentRect, unsigned styleMask) : Window(contentRect, styleMask | UtilityWindowMask)
@@ -11,10 +9,7 @@ Panel::Panel(const Rect& contentRect, unsigned styleMask) : Window(contentRect, 
 void Panel::setFloatingPanel(bool flag)
 {
     m_floating = flag;
-    const bool visible = host()->isVisible();
-    host()->setWindowFlag(Qt::WindowStaysOnTopHint, flag);
-    if (visible)
-        host()->show();
+    setLevel(flag ? FloatingWindowLevel : NormalWindowLevel);
 }
 
 } // namespace platform

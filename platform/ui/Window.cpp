@@ -2,6 +2,7 @@
 
 #include "platform/core/Assertion.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/Boundary.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WindowDelegate.h"
+#include "platform/ui/WindowFrameAnimation.h"
 #include "platform/ui/WindowHost.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -64,6 +67,21 @@ void forEachVisibleView(View* view, const F& f)
 
 } // namespace
 
+int windowLevelForKey(int key)
+{
+    switch (key) {
+    case 5: // floating windows
+    case 6: // torn-off menus
+        return FloatingWindowLevel;
+    case 7: return DockWindowLevel;
+    case 8: return MainMenuWindowLevel;
+    case 9: return StatusWindowLevel;
+    case 10: return ModalPanelWindowLevel;
+    case 11: return PopUpMenuWindowLevel;
+    default: return NormalWindowLevel;
+    }
+}
+
 Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleMask)
 {
     static int lastNumber = 0;
@@ -74,12 +92,15 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
     m_host->setGeometry(rounded(Screen::rectToQt(contentRect)));
     setContentView(std::make_shared<View>(Rect(Point(), contentSize())));
     Application::windowOpened(this);
+    ApplicationActivation::follow();
 }
 
 Window::~Window()
 {
     m_closed = true;
     stopPeriodicEvents();
+    if (m_frameAnimation)
+        m_frameAnimation->detach();
     if (m_contentView) {
         const auto content = m_contentView;
         content->willMoveToWindowRecursively(nullptr);
@@ -151,6 +172,55 @@ void Window::setBackgroundColor(const Color& color)
     scheduleDisplay();
 }
 
+// ---- Appearance.
+
+void Window::setOpaque(bool flag)
+{
+    m_opaque = flag;
+    m_host->setAttribute(Qt::WA_OpaquePaintEvent, flag);
+    m_host->setAttribute(Qt::WA_NoSystemBackground, !flag);
+    m_host->setAttribute(Qt::WA_TranslucentBackground, !flag);
+    m_wholeDirty = true;
+    scheduleDisplay();
+}
+
+void Window::setHasShadow(bool flag)
+{
+    m_hasShadow = flag;
+    const bool visible = m_host->isVisible();
+    m_host->setWindowFlag(Qt::NoDropShadowWindowHint, !flag);
+    if (visible)
+        m_host->show();
+}
+
+void Window::setAlphaValue(double alpha)
+{
+    m_alphaValue = std::clamp(alpha, 0.0, 1.0);
+    m_host->setWindowOpacity(m_alphaValue);
+}
+
+void Window::setLevel(int level)
+{
+    m_level = level;
+    const bool visible = m_host->isVisible();
+    m_host->setWindowFlag(Qt::WindowStaysOnTopHint, level > NormalWindowLevel);
+    if (visible)
+        m_host->show();
+}
+
+void Window::applicationActivationChanged(bool active)
+{
+    if (!m_hidesOnDeactivate)
+        return;
+    if (!active && isVisible()) {
+        m_hiddenOnDeactivate = true;
+        m_host->hide();
+    } else if (active && m_hiddenOnDeactivate) {
+        m_hiddenOnDeactivate = false;
+        orderFront();
+    }
+}
+
 // ---- Frame.
 
 Rect Window::frame() const
@@ -158,8 +228,35 @@ Rect Window::frame() const
     return Screen::rectFromQt(QRectF(m_host->geometry()));
 }
 
+void Window::setFrame(const Rect& frame, bool display, bool animate)
+{
+    if (animate) {
+        if (!m_frameAnimation)
+            m_frameAnimation = std::make_shared<WindowFrameAnimation>(this);
+        m_frameAnimation->start(frame, display, animationResizeTime(frame));
+        return;
+    }
+    setFrame(frame, display);
+}
+
+double Window::animationResizeTime(const Rect& newFrame) const
+{
+    const Rect f = frame();
+    const double farthest = std::max({std::fabs(newFrame.minX() - f.minX()), std::fabs(newFrame.maxX() - f.maxX()),
+                                      std::fabs(newFrame.minY() - f.minY()), std::fabs(newFrame.maxY() - f.maxY())});
+    return 0.2 * farthest / 150.0;
+}
+
+bool Window::isAnimatingFrame() const
+{
+    return m_frameAnimation && m_frameAnimation->isRunning();
+}
+
 void Window::setFrame(const Rect& frame, bool display)
 {
+    // A frame set outright ends a running animation.
+    if (m_frameAnimation && !m_frameAnimation->isStepping())
+        m_frameAnimation->stop();
     m_host->setGeometry(rounded(Screen::rectToQt(frame)));
     hostResized();
     hostMoved();
@@ -244,7 +341,13 @@ bool Window::isVisible() const
 void Window::orderFront()
 {
     m_closed = false;
+    m_hiddenOnDeactivate = false;
     Application::windowOpened(this);
+    if (!canBecomeKeyWindow()) {
+        // Showing it never takes the focus from the key window.
+        m_host->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_host->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     m_host->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         m_host->raise();
@@ -253,6 +356,7 @@ void Window::orderFront()
 
 void Window::orderOut()
 {
+    m_hiddenOnDeactivate = false;
     m_host->hide();
 }
 
@@ -817,7 +921,8 @@ void Window::hostResized()
     const Size size = contentSize();
     if (!m_contentView || m_contentView->frame().size == size)
         return;
-    if (QGuiApplication::mouseButtons() != Qt::NoButton && isVisible()) {
+    // A drag of the window's size makes a live resize (an animation makes its own).
+    if (!isAnimatingFrame() && QGuiApplication::mouseButtons() != Qt::NoButton && isVisible()) {
         setInLiveResize(true);
         if (!m_liveResizeEnd) {
             m_liveResizeEnd = std::make_unique<QTimer>();

@@ -21,6 +21,7 @@ namespace platform {
 class HostedView;
 class View;
 class WindowDelegate;
+class WindowFrameAnimation;
 class WindowHost;
 
 // Window styles with the original's bits.
@@ -32,6 +33,20 @@ enum WindowStyle : unsigned {
     ResizableWindowMask = 8,
     UtilityWindowMask = 16,
 };
+
+// Window levels: a window stays above the windows of lower levels.
+enum WindowLevel : int {
+    NormalWindowLevel = 0,
+    FloatingWindowLevel = 3,
+    ModalPanelWindowLevel = 8,
+    DockWindowLevel = 20,
+    MainMenuWindowLevel = 24,
+    StatusWindowLevel = 25,
+    PopUpMenuWindowLevel = 101,
+};
+// The level of a window-level key, the window server's numbering of the
+// levels (4 normal, 5 floating, 9 status ...); unknown keys give the normal level.
+int windowLevelForKey(int key);
 
 // A window: one QWidget (its host) carrying a tree of views. The content
 // and its coordinates ("base" coordinates) grow upwards from the bottom-left
@@ -67,9 +82,42 @@ public:
     Color backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const Color& color);
 
+    // ---- Appearance.
+    // A window that is not opaque shows what lies behind it wherever its
+    // background colour and its drawing leave transparent pixels.
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool flag);
+    // The drop shadow the desktop draws around the window (on by default).
+    bool hasShadow() const { return m_hasShadow; }
+    void setHasShadow(bool flag);
+    // The opacity of the whole window, 0 to 1.
+    double alphaValue() const { return m_alphaValue; }
+    void setAlphaValue(double alpha);
+    // The window level (WindowLevel); windows above the normal level float
+    // over the others.
+    int level() const { return m_level; }
+    void setLevel(int level);
+    // Whether the window hides while the application is inactive; it shows
+    // again when the application becomes active.
+    bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
+    void setHidesOnDeactivate(bool flag) { m_hidesOnDeactivate = flag; }
+    // Told by the application's activation (ApplicationActivation).
+    void applicationActivationChanged(bool active);
+
     // ---- Frame (screen coordinates, y up).
     Rect frame() const;
     void setFrame(const Rect& frame, bool display = true);
+    // With animate, the frame moves to its new place in steps on the
+    // platform's timers over animationResizeTime; the window is in a live
+    // resize meanwhile, and its views hear when it ends. A frame set while
+    // an animation runs takes over from it: set without animation it ends
+    // the animation (and the live resize) at once, animated it becomes the
+    // animation's new target.
+    void setFrame(const Rect& frame, bool display, bool animate);
+    // How long an animated change to newFrame takes: 0.2 seconds for every
+    // 150 points that an edge moves the farthest.
+    double animationResizeTime(const Rect& newFrame) const;
+    bool isAnimatingFrame() const;
     void setFrameOrigin(const Point& origin);
     void setContentSize(const Size& size);
     Size contentSize() const;
@@ -86,7 +134,7 @@ public:
     // ---- Ordering, key and main.
     bool isVisible() const;
     void orderFront();
-    void orderOut();
+    virtual void orderOut();
     void makeKeyAndOrderFront();
     void makeKeyWindow();
     void makeMainWindow();
@@ -213,6 +261,7 @@ private:
     bool m_dispatchScheduled = false;
     std::unique_ptr<QTimer> m_periodicTimer;
     std::unique_ptr<QTimer> m_liveResizeEnd;
+    std::shared_ptr<WindowFrameAnimation> m_frameAnimation;
     View* m_mouseDownView = nullptr;  // forgotten when it leaves the window
 
     QImage m_backing;
@@ -221,6 +270,13 @@ private:
     bool m_displaying = false;
     bool m_displayScheduled = false;
     bool m_inLiveResize = false;
+
+    bool m_opaque = true;
+    bool m_hasShadow = true;
+    double m_alphaValue = 1.0;
+    int m_level = NormalWindowLevel;
+    bool m_hidesOnDeactivate = false;
+    bool m_hiddenOnDeactivate = false;
 
     bool m_cursorRectsValid = false;
     Cursor m_shownCursor = Cursor::arrowCursor();

@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/Screen.h"
@@ -148,6 +149,60 @@ TEST(WindowHost, HostedControlsAppearInPicturesOfTheViews)
             drawn += picture.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(drawn, 100) << "the button's picture is drawn in the view's frame";
     EXPECT_EQ(picture.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+TEST(WindowHost, TransparentFloatingWindowsThatNeverTakeTheFocus)
+{
+    struct Floating : Window {
+        using Window::Window;
+        bool canBecomeKeyWindow() const override { return false; }
+        bool canBecomeMainWindow() const override { return false; }
+    };
+    auto document = std::make_shared<Window>(Rect(0, 0, 200, 100));
+    document->makeKeyAndOrderFront();
+    auto floating = std::make_shared<Floating>(Rect(50, 50, 40, 30), BorderlessWindowMask);
+    EXPECT_TRUE(floating->host()->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    // See-through: the clear background leaves transparent pixels.
+    floating->setOpaque(false);
+    floating->setBackgroundColor(Color::clearColor());
+    EXPECT_TRUE(floating->host()->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(floating->pixelsInRect(Rect(0, 0, 40, 30)).pixelColor(5, 5).alpha(), 0);
+
+    floating->setAlphaValue(0.95);
+    EXPECT_EQ(floating->alphaValue(), 0.95);
+    floating->setAlphaValue(2);
+    EXPECT_EQ(floating->alphaValue(), 1.0);
+    floating->setHasShadow(false);
+    EXPECT_TRUE(floating->host()->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+    floating->setHasShadow(true);
+    EXPECT_FALSE(floating->host()->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+
+    // Levels, by the window server's keys: above the normal level the window floats.
+    struct Key {
+        int key;
+        int level;
+    };
+    for (const Key& k : {Key{4, NormalWindowLevel}, Key{5, FloatingWindowLevel}, Key{9, StatusWindowLevel},
+                         Key{10, ModalPanelWindowLevel}, Key{11, PopUpMenuWindowLevel}, Key{99, NormalWindowLevel}})
+        EXPECT_EQ(windowLevelForKey(k.key), k.level) << k.key;
+    floating->setLevel(StatusWindowLevel);
+    EXPECT_EQ(floating->level(), StatusWindowLevel);
+    EXPECT_TRUE(floating->host()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // Shown, it leaves the key and main windows alone, and cannot take them.
+    floating->orderFront();
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_TRUE(floating->host()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(floating->host()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    floating->makeKeyAndOrderFront();
+    floating->hostActivated(true);
+    EXPECT_EQ(Application::keyWindow(), document.get());
+    EXPECT_EQ(Application::mainWindow(), document.get());
+
+    floating->setLevel(NormalWindowLevel);
+    EXPECT_TRUE(floating->isVisible()) << "a change of level keeps it shown";
+    EXPECT_FALSE(floating->host()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace
