@@ -1,10 +1,36 @@
+# dy_publish_folder(TARGET FOLDER [SCOPE])
+# Gives TARGET an include root of its own that holds only FOLDER (a path
+# relative to the source root, such as "platform/core"), so its headers are
+# included as "Folder/Header.h" by the target and by what links it, and by
+# nothing else: a library sees the headers of the libraries it links, not the
+# whole source tree. The root is a folder of the build tree with a symbolic
+# link to the source folder.
+function(dy_publish_folder target folder)
+  set(scope PUBLIC)
+  if(ARGC GREATER 2)
+    set(scope ${ARGV2})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # dy_add_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A shared library whose headers are included as <Folder/Header.h> from the source root.
+# A shared library whose headers are included as "Folder/Header.h", where
+# Folder is the library's folder under the source root. It publishes only its
+# own folder and resolves every symbol at link time (-Wl,--no-undefined), so a
+# library uses exactly what it links.
 function(dy_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  dy_publish_folder(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
 
 # dy_add_test(NAME SOURCES ... LIBS ... [GUI])
@@ -19,7 +45,8 @@ function(dy_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock DyTestSupport)
   endif()
-  target_compile_definitions(${name} PRIVATE DY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  target_compile_definitions(${name} PRIVATE DY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+                                             DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC"

@@ -358,7 +358,7 @@ std::optional<CalendarModel::EventList> CalendarModel::coloredInstancesOfRepeate
     return instances;
 }
 
-std::optional<platform::Color> CalendarModel::colorForEvent(const Event& event) const
+std::optional<platform::RGBColor> CalendarModel::colorForEvent(const Event& event) const
 {
     // A colour text that reads as no colour gives way to the calendar's.
     if (auto own = DyXMLColorExtensions::colorFromXMLAttributeString(event.color()))

@@ -10,7 +10,7 @@
 #include "daybrook/model/MonthModel.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
-#include "platform/ui/Color.h"
+#include "platform/core/RGBColor.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -238,7 +238,7 @@ public:
     // the item's colour (colorForEvent) as colour text; nothing when none.
     std::optional<EventList> coloredInstancesOfRepeatedEvent(const Event& event, const platform::CalendarDate& from,
                                                              const platform::CalendarDate& to, bool addOnce = false) const;
-    std::optional<platform::Color> colorForEvent(const Event& event) const;
+    std::optional<platform::RGBColor> colorForEvent(const Event& event) const;
     // The calendars a request names under "calendars": a list of calendars,
     // or of variants holding calendars or plain objects.
     static DyCalendarList calendarsInRequest(const QVariant& value);

@@ -142,7 +142,7 @@ bool DyCalendar::isICalendar() const
     return extension == QLatin1String("ics") || extension == QLatin1String("vcs");
 }
 
-std::optional<platform::Color> DyCalendar::color() const
+std::optional<platform::RGBColor> DyCalendar::color() const
 {
     if (!m_category)
         return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include "DyDOMModel/DyXMLNode.h"
 #include "platform/core/Object.h"
-#include "platform/ui/Color.h"
+#include "platform/core/RGBColor.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -73,7 +73,7 @@ public:
     bool isXMLCalendar() const;
     bool isICalendar() const;
     // The node's colour, or its smart group's; nothing when neither is a colour.
-    std::optional<platform::Color> color() const;
+    std::optional<platform::RGBColor> color() const;
     // The name of the icon image: "icaldoc16", "Calendar16" or nothing.
     QString imageName() const;
     QString description() const override;

@@ -2,26 +2,24 @@
 
 namespace DyXMLColorExtensions {
 
-std::optional<platform::Color> colorFromXMLAttributeString(const QString& text)
+std::optional<platform::RGBColor> colorFromXMLAttributeString(const QString& text)
 {
     if (text.size() != 7)
         return std::nullopt;
-    double components[3];
+    quint8 components[3];
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         const int value = text.mid(1 + 2 * i, 2).toInt(&ok, 16);
         if (!ok)
             return std::nullopt;
-        components[i] = value / 255.0;
+        components[i] = quint8(value);
     }
-    return platform::Color(components[0], components[1], components[2], 1.0);
+    return platform::RGBColor{components[0], components[1], components[2], 255};
 }
 
-QString xmlAttributeString(const platform::Color& color)
+QString xmlAttributeString(const platform::RGBColor& color)
 {
-    auto byte = [](double component) { return int(component * 255.0); };
-    return QString::asprintf("#%02x%02x%02x", byte(color.redComponent()), byte(color.greenComponent()),
-                             byte(color.blueComponent()));
+    return QString::asprintf("#%02x%02x%02x", color.red, color.green, color.blue);
 }
 
 } // namespace DyXMLColorExtensions

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "platform/core/RGBColor.h"
 
 #include <QString>
 #include <optional>
@@ -9,10 +9,10 @@
 // for red, green and blue.
 namespace DyXMLColorExtensions {
 
-// Exactly 7 characters give the colour (the first is not examined); anything
-// else, or digits that are not hexadecimal, give nothing.
-std::optional<platform::Color> colorFromXMLAttributeString(const QString& text);
-// Each component times 255, cut to a whole number.
-QString xmlAttributeString(const platform::Color& color);
+// Exactly 7 characters give the colour, opaque (the first is not examined);
+// anything else, or digits that are not hexadecimal, give nothing.
+std::optional<platform::RGBColor> colorFromXMLAttributeString(const QString& text);
+// The red, green and blue components; alpha is not written.
+QString xmlAttributeString(const platform::RGBColor& color);
 
 } // namespace DyXMLColorExtensions

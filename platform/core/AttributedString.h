@@ -2,6 +2,7 @@
 
 #include "platform/core/Font.h"
 #include "platform/core/Object.h"
+#include "platform/core/RGBColor.h"
 
 #include <QString>
 #include <QUrl>
@@ -19,17 +20,6 @@ struct TextRange {
 
     qsizetype end() const { return location + length; }
     bool operator==(const TextRange&) const = default;
-};
-
-// An RGB colour with alpha, 8 bits per component.
-struct RGBColor {
-    quint8 red = 0;
-    quint8 green = 0;
-    quint8 blue = 0;
-    quint8 alpha = 255;
-
-    static RGBColor blueColor() { return {0, 0, 255, 255}; }
-    bool operator==(const RGBColor&) const = default;
 };
 
 enum class TextAlignment { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };

@@ -106,12 +106,12 @@ TEST_F(CategoryTreeTest, ColoursComeFromTheNodeOrItsSmartGroup)
 {
     struct ColourCase {
         const char* uid;
-        std::optional<platform::Color> colour;
+        std::optional<platform::RGBColor> colour;
     };
     const std::vector<ColourCase> cases = {
-        {"T-1", platform::Color(0x33 / 255.0, 0x66 / 255.0, 0xcc / 255.0)},
-        {"T-6", platform::Color(1, 0, 0)}, // none of its own: the smart group's
-        {"T-7", platform::Color(0, 1, 0)},
+        {"T-1", platform::RGBColor{0x33, 0x66, 0xcc, 255}},
+        {"T-6", platform::RGBColor{255, 0, 0, 255}}, // none of its own: the smart group's
+        {"T-7", platform::RGBColor{0, 255, 0, 255}},
         {"T-9", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "DyFoundation/DayUtilities.h"
+#include "DyXMLParser/DyXMLModel.h"
+#include "platform/core/Object.h"
+#include <memory>

@@ -1,0 +1,3 @@
+#include <DyFoundation/DayUtilities.h>
+#include <QString>
+#include <DyXMLParser/DyXMLParser.h>

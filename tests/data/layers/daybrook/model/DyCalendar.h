@@ -1,0 +1,5 @@
+#pragma once
+
+#include "daybrookLogic/Event.h"
+#include "platform/ui/Color.h"
+#include "Gadget/Gadget.h"

@@ -1,0 +1,6 @@
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "LocalFixture.h"
+#include "support/EventLoop.h"
+#include "tests/DyDOMModel/DOMTestSupport.h"
+#include "daybrookLogic/Event.h"
+#include "tests/daybrook/model/CalendarModelFixture.h"
