@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/URLText.h"
 
+#include <mutex>
+
 QString DyXMLDocumentConverter::className() const { return QStringLiteral("DyXMLDocumentConverter"); }
 
 std::optional<QByteArray> DyXMLDocumentConverter::dataForDocuments(const DocumentList&, const QString&,
@@ -40,7 +42,7 @@ std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyXMLDocumentConverter:
     for (const auto& document : *documents) {
         if (!document)
             continue;
-        for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")}) {
+        for (const QString& entity : entityNames()) {
             if (document->elementWithName(entity)) {
                 converted.documents.insert(entity, document);
                 break;
@@ -48,6 +50,35 @@ std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyXMLDocumentConverter:
         }
     }
     return converted;
+}
+
+namespace {
+
+struct EntityNames {
+    std::mutex mutex;
+    QStringList names;
+};
+
+EntityNames& registeredEntityNames()
+{
+    static EntityNames shared;
+    return shared;
+}
+
+} // namespace
+
+void DyXMLDocumentConverter::registerEntityNames(const QStringList& names)
+{
+    EntityNames& entities = registeredEntityNames();
+    std::lock_guard lock(entities.mutex);
+    entities.names = names;
+}
+
+QStringList DyXMLDocumentConverter::entityNames()
+{
+    EntityNames& entities = registeredEntityNames();
+    std::lock_guard lock(entities.mutex);
+    return entities.names;
 }
 
 QString DyXMLDocumentConverter::finishConvertedString(const QString& text, const QVariantMap&) const { return text; }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <memory>
@@ -55,16 +56,21 @@ public:
     virtual std::optional<DocumentList> convertedDocuments();
 
     // The converted calendar as its callers take it: the entity documents by
-    // entity name ("events", "todos", "notes"; a null document where one
-    // could not be made) and the converter's configuration (the "configDict"
-    // entry: header values and an optional "message" text). The default names
-    // the documents of convertedDocuments by their entity section and has no
+    // entity name (one of entityNames(); a null document where one could not
+    // be made) and the converter's configuration (the "configDict" entry:
+    // header values and an optional "message" text). The default names the
+    // documents of convertedDocuments by their entity section and has no
     // configuration; nothing when there are no documents.
     struct ConvertedCalendar {
         QMap<QString, std::shared_ptr<DyXMLDocument>> documents;
         std::optional<QVariantMap> configDict;
     };
     virtual std::optional<ConvertedCalendar> convertedDocumentsByEntity();
+
+    // The entity names of a calendar's documents, registered by the library
+    // that owns the calendar documents when it loads; none until then.
+    static void registerEntityNames(const QStringList& names);
+    static QStringList entityNames();
 
     // Puts converted rows into the page that the context names (HTML export);
     // the text unchanged here.

@@ -1,12 +1,8 @@
 #include "DyXMLControl/DyXMLKeyDescription.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/PropertyList.h"
-#include "platform/core/Resources.h"
-
-#include <QVariantMap>
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -40,41 +36,49 @@ DyXMLKeyDescription describe(const QString& name, const QVariantMap& classes, in
     return description;
 }
 
-Table loadResource()
-{
+struct Descriptions {
+    std::mutex mutex;
     Table table;
-    const QByteArray data = platform::Resources::dataForResource(QStringLiteral("ClassDescriptions"), QStringLiteral("plist"));
-    QString error;
-    const QVariantMap classes = platform::PropertyList::propertyListFromData(data, &error).toMap();
-    if (classes.isEmpty())
-        platform::log(QStringLiteral("DyXMLKeyDescription: can't read ClassDescriptions.plist: %1").arg(error));
-    for (auto it = classes.begin(); it != classes.end(); ++it)
-        table.insert(it.key(), std::make_shared<const DyXMLKeyDescription>(describe(it.key(), classes)));
-    return table;
+    std::vector<std::function<QVariantMap()>> pending; // registered, not read yet
+};
+
+Descriptions& descriptions()
+{
+    static Descriptions shared;
+    return shared;
 }
 
-std::mutex& tableMutex()
+// Reads the registered sources not read yet; the lock is held.
+void readPending(Descriptions& d)
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-Table& table()
-{
-    static Table descriptions = loadResource();
-    return descriptions;
+    for (const auto& source : std::exchange(d.pending, {})) {
+        const QVariantMap classes = source();
+        for (auto it = classes.begin(); it != classes.end(); ++it)
+            d.table.insert(it.key(), std::make_shared<const DyXMLKeyDescription>(describe(it.key(), classes)));
+    }
 }
 
 } // namespace
 
 std::shared_ptr<const DyXMLKeyDescription> DyXMLKeyDescription::descriptionForClass(const QString& className)
 {
-    std::lock_guard lock(tableMutex());
-    return table().value(className);
+    Descriptions& d = descriptions();
+    std::lock_guard lock(d.mutex);
+    readPending(d);
+    return d.table.value(className);
 }
 
 void DyXMLKeyDescription::registerDescription(const DyXMLKeyDescription& description)
 {
-    std::lock_guard lock(tableMutex());
-    table().insert(description.className, std::make_shared<const DyXMLKeyDescription>(description));
+    Descriptions& d = descriptions();
+    std::lock_guard lock(d.mutex);
+    readPending(d);
+    d.table.insert(description.className, std::make_shared<const DyXMLKeyDescription>(description));
+}
+
+void DyXMLKeyDescription::registerDescriptions(std::function<QVariantMap()> source)
+{
+    Descriptions& d = descriptions();
+    std::lock_guard lock(d.mutex);
+    d.pending.push_back(std::move(source));
 }

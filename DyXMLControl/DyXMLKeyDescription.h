@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,10 +13,10 @@
 // "NSNumber", "NSCalendarDate" (or "NSDate"), "NSTextStorage" (or
 // "NSAttributedString") and domain class names.
 //
-// The descriptions of the domain classes come from the resource
-// "ClassDescriptions.plist": a dictionary from class name to a dictionary
-// with "Superclass" (its keys are inherited), "Attributes", "ToOne" and
-// "ToMany" (each key -> type name).
+// The library that owns the domain classes registers their descriptions when
+// it loads, as a dictionary from class name to a dictionary with
+// "Superclass" (its keys are inherited), "Attributes", "ToOne" and "ToMany"
+// (each key -> type name).
 class DyXMLKeyDescription {
 public:
     struct Key {
@@ -35,6 +37,11 @@ public:
     // class has none.
     static std::shared_ptr<const DyXMLKeyDescription> descriptionForClass(const QString& className);
     // Adds or replaces the description of a class (its keys as given, no
-    // inheritance), for classes the resource does not describe.
+    // inheritance).
     static void registerDescription(const DyXMLKeyDescription& description);
+    // Adds the classes of a dictionary in the form above, each with the keys
+    // of its superclasses. The source is read on the first lookup after the
+    // registration, so a library may register while it loads, before its
+    // resources are.
+    static void registerDescriptions(std::function<QVariantMap()> source);
 };

@@ -1,5 +1,28 @@
 #include "daybrookLogic/DomainKeyTable.h"
 
+#include "DyXMLControl/DyXMLKeyDescription.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/Resources.h"
+
+namespace {
+
+// The store reads the keys of the domain classes from a document with the
+// descriptions of the resource "ClassDescriptions.plist".
+const bool descriptionsRegistered = [] {
+    DyXMLKeyDescription::registerDescriptions([] {
+        const QByteArray data =
+            platform::Resources::dataForResource(QStringLiteral("ClassDescriptions"), QStringLiteral("plist"));
+        QString error;
+        const QVariantMap classes = platform::PropertyList::propertyListFromData(data, &error).toMap();
+        if (classes.isEmpty())
+            platform::log(QStringLiteral("daybrookLogic: can't read ClassDescriptions.plist: %1").arg(error));
+        return classes;
+    });
+    return true;
+}();
+
+} // namespace
+
 namespace DomainKeyValues {
 
 bool isNumber(const QVariant& value)

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Converters name the documents they make by these entities.
+const bool entityNamesRegistered = (DyXMLDocumentConverter::registerEntityNames(CalendarModel::entities()), true);
+
 const QString kPackageExtension = QStringLiteral("calendar");
 const QString kHTMLType = QStringLiteral("HTML");
 

@@ -1,7 +1,6 @@
 #include "QtPrinters.h"
 #include "TestDomainObjects.h"
 
-#include "DyXMLControl/DyXMLClassDescription.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLControl/DyXMLGlobalID.h"
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
@@ -57,19 +56,4 @@ TEST_F(DyXMLKeyValueExtensionsTest, GlobalIdentifiersComeFromTheIdKeyOrTheObject
     auto element = DyXMLGenericRecord::recordWithUserObject(QVariant(), QStringLiteral("Category"));
     element->setStringValueForAttributeWithName(QStringLiteral("C-7"), QStringLiteral("id"));
     EXPECT_EQ(DyXMLGlobalID::globalIDForObject(element.get())->description(), QStringLiteral("C-7"));
-}
-
-TEST_F(DyXMLKeyValueExtensionsTest, BuiltInClassDescriptionKnowsThreeClasses)
-{
-    auto& description = DyXMLClassDescription::classDescription();
-    platform::LogCapture log;
-    description.classDescriptionNeededForClass(QStringLiteral("ToDo"));
-    EXPECT_EQ(description.currentDictionary().value(QStringLiteral("attributeKeys")).toStringList(),
-              QStringList({QStringLiteral("startTime"), QStringLiteral("endTime")}));
-    EXPECT_EQ(description.currentDictionary().value(QStringLiteral("toManyRelationshipKeys")).toStringList(),
-              QStringList(QStringLiteral("attachments")));
-    EXPECT_TRUE(log.lines().isEmpty());
-    description.classDescriptionNeededForClass(QStringLiteral("Reminder"));
-    EXPECT_EQ(log.lines(), QStringList(QStringLiteral("NSClassDescriptionNeededForClass: Reminder not available")));
-    EXPECT_TRUE(description.currentDictionary().isEmpty());
 }

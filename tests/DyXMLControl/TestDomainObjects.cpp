@@ -1,6 +1,7 @@
 #include "TestDomainObjects.h"
 
 #include "DyXMLControl/DyXMLKeyDescription.h"
+#include "platform/core/PropertyList.h"
 
 #include <mutex>
 
@@ -16,6 +17,20 @@ const QStringList kClasses = {
     QStringLiteral("Employee"),   QStringLiteral("Project"),     QStringLiteral("Task"),     QStringLiteral("User"),
 };
 
+// The descriptions the domain library registers, read from its resource file
+// (once).
+void registerDescriptions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        DyXMLKeyDescription::registerDescriptions([] {
+            return platform::PropertyList::readFile(
+                       QString::fromUtf8(DY_SOURCE_DIR "/daybrookLogic/resources/ClassDescriptions.plist"))
+                .toMap();
+        });
+    });
+}
+
 } // namespace
 
 // One table per class name, made from the class's key description.
@@ -23,6 +38,7 @@ class TestDomainKeys : public platform::KeyTable<TestDomainObject> {
 public:
     explicit TestDomainKeys(const QString& className)
     {
+        registerDescriptions();
         const auto description = DyXMLKeyDescription::descriptionForClass(className);
         if (!description)
             return;
@@ -69,6 +85,7 @@ void TestDomainObject::registerClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerDescriptions();
         for (const QString& name : kClasses)
             DyXMLDomainClassRegistry::shared().registerClass(
                 name, [name]() -> platform::ObjectRef { return std::make_shared<TestDomainObject>(name); });

@@ -9,7 +9,8 @@
 // A stand-in for the domain classes (Appointment, Reminder, Person, ...): an
 // object of a class named as the real one whose keys are the keys of that
 // class's key description, each holding whatever value it is given. It is
-// registered by name as the domain library registers its classes.
+// registered by name as the domain library registers its classes, and the
+// descriptions are the domain library's own, read from its resource file.
 class TestDomainObject : public platform::Object, public platform::KeyValueCoding, public DyXMLUserObject {
 public:
     explicit TestDomainObject(const QString& className);
