@@ -9,6 +9,7 @@ packages=(
   libical-dev
   dbus-daemon xdg-utils
   libsecret-1-dev gnome-keyring
+  apache2 apache2-utils curl
 )
 missing=()
 for p in "${packages[@]}"; do

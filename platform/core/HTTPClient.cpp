@@ -134,8 +134,11 @@ Response perform(const Request& request)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // The limit is set only when redirects are followed: libcurl counts the
+    // second request of a login against it too.
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+    if (request.maxRedirects > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(request.maxRedirects));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(request.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
