@@ -19,6 +19,23 @@ const QStringList kRangeTypes = {QStringLiteral("byWeekNo"), QStringLiteral("byM
 const QStringList kWeekdays = {QStringLiteral("su"), QStringLiteral("mo"), QStringLiteral("tu"), QStringLiteral("we"),
                                QStringLiteral("th"), QStringLiteral("fr"), QStringLiteral("sa")};
 
+// The ordinal before a weekday code: nothing for none (0), else an optional
+// sign and one or two digits naming 1 to 53; anything else is no ordinal.
+std::optional<int> ordinalOf(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    const bool negative = text.front() == u'-';
+    const QStringView digits = negative || text.front() == u'+' ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 2
+        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int value = digits.toInt();
+    if (value < 1 || value > 53)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 } // namespace
 
 QString Recurrence::className() const { return QStringLiteral("Recurrence"); }
@@ -34,6 +51,7 @@ const platform::KeyTableBase& Recurrence::keyTable() const
         .add(QStringLiteral("byRange"), &Recurrence::byRange, &Recurrence::setByRange)
         .add(QStringLiteral("byRangeValue"), &Recurrence::byRangeValue, &Recurrence::setByRangeValue)
         .add(QStringLiteral("rangeType"), &Recurrence::rangeType, &Recurrence::setRangeType)
+        .add(QStringLiteral("weekStart"), &Recurrence::weekStart, &Recurrence::setWeekStart)
         .add(
             QStringLiteral("dayrules"), [](const Recurrence& r) { return ObjectLists::orNothing(r.dayrules()); },
             [](Recurrence& r, const std::optional<DayRuleList>& list) { r.setDayrules(list.value_or(DayRuleList())); });
@@ -77,6 +95,12 @@ void Recurrence::setRangeType(qint32 rangeType) { m_rangeType = rangeType; }
 
 void Recurrence::setDayrules(const DayRuleList& dayrules) { m_dayrules = dayrules; }
 
+void Recurrence::setWeekStart(const QString& weekStart)
+{
+    willChange();
+    m_weekStart = weekStart;
+}
+
 int Recurrence::frequenceType() const
 {
     const qsizetype type = kFrequences.indexOf(m_frequence);
@@ -88,24 +112,42 @@ void Recurrence::setFrequenceType(int type)
     setFrequence(kFrequences.at(type >= Weekly && type <= Yearly ? type : Daily));
 }
 
+std::optional<int> Recurrence::weekdayOfCode(QStringView code)
+{
+    for (qsizetype day = 0; day < kWeekdays.size(); ++day)
+        if (code == kWeekdays.at(day))
+            return int(day);
+    return std::nullopt;
+}
+
+std::vector<Recurrence::WeekdayCode> Recurrence::weekdayCodes() const
+{
+    std::vector<WeekdayCode> codes;
+    if (m_byDay.isEmpty())
+        return codes;
+    for (QStringView piece : QStringView(m_byDay).split(QLatin1Char(','))) {
+        if (piece.size() < 2)
+            continue;
+        const std::optional<int> weekday = weekdayOfCode(piece.last(2));
+        const std::optional<int> ordinal = ordinalOf(piece.chopped(2));
+        if (weekday && ordinal)
+            codes.push_back({*ordinal, *weekday});
+    }
+    return codes;
+}
+
 std::optional<QList<int>> Recurrence::byDayArray() const
 {
-    if (m_byDay.isEmpty())
-        return std::nullopt;
     QList<int> days;
-    for (const QString& piece : m_byDay.split(QLatin1Char(','))) {
-        // An ordinal of one digit ("2mo") or of "-" and one digit ("-1fr").
-        const int ordinal = TextNumbers::intValue(piece);
-        const QStringView code = QStringView(piece).mid(ordinal > 0 ? 1 : ordinal < 0 ? 2 : 0);
-        const qsizetype day = kWeekdays.indexOf(code);
-        if (day >= 0)
-            days.append(int(day));
-    }
+    for (const WeekdayCode& code : weekdayCodes())
+        days.append(code.weekday);
     if (days.isEmpty())
         return std::nullopt;
     std::sort(days.begin(), days.end());
     return days;
 }
+
+std::optional<int> Recurrence::weekStartDay() const { return weekdayOfCode(m_weekStart); }
 
 QList<int> Recurrence::rangeValueArray() const
 {
@@ -179,5 +221,6 @@ std::shared_ptr<Recurrence> Recurrence::copy() const
     other->m_byDay = m_byDay;
     other->setByRange(byRange());
     other->m_dayrules = m_dayrules;
+    other->m_weekStart = m_weekStart;
     return other;
 }

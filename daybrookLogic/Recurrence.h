@@ -18,13 +18,23 @@ class DayRule;
 // calendar model's business; this is the rule and its text forms.
 //
 // In a calendar file the range type and values stand together in the
-// attribute "byRange" ("byMonthDay:1,15").
+// attribute "byRange" ("byMonthDay:1,15"). A rule may carry its own week
+// start ("weekStart", a weekday code as in byDay); rules made here carry
+// none and follow the user's week, rules read from iCalendar carry theirs.
 class Recurrence : public platform::Object, public platform::KeyValueCoding {
 public:
     using DayRuleList = std::vector<std::shared_ptr<DayRule>>;
 
     enum Frequence { Daily = 0, Weekly = 1, Monthly = 2, Yearly = 3 };
     enum RangeType { NoRange = 0, ByWeekNo = 1, ByMonthDay = 2, ByMonth = 3, ByYearDay = 4, BySetPos = 5 };
+
+    // One weekday code of byDay: the weekday (0 Sunday … 6 Saturday) and its
+    // ordinal (0 without one; 2 the second, -1 the last).
+    struct WeekdayCode {
+        int ordinal = 0;
+        int weekday = 0;
+        bool operator==(const WeekdayCode&) const = default;
+    };
 
     QString className() const override;
     const platform::KeyTableBase& keyTable() const override;
@@ -43,7 +53,8 @@ public:
     std::optional<int> count() const { return m_count; }
     void setCount(std::optional<int> count);
     // Comma-separated weekday codes "su" … "sa", each optionally after an
-    // ordinal of one digit or "-" and one digit ("2mo", "-1fr").
+    // ordinal of one or two digits with an optional sign, 1 to 53 ("2mo",
+    // "-1fr", "+20mo").
     QString byDay() const { return m_byDay; }
     void setByDay(const QString& byDay);
     // Comma-separated integers.
@@ -54,16 +65,27 @@ public:
     // The exception days; an empty list is nothing.
     const DayRuleList& dayrules() const { return m_dayrules; }
     void setDayrules(const DayRuleList& dayrules);
+    // The rule's own first day of the week as a weekday code ("mo"), or
+    // nothing: then the user's week start applies. Kept as stored.
+    QString weekStart() const { return m_weekStart; }
+    void setWeekStart(const QString& weekStart);
 
     // "yearly" 3, "monthly" 2, "weekly" 1, anything else 0; and back (any
     // other number sets "daily").
     int frequenceType() const;
     void setFrequenceType(int type);
 
+    // The weekday number of a code: "su" 0 … "sa" 6, exactly (lower case,
+    // no blanks); nothing for any other text.
+    static std::optional<int> weekdayOfCode(QStringView code);
+    // The codes of byDay in stored order; pieces that are no weekday code
+    // (blanks, upper case, an ordinal of 0 or beyond 53) are skipped.
+    std::vector<WeekdayCode> weekdayCodes() const;
     // The weekday numbers (0 Sunday … 6 Saturday) named in byDay, sorted,
-    // duplicates kept; pieces that are no weekday code are skipped. Nothing
-    // when no piece is valid.
+    // duplicates kept. Nothing when no piece is valid.
     std::optional<QList<int>> byDayArray() const;
+    // The weekday number of weekStart; nothing without a valid one.
+    std::optional<int> weekStartDay() const;
     // The non-zero integers of byRangeValue in stored order.
     QList<int> rangeValueArray() const;
 
@@ -101,4 +123,5 @@ private:
     QString m_byRangeValue;
     qint32 m_rangeType = NoRange;
     DayRuleList m_dayrules;
+    QString m_weekStart;
 };

@@ -247,7 +247,7 @@ TEST(DyXMLDocumentType, DaybrookKeysFollowTheFileFormat)
         {"Expense", eventAttributes + QStringList{"expense"}, eventChildren, {}},
         {"organizer", {"name", "href", "src"}, {}, {}},
         {"Attendee", {"name", "href", "src"}, {}, {}},
-        {"recurrence", {"frequence", "interval", "until", "count", "byDay", "byRange"}, {"dayrules"}, {}},
+        {"recurrence", {"frequence", "interval", "until", "count", "byDay", "byRange", "weekStart"}, {"dayrules"}, {}},
         {"DayRule", {"date"}, {}, {}},
         {"Attachment", {"href"}, {"summary"}, {}},
         {"Reminder", {"unit", "value", "action", "status"}, {"note"}, {}},

@@ -235,7 +235,8 @@ TEST_F(CalendarFileTest, OddTextsAndWrongElementsGiveTheDocumentedAnswersWithALo
     ASSERT_TRUE(rule);
     EXPECT_EQ(rule->frequenceType(), Recurrence::Daily);
     EXPECT_EQ(rule->interval(), 0);
-    EXPECT_FALSE(rule->byDayArray());
+    // "MO,10tu,xx": only the code with a two-digit ordinal is a weekday.
+    EXPECT_EQ(rule->byDayArray(), QList<int>({2}));
     EXPECT_EQ(rule->rangeType(), 0);
     EXPECT_TRUE(rule->byRangeValue().isNull());
     ASSERT_EQ(rule->dayrules().size(), 1u);
@@ -260,4 +261,34 @@ TEST_F(CalendarFileTest, OddTextsAndWrongElementsGiveTheDocumentedAnswersWithALo
         EXPECT_TRUE(error.reason().contains(QStringLiteral("no type for key \"mood\"")));
     }
     EXPECT_TRUE(log.contains(QStringLiteral("no type for key \"mood\"")));
+}
+
+// A rule's own week start is one more attribute, written only when set: a
+// file with it reads and writes back unchanged, and so does a rule without.
+TEST_F(CalendarFileTest, WeekStartOfARuleRoundTrips)
+{
+    open(QStringLiteral("WeekStart.calendar"));
+    const auto events = objects("events");
+    ASSERT_EQ(events.size(), 3u);
+    const auto fortnightly = events[0]->recurrence();
+    const auto lastWorkday = events[1]->recurrence();
+    const auto weekly = events[2]->recurrence();
+    ASSERT_TRUE(fortnightly && lastWorkday && weekly);
+    EXPECT_EQ(fortnightly->weekStartDay(), 0);
+    EXPECT_EQ(lastWorkday->weekStartDay(), 1);
+    EXPECT_EQ(lastWorkday->rangeType(), Recurrence::BySetPos);
+    EXPECT_EQ(textOf(lastWorkday->until()), QStringLiteral("1997-12-24 00:00:00 +0000"));
+    EXPECT_EQ(lastWorkday->until().calendarFormat(), platform::CalendarDate::ZonedDateTimeFormat);
+    EXPECT_EQ(events[1]->startTime().timeZone(), QTimeZone("America/New_York"));
+    EXPECT_TRUE(weekly->weekStart().isNull());
+    EXPECT_EQ(written("events").toStdString(), original("events").toStdString());
+
+    // Set on the rule without one, then taken away again.
+    weekly->setWeekStart(QStringLiteral("mo"));
+    EXPECT_TRUE(written("events").contains("<recurrence frequence=\"weekly\" interval=\"1\" byDay=\"tu\" weekStart=\"mo\"/>"));
+    weekly->setWeekStart(QString());
+    lastWorkday->setWeekStart(QString());
+    const QByteArray without = written("events");
+    EXPECT_FALSE(without.contains("weekStart=\"mo\""));
+    EXPECT_TRUE(without.contains("byRange=\"bySetPos:-1\">"));
 }

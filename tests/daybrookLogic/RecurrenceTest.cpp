@@ -5,31 +5,57 @@
 
 TEST(Recurrence, WeekdayCodes)
 {
+    using Code = Recurrence::WeekdayCode;
     struct Case {
         QString byDay;
         std::optional<QList<int>> days;
+        std::vector<Code> codes; // stored order
     };
     const std::vector<Case> cases = {
-        {"mo,we,fr", QList<int>{1, 3, 5}},
-        {"fr,mo", QList<int>{1, 5}},
-        {"2mo", QList<int>{1}},
-        {"-1su", QList<int>{0}},
-        {"sa,1sa,su,-2th", QList<int>{0, 4, 6, 6}},
-        {"mo,xx,tu", QList<int>{1, 2}},
-        // Two-digit ordinals, "+", blanks and upper case make a code invalid.
-        {"10mo", std::nullopt},
-        {"+1mo", std::nullopt},
-        {" mo", std::nullopt},
-        {"MO", std::nullopt},
-        {"-", std::nullopt},
-        {"", std::nullopt},
-        {QString(), std::nullopt},
+        {"mo,we,fr", QList<int>{1, 3, 5}, {{0, 1}, {0, 3}, {0, 5}}},
+        {"fr,mo", QList<int>{1, 5}, {{0, 5}, {0, 1}}},
+        {"2mo", QList<int>{1}, {{2, 1}}},
+        {"-1su", QList<int>{0}, {{-1, 0}}},
+        {"sa,1sa,su,-2th", QList<int>{0, 4, 6, 6}, {{0, 6}, {1, 6}, {0, 0}, {-2, 4}}},
+        {"mo,xx,tu", QList<int>{1, 2}, {{0, 1}, {0, 2}}},
+        // Ordinals of two digits and a sign, as iCalendar writes them.
+        {"20mo", QList<int>{1}, {{20, 1}}},
+        {"+1mo,-10fr", QList<int>{1, 5}, {{1, 1}, {-10, 5}}},
+        {"53su,-53sa,01tu", QList<int>{0, 2, 6}, {{53, 0}, {-53, 6}, {1, 2}}},
+        // No ordinal 0, none beyond 53, no three digits, no lone sign; blanks
+        // and upper case make a code invalid.
+        {"0mo,54mo,-54mo,100mo,+mo,-mo,+-1mo", std::nullopt, {}},
+        {" mo", std::nullopt, {}},
+        {"MO", std::nullopt, {}},
+        {"-", std::nullopt, {}},
+        {"", std::nullopt, {}},
+        {QString(), std::nullopt, {}},
     };
     for (const Case& c : cases) {
         Recurrence rule;
         rule.setByDay(c.byDay);
         EXPECT_EQ(rule.byDayArray(), c.days) << c.byDay.toStdString();
+        EXPECT_EQ(rule.weekdayCodes(), c.codes) << c.byDay.toStdString();
     }
+}
+
+TEST(Recurrence, WeekStartIsKeptAsStoredAndReadAsAWeekday)
+{
+    Recurrence rule;
+    EXPECT_TRUE(rule.weekStart().isNull());
+    EXPECT_FALSE(rule.weekStartDay());
+    EXPECT_FALSE(rule.valueForKey(QStringLiteral("weekStart")).isValid()) << "no week start is no attribute";
+
+    const std::vector<std::pair<QString, std::optional<int>>> codes = {
+        {"su", 0}, {"mo", 1}, {"sa", 6}, {"MO", std::nullopt}, {"2mo", std::nullopt}, {"xx", std::nullopt}};
+    for (const auto& [code, day] : codes) {
+        rule.takeValue(code, QStringLiteral("weekStart"));
+        EXPECT_EQ(rule.weekStart(), code);
+        EXPECT_EQ(rule.weekStartDay(), day) << code.toStdString();
+    }
+    rule.setWeekStart(QStringLiteral("su"));
+    rule.setWeekStart(QString());
+    EXPECT_FALSE(rule.weekStartDay());
 }
 
 TEST(Recurrence, RangeTextBothWays)
@@ -128,6 +154,7 @@ TEST(Recurrence, CopyHasTheSameRuleAndSharesTheDayRulesUntilOneChanges)
     rule.setUntil(dateOf("2007-01-01"));
     rule.setByDay(QStringLiteral("2mo"));
     rule.setByRange(QStringLiteral("byMonth:3,9"));
+    rule.setWeekStart(QStringLiteral("su"));
     rule.addDayRuleForDate(dateOf("2006-05-02"));
 
     const auto copy = rule.copy();
@@ -137,6 +164,7 @@ TEST(Recurrence, CopyHasTheSameRuleAndSharesTheDayRulesUntilOneChanges)
     EXPECT_EQ(copy->until(), rule.until());
     EXPECT_EQ(copy->byDay(), rule.byDay());
     EXPECT_EQ(copy->byRange(), QStringLiteral("byMonth:3,9"));
+    EXPECT_EQ(copy->weekStart(), QStringLiteral("su"));
     EXPECT_EQ(copy->dayrules(), rule.dayrules());
 
     copy->addDayRuleForDate(dateOf("2006-07-04"));
