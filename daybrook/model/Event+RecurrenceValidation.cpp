@@ -16,51 +16,23 @@ namespace {
 
 using namespace DayUtilities;
 
-struct WeekdayEntry {
-    int ordinal = 0; // 0: every such weekday of the month or year
-    int weekday = 0; // 0 Sunday .. 6 Saturday
-};
+using WeekdayCode = Recurrence::WeekdayCode;
 
 int weekdayOf(const QDate& date) { return date.dayOfWeek() % 7; }
 
-// The weekday entries of the byDay text ("2mo,-1fr,we"), each with its own
-// ordinal, ordered by weekday number; pieces that name no weekday are skipped.
-std::vector<WeekdayEntry> weekdayEntries(const QString& byDay)
-{
-    static const QStringList codes = {u"su"_qs, u"mo"_qs, u"tu"_qs, u"we"_qs, u"th"_qs, u"fr"_qs, u"sa"_qs};
-    std::vector<WeekdayEntry> entries;
-    for (const QString& rawPiece : byDay.split(u',', Qt::SkipEmptyParts)) {
-        const QString piece = rawPiece.trimmed().toLower();
-        if (piece.size() < 2)
-            continue;
-        const int weekday = codes.indexOf(piece.right(2));
-        if (weekday < 0)
-            continue;
-        const QString prefix = piece.chopped(2);
-        bool ok = true;
-        const int ordinal = prefix.isEmpty() ? 0 : prefix.toInt(&ok);
-        if (!ok || ordinal < -53 || ordinal > 53)
-            continue;
-        entries.push_back({ordinal, weekday});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const WeekdayEntry& a, const WeekdayEntry& b) { return a.weekday < b.weekday; });
-    return entries;
-}
-
-// The days of [first, last] that the entries select: the n-th such weekday
+// The days of [first, last] that the codes select: the n-th such weekday
 // counted from the start (from the end when negative), or all of them.
-std::vector<QDate> weekdaysBetween(const std::vector<WeekdayEntry>& entries, const QDate& first, const QDate& last)
+std::vector<QDate> weekdaysBetween(const std::vector<WeekdayCode>& codes, const QDate& first, const QDate& last)
 {
     std::vector<QDate> days;
-    for (const WeekdayEntry& entry : entries) {
-        const QDate firstOne = first.addDays((entry.weekday - weekdayOf(first) + 7) % 7);
+    for (const WeekdayCode& code : codes) {
+        const QDate firstOne = first.addDays((code.weekday - weekdayOf(first) + 7) % 7);
         const qint64 howMany = firstOne > last ? 0 : firstOne.daysTo(last) / 7 + 1;
-        if (entry.ordinal == 0) {
+        if (code.ordinal == 0) {
             for (qint64 i = 0; i < howMany; ++i)
                 days.push_back(firstOne.addDays(7 * i));
         } else {
-            const qint64 index = entry.ordinal > 0 ? entry.ordinal - 1 : howMany + entry.ordinal;
+            const qint64 index = code.ordinal > 0 ? code.ordinal - 1 : howMany + code.ordinal;
             if (index >= 0 && index < howMany)
                 days.push_back(firstOne.addDays(7 * index));
         }
@@ -68,44 +40,6 @@ std::vector<QDate> weekdaysBetween(const std::vector<WeekdayEntry>& entries, con
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
     return days;
-}
-
-// The rule as the enumeration reads it.
-struct Rule {
-    int frequency = Recurrence::Daily;
-    int interval = 1;
-    int count = 0; // 0: unlimited
-    bool repeats = false;
-    CalendarDate until; // inclusive bound on starts, wall clock; invalid: none
-    std::vector<WeekdayEntry> weekdays;
-    std::vector<int> monthDays; // stored order
-    std::vector<int> months;    // stored order
-    int weekStart = 0;
-};
-
-Rule ruleOf(const Recurrence& recurrence)
-{
-    Rule rule;
-    rule.frequency = recurrence.frequenceType();
-    rule.interval = recurrence.interval().value_or(1);
-    rule.count = recurrence.count().value_or(0);
-    rule.repeats = rule.interval >= 1 && rule.count >= 0;
-    if (recurrence.until().isValid()) {
-        const CalendarDate until = ignoringTimeZone(recurrence.until());
-        rule.until = isDayAligned(until) ? lastOfDay(until) : until;
-    }
-    rule.weekdays = weekdayEntries(recurrence.byDay());
-    const QList<int> values = recurrence.rangeValueArray();
-    const bool valuesAreMonths = recurrence.rangeType() == Recurrence::ByMonth
-        || (recurrence.rangeType() == Recurrence::NoRange && rule.frequency == Recurrence::Yearly);
-    for (int value : values) {
-        if (recurrence.rangeType() == Recurrence::ByMonthDay && value >= -31 && value <= 31)
-            rule.monthDays.push_back(value);
-        else if (valuesAreMonths && value >= 1 && value <= 12)
-            rule.months.push_back(value);
-    }
-    rule.weekStart = WeekUtilities::WeekStartsOnDay();
-    return rule;
 }
 
 bool contains(const std::vector<int>& values, int value)
@@ -119,10 +53,175 @@ template <class T> void appendUnique(std::vector<T>& list, const T& value)
         list.push_back(value);
 }
 
+// The date format holds one of the directives ("%H", "%1H" …).
+bool formatHasDirective(const QString& format, QStringView directives)
+{
+    for (qsizetype i = 0; i + 1 < format.size(); ++i) {
+        if (format.at(i) != u'%')
+            continue;
+        qsizetype next = i + 1;
+        if (format.at(next) == u'1' && next + 1 < format.size())
+            ++next;
+        if (directives.contains(format.at(next)))
+            return true;
+        i = next;
+    }
+    return false;
+}
+
+// How until bounds the starts of occurrences (inclusive). An until in the
+// day form covers its whole day; one with a time zone is the moment it
+// names, compared with each start in the item's own zone; one with a time
+// and no zone is read on the item's wall clock.
+class UntilBound {
+public:
+    UntilBound() = default;
+    UntilBound(const CalendarDate& until, const CalendarDate& itemStart)
+    {
+        if (!until.isValid())
+            return;
+        const QString format = until.calendarFormat();
+        if (!formatHasDirective(format, u"HIMSXcp")) { // no time of day
+            m_kind = WholeDay;
+            m_day = QDate(until.yearOfCommonEra(), until.monthOfYear(), until.dayOfMonth());
+            return;
+        }
+        CalendarDate local = until;
+        if (formatHasDirective(format, u"Zz")) { // a zone
+            m_kind = Instant;
+            m_moment = until;
+            m_itemStart = itemStart;
+            local = until.withTimeZone(itemStart.timeZone());
+        } else {
+            m_kind = WallClock;
+        }
+        m_day = QDate(local.yearOfCommonEra(), local.monthOfYear(), local.dayOfMonth());
+        m_clock = QTime(local.hourOfDay(), local.minuteOfHour(), local.secondOfMinute());
+    }
+
+    // An occurrence starting on the day at the item's clock time starts after until.
+    bool isAfter(const QDate& day, const QTime& clock) const
+    {
+        if (m_kind == None || day < m_day)
+            return false;
+        if (day > m_day)
+            return true;
+        switch (m_kind) {
+        case WholeDay:
+            return false;
+        case WallClock:
+            return clock > m_clock;
+        default:
+            // On until's own day the moments decide (daylight-saving changes
+            // move the clock, never the day).
+            return m_itemStart.withFields(day.year(), day.month(), day.day(), clock.hour(), clock.minute(),
+                                          clock.second())
+                > m_moment;
+        }
+    }
+
+private:
+    enum Kind { None, WholeDay, WallClock, Instant };
+    Kind m_kind = None;
+    QDate m_day;   // until's day (in the item's zone for a moment)
+    QTime m_clock; // its time of day
+    CalendarDate m_moment;
+    CalendarDate m_itemStart;
+};
+
+// The rule as the enumeration reads it.
+struct Rule {
+    int frequency = Recurrence::Daily;
+    int interval = 1;
+    int count = 0; // 0: unlimited
+    bool repeats = false;
+    UntilBound until;
+    std::vector<WeekdayCode> weekdays; // by weekday number, Sunday first
+    std::vector<int> monthDays;        // stored order
+    std::vector<int> months;           // stored order
+    std::vector<int> yearDays;         // stored order
+    std::vector<int> weekNumbers;
+    std::vector<int> setPositions;
+    int weekStart = 0;       // first day of the rule's weeks (periods and weekday places)
+    int weekNumberStart = 1; // first day of the numbered weeks of the year
+};
+
+Rule ruleOf(const Recurrence& recurrence, const CalendarDate& itemStart)
+{
+    Rule rule;
+    rule.frequency = recurrence.frequenceType();
+    rule.interval = recurrence.interval().value_or(1);
+    rule.count = recurrence.count().value_or(0);
+    rule.repeats = rule.interval >= 1 && rule.count >= 0;
+    rule.until = UntilBound(recurrence.until(), itemStart);
+    rule.weekdays = recurrence.weekdayCodes();
+    std::stable_sort(rule.weekdays.begin(), rule.weekdays.end(),
+                     [](const WeekdayCode& a, const WeekdayCode& b) { return a.weekday < b.weekday; });
+    const qint32 type = recurrence.rangeType();
+    const bool valuesAreMonths =
+        type == Recurrence::ByMonth || (type == Recurrence::NoRange && rule.frequency == Recurrence::Yearly);
+    for (int value : recurrence.rangeValueArray()) {
+        const int magnitude = std::abs(value);
+        if (type == Recurrence::ByMonthDay && magnitude <= 31)
+            rule.monthDays.push_back(value);
+        else if (valuesAreMonths && value >= 1 && value <= 12)
+            rule.months.push_back(value);
+        else if (type == Recurrence::ByYearDay && magnitude <= 366)
+            rule.yearDays.push_back(value);
+        else if (type == Recurrence::ByWeekNo && magnitude <= 53)
+            rule.weekNumbers.push_back(value);
+        else if (type == Recurrence::BySetPos && magnitude <= 366)
+            rule.setPositions.push_back(value);
+    }
+    const std::optional<int> weekStart = recurrence.weekStartDay();
+    rule.weekStart = weekStart.value_or(WeekUtilities::WeekStartsOnDay());
+    // Numbered weeks without a week start of the rule are ISO weeks, as
+    // iCalendar and this program's own week numbers count them.
+    rule.weekNumberStart = weekStart.value_or(1);
+    return rule;
+}
+
+// Weeks that start on a given weekday, numbered within a year: week 1 is the
+// first with at least four days in the year (the one holding 4 January),
+// and days before it belong to the previous year's last week.
+class WeekNumbering {
+public:
+    explicit WeekNumbering(int weekStart) : m_weekStart(weekStart) {}
+
+    QDate weekStartOf(const QDate& day) const { return day.addDays(-((weekdayOf(day) - m_weekStart + 7) % 7)); }
+
+    // The week that holds the day is one of the listed (negative: counted
+    // from the last week of its year).
+    bool isListed(const QDate& day, const std::vector<int>& numbers) const
+    {
+        const QDate start = weekStartOf(day);
+        int year = day.year();
+        if (start >= firstWeek(year + 1))
+            ++year;
+        else if (start < firstWeek(year))
+            --year;
+        const QDate first = firstWeek(year);
+        const int number = int(first.daysTo(start) / 7) + 1;
+        const int weeks = int(first.daysTo(firstWeek(year + 1)) / 7);
+        return contains(numbers, number) || contains(numbers, number - weeks - 1);
+    }
+
+private:
+    QDate firstWeek(int year) const { return weekStartOf(QDate(year, 1, 4)); }
+
+    int m_weekStart;
+};
+
+bool isListedYearDay(const QDate& day, const std::vector<int>& yearDays)
+{
+    return contains(yearDays, day.dayOfYear()) || contains(yearDays, day.dayOfYear() - day.daysInYear() - 1);
+}
+
 // Walks the periods of a rule and lists the candidate days of each.
 class PeriodWalker {
 public:
-    PeriodWalker(const Rule& rule, const QDate& seriesDay) : m_rule(rule), m_seriesDay(seriesDay)
+    PeriodWalker(const Rule& rule, const QDate& seriesDay)
+        : m_rule(rule), m_seriesDay(seriesDay), m_weekNumbering(rule.weekNumberStart)
     {
         const int local = (weekdayOf(seriesDay) - rule.weekStart + 7) % 7;
         m_seriesWeekStart = seriesDay.addDays(-local);
@@ -160,7 +259,9 @@ public:
         }
     }
 
-    // The candidate days of period p in result order.
+    // The candidate days of period p in result order: the order of the
+    // weekdays, month days, months or year days; by date for week numbers
+    // and set positions.
     std::vector<QDate> candidates(qint64 p) const
     {
         const QDate start = periodStart(p);
@@ -168,8 +269,8 @@ public:
         switch (m_rule.frequency) {
         case Recurrence::Weekly: {
             std::vector<int> weekdays;
-            for (const WeekdayEntry& entry : m_rule.weekdays)
-                appendUnique(weekdays, entry.weekday);
+            for (const WeekdayCode& code : m_rule.weekdays)
+                appendUnique(weekdays, code.weekday);
             if (weekdays.empty())
                 weekdays.push_back(weekdayOf(m_seriesDay));
             for (int weekday : weekdays) {
@@ -187,6 +288,10 @@ public:
             if (!m_rule.months.empty()) {
                 for (int month : m_rule.months)
                     appendDaysOfMonth(QDate(start.year(), month, 1), days);
+            } else if (!m_rule.weekNumbers.empty()) {
+                appendDaysOfWeeks(start.year(), days);
+            } else if (!m_rule.yearDays.empty()) {
+                appendYearDays(start.year(), days);
             } else if (!m_rule.weekdays.empty() && m_rule.monthDays.empty()) {
                 for (const QDate& day : weekdaysBetween(m_rule.weekdays, start, QDate(start.year(), 12, 31)))
                     days.push_back(day);
@@ -202,6 +307,16 @@ public:
                 days.push_back(start);
             break;
         }
+        // Year days and week numbers narrow the rules they do not expand.
+        if (m_rule.frequency != Recurrence::Yearly) {
+            if (!m_rule.yearDays.empty())
+                std::erase_if(days, [this](const QDate& day) { return !isListedYearDay(day, m_rule.yearDays); });
+            if (!m_rule.weekNumbers.empty())
+                std::erase_if(days,
+                              [this](const QDate& day) { return !m_weekNumbering.isListed(day, m_rule.weekNumbers); });
+        }
+        if (!m_rule.setPositions.empty())
+            selectPositions(days);
         return days;
     }
 
@@ -213,7 +328,7 @@ private:
             return false;
         if (!m_rule.weekdays.empty()
             && std::none_of(m_rule.weekdays.begin(), m_rule.weekdays.end(),
-                            [&](const WeekdayEntry& entry) { return entry.weekday == weekdayOf(day); }))
+                            [&](const WeekdayCode& code) { return code.weekday == weekdayOf(day); }))
             return false;
         if (!m_rule.monthDays.empty()) {
             const int fromEnd = day.day() - day.daysInMonth() - 1;
@@ -221,6 +336,14 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The rule's weekdays (their ordinals do not apply here); nothing: all.
+    bool isListedWeekday(const QDate& day) const
+    {
+        return m_rule.weekdays.empty()
+            || std::any_of(m_rule.weekdays.begin(), m_rule.weekdays.end(),
+                           [&](const WeekdayCode& code) { return code.weekday == weekdayOf(day); });
     }
 
     // The days of the month the rule selects: the month days in stored order
@@ -250,9 +373,60 @@ private:
         }
     }
 
+    // The days of the year in the listed weeks, on the rule's weekdays (all
+    // seven without), in date order; weeks reaching into a neighbouring year
+    // give only their days in this one.
+    void appendDaysOfWeeks(int year, std::vector<QDate>& days) const
+    {
+        const QDate last(year, 12, 31);
+        for (QDate week = m_weekNumbering.weekStartOf(QDate(year, 1, 1)); week <= last; week = week.addDays(7)) {
+            if (!m_weekNumbering.isListed(week, m_rule.weekNumbers))
+                continue;
+            for (int i = 0; i < 7; ++i) {
+                const QDate day = week.addDays(i);
+                if (day.year() == year && isListedWeekday(day))
+                    days.push_back(day);
+            }
+        }
+    }
+
+    // The listed days of the year (negative: from its end) in stored order,
+    // limited by the rule's weekdays.
+    void appendYearDays(int year, std::vector<QDate>& days) const
+    {
+        const QDate first(year, 1, 1);
+        const int length = first.daysInYear();
+        for (int value : m_rule.yearDays) {
+            const int day = value > 0 ? value : length + 1 + value;
+            if (day < 1 || day > length)
+                continue;
+            const QDate date = first.addDays(day - 1);
+            if (isListedWeekday(date))
+                appendUnique(days, date);
+        }
+    }
+
+    // Keeps the days at the listed positions of the period's days in date
+    // order (negative: from the last), in date order.
+    void selectPositions(std::vector<QDate>& days) const
+    {
+        std::sort(days.begin(), days.end());
+        const qint64 size = qint64(days.size());
+        std::vector<QDate> chosen;
+        for (int position : m_rule.setPositions) {
+            const qint64 index = position > 0 ? position - 1 : size + position;
+            if (index >= 0 && index < size)
+                chosen.push_back(days[size_t(index)]);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        days = std::move(chosen);
+    }
+
     const Rule& m_rule;
     QDate m_seriesDay;
     QDate m_seriesWeekStart;
+    WeekNumbering m_weekNumbering;
 };
 
 QDate dayOf(const CalendarDate& date)
@@ -316,7 +490,7 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
         result.push_back({series.start, ownEnd, true, recurrence && recurrence->isExcludedForDate(series.start)});
     if (!recurrence)
         return result;
-    const Rule rule = ruleOf(*recurrence);
+    const Rule rule = ruleOf(*recurrence, event.startTime());
     if (!rule.repeats || rule.count == 1)
         return result;
 
@@ -339,10 +513,6 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
     // Candidates are compared by their wall-clock day and time; a date is
     // built only for those that can reach into the range.
     const QTime clock(series.start.hourOfDay(), series.start.minuteOfHour(), series.start.secondOfMinute());
-    const QDate untilDay = rule.until.isValid() ? dayOf(rule.until) : QDate();
-    const QTime untilClock = rule.until.isValid()
-        ? QTime(rule.until.hourOfDay(), rule.until.minuteOfHour(), rule.until.secondOfMinute())
-        : QTime();
     const QDate earliestTouching = firstDay.addDays(-series.days - 1);
 
     int seen = 1; // the item's own occurrence is the first
@@ -359,8 +529,7 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
         for (const QDate& day : chronological) {
             if (day <= seriesDay)
                 continue;
-            if ((rule.count > 0 && seen >= rule.count)
-                || (untilDay.isValid() && (day > untilDay || (day == untilDay && clock > untilClock)))) {
+            if ((rule.count > 0 && seen >= rule.count) || rule.until.isAfter(day, clock)) {
                 finished = true;
                 break;
             }
@@ -475,7 +644,10 @@ bool isLaterUntil(const Event& event, const CalendarDate& date)
     const Recurrence* recurrence = event.recurrence().get();
     if (!recurrence || !recurrence->until().isValid())
         return true;
-    return wallClock(recurrence->until()) > wallClock(date);
+    const CalendarDate& until = recurrence->until();
+    if (formatHasDirective(until.calendarFormat(), u"Zz"))
+        return until > date;
+    return wallClock(until) > wallClock(date);
 }
 
 bool isOriginalForDate(const Event& event, const CalendarDate& date)

@@ -11,7 +11,8 @@ class Event;
 
 // On which days a repeated item occurs, read as iCalendar (RFC 5545) reads
 // the rule parts the model holds: frequency, interval, count, until, weekdays
-// with ordinals, month days and months, plus the exception days.
+// with ordinals, one list of month days, months, year days, week numbers or
+// set positions, the week start, plus the exception days.
 //
 // - The item's own occurrence is the first of the series and counts towards
 //   count; the first period is a period like any other.
@@ -19,18 +20,27 @@ class Event;
 //   in a monthly or yearly rule means every such weekday. Day numbers count
 //   from the month's end when negative (-1 the last day); a day the month
 //   lacks yields nothing there (no roll-over).
-// - until bounds the starts and is inclusive; an until at midnight (a date
-//   without a time) covers its whole day.
+// - Year days (negative: from the year's end) and week numbers select the
+//   days of a yearly rule, limited by its weekdays; a week-number rule
+//   without weekdays takes every day of its weeks. In other rules they only
+//   narrow the days. Set positions pick from each period's days in date order
+//   (-1 the last), after everything else.
+// - Weeks (the periods of weekly rules, the places of weekdays, set
+//   positions within a week) start on the rule's week start, else on the
+//   user's. Week numbers count weeks with at least four days in the year
+//   (ISO 8601 weeks when the rule has no week start).
+// - until bounds the starts and is inclusive. An until in the day form (a
+//   date without a time) covers its whole day; one with a time zone is the
+//   moment it names, compared with each start taken in the item's own zone;
+//   one with a time and no zone is read on the item's wall clock.
 // - An exception day suppresses only the occurrence that starts on it, the
 //   item's own included; it still counts towards count.
-// - Week numbers, year days and set positions are kept in the rule but select
-//   nothing.
 //
 // Every occurrence starts at the item's clock time on its own day (wall
 // clock, so repetitions keep their time across daylight-saving changes) and
 // lasts as long as the item by the clock; an all-day item lasts its whole
 // number of days. Dates are compared in wall-clock form (the same fields read
-// in the default time zone). Matching a day and expanding a range share one
+// in the default time zone), untils with a zone excepted. Matching a day and expanding a range share one
 // enumeration, so they always agree: a day matches exactly when an occurrence
 // that expansion would give (or the item's own) touches it.
 namespace RecurrenceValidation {
@@ -47,8 +57,8 @@ struct Occurrence {
 
 // The occurrences (own included, excluded ones flagged) whose span touches
 // the days from `from` to `to`, period by period; within a period in the
-// order of the weekdays (Sunday first), of the stored month days or of the
-// stored months. A span touches a day when it starts before the day ends and
+// order of the weekdays (Sunday first), of the stored month days, months or
+// year days, or by date for week numbers and set positions. A span touches a day when it starts before the day ends and
 // ends after it begins; a span of no length touches the day it lies on.
 std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const CalendarDate& from,
                                                 const CalendarDate& to);

@@ -11,8 +11,9 @@ namespace RecurrenceExtensions {
 QList<int> localByDayArray(const Recurrence& recurrence)
 {
     QList<int> places;
+    const std::optional<int> weekStart = recurrence.weekStartDay();
     for (int weekday : recurrence.byDayArray().value_or(QList<int>()))
-        places.append(WeekUtilities::localDayOfWeekDay(weekday));
+        places.append(weekStart ? (weekday - *weekStart + 7) % 7 : WeekUtilities::localDayOfWeekDay(weekday));
     std::sort(places.begin(), places.end());
     return places;
 }

@@ -4,10 +4,10 @@
 
 class Recurrence;
 
-// The rule's weekdays in the user's week.
+// The rule's weekdays in its week: the rule's own week start, else the user's.
 namespace RecurrenceExtensions {
 
-// The places of the rule's weekdays in the user's week (0 its first day),
+// The places of the rule's weekdays in that week (0 its first day),
 // ascending.
 QList<int> localByDayArray(const Recurrence& recurrence);
 // The first and the last of those places; a rule without weekdays is a

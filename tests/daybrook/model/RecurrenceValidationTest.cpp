@@ -20,8 +20,12 @@ namespace {
 
 const QString kFormat = QStringLiteral("%Y-%m-%d %H:%M");
 
+// "2026-03-02" (the day form), "2026-03-02 10:00" (a wall-clock time), or a
+// document date with seconds and a zone ("1997-12-24 00:00:00 UTC").
 CalendarDate at(const QString& text)
 {
+    if (text.size() > 16)
+        return *CalendarDate::fromDocumentText(text);
     const QString format = text.size() <= 10 ? QStringLiteral("%Y-%m-%d") : kFormat;
     return *CalendarDate::dateWithString(text, format);
 }
@@ -46,9 +50,10 @@ protected:
 struct RuleSpec {
     RuleSpec(const QString& frequence = QString(), int interval = 1, int count = 0, const QString& until = QString(),
              const QString& byDay = QString(), int rangeType = Recurrence::NoRange,
-             const QString& rangeValues = QString(), const QStringList& exceptions = QStringList())
+             const QString& rangeValues = QString(), const QStringList& exceptions = QStringList(),
+             const QString& weekStart = QString())
         : frequence(frequence), interval(interval), count(count), until(until), byDay(byDay), rangeType(rangeType),
-          rangeValues(rangeValues), exceptions(exceptions)
+          rangeValues(rangeValues), exceptions(exceptions), weekStart(weekStart)
     {
     }
     QString frequence;
@@ -59,6 +64,7 @@ struct RuleSpec {
     int rangeType;
     QString rangeValues;
     QStringList exceptions;
+    QString weekStart;
 };
 
 std::shared_ptr<Event> item(const QString& start, const QString& end, const RuleSpec& spec)
@@ -80,9 +86,31 @@ std::shared_ptr<Event> item(const QString& start, const QString& end, const Rule
         rule->setByRangeValue(spec.rangeValues);
     for (const QString& day : spec.exceptions)
         rule->addDayRuleForDate(at(day));
+    rule->setWeekStart(spec.weekStart);
     event->setRecurrence(rule);
     return event;
 }
+
+// An hour-long item from the start, in the start's zone.
+std::shared_ptr<Event> hourItem(const QString& start, const RuleSpec& spec)
+{
+    auto event = item(start, QString(), spec);
+    event->setEndTime(event->startTime().dateByAddingYears(0, 0, 0, 1, 0, 0));
+    return event;
+}
+
+// The instances' starts, as one readable text.
+std::string startsOnly(const std::optional<EventList>& list)
+{
+    QStringList result;
+    if (list) {
+        for (const auto& instance : *list)
+            result << text(instance->startTime());
+    }
+    return result.join(u", ").toStdString();
+}
+
+std::string listed(const QStringList& starts) { return starts.join(u", ").toStdString(); }
 
 QStringList starts(const std::optional<EventList>& list)
 {
@@ -206,6 +234,144 @@ TEST_F(RecurrenceTest, ExpansionGivesTheIcalendarOccurrences)
     }
 }
 
+// Rules as other calendars write them (RFC 5545's examples and the like).
+// Every list was checked against python-dateutil and, where it accepts the
+// rule and gives sound dates, libical; an until in the day form against the
+// same rule with until at that day's last second. None depends on the user's
+// week start. The lists are the instances (the item's own start left out) in
+// result order: within a week Sunday comes first, whatever day starts it.
+TEST_F(RecurrenceTest, RulesOtherCalendarsWriteGiveTheirOccurrences)
+{
+    struct Case {
+        const char* name;
+        QString start; // of an hour-long item
+        RuleSpec rule;
+        QString from, to;
+        QStringList expected;
+    };
+    const auto daily = [](const QString& until) { return RuleSpec("daily", 1, 0, until); };
+    const QStringList lastWeek = {"1997-12-20 09:00", "1997-12-21 09:00", "1997-12-22 09:00", "1997-12-23 09:00"};
+    const std::vector<Case> cases = {
+        // An until with a time bounds the starts to the second; only the day
+        // form covers its whole day.
+        {"UNTIL=19971224T000000Z ends on the 23rd", "1997-09-02 09:00:00 UTC", daily("1997-12-24 00:00:00 UTC"),
+         "1997-12-20", "1997-12-31", lastWeek},
+        {"a floating until at midnight ends on the 23rd", "1997-09-02 09:00", daily("1997-12-24 00:00"), "1997-12-20",
+         "1997-12-31", lastWeek},
+        {"an until in the day form covers the 24th", "1997-09-02 09:00", daily("1997-12-24"), "1997-12-20",
+         "1997-12-31", lastWeek + QStringList{"1997-12-24 09:00"}},
+        // The rule's week start decides which weeks an interval skips.
+        {"WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=MO", "1997-08-05 09:00", {"weekly", 2, 4, "", "tu,su", 0, "", {}, "mo"},
+         "1997-08-01", "1997-09-30", {"1997-08-10 09:00", "1997-08-24 09:00", "1997-08-19 09:00"}},
+        {"WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=SU", "1997-08-05 09:00", {"weekly", 2, 4, "", "tu,su", 0, "", {}, "su"},
+         "1997-08-01", "1997-09-30", {"1997-08-17 09:00", "1997-08-19 09:00", "1997-08-31 09:00"}},
+        // libical leaves set positions of weekly rules out and counts week
+        // numbers with WKST=SU onto a Monday; dateutil for these three.
+        {"WEEKLY;BYDAY=SU,MO;BYSETPOS=1;WKST=MO: Mondays", "1997-01-06 09:00",
+         {"weekly", 1, 0, "", "su,mo", Recurrence::BySetPos, "1", {}, "mo"}, "1997-01-01", "1997-01-31",
+         {"1997-01-13 09:00", "1997-01-20 09:00", "1997-01-27 09:00"}},
+        {"WEEKLY;BYDAY=SU,MO;BYSETPOS=1;WKST=SU: Sundays", "1997-01-05 09:00",
+         {"weekly", 1, 0, "", "su,mo", Recurrence::BySetPos, "1", {}, "su"}, "1997-01-01", "1997-01-31",
+         {"1997-01-12 09:00", "1997-01-19 09:00", "1997-01-26 09:00"}},
+        {"YEARLY;BYWEEKNO=1;BYDAY=SU;WKST=SU, week 1 reaching into December", "1997-01-05 09:00",
+         {"yearly", 1, 0, "", "su", Recurrence::ByWeekNo, "1", {}, "su"}, "1997-01-01", "2000-12-31",
+         {"1998-01-04 09:00", "1999-01-03 09:00", "2000-01-02 09:00", "2000-12-31 09:00"}},
+        {"YEARLY;BYWEEKNO=1;BYDAY=SU;WKST=MO", "1997-01-05 09:00",
+         {"yearly", 1, 0, "", "su", Recurrence::ByWeekNo, "1", {}, "mo"}, "1997-01-01", "2000-12-31",
+         {"1998-01-04 09:00", "1999-01-10 09:00", "2000-01-09 09:00"}},
+        // An until in UTC is the moment it names, in New York's winter time
+        // here, while the series started in summer time.
+        {"09:00 New York, UNTIL=19971224T000000Z", "1997-09-02 09:00:00 America/New_York",
+         daily("1997-12-24 00:00:00 UTC"), "1997-12-20", "1997-12-31", lastWeek},
+        {"09:00 New York, UNTIL=19971223T140000Z: 09:00 New York itself", "1997-09-02 09:00:00 America/New_York",
+         daily("1997-12-23 14:00:00 UTC"), "1997-12-20", "1997-12-31", lastWeek},
+        {"09:00 New York, UNTIL=19971223T135959Z: a second before", "1997-09-02 09:00:00 America/New_York",
+         daily("1997-12-23 13:59:59 UTC"), "1997-12-20", "1997-12-31", lastWeek.mid(0, 3)},
+        // Ordinals of two digits and with a sign.
+        {"YEARLY;BYDAY=20MO", "1997-05-19 09:00", {"yearly", 1, 0, "", "20mo"}, "1997-01-01", "1999-12-31",
+         {"1998-05-18 09:00", "1999-05-17 09:00"}},
+        {"YEARLY;BYDAY=-10FR", "1997-10-24 09:00", {"yearly", 1, 0, "", "-10fr"}, "1997-01-01", "1999-12-31",
+         {"1998-10-23 09:00", "1999-10-29 09:00"}},
+        {"MONTHLY;BYDAY=+1MO,-1FR", "1997-09-05 09:00", {"monthly", 1, 0, "", "+1mo,-1fr"}, "1997-09-01",
+         "1997-11-30",
+         {"1997-09-26 09:00", "1997-10-06 09:00", "1997-10-31 09:00", "1997-11-03 09:00", "1997-11-28 09:00"}},
+        // Set positions, week numbers and year days.
+        {"the last workday of the month", "1997-09-30 09:00",
+         {"monthly", 1, 0, "", "mo,tu,we,th,fr", Recurrence::BySetPos, "-1"}, "1997-09-01", "1998-03-31",
+         {"1997-10-31 09:00", "1997-11-28 09:00", "1997-12-31 09:00", "1998-01-30 09:00", "1998-02-27 09:00",
+          "1998-03-31 09:00"}},
+        {"the third Tuesday, Wednesday or Thursday, three times", "1997-09-04 09:00",
+         {"monthly", 1, 3, "", "tu,we,th", Recurrence::BySetPos, "3"}, "1997-09-01", "1998-03-31",
+         {"1997-10-07 09:00", "1997-11-06 09:00"}},
+        {"the second and the last Sunday of the year", "1997-01-12 09:00",
+         {"yearly", 1, 0, "", "su", Recurrence::BySetPos, "2,-1"}, "1997-01-01", "1998-12-31",
+         {"1997-12-28 09:00", "1998-01-11 09:00", "1998-12-27 09:00"}},
+        {"the last of Monday, Wednesday and Friday each week (dateutil)", "1997-01-10 09:00",
+         {"weekly", 1, 0, "", "mo,we,fr", Recurrence::BySetPos, "-1"}, "1997-01-01", "1997-01-31",
+         {"1997-01-17 09:00", "1997-01-24 09:00", "1997-01-31 09:00"}},
+        {"Monday of week 20", "1997-05-12 09:00", {"yearly", 1, 0, "", "mo", Recurrence::ByWeekNo, "20"},
+         "1997-01-01", "2000-12-31", {"1998-05-11 09:00", "1999-05-17 09:00", "2000-05-15 09:00"}},
+        {"week 20 without weekdays: all its days (dateutil; libical gives none)", "1997-05-12 09:00",
+         {"yearly", 1, 0, "", "", Recurrence::ByWeekNo, "20"}, "1997-01-01", "1998-12-31",
+         {"1997-05-13 09:00", "1997-05-14 09:00", "1997-05-15 09:00", "1997-05-16 09:00", "1997-05-17 09:00",
+          "1997-05-18 09:00", "1998-05-11 09:00", "1998-05-12 09:00", "1998-05-13 09:00", "1998-05-14 09:00",
+          "1998-05-15 09:00", "1998-05-16 09:00", "1998-05-17 09:00"}},
+        {"week 1 takes the days of its year, also those of next year's week 1", "1997-01-01 09:00",
+         {"yearly", 1, 0, "", "mo,tu,we,th,fr,sa,su", Recurrence::ByWeekNo, "1"}, "1997-01-01", "1998-01-10",
+         {"1997-01-02 09:00", "1997-01-03 09:00", "1997-01-04 09:00", "1997-01-05 09:00", "1997-12-29 09:00",
+          "1997-12-30 09:00", "1997-12-31 09:00", "1998-01-01 09:00", "1998-01-02 09:00", "1998-01-03 09:00",
+          "1998-01-04 09:00"}},
+        {"the last week, also its days in January", "1997-01-01 09:00",
+         {"yearly", 1, 0, "", "mo,tu,we,th,fr,sa,su", Recurrence::ByWeekNo, "-1"}, "1998-12-01", "1999-01-10",
+         {"1998-12-28 09:00", "1998-12-29 09:00", "1998-12-30 09:00", "1998-12-31 09:00", "1999-01-01 09:00",
+          "1999-01-02 09:00", "1999-01-03 09:00"}},
+        {"every third year on days 1, 100 and 200, ten times", "1997-01-01 09:00",
+         {"yearly", 3, 10, "", "", Recurrence::ByYearDay, "1,100,200"}, "1997-01-01", "2010-12-31",
+         {"1997-04-10 09:00", "1997-07-19 09:00", "2000-01-01 09:00", "2000-04-09 09:00", "2000-07-18 09:00",
+          "2003-01-01 09:00", "2003-04-10 09:00", "2003-07-19 09:00", "2006-01-01 09:00"}},
+        {"year days from the end, in stored order within a year", "1997-01-01 09:00",
+         {"yearly", 1, 0, "", "", Recurrence::ByYearDay, "-1,-306"}, "1999-01-01", "2000-12-31",
+         {"1999-12-31 09:00", "1999-03-01 09:00", "2000-12-31 09:00", "2000-03-01 09:00"}},
+        {"year days narrow a daily rule (dateutil; libical refuses the rule)", "1997-01-01 09:00",
+         {"daily", 1, 0, "", "", Recurrence::ByYearDay, "1,100,-1"}, "1997-01-01", "1998-04-30",
+         {"1997-04-10 09:00", "1997-12-31 09:00", "1998-01-01 09:00", "1998-04-10 09:00"}},
+    };
+    for (const int userWeekStart : {0, 1}) {
+        platform::UserDefaults::standard().setVolatileObject(userWeekStart, QStringLiteral("WeekStartsOnDay"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, weeks from %2").arg(QLatin1String(c.name)).arg(userWeekStart).toStdString());
+            const auto event = hourItem(c.start, c.rule);
+            EXPECT_EQ(startsOnly(recurrenciesFromDate(*event, at(c.from), at(c.to), nullptr, true)), listed(c.expected));
+        }
+    }
+}
+
+// Without a week start of its own a rule keeps the user's week, as rules
+// made here always did; places of weekdays follow the rule's week start.
+TEST_F(RecurrenceTest, ARuleWithoutWeekStartFollowsTheUsersWeek)
+{
+    const auto event = hourItem("1997-08-05 09:00", {"weekly", 2, 4, "", "tu,su"});
+    const std::vector<std::pair<int, QStringList>> cases = {
+        {0, {"1997-08-17 09:00", "1997-08-19 09:00", "1997-08-31 09:00"}},
+        {1, {"1997-08-10 09:00", "1997-08-24 09:00", "1997-08-19 09:00"}},
+    };
+    for (const auto& [userWeekStart, expected] : cases) {
+        platform::UserDefaults::standard().setVolatileObject(userWeekStart, QStringLiteral("WeekStartsOnDay"));
+        EXPECT_EQ(startsOnly(recurrenciesFromDate(*event, at("1997-08-01"), at("1997-09-30"), nullptr, true)),
+                  listed(expected));
+    }
+
+    Recurrence rule;
+    rule.setByDay(QStringLiteral("su,-10fr"));
+    platform::UserDefaults::standard().setVolatileObject(1, QStringLiteral("WeekStartsOnDay"));
+    EXPECT_EQ(RecurrenceExtensions::localByDayArray(rule), (QList<int>{4, 6}));
+    rule.setWeekStart(QStringLiteral("su"));
+    EXPECT_EQ(RecurrenceExtensions::localByDayArray(rule), (QList<int>{0, 5}));
+    EXPECT_EQ(RecurrenceExtensions::firstRecurrenceOnWeekDay(rule), 0);
+    rule.setWeekStart(QStringLiteral("we"));
+    EXPECT_EQ(RecurrenceExtensions::lastRecurrenceOnWeekDay(rule), 4);
+}
+
 TEST_F(RecurrenceTest, MatchingAnswersForTheOccurrenceThatTouchesTheDay)
 {
     struct Case {
@@ -236,6 +402,22 @@ TEST_F(RecurrenceTest, MatchingAnswersForTheOccurrenceThatTouchesTheDay)
          "2026-03-06", "2026-03-06 10:00 - 2026-03-06 11:00"},
         {"after until", "2026-03-02 10:00", "2026-03-02 11:00", {"daily", 1, 0, "2026-03-06 10:00"}, "2026-03-07",
          ""},
+        {"a date-time until at midnight ends the day before", "2026-03-02 10:00", "2026-03-02 11:00",
+         {"daily", 1, 0, "2026-03-06 00:00"}, "2026-03-06", ""},
+        {"the day before it", "2026-03-02 10:00", "2026-03-02 11:00", {"daily", 1, 0, "2026-03-06 00:00"},
+         "2026-03-05", "2026-03-05 10:00 - 2026-03-05 11:00"},
+        {"an until in the day form covers its day", "2026-03-02 10:00", "2026-03-02 11:00",
+         {"daily", 1, 0, "2026-03-06"}, "2026-03-06", "2026-03-06 10:00 - 2026-03-06 11:00"},
+        {"an until in UTC before 10:00 New York", "2026-03-02 10:00:00 America/New_York",
+         "2026-03-02 11:00:00 America/New_York", {"daily", 1, 0, "2026-03-06 14:59:59 UTC"}, "2026-03-06", ""},
+        {"an until in UTC at 10:00 New York", "2026-03-02 10:00:00 America/New_York",
+         "2026-03-02 11:00:00 America/New_York", {"daily", 1, 0, "2026-03-06 15:00:00 UTC"}, "2026-03-06",
+         "2026-03-06 10:00 - 2026-03-06 11:00"},
+        {"the last workday of the month", "2026-01-30 10:00", "2026-01-30 11:00",
+         {"monthly", 1, 0, "", "mo,tu,we,th,fr", Recurrence::BySetPos, "-1"}, "2026-02-27",
+         "2026-02-27 10:00 - 2026-02-27 11:00"},
+        {"not the other workdays", "2026-01-30 10:00", "2026-01-30 11:00",
+         {"monthly", 1, 0, "", "mo,tu,we,th,fr", Recurrence::BySetPos, "-1"}, "2026-02-26", ""},
         {"beyond count", "2026-03-02 10:00", "2026-03-02 11:00", {"daily", 1, 3}, "2026-03-05", ""},
         {"last within count", "2026-03-02 10:00", "2026-03-02 11:00", {"daily", 1, 3}, "2026-03-04",
          "2026-03-04 10:00 - 2026-03-04 11:00"},
@@ -315,6 +497,10 @@ TEST_F(RecurrenceTest, OwnDaysAndUntil)
     EXPECT_TRUE(isLaterUntil(*event, at("2026-03-06 09:59")));
     EXPECT_FALSE(isLaterUntil(*event, at("2026-03-06 10:00")));
     EXPECT_TRUE(isLaterUntil(*item("2026-03-02 10:00", "", {"daily"}), at("2099-01-01")));
+    // An until with a zone is a moment: 15:00 UTC is 10:00 in New York.
+    const auto zoned = item("2026-03-02 10:00:00 America/New_York", "", {"daily", 1, 0, "2026-03-06 15:00:00 UTC"});
+    EXPECT_TRUE(isLaterUntil(*zoned, at("2026-03-06 09:59:59 America/New_York")));
+    EXPECT_FALSE(isLaterUntil(*zoned, at("2026-03-06 10:00:00 America/New_York")));
 }
 
 TEST_F(RecurrenceTest, WeekdayPlacesFollowTheUsersWeek)
@@ -330,7 +516,9 @@ TEST_F(RecurrenceTest, WeekdayPlacesFollowTheUsersWeek)
 
 // Matching a day and expanding a range are two views of one series: over two
 // years, the days matching answers yes for are exactly the days touched by
-// the expansion's instances and the item's own occurrence.
+// the expansion's instances and the item's own occurrence, also for rules
+// with week starts, week numbers, year days and set positions, and with
+// untils and starts in other zones.
 TEST_F(RecurrenceTest, MatchingDayByDayAgreesWithExpansion)
 {
     std::mt19937 random(20260314);
@@ -340,26 +528,50 @@ TEST_F(RecurrenceTest, MatchingDayByDayAgreesWithExpansion)
     const CalendarDate first = at("2026-01-01");
     const CalendarDate last = at("2027-12-31");
 
+    const QString newYork = QStringLiteral(":00 America/New_York");
     for (int n = 0; n < 200; ++n) {
         RuleSpec spec;
         spec.frequence = frequencies[pick(0, 3)];
         spec.interval = pick(1, 3);
         spec.count = pick(0, 2) == 0 ? pick(1, 15) : 0;
+        spec.weekStart = QStringList{"", "mo", "su", "we"}[pick(0, 3)];
         QStringList days;
         for (int d = pick(0, 2); d > 0; --d) {
-            const int ordinal = spec.frequence == u"monthly"_qs || spec.frequence == u"yearly"_qs ? pick(-2, 3) : 0;
-            days << (ordinal ? QString::number(ordinal) : QString()) + codes[pick(0, 6)];
+            int ordinal = 0;
+            if (spec.frequence == u"monthly"_qs || spec.frequence == u"yearly"_qs)
+                ordinal = pick(0, 3) == 0 ? pick(-20, 20) : pick(-2, 3);
+            const QString sign = ordinal > 0 && pick(0, 1) ? QStringLiteral("+") : QString();
+            days << (ordinal ? sign + QString::number(ordinal) : QString()) + codes[pick(0, 6)];
         }
         spec.byDay = days.join(u',');
         if (pick(0, 2) == 0) {
-            spec.rangeType = spec.frequence == u"yearly"_qs ? Recurrence::ByMonth : Recurrence::ByMonthDay;
-            spec.rangeValues = spec.rangeType == Recurrence::ByMonth
-                ? QStringLiteral("%1,%2").arg(pick(1, 12)).arg(pick(1, 12))
-                : QStringLiteral("%1,%2").arg(pick(-3, 31)).arg(pick(1, 31));
+            const bool yearly = spec.frequence == u"yearly"_qs;
+            const int kinds[] = {yearly ? Recurrence::ByMonth : Recurrence::ByMonthDay, Recurrence::ByWeekNo,
+                                 Recurrence::ByYearDay, Recurrence::BySetPos};
+            spec.rangeType = kinds[pick(0, 3)];
+            const std::pair<int, int> values[] = {{1, 12}, {-53, 53}, {-3, 31}, {1, 12}, {-366, 366}, {-3, 5}};
+            const auto [low, high] = values[spec.rangeType];
+            spec.rangeValues = QStringLiteral("%1,%2").arg(pick(low, high)).arg(pick(std::max(low, 1), high));
         }
         const CalendarDate start = first.dateByAddingYears(0, 0, pick(0, 200), 0, 0, 0);
-        if (pick(0, 3) == 0)
-            spec.until = text(start.dateByAddingYears(0, 0, pick(10, 400), pick(0, 23), 0, 0));
+        // Untils on the wall clock, in the day form, in UTC and in New York.
+        const CalendarDate until = start.dateByAddingYears(0, 0, pick(10, 400), pick(0, 23), 0, 0);
+        switch (pick(0, 7)) {
+        case 0:
+            spec.until = text(until);
+            break;
+        case 1:
+            spec.until = text(until).left(10);
+            break;
+        case 2:
+            spec.until = until.withTimeZone(QTimeZone::utc()).descriptionWithCalendarFormat(kFormat) + u":00 UTC"_qs;
+            break;
+        case 3:
+            spec.until = text(until) + newYork;
+            break;
+        default:
+            break;
+        }
         for (int e = pick(0, 2); e > 0; --e)
             spec.exceptions << text(start.dateByAddingYears(0, 0, pick(0, 60), 0, 0, 0));
 
@@ -367,15 +579,18 @@ TEST_F(RecurrenceTest, MatchingDayByDayAgreesWithExpansion)
         const CalendarDate itemStart = shape >= 3 ? start : start.dateByAddingYears(0, 0, 0, pick(0, 23), 30, 0);
         const int lengths[] = {0, 3600, 90 * 60 * 24, 86400, 2 * 86400};
         const CalendarDate itemEnd = itemStart.dateByAddingYears(0, 0, 0, 0, 0, lengths[shape]);
-        const auto event = item(text(itemStart), shape == 0 ? QString() : text(itemEnd), spec);
-        SCOPED_TRACE(QStringLiteral("%1 every %2 count %3 until %4 byDay %5 range %6:%7 from %8 shape %9")
+        // Some items start in New York, on the same wall clock.
+        const QString zone = pick(0, 3) == 0 ? newYork : QString();
+        const auto event = item(text(itemStart) + zone, shape == 0 ? QString() : text(itemEnd) + zone, spec);
+        SCOPED_TRACE(QStringLiteral("%1 every %2 count %3 until %4 byDay %5 range %6:%7 from %8 shape %9 week %10")
                          .arg(spec.frequence)
                          .arg(spec.interval)
                          .arg(spec.count)
                          .arg(spec.until, spec.byDay)
                          .arg(spec.rangeType)
-                         .arg(spec.rangeValues, text(itemStart))
+                         .arg(spec.rangeValues, text(itemStart) + zone)
                          .arg(shape)
+                         .arg(spec.weekStart)
                          .toStdString());
 
         QSet<QString> expanded;
