@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLURLReading.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
 #include "platform/core/URLText.h"
@@ -27,7 +27,7 @@ void DyXMLDocumentConverter::initWithData(const QByteArray& data, const QUrl& ur
 void DyXMLDocumentConverter::initWithURL(const QUrl& url, bool)
 {
     m_url = url;
-    m_data = DyXMLURLReading::dataWithContentsOfURL(URLDyFileURLExtension::httpURLForCalendarURL(url), className())
+    m_data = DyXMLURLReading::dataWithContentsOfURL(DyDocumentLocation::withURL(url).readURL(), className())
                  .value_or(QByteArray());
 }
 

@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLURLReading.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
@@ -62,17 +62,17 @@ QString DyXMLDocumentManager::keyForURL(const QUrl& url)
 {
     if (!url.isValid() || url.isEmpty())
         DY_ASSERT_FAILURE(QStringLiteral("url parameter can't be nil"));
-    return URLDyFileURLExtension::absoluteString(withScheme(url));
+    return DyDocumentLocation::absoluteString(withScheme(url));
 }
 
 QString DyXMLDocumentManager::keyForPath(const QString& path)
 {
-    return URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::checkedURLWithString(path));
+    return DyDocumentLocation::withString(path).key();
 }
 
 QString DyXMLDocumentManager::keyForURL(const QUrl& url, const QString& entity)
 {
-    return keyForPath(URLDyFileURLExtension::absoluteString(url), entity);
+    return keyForPath(DyDocumentLocation::absoluteString(url), entity);
 }
 
 QString DyXMLDocumentManager::keyForPath(const QString& path, const QString& entity)
@@ -135,7 +135,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentFromURL(const QUrl&
 {
     if (!url.isValid() || url.isEmpty())
         return nullptr;
-    if (auto document = registered(URLDyFileURLExtension::absoluteString(url)))
+    if (auto document = registered(DyDocumentLocation::absoluteString(url)))
         return document;
     if (auto document = registered(keyForURL(url)))
         return document;
@@ -165,19 +165,14 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentFromURL(const
 
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentFromFile(const QString& path)
 {
-    const QUrl url = URLDyFileURLExtension::documentURLWithString(path);
-    return createDocumentFromURL(url.isValid() ? url : URLDyFileURLExtension::fileURLWithResolvedPath(path));
+    return createDocumentFromURL(DyDocumentLocation::withString(path).url());
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentFromURL(const QUrl& url, const QByteArray& data)
 {
     if (data.isEmpty())
         return nullptr;
-    auto document = DyXMLDocument::documentWithData(data);
-    if (!document)
-        return nullptr;
-    setDocument(document, keyForURL(url));
-    return document;
+    return createDocumentAt(DyDocumentLocation::withKey(keyForURL(url)), data);
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::reloadDocumentFromURL(const QUrl& url)
@@ -186,6 +181,59 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::reloadDocumentFromURL(const
         return nullptr;
     const std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(withScheme(url), kReader);
     return data ? createDocumentFromURL(url, *data) : nullptr;
+}
+
+std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentAt(const DyDocumentLocation& location)
+{
+    if (location.isNull())
+        return nullptr;
+    if (auto document = registered(location.key()))
+        return document;
+    return createDocumentFromURL(location.url());
+}
+
+std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDocumentLocation& location,
+                                                                   const QByteArray& data)
+{
+    if (location.isNull() || data.isEmpty())
+        return nullptr;
+    auto document = DyXMLDocument::documentWithData(data);
+    if (!document)
+        return nullptr;
+    setDocument(document, location.key());
+    return document;
+}
+
+void DyXMLDocumentManager::forgetDocumentAt(const DyDocumentLocation& location)
+{
+    std::lock_guard lock(m_mutex);
+    m_documents.remove(location.key());
+}
+
+bool DyXMLDocumentManager::hasChangesAt(const DyDocumentLocation& location) const
+{
+    std::lock_guard lock(m_mutex);
+    return !location.isNull() && m_documents.value(location.key()).changed;
+}
+
+void DyXMLDocumentManager::setChangedAt(bool changed, const DyDocumentLocation& location)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_documents.find(location.key());
+        if (it == m_documents.end() ? !changed : it->changed == changed)
+            return;
+        if (it != m_documents.end()) {
+            it->changed = changed;
+            return;
+        }
+    }
+    platform::log(QStringLiteral("DyXMLDocumentManager: document not found: %1").arg(location.displayText()));
+}
+
+bool DyXMLDocumentManager::hasDocumentsAt(const DyDocumentLocation& calendar) const
+{
+    return !calendar.isNull() && hasDocumentsForPath(calendar.documentPath());
 }
 
 void DyXMLDocumentManager::forgetDocumentFromURL(const QUrl& url)
@@ -206,25 +254,12 @@ bool DyXMLDocumentManager::hasChangesForURL(const QUrl& url) const
 {
     if (!url.isValid() || url.isEmpty())
         return false;
-    const QString key = keyForURL(url);
-    std::lock_guard lock(m_mutex);
-    return m_documents.value(key).changed;
+    return hasChangesAt(DyDocumentLocation::withKey(keyForURL(url)));
 }
 
 void DyXMLDocumentManager::setChanged(bool changed, const QUrl& url)
 {
-    const QString key = keyForURL(url);
-    {
-        std::lock_guard lock(m_mutex);
-        auto it = m_documents.find(key);
-        if (it == m_documents.end() ? !changed : it->changed == changed)
-            return;
-        if (it != m_documents.end()) {
-            it->changed = changed;
-            return;
-        }
-    }
-    platform::log(QStringLiteral("DyXMLDocumentManager: document not found: %1").arg(platform::URLText::stringWithoutUserInfo(key)));
+    setChangedAt(changed, DyDocumentLocation::withKey(keyForURL(url)));
 }
 
 // --- Calendars

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class DyDocumentLocation;
 class DyXMLDocument;
 class DyXMLDocumentConverter;
 
@@ -22,9 +23,11 @@ class DyXMLDocumentConverter;
 // document converters.
 //
 // Registry keys are URL texts: file documents "file:///path" (percent-
-// escaped, symbolic links resolved), others as their URL's text. The lookup
-// key of a key is the text after the first "://"; two documents belong to the
-// same calendar when their lookup keys have the same parent.
+// escaped, symbolic links resolved), others as their URL's text: the key() of
+// a DyDocumentLocation. The lookup key of a key is the text after the first
+// "://"; two documents belong to the same calendar when their lookup keys
+// have the same parent. The members that take a location use its key as it
+// is; those that take a path or URL make its location first.
 class DyXMLDocumentManager : public platform::Object {
 public:
     struct Entry {
@@ -83,6 +86,18 @@ public:
     // Logs "DyXMLDocumentManager: document not found: %@" when a change is
     // to be marked for a document that is not registered.
     void setChanged(bool changed, const QUrl& url);
+
+    // --- Documents by location: the location's key names the document.
+    // The registered document, else the one read from the location.
+    std::shared_ptr<DyXMLDocument> documentAt(const DyDocumentLocation& location);
+    // The bytes parsed as UTF-8 and registered under the location; nothing
+    // for no bytes.
+    std::shared_ptr<DyXMLDocument> createDocumentAt(const DyDocumentLocation& location, const QByteArray& data);
+    void forgetDocumentAt(const DyDocumentLocation& location);
+    bool hasChangesAt(const DyDocumentLocation& location) const;
+    void setChangedAt(bool changed, const DyDocumentLocation& location);
+    // Some entity document of the calendar at the location is registered.
+    bool hasDocumentsAt(const DyDocumentLocation& calendar) const;
 
     // --- Calendars
     bool hasDocumentsForPath(const QString& path) const;

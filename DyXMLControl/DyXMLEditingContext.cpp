@@ -10,7 +10,7 @@
 #include "DyXMLControl/DyXMLGlobalID.h"
 #include "DyXMLControl/DyXMLObjectList.h"
 #include "DyXMLControl/DyXMLUserObject.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "DyXMLParser/URLDyXMLURLExtensions.h"
 #include "platform/core/Assertion.h"
@@ -71,7 +71,7 @@ platform::ObjectRef DyXMLEditingContext::initObject(const platform::Object* obje
 
 QUrl DyXMLEditingContext::URLForDocumentPath(const QString& text)
 {
-    return URLDyFileURLExtension::checkedURLWithString(StringDyXMLURLStringExtensions::workaroundFileURLPath(text));
+    return DyDocumentLocation::checkedURLWithString(StringDyXMLURLStringExtensions::workaroundFileURLPath(text));
 }
 
 QUrl DyXMLEditingContext::URLForURL(const QUrl& url) { return URLDyXMLURLExtensions::workaroundFileURL(url); }
@@ -83,27 +83,14 @@ QUrl DyXMLEditingContext::URLForDocumentPath(const QString& path, const QString&
 
 QUrl DyXMLEditingContext::URLForURL(const QUrl& url, const QString& entity)
 {
-    const QUrl repaired = URLForURL(url);
-    if (!repaired.isValid() || repaired.isEmpty() || entity.isEmpty())
-        return QUrl();
-    const QString file = entity + QStringLiteral(".xml");
-    if (repaired.isLocalFile())
-        return URLDyFileURLExtension::fileURLWithResolvedPath(
-            platform::PathText::stringByAppendingPathComponent(repaired.toLocalFile(), file));
-    // The port and user of a remote calendar stay; query and fragment do not.
-    QUrl result = repaired;
-    const QString path = repaired.path().isEmpty() ? QStringLiteral("/") : repaired.path();
-    result.setPath(platform::PathText::stringByAppendingPathComponent(path, file));
-    result.setQuery(QString());
-    result.setFragment(QString());
-    return result;
+    return DyDocumentLocation::withURL(URLForURL(url)).entity(entity).url();
 }
 
 QString DyXMLEditingContext::searchPath(const QString& path)
 {
-    const QUrl url = URLDyFileURLExtension::checkedURLWithString(path);
+    const QUrl url = DyDocumentLocation::checkedURLWithString(path);
     if (url.isValid() && !url.isLocalFile())
-        return URLDyFileURLExtension::absoluteString(url);
+        return DyDocumentLocation::absoluteString(url);
     const QString local = url.toLocalFile();
     if (path.isEmpty() || QFileInfo::exists(local))
         return path;
@@ -118,16 +105,32 @@ QString DyXMLEditingContext::searchPath(const QString& path)
     return found;
 }
 
+DyDocumentLocation DyXMLEditingContext::locationForDocumentPath(const QString& path)
+{
+    return DyDocumentLocation::withString(StringDyXMLURLStringExtensions::workaroundFileURLPath(path));
+}
+
 bool DyXMLEditingContext::hasDocumentsForPath(const QString& path) const
 {
     return !path.isEmpty() && registry().hasDocumentsForPath(path);
+}
+
+bool DyXMLEditingContext::hasDocumentsForPath(const DyDocumentLocation& calendar) const
+{
+    return registry().hasDocumentsAt(calendar);
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromPath(const QString& path, const QString& entity)
 {
     if (path.isEmpty() || entity.isEmpty())
         return nullptr;
-    return registry().documentFromURL(URLForDocumentPath(path, entity));
+    return documentFromPath(locationForDocumentPath(path), entity);
+}
+
+std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromPath(const DyDocumentLocation& calendar,
+                                                                    const QString& entity)
+{
+    return registry().documentAt(calendar.entity(entity));
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromURL(const QUrl& url, const QString& entity)
@@ -149,27 +152,36 @@ std::optional<DyXMLEditingContext::DocumentList> DyXMLEditingContext::documentsF
 
 // --- Reading
 
-std::optional<DyXMLNodeList> DyXMLEditingContext::itemsOf(const QString& path, const QString& entity)
+std::optional<DyXMLNodeList> DyXMLEditingContext::itemsOf(const DyDocumentLocation& calendar, const QString& entity)
 {
-    const auto document = documentFromPath(path, entity);
+    const auto document = documentFromPath(calendar, entity);
     const auto section = document ? document->elementWithName(entity) : nullptr;
     if (!section || !section->hasChildNodes())
         return std::nullopt;
     return section->childNodes();
 }
 
-std::optional<DyXMLNodeList> DyXMLEditingContext::openItemsOf(const QString& path, const QString& entity, bool forceLoad)
+std::optional<DyXMLNodeList> DyXMLEditingContext::openItemsOf(const DyDocumentLocation& calendar, const QString& entity,
+                                                              bool forceLoad)
 {
-    if (entity.isEmpty() || (!forceLoad && !hasDocumentsForPath(path)))
+    if (entity.isEmpty() || (!forceLoad && !hasDocumentsForPath(calendar)))
         return std::nullopt;
-    return itemsOf(path, entity);
+    return itemsOf(calendar, entity);
 }
 
 std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const QString& path, const QString& entity,
                                                                           const std::shared_ptr<DyXMLQualifier>& qualifier,
                                                                           bool forceLoad)
 {
-    const auto items = openItemsOf(searchPath(path), entity, forceLoad);
+    return elementsForDocumentPath(locationForDocumentPath(searchPath(path)), entity, qualifier, forceLoad);
+}
+
+std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const DyDocumentLocation& calendar,
+                                                                          const QString& entity,
+                                                                          const std::shared_ptr<DyXMLQualifier>& qualifier,
+                                                                          bool forceLoad)
+{
+    const auto items = openItemsOf(calendar, entity, forceLoad);
     if (!items || !qualifier)
         return items;
     return keptNodes(ArrayDyXMLQualifierExtensions::filteredArrayUsingQualifier(DyXMLObjectList::objectsFromNodes(*items),
@@ -195,9 +207,15 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(co
 std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(
     const QString& path, const std::shared_ptr<DyXMLFetchSpecification>& specification, bool forceLoad)
 {
+    return elementsForDocumentPath(locationForDocumentPath(searchPath(path)), specification, forceLoad);
+}
+
+std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(
+    const DyDocumentLocation& calendar, const std::shared_ptr<DyXMLFetchSpecification>& specification, bool forceLoad)
+{
     if (!specification)
         return std::nullopt;
-    const auto items = openItemsOf(searchPath(path), specification->entityName(), forceLoad);
+    const auto items = openItemsOf(calendar, specification->entityName(), forceLoad);
     if (!items)
         return std::nullopt;
     return keptNodes(ArrayDyXMLFetchSpecificationExtensions::filteredArrayUsingFetchSpecification(
@@ -213,9 +231,15 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(
 std::optional<platform::ObjectList> DyXMLEditingContext::objectsInDocumentPath(
     const QString& path, const std::shared_ptr<DyXMLFetchSpecification>& specification)
 {
+    return objectsInDocumentPath(locationForDocumentPath(path), specification);
+}
+
+std::optional<platform::ObjectList> DyXMLEditingContext::objectsInDocumentPath(
+    const DyDocumentLocation& calendar, const std::shared_ptr<DyXMLFetchSpecification>& specification)
+{
     if (!specification)
         return std::nullopt;
-    const auto items = openItemsOf(path, specification->entityName(), false);
+    const auto items = openItemsOf(calendar, specification->entityName(), false);
     if (!items)
         return std::nullopt;
     return ArrayDyXMLFetchSpecificationExtensions::filteredObjectsUsingFetchSpecification(
@@ -230,9 +254,15 @@ std::optional<platform::ObjectList> DyXMLEditingContext::fetchedObjectsInDocumen
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QString& entity,
                                                          const ElementCallback& callback)
 {
+    enumerateObjectsInDocumentPath(locationForDocumentPath(path), entity, callback);
+}
+
+void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QString& entity,
+                                                         const ElementCallback& callback)
+{
     if (!callback)
         return;
-    const auto items = openItemsOf(path, entity, false);
+    const auto items = openItemsOf(calendar, entity, false);
     if (!items)
         return;
     for (auto it = items->rbegin(); it != items->rend(); ++it)
@@ -242,8 +272,14 @@ void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, co
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities,
                                                          const ElementCallback& callback)
 {
+    enumerateObjectsInDocumentPath(locationForDocumentPath(path), entities, callback);
+}
+
+void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
+                                                         const ElementCallback& callback)
+{
     for (const QString& entity : entities)
-        enumerateObjectsInDocumentPath(path, entity, callback);
+        enumerateObjectsInDocumentPath(calendar, entity, callback);
 }
 
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QString& entity,
@@ -255,7 +291,14 @@ void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, co
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities,
                                                          DyXMLElementEnumerator& delegate)
 {
-    enumerateObjectsInDocumentPath(path, entities, [&](const DyXMLNodeRef& element) { delegate.enumerateElement(element); });
+    enumerateObjectsInDocumentPath(locationForDocumentPath(path), entities, delegate);
+}
+
+void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
+                                                         DyXMLElementEnumerator& delegate)
+{
+    enumerateObjectsInDocumentPath(calendar, entities,
+                                   [&](const DyXMLNodeRef& element) { delegate.enumerateElement(element); });
 }
 
 DyXMLNodeList DyXMLEditingContext::elementsForUserObjects(const platform::ObjectList& objects) const
@@ -276,53 +319,83 @@ DyXMLNodeList DyXMLEditingContext::elementsForUserObjects(const platform::Object
 
 void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
 {
+    insertObject(object, locationForDocumentPath(path), entityName);
+}
+
+void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar,
+                                       const QString& entityName)
+{
     if (entityName.isEmpty())
         return;
-    const QUrl url = URLForDocumentPath(path, entityName);
-    const auto document = registry().documentFromURL(url);
+    const DyDocumentLocation location = calendar.entity(entityName);
+    const auto document = registry().documentAt(location);
     if (!document)
         DY_ASSERT_FAILURE(QStringLiteral("%1: Can't insert <%2>. Entity <%3> not in editing content.")
-                              .arg(platform::URLText::stringWithoutUserInfo(url), classNameOf(object.get()), entityName));
+                              .arg(location.displayText(), classNameOf(object.get()), entityName));
     DyXMLNodeRef node = std::dynamic_pointer_cast<DyXMLNode>(object);
     if (!node)
         node = DyXMLGenericRecord::recordWithUserObject(object);
     document->appendChildToEntityNamed(node, entityName);
-    registry().setChanged(true, url);
+    registry().setChangedAt(true, location);
 }
 
 void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
 {
+    deleteObject(object, locationForDocumentPath(path), entityName);
+}
+
+void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar,
+                                       const QString& entityName)
+{
     if (entityName.isEmpty())
         return;
-    const QUrl url = URLForDocumentPath(path, entityName);
-    const auto document = registry().documentFromURL(url);
+    const DyDocumentLocation location = calendar.entity(entityName);
+    const auto document = registry().documentAt(location);
     if (!document)
         DY_ASSERT_FAILURE(QStringLiteral(" Can't delete <%1>. Entity <%2> not in editing content.")
                               .arg(classNameOf(object.get()), entityName));
     document->removeChildFromEntityNamed(object.get(), entityName);
-    registry().setChanged(true, url);
+    registry().setChangedAt(true, location);
 }
 
-void DyXMLEditingContext::updateObject(const platform::ObjectRef&, const QString& path, const QString& entityName)
+void DyXMLEditingContext::updateObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
+{
+    updateObject(object, locationForDocumentPath(path), entityName);
+}
+
+void DyXMLEditingContext::updateObject(const platform::ObjectRef&, const DyDocumentLocation& calendar,
+                                       const QString& entityName)
 {
     if (entityName.isEmpty())
         return;
-    const QUrl url = URLForDocumentPath(path, entityName);
-    if (!registry().documentFromURL(url))
+    const DyDocumentLocation location = calendar.entity(entityName);
+    if (!registry().documentAt(location))
         DY_ASSERT_FAILURE(QStringLiteral(" Can't udpate <%1>. Not in editing content.").arg(entityName));
-    registry().setChanged(true, url);
+    registry().setChangedAt(true, location);
 }
 
 void DyXMLEditingContext::setChanged(bool changed, const QString& path, const QStringList& entities)
 {
+    setChanged(changed, locationForDocumentPath(path), entities);
+}
+
+void DyXMLEditingContext::setChanged(bool changed, const DyDocumentLocation& calendar, const QStringList& entities)
+{
+    if (calendar.isNull() && !entities.isEmpty())
+        DY_ASSERT_FAILURE(QStringLiteral("url parameter can't be nil"));
     for (const QString& entity : entities)
-        registry().setChanged(changed, URLForDocumentPath(path, entity));
+        registry().setChangedAt(changed, calendar.entity(entity));
 }
 
 bool DyXMLEditingContext::hasChangesForPath(const QString& path, const QStringList& entities) const
 {
+    return hasChangesForPath(locationForDocumentPath(path), entities);
+}
+
+bool DyXMLEditingContext::hasChangesForPath(const DyDocumentLocation& calendar, const QStringList& entities) const
+{
     for (const QString& entity : entities)
-        if (registry().hasChangesForURL(URLForDocumentPath(path, entity)))
+        if (registry().hasChangesAt(calendar.entity(entity)))
             return true;
     return false;
 }
@@ -347,13 +420,18 @@ bool DyXMLEditingContext::commitChangesInDocument(DyXMLDocument& document, const
 
 bool DyXMLEditingContext::commitDocumentsForPath(const QString& path, const QStringList& entities)
 {
+    return commitDocumentsForPath(locationForDocumentPath(path), entities);
+}
+
+bool DyXMLEditingContext::commitDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities)
+{
     for (const QString& entity : entities) {
-        const QUrl url = URLForDocumentPath(path, entity);
-        if (!registry().hasChangesForURL(url))
+        const DyDocumentLocation location = calendar.entity(entity);
+        if (!registry().hasChangesAt(location))
             continue;
-        if (const auto document = registry().documentFromURL(url))
+        if (const auto document = registry().documentAt(location))
             commitChangesInDocument(*document, entity);
-        registry().setChanged(false, url);
+        registry().setChangedAt(false, location);
     }
     return true;
 }
@@ -361,25 +439,31 @@ bool DyXMLEditingContext::commitDocumentsForPath(const QString& path, const QStr
 bool DyXMLEditingContext::commitDocumentsForPathToFile(const QString& path, const QString&, const QStringList& entities,
                                                        QString* error)
 {
+    return commitDocumentsForPathToFile(locationForDocumentPath(path), entities, error);
+}
+
+bool DyXMLEditingContext::commitDocumentsForPathToFile(const DyDocumentLocation& calendar, const QStringList& entities,
+                                                       QString* error)
+{
     QStringList failures;
     for (const QString& entity : entities) {
-        const QUrl url = URLForDocumentPath(path, entity);
-        if (!registry().hasChangesForURL(url))
+        const DyDocumentLocation location = calendar.entity(entity);
+        if (!registry().hasChangesAt(location))
             continue;
-        const QString where = platform::URLText::stringWithoutUserInfo(url);
-        if (!url.isLocalFile()) {
+        const QString where = location.displayText();
+        if (!location.isFile()) {
             failures.append(QStringLiteral("%1: writing to a document that is not a file is not supported").arg(where));
             continue;
         }
-        const auto document = registry().documentFromURL(url);
+        const auto document = registry().documentAt(location);
         if (!document) {
             failures.append(QStringLiteral("%1: no document").arg(where));
             continue;
         }
         commitChangesInDocument(*document, entity);
         QString reason;
-        const bool written = platform::AtomicFile::writeStringAtomically(url.toLocalFile(), document->description(), &reason);
-        registry().setChanged(!written, url);
+        const bool written = platform::AtomicFile::writeStringAtomically(location.filePath(), document->description(), &reason);
+        registry().setChangedAt(!written, location);
         if (!written)
             failures.append(QStringLiteral("%1: %2").arg(where, reason));
     }
@@ -398,16 +482,25 @@ bool DyXMLEditingContext::commitDocumentsForPathToURL(const QString&, const QUrl
 
 void DyXMLEditingContext::closeDocumentsForPath(const QString& path, const QStringList& entities)
 {
-    for (const QString& entity : entities) {
-        const QUrl url = URLForDocumentPath(path, entity);
-        if (url.isValid())
-            registry().forgetDocumentFromURL(url);
-    }
+    closeDocumentsForPath(locationForDocumentPath(path), entities);
+}
+
+void DyXMLEditingContext::closeDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities)
+{
+    for (const QString& entity : entities)
+        if (const DyDocumentLocation location = calendar.entity(entity); !location.isNull())
+            registry().forgetDocumentAt(location);
 }
 
 std::optional<QByteArray> DyXMLEditingContext::dataForDocumentPath(const QString& path, const QString& entity)
 {
     return dataOf(documentFromPath(path, entity));
+}
+
+std::optional<QByteArray> DyXMLEditingContext::dataForDocumentPath(const DyDocumentLocation& calendar,
+                                                                   const QString& entity)
+{
+    return dataOf(documentFromPath(calendar, entity));
 }
 
 std::optional<QByteArray> DyXMLEditingContext::dataForDocumentURL(const QUrl& url, const QString& entity)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class DyDocumentLocation;
 class DyXMLDocument;
 class DyXMLElementEnumerator;
 class DyXMLGlobalID;
@@ -29,8 +30,11 @@ class DyXMLGlobalID;
 //
 // A "path" is the document path of a calendar: a file path or the text of
 // the package's URL (a path naming an entity document is reduced to its
-// package). The store has no undo and posts no notifications. Use it from one
-// thread at a time (the application uses it from its main thread).
+// package). The members that take a path make its location once
+// (locationForDocumentPath) and go on with the member of the same name that
+// takes the calendar's DyDocumentLocation, which uses the location as it is.
+// The store has no undo and posts no notifications. Use it from one thread at
+// a time (the application uses it from its main thread).
 class DyXMLEditingContext : public platform::Object {
 public:
     using DocumentList = std::vector<std::shared_ptr<DyXMLDocument>>;
@@ -57,9 +61,13 @@ public:
     // path that exists as given; else a bundled resource of that name and
     // extension ("qrc:///daybrook/...", logged as "found: %@"); else the path.
     static QString searchPath(const QString& path);
+    // The location of a path or URL text (a file URL repaired first).
+    static DyDocumentLocation locationForDocumentPath(const QString& path);
     // Some entity document of the calendar is loaded.
     bool hasDocumentsForPath(const QString& path) const;
+    bool hasDocumentsForPath(const DyDocumentLocation& calendar) const;
     std::shared_ptr<DyXMLDocument> documentFromPath(const QString& path, const QString& entity);
+    std::shared_ptr<DyXMLDocument> documentFromPath(const DyDocumentLocation& calendar, const QString& entity);
     std::shared_ptr<DyXMLDocument> documentFromURL(const QUrl& url, const QString& entity);
     // The entity documents that could be had, in entity order; nothing when none.
     std::optional<DocumentList> documentsFromURL(const QUrl& url, const QStringList& entities);
@@ -80,10 +88,18 @@ public:
                                                          bool forceLoad = false);
     std::optional<DyXMLNodeList> loadElementsForDocumentPath(const QString& path,
                                                              const std::shared_ptr<DyXMLFetchSpecification>& specification);
+    std::optional<DyXMLNodeList> elementsForDocumentPath(const DyDocumentLocation& calendar, const QString& entity,
+                                                         const std::shared_ptr<DyXMLQualifier>& qualifier = nullptr,
+                                                         bool forceLoad = false);
+    std::optional<DyXMLNodeList> elementsForDocumentPath(const DyDocumentLocation& calendar,
+                                                         const std::shared_ptr<DyXMLFetchSpecification>& specification,
+                                                         bool forceLoad = false);
     // The application's main fetch: the selected items' domain objects (the
     // record itself for one without); nothing when no document of the
     // calendar is loaded. The path is used as given.
     std::optional<platform::ObjectList> objectsInDocumentPath(const QString& path,
+                                                              const std::shared_ptr<DyXMLFetchSpecification>& specification);
+    std::optional<platform::ObjectList> objectsInDocumentPath(const DyDocumentLocation& calendar,
                                                               const std::shared_ptr<DyXMLFetchSpecification>& specification);
     std::optional<platform::ObjectList> fetchedObjectsInDocumentPath(const QString& path);
     // Hands every item of the entity to the receiver, from the last to the
@@ -93,6 +109,12 @@ public:
     void enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities, const ElementCallback& callback);
     void enumerateObjectsInDocumentPath(const QString& path, const QString& entity, DyXMLElementEnumerator& delegate);
     void enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities, DyXMLElementEnumerator& delegate);
+    void enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QString& entity,
+                                        const ElementCallback& callback);
+    void enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
+                                        const ElementCallback& callback);
+    void enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
+                                        DyXMLElementEnumerator& delegate);
     // The elements holding the objects; an object without one is the
     // assertion failure "xmlElement of _userObject can't be nil".
     DyXMLNodeList elementsForUserObjects(const platform::ObjectList& objects) const;
@@ -110,6 +132,11 @@ public:
     void updateObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
     void setChanged(bool changed, const QString& path, const QStringList& entities);
     bool hasChangesForPath(const QString& path, const QStringList& entities) const;
+    void insertObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar, const QString& entityName);
+    void deleteObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar, const QString& entityName);
+    void updateObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar, const QString& entityName);
+    void setChanged(bool changed, const DyDocumentLocation& calendar, const QStringList& entities);
+    bool hasChangesForPath(const DyDocumentLocation& calendar, const QStringList& entities) const;
     // Not supported: the assertion failure
     // "not implemented yet -(DyXMLGlobalID *)globalIDForObject:%@".
     std::shared_ptr<DyXMLGlobalID> globalIDForObject(const platform::Object* object);
@@ -126,6 +153,7 @@ public:
     bool commitChangesInDocument(DyXMLDocument& document, const QString& entityName);
     // Commits the items of each changed entity document and clears its flag.
     bool commitDocumentsForPath(const QString& path, const QStringList& entities);
+    bool commitDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities);
     // For each changed entity document: commits its items and writes it as
     // UTF-8 to its own file, atomically (the file argument is not used). A
     // written document's flag is cleared; one that could not be written (or
@@ -133,13 +161,17 @@ public:
     // answer is false with the reasons in *error.
     bool commitDocumentsForPathToFile(const QString& path, const QString& file, const QStringList& entities,
                                       QString* error = nullptr);
+    bool commitDocumentsForPathToFile(const DyDocumentLocation& calendar, const QStringList& entities,
+                                      QString* error = nullptr);
     // Not supported: the assertion failure
     // "no implementation for - (BOOL)commitDocumentsForPath: toURL:%@ entities:".
     bool commitDocumentsForPathToURL(const QString& path, const QUrl& url, const QStringList& entities);
     // Drops the entity documents from the registry, unsaved changes included.
     void closeDocumentsForPath(const QString& path, const QStringList& entities);
+    void closeDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities);
     // The document's text as UTF-8, without committing; nothing without a document.
     std::optional<QByteArray> dataForDocumentPath(const QString& path, const QString& entity);
+    std::optional<QByteArray> dataForDocumentPath(const DyDocumentLocation& calendar, const QString& entity);
     std::optional<QByteArray> dataForDocumentURL(const QUrl& url, const QString& entity);
     std::optional<QByteArray> dataForDocumentURL(const QUrl& url);
 
@@ -157,9 +189,9 @@ public:
 
 private:
     // The items of the entity element of a registered-or-loaded document.
-    std::optional<DyXMLNodeList> itemsOf(const QString& path, const QString& entity);
+    std::optional<DyXMLNodeList> itemsOf(const DyDocumentLocation& calendar, const QString& entity);
     // The same, only for a calendar that somebody opened unless forceLoad.
-    std::optional<DyXMLNodeList> openItemsOf(const QString& path, const QString& entity, bool forceLoad);
+    std::optional<DyXMLNodeList> openItemsOf(const DyDocumentLocation& calendar, const QString& entity, bool forceLoad);
 
     std::shared_ptr<DyXMLFetchSpecification> m_fetchSpecification;
 };

@@ -11,7 +11,7 @@
 #include "EventsGenerator.h"
 
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -71,7 +71,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const QString package = m_folder.filePath(QStringLiteral("Calendar-%1.calendar").arg(i));
             writeCalendarPackage(package, generateEventsDocument(items, unsigned(i + 1)));
-            hrefs.append(URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(package)));
+            hrefs.append(DyDocumentLocation::withPath(package).key());
         }
     }
 

@@ -13,7 +13,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
@@ -78,8 +78,8 @@ public:
     {
         const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
         writeCalendarPackage(folder, eventsWithRepeatedItems(count));
-        url = URLDyFileURLExtension::fileURLWithResolvedPath(folder);
-        path = URLDyFileURLExtension::absoluteString(url);
+        url = DyDocumentLocation::withPath(folder).url();
+        path = DyDocumentLocation::absoluteString(url);
     }
     ~Package() { close(); }
 

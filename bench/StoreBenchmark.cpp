@@ -11,7 +11,7 @@
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
 
@@ -39,7 +39,7 @@ public:
     {
         const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
         writeCalendarPackage(folder, generateEventsDocument(count));
-        path = URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(folder));
+        path = DyDocumentLocation::withPath(folder).key();
     }
     ~Package() { context().closeDocumentsForPath(path, kEntities); }
 

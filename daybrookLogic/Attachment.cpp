@@ -1,6 +1,6 @@
 #include "daybrookLogic/Attachment.h"
 
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 #include "platform/core/URLText.h"
 
@@ -46,7 +46,7 @@ QString Attachment::filePath() const
     const QUrl link = url();
     if (!link.isLocalFile())
         return QString();
-    return URLDyFileURLExtension::resolvedPath(link.toLocalFile());
+    return DyDocumentLocation::resolvedPath(link.toLocalFile());
 }
 
 std::shared_ptr<Attachment> Attachment::copy() const

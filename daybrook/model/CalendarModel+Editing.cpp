@@ -104,6 +104,7 @@ void CalendarModel::setDocumentPath(const QString& path)
             renameDocument(path);
     }
     m_documentPath = path;
+    m_documentLocation = DyXMLEditingContext::locationForDocumentPath(path);
     if (selectionFollows)
         setSelectedDocumentPath(path);
 }
@@ -169,9 +170,16 @@ CalendarModel::EventList CalendarModel::eventsForEvent(const EventRef& event) co
 
 void CalendarModel::insertEvent(const EventRef& event, const QString& documentPath)
 {
+    if (documentPath.isEmpty())
+        insertEventAt(event, m_documentPath, m_documentLocation);
+    else
+        insertEventAt(event, documentPath, DyXMLEditingContext::locationForDocumentPath(documentPath));
+}
+
+void CalendarModel::insertEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar)
+{
     if (!event)
         return;
-    const QString path = documentPath.isEmpty() ? m_documentPath : documentPath;
     const QString entity = entityNameForEvent(*event);
     if (event->uid().isEmpty()) {
         event->setUid(ObjectDyUniqueKeySupport::uidString());
@@ -180,7 +188,7 @@ void CalendarModel::insertEvent(const EventRef& event, const QString& documentPa
         // one with a stored item of its kind.
         const auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(
             entity, DyXMLQualifier::qualifierWithFormat(QStringLiteral("uid = %@"), event->uid()));
-        const auto clashes = editingContext().objectsInDocumentPath(path, specification);
+        const auto clashes = editingContext().objectsInDocumentPath(calendar, specification);
         if (clashes && !clashes->empty()) {
             event->setUid(ObjectDyUniqueKeySupport::uidString());
             event->setSequence(std::nullopt);
@@ -192,7 +200,7 @@ void CalendarModel::insertEvent(const EventRef& event, const QString& documentPa
             CalendarDate::ZonedDateTimeFormat));
     insertEventToDayModels(event);
     markCalendarChanged(path);
-    editingContext().insertObject(event, path, entity);
+    editingContext().insertObject(event, calendar, entity);
 }
 
 void CalendarModel::insertEvent(const EventRef& event) { insertEvent(event, m_selectedDocumentPath); }
@@ -249,18 +257,27 @@ void CalendarModel::insertEventToDayModel(const EventRef& event, const DayModelR
 
 void CalendarModel::deleteEvent(const EventRef& event, const QString& documentPath)
 {
+    if (documentPath.isEmpty())
+        deleteEventAt(event, m_documentPath, m_documentLocation);
+    else
+        deleteEventAt(event, documentPath, DyXMLEditingContext::locationForDocumentPath(documentPath));
+}
+
+void CalendarModel::deleteEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar)
+{
     if (!event)
         return;
-    const QString path = documentPath.isEmpty() ? m_documentPath : documentPath;
     deleteEventFromDayModels(event);
     markCalendarChanged(path);
-    editingContext().deleteObject(event, path, entityNameForEvent(*event));
+    editingContext().deleteObject(event, calendar, entityNameForEvent(*event));
 }
 
 void CalendarModel::deleteEvent(const EventRef& event)
 {
-    if (event)
-        deleteEvent(event, pathForObject(event));
+    if (!event)
+        return;
+    const QString path = pathForObject(event);
+    deleteEventAt(event, path, locationOfPath(path));
 }
 
 void CalendarModel::deleteEvents(const EventList& events, const QString& documentPath)
@@ -543,5 +560,12 @@ void CalendarModel::storeChangedEvent(const EventRef& event)
 {
     const QString path = pathForObject(event);
     markCalendarChanged(path);
-    editingContext().updateObject(event, path, entityNameForEvent(*event));
+    editingContext().updateObject(event, locationOfPath(path), entityNameForEvent(*event));
+}
+
+DyDocumentLocation CalendarModel::locationOfPath(const QString& path) const
+{
+    // Paths of items are the registry's keys of their calendars, already in
+    // their normal form; the model's own path has its location.
+    return path == m_documentPath ? m_documentLocation : DyDocumentLocation::withKey(path);
 }

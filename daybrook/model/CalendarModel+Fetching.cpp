@@ -5,8 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/StringDyURLStringComparisonSupport.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
@@ -23,8 +22,6 @@ using platform::CalendarDate;
 namespace {
 
 DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditingContext(); }
-
-QString urlText(const QUrl& url) { return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString(); }
 
 CalendarDate nextDayOf(const CalendarDate& date) { return DayUtilities::nextDay(date); }
 
@@ -91,15 +88,13 @@ CalendarDate lastDayOf(const Event& event)
     return DayUtilities::isDayAligned(end) ? DayUtilities::endsOnDate(end) : DayUtilities::firstOfDay(end);
 }
 
-// The text under which the registry and the items' documents name a calendar.
-QString documentKeyForPath(const QString& path) { return DyXMLDocumentManager::documentPathForPath(path); }
-
-// The item was read from the calendar with that document key, or from a
-// document that is gone (the item is left over from an earlier load).
-bool isFromCalendarOrGone(const Event& event, const QString& documentKey)
+// The item was read from the calendar, or from a document that is gone (the
+// item is left over from an earlier load). Documents are named by their
+// registry keys, so the texts compare as they are.
+bool isFromCalendarOrGone(const Event& event, const DyDocumentLocation& calendar)
 {
     const QString owner = DyCalendarManager::documentNameForObject(event.XMLElement().get());
-    return owner.isNull() || StringDyURLStringComparisonSupport::isEqualToURLString(documentKeyForPath(owner), documentKey);
+    return owner.isNull() || DyXMLDocumentManager::documentPathForPath(owner) == calendar.documentPath();
 }
 
 } // namespace
@@ -224,7 +219,7 @@ void CalendarModel::enumerateForFetch()
     const QStringList kinds = entities();
     for (const DyCalendarRef& calendar : calendarsToDisplay())
         if (calendar)
-            editingContext().enumerateObjectsInDocumentPath(urlText(calendar->usedURL()), kinds, *this);
+            editingContext().enumerateObjectsInDocumentPath(calendar->usedLocation(), kinds, *this);
 }
 
 CalendarModel::EventRef CalendarModel::qualifiedEvent(const platform::ObjectRef& element)
@@ -298,7 +293,7 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     for (const DayModelRef& day : m_days)
         if (day)
             visible[DayModel::keyForDate(day->date())] = day;
-    const QString path = urlText(url);
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
 
     // What the calendar showed before goes, also from the cached days that
     // are not on screen; a loaded calendar's items come back from its
@@ -308,7 +303,7 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     for (const auto& [monthKey, month] : m_monthDict)
         for (const DayModelRef& day : month->dayModels())
             cached.push_back(day);
-    forgetEventsOfCalendar(documentKeyForPath(path), isLoaded ? m_days : cached);
+    forgetEventsOfCalendar(location, isLoaded ? m_days : cached);
     if (isLoaded)
         for (const DayModelRef& day : cached)
             if (!visible.count(DayModel::keyForDate(day->date())))
@@ -321,7 +316,7 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     m_fillRange = {DayUtilities::firstOfDay(visible.begin()->second->date()),
                    DayUtilities::lastOfDay(visible.rbegin()->second->date())};
     if (isLoaded)
-        editingContext().enumerateObjectsInDocumentPath(path, entities(), *this);
+        editingContext().enumerateObjectsInDocumentPath(location, entities(), *this);
     RecurrenceLogging::startLoggingRule();
     for (const auto& [key, day] : visible) {
         day->setEvents(addRepeatedToForDate(day->events(), day->date()));
@@ -336,9 +331,9 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     updateRecuridModels();
 }
 
-void CalendarModel::forgetEventsOfCalendar(const QString& documentKey, const DayModelList& days)
+void CalendarModel::forgetEventsOfCalendar(const DyDocumentLocation& calendar, const DayModelList& days)
 {
-    const auto isForgotten = [&](const EventRef& event) { return event && isFromCalendarOrGone(*event, documentKey); };
+    const auto isForgotten = [&](const EventRef& event) { return event && isFromCalendarOrGone(*event, calendar); };
     for (const DayModelRef& day : days) {
         if (!day)
             continue;
@@ -375,14 +370,15 @@ void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
 
 void CalendarModel::addEventsForDocumentURLString(const QString& urlString)
 {
-    enumerateForRefetchingURL(URLDyFileURLExtension::checkedURLWithString(urlString));
+    enumerateForRefetchingURL(DyDocumentLocation::checkedURLWithString(urlString));
 }
 
 void CalendarModel::enumerateForRefetchingURL(const QUrl& url)
 {
-    if (!url.isValid())
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    if (location.isNull())
         return;
-    editingContext().enumerateObjectsInDocumentPath(urlText(url), entities(),
+    editingContext().enumerateObjectsInDocumentPath(location, entities(),
                                                     [this](const DyXMLNodeRef& element) { enumerateRefetchedElement(element); });
 }
 
@@ -410,10 +406,10 @@ void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
 
 void CalendarModel::removeEventsForDocumentURLString(const QString& urlString)
 {
-    const QUrl url = URLDyFileURLExtension::checkedURLWithString(urlString);
-    if (!url.isValid())
+    const DyDocumentLocation location = DyDocumentLocation::withString(urlString);
+    if (location.isNull())
         return;
-    const auto document = DyXMLDocumentManager::sharedDocumentManager().documentForKey(DyXMLDocumentManager::keyForURL(url));
+    const auto document = DyXMLDocumentManager::sharedDocumentManager().documentForKey(location.key());
     if (!document)
         return;
     for (const auto& [key, month] : m_monthDict)
@@ -508,7 +504,7 @@ std::optional<platform::ObjectList> CalendarModel::objectsForDate(const Calendar
     auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(
         entityName, std::move(intersects), QVariant::fromValue(date));
     specification->setDelegate(this);
-    const auto objects = editingContext().objectsInDocumentPath(documentPath(), specification);
+    const auto objects = editingContext().objectsInDocumentPath(locationOfPath(documentPath()), specification);
     if (!objects)
         return std::nullopt;
     // In day order; the objects that are no items keep their place after them.
@@ -545,10 +541,11 @@ std::optional<DyXMLNodeList> CalendarModel::elementsForEntityInCalendar(const QS
                                                                         const DyCalendarRef& calendar)
 {
     DY_ASSERT(calendar, QStringLiteral("Calendar needs to be specified."));
-    const QUrl url = calendar->usedURL();
-    if (!url.isValid())
+    const DyDocumentLocation location = calendar->usedLocation();
+    if (location.isNull())
         return std::nullopt;
-    auto elements = editingContext().elementsForDocumentPath(urlText(url), entity);
+    // The store's search of a path (a bundled calendar when no file is there).
+    auto elements = editingContext().elementsForDocumentPath(location.key(), entity);
     if (!elements || elements->empty())
         return std::nullopt;
     return elements;

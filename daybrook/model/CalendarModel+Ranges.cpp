@@ -6,7 +6,7 @@
 #include "DyFoundation/YearUtilities.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
@@ -42,11 +42,6 @@ DyCalendarViewRange rangeBetween(const CalendarDate& date, Bound first, Bound la
     if (!date.isValid())
         return {};
     return {first(date), last(date), CalendarDate()};
-}
-
-QString urlText(const QUrl& url)
-{
-    return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString();
 }
 
 // The formats of the titles are keys of the application's main string table
@@ -276,7 +271,7 @@ std::optional<DyXMLNodeList> CalendarModel::eventsForFetchSpecification(
         if (!calendar || searchCalendar(calendar, calendars) != calendar)
             continue;
         const auto elements =
-            DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(urlText(calendar->usedURL()), fetch);
+            DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(calendar->usedLocation().key(), fetch);
         if (elements)
             result.insert(result.end(), elements->begin(), elements->end());
     }
@@ -304,11 +299,11 @@ std::optional<DyXMLNodeList> CalendarModel::notes()
 
 DyCalendarRef CalendarModel::searchCalendar(const DyCalendarRef& calendar, const DyCalendarList& calendars)
 {
-    const QString url = calendar ? urlText(calendar->usedURL()) : QString();
+    const QString url = calendar ? calendar->usedLocation().key() : QString();
     if (url.isEmpty())
         return nullptr;
     for (const DyCalendarRef& candidate : calendars)
-        if (candidate && urlText(candidate->usedURL()) == url)
+        if (candidate && candidate->usedLocation().key() == url)
             return candidate;
     return nullptr;
 }
@@ -317,7 +312,7 @@ CalendarModel::EventRef CalendarModel::eventWithIdentifier(const QString& identi
                                                            const QString& entity)
 {
     // An item without a uid is never what a search for "no identifier" means.
-    const QString url = calendar ? urlText(calendar->usedURL()) : QString();
+    const QString url = calendar ? calendar->usedLocation().key() : QString();
     if (identifier.isEmpty() || url.isEmpty())
         return nullptr;
     const auto elements = DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(url, entity);

@@ -5,7 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -35,8 +35,6 @@ DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentMa
 DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditingContext(); }
 DyCalendarManager& calendarManager() { return DyCalendarManager::sharedCalendarManager(); }
 
-QString urlText(const QUrl& url) { return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString(); }
-
 bool hasExtension(const QString& path, const QString& extension)
 {
     return platform::PathText::pathExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
@@ -53,20 +51,6 @@ std::shared_ptr<DyXMLDocumentConverter> makeConverter(const QString& className)
     if (className.isEmpty())
         return nullptr;
     return platform::ClassRegistry<DyXMLDocumentConverter>::shared().create(className);
-}
-
-// A path or URL text as a URL: a text with a scheme as read, anything else a
-// file path; a file URL with its symbolic links resolved. Nothing for no text.
-QUrl resolvedURLForPath(const QString& path)
-{
-    if (path.isEmpty())
-        return QUrl();
-    const QUrl url = URLDyFileURLExtension::documentURLWithString(path);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return URLDyFileURLExtension::fileURLWithResolvedPath(path);
-    if (url.isLocalFile())
-        return URLDyFileURLExtension::fileURLWithResolvedPath(url.toLocalFile());
-    return url;
 }
 
 // The text encoding of an "Encoding" number of an export context: UTF-8
@@ -87,19 +71,19 @@ QStringConverter::Encoding encodingForNumber(const QVariant& number)
 
 // The change flags of a calendar's entity documents, to be set again when a
 // save does not reach the disk.
-QStringList changedEntities(const QString& path)
+QStringList changedEntities(const DyDocumentLocation& calendar)
 {
     QStringList changed;
     for (const QString& entity : CalendarModel::entities())
-        if (editingContext().hasChangesForPath(path, {entity}))
+        if (editingContext().hasChangesForPath(calendar, {entity}))
             changed.append(entity);
     return changed;
 }
 
-void markUnsaved(const DyCalendarRef& calendar, const QString& path, const QStringList& entities)
+void markUnsaved(const DyCalendarRef& calendar, const DyDocumentLocation& location, const QStringList& entities)
 {
     if (!entities.isEmpty())
-        editingContext().setChanged(true, path, entities);
+        editingContext().setChanged(true, location, entities);
     if (calendar)
         calendar->setStatus(DyCalendar::Changed);
 }
@@ -173,29 +157,28 @@ QStringList CalendarModel::entities()
 
 void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL)
 {
-    QUrl url = documentURL;
-    if (!url.isValid() && calendar)
-        url = calendar->usedURL();
-    const QString path = urlText(url);
+    const DyDocumentLocation location = documentURL.isValid() ? DyDocumentLocation::withURL(documentURL)
+                                        : calendar           ? calendar->usedLocation()
+                                                             : DyDocumentLocation();
+    const QString path = location.key();
     registerDocumentPath(path);
     const DyCalendarRef registered = calendarForPath(path);
     m_calendar = registered ? registered : calendar;
 
     bool loaded = false;
     DyXMLEditingContext& context = editingContext();
-    const bool isPackage = url.isLocalFile() &&
-                           hasExtension(DyXMLDocumentManager::documentPathForPath(url.toLocalFile()), kPackageExtension);
-    if (context.hasDocumentsForPath(path) || isPackage) {
-        const auto documents = context.documentsFromURL(url, entities());
-        loaded = documents && !documents->empty();
-    } else if (url.isLocalFile()) {
-        if (auto converter = makeConverter(DyXMLDocumentManager::converterClassForURL(url))) {
-            converter->initWithURL(url, false);
+    const bool isPackage = location.isFile() && hasExtension(location.documentPath(), kPackageExtension);
+    if (context.hasDocumentsForPath(location) || isPackage) {
+        for (const QString& entity : entities())
+            loaded = context.documentFromPath(location, entity) != nullptr || loaded;
+    } else if (location.isFile()) {
+        if (auto converter = makeConverter(DyXMLDocumentManager::converterClassForURL(location.url()))) {
+            converter->initWithURL(location.url(), false);
             if (const auto converted = converter->convertedDocumentsByEntity()) {
                 if (converted->configDict)
                     m_configDict = *converted->configDict;
                 for (auto it = converted->documents.cbegin(); it != converted->documents.cend(); ++it) {
-                    const QString key = DyXMLDocumentManager::keyForURL(url, it.key());
+                    const QString key = DyXMLDocumentManager::keyForPath(location.key(), it.key());
                     if (!it.value()) {
                         platform::log(QStringLiteral("%1: cannot create converted document").arg(key));
                         continue;
@@ -218,18 +201,13 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
 
 void CalendarModel::initWithDocumentPath(const QString& path)
 {
-    QUrl url = URLDyFileURLExtension::documentURLWithString(path);
-    const bool isFilePath = !url.isValid() || url.scheme().isEmpty();
-    if (isFilePath || url.isLocalFile()) {
-        const QString filePath = isFilePath ? path : url.toLocalFile();
-        url = filePath.isEmpty()
-                  ? QUrl()
-                  : platform::URLText::fileURLWithPath(
-                        DyXMLDocumentManager::documentPathForPath(URLDyFileURLExtension::resolvedPath(filePath)));
-    }
-    if (!url.isValid())
+    // A file path names its calendar package also through an entity document.
+    DyDocumentLocation location = DyDocumentLocation::withString(path);
+    if (location.isFile())
+        location = DyDocumentLocation::withPath(DyXMLDocumentManager::documentPathForPath(location.filePath()));
+    if (location.isNull())
         DY_ASSERT_FAILURE(QStringLiteral("can't create URL for path %1").arg(path));
-    initWithDocumentURL(url);
+    initWithDocumentURL(location.url());
 }
 
 // ================= Calendars and loaded data
@@ -253,14 +231,14 @@ bool CalendarModel::hasData() const
     if (!m_calendar)
         return false;
     for (const DyCalendarRef& calendar : m_calendar->calendarsToLoad())
-        if (calendar && editingContext().hasDocumentsForPath(urlText(calendar->usedURL())))
+        if (calendar && editingContext().hasDocumentsForPath(calendar->usedLocation()))
             return true;
     return false;
 }
 
 bool CalendarModel::hasDataForURL(const QUrl& url) const
 {
-    return url.isValid() && editingContext().hasDocumentsForPath(urlText(url));
+    return url.isValid() && editingContext().hasDocumentsForPath(DyDocumentLocation::withURL(url));
 }
 
 std::optional<QStringList> CalendarModel::unloadedDocumentsForPathStatic(const QString& path)
@@ -291,13 +269,15 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
         platform::log(QStringLiteral("no data for URL %1").arg(platform::URLText::stringWithoutUserInfo(url)));
         return;
     }
+    const DyDocumentLocation source = DyDocumentLocation::withURL(url);
     const bool hasLocalCopy = alternateURL.isValid() && alternateURL.isLocalFile();
-    const QString key = hasLocalCopy ? urlText(alternateURL) : urlText(url);
-    QString keyPath = urlText(url);
+    const DyDocumentLocation local = hasLocalCopy ? DyDocumentLocation::withURL(alternateURL) : DyDocumentLocation();
+    const QString key = hasLocalCopy ? local.key() : source.key();
+    QString keyPath = source.key();
     QString oldPath;
     if (hasLocalCopy) {
         keyPath = key;
-        if (DyXMLDocumentManager::lookupKey(m_documentPath) == DyXMLDocumentManager::lookupKey(urlText(url))) {
+        if (DyXMLDocumentManager::lookupKey(m_documentPath) == DyXMLDocumentManager::lookupKey(source.key())) {
             oldPath = m_documentPath;
             setDocumentPath(key);
         }
@@ -333,28 +313,27 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
     }
 
     // The XML of one entity document.
-    QUrl target = hasLocalCopy ? alternateURL : url;
-    if (hasLocalCopy && hasExtension(alternateURL.path(), kPackageExtension)) {
+    DyDocumentLocation target = hasLocalCopy ? local : source;
+    if (hasLocalCopy && hasExtension(local.url().path(), kPackageExtension)) {
         // The local package of a remote XML calendar: the entity is the name
         // of the remote document.
         const QString entity = platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(
             platform::PathText::lastPathComponent(url.path())));
         const QString documentKey = DyXMLDocumentManager::keyForPath(key, entity);
-        target = URLDyFileURLExtension::documentURLWithString(documentKey);
+        target = DyDocumentLocation::withKey(documentKey);
         platform::log(QStringLiteral("alternateURL is calendar create document with URL: %1 key=%2 data %3 bytes")
-                          .arg(platform::URLText::stringWithoutUserInfo(target), documentKey)
+                          .arg(target.displayText(), documentKey)
                           .arg(data.size()));
     }
     std::shared_ptr<DyXMLDocument> document;
     try {
-        document = registry().createDocumentFromURL(target, data);
+        document = registry().createDocumentAt(target, data);
     } catch (const platform::Exception&) {
         // Malformed data from outside is a failed load, not a fault of the program.
         document = nullptr;
     }
     if (!document)
-        platform::log(QStringLiteral("%1: cannot create document with data")
-                          .arg(platform::URLText::stringWithoutUserInfo(target)));
+        platform::log(QStringLiteral("%1: cannot create document with data").arg(target.displayText()));
 }
 
 void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL)
@@ -371,17 +350,21 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url)
 
 QByteArray CalendarModel::dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo)
 {
-    const QUrl url = documentPath.isEmpty() ? QUrl() : URLDyFileURLExtension::checkedURLWithString(documentPath);
+    return dataOfType(type, DyDocumentLocation::withString(documentPath), contextInfo);
+}
+
+QByteArray CalendarModel::dataOfType(const QString& type, const DyDocumentLocation& calendar,
+                                     const QVariantMap& contextInfo)
+{
     const QString converterClass = DyXMLDocumentManager::converterClassForType(type);
-    if (!url.isValid())
+    if (calendar.isNull())
         DY_ASSERT_FAILURE(QStringLiteral("No URL specified"));
     auto converter = makeConverter(converterClass);
     if (!converter)
-        DY_ASSERT_FAILURE(QStringLiteral("%1: No converter for type %2 available")
-                              .arg(platform::URLText::stringWithoutUserInfo(url), type));
+        DY_ASSERT_FAILURE(QStringLiteral("%1: No converter for type %2 available").arg(calendar.displayText(), type));
     DyXMLDocumentConverter::DocumentList documents;
     for (const QString& entity : entities())
-        if (auto document = editingContext().documentFromURL(url, entity))
+        if (auto document = editingContext().documentFromPath(calendar, entity))
             documents.push_back(document);
     return converter->dataForDocuments(documents, type, contextInfo).value_or(QByteArray());
 }
@@ -389,28 +372,33 @@ QByteArray CalendarModel::dataOfType(const QString& type, const QString& documen
 std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type, const QString& documentPath,
                                                                         const QVariantMap& contextInfo)
 {
-    using platform::PathText::lastPathComponent;
+    return fileWrapperOfType(type, DyXMLEditingContext::locationForDocumentPath(documentPath),
+                             platform::PathText::lastPathComponent(documentPath), contextInfo);
+}
+
+std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type,
+                                                                        const DyDocumentLocation& calendar,
+                                                                        const QString& name, const QVariantMap& contextInfo)
+{
     if (type == DyXMLCalendarDocumentType) {
         platform::FileWrapper::Children files;
         // An entity without a document is left out; a package written over an
         // old one keeps that file of the old package.
         for (const QString& entity : entities())
-            if (const auto data = editingContext().dataForDocumentPath(documentPath, entity))
+            if (const auto data = editingContext().dataForDocumentPath(calendar, entity))
                 files[entity + QStringLiteral(".xml")] = platform::FileWrapper::regularFileWithContents(*data);
         auto wrapper = platform::FileWrapper::directoryWithFileWrappers(files);
-        const QString last = lastPathComponent(documentPath);
-        QString name = StringDyXMLURLStringExtensions::unpercentEscapeString(last);
-        if (name.isNull())
-            name = last;
-        name = platform::PathText::stringByAppendingPathExtension(
-            platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(name)),
-            kPackageExtension);
-        wrapper->setPreferredFilename(name);
+        QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
+        if (unescaped.isNull())
+            unescaped = name;
+        wrapper->setPreferredFilename(platform::PathText::stringByAppendingPathExtension(
+            platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(unescaped)),
+            kPackageExtension));
         return wrapper;
     }
     if (type == DyiCalendarDocumentType || type == DyvCalDocumentType) {
-        auto wrapper = platform::FileWrapper::regularFileWithContents(dataOfType(type, documentPath, contextInfo));
-        wrapper->setPreferredFilename(platform::PathText::safePathComponent(lastPathComponent(documentPath)));
+        auto wrapper = platform::FileWrapper::regularFileWithContents(dataOfType(type, calendar, contextInfo));
+        wrapper->setPreferredFilename(platform::PathText::safePathComponent(name));
         return wrapper;
     }
     return nullptr;
@@ -423,7 +411,7 @@ std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalend
     QByteArray data;
     for (const DyCalendarRef& calendar : calendars)
         if (calendar)
-            data += dataOfType(type, urlText(calendar->usedURL()), contextInfo);
+            data += dataOfType(type, calendar->usedLocation(), contextInfo);
     if (data.isEmpty())
         return nullptr;
     if (type == kHTMLType) {
@@ -458,18 +446,16 @@ QString CalendarModel::currentDocumentPath() const
 
 QString CalendarModel::urlPathForDocumentPath(const QString& path)
 {
-    const QUrl url = resolvedURLForPath(path);
-    if (!url.isValid())
-        return path;
-    return DyXMLDocumentManager::documentPathForPath(urlText(url));
+    const DyDocumentLocation location = DyDocumentLocation::withString(path);
+    return location.isNull() ? path : location.documentPath();
 }
 
 QString CalendarModel::filePathForDocumentPath(const QString& path)
 {
-    const QUrl url = resolvedURLForPath(path);
-    if (!url.isValid())
+    const DyDocumentLocation location = DyDocumentLocation::withString(path);
+    if (location.isNull())
         return path;
-    return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile() : urlText(url));
+    return DyXMLDocumentManager::documentPathForPath(location.isFile() ? location.filePath() : location.key());
 }
 
 bool CalendarModel::isPathCalendarPath(const QString& path) const
@@ -477,10 +463,10 @@ bool CalendarModel::isPathCalendarPath(const QString& path) const
     if (!m_calendar || path.isEmpty())
         return false;
     const QString normalized = urlPathForDocumentPath(path);
-    auto names = [&](const QUrl& url) {
-        return url.isValid() && normalized == DyXMLDocumentManager::documentPathForPath(urlText(url));
+    auto names = [&](const DyDocumentLocation& location) {
+        return !location.isNull() && normalized == location.documentPath();
     };
-    return names(m_calendar->url()) || names(m_calendar->alternateURL());
+    return names(m_calendar->location()) || names(m_calendar->alternateLocation());
 }
 
 bool CalendarModel::isFileNameSubURL(const QString& path) const
@@ -493,8 +479,8 @@ bool CalendarModel::isFileNameSubURL(const QString& path) const
     for (const DyCalendarRef& calendar : m_calendar->calendarsToLoad()) {
         if (!calendar)
             continue;
-        for (const QUrl& url : {calendar->url(), calendar->alternateURL()})
-            if (url.isValid() && normalized == DyXMLDocumentManager::documentPathForPath(urlText(url)))
+        for (const DyDocumentLocation& location : {calendar->location(), calendar->alternateLocation()})
+            if (!location.isNull() && normalized == location.documentPath())
                 return true;
     }
     return false;
@@ -523,7 +509,7 @@ bool CalendarModel::hasChangesForSubUrls()
 {
     bool any = false;
     for (const DyCalendarRef& calendar : calendars()) {
-        if (calendar && hasChangesForDocumentPath(urlText(calendar->usedURL()))) {
+        if (calendar && editingContext().hasChangesForPath(calendar->usedLocation().calendar(), entities())) {
             calendar->setStatus(DyCalendar::Changed);
             any = true;
         }
@@ -549,7 +535,7 @@ void CalendarModel::commitChangesForDocumentPath(const QString& path)
     editingContext().commitDocumentsForPath(path, entities());
 }
 
-void CalendarModel::commitChanges() { commitChangesForDocumentPath(m_documentPath); }
+void CalendarModel::commitChanges() { editingContext().commitDocumentsForPath(m_documentLocation, entities()); }
 
 bool CalendarModel::writeDocumentWithPathToFile(const QString& path, const QString& file)
 {
@@ -566,7 +552,7 @@ bool CalendarModel::writeDocumentWithPathToURL(const QString& path, const QUrl& 
 bool CalendarModel::commitChangesToFile(const QString& file, const QString& type, const QVariantMap& contextInfo,
                                         QString* error)
 {
-    const QUrl url = URLDyFileURLExtension::fileURLWithResolvedPath(file);
+    const QUrl url = DyDocumentLocation::withPath(file).url();
     if (!url.isValid()) {
         fail(error, QStringLiteral("no file to save to"));
         return false;
@@ -594,7 +580,7 @@ bool CalendarModel::commitChangesToURL(const QUrl& url, const QString& type, con
 bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString&,
                                    const QVariantMap& contextInfo, QString* error)
 {
-    const QString target = DyXMLDocumentManager::documentPathForPath(urlText(url));
+    const DyDocumentLocation target = DyDocumentLocation::withURL(url).calendar();
     const bool saveAs = contextInfo.value(QStringLiteral("NSSaveOperationType")).toInt() == 1 && calendars.size() == 1;
     bool result = true;
     QStringList reasons;
@@ -602,47 +588,47 @@ bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& 
     for (const DyCalendarRef& calendar : calendars) {
         if (!calendar)
             continue;
-        const QString path = urlText(calendar->usedURL());
-        if (!saveAs && !hasChangesForDocumentPath(path)) {
+        const DyDocumentLocation location = calendar->usedLocation();
+        const QString name = platform::PathText::lastPathComponent(location.key());
+        if (!saveAs && !editingContext().hasChangesForPath(location.calendar(), entities())) {
             if (isLockedForSharing(calendar))
                 unlockCalendar(calendar);
             continue;
         }
         QVariantMap writingContext = contextInfo;
         writingContext.insert(QStringLiteral("Calendar"), QVariant::fromValue(calendar));
-        const QString place = saveAs ? target : path;
-        const QString fileType = typeForDocumentPath(place);
-        const QStringList changed = changedEntities(path);
-        commitChangesForDocumentPath(path);
+        const DyDocumentLocation place = saveAs ? target : location;
+        const QString fileType = typeForDocumentPath(place.key());
+        const QStringList changed = changedEntities(location);
+        editingContext().commitDocumentsForPath(location, entities());
 
         // The calendar's own files. Anything that stops the write leaves its
         // documents marked changed, so that the next save tries again.
         QString reason;
         bool written = false;
         try {
-            const QUrl placeURL = resolvedURLForPath(place);
-            if (!placeURL.isLocalFile()) {
-                reason = QStringLiteral("%1 is not a file").arg(platform::URLText::stringWithoutUserInfo(place));
-            } else if (auto wrapper = fileWrapperOfType(fileType, path, writingContext)) {
-                written = wrapper->writeToFile(filePathForDocumentPath(place), fileType == DyXMLCalendarDocumentType,
-                                               saveAs, &reason);
+            if (!place.isFile()) {
+                reason = QStringLiteral("%1 is not a file").arg(place.displayText());
+            } else if (auto wrapper = fileWrapperOfType(fileType, location, name, writingContext)) {
+                written = wrapper->writeToFile(DyXMLDocumentManager::documentPathForPath(place.filePath()),
+                                               fileType == DyXMLCalendarDocumentType, saveAs, &reason);
             } else {
                 reason = QStringLiteral("nothing to write for type %1").arg(fileType);
             }
         } catch (...) {
-            markUnsaved(calendar, path, changed);
+            markUnsaved(calendar, location, changed);
             throw;
         }
         if (!written) {
-            platform::log(QStringLiteral("subURL: can't writeToFile: %1").arg(platform::URLText::stringWithoutUserInfo(place)));
-            markUnsaved(calendar, path, changed);
+            platform::log(QStringLiteral("subURL: can't writeToFile: %1").arg(place.displayText()));
+            markUnsaved(calendar, location, changed);
             fail(error, reason);
             return false;
         }
 
         bool saved = true;
         if (isLockedForSharing(calendar)) {
-            const QByteArray data = dataOfType(DyiCalendarDocumentType, path, writingContext);
+            const QByteArray data = dataOfType(DyiCalendarDocumentType, location, writingContext);
             const auto controller = DyAuthenticationController::sharedController();
             int code = 0;
             const bool put = controller && !data.isEmpty() && controller->putCalendar(calendar, data, nullptr, &code);
@@ -654,7 +640,7 @@ bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& 
                 saved = false;
             } else if (const auto peers = DyNetManager::sharedManager()) {
                 peers->sendDictionary(
-                    {{QStringLiteral("publishingURL"), urlText(calendar->publishingURL())},
+                    {{QStringLiteral("publishingURL"), DyDocumentLocation::withURL(calendar->publishingURL()).key()},
                      {QStringLiteral("publicName"),
                       calendar->category() ? CategoryExtensions::publicName(*calendar->category()) : QString()}});
             }
@@ -664,9 +650,9 @@ bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& 
             const QString syncPath = CategoryExtensions::syncPath(*calendar->category());
             if (!syncPath.isEmpty()) {
                 const QString copyPath =
-                    URLDyFileURLExtension::resolvedPath(platform::PathText::stringByStandardizingPath(syncPath));
+                    DyDocumentLocation::resolvedPath(platform::PathText::stringByStandardizingPath(syncPath));
                 QString copyReason;
-                auto copy = fileWrapperOfType(DyiCalendarDocumentType, path, writingContext);
+                auto copy = fileWrapperOfType(DyiCalendarDocumentType, location, name, writingContext);
                 if (!copy || !copy->writeToFile(filePathForDocumentPath(copyPath), false, false, &copyReason)) {
                     platform::log(QStringLiteral("syncFile: can't writeToFile: %1").arg(copyPath));
                     reasons.append(copyReason.isEmpty() ? QStringLiteral("could not write %1").arg(copyPath) : copyReason);
@@ -678,7 +664,7 @@ bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& 
         if (saved) {
             calendar->setStatus(DyCalendar::Saved);
         } else {
-            markUnsaved(calendar, path, changed);
+            markUnsaved(calendar, location, changed);
             result = false;
         }
     }

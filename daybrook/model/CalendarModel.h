@@ -398,13 +398,25 @@ public:
     static ReminderTimerUpdate setReminderTimerUpdate(ReminderTimerUpdate update);
 
 private:
+    // --- Data out for a calendar's location; the written file is named after
+    // `name`, a last path component (CalendarModel.cpp).
+    QByteArray dataOfType(const QString& type, const DyDocumentLocation& calendar, const QVariantMap& contextInfo);
+    std::shared_ptr<platform::FileWrapper> fileWrapperOfType(const QString& type, const DyDocumentLocation& calendar,
+                                                             const QString& name, const QVariantMap& contextInfo);
+
     // --- Editing helpers (CalendarModel+Editing.cpp)
     // The calendar of the path, when it is one of the model's, goes to changed.
     void markCalendarChanged(const QString& path);
     // The item's calendar goes to changed and the editing context stores it.
     void storeChangedEvent(const EventRef& event);
+    // Inserting and deleting with the calendar's path and its location.
+    void insertEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar);
+    void deleteEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar);
+    // The location of a path this model answered (pathForObject, documentPath).
+    DyDocumentLocation locationOfPath(const QString& path) const;
 
     QString m_documentPath;
+    DyDocumentLocation m_documentLocation; // m_documentPath's, made when it is set
     QString m_selectedDocumentPath;
     DyCalendarRef m_selectedCalendar;
     DayModelList m_days;
@@ -438,7 +450,7 @@ private:
     void fileRepeatedOccurrences(const platform::CalendarDate& from, const platform::CalendarDate& to);
     // Takes the items of a calendar (and items whose document is gone) out
     // of the given days and of the repeated, timeless and replacement stores.
-    void forgetEventsOfCalendar(const QString& documentPath, const DayModelList& days);
+    void forgetEventsOfCalendar(const DyDocumentLocation& calendar, const DayModelList& days);
     // The position of the entry that stands for the item in the replacement
     // store: the item's own entry, else the one of its calendar.
     std::optional<std::size_t> recuridPositionForEvent(const Event& event) const;

@@ -2,8 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
-#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/CategoryNodeExtensions.h"
@@ -39,7 +38,7 @@ QString withoutTrailingSlash(QString text)
 
 QString fileURLText(const QString& path)
 {
-    return withoutTrailingSlash(URLDyFileURLExtension::absoluteString(URLText::fileURLWithPath(path)));
+    return withoutTrailingSlash(DyDocumentLocation::absoluteString(URLText::fileURLWithPath(path)));
 }
 
 // Moves a file or folder; never replaces what exists at the target.
@@ -66,7 +65,7 @@ PathChoice choosePath(const DyXMLNode& node, const QString& location, const QStr
         return choice;
     }
     if (url.isValid() && url.isLocalFile()) {
-        choice.path = URLDyFileURLExtension::resolvedPath(url.toLocalFile());
+        choice.path = DyDocumentLocation::resolvedPath(url.toLocalFile());
         return choice;
     }
     if (location.isEmpty() && !name.isEmpty()) {
@@ -141,7 +140,7 @@ void setCategoryFileName(DyXMLNode& node, const QString& label)
 {
     if (CategoryExtensions::isGroup(node) || CategoryExtensions::isLink(node))
         return;
-    const QUrl url = URLDyFileURLExtension::checkedURLWithString(CategoryExtensions::categoryURLString(node));
+    const QUrl url = DyDocumentLocation::checkedURLWithString(CategoryExtensions::categoryURLString(node));
     if (!url.isLocalFile())
         return;
     QString name = StringDyXMLURLStringExtensions::unpercentEscapeString(label);
@@ -155,7 +154,7 @@ void setCategoryFileName(DyXMLNode& node, const QString& label)
     const QString extension = PathText::pathExtension(oldPath);
     if (!extension.isEmpty())
         file += QLatin1Char('.') + extension;
-    const QString newPath = URLDyFileURLExtension::resolvedPath(
+    const QString newPath = DyDocumentLocation::resolvedPath(
         PathText::stringByAppendingPathComponent(PathText::stringByDeletingLastPathComponent(oldPath), file));
     renameToURI(node, fileURLText(newPath));
 }
@@ -189,11 +188,11 @@ void renameToURI(DyXMLNode& node, const QString& uri)
             log(QStringLiteral("can't move %1 to %2").arg(oldURL.toLocalFile(), newURL.toLocalFile()));
             return;
         }
-        node.setStringValueForAttributeWithName(fileURLText(URLDyFileURLExtension::resolvedPath(newURL.toLocalFile())),
+        node.setStringValueForAttributeWithName(fileURLText(DyDocumentLocation::resolvedPath(newURL.toLocalFile())),
                                                 attribute);
         return;
     }
-    node.setStringValueForAttributeWithName(withoutTrailingSlash(URLDyFileURLExtension::absoluteString(newURL)), attribute);
+    node.setStringValueForAttributeWithName(withoutTrailingSlash(DyDocumentLocation::absoluteString(newURL)), attribute);
 }
 
 QString verifiedPath(const DyXMLNode& node, const QString& location, const QString& name)
@@ -251,9 +250,9 @@ DyXMLNodeRef categorySimilar(const DyXMLNode& node, const DyXMLNodeRef& other)
         otherHref = other->attributeValueForName(QStringLiteral("urlsubscribe.url"));
     if (href.isNull() || otherHref.isEmpty())
         return nullptr;
-    const QUrl mine = URLDyFileURLExtension::checkURLSchemeWithString(href);
-    const QUrl theirs = URLDyFileURLExtension::checkURLSchemeWithString(otherHref);
-    return URLDyURLComparisonSupport::isEqual(mine, theirs) ? other : nullptr;
+    const QUrl mine = DyDocumentLocation::checkURLSchemeWithString(href);
+    const QUrl theirs = DyDocumentLocation::checkURLSchemeWithString(otherHref);
+    return DyDocumentLocation::isEqual(mine, theirs) ? other : nullptr;
 }
 
 } // namespace CategoryEditingExtensions

@@ -4,7 +4,7 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyFolderSettings.h"
@@ -87,34 +87,36 @@ QString categoryURLString(const DyXMLNode& node)
 }
 
 QString publicURLString(const DyXMLNode& node) { return attribute(node, QStringLiteral("publicURL")); }
-QUrl originalURL(const DyXMLNode& node) { return URLDyFileURLExtension::checkedURLWithString(originalURLString(node)); }
-QUrl localURL(const DyXMLNode& node) { return URLDyFileURLExtension::checkedURLWithString(localURLString(node)); }
-QUrl publicURL(const DyXMLNode& node) { return URLDyFileURLExtension::checkedURLWithString(publicURLString(node)); }
+QUrl originalURL(const DyXMLNode& node) { return DyDocumentLocation::checkedURLWithString(originalURLString(node)); }
+QUrl localURL(const DyXMLNode& node) { return DyDocumentLocation::checkedURLWithString(localURLString(node)); }
+QUrl publicURL(const DyXMLNode& node) { return DyDocumentLocation::checkedURLWithString(publicURLString(node)); }
 
 void setLocalURL(DyXMLNode& node, const QUrl& url)
 {
-    setAttribute(node, kLocal, url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString());
+    setAttribute(node, kLocal, url.isValid() ? DyDocumentLocation::absoluteString(url) : QString());
 }
 
 void setPublicURL(DyXMLNode& node, const QUrl& url)
 {
-    setAttribute(node, QStringLiteral("publicURL"), url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString());
+    setAttribute(node, QStringLiteral("publicURL"), url.isValid() ? DyDocumentLocation::absoluteString(url) : QString());
 }
 
-QUrl categoryURL(const DyXMLNode& node) { return vCardURL(node); }
-
-QUrl vCardURL(const DyXMLNode& node)
+DyDocumentLocation categoryLocation(const DyXMLNode& node)
 {
     const QString location = categoryURLString(node);
     if (schemeOf(location).isEmpty() && pathExtension(location) == QLatin1String("vcf")) {
         // A bare file name from the tree: one safe name inside the VCard folder.
         QString folder = platform::PathText::stringByAppendingPathComponent(
             DyFolderSettings::folderForKey(QStringLiteral("DocumentPath")), QStringLiteral("VCard"));
-        return URLDyFileURLExtension::fileURLWithResolvedPath(platform::PathText::stringByAppendingPathComponent(
+        return DyDocumentLocation::withPath(platform::PathText::stringByAppendingPathComponent(
             folder, platform::PathText::safePathComponent(platform::PathText::lastPathComponent(originalURLString(node)))));
     }
-    return URLDyFileURLExtension::checkedURLWithString(location);
+    return DyDocumentLocation::withString(location);
 }
+
+QUrl categoryURL(const DyXMLNode& node) { return categoryLocation(node).url(); }
+
+QUrl vCardURL(const DyXMLNode& node) { return categoryURL(node); }
 
 QString dotMacCalendarHost() { return QStringLiteral("ical.mac.com"); }
 
@@ -186,9 +188,9 @@ bool setValueForKey(DyXMLNode& node, const QVariant& value, const QString& key)
     if (plainKeys.contains(key))
         setAttribute(node, key, text);
     else if (key == QLatin1String("publicURL"))
-        setPublicURL(node, URLDyFileURLExtension::checkedURLWithString(text));
+        setPublicURL(node, DyDocumentLocation::checkedURLWithString(text));
     else if (key == QLatin1String("localURL") || key == kLocal)
-        setLocalURL(node, URLDyFileURLExtension::checkedURLWithString(text));
+        setLocalURL(node, DyDocumentLocation::checkedURLWithString(text));
     else
         return false;
     return true;

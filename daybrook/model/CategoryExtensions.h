@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLNode.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/CalendarDate.h"
 
 #include <QString>
@@ -45,8 +46,10 @@ QUrl localURL(const DyXMLNode& node);
 QUrl publicURL(const DyXMLNode& node);
 void setLocalURL(DyXMLNode& node, const QUrl& url);
 void setPublicURL(DyXMLNode& node, const QUrl& url);
-// The node's URL: a bare vCard file name lives in "DocumentPath"/VCard; any
-// other location through the calendar URL rules; nothing for no location.
+// The node's location: a bare vCard file name lives in "DocumentPath"/VCard;
+// any other location through the calendar URL rules; null for no location.
+DyDocumentLocation categoryLocation(const DyXMLNode& node);
+// Its URL.
 QUrl categoryURL(const DyXMLNode& node);
 QUrl vCardURL(const DyXMLNode& node);
 // Where the calendar is published as an iCalendar file; nothing rather than a

@@ -6,7 +6,6 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/StringDyURLStringComparisonSupport.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDateKeySupport.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
@@ -157,11 +156,12 @@ void DayModel::removeEventsForDocument(const DyXMLDocument& document)
 {
     if (m_events.empty())
         return;
+    // Documents are named by their registry keys, in their normal form: the
+    // calendars' texts compare as they are.
     const QString documentKey = DyXMLDocumentManager::documentPathForPath(document.name());
     const auto count = std::erase_if(m_events, [&](const std::shared_ptr<Event>& event) {
         const QString owner = DyCalendarManager::documentNameForObject(event->XMLElement().get());
-        return !owner.isNull() && StringDyURLStringComparisonSupport::isEqualToURLString(
-                                       DyXMLDocumentManager::documentPathForPath(owner), documentKey);
+        return !owner.isNull() && DyXMLDocumentManager::documentPathForPath(owner) == documentKey;
     });
     if (count != 0)
         platform::log(QStringLiteral("remove %1 events from day: %2").arg(count).arg(m_date.description()));

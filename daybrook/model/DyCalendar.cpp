@@ -1,7 +1,7 @@
 #include "daybrook/model/DyCalendar.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -62,49 +62,49 @@ void DyCalendar::setCategory(const DyXMLNodeRef& node)
         return;
     if (const DyCalendarRef registered = DyCalendarManager::sharedCalendarManager().calendarForIdentifier(uniqueID()))
         m_status = registered->status();
-    m_url = Cat::categoryURL(*node);
+    m_location = Cat::categoryLocation(*node);
 }
 
 QString DyCalendar::name() const { return m_category ? Cat::categoryName(*m_category) : QString(); }
 
-QUrl DyCalendar::url() const
+DyDocumentLocation DyCalendar::location() const
 {
-    if (m_url.isValid() || !m_category)
-        return m_url;
-    return Cat::categoryURL(*m_category);
+    if (!m_location.isNull() || !m_category)
+        return m_location;
+    return Cat::categoryLocation(*m_category);
 }
 
 QUrl DyCalendar::defaultURL()
 {
-    if (!m_url.isValid() && m_category) {
+    if (m_location.isNull() && m_category) {
         CategoryEditingExtensions::verifyPath(*m_category);
-        m_url = Cat::categoryURL(*m_category);
+        m_location = Cat::categoryLocation(*m_category);
     }
     return url();
 }
 
 QUrl DyCalendar::originalURL() const { return m_category ? Cat::originalURL(*m_category) : QUrl(); }
 
-QUrl DyCalendar::alternateURL() const
+DyDocumentLocation DyCalendar::alternateLocation() const
 {
-    if (m_alternateURL.isValid() || !m_category)
-        return m_alternateURL;
-    return Cat::localURL(*m_category);
+    if (!m_alternateLocation.isNull() || !m_category)
+        return m_alternateLocation;
+    return DyDocumentLocation::withString(Cat::localURLString(*m_category));
 }
 
 void DyCalendar::setAlternateURL(const QUrl& url)
 {
-    m_alternateURL = url;
+    m_alternateLocation = DyDocumentLocation::withURL(url);
     if (m_category)
-        Cat::setLocalURL(*m_category, url);
+        Cat::setLocalURL(*m_category, m_alternateLocation.url());
 }
 
-QUrl DyCalendar::usedURL() const
+DyDocumentLocation DyCalendar::usedLocation() const
 {
-    const QUrl local = alternateURL();
-    if (isLoaded() && local.isValid())
+    DyDocumentLocation local = alternateLocation();
+    if (isLoaded() && !local.isNull())
         return local;
-    return m_category ? Cat::categoryURL(*m_category) : m_url;
+    return m_category ? Cat::categoryLocation(*m_category) : m_location;
 }
 
 QUrl DyCalendar::publicURL() const { return m_category ? Cat::publicURL(*m_category) : QUrl(); }
@@ -120,7 +120,7 @@ QUrl DyCalendar::publishingURL() const { return m_category ? Cat::publishingURL(
 QString DyCalendar::localizedName() const
 {
     if (!m_category)
-        return platform::PathText::stringByDeletingPathExtension(platform::PathText::lastPathComponent(m_url.path()));
+        return platform::PathText::stringByDeletingPathExtension(platform::PathText::lastPathComponent(m_location.url().path()));
     const QString name = m_category->attributeValueForName(QStringLiteral("name"));
     if (name.isEmpty())
         return name;
@@ -167,7 +167,7 @@ QString DyCalendar::imageName() const
 QString DyCalendar::description() const
 {
     const QString label = m_category ? m_category->attributeValueForName(QStringLiteral("name"))
-                                     : URLDyFileURLExtension::absoluteString(m_url);
+                                     : m_location.key();
     return QStringLiteral("<%1> \"%2\" (%3)").arg(className(), label, calendarStatus());
 }
 
@@ -237,7 +237,7 @@ void DyCalendar::addCalendarToCache(const DyCalendarRef& calendar)
     DY_ASSERT(calendar, QStringLiteral("calendar to add to cache is nil"));
     QString key = calendar->uniqueID();
     if (key.isEmpty())
-        key = URLDyFileURLExtension::absoluteString(calendar->url());
+        key = calendar->location().key();
     DY_ASSERT(!key.isEmpty(), QStringLiteral("uid key is nil while try to add calendar to cache!"));
     cacheDict().insert(key, calendar);
 }
@@ -264,6 +264,6 @@ DyCalendarRef DyCalendar::cachedCalendarForObject(const platform::ObjectRef& obj
               QStringLiteral("object to acces cache is no calendar category: %1").arg(object->className()));
     QString key = node->attributeValueForName(QStringLiteral("uid"));
     if (key.isEmpty())
-        key = URLDyFileURLExtension::absoluteString(Cat::categoryURL(*node));
+        key = Cat::categoryLocation(*node).key();
     return key.isEmpty() ? nullptr : table->value(key);
 }

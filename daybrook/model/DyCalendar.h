@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLNode.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/Object.h"
 #include "platform/core/RGBColor.h"
 
@@ -53,17 +54,21 @@ public:
     void setCategory(const DyXMLNodeRef& node);
     QString name() const;
 
-    // --- URLs
-    QUrl url() const;
-    void setURL(const QUrl& url) { m_url = url; }
+    // --- Locations: each URL below is the url() of its location; a location
+    // is normalised when it is set or read from the node.
+    DyDocumentLocation location() const;
+    QUrl url() const { return location().url(); }
+    void setURL(const QUrl& url) { m_location = DyDocumentLocation::withURL(url); }
     // Makes the node's file first when no URL is stored.
     QUrl defaultURL();
     QUrl originalURL() const;
-    QUrl alternateURL() const;
+    DyDocumentLocation alternateLocation() const;
+    QUrl alternateURL() const { return alternateLocation().url(); }
     // Stores the local copy's URL, in the node's "local" too.
     void setAlternateURL(const QUrl& url);
     // Where the calendar's data is read from.
-    QUrl usedURL() const;
+    DyDocumentLocation usedLocation() const;
+    QUrl usedURL() const { return usedLocation().url(); }
     QUrl publicURL() const;
     void setPublicURL(const QUrl& url);
     QUrl publishingURL() const;
@@ -121,8 +126,8 @@ public:
 private:
     DyXMLNodeRef m_category;
     QByteArray m_dataFromLoad;
-    QUrl m_url;
-    QUrl m_alternateURL;
+    DyDocumentLocation m_location;
+    DyDocumentLocation m_alternateLocation;
     unsigned m_status = Unloaded;
     bool m_locked = false;
 };

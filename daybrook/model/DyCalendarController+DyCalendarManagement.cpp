@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/ClassRegistry.h"
 
 std::optional<DyCalendarController::ConvertedCalendar> DyCalendarController::documentsWithData(const QByteArray& data)
@@ -19,7 +19,7 @@ std::optional<DyCalendarController::ConvertedCalendar> DyCalendarController::doc
 
 bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const ConvertedCalendar& documents)
 {
-    const QString uri = calendar ? URLDyFileURLExtension::absoluteString(calendar->usedURL()) : QString();
+    const QString uri = calendar ? DyDocumentLocation::absoluteString(calendar->usedURL()) : QString();
     if (documents.documents.size() + (documents.configDict ? 1 : 0) < 2 || uri.isEmpty())
         return false;
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();

@@ -4,8 +4,7 @@
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/StringDyURLStringComparisonSupport.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -29,7 +28,7 @@
 
 namespace Cat = CategoryExtensions;
 using platform::PathText::pathExtension;
-using StringDyURLStringComparisonSupport::isEqualToURLString;
+
 
 namespace {
 
@@ -77,8 +76,9 @@ QUrl namedPackageURL(const DyXMLNode& node)
     const QString folder = DyFolderSettings::folderForKey(QStringLiteral("DocumentPath"));
     if (name.isEmpty() || folder.isEmpty())
         return {};
-    return URLDyFileURLExtension::fileURLWithResolvedPath(platform::PathText::stringByAppendingPathComponent(
-        folder, platform::PathText::safePathComponent(name) + QStringLiteral(".calendar")));
+    return DyDocumentLocation::withPath(platform::PathText::stringByAppendingPathComponent(
+                                            folder, platform::PathText::safePathComponent(name) + QStringLiteral(".calendar")))
+        .url();
 }
 
 // Depth first in document order below the start node; the first element
@@ -129,13 +129,13 @@ QString freeLocationForNode(const DyXMLNode& node)
     const QUrl url = platform::URLText::urlWithString(location);
     if (!url.isLocalFile())
         return location;
-    const QUrl current = URLDyFileURLExtension::checkedURLWithString(Cat::categoryURLString(node));
+    const QUrl current = DyDocumentLocation::checkedURLWithString(Cat::categoryURLString(node));
     auto isTaken = [&](const QUrl& candidate) {
         const QString path = candidate.toLocalFile();
         if (!QFileInfo::exists(path))
             return false;
         return !(current.isLocalFile()
-                 && URLDyFileURLExtension::resolvedPath(current.toLocalFile()) == URLDyFileURLExtension::resolvedPath(path));
+                 && DyDocumentLocation::resolvedPath(current.toLocalFile()) == DyDocumentLocation::resolvedPath(path));
     };
     if (!isTaken(url))
         return location;
@@ -185,7 +185,7 @@ QString DyCalendarController::categoriesPath()
     if (folder.isEmpty())
         folder = platform::PathText::stringByAppendingPathComponent(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QStringLiteral("daybrook"));
-    return URLDyFileURLExtension::resolvedPath(platform::PathText::stringByAppendingPathComponent(
+    return DyDocumentLocation::resolvedPath(platform::PathText::stringByAppendingPathComponent(
         folder, kCategories + QLatin1Char('.') + DyXMLCalendarDocumentExtension));
 }
 
@@ -227,7 +227,7 @@ void DyCalendarController::forgetCategories() { heldRoot().reset(); }
 
 QUrl DyCalendarController::urlForDocument(const DyCalendarDocument& document)
 {
-    return URLDyFileURLExtension::checkedURLWithString(document.documentRepositoryName());
+    return DyDocumentLocation::checkedURLWithString(document.documentRepositoryName());
 }
 
 QString DyCalendarController::urlStringForDocument(const DyCalendarDocument& document)
@@ -236,7 +236,7 @@ QString DyCalendarController::urlStringForDocument(const DyCalendarDocument& doc
     if (!url.isValid())
         return document.documentRepositoryName();
     return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile()
-                                                                        : URLDyFileURLExtension::absoluteString(url));
+                                                                        : DyDocumentLocation::absoluteString(url));
 }
 
 QString DyCalendarController::documentTypeForCategory(const DyXMLNode& node)
@@ -287,14 +287,14 @@ bool DyCalendarController::isCategoryURLString(const DyXMLNode& node, const QStr
         const QString href = attribute(node, kHref);
         if (!isCalendarFileExtension(pathExtension(href)))
             return false;
-        if (node.attributeForName(kLocal) && isEqualToURLString(attribute(node, kLocal), urlText))
+        if (node.attributeForName(kLocal) && DyDocumentLocation::isEqualToURLString(attribute(node, kLocal), urlText))
             return true;
-        return isEqualToURLString(href, urlText);
+        return DyDocumentLocation::isEqualToURLString(href, urlText);
     }
     const QUrl package = namedPackageURL(node);
     if (!package.isValid())
         return false;
-    return isEqualToURLString(withoutTrailingSlash(URLDyFileURLExtension::absoluteString(package)), urlText);
+    return DyDocumentLocation::isEqualToURLString(withoutTrailingSlash(DyDocumentLocation::absoluteString(package)), urlText);
 }
 
 bool DyCalendarController::categoryMatching(DyXMLNode& node, const QString& text)
@@ -358,7 +358,7 @@ DyXMLNodeRef DyCalendarController::categoryMatchingURLString(const QString& urlT
 
 DyXMLNodeRef DyCalendarController::categoryMatchingURL(const QUrl& url)
 {
-    return categoryMatchingURLString(URLDyFileURLExtension::absoluteString(url));
+    return categoryMatchingURLString(DyDocumentLocation::absoluteString(url));
 }
 
 DyXMLNodeRef DyCalendarController::categorySimilar(const DyXMLNodeRef& node)
@@ -441,7 +441,7 @@ QString DyCalendarController::fileNameForCategory(const DyXMLNode& node)
     const QString href = attribute(node, kHref);
     if (href.isEmpty()) {
         const QUrl package = namedPackageURL(node);
-        return package.isValid() ? DyXMLDocumentManager::documentPathForPath(URLDyFileURLExtension::absoluteString(package))
+        return package.isValid() ? DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(package))
                                  : QString();
     }
     if (!isCalendarFileExtension(pathExtension(href)))
@@ -451,7 +451,7 @@ QString DyCalendarController::fileNameForCategory(const DyXMLNode& node)
         return DyXMLDocumentManager::documentPathForPath(href);
     if (url.isLocalFile())
         return DyXMLDocumentManager::documentPathForPath(
-            URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(url.toLocalFile())));
+            DyDocumentLocation::withPath(url.toLocalFile()).key());
     return href;
 }
 

@@ -1,6 +1,6 @@
 #include "daybrook/model/DyCalendarLoadList.h"
 
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/KeyValueCoding.h"
 
 using platform::toVariant;
@@ -34,10 +34,10 @@ namespace DyURLDictionarySupport {
 
 QVariantMap loadInfoForURL(const QVariantMap& group, const QUrl& url)
 {
-    const QString text = URLDyFileURLExtension::absoluteString(url);
+    const QString text = DyDocumentLocation::absoluteString(url);
     for (const QVariant& value : group.value(QStringLiteral("urlArray")).toList()) {
         const QVariantMap entry = value.toMap();
-        if (URLDyFileURLExtension::absoluteString(entry.value(QStringLiteral("url")).toUrl()) == text)
+        if (DyDocumentLocation::absoluteString(entry.value(QStringLiteral("url")).toUrl()) == text)
             return entry;
     }
     return QVariantMap();

@@ -1,8 +1,7 @@
 #include "daybrook/model/DyCalendarManager.h"
 
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
-#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -25,9 +24,10 @@
 #include <algorithm>
 
 namespace Path = platform::PathText;
-using URLDyFileURLExtension::absoluteString;
 
 namespace {
+
+QString absoluteString(const QUrl& url) { return DyDocumentLocation::absoluteString(url); }
 
 const QString kCalendarExtension = QStringLiteral("calendar");
 constexpr double kRetrySeconds = 0.2;
@@ -231,7 +231,7 @@ DyCalendarList DyCalendarManager::unloadedCalendarsForDocument(const DyCalendarD
     for (const auto& old : shown) {
         const QUrl url = old->url();
         const bool stillShown = std::any_of(toLoad.begin(), toLoad.end(), [&](const DyCalendarRef& c) {
-            return URLDyURLComparisonSupport::isEqual(c->url(), url);
+            return DyDocumentLocation::isEqual(c->url(), url);
         });
         if (stillShown)
             continue;
@@ -781,7 +781,7 @@ void DyCalendarManager::checkFinishedURL(const QUrl& url)
     };
     std::vector<Counted> counted;
     {
-        const QString documentPath = url.isValid() ? URLDyURLComparisonSupport::documentPath(url) : QString();
+        const QString documentPath = url.isValid() ? DyDocumentLocation::documentPath(url) : QString();
         std::lock_guard lock(m_loadLock);
         if (!m_loadURLs)
             return;
@@ -789,7 +789,7 @@ void DyCalendarManager::checkFinishedURL(const QUrl& url)
             std::vector<DyLoadEntry> entries;
             for (const auto& entry : group.urlArray)
                 if (entry.status == DyLoadStatus::Finished
-                    && (!url.isValid() || URLDyURLComparisonSupport::documentPath(entry.url) == documentPath))
+                    && (!url.isValid() || DyDocumentLocation::documentPath(entry.url) == documentPath))
                     entries.push_back(entry);
             if (!entries.empty())
                 counted.push_back({group, std::move(entries)});

@@ -5,8 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLUserObject.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
-#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "platform/core/PathText.h"
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 
-using URLDyURLComparisonSupport::isEqual;
 
 QString DyCalendarManager::className() const { return QStringLiteral("DyCalendarManager"); }
 
@@ -31,7 +29,7 @@ void DyCalendarManager::reset()
     m_pathCache.clear();
 }
 
-QString DyCalendarManager::cacheKey(const QUrl& url) { return URLDyURLComparisonSupport::documentPath(url); }
+QString DyCalendarManager::cacheKey(const QUrl& url) { return DyDocumentLocation::documentPath(url); }
 
 void DyCalendarManager::registerCalendar(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document)
 {
@@ -56,9 +54,9 @@ void DyCalendarManager::detachCalendar(const DyCalendarRef& calendar, const DyCa
 {
     if (!calendar || !document)
         return;
-    const QUrl url = calendar->url();
+    const DyDocumentLocation location = calendar->location();
     for (const auto& record : m_calendars)
-        if (isEqual(record->calendar()->url(), url))
+        if (record->calendar()->location() == location)
             record->removeDocument(document);
     if (const auto documentRecord = documentCalendarsForDocument(document))
         documentRecord->removeCalendar(calendar);
@@ -78,17 +76,16 @@ void DyCalendarManager::releaseCalendarsForDocument(const DyCalendarDocumentRef&
 
 void DyCalendarManager::cleanupUnusedCalendars()
 {
-    const QString templateText = URLDyFileURLExtension::absoluteString(DyTemplateDocument::url());
+    const QString templateText = DyDocumentLocation::absoluteString(DyTemplateDocument::url());
     CalendarRecords kept;
     for (const auto& record : m_calendars) {
-        const QUrl url = record->calendar()->url();
-        const QString text = URLDyFileURLExtension::absoluteString(url);
-        if (record->isInUse() || text == templateText) {
+        const DyDocumentLocation location = record->calendar()->location();
+        if (record->isInUse() || location.key() == templateText) {
             kept.push_back(record);
             continue;
         }
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(text, CalendarModel::entities());
-        m_pathCache.remove(cacheKey(url));
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarModel::entities());
+        m_pathCache.remove(location.documentPath());
     }
     m_calendars = std::move(kept);
 }
@@ -115,7 +112,7 @@ std::shared_ptr<DyCalendarDocuments> DyCalendarManager::calendarDocumentsForCale
 DyCalendarRef DyCalendarManager::cachedCalendarForCalendar(const DyCalendarRef& calendar) const
 {
     const DyCalendarRef registered = calendar ? calendarForIdentifier(calendar->uniqueID()) : nullptr;
-    return registered && isEqual(registered->url(), calendar->url()) ? registered : nullptr;
+    return registered && registered->location() == calendar->location() ? registered : nullptr;
 }
 
 DyCalendarRef DyCalendarManager::calendarForIdentifier(const QString& uid) const
@@ -150,7 +147,7 @@ DyCalendarRef DyCalendarManager::calendarWithName(const QString& name) const
 QString DyCalendarManager::pathForCalendarWithName(const QString& name) const
 {
     const DyCalendarRef calendar = calendarWithName(name);
-    return calendar ? URLDyFileURLExtension::absoluteString(calendar->url()) : QString();
+    return calendar ? calendar->location().key() : QString();
 }
 
 DyCalendarRef DyCalendarManager::calendarForDocument(const DyCalendarDocumentRef& document)
@@ -196,7 +193,7 @@ std::optional<DyCalendarList> DyCalendarManager::calendarsExcludingDocumentPath(
         return std::nullopt;
     DyCalendarList others;
     for (const auto& calendar : *all)
-        if (URLDyFileURLExtension::absoluteString(calendar->url()) != path)
+        if (calendar->location().key() != path)
             others.push_back(calendar);
     return others.empty() ? all : others;
 }
@@ -219,9 +216,9 @@ QUrl DyCalendarManager::documentURLForObject(const platform::Object* object)
     const QString name = documentNameForObject(object);
     if (name.isEmpty())
         return {};
-    QUrl url = URLDyFileURLExtension::documentURLWithString(name);
-    if (!url.isValid())
-        url = platform::URLText::fileURLWithPath(name);
+    // Documents are named by their registry keys; a name without a scheme is a path.
+    const DyDocumentLocation location = DyDocumentLocation::withKey(name);
+    const QUrl url = location.url().scheme().isEmpty() ? platform::URLText::fileURLWithPath(name) : location.url();
     if (url.path().isEmpty())
         return {};
     QUrl package;
@@ -234,7 +231,7 @@ QUrl DyCalendarManager::documentURLForObject(const platform::Object* object)
 QString DyCalendarManager::documentPathForObject(const platform::Object* object)
 {
     const QUrl url = documentURLForObject(object);
-    return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString();
+    return url.isValid() ? DyDocumentLocation::absoluteString(url) : QString();
 }
 
 QUrl DyCalendarManager::documentURLForEvent(const platform::Object* item)
@@ -247,7 +244,7 @@ QUrl DyCalendarManager::documentURLForEvent(const platform::Object* item)
 QString DyCalendarManager::documentPathForEvent(const platform::Object* item)
 {
     const QUrl url = documentURLForEvent(item);
-    return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString();
+    return url.isValid() ? DyDocumentLocation::absoluteString(url) : QString();
 }
 
 DyCalendarRef DyCalendarManager::calendarForEvent(const platform::ObjectRef& item)
@@ -270,7 +267,7 @@ QUrl DyCalendarManager::URLWithPathString(const QString& text)
     if (!url.isValid())
         url = platform::URLText::fileURLWithPath(text);
     if (url.isLocalFile())
-        url = URLDyFileURLExtension::fileURLWithResolvedPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile()));
+        url = DyDocumentLocation::withPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile())).url();
     return url;
 }
 
@@ -310,7 +307,7 @@ bool DyCalendarManager::isURLStringChildOfDocument(const QString& text, const Dy
 bool DyCalendarManager::pathNamesItsCalendar(const QString& path)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(path);
-    return calendar && isEqual(calendar->url(), URLWithPathString(path));
+    return calendar && DyDocumentLocation::isEqual(calendar->url(), URLWithPathString(path));
 }
 
 bool DyCalendarManager::isURLChildOfDocumentPath(const QUrl& url, const QString& path)

@@ -1,8 +1,7 @@
 #include "daybrook/model/DyDocumentCalendars.h"
 
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
-#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/URLText.h"
 
 QString DyDocumentCalendars::className() const { return QStringLiteral("DyDocumentCalendars"); }
@@ -64,7 +63,7 @@ DyCalendarRef DyDocumentCalendars::calendarForURL(const QUrl& url) const
     if (!m_calendars || !url.isValid())
         return nullptr;
     for (const auto& calendar : *m_calendars) {
-        if (URLDyURLComparisonSupport::isEqual(calendar->usedURL(), url))
+        if (DyDocumentLocation::isEqual(calendar->usedURL(), url))
             return calendar;
         // Its address, whatever scheme it was written with ("webcal" is
         // "http"); a calendar on another host is another calendar.
@@ -81,6 +80,6 @@ DyCalendarRef DyDocumentCalendars::calendarForURLString(const QString& text) con
     if (!url.isValid())
         url = platform::URLText::fileURLWithPath(DyXMLDocumentManager::documentPathForPath(text));
     if (url.isLocalFile())
-        url = URLDyFileURLExtension::fileURLWithResolvedPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile()));
+        url = DyDocumentLocation::withPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile())).url();
     return calendarForURL(url);
 }

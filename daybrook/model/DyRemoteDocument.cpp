@@ -5,8 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLURLReading.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
-#include "DyXMLControl/URLDyURLComparisonSupport.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -30,7 +29,7 @@ QUrl urlValue(const QVariant& value)
     return text.isEmpty() ? QUrl() : platform::URLText::urlWithString(text);
 }
 
-QString urlText(const QUrl& url) { return url.isValid() ? URLDyFileURLExtension::absoluteString(url) : QString(); }
+QString urlText(const QUrl& url) { return DyDocumentLocation::withURL(url).key(); }
 
 } // namespace
 
@@ -145,7 +144,7 @@ void DyRemoteDocument::setCalendar(const DyCalendarRef& calendar)
     if (old && calendar) {
         const QUrl newURL = calendar->url();
         const QUrl oldURL = old->url();
-        if (!newURL.isValid() || (oldURL.isValid() && URLDyURLComparisonSupport::isEqual(newURL, oldURL))) {
+        if (!newURL.isValid() || (oldURL.isValid() && DyDocumentLocation::isEqual(newURL, oldURL))) {
             // The same calendar in a new object: it goes on where the old one was.
             if (old->category())
                 calendar->setCategory(old->category());

@@ -2,7 +2,7 @@
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
@@ -54,7 +54,7 @@ DyTemplateDocument& DyTemplateDocument::sharedDocument()
 QString DyTemplateDocument::path()
 {
     const QString folder = DyFolderSettings::folderForKey(QStringLiteral("DocumentPath"));
-    return URLDyFileURLExtension::resolvedPath(
+    return DyDocumentLocation::resolvedPath(
         platform::PathText::stringByAppendingPathComponent(folder, QStringLiteral("MenuTemplate.calendar")));
 }
 
@@ -73,10 +73,10 @@ DyTemplateDocument::DyTemplateDocument()
     if (!DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_templateURL, CalendarModel::entities()))
         platform::log(QStringLiteral("Can't create template document from URL: %1")
                           .arg(StringDyXMLURLStringExtensions::unpercentEscapeString(
-                              URLDyFileURLExtension::absoluteString(m_templateURL))));
+                              DyDocumentLocation::absoluteString(m_templateURL))));
 }
 
-QString DyTemplateDocument::documentPath() const { return URLDyFileURLExtension::absoluteString(m_templateURL); }
+QString DyTemplateDocument::documentPath() const { return DyDocumentLocation::absoluteString(m_templateURL); }
 
 QString DyTemplateDocument::entityNameForEvent(const platform::Object* item)
 {
@@ -100,7 +100,7 @@ std::optional<DyTemplateDocument::FileWrapper> DyTemplateDocument::fileWrapper()
         wrapper.files.insert(entity + QStringLiteral(".xml"),
                              DyXMLEditingContext::defaultEditingContext().dataForDocumentPath(documentPath(), entity).value_or(QByteArray()));
     const QString name = StringDyXMLURLStringExtensions::unpercentEscapeString(
-        platform::PathText::lastPathComponent(URLDyFileURLExtension::absoluteString(m_templateURL)));
+        platform::PathText::lastPathComponent(DyDocumentLocation::absoluteString(m_templateURL)));
     wrapper.preferredFilename = platform::PathText::stringByAppendingPathExtension(
         platform::PathText::stringByDeletingPathExtension(name), QStringLiteral("calendar"));
     return wrapper;

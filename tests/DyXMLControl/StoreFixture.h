@@ -5,7 +5,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/CalendarDate.h"
 #include "support/TestFiles.h"
@@ -63,14 +63,14 @@ protected:
         for (const QString& entity : kEntities)
             QFile::copy(testDataPath(QStringLiteral("store/Home.calendar/%1.xml").arg(entity)),
                         target + QStringLiteral("/%1.xml").arg(entity));
-        return URLDyFileURLExtension::resolvedPath(target);
+        return DyDocumentLocation::resolvedPath(target);
     }
 
     // The URL text by which the application names a package; the store
     // forgets it after the test.
     QString packageURLText(const QString& folder)
     {
-        const QString text = URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(folder));
+        const QString text = DyDocumentLocation::withPath(folder).key();
         m_opened.append(text);
         return text;
     }

@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
@@ -50,7 +50,7 @@ protected:
         QDir().mkpath(target);
         for (const QString& entity : kEntities)
             QFile::copy(QStringLiteral("%1/%2.xml").arg(m_source, entity), QStringLiteral("%1/%2.xml").arg(target, entity));
-        m_package = URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(target));
+        m_package = DyDocumentLocation::withPath(target).key();
     }
 
     // The domain objects of an entity's items, in document order.

@@ -5,7 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -35,7 +35,7 @@ DyCalendarManager& manager() { return DyCalendarManager::sharedCalendarManager()
 
 QString urlText(const QString& path)
 {
-    return URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(path));
+    return DyDocumentLocation::withPath(path).key();
 }
 
 QByteArray readFile(const QString& path)
@@ -206,7 +206,7 @@ protected:
         DyNetManager::setSharedManager(nullptr);
     }
 
-    QString path(const QString& relative) const { return URLDyFileURLExtension::resolvedPath(m_dir.filePath(relative)); }
+    QString path(const QString& relative) const { return DyDocumentLocation::resolvedPath(m_dir.filePath(relative)); }
 
     // A copy of the fixture package at the relative path, and its calendar,
     // registered with the document.
@@ -336,7 +336,7 @@ TEST_F(CalendarModelDocumentsTest, RemoteCalendarNotDownloadedLoadsNothing)
 TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
 {
     const QUrl remote("http://example.org/feeds/Team.ics");
-    const QUrl local = URLDyFileURLExtension::fileURLWithResolvedPath(path("Downloads/Team.ics"));
+    const QUrl local = DyDocumentLocation::withPath(path("Downloads/Team.ics")).url();
     const QString localText = urlText(path("Downloads/Team.ics"));
     m_opened.append(localText);
     const auto model = CalendarModel::modelWithDocumentURL(remote);
@@ -435,7 +435,7 @@ TEST_F(CalendarModelDocumentsTest, SeveralCalendarsInOneFile)
     EXPECT_EQ(both->regularFileContents().count("BEGIN:VCALENDAR"), 2);
 
     // Calendars without documents convert to nothing.
-    auto missing = DyCalendar::calendarWithURL(URLDyFileURLExtension::fileURLWithResolvedPath(path("Gone.calendar")));
+    auto missing = DyCalendar::calendarWithURL(DyDocumentLocation::withPath(path("Gone.calendar")).url());
     EXPECT_FALSE(model->fileWrapperOfTypeForCalendars(kICalType, {missing}));
 
     // HTML: the rows, finished into a page, in the context's encoding.

@@ -4,7 +4,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLFetchSpecification.h"
 #include "DyXMLControl/DyXMLQualifier.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -39,7 +39,7 @@ CalendarDate at(int year, int month, int day, int hour = 0, int minute = 0, cons
 
 QString urlText(const QString& path)
 {
-    return URLDyFileURLExtension::absoluteString(URLDyFileURLExtension::fileURLWithResolvedPath(path));
+    return DyDocumentLocation::withPath(path).key();
 }
 
 void writeDocument(const QString& path, const QString& entity, const QString& items)
@@ -78,7 +78,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         manager().reset();
-        m_folder = URLDyFileURLExtension::resolvedPath(m_dir.filePath("Home.calendar"));
+        m_folder = DyDocumentLocation::resolvedPath(m_dir.filePath("Home.calendar"));
         QDir().mkpath(m_folder);
         writeDocument(m_folder, "events",
                       "<Appointment uid=\"a\" startTime=\"2006-05-10 09:00:00\" endTime=\"2006-05-10 10:00:00\" "
@@ -88,7 +88,7 @@ protected:
         writeDocument(m_folder, "todos", "<ToDo uid=\"t\" startTime=\"2006-05-12 08:00:00\"/>\n");
         writeDocument(m_folder, "notes", "<Note uid=\"n\"/>\n");
         m_path = urlText(m_folder);
-        m_work = URLDyFileURLExtension::resolvedPath(m_dir.filePath("Work.calendar"));
+        m_work = DyDocumentLocation::resolvedPath(m_dir.filePath("Work.calendar"));
         QDir().mkpath(m_work);
         for (const QString& entity : kEntities)
             writeDocument(m_work, entity, QString());

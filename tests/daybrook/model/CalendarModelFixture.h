@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrookLogic/Event.h"
@@ -43,7 +43,7 @@ protected:
         platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("WeekStartsOnDay"));
     }
 
-    static QString urlText(const QUrl& url) { return URLDyFileURLExtension::absoluteString(url); }
+    static QString urlText(const QUrl& url) { return DyDocumentLocation::absoluteString(url); }
 
     // Writes Name.calendar with the items of each entity (XML elements).
     QUrl writeCalendar(const QString& name, const QString& events, const QString& todos = QString(),
@@ -59,7 +59,7 @@ protected:
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
             file.write((DyXMLEditingContext::documentHeader() + QStringLiteral("<%1>\n%2</%1>\n").arg(entity, items)).toUtf8());
         }
-        const QUrl url = URLDyFileURLExtension::fileURLWithResolvedPath(folder);
+        const QUrl url = DyDocumentLocation::withPath(folder).url();
         m_calendars.push_back(url);
         return url;
     }

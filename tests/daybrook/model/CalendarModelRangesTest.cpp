@@ -2,7 +2,7 @@
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Event.h"
@@ -459,7 +459,7 @@ protected:
     static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
     static QString pathOf(const DyCalendarRef& calendar)
     {
-        return URLDyFileURLExtension::absoluteString(calendar->usedURL());
+        return DyDocumentLocation::absoluteString(calendar->usedURL());
     }
 
     void writePackage(const QString& name, const QStringList& events, const QStringList& todos,
@@ -487,7 +487,7 @@ protected:
     DyCalendarRef load(const QString& name)
     {
         auto calendar = DyCalendar::calendarWithURL(
-            URLDyFileURLExtension::fileURLWithResolvedPath(QDir(m_dir.path()).filePath(name)));
+            DyDocumentLocation::withPath(QDir(m_dir.path()).filePath(name)).url());
         for (const QString& entity : CalendarModel::entities())
             context().loadElementsForDocumentPath(pathOf(calendar), entity);
         EXPECT_TRUE(context().hasDocumentsForPath(pathOf(calendar)));

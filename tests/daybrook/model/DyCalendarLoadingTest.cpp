@@ -3,7 +3,7 @@
 
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -34,9 +34,10 @@
 #include <sys/stat.h>
 
 using platform::URLText::fileURLWithPath;
-using URLDyFileURLExtension::absoluteString;
 
 namespace {
+
+QString absoluteString(const QUrl& url) { return DyDocumentLocation::absoluteString(url); }
 
 DyCalendarManager& manager() { return DyCalendarManager::sharedCalendarManager(); }
 

@@ -2,7 +2,7 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/QtPrinters.h"
-#include "DyXMLControl/URLDyFileURLExtension.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"
 #include "daybrook/model/CalendarModel.h"
@@ -36,7 +36,7 @@ QString attribute(const DyCalendarRef& calendar, const char* name)
 // The file URL text of a name in the process's private folder.
 QString privatePlace(const QString& name)
 {
-    return URLDyFileURLExtension::absoluteString(
+    return DyDocumentLocation::absoluteString(
         platform::URLText::fileURLWithPath(platform::PrivateTemporaryDirectory::path() + QLatin1Char('/') + name));
 }
 

@@ -1,0 +1,179 @@
+#include "DyXMLControl/DyDocumentLocation.h"
+
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "platform/core/PathText.h"
+#include "platform/core/URLText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A URL text with a scheme, strictly, or a bundled resource; nothing for any
+// other text.
+QUrl urlWithString(const QString& text)
+{
+    if (text.startsWith(u"qrc:///")) {
+        const QUrl resource(text, QUrl::StrictMode);
+        return resource.isValid() ? resource : QUrl();
+    }
+    return platform::URLText::urlWithString(text);
+}
+
+QUrl fileURLWithResolvedPath(const QString& path)
+{
+    return path.isEmpty() ? QUrl() : platform::URLText::fileURLWithPath(DyDocumentLocation::resolvedPath(path));
+}
+
+bool isCalendarScheme(const QString& scheme) { return scheme == u"webcal" || scheme == u"ical"; }
+
+} // namespace
+
+DyDocumentLocation::DyDocumentLocation(const QUrl& url)
+    : DyDocumentLocation(url, url.isValid() && !url.isEmpty() ? absoluteString(url) : QString())
+{
+}
+
+DyDocumentLocation::DyDocumentLocation(const QUrl& url, const QString& key)
+{
+    if (key.isEmpty() || !url.isValid())
+        return;
+    m_url = url;
+    m_key = key;
+    m_documentPath = DyXMLDocumentManager::documentPathForPath(key);
+}
+
+DyDocumentLocation DyDocumentLocation::withString(const QString& text)
+{
+    return DyDocumentLocation(checkedURLWithString(text));
+}
+
+DyDocumentLocation DyDocumentLocation::withURL(const QUrl& url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return {};
+    if (url.scheme().isEmpty())
+        return DyDocumentLocation(fileURLWithResolvedPath(url.path()));
+    if (url.isLocalFile())
+        return DyDocumentLocation(fileURLWithResolvedPath(url.toLocalFile()));
+    return DyDocumentLocation(url);
+}
+
+DyDocumentLocation DyDocumentLocation::withPath(const QString& path)
+{
+    return DyDocumentLocation(fileURLWithResolvedPath(path));
+}
+
+DyDocumentLocation DyDocumentLocation::withKey(const QString& key)
+{
+    return key.isEmpty() ? DyDocumentLocation() : DyDocumentLocation(QUrl(key, QUrl::StrictMode), key);
+}
+
+QString DyDocumentLocation::filePath() const { return isFile() ? m_url.toLocalFile() : QString(); }
+
+QUrl DyDocumentLocation::readURL() const
+{
+    if (!isCalendarScheme(m_url.scheme()))
+        return m_url;
+    // The port and query name the resource too (a feed on another port, a
+    // private feed's key), so they are kept; user information and the
+    // fragment are not sent.
+    QUrl http;
+    http.setScheme(QStringLiteral("http"));
+    http.setHost(m_url.host());
+    http.setPort(m_url.port());
+    http.setPath(m_url.path());
+    http.setQuery(m_url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return http;
+}
+
+QString DyDocumentLocation::displayText() const { return platform::URLText::stringWithoutUserInfo(m_url); }
+
+DyDocumentLocation DyDocumentLocation::calendar() const { return withKey(documentPath()); }
+
+DyDocumentLocation DyDocumentLocation::entity(const QString& entity) const
+{
+    if (isNull() || entity.isEmpty())
+        return {};
+    const QString file = entity + QStringLiteral(".xml");
+    if (isFile())
+        return DyDocumentLocation(
+            platform::URLText::fileURLWithPath(platform::PathText::stringByAppendingPathComponent(filePath(), file)));
+    // The port and user of a remote calendar stay; query and fragment do not.
+    QUrl url = m_url;
+    const QString path = url.path().isEmpty() ? QStringLiteral("/") : url.path();
+    url.setPath(platform::PathText::stringByAppendingPathComponent(path, file));
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return DyDocumentLocation(url);
+}
+
+bool DyDocumentLocation::operator==(const DyDocumentLocation& other) const
+{
+    return !isNull() && !other.isNull() && m_documentPath == other.m_documentPath;
+}
+
+size_t qHash(const DyDocumentLocation& location, size_t seed) { return qHash(location.documentPath(), seed); }
+
+// --- The calendar URL rules
+
+QUrl DyDocumentLocation::checkedURLWithString(const QString& text)
+{
+    if (text.isEmpty())
+        return QUrl();
+    const QUrl url = urlWithString(text);
+    if (!url.isValid())
+        return fileURLWithResolvedPath(text);
+    if (url.isLocalFile())
+        return fileURLWithResolvedPath(url.toLocalFile());
+    return url;
+}
+
+QUrl DyDocumentLocation::checkURLSchemeWithString(const QString& text)
+{
+    const DyDocumentLocation location = withString(text);
+    // The scheme as written: "WEBCAL" is not a calendar scheme.
+    const QString written = text.left(text.indexOf(QLatin1Char(':')));
+    return isCalendarScheme(written) ? location.readURL() : location.url();
+}
+
+bool DyDocumentLocation::isEqualToURLString(const QString& text, const QString& other)
+{
+    return text == other || withString(text) == withString(other);
+}
+
+bool DyDocumentLocation::isEqual(const QUrl& url, const QUrl& other)
+{
+    if (!url.isValid() || url.isEmpty() || !other.isValid() || other.isEmpty())
+        return false;
+    return documentPath(url) == documentPath(other);
+}
+
+QString DyDocumentLocation::documentPath(const QUrl& url)
+{
+    return DyXMLDocumentManager::documentPathForPath(absoluteString(url));
+}
+
+QString DyDocumentLocation::absoluteString(const QUrl& url)
+{
+    return platform::URLText::normalizedFileURL(url).toString(QUrl::FullyEncoded);
+}
+
+QString DyDocumentLocation::resolvedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString absolute =
+        QDir::cleanPath(QDir::current().absoluteFilePath(platform::PathText::stringByExpandingTildeInPath(path)));
+    // Resolve the longest part that exists and keep the rest as written.
+    QString existing = absolute;
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != u"/") {
+        const QString last = platform::PathText::lastPathComponent(existing);
+        rest = rest.isEmpty() ? last : last + QLatin1Char('/') + rest;
+        existing = platform::PathText::stringByDeletingLastPathComponent(existing);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    const QString base = canonical.isEmpty() ? existing : canonical;
+    return rest.isEmpty() ? base : platform::PathText::stringByAppendingPathComponent(base, rest);
+}

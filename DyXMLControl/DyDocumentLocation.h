@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+#include <QUrl>
+#include <cstddef>
+
+// Where a calendar or one of its entity documents lives, normalised once
+// where it enters: a file path, a file URL or a URL without scheme becomes
+// the file URL of the path with "~" expanded and symbolic links resolved (in
+// the one text form "file:///path"); a bundled calendar stays
+// "qrc:///daybrook/..."; any other URL is kept as read. Everything the store,
+// the calendar model and the loader need is answered from that one value,
+// without parsing or resolving again:
+//   url()          the URL
+//   key()          the registry key: the URL's text (file URLs "file:///path",
+//                  percent-escaped; other URLs fully escaped)
+//   documentPath() the key of the calendar: an entity document's last
+//                  component ("events.xml") and a trailing "/" taken off
+//   filePath()     the local path of a file location, else nothing
+//   readURL()      the URL to read: "webcal" and "ical" as "http" (host, port,
+//                  path and query kept; user information and fragment not)
+//   displayText()  the URL's text without user name and password, for logs
+//                  and messages
+// Two locations are equal when their document paths are (the application's
+// one URL equality): a calendar package equals each of its entity documents.
+// A null location (made from no text or an invalid URL) equals no location.
+class DyDocumentLocation {
+public:
+    DyDocumentLocation() = default;
+
+    // --- Entry points: the only places that normalise.
+    // A path or URL text (the calendar URL rules of checkedURLWithString).
+    static DyDocumentLocation withString(const QString& text);
+    static DyDocumentLocation withURL(const QUrl& url);
+    // A file path (never read as a URL).
+    static DyDocumentLocation withPath(const QString& path);
+    // A registry key or document path made by key() or documentPath(): read
+    // as it is written, without touching the file system.
+    static DyDocumentLocation withKey(const QString& key);
+
+    bool isNull() const { return m_key.isEmpty(); }
+    const QUrl& url() const { return m_url; }
+    const QString& key() const { return m_key; }
+    const QString& documentPath() const { return m_documentPath; }
+    QString filePath() const;
+    bool isFile() const { return m_url.isLocalFile(); }
+    QUrl readURL() const;
+    QString displayText() const;
+
+    // The calendar an entity document belongs to (the location of its
+    // document path); the calendar itself for a calendar.
+    DyDocumentLocation calendar() const;
+    // The location of the calendar's entity document ("events" →
+    // ".../events.xml"); a remote calendar keeps its port and user but not
+    // its query and fragment. Null for no entity.
+    DyDocumentLocation entity(const QString& entity) const;
+
+    bool operator==(const DyDocumentLocation& other) const;
+    bool operator!=(const DyDocumentLocation& other) const { return !(*this == other); }
+
+    // --- The calendar URL rules on texts and URLs.
+    // A calendar location's text as a URL: nothing for no text; a text that
+    // is not a URL with a scheme is a file path, and a file URL is rebuilt,
+    // both with symbolic links resolved; "qrc:///daybrook/..." and any other
+    // URL as read.
+    static QUrl checkedURLWithString(const QString& text);
+    // The same, with a URL whose scheme is written exactly "webcal" or "ical"
+    // read as http (the readURL of its location).
+    static QUrl checkURLSchemeWithString(const QString& text);
+    // Two location texts name the same calendar document: equal texts
+    // without more ado, else their locations are equal.
+    static bool isEqualToURLString(const QString& text, const QString& other);
+    // The application's URL equality: the same document path; a URL is
+    // never equal to a missing (invalid) one.
+    static bool isEqual(const QUrl& url, const QUrl& other);
+    // The document path of a URL as it is (no normalising).
+    static QString documentPath(const QUrl& url);
+    // A URL's text in the registry's form: file URLs "file:///path"
+    // (percent-escaped), other URLs fully escaped.
+    static QString absoluteString(const QUrl& url);
+    // The path with "~" expanded, made absolute and its symbolic links
+    // resolved as far as the path exists (the rest is kept as written,
+    // cleaned).
+    static QString resolvedPath(const QString& path);
+
+private:
+    explicit DyDocumentLocation(const QUrl& url);
+    DyDocumentLocation(const QUrl& url, const QString& key);
+
+    QUrl m_url;
+    QString m_key;
+    QString m_documentPath;
+};
+
+size_t qHash(const DyDocumentLocation& location, size_t seed = 0);

@@ -1,0 +1,167 @@
+#include "QtPrinters.h"
+#include "DyXMLControl/DyCalendarDocumentTypes.h"
+#include "DyXMLControl/DyDocumentLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+bool isEqual(const QUrl& a, const QUrl& b) { return DyDocumentLocation::isEqual(a, b); }
+} // namespace
+
+TEST(DyDocumentLocationTest, URLsAreEqualWhenTheirDocumentPathsAre)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {"file:///home/anna/Home.calendar", "file:///home/anna/Home.calendar/events.xml", true},
+        {"file:///home/anna/Home.calendar/todos.xml", "file:///home/anna/Home.calendar/notes.xml", true},
+        {"file:///home/anna/Home.calendar", "file:///home/anna/Home.calendar/", true},
+        {"http://example.org/cal", "http://example.org/cal/events.xml", true},
+        {"http://example.org/Cal", "http://example.org/cal", false},
+        {"http://example.org:8080/cal", "http://example.org/cal", false},
+        {"http://example.org/a%2Fb", "http://example.org/a/b", false},
+        {"http://example.org/cal.ics", "webcal://example.org/cal.ics", false},
+        {"file:///home/anna/Home.calendar/events.ics", "file:///home/anna/Home.calendar", false},
+    };
+    for (const Case& c : cases) {
+        const QUrl a(QString::fromLatin1(c.a));
+        const QUrl b(QString::fromLatin1(c.b));
+        EXPECT_EQ(isEqual(a, b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(isEqual(b, a), c.equal) << c.b << " / " << c.a;
+        if (c.equal) {
+            EXPECT_EQ(qHash(DyDocumentLocation::withURL(a)), qHash(DyDocumentLocation::withURL(b)));
+        }
+    }
+    EXPECT_FALSE(isEqual(QUrl(QStringLiteral("file:///a")), QUrl()));
+    EXPECT_FALSE(isEqual(QUrl(), QUrl()));
+}
+
+TEST(DyDocumentLocationTest, LocationTextsCompareAsURLs)
+{
+    QTemporaryDir folder;
+    const QString package = DyDocumentLocation::resolvedPath(folder.filePath(QStringLiteral("Home.calendar")));
+    const QString fileURL = QUrl::fromLocalFile(package).toString();
+    struct Case {
+        QString a;
+        QString b;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {package, fileURL, true},
+        {package, fileURL + QStringLiteral("/events.xml"), true},
+        {package + QStringLiteral("/todos.xml"), fileURL, true},
+        {QStringLiteral("not a location"), QStringLiteral("not a location"), true},
+        {package, QStringLiteral("http://example.org") + package, false},
+        {package, package + QStringLiteral("x"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DyDocumentLocation::isEqualToURLString(c.a, c.b), c.equal)
+            << c.a.toStdString() << " / " << c.b.toStdString();
+}
+
+TEST(DyDocumentLocationTest, CalendarLocationsBecomeURLs)
+{
+    QTemporaryDir folder;
+    const QString real = folder.filePath(QStringLiteral("Real.calendar"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    const QString link = folder.filePath(QStringLiteral("Link.calendar"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const QUrl resolved = QUrl::fromLocalFile(DyDocumentLocation::resolvedPath(real));
+
+    struct Case {
+        QString text;
+        QUrl expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("webcal://example.org:8080/cal/holidays.ics?key=1#top"), QUrl(QStringLiteral("http://example.org:8080/cal/holidays.ics?key=1"))},
+        {QStringLiteral("ical://anna:pw@example.org/h.ics"), QUrl(QStringLiteral("http://example.org/h.ics"))},
+        {QStringLiteral("https://example.org/h.ics?x=1"), QUrl(QStringLiteral("https://example.org/h.ics?x=1"))},
+        {link, resolved},
+        {QUrl::fromLocalFile(link).toString(), resolved},
+        {QString(), QUrl()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DyDocumentLocation::checkURLSchemeWithString(c.text), c.expected) << c.text.toStdString();
+
+    // Only the schemes as written in lower case are calendar schemes.
+    EXPECT_NE(DyDocumentLocation::checkURLSchemeWithString(QStringLiteral("WEBCAL://example.org/h.ics")).scheme(),
+              QStringLiteral("http"));
+    EXPECT_EQ(DyDocumentLocation::checkedURLWithString(QStringLiteral("webcal://example.org/h.ics")).scheme(),
+              QStringLiteral("webcal"));
+}
+
+TEST(DyDocumentLocationTest, DocumentTypeConstants)
+{
+    const std::vector<std::pair<QString, const char*>> constants = {
+        {DyXMLCalendarDocumentType, "daybrook Calendar Document"},
+        {DyXMLCalendarDocumentExtension, "xml"},
+        {DyiCalendarDocumentType, "iCalendar files"},
+        {DyiCalendarDocumentExtension, "ics"},
+        {DyvCalDocumentType, "vCal files"},
+        {DyvCalDocumentExtension, "vcs"},
+    };
+    for (const auto& [constant, text] : constants)
+        EXPECT_EQ(constant, QString::fromLatin1(text));
+}
+
+// A location is normalised where it is made and answers every form of
+// itself from that one value.
+TEST(DyDocumentLocationTest, OneValueAnswersItsURLKeyPathsAndTexts)
+{
+    QTemporaryDir folder;
+    const QString real = DyDocumentLocation::resolvedPath(folder.filePath(QStringLiteral("My Cal.calendar")));
+    ASSERT_TRUE(QDir().mkpath(real));
+    const QString link = folder.filePath(QStringLiteral("Link.calendar"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString key = QUrl::fromLocalFile(real).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(key.contains(QStringLiteral("My%20Cal")));
+
+    for (const DyDocumentLocation& location :
+         {DyDocumentLocation::withPath(link), DyDocumentLocation::withString(link),
+          DyDocumentLocation::withString(QUrl::fromLocalFile(link).toString()),
+          DyDocumentLocation::withURL(QUrl::fromLocalFile(link)), DyDocumentLocation::withKey(key)}) {
+        SCOPED_TRACE(location.key().toStdString());
+        EXPECT_EQ(location.key(), key);
+        EXPECT_EQ(location.documentPath(), key);
+        EXPECT_EQ(location.filePath(), real);
+        EXPECT_TRUE(location.isFile());
+        EXPECT_EQ(location.readURL(), location.url());
+        const DyDocumentLocation events = location.entity(QStringLiteral("events"));
+        EXPECT_EQ(events.key(), key + QStringLiteral("/events.xml"));
+        EXPECT_EQ(events.filePath(), real + QStringLiteral("/events.xml"));
+        EXPECT_EQ(events.documentPath(), key);
+        EXPECT_EQ(events, location);
+        EXPECT_EQ(qHash(events), qHash(location));
+        EXPECT_EQ(events.calendar().key(), key);
+    }
+
+    // A remote calendar: read over http with its port and query, its user
+    // never in its display text, its entity documents without the query.
+    const DyDocumentLocation remote =
+        DyDocumentLocation::withString(QStringLiteral("webcal://anna:secret@example.org:8080/team/Work.calendar?k=1"));
+    EXPECT_FALSE(remote.isFile());
+    EXPECT_TRUE(remote.filePath().isNull());
+    EXPECT_EQ(remote.url().scheme(), QStringLiteral("webcal"));
+    EXPECT_EQ(remote.readURL(), QUrl(QStringLiteral("http://example.org:8080/team/Work.calendar?k=1")));
+    EXPECT_FALSE(remote.displayText().contains(QStringLiteral("secret")));
+    EXPECT_FALSE(remote.displayText().contains(QStringLiteral("anna")));
+    EXPECT_EQ(remote.entity(QStringLiteral("todos")).key(),
+              QStringLiteral("webcal://anna:secret@example.org:8080/team/Work.calendar/todos.xml"));
+
+    // Nothing: no text, an invalid URL; a null location equals nothing.
+    for (const DyDocumentLocation& none :
+         {DyDocumentLocation(), DyDocumentLocation::withString(QString()), DyDocumentLocation::withURL(QUrl()),
+          DyDocumentLocation::withKey(QString())}) {
+        EXPECT_TRUE(none.isNull());
+        EXPECT_TRUE(none.key().isEmpty());
+        EXPECT_TRUE(none.entity(QStringLiteral("events")).isNull());
+        EXPECT_NE(none, none);
+    }
+    EXPECT_TRUE(remote.entity(QString()).isNull());
+}
