@@ -1,9 +1,11 @@
 // Repeated items: expansion of a daily rule over ten years, of 200 mixed
-// rules over one year, and day-by-day matching of 200 rules over a month view
-// (42 days). The daily rule is also enumerated without making instance
-// items, which is what libical's iterator does. Each run prints occurrences (or matched days) per second. When
-// libical is there, its recurrence iterator runs on the same rules over the
-// same ranges as the reference.
+// rules over one year, of 100 rules as other calendars write them (set
+// positions, week numbers, year days, week starts) over one year, and
+// day-by-day matching of 200 rules over a month view (42 days). The daily
+// rule is also enumerated without making instance items, which is what
+// libical's iterator does. Each run prints occurrences (or matched days) per
+// second. When libical is there, its recurrence iterator runs on the same
+// rules over the same ranges as the reference.
 
 #include "daybrook/model/Event+RecurrenceValidation.h"
 
@@ -36,7 +38,7 @@ struct BenchRule {
 };
 
 BenchRule makeRule(const QString& frequence, int interval, const QString& byDay, int rangeType, const QString& values,
-                   const CalendarDate& start)
+                   const CalendarDate& start, const QString& weekStart = QString())
 {
     BenchRule rule;
     rule.item = std::make_shared<Event>();
@@ -49,6 +51,7 @@ BenchRule makeRule(const QString& frequence, int interval, const QString& byDay,
     recurrence->setRangeType(rangeType);
     if (!values.isEmpty())
         recurrence->setByRangeValue(values);
+    recurrence->setWeekStart(weekStart);
     rule.item->setRecurrence(recurrence);
 
     QString text = u"FREQ="_qs + frequence.toUpper() + u";INTERVAL="_qs + QString::number(interval);
@@ -58,6 +61,14 @@ BenchRule makeRule(const QString& frequence, int interval, const QString& byDay,
         text += u";BYMONTHDAY="_qs + values;
     if (rangeType == Recurrence::ByMonth)
         text += u";BYMONTH="_qs + values;
+    if (rangeType == Recurrence::ByWeekNo)
+        text += u";BYWEEKNO="_qs + values;
+    if (rangeType == Recurrence::ByYearDay)
+        text += u";BYYEARDAY="_qs + values;
+    if (rangeType == Recurrence::BySetPos)
+        text += u";BYSETPOS="_qs + values;
+    if (!weekStart.isEmpty())
+        text += u";WKST="_qs + weekStart.toUpper();
     rule.rrule = text.toLatin1();
     rule.dtstart = start.descriptionWithCalendarFormat(u"%Y%m%dT%H%M%S"_qs).toLatin1();
     return rule;
@@ -102,6 +113,41 @@ std::vector<BenchRule> mixedRules()
     return rules;
 }
 
+// Rules that other calendars write and that libical reads soundly: the n-th
+// or last of some weekdays in a month, weekdays of numbered weeks, days of
+// the year, and fortnightly rules with their own week start.
+std::vector<BenchRule> icalendarRules()
+{
+    std::mt19937 random(17);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QStringList codes = {u"su"_qs, u"mo"_qs, u"tu"_qs, u"we"_qs, u"th"_qs, u"fr"_qs, u"sa"_qs};
+    std::vector<BenchRule> rules;
+    for (int n = 0; n < 100; ++n) {
+        const CalendarDate start = firstDay().dateByAddingYears(0, 0, pick(0, 27), pick(7, 18), 0, 0);
+        switch (n % 4) {
+        case 0: {
+            const int position = pick(0, 1) ? -pick(1, 2) : pick(1, 3);
+            rules.push_back(makeRule(u"monthly"_qs, 1, u"mo,tu,we,th,fr"_qs, Recurrence::BySetPos,
+                                     QString::number(position), start));
+            break;
+        }
+        case 1:
+            rules.push_back(makeRule(u"yearly"_qs, 1, codes[pick(0, 6)], Recurrence::ByWeekNo,
+                                     QStringLiteral("%1,%2").arg(pick(1, 26)).arg(-pick(1, 26)), start));
+            break;
+        case 2:
+            rules.push_back(makeRule(u"yearly"_qs, 1, QString(), Recurrence::ByYearDay,
+                                     QStringLiteral("%1,%2").arg(pick(1, 180)).arg(-pick(1, 180)), start));
+            break;
+        default:
+            rules.push_back(makeRule(u"weekly"_qs, 2, codes[pick(0, 2)] + u',' + codes[pick(3, 6)], 0, QString(),
+                                     start, pick(0, 1) ? u"su"_qs : u"mo"_qs));
+            break;
+        }
+    }
+    return rules;
+}
+
 void setRate(benchmark::State& state, int64_t total, const char* name)
 {
     state.counters[name] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
@@ -131,9 +177,9 @@ void BM_EnumerateDailyTenYears(benchmark::State& state)
     setRate(state, total, "occurrences/s");
 }
 
-void BM_ExpandMixedRulesOneYear(benchmark::State& state)
+// The repetitions of the rules over the year 2026.
+void expandOneYear(benchmark::State& state, const std::vector<BenchRule>& rules)
 {
-    const std::vector<BenchRule> rules = mixedRules();
     const CalendarDate end = firstDay().dateByAddingYears(1, 0, -1, 0, 0, 0);
     int64_t total = 0;
     for (auto _ : state) {
@@ -145,6 +191,10 @@ void BM_ExpandMixedRulesOneYear(benchmark::State& state)
     }
     setRate(state, total, "occurrences/s");
 }
+
+void BM_ExpandMixedRulesOneYear(benchmark::State& state) { expandOneYear(state, mixedRules()); }
+
+void BM_ExpandIcalendarRulesOneYear(benchmark::State& state) { expandOneYear(state, icalendarRules()); }
 
 void BM_MatchMixedRulesMonthView(benchmark::State& state)
 {
@@ -162,8 +212,10 @@ void BM_MatchMixedRulesMonthView(benchmark::State& state)
 
 #ifdef DAYBROOK_HAVE_LIBICAL
 // The occurrences libical's iterator gives from the start up to the end
-// (the start itself included, as iCalendar counts it).
-int64_t libicalCount(const BenchRule& rule, const icaltimetype& end, bool withoutStart = false)
+// (the start itself included, as iCalendar counts it); their starts go to
+// `starts` when asked for.
+int64_t libicalCount(const BenchRule& rule, const icaltimetype& end, bool withoutStart = false,
+                     QStringList* starts = nullptr)
 {
     const icaltimetype start = icaltime_from_string(rule.dtstart.constData());
     const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.rrule.constData());
@@ -175,8 +227,11 @@ int64_t libicalCount(const BenchRule& rule, const icaltimetype& end, bool withou
          t = icalrecur_iterator_next(iterator)) {
         if (icaltime_compare(t, end) > 0)
             break;
-        if (!withoutStart || icaltime_compare(t, start) != 0)
-            ++count;
+        if (withoutStart && icaltime_compare(t, start) == 0)
+            continue;
+        ++count;
+        if (starts)
+            starts->append(QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute));
     }
     icalrecur_iterator_free(iterator);
     return count;
@@ -192,9 +247,8 @@ void BM_LibicalDailyTenYears(benchmark::State& state)
     setRate(state, total, "occurrences/s");
 }
 
-void BM_LibicalMixedRulesOneYear(benchmark::State& state)
+void libicalOneYear(benchmark::State& state, const std::vector<BenchRule>& rules)
 {
-    const std::vector<BenchRule> rules = mixedRules();
     const icaltimetype end = icaltime_from_string("20261231T235959");
     int64_t total = 0;
     for (auto _ : state) {
@@ -204,23 +258,34 @@ void BM_LibicalMixedRulesOneYear(benchmark::State& state)
     setRate(state, total, "occurrences/s");
 }
 
-// The rules on which both give the same repetitions over the year, the
-// start itself left out (libical leaves out a start that the rule does not
-// select, where iCalendar counts it as the first occurrence).
-void printAgreement()
+void BM_LibicalMixedRulesOneYear(benchmark::State& state) { libicalOneYear(state, mixedRules()); }
+
+void BM_LibicalIcalendarRulesOneYear(benchmark::State& state) { libicalOneYear(state, icalendarRules()); }
+
+// The rules on which both give the same repetitions over the year, to the
+// minute, the start itself left out (libical leaves out a start that the
+// rule does not select, where iCalendar counts it as the first occurrence).
+void printAgreement(const char* name, const std::vector<BenchRule>& rules)
 {
-    const std::vector<BenchRule> rules = mixedRules();
     const CalendarDate end = firstDay().dateByAddingYears(1, 0, -1, 0, 0, 0);
     const icaltimetype icalEnd = icaltime_from_string("20261231T235959");
     int same = 0;
     for (const BenchRule& rule : rules) {
         const auto instances = RecurrenceValidation::repeatedEventsFromDate(*rule.item, firstDay(), end, nullptr, true);
-        if ((instances ? int64_t(instances->size()) : 0) == libicalCount(rule, icalEnd, true))
+        QStringList ours;
+        for (const auto& instance : instances.value_or(RecurrenceValidation::EventList()))
+            ours.append(instance->startTime().descriptionWithCalendarFormat(u"%Y-%m-%d %H:%M"_qs));
+        QStringList theirs;
+        libicalCount(rule, icalEnd, true, &theirs);
+        ours.sort();
+        theirs.sort();
+        if (ours == theirs)
             ++same;
         else
             std::printf("differs from libical: %s from %s\n", rule.rrule.constData(), rule.dtstart.constData());
     }
-    std::printf("libical agreement: %d of %zu rules give as many repetitions in the year\n", same, rules.size());
+    std::printf("libical agreement: %d of %zu %s rules give the same repetitions in the year\n", same, rules.size(),
+                name);
 }
 #endif
 
@@ -242,16 +307,19 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_ExpandDailyTenYears", BM_ExpandDailyTenYears)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_EnumerateDailyTenYears", BM_EnumerateDailyTenYears)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ExpandMixedRulesOneYear", BM_ExpandMixedRulesOneYear)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ExpandIcalendarRulesOneYear", BM_ExpandIcalendarRulesOneYear)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_MatchMixedRulesMonthView", BM_MatchMixedRulesMonthView)->Unit(benchmark::kMillisecond);
 #ifdef DAYBROOK_HAVE_LIBICAL
     benchmark::RegisterBenchmark("BM_LibicalDailyTenYears", BM_LibicalDailyTenYears)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LibicalMixedRulesOneYear", BM_LibicalMixedRulesOneYear)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_LibicalIcalendarRulesOneYear", BM_LibicalIcalendarRulesOneYear)->Unit(benchmark::kMillisecond);
 #endif
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
 #ifdef DAYBROOK_HAVE_LIBICAL
-    printAgreement();
+    printAgreement("mixed", mixedRules());
+    printAgreement("iCalendar-style", icalendarRules());
 #endif
     benchmark::Shutdown();
     return 0;
