@@ -10,6 +10,7 @@ packages=(
   dbus-daemon xdg-utils
   libsecret-1-dev gnome-keyring
   apache2 apache2-utils curl
+  libavahi-client-dev avahi-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

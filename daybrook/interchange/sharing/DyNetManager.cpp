@@ -1,0 +1,227 @@
+#include "daybrook/interchange/sharing/DyNetManager.h"
+
+#include "daybrook/interchange/sharing/DyCalendarStream.h"
+
+#include "platform/core/AvahiServiceDiscovery.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/UserAccount.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace Sharing {
+
+using platform::ServiceDiscovery;
+
+namespace {
+
+// The service's name: "Calendars from" and the user's full name (English
+// until there are string tables).
+QString serviceNameFor(const QString& user) { return QStringLiteral("%1 %2").arg(QStringLiteral("Calendars from"), user); }
+
+QString describe(const ServiceDiscovery::Service& service) { return service.name; }
+
+} // namespace
+
+std::shared_ptr<DyNetManager> DyNetManager::sharedManager()
+{
+    static const std::shared_ptr<DyNetManager> shared =
+        std::make_shared<DyNetManager>(std::make_shared<platform::AvahiServiceDiscovery>(), platform::UserAccount::fullUserName());
+    return shared;
+}
+
+DyNetManager::DyNetManager(std::shared_ptr<ServiceDiscovery> discovery, const QString& userFullName)
+    : m_discovery(std::move(discovery)), m_userName(userFullName)
+{
+}
+
+DyNetManager::~DyNetManager() = default;
+
+void DyNetManager::setTimeLimits(int resolveMilliseconds, int sendMilliseconds, int silenceMilliseconds)
+{
+    m_resolveMilliseconds = resolveMilliseconds;
+    m_sendMilliseconds = sendMilliseconds;
+    m_silenceMilliseconds = silenceMilliseconds;
+}
+
+QString DyNetManager::publishedName() const { return m_publication ? m_publication->name() : QString(); }
+
+// ---- The service
+
+void DyNetManager::startService()
+{
+    if (!createService(m_userName) || !m_server || m_publication)
+        return;
+    const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
+    ServiceDiscovery::PublishCallbacks callbacks;
+    callbacks.didRename = [](const QString& oldName, const QString& newName) {
+        platform::log(QStringLiteral("netService: %1 is taken on the network; published as %2").arg(oldName, newName));
+    };
+    callbacks.didNotPublish = [weakSelf](const QString& reason) {
+        platform::log(QStringLiteral("netService: didNotPublish: %1").arg(reason));
+    };
+    const QMap<QString, QString> txt{{QStringLiteral("txtversion"), QStringLiteral("1")},
+                                     {QStringLiteral("Version"), QStringLiteral("2000")},
+                                     {QStringLiteral("UserName"), m_userName}};
+    m_publication = m_discovery->publish({serviceNameFor(m_userName), kServiceType, QString()}, m_server->port(), txt, callbacks);
+}
+
+bool DyNetManager::createService(const QString& userName)
+{
+    m_userName = userName;
+    if (!m_server) {
+        auto server = std::make_unique<TCPServer>();
+        server->setDelegate(this);
+        TCPServer::ErrorCode error = TCPServer::NoError;
+        if (!server->start(&error)) {
+            platform::log(QStringLiteral("DyNetManager: cannot listen (%1 %2)").arg(TCPServer::ErrorDomain).arg(int(error)));
+            return false;
+        }
+        m_server = std::move(server);
+    }
+    if (!m_browsing) {
+        const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
+        ServiceDiscovery::BrowseCallbacks callbacks;
+        callbacks.didFind = [weakSelf](const ServiceDiscovery::Service& service) {
+            const auto self = weakSelf.lock();
+            if (self && std::find(self->m_services.begin(), self->m_services.end(), service) == self->m_services.end())
+                self->m_services.push_back(service);
+        };
+        callbacks.didRemove = [weakSelf](const ServiceDiscovery::Service& service) {
+            if (const auto self = weakSelf.lock())
+                std::erase(self->m_services, service);
+        };
+        m_browsing = m_discovery->browse(kServiceType, QString(), callbacks);
+    }
+    return true;
+}
+
+void DyNetManager::stopService()
+{
+    m_publication.reset();
+    stopListening();
+    m_browsing.reset();
+}
+
+void DyNetManager::stopListening() { m_server.reset(); }
+
+// ---- Sending
+
+void DyNetManager::sendDictionary(const QVariantMap& dictionary)
+{
+    for (const ServiceDiscovery::Service& service : std::vector(m_services))
+        broadcastDictionary(dictionary, service);
+}
+
+void DyNetManager::broadcastDictionary(const QVariantMap& dictionary, const ServiceDiscovery::Service& service)
+{
+    QVariantMap message = dictionary;
+    message.insert(QStringLiteral("User"), m_userName);
+    QString error;
+    const QByteArray bytes = platform::PropertyList::dataFromPropertyList(message, &error);
+    if (bytes.isEmpty()) {
+        platform::log(QStringLiteral("DyNetManager: cannot write the notice: %1").arg(error));
+        return;
+    }
+    const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
+    m_discovery->resolve(service, m_resolveMilliseconds, [weakSelf, bytes, service](std::optional<ServiceDiscovery::Address> address) {
+        const auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (!address) {
+            platform::log(QStringLiteral("DyNetManager: %1 could not be resolved").arg(describe(service)));
+            return;
+        }
+        self->deliver(bytes, *address, service.name);
+    });
+}
+
+// Connects, writes the message and closes, all within the send limit; the
+// socket goes when it is done, whatever happened.
+void DyNetManager::deliver(const QByteArray& message, const ServiceDiscovery::Address& address, const QString& serviceName)
+{
+    auto* socket = new QTcpSocket;
+    auto* limit = new QTimer(socket);
+    limit->setSingleShot(true);
+    auto end = [socket, limit](const QString& failure) {
+        if (!failure.isEmpty())
+            platform::log(failure);
+        limit->stop();
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+        socket->abort();
+        socket->deleteLater();
+    };
+    QObject::connect(limit, &QTimer::timeout, socket, [end, serviceName] {
+        end(QStringLiteral("DyNetManager: sending to %1 took too long; given up").arg(serviceName));
+    });
+    QObject::connect(socket, &QTcpSocket::connected, socket, [socket, message] {
+        socket->write(message);
+        socket->disconnectFromHost(); // closes once every byte is written
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [end] { end(QString()); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [end, socket, serviceName](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return; // the peer closed after reading; disconnected follows
+        end(QStringLiteral("DyNetManager: cannot send to %1: %2").arg(serviceName, socket->errorString()));
+    });
+    limit->start(m_sendMilliseconds);
+    socket->connectToHost(address.host, address.port);
+}
+
+// ---- Receiving
+
+void DyNetManager::TCPServerDidReceiveConnection(TCPServer&, const QHostAddress&, std::unique_ptr<QTcpSocket> connection)
+{
+    const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
+    auto stream = std::make_unique<DyCalendarStream>(
+        std::move(connection), kMaxMessageBytes, m_silenceMilliseconds,
+        [weakSelf](DyCalendarStream& s, const QByteArray* message, const QString& failure) {
+            if (const auto self = weakSelf.lock())
+                self->calendarConnectionClosed(s, message, failure);
+        });
+    DyCalendarStream* key = stream.get();
+    m_streams.emplace(key, std::move(stream));
+    key->readAndParse();
+}
+
+void DyNetManager::calendarConnectionClosed(DyCalendarStream& stream, const QByteArray* message, const QString& failure)
+{
+    const QString peer = stream.peer().toString();
+    // The stream goes on the next pass of the loop: it may be inside a
+    // signal of its connection now.
+    const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
+    DyCalendarStream* key = &stream;
+    QTimer::singleShot(0, [weakSelf, key] {
+        if (const auto self = weakSelf.lock())
+            self->m_streams.erase(key);
+    });
+
+    auto ignore = [&peer](const QString& reason) { platform::log(QStringLiteral("DyNetManager: ignored a notice from %1: %2").arg(peer, reason)); };
+    if (!message) {
+        ignore(failure);
+        return;
+    }
+    if (message->isEmpty()) {
+        ignore(QStringLiteral("the message is empty"));
+        return;
+    }
+    QString error;
+    const QVariant plist = platform::PropertyList::propertyListFromData(*message, &error);
+    if (plist.typeId() != QMetaType::QVariantMap) {
+        ignore(error.isEmpty() ? QStringLiteral("the message is no dictionary") : error);
+        return;
+    }
+    const QVariantMap dictionary = plist.toMap();
+    for (const char* key : {"publishingURL", "publicName", "User"})
+        if (dictionary.value(QString::fromLatin1(key)).typeId() != QMetaType::QString) {
+            ignore(QStringLiteral("\"%1\" is no text").arg(QString::fromLatin1(key)));
+            return;
+        }
+    platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CalendarNeedsRefetch"),
+                                                                       platform::toVariant(shared_from_this()), dictionary);
+}
+
+} // namespace Sharing

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "daybrook/interchange/sharing/TCPServer.h"
+#include "daybrook/model/DyNetManager.h"
+
+#include "platform/core/Object.h"
+#include "platform/core/ServiceDiscovery.h"
+
+#include <QVariantMap>
+#include <memory>
+#include <map>
+#include <vector>
+
+class DyCalendarStream;
+
+namespace Sharing {
+
+// The local-network change notices: every running copy publishes a service
+// of the type "_daybrook._tcp." with a TCP listener, browses for the others,
+// and after storing a shared calendar sends each of them (itself included)
+// one XML property-list dictionary per connection, closed by the sender. A
+// received dictionary whose "publishingURL", "publicName" and "User" are
+// texts posts "CalendarNeedsRefetch" (object the manager, the dictionary as
+// user info); anything else posts nothing and logs one line. A message is at
+// most 64 KiB; a silent peer is dropped after 10 s. Sending never blocks: a
+// service is resolved (5 s), connected and written within time limits, and
+// a failing peer never stops the others. Main thread only.
+class DyNetManager : public platform::Object, public ::DyNetManager, public TCPServerConnectionDelegate {
+public:
+    static inline const QString kServiceType = QStringLiteral("_daybrook._tcp.");
+    static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+
+    // The program's manager: Avahi, the user's full name.
+    static std::shared_ptr<DyNetManager> sharedManager();
+
+    DyNetManager(std::shared_ptr<platform::ServiceDiscovery> discovery, const QString& userFullName);
+    ~DyNetManager() override;
+    QString className() const override { return QStringLiteral("DyNetManager"); }
+
+    // Listens, publishes and browses (creating what is missing).
+    void startService();
+    // Makes the listener, the service and the browser, each when missing;
+    // false when the listener cannot be made.
+    bool createService(const QString& userName);
+    // Stops publishing, listening and browsing; the list of found services stays.
+    void stopService();
+    void stopListening();
+
+    // ---- ::DyNetManager
+    void sendDictionary(const QVariantMap& dictionary) override;
+    void broadcastDictionary(const QVariantMap& dictionary, const platform::ServiceDiscovery::Service& service);
+
+    // The services of the type found so far, this copy's own among them.
+    const std::vector<platform::ServiceDiscovery::Service>& services() const { return m_services; }
+    // The name this copy's service is published under; empty when it is not.
+    QString publishedName() const;
+    quint16 port() const { return m_server ? m_server->port() : 0; }
+    const QString& userName() const { return m_userName; }
+
+    // Time limits in milliseconds: resolving, connecting and writing one
+    // message, and a silent peer.
+    void setTimeLimits(int resolveMilliseconds, int sendMilliseconds, int silenceMilliseconds);
+
+    // ---- TCPServerConnectionDelegate
+    void TCPServerDidReceiveConnection(TCPServer& server, const QHostAddress& peer, std::unique_ptr<QTcpSocket> connection) override;
+
+private:
+    void deliver(const QByteArray& message, const platform::ServiceDiscovery::Address& address, const QString& serviceName);
+    void calendarConnectionClosed(DyCalendarStream& stream, const QByteArray* message, const QString& failure);
+
+    std::shared_ptr<platform::ServiceDiscovery> m_discovery;
+    QString m_userName;
+    std::unique_ptr<TCPServer> m_server;
+    std::unique_ptr<platform::ServiceDiscovery::Publication> m_publication;
+    std::unique_ptr<platform::ServiceDiscovery::Browsing> m_browsing;
+    std::vector<platform::ServiceDiscovery::Service> m_services;
+    std::map<DyCalendarStream*, std::unique_ptr<DyCalendarStream>> m_streams;
+    int m_resolveMilliseconds = 5000;
+    int m_sendMilliseconds = 5000;
+    int m_silenceMilliseconds = 10000;
+};
+
+} // namespace Sharing

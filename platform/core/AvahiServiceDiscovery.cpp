@@ -1,0 +1,359 @@
+#include "platform/core/AvahiServiceDiscovery.h"
+
+#include "platform/core/Log.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/alternative.h>
+#include <avahi-common/error.h>
+#include <avahi-common/malloc.h>
+#include <avahi-common/timeval.h>
+
+#include <map>
+#include <set>
+
+// ---- Avahi's poll interface on Qt's event loop
+
+struct AvahiWatch {
+    int fd;
+    AvahiWatchEvent wanted;
+    AvahiWatchEvent happened = AvahiWatchEvent(0);
+    AvahiWatchCallback callback;
+    void* user;
+    std::unique_ptr<QSocketNotifier> read, write;
+};
+
+struct AvahiTimeout {
+    AvahiTimeoutCallback callback;
+    void* user;
+    QTimer timer;
+};
+
+namespace {
+
+void armWatch(AvahiWatch* w)
+{
+    auto fire = [w](AvahiWatchEvent event) {
+        w->happened = event;
+        w->callback(w, w->fd, event, w->user);
+        w->happened = AvahiWatchEvent(0);
+    };
+    w->read.reset();
+    w->write.reset();
+    if (w->wanted & AVAHI_WATCH_IN) {
+        w->read = std::make_unique<QSocketNotifier>(w->fd, QSocketNotifier::Read);
+        QObject::connect(w->read.get(), &QSocketNotifier::activated, [fire] { fire(AVAHI_WATCH_IN); });
+    }
+    if (w->wanted & AVAHI_WATCH_OUT) {
+        w->write = std::make_unique<QSocketNotifier>(w->fd, QSocketNotifier::Write);
+        QObject::connect(w->write.get(), &QSocketNotifier::activated, [fire] { fire(AVAHI_WATCH_OUT); });
+    }
+}
+
+AvahiWatch* watchNew(const AvahiPoll*, int fd, AvahiWatchEvent event, AvahiWatchCallback callback, void* user)
+{
+    auto* w = new AvahiWatch{fd, event, AvahiWatchEvent(0), callback, user, nullptr, nullptr};
+    armWatch(w);
+    return w;
+}
+
+void watchUpdate(AvahiWatch* w, AvahiWatchEvent event)
+{
+    w->wanted = event;
+    armWatch(w);
+}
+
+AvahiWatchEvent watchGetEvents(AvahiWatch* w) { return w->happened; }
+
+void watchFree(AvahiWatch* w) { delete w; }
+
+void timeoutUpdate(AvahiTimeout* t, const struct timeval* tv)
+{
+    t->timer.stop();
+    if (!tv)
+        return;
+    const AvahiUsec usec = avahi_age(tv);
+    t->timer.start(usec >= 0 ? 0 : int(std::min<AvahiUsec>(-usec / 1000, 0x7fffffff)));
+}
+
+AvahiTimeout* timeoutNew(const AvahiPoll*, const struct timeval* tv, AvahiTimeoutCallback callback, void* user)
+{
+    auto* t = new AvahiTimeout;
+    t->callback = callback;
+    t->user = user;
+    t->timer.setSingleShot(true);
+    QObject::connect(&t->timer, &QTimer::timeout, [t] { t->callback(t, t->user); });
+    timeoutUpdate(t, tv);
+    return t;
+}
+
+void timeoutFree(AvahiTimeout* t) { delete t; }
+
+const AvahiPoll* qtPoll()
+{
+    static const AvahiPoll poll = {nullptr, watchNew, watchUpdate, watchGetEvents, watchFree, timeoutNew, timeoutUpdate, timeoutFree};
+    return &poll;
+}
+
+// Avahi names types without the trailing dot.
+QByteArray avahiType(const QString& type)
+{
+    QString t = type;
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t.toUtf8();
+}
+
+QByteArray avahiDomain(const QString& domain) { return domain.isEmpty() ? QByteArray() : domain.toUtf8(); }
+const char* orNull(const QByteArray& text) { return text.isEmpty() ? nullptr : text.constData(); }
+
+QString lastError(AvahiClient* client) { return QString::fromUtf8(avahi_strerror(avahi_client_errno(client))); }
+
+} // namespace
+
+namespace platform {
+
+struct AvahiServiceDiscovery::Private {
+    AvahiClient* client = nullptr;
+    bool running = false;
+};
+
+AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
+{
+    int error = 0;
+    d->client = avahi_client_new(
+        qtPoll(), AVAHI_CLIENT_NO_FAIL,
+        [](AvahiClient*, AvahiClientState state, void* user) {
+            auto* p = static_cast<Private*>(user);
+            p->running = state == AVAHI_CLIENT_S_RUNNING;
+        },
+        d.get(), &error);
+    if (!d->client)
+        log(QStringLiteral("service discovery: no Avahi client: %1").arg(QString::fromUtf8(avahi_strerror(error))));
+}
+
+AvahiServiceDiscovery::~AvahiServiceDiscovery()
+{
+    if (d->client)
+        avahi_client_free(d->client);
+}
+
+bool AvahiServiceDiscovery::isRunning() const { return d->client && avahi_client_get_state(d->client) == AVAHI_CLIENT_S_RUNNING; }
+
+// ---- Publishing
+
+namespace {
+
+class AvahiPublication : public ServiceDiscovery::Publication {
+public:
+    AvahiClient* client;
+    AvahiEntryGroup* group = nullptr;
+    ServiceDiscovery::Service service;
+    quint16 port;
+    QMap<QString, QString> txt;
+    ServiceDiscovery::PublishCallbacks callbacks;
+
+    ~AvahiPublication() override
+    {
+        if (group)
+            avahi_entry_group_free(group);
+    }
+    QString name() const override { return service.name; }
+
+    bool add()
+    {
+        AvahiStringList* list = nullptr;
+        for (auto i = txt.cbegin(); i != txt.cend(); ++i)
+            list = avahi_string_list_add_pair(list, i.key().toUtf8().constData(), i.value().toUtf8().constData());
+        const QByteArray name = service.name.toUtf8(), type = avahiType(service.type), domain = avahiDomain(service.domain);
+        const int result = avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                                                name.constData(), type.constData(), orNull(domain), nullptr, port, list);
+        avahi_string_list_free(list);
+        if (result < 0 || avahi_entry_group_commit(group) < 0) {
+            const QString reason = QString::fromUtf8(avahi_strerror(result < 0 ? result : avahi_client_errno(client)));
+            log(QStringLiteral("service discovery: cannot publish %1: %2").arg(service.name, reason));
+            if (callbacks.didNotPublish)
+                callbacks.didNotPublish(reason);
+            return false;
+        }
+        return true;
+    }
+
+    static void changed(AvahiEntryGroup* g, AvahiEntryGroupState state, void* user)
+    {
+        auto* p = static_cast<AvahiPublication*>(user);
+        p->group = g;
+        if (state == AVAHI_ENTRY_GROUP_ESTABLISHED) {
+            if (p->callbacks.didPublish)
+                p->callbacks.didPublish(p->service.name);
+        } else if (state == AVAHI_ENTRY_GROUP_COLLISION) {
+            // Taken on the network: publish again under Avahi's alternative.
+            char* alternative = avahi_alternative_service_name(p->service.name.toUtf8().constData());
+            const QString old = p->service.name;
+            p->service.name = QString::fromUtf8(alternative);
+            avahi_free(alternative);
+            log(QStringLiteral("service discovery: the name %1 is taken; publishing as %2").arg(old, p->service.name));
+            if (p->callbacks.didRename)
+                p->callbacks.didRename(old, p->service.name);
+            avahi_entry_group_reset(g);
+            p->add();
+        } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
+            const QString reason = lastError(avahi_entry_group_get_client(g));
+            log(QStringLiteral("service discovery: publishing %1 failed: %2").arg(p->service.name, reason));
+            if (p->callbacks.didNotPublish)
+                p->callbacks.didNotPublish(reason);
+        }
+    }
+};
+
+class AvahiBrowsing : public ServiceDiscovery::Browsing {
+public:
+    AvahiServiceBrowser* browser = nullptr;
+    ServiceDiscovery::BrowseCallbacks callbacks;
+    // A service is announced once per interface and protocol; it is found
+    // with the first and removed with the last.
+    std::map<std::tuple<QString, QString, QString>, int> seen;
+
+    ~AvahiBrowsing() override
+    {
+        if (browser)
+            avahi_service_browser_free(browser);
+    }
+
+    static void changed(AvahiServiceBrowser*, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char* name, const char* type,
+                        const char* domain, AvahiLookupResultFlags, void* user)
+    {
+        auto* b = static_cast<AvahiBrowsing*>(user);
+        if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+            return;
+        ServiceDiscovery::Service service{QString::fromUtf8(name), QString::fromUtf8(type) + QLatin1Char('.'), QString::fromUtf8(domain)};
+        if (service.domain == u"local")
+            service.domain.clear();
+        const auto key = std::make_tuple(service.name, service.type, service.domain);
+        int& count = b->seen[key];
+        if (event == AVAHI_BROWSER_NEW) {
+            if (count++ == 0 && b->callbacks.didFind)
+                b->callbacks.didFind(service);
+        } else if (count > 0 && --count == 0) {
+            b->seen.erase(key);
+            if (b->callbacks.didRemove)
+                b->callbacks.didRemove(service);
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ServiceDiscovery::Publication> AvahiServiceDiscovery::publish(const Service& service, quint16 port,
+                                                                              const QMap<QString, QString>& txt, PublishCallbacks callbacks)
+{
+    if (!d->client)
+        return nullptr;
+    auto publication = std::make_unique<AvahiPublication>();
+    publication->client = d->client;
+    publication->service = service;
+    publication->port = port;
+    publication->txt = txt;
+    publication->callbacks = std::move(callbacks);
+    publication->group = avahi_entry_group_new(d->client, &AvahiPublication::changed, publication.get());
+    if (!publication->group) {
+        log(QStringLiteral("service discovery: cannot publish %1: %2").arg(service.name, lastError(d->client)));
+        return nullptr;
+    }
+    if (!publication->add())
+        return nullptr;
+    return publication;
+}
+
+std::unique_ptr<ServiceDiscovery::Browsing> AvahiServiceDiscovery::browse(const QString& type, const QString& domain, BrowseCallbacks callbacks)
+{
+    if (!d->client)
+        return nullptr;
+    auto browsing = std::make_unique<AvahiBrowsing>();
+    browsing->callbacks = std::move(callbacks);
+    const QByteArray t = avahiType(type), dom = avahiDomain(domain);
+    browsing->browser = avahi_service_browser_new(d->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, t.constData(), orNull(dom),
+                                                  AvahiLookupFlags(0), &AvahiBrowsing::changed, browsing.get());
+    if (!browsing->browser)
+        log(QStringLiteral("service discovery: cannot browse for %1: %2").arg(type, lastError(d->client)));
+    return browsing;
+}
+
+// ---- Resolving
+
+namespace {
+
+struct Resolution {
+    AvahiServiceResolver* resolver = nullptr;
+    QTimer timer;
+    std::function<void(std::optional<ServiceDiscovery::Address>)> done;
+
+    // Ends the resolution once: the answer later on the loop, then the object goes.
+    void finish(std::optional<ServiceDiscovery::Address> address)
+    {
+        if (resolver) {
+            avahi_service_resolver_free(resolver);
+            resolver = nullptr;
+        }
+        timer.stop();
+        auto callback = std::move(done);
+        QTimer::singleShot(0, [callback, address] { callback(address); });
+        QTimer::singleShot(0, [this] { delete this; });
+    }
+
+    static void found(AvahiServiceResolver*, AvahiIfIndex interface, AvahiProtocol, AvahiResolverEvent event, const char*, const char*,
+                      const char*, const char*, const AvahiAddress* address, uint16_t port, AvahiStringList* txt,
+                      AvahiLookupResultFlags, void* user)
+    {
+        auto* r = static_cast<Resolution*>(user);
+        if (!r->resolver)
+            return;
+        if (event != AVAHI_RESOLVER_FOUND || !address) {
+            r->finish(std::nullopt);
+            return;
+        }
+        char text[AVAHI_ADDRESS_STR_MAX];
+        avahi_address_snprint(text, sizeof text, address);
+        ServiceDiscovery::Address a;
+        a.host = QString::fromLatin1(text);
+        if (address->proto == AVAHI_PROTO_INET6 && a.host.startsWith(QStringLiteral("fe80:")))
+            a.host += QLatin1Char('%') + QString::number(interface);
+        a.port = port;
+        for (AvahiStringList* i = txt; i; i = avahi_string_list_get_next(i)) {
+            char* key = nullptr;
+            char* value = nullptr;
+            if (avahi_string_list_get_pair(i, &key, &value, nullptr) == 0) {
+                a.txt.insert(QString::fromUtf8(key), value ? QString::fromUtf8(value) : QString());
+                avahi_free(key);
+                avahi_free(value);
+            }
+        }
+        r->finish(a);
+    }
+};
+
+} // namespace
+
+void AvahiServiceDiscovery::resolve(const Service& service, int timeoutMilliseconds, std::function<void(std::optional<Address>)> done)
+{
+    auto* r = new Resolution;
+    r->done = std::move(done);
+    if (d->client) {
+        const QByteArray name = service.name.toUtf8(), type = avahiType(service.type), domain = avahiDomain(service.domain);
+        r->resolver = avahi_service_resolver_new(d->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, name.constData(), type.constData(),
+                                                 orNull(domain), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), &Resolution::found, r);
+    }
+    if (!r->resolver) {
+        r->finish(std::nullopt);
+        return;
+    }
+    r->timer.setSingleShot(true);
+    QObject::connect(&r->timer, &QTimer::timeout, [r] { r->finish(std::nullopt); });
+    r->timer.start(timeoutMilliseconds);
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/ServiceDiscovery.h"
+
+namespace platform {
+
+// Service discovery through the Avahi daemon (libavahi-client), its events
+// taken on Qt's event loop. Without a daemon (no system bus, no Avahi)
+// nothing is published or found, with a log line; the client keeps waiting
+// for a daemon that starts later. A name collision publishes again under
+// Avahi's alternative name. Main thread only.
+class AvahiServiceDiscovery : public ServiceDiscovery {
+public:
+    AvahiServiceDiscovery();
+    ~AvahiServiceDiscovery() override;
+
+    // Whether the daemon answers now.
+    bool isRunning() const;
+
+    std::unique_ptr<Publication> publish(const Service& service, quint16 port, const QMap<QString, QString>& txt,
+                                         PublishCallbacks callbacks) override;
+    std::unique_ptr<Browsing> browse(const QString& type, const QString& domain, BrowseCallbacks callbacks) override;
+    void resolve(const Service& service, int timeoutMilliseconds, std::function<void(std::optional<Address>)> done) override;
+
+    struct Private;
+
+private:
+    std::shared_ptr<Private> d;
+};
+
+} // namespace platform

@@ -1,0 +1,175 @@
+#include "daybrook/interchange/sharing/DyNetManager.h"
+
+#include "support/EventLoop.h"
+
+#include "platform/core/LoopbackServiceRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PropertyList.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::ServiceDiscovery;
+using Sharing::DyNetManager;
+
+struct Notice {
+    platform::ObjectRef sender;
+    QVariantMap userInfo;
+};
+
+class DyNetManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::NotificationCenter::defaultCenter().addObserver(observer, QStringLiteral("CalendarNeedsRefetch"), QVariant(),
+                                                                   [this](const platform::Notification& n) {
+                                                                       notices.push_back({n.objectRef(), n.userInfo});
+                                                                   });
+        for (const auto& manager : {ann, bob}) {
+            manager->setTimeLimits(1000, 1000, 300);
+            manager->startService();
+        }
+        ASSERT_TRUE(runUntil([&] { return ann->services().size() == 2 && bob->services().size() == 2; }));
+    }
+    void TearDown() override
+    {
+        ann->stopService();
+        bob->stopService();
+    }
+    int ignoredLines() const
+    {
+        return int(std::count_if(log.lines().begin(), log.lines().end(),
+                                 [](const QString& l) { return l.contains(QStringLiteral("ignored a notice")); }));
+    }
+
+    platform::LogCapture log;
+    std::shared_ptr<ServiceDiscovery> registry = std::make_shared<platform::LoopbackServiceRegistry>();
+    std::shared_ptr<DyNetManager> ann = std::make_shared<DyNetManager>(registry, QStringLiteral("Ann Example"));
+    std::shared_ptr<DyNetManager> bob = std::make_shared<DyNetManager>(registry, QStringLiteral("Bob Example"));
+    std::shared_ptr<int> observer = std::make_shared<int>(0);
+    std::vector<Notice> notices;
+    const QVariantMap change{{"publishingURL", "http://dav.test/cal/home.ics"}, {"publicName", "Home%20Team"}};
+};
+
+TEST_F(DyNetManagerTest, ANoticeReachesThePeerAndComesBackToItsSender)
+{
+    EXPECT_EQ(ann->publishedName(), QStringLiteral("Calendars from Ann Example"));
+    ann->sendDictionary(change);
+    ASSERT_TRUE(runUntil([&] { return notices.size() == 2; }));
+    const QVariantMap expected{{"publishingURL", "http://dav.test/cal/home.ics"}, {"publicName", "Home%20Team"}, {"User", "Ann Example"}};
+    int fromBob = 0, fromAnn = 0;
+    for (const Notice& n : notices) {
+        EXPECT_EQ(n.userInfo, expected);
+        fromBob += n.sender == bob;
+        fromAnn += n.sender == ann;
+    }
+    EXPECT_EQ(fromBob, 1);
+    EXPECT_EQ(fromAnn, 1); // its own, which its windows ignore by "User"
+}
+
+TEST_F(DyNetManagerTest, ServicesRemovedInOneBatchAllLeaveTheList)
+{
+    std::vector<std::unique_ptr<ServiceDiscovery::Publication>> peers;
+    for (int i = 0; i < 3; ++i)
+        peers.push_back(registry->publish({QStringLiteral("Calendars from Peer %1").arg(i), DyNetManager::kServiceType, QString()}, 9,
+                                          {}, {}));
+    ASSERT_TRUE(runUntil([&] { return ann->services().size() == 5; }));
+    peers.clear();
+    ASSERT_TRUE(runUntil([&] { return ann->services().size() == 2; }));
+    EXPECT_EQ(bob->services().size(), 2u);
+}
+
+TEST_F(DyNetManagerTest, ANameTakenOnTheNetworkIsPublishedUnderAnotherOne)
+{
+    auto twin = std::make_shared<DyNetManager>(registry, QStringLiteral("Ann Example"));
+    twin->startService();
+    ASSERT_TRUE(runUntil([&] { return ann->services().size() == 3; }));
+    EXPECT_EQ(twin->publishedName(), QStringLiteral("Calendars from Ann Example (2)"));
+    twin->stopService();
+}
+
+QByteArray message(const QVariantMap& dictionary) { return platform::PropertyList::dataFromPropertyList(dictionary); }
+
+TEST_F(DyNetManagerTest, BadPeersAreIgnoredWithOneLineEachAndTheNextPeerIsServed)
+{
+    const QByteArray good = message({{"publishingURL", "http://dav.test/a.ics"}, {"publicName", "A"}, {"User", "Peer"}});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool keepOpen;
+    } cases[] = {
+        {"connect and close", QByteArray(), false},
+        {"text that is no property list", "hello, this is not a property list", false},
+        {"1 MB of data", QByteArray(1 << 20, 'x'), false},
+        {"half a message then silence", good.left(good.size() / 2), true},
+        {"a value that is no text", message({{"publishingURL", 42}, {"publicName", "A"}, {"User", "Peer"}}), false},
+        {"a list instead of a dictionary", platform::PropertyList::dataFromPropertyList(QVariantList{"a"}), false},
+    };
+    for (const auto& c : cases) {
+        const int before = ignoredLines();
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, bob->port());
+        ASSERT_TRUE(peer.waitForConnected(5000)) << c.name;
+        peer.write(c.bytes);
+        if (!c.keepOpen)
+            peer.disconnectFromHost();
+        ASSERT_TRUE(runUntil([&] { return ignoredLines() > before; })) << c.name;
+        runUntil([] { return false; }, 50);
+        EXPECT_EQ(ignoredLines(), before + 1) << c.name;
+        EXPECT_TRUE(notices.empty()) << c.name;
+
+        QTcpSocket next;
+        next.connectToHost(QHostAddress::LocalHost, bob->port());
+        ASSERT_TRUE(next.waitForConnected(5000));
+        next.write(good);
+        next.disconnectFromHost();
+        ASSERT_TRUE(runUntil([&] { return notices.size() == 1; })) << c.name;
+        EXPECT_EQ(notices[0].userInfo.value("User").toString(), QStringLiteral("Peer"));
+        notices.clear();
+    }
+}
+
+TEST_F(DyNetManagerTest, APeerThatNeverAcceptsDoesNotHoldUpTheSender)
+{
+    // A listener whose backlog is full: further connections are not taken.
+    const int stuck = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(stuck, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(stuck, 0), 0);
+    ::getsockname(stuck, reinterpret_cast<sockaddr*>(&address), &size);
+    const quint16 stuckPort = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, stuckPort);
+    }
+    auto stuckService = registry->publish({QStringLiteral("Calendars from Stuck"), DyNetManager::kServiceType, QString()}, stuckPort, {}, {});
+    ASSERT_TRUE(runUntil([&] { return ann->services().size() == 3; }));
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    ann->sendDictionary(change);
+    ASSERT_TRUE(runUntil([&] {
+        return std::any_of(notices.begin(), notices.end(), [&](const Notice& n) { return n.sender == bob; });
+    }));
+    const int ticksWhenBobHeard = ticks;
+    // The stuck peer is given up within the send limit while the loop runs on.
+    EXPECT_TRUE(runUntil([&] { return log.contains(QStringLiteral("Calendars from Stuck")); }, 10000));
+    EXPECT_GT(ticks, ticksWhenBobHeard);
+    ::close(stuck);
+}
+
+} // namespace
