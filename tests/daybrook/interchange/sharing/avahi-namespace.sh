@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs inside "unshare --net --mount": a private network whose loopback
+# carries multicast, a private system bus, avahi-daemon on it, and two copies
+# of the sharing (PEER) that must exchange a notice. FOLDER is a private
+# temporary folder. Exit 77 (with the reason) when the set-up cannot be made.
+set -u
+PEER="$1"; FOLDER="$2"
+skip() { echo "SKIP: $*"; exit 77; }
+ip link set lo up 2>/dev/null && ip link set lo multicast on 2>/dev/null || skip "cannot give the loopback multicast"
+mkdir -p /run/avahi-daemon && mount -t tmpfs tmpfs /run/avahi-daemon 2>/dev/null || skip "cannot mount a private /run/avahi-daemon"
+cat > "$FOLDER/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$FOLDER/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="org.freedesktop.Avahi"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+CONF
+cat > "$FOLDER/avahi.conf" <<CONF
+[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+ratelimit-interval-usec=0
+enable-dbus=yes
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-hinfo=no
+publish-workstation=no
+CONF
+dbus-daemon --config-file="$FOLDER/bus.conf" --nofork > "$FOLDER/bus.log" 2>&1 &
+BUS=$!
+for _ in $(seq 100); do [ -S "$FOLDER/system_bus_socket" ] && break; sleep 0.1; done
+[ -S "$FOLDER/system_bus_socket" ] || { kill "$BUS"; wait "$BUS"; skip "dbus-daemon did not start"; }
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$FOLDER/system_bus_socket"
+avahi-daemon -f "$FOLDER/avahi.conf" --no-drop-root --no-chroot --no-rlimits > "$FOLDER/avahi.log" 2>&1 &
+AVAHI=$!
+cleanup() { kill "$AVAHI" "$BUS" 2>/dev/null; wait "$AVAHI" "$BUS" 2>/dev/null; }
+trap cleanup EXIT
+for _ in $(seq 100); do grep -q "Server startup complete" "$FOLDER/avahi.log" && break; sleep 0.1; done
+grep -q "Server startup complete" "$FOLDER/avahi.log" || { cat "$FOLDER/avahi.log"; skip "avahi-daemon did not start"; }
+"$PEER" "Bob Example" listen & BOB=$!
+"$PEER" "Ann Example" send & ANN=$!
+wait "$BOB"; BOBRESULT=$?
+wait "$ANN"; ANNRESULT=$?
+echo "bob=$BOBRESULT ann=$ANNRESULT"
+[ "$BOBRESULT" = 0 ] && [ "$ANNRESULT" = 0 ]
