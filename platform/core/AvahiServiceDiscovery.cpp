@@ -1,6 +1,7 @@
 #include "platform/core/AvahiServiceDiscovery.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -116,10 +117,15 @@ QString lastError(AvahiClient* client) { return QString::fromUtf8(avahi_strerror
 } // namespace
 
 namespace platform {
+namespace {
+struct Resolution;
+void freePendingResolutions(AvahiServiceDiscovery::Private& p);
+} // namespace
 
 struct AvahiServiceDiscovery::Private {
     AvahiClient* client = nullptr;
     bool running = false;
+    std::set<Resolution*> resolutions; // pending; freed with the client at the latest
 };
 
 AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
@@ -138,6 +144,7 @@ AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
 
 AvahiServiceDiscovery::~AvahiServiceDiscovery()
 {
+    freePendingResolutions(*d);
     if (d->client)
         avahi_client_free(d->client);
 }
@@ -288,21 +295,34 @@ std::unique_ptr<ServiceDiscovery::Browsing> AvahiServiceDiscovery::browse(const 
 namespace {
 
 struct Resolution {
+    std::weak_ptr<AvahiServiceDiscovery::Private> owner;
     AvahiServiceResolver* resolver = nullptr;
     QTimer timer;
     std::function<void(std::optional<ServiceDiscovery::Address>)> done;
 
-    // Ends the resolution once: the answer later on the loop, then the object goes.
-    void finish(std::optional<ServiceDiscovery::Address> address)
+    void freeResolver()
     {
         if (resolver) {
             avahi_service_resolver_free(resolver);
             resolver = nullptr;
         }
         timer.stop();
+    }
+    // Ends the resolution once: the answer comes on the next pass of the
+    // loop, and the object goes then (it may be inside its own callback now).
+    void finish(std::optional<ServiceDiscovery::Address> address)
+    {
+        freeResolver();
         auto callback = std::move(done);
-        QTimer::singleShot(0, [callback, address] { callback(address); });
-        QTimer::singleShot(0, [this] { delete this; });
+        const std::weak_ptr<AvahiServiceDiscovery::Private> weakOwner = owner;
+        performOnMainThread([this, weakOwner, callback, address] {
+            if (const auto o = weakOwner.lock()) {
+                o->resolutions.erase(this);
+                delete this;
+            }
+            if (callback)
+                callback(address);
+        });
     }
 
     static void found(AvahiServiceResolver*, AvahiIfIndex interface, AvahiProtocol, AvahiResolverEvent event, const char*, const char*,
@@ -336,12 +356,23 @@ struct Resolution {
     }
 };
 
+void freePendingResolutions(AvahiServiceDiscovery::Private& p)
+{
+    for (Resolution* r : p.resolutions) {
+        r->freeResolver();
+        delete r;
+    }
+    p.resolutions.clear();
+}
+
 } // namespace
 
 void AvahiServiceDiscovery::resolve(const Service& service, int timeoutMilliseconds, std::function<void(std::optional<Address>)> done)
 {
     auto* r = new Resolution;
+    r->owner = d;
     r->done = std::move(done);
+    d->resolutions.insert(r);
     if (d->client) {
         const QByteArray name = service.name.toUtf8(), type = avahiType(service.type), domain = avahiDomain(service.domain);
         r->resolver = avahi_service_resolver_new(d->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, name.constData(), type.constData(),
