@@ -7,6 +7,7 @@
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
 #include "daybrook/model/DyFolderSettings.h"
+#include "daybrook/model/EventDisplayDateExtensions.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
@@ -707,10 +708,12 @@ void DyCalendarManager::failLoading(const QUrl& url, const QString& reason)
     }
     post(DyURLDidFailedLoading, url, group ? group->dictionary() : QVariantMap());
     if (!fallback.isValid() && unreported) {
-        const QString title = QStringLiteral("Loading URL failed");
-        const QString message = QStringLiteral("Can't load data from URL: %1\nReason: %2").arg(loggedURL(url), reason);
+        using EventDisplayDateExtensions::localizedText;
+        const QString title = localizedText(QStringLiteral("Loading URL failed"));
+        const QString message = EventDisplayDateExtensions::formatText(
+            localizedText(QStringLiteral("Can't load data from URL: %@\nReason: %@")), {loggedURL(url), reason});
         if (const auto presenter = DyAlertPresenter::sharedPresenter())
-            presenter->showInformationalAlert(title, message, QStringLiteral("Ok"));
+            presenter->showInformationalAlert(title, message, localizedText(QStringLiteral("Ok")));
         else
             platform::log(title + QStringLiteral(": ") + message);
     }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "daybrook/model/DyCalendarDocument.h"
+#include "platform/core/CalendarDate.h"
 #include "platform/core/InstalledService.h"
 
 #include <QString>
 #include <QUrl>
 #include <memory>
 
-// The application's document controller as the calendar tree uses it:
-// opening the document of a calendar. The application installs its
+// The application's document controller as the calendar tree and the
+// application use it: opening the document of a calendar, and moving every
+// open document to another day. The application installs its
 // controller at start; without one, sharedDocumentController answers nothing
 // and no document is opened.
 class DyDocumentControllerSupport {
@@ -29,4 +31,7 @@ public:
     virtual DyCalendarDocumentRef openDocumentWithContentsOfURL(const QUrl& url, bool display) = 0;
     // Makes a document of the type from the URL without adding or showing it.
     virtual DyCalendarDocumentRef makeDocumentWithContentsOfURL(const QUrl& url, const QString& type) = 0;
+    // Refetches the day of the date in every open document's calendar model
+    // (none: only the shown ranges) and redraws the documents.
+    virtual void updateModelsForDate(const std::optional<platform::CalendarDate>& date) = 0;
 };

@@ -5,8 +5,9 @@
 #include <QVariantMap>
 #include <memory>
 
-// The local-network manager as the calendar model uses it: announcing a
-// changed shared calendar to the peers. The sharing layer installs the real
+// The local-network manager as the calendar model and the application use
+// it: announcing a changed shared calendar to the peers, and publishing the
+// service while the application runs. The sharing layer installs the real
 // manager; without one, sharedManager answers nothing and nothing is sent.
 class DyNetManager {
 public:
@@ -20,4 +21,8 @@ public:
 
     // Sends the dictionary (with "User" added) to every peer but this one.
     virtual void sendDictionary(const QVariantMap& dictionary) = 0;
+    // Publishes this copy's service and accepts peers (at start-up), and
+    // stops both (at termination).
+    virtual void startService() = 0;
+    virtual void stopService() = 0;
 };

@@ -5,35 +5,11 @@
 #include "DyFoundation/MonthUtilities.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
 #include "platform/core/LocaleInfo.h"
-
-#include <QHash>
+#include "platform/core/StringsTable.h"
 
 namespace EventDisplayDateExtensions {
 
-namespace {
-
-// The English texts whose value differs from their key. The values used as
-// formats with an argument escape their calendar directives ("%%a").
-const QHash<QString, QString>& englishTable()
-{
-    static const QHash<QString, QString> table = {
-        {u"%A, the %e. of %B"_qs, u"%A, %B %e"_qs},
-        {u"%A, the %e. of %B %Y"_qs, u"%A, %B %e, %Y"_qs},
-        {u"%e'th of month"_qs, u"%b %e"_qs},
-        {u"for %A, the %e. of %B %Y at %H:%M%p"_qs, u"for %A, %B %e, %Y at %H:%M"_qs},
-        {u"%A, the %e. of %B %Y, at %H:%M:%S%p"_qs, u"%A, %B %e, %Y, at %H:%M:%S"_qs},
-        {u"%a, %d.%m.%y"_qs, u"%%a, %@"_qs},
-        {u"%a, %d.%m.%y, at %H:%M%p"_qs, u"%%a, %@, at %%H:%%M"_qs},
-        {u"Banner"_qs, u"All-day %@"_qs},
-        {u"ToDo"_qs, u"To Do"_qs},
-        {u"Language"_qs, u"en"_qs},
-    };
-    return table;
-}
-
-} // namespace
-
-QString localizedText(const QString& key) { return englishTable().value(key, key); }
+QString localizedText(const QString& key) { return platform::StringsTable::localizedString(key); }
 
 QString formatText(const QString& format, const QStringList& arguments)
 {

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // The texts of dates and durations that the application shows about items.
-// Texts are looked up by their English key in the application's string
-// table; a key without an entry stands for itself.
+// Texts are looked up by their English key in the application's strings
+// table "Localizable" (resources/<language>.lproj/Localizable.strings); a key
+// without an entry stands for itself.
 namespace EventDisplayDateExtensions {
 
 using platform::CalendarDate;

@@ -1,6 +1,7 @@
 #include "platform/core/URLLoading.h"
 
 #include "platform/core/MainThread.h"
+#include "platform/core/URLHandle.h"
 
 #include <atomic>
 #include <optional>
@@ -66,6 +67,8 @@ std::shared_ptr<URLLoading> URLLoading::start(const HTTPClient::Request& request
             });
         };
     state->client = std::move(client);
+    // A registered URL handle may fetch another URL; the client hears the one it asked for.
+    transfer.url = URLHandle::urlToLoad(request.url);
     std::thread([state, transfer] {
         const HTTPClient::Response response = HTTPClient::perform(transfer);
         performOnMainThread([state, response] {

@@ -11,7 +11,8 @@
 namespace platform {
 
 // An asynchronous load of one http or https URL, without any cache, over
-// HTTPClient on a thread of its own. The client's callbacks arrive on the
+// HTTPClient on a thread of its own. A URL handle class registered for the
+// URL (URLHandle.h) names the URL that is fetched in its place. The client's callbacks arrive on the
 // main thread, in order: the bytes of the answer (once, when there are any),
 // then the finish; or only the failure with its reason (no answer, a time-out,
 // an answer whose status is not 2xx). Every load ends with exactly one of

@@ -291,6 +291,18 @@ QVariant UserDefaults::objectForKey(const QString& key) const
     return localeValue(key);
 }
 
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    std::lock_guard lock(d->mutex);
+    d->loadIfNeeded();
+    QVariantMap merged = d->registration;
+    for (auto it = d->application.cbegin(); it != d->application.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    for (auto it = d->volatileValues.cbegin(); it != d->volatileValues.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    return merged;
+}
+
 QString UserDefaults::stringForKey(const QString& key) const
 {
     const QVariant value = objectForKey(key);

@@ -61,6 +61,10 @@ public:
     QVariantList arrayForKey(const QString& key) const;
     QVariantMap dictionaryForKey(const QString& key) const;
 
+    // Every key the volatile, application and registration domains answer,
+    // with the value a read would give (the locale's global keys left out).
+    QVariantMap dictionaryRepresentation() const;
+
     // Writes to the application domain (saved at the next synchronize or at
     // exit). Storing nothing (an invalid QVariant) removes the key.
     void setObject(const QVariant& value, const QString& key);

@@ -172,6 +172,8 @@ public:
 class PeersDouble : public DyNetManager {
 public:
     void sendDictionary(const QVariantMap& dictionary) override { sent.push_back(dictionary); }
+    void startService() override {}
+    void stopService() override {}
     std::vector<QVariantMap> sent;
 };
 

@@ -58,6 +58,7 @@ public:
         calls.append(QStringLiteral("make %1 %2").arg(url.toString(), type));
         return std::make_shared<SessionDocument>(url.toString());
     }
+    void updateModelsForDate(const std::optional<platform::CalendarDate>&) override {}
     QStringList calls;
 };
 

@@ -60,6 +60,14 @@ TEST_F(UserDefaultsTest, VolatileThenApplicationThenRegistration)
     EXPECT_EQ(defaults->integerForKey("FocusEnd"), 18);
     EXPECT_FALSE(defaults->objectForKey("Missing").isValid());
 
+    // The merged view answers what a read would give.
+    defaults->setVolatileObject(1, "FocusStart");
+    const QVariantMap all = defaults->dictionaryRepresentation();
+    EXPECT_EQ(all.value("FocusStart"), QVariant(qlonglong(1)));
+    EXPECT_EQ(all.value("FocusEnd"), QVariant(qlonglong(18)));
+    EXPECT_FALSE(all.contains("NSMonthNameArray"));
+    defaults->removeVolatileObjectForKey("FocusStart");
+
     // Only the application domain reaches the disk.
     defaults->setObject("yes", "Written");
     defaults->setVolatileObject("transient", "NotWritten");

@@ -1,0 +1,406 @@
+#include "daybrook/app/ApplicationDelegate.h"
+
+#include "daybrook/app/ApplicationAlertPresenter.h"
+#include "daybrook/app/ApplicationExceptionHandler.h"
+#include "daybrook/app/ApplicationExtensions.h"
+#include "daybrook/app/DyGoToDateSupport.h"
+#include "daybrook/app/DyInspectorSupport.h"
+#include "daybrook/app/DyMessageWindowSupport.h"
+#include "daybrook/app/DyPlugInLoaderSupport.h"
+#include "daybrook/app/DyPreferencesSupport.h"
+#include "daybrook/app/DyScriptGetURLCommand.h"
+#include "daybrook/app/DyUpdateCheckSupport.h"
+#include "daybrook/app/DyiCalendarURLHandle.h"
+#include "daybrook/model/DyDocumentControllerSupport.h"
+#include "daybrook/model/DyDownloadSupport.h"
+#include "daybrook/model/DyNetManager.h"
+#include "DyFoundation/DayUtilities.h"
+#include "DyFoundation/UserDefaultTimeUtilities.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DesktopEntry.h"
+#include "platform/core/Folders.h"
+#include "platform/core/HelperProcess.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/PathText.h"
+#include "platform/core/StringsTable.h"
+#include "platform/core/URLText.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/core/Workspace.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using platform::PathText::stringByAppendingPathComponent;
+using platform::StringsTable::localizedString;
+
+namespace {
+
+const QString kVersion = QStringLiteral("Version");
+const QString kCheckedVersion = QStringLiteral("CheckedVersion");
+const QString kCurrentFontSize = QStringLiteral("CurrentFontSize");
+const QString kDisplayLoadMessage = QStringLiteral("DisplayLoadMessage");
+const QString kDesktopFileName = QStringLiteral("com.norwent.daybrook.desktop");
+// Helpers such as xdg-mime get this long to end.
+constexpr int kHelperTimeLimitMilliseconds = 10000;
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+// Writes the file unless it already holds exactly these bytes; false (and a
+// log line) when it could not be written.
+bool writeFileIfChanged(const QString& path, const QByteArray& bytes)
+{
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return true;
+    QString error;
+    if (platform::Folders::makePath(platform::PathText::stringByDeletingLastPathComponent(path), &error)
+        && platform::AtomicFile::writeFileAtomically(path, bytes, &error))
+        return true;
+    platform::log(QStringLiteral("can't write %1: %2").arg(path, error));
+    return false;
+}
+
+// Sets daybrook's desktop entry as the default handler of each scheme in
+// turn, then calls done.
+void setDefaultHandlers(QStringList schemes, std::function<void()> done)
+{
+    if (schemes.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    const QString scheme = schemes.takeFirst();
+    platform::HelperProcess::run(
+        QStringLiteral("xdg-mime"), {QStringLiteral("default"), kDesktopFileName, QStringLiteral("x-scheme-handler/") + scheme},
+        kHelperTimeLimitMilliseconds, [scheme, schemes, done](const platform::HelperProcess::Result& result) {
+            if (!result.succeeded())
+                platform::log(QStringLiteral("can't set default handler for URL scheme: %1 %2 (%3)")
+                                  .arg(scheme, ApplicationDelegate::kBundleIdentifier,
+                                       result.finished ? QStringLiteral("xdg-mime ended with %1").arg(result.exitCode)
+                                                       : result.error));
+            setDefaultHandlers(schemes, done);
+        });
+}
+
+} // namespace
+
+ApplicationDelegate::Environment ApplicationDelegate::programEnvironment()
+{
+    return {QCoreApplication::applicationFilePath(), &platform::Workspace::launchApplication};
+}
+
+void ApplicationDelegate::initialize()
+{
+    registerDefaults();
+    ApplicationExceptionHandler::install();
+    UserDefaultTimeUtilities::setLocalizedStringLookup(
+        [](const QString& key) { return platform::StringsTable::localizedString(key); });
+    DyAlertPresenter::setSharedPresenter(std::make_shared<ApplicationAlertPresenter>());
+}
+
+ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))
+{
+    registerAction(QStringLiteral("showInspectorPanelAction:"), [this](platform::Object*) { showInspectorPanelAction(); });
+    registerAction(QStringLiteral("showPreferences:"), [this](platform::Object*) { showPreferences(); });
+    registerAction(QStringLiteral("showGoToDate:"), [this](platform::Object*) { showGoToDate(); });
+    registerAction(QStringLiteral("checkForUpdates:"), [this](platform::Object*) { checkForUpdates(); });
+    registerAction(QStringLiteral("orderFrontStandardAboutPanel:"),
+                   [](platform::Object*) { ApplicationExtensions::orderFrontStandardAboutPanel(); });
+    registerAction(QStringLiteral("terminate:"), [](platform::Object*) { platform::ApplicationMain::terminate(0); });
+    platform::Application::setDelegateResponder(this);
+}
+
+ApplicationDelegate::~ApplicationDelegate()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (platform::Application::delegateResponder() == this)
+        platform::Application::setDelegateResponder(nullptr);
+    if (m_midnightTimer)
+        m_midnightTimer->invalidate();
+}
+
+// ---- Launch.
+
+void ApplicationDelegate::applicationWillFinishLaunching()
+{
+    for (const char* key : {"CurrentFontSize", "AlarmURL", "AlarmURLType", "AlarmURLAction", "AlarmURLValue"})
+        defaults().removeObjectForKey(QString::fromLatin1(key));
+    if (const auto loader = DyPlugInLoaderSupport::sharedLoader())
+        loader->loadAllBundles();
+    // Without a download plug-in, subscriptions load through the
+    // application's own handle.
+    if (!DyDownloadSupport::sharedDownloadManager())
+        DyiCalendarURLHandle::registerURLHandleClass();
+    takeCurrentDate();
+    migrateDefaultsForVersion();
+    createFolders();
+    if (const auto network = DyNetManager::sharedManager())
+        network->startService();
+}
+
+void ApplicationDelegate::takeCurrentDate()
+{
+    m_currentDate = platform::CalendarDate::now(platform::CalendarDate::defaultTimeZone());
+    scheduleMidnightTimer();
+}
+
+void ApplicationDelegate::migrateDefaultsForVersion()
+{
+    platform::UserDefaults& d = defaults();
+    const qlonglong version = d.integerForKey(kVersion);
+    d.setObject(false, QStringLiteral("UseThreadFetching"));
+    registerApplication();
+    if (version < ApplicationExtensions::kAppVersion) {
+        if (version < 2000) {
+            int removed = 0;
+            const QVariantMap all = d.dictionaryRepresentation();
+            for (auto it = all.cbegin(); it != all.cend(); ++it) {
+                if (it.key().startsWith(u"Layout ") || it.key().startsWith(u"NSWindow Frame ")) {
+                    d.removeObjectForKey(it.key());
+                    ++removed;
+                }
+            }
+            for (const char* key : {"NSToolbar Configuration CalendarToolbar", "NSToolbar Configuration InspectorToolbar",
+                                    "DefaultFontName", "DefaultFontSize"})
+                d.removeObjectForKey(QString::fromLatin1(key));
+            if (removed > 0)
+                platform::log(QStringLiteral("removed %1 entries from user defaults").arg(removed));
+        }
+        d.setObject(qlonglong(ApplicationExtensions::kAppVersion), kVersion);
+        d.setObject(qlonglong(ApplicationExtensions::kAppVersion), kCheckedVersion);
+        startUpChimer();
+    }
+    checkForUpdateInBackground(true, false);
+    // Another program (the agent, a second start) sees the settings now.
+    d.synchronize();
+}
+
+void ApplicationDelegate::registerApplication(std::function<void()> done)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString program = m_environment.programPath;
+    const QByteArray desktopEntry = platform::DesktopEntry::fileText({
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Name"), QStringLiteral("daybrook")},
+        {QStringLiteral("GenericName"), QStringLiteral("Calendar")},
+        {QStringLiteral("Comment"), QStringLiteral("Calendars, to-dos and notes")},
+        {QStringLiteral("Exec"), platform::DesktopEntry::execValue({program}, QStringLiteral("%U"))},
+        {QStringLiteral("Terminal"), QStringLiteral("false")},
+        {QStringLiteral("Categories"), QStringLiteral("Office;Calendar;")},
+        {QStringLiteral("MimeType"),
+         QStringLiteral("x-scheme-handler/webcal;x-scheme-handler/ical;text/calendar;text/x-vcalendar;")},
+        {QStringLiteral("DBusActivatable"), QStringLiteral("true")},
+    });
+    const QByteArray service = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n")
+                                   .arg(kBundleIdentifier, platform::DesktopEntry::quotedExecArgument(program))
+                                   .toUtf8();
+    writeFileIfChanged(dataHome + QStringLiteral("/applications/") + kDesktopFileName, desktopEntry);
+    writeFileIfChanged(dataHome + QStringLiteral("/dbus-1/services/") + kBundleIdentifier + QStringLiteral(".service"),
+                       service);
+    setDefaultHandlers({QStringLiteral("webcal"), QStringLiteral("ical")}, std::move(done));
+}
+
+void ApplicationDelegate::startUpChimer()
+{
+    const QString agent = stringByAppendingPathComponent(
+        platform::PathText::stringByDeletingLastPathComponent(m_environment.programPath), QStringLiteral("daybrookChimer"));
+    if (!QFileInfo(agent).isExecutable())
+        return;
+    QString error;
+    if (m_environment.launchApplication && !m_environment.launchApplication(agent, {}, &error))
+        platform::log(error);
+}
+
+void ApplicationDelegate::checkForUpdateInBackground(bool background, bool showWindow)
+{
+    const auto controller = DyUpdateCheckSupport::sharedUpdateCheckController();
+    if (!controller)
+        return;
+    controller->setCurrentVersion(ApplicationExtensions::kAppVersion);
+    // The product's site is a setting; without it the check has no address.
+    const QString host = defaults().stringForKey(QStringLiteral("UpdateCheckHost"));
+    controller->setVersionsURL(host.isEmpty() ? QUrl()
+                                              : platform::URLText::urlWithString(QStringLiteral("http://%1/files/versions.xml").arg(host)));
+    if (!background || showWindow)
+        controller->showWindow();
+    controller->checkForUpdateInBackground(background);
+}
+
+void ApplicationDelegate::createFolders()
+{
+    QStringList failed;
+    // A setting's folder: "~" expanded, links resolved; anything already
+    // there counts as existing.
+    const auto make = [&failed](const QString& text) {
+        QString path = platform::PathText::stringByExpandingTildeInPath(text);
+        const QFileInfo info(path);
+        if (info.exists())
+            return;
+        if (!platform::Folders::makePath(path))
+            failed += path;
+    };
+    platform::UserDefaults& d = defaults();
+    make(d.stringForKey(QStringLiteral("LibraryPath")));
+    if (const QString calendars = d.stringForKey(QStringLiteral("CalendarPath")); !calendars.isEmpty())
+        make(calendars);
+    const QString documents = d.stringForKey(QStringLiteral("DocumentPath"));
+    make(documents);
+    make(stringByAppendingPathComponent(documents, QStringLiteral("VCard")));
+    make(stringByAppendingPathComponent(documents, QStringLiteral("PrintTemplates")));
+    if (failed.isEmpty())
+        return;
+    platform::Alert::beginSheetModalForWindow({platform::Alert::Style::Critical,
+                                               localizedString(QStringLiteral("Can't create directories")),
+                                               failed.join(u'\n'),
+                                               {localizedString(QStringLiteral("Ok"))}},
+                                              nullptr);
+}
+
+void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
+{
+    for (const QString& text : urls) {
+        const QUrl url = platform::URLText::urlWithString(text);
+        if (!url.isValid()) {
+            platform::log(QStringLiteral("can't open %1: not a URL").arg(platform::URLText::stringWithoutUserInfo(text)));
+        } else if (!url.isLocalFile()) {
+            DyScriptGetURLCommand(text).performDefaultImplementation();
+        } else if (const auto controller = DyDocumentControllerSupport::sharedDocumentController()) {
+            controller->openDocumentWithContentsOfURL(url, true);
+        } else {
+            platform::log(QStringLiteral("no document controller: %1 not opened").arg(url.toLocalFile()));
+        }
+    }
+}
+
+void ApplicationDelegate::applicationDidFinishLaunching()
+{
+    const std::weak_ptr<ApplicationDelegate> weak = sharedAs<ApplicationDelegate>();
+    platform::NotificationCenter::defaultCenter().addObserver(sharedAs<ApplicationDelegate>(), kDisplayLoadMessage,
+                                                              QVariant(), [weak](const platform::Notification& n) {
+                                                                  if (const auto self = weak.lock())
+                                                                      self->displayLoadMessage(n);
+                                                              });
+}
+
+void ApplicationDelegate::displayLoadMessage(const platform::Notification& notification)
+{
+    const QVariantMap info = notification.objectDictionary();
+    const QUrl url = info.value(QStringLiteral("url")).toUrl();
+    const QString message = info.value(QStringLiteral("message")).toString();
+    platform::log(QStringLiteral("load message: %1\n%2").arg(platform::URLText::stringWithoutUserInfo(url), message));
+    // It may come from the loading thread; the window is shown on the main thread.
+    platform::performOnMainThread([url, message] {
+        if (const auto window = DyMessageWindowSupport::sharedMessageController())
+            window->showMessage(message, url);
+    });
+}
+
+// ---- The change of day.
+
+void ApplicationDelegate::applicationWillUpdate()
+{
+    if (!m_currentDate.isValid())
+        return;
+    const platform::CalendarDate now = platform::CalendarDate::now(platform::CalendarDate::defaultTimeZone());
+    if (DayUtilities::isSameDay(now, m_currentDate))
+        return;
+    const auto controller = DyDocumentControllerSupport::sharedDocumentController();
+    // The day that has ended, then the new one.
+    if (controller)
+        controller->updateModelsForDate(m_currentDate);
+    m_currentDate = now;
+    if (controller)
+        controller->updateModelsForDate(m_currentDate);
+    scheduleMidnightTimer();
+}
+
+void ApplicationDelegate::scheduleMidnightTimer()
+{
+    if (m_midnightTimer)
+        m_midnightTimer->invalidate();
+    // A program that is idle over night still moves to the new day on time.
+    const platform::CalendarDate now = platform::CalendarDate::now(platform::CalendarDate::defaultTimeZone());
+    const double seconds = double(platform::Clock::now().msecsTo(DayUtilities::nextDay(now).toUTC())) / 1000.0;
+    const std::weak_ptr<ApplicationDelegate> weak = std::dynamic_pointer_cast<ApplicationDelegate>(weak_from_this().lock());
+    m_midnightTimer = platform::Timer::scheduledTimer(seconds, [weak](platform::Timer& timer) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->applicationWillUpdate();
+        if (self->m_midnightTimer.get() == &timer) // the day did not change after all
+            self->scheduleMidnightTimer();
+    });
+}
+
+// ---- Termination.
+
+void ApplicationDelegate::applicationWillTerminate()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    platform::UserDefaults& d = defaults();
+    d.removeObjectForKey(kCurrentFontSize);
+    const QString metal = QStringLiteral("SetMetalicWhileTerminating");
+    if (d.boolForKey(metal)) {
+        d.removeObjectForKey(metal);
+        d.setObject(true, QStringLiteral("UseMetalicWindows"));
+        platform::log(QStringLiteral("setting user defaults UseMetalicWindows while terminating."));
+    }
+    if (const auto network = DyNetManager::sharedManager())
+        network->stopService();
+    if (m_midnightTimer)
+        m_midnightTimer->invalidate();
+    d.synchronize();
+}
+
+// ---- Actions.
+
+void ApplicationDelegate::checkForUpdates() { checkForUpdateInBackground(false, true); }
+
+void ApplicationDelegate::showInspectorPanelAction()
+{
+    if (const auto inspector = DyInspectorSupport::sharedInspectorController())
+        inspector->showWindow();
+}
+
+void ApplicationDelegate::showPreferences()
+{
+    if (const auto preferences = DyPreferencesSupport::sharedPreferencesController())
+        preferences->showWindow();
+}
+
+void ApplicationDelegate::showGoToDate()
+{
+    if (const auto goToDate = DyGoToDateSupport::sharedController())
+        goToDate->showWindow();
+}
+
+void ApplicationDelegate::activate()
+{
+    platform::Window* window = platform::Application::keyWindow();
+    if (!window)
+        window = platform::Application::mainWindow();
+    if (window)
+        window->makeKeyAndOrderFront();
+}
+
+QStringList ApplicationDelegate::busActions()
+{
+    return {QStringLiteral("about"), QStringLiteral("preferences"), QStringLiteral("quit")};
+}
+
+void ApplicationDelegate::activateAction(const QString& action)
+{
+    if (action == u"about")
+        ApplicationExtensions::orderFrontStandardAboutPanel();
+    else if (action == u"preferences")
+        showPreferences();
+    else if (action == u"quit")
+        platform::ApplicationMain::terminate(0);
+}

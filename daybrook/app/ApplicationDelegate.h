@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/core/CalendarDate.h"
+#include "platform/core/Font.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/ApplicationMain.h"
+#include "platform/ui/Responder.h"
+
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+namespace platform {
+class UserDefaults;
+}
+
+// The spine of the application: the start-up steps in their fixed order
+// (obsolete settings, plug-ins, the URL loader of subscriptions, the version
+// step, the folders, the network service), the change of day, and the end
+// (transient settings, the network service). Also the interface actions that
+// open the shared panels, and the actions of the application's bus service.
+class ApplicationDelegate : public platform::Responder, public platform::ApplicationDelegate {
+public:
+    struct Environment {
+        // This program; the alarm agent is looked for beside it.
+        QString programPath;
+        // Starts a program detached (platform::Workspace::launchApplication).
+        std::function<bool(const QString& program, const QStringList& arguments, QString* error)> launchApplication;
+    };
+    static Environment programEnvironment();
+
+    // Class initialisation, before the delegate is first used: the
+    // registered defaults, then the assertion handler; the lower layers'
+    // texts and alerts go to the strings tables and the platform's alerts.
+    static void initialize();
+
+    explicit ApplicationDelegate(Environment environment = programEnvironment());
+    ~ApplicationDelegate() override;
+    QString className() const override { return QStringLiteral("ApplicationDelegate"); }
+
+    // ---- Launch, update and termination.
+    void applicationWillFinishLaunching() override;
+    void applicationOpenURLs(const QStringList& urls) override;
+    void applicationDidFinishLaunching() override;
+    void applicationWillUpdate() override;
+    void applicationWillTerminate() override;
+
+    // Start-up step 5: the current date (and the timer at the next
+    // midnight), then the version step.
+    void takeCurrentDate();
+    void migrateDefaultsForVersion();
+    // Makes daybrook the session's handler of webcal and ical links: its
+    // desktop entry and D-Bus service file in the user's data folder, then
+    // `xdg-mime default` for both schemes (done runs when that has ended).
+    void registerApplication(std::function<void()> done = {});
+    // Starts the alarm agent installed beside the program (none: nothing).
+    void startUpChimer();
+    void checkForUpdateInBackground(bool background, bool showWindow);
+    void displayLoadMessage(const platform::Notification& notification);
+
+    // ---- Actions.
+    void checkForUpdates();
+    void showInspectorPanelAction();
+    void showPreferences();
+    void showGoToDate();
+    // The bus service's Activate: brings the key window forward.
+    void activate();
+    // The bus service's actions: "about", "preferences", "quit".
+    static QStringList busActions();
+    void activateAction(const QString& action);
+
+    const platform::CalendarDate& currentDate() const { return m_currentDate; }
+
+    // ---- Registered defaults.
+    // The dictionary registered at class initialisation: built once from the
+    // settings and fonts of that moment and kept.
+    static QVariantMap registrationDictionary();
+    static QVariantMap buildRegistrationDictionary(const platform::UserDefaults& defaults,
+                                                   const platform::Font& defaultUserFont);
+    static void registerDefaults();
+
+    static inline const QString kBundleIdentifier = QStringLiteral("com.norwent.daybrook");
+
+private:
+    void createFolders();
+    void scheduleMidnightTimer();
+
+    Environment m_environment;
+    platform::CalendarDate m_currentDate;
+    platform::TimerRef m_midnightTimer;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/InstalledService.h"
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+// The message window that shows a calendar's load message.
+// Its own subsystem installs the real one; until then nothing is installed
+// and the application does without (tests install doubles).
+class DyMessageWindowSupport {
+public:
+    virtual ~DyMessageWindowSupport() = default;
+
+    static std::shared_ptr<DyMessageWindowSupport> sharedMessageController() { return platform::InstalledService<DyMessageWindowSupport>::get(); }
+    static void install(std::shared_ptr<DyMessageWindowSupport> service) { platform::InstalledService<DyMessageWindowSupport>::install(std::move(service)); }
+
+    // Shows the HTML text (its links relative to baseURL) in the window titled "Message".
+    virtual void showMessage(const QString& html, const QUrl& baseURL) = 0;
+};

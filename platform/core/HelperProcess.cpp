@@ -1,0 +1,80 @@
+#include "platform/core/HelperProcess.h"
+
+#include "platform/core/Log.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+namespace platform::HelperProcess {
+
+namespace {
+std::atomic<int> g_running{0};
+}
+
+int runningCount() { return g_running.load(); }
+
+void run(const QString& program, const QStringList& arguments, int timeLimitMilliseconds,
+         std::function<void(const Result& result)> completion)
+{
+    // Owned by the application object, so a helper still running when the
+    // program ends is stopped with it.
+    auto* process = new QProcess(QCoreApplication::instance());
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    auto done = std::make_shared<bool>(false);
+    const QString name = program;
+    auto finish = [process, done, completion, name](Result result) {
+        // A helper stopped because the program ends tells nobody.
+        if (*done || QCoreApplication::closingDown())
+            return;
+        *done = true;
+        --g_running;
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+        process->deleteLater();
+        try {
+            if (completion)
+                completion(result);
+        } catch (const std::exception& error) {
+            log(QStringLiteral("%1: the completion failed: %2").arg(name, QString::fromUtf8(error.what())));
+        } catch (...) {
+            log(QStringLiteral("%1: the completion failed").arg(name));
+        }
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, finish](int exitCode, QProcess::ExitStatus status) {
+        Result result;
+        result.output = process->readAllStandardOutput();
+        if (status == QProcess::NormalExit) {
+            result.finished = true;
+            result.exitCode = exitCode;
+        } else {
+            result.error = QStringLiteral("it crashed");
+        }
+        finish(result);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash also ends in finished
+        Result result;
+        result.error = QStringLiteral("it could not be started: %1").arg(process->errorString());
+        finish(result);
+    });
+    QObject::connect(limit, &QTimer::timeout, process, [finish, timeLimitMilliseconds] {
+        Result result;
+        result.error = QStringLiteral("it did not end within %1 ms").arg(timeLimitMilliseconds);
+        finish(result);
+    });
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    ++g_running;
+    limit->start(timeLimitMilliseconds);
+    process->start(program, arguments);
+}
+
+} // namespace platform::HelperProcess

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStringList>
+
+namespace platform {
+
+// What the application's delegate hears of the main loop. Every method is
+// optional.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // Before the loop runs and before any document is opened.
+    virtual void applicationWillFinishLaunching() {}
+    // The files and links the program was started with, after will-finish.
+    virtual void applicationOpenURLs(const QStringList& urls) {}
+    // After launching, before the first pass of the loop.
+    virtual void applicationDidFinishLaunching() {}
+    // Once per pass of the main loop.
+    virtual void applicationWillUpdate() {}
+    // Once, when the application ends by any path.
+    virtual void applicationWillTerminate() {}
+};
+
+// The application's main loop on the QApplication (or QCoreApplication)
+// made before. There is one quit path: the Quit action (terminate), SIGTERM
+// and SIGINT, and the session manager or anything else that ends the loop
+// all reach the delegate's will-terminate exactly once.
+namespace ApplicationMain {
+
+// Launches (will-finish, the launch URLs, did-finish), runs the loop until
+// the application ends, and answers its exit status.
+int run(ApplicationDelegate& delegate, const QStringList& launchURLs = QStringList());
+
+// Ends the application: will-terminate, then the loop ends with status.
+// A second call while ending does nothing.
+void terminate(int status = 0);
+
+// Whether the application is ending.
+bool isTerminating();
+
+} // namespace ApplicationMain
+} // namespace platform

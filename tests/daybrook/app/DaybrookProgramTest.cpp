@@ -1,0 +1,140 @@
+// The built program under a private session bus, offscreen, with private
+// settings and data folders, and a recording stand-in as its alarm agent.
+#include "daybrook/app/ApplicationInstance.h"
+
+#include "platform/core/ApplicationService.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/SessionBus.h"
+
+#include "support/EventLoop.h"
+#include "support/PrivateSessionBus.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class DaybrookProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning());
+        ASSERT_TRUE(QDir(folder.path()).mkpath("bin"));
+        ASSERT_TRUE(QDir(folder.path()).mkpath("config/daybrook"));
+        ASSERT_TRUE(QFile::copy(DY_DAYBROOK_PROGRAM, folder.filePath("bin/daybrook")));
+        ASSERT_TRUE(QFile::copy(DY_STAND_IN_PROGRAM, folder.filePath("bin/daybrookChimer")));
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+        environment.insert("XDG_DATA_HOME", folder.filePath("data"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("DAYBROOK_STAND_IN_RECORD", folder.filePath("agent-starts"));
+        connection.emplace(platform::SessionBus::connectToBus(bus.address(), "test"));
+    }
+    void TearDown() override
+    {
+        for (auto& program : programs) {
+            if (program->state() != QProcess::NotRunning) {
+                program->kill();
+                program->waitForFinished(10000);
+            }
+        }
+        connection.reset();
+        QDBusConnection::disconnectFromBus("test");
+    }
+
+    QProcess& start(const QStringList& arguments = {})
+    {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment);
+        program->start(folder.filePath("bin/daybrook"), arguments);
+        programs.push_back(std::move(program));
+        return *programs.back();
+    }
+    QString settingsFile() const { return folder.filePath("config/daybrook/com.norwent.daybrook.plist"); }
+    QVariantMap settings() const { return platform::PropertyList::readFile(settingsFile()).toMap(); }
+    bool owned() const { return platform::SessionBus::hasOwner(*connection, ApplicationInstance::kBusName); }
+    // What `xdg-mime query default` answers in the program's session.
+    QString defaultHandler(const QString& scheme) const
+    {
+        QProcess query;
+        query.setProcessEnvironment(environment);
+        query.start("xdg-mime", {"query", "default", "x-scheme-handler/" + scheme});
+        query.waitForFinished(10000);
+        return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+    }
+    static ::testing::AssertionResult endsWith(QProcess& program, int status)
+    {
+        if (!program.waitForFinished(30000))
+            return ::testing::AssertionFailure() << "still running";
+        if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != status)
+            return ::testing::AssertionFailure() << "ended with " << program.exitCode() << (program.exitStatus() == QProcess::NormalExit ? "" : " (crashed)")
+                                                 << ": " << program.readAllStandardError().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    PrivateSessionBus bus;
+    QTemporaryDir folder;
+    QProcessEnvironment environment;
+    std::optional<QDBusConnection> connection;
+    std::vector<std::unique_ptr<QProcess>> programs;
+};
+
+} // namespace
+
+TEST_F(DaybrookProgramTest, StartsOncePerSessionAndQuitsThroughItsBusService)
+{
+    ASSERT_TRUE(platform::PropertyList::writeFile(QVariantMap{{"CurrentFontSize", 14}}, settingsFile()));
+    QProcess& first = start();
+    ASSERT_TRUE(runUntil([&] { return owned(); }, 30000));
+    ASSERT_TRUE(runUntil([&] { return settings().value("Version") == QVariant(qlonglong(2008)); }, 30000));
+
+    // Folders and settings of the first start; the agent opened.
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(folder.filePath("data/daybrook/PrintTemplates")).isDir(); }, 30000));
+    for (const char* made : {"data/daybrook", "data/daybrook/Calendars", "data/daybrook/VCard", "data/daybrook/PrintTemplates"})
+        EXPECT_TRUE(QFileInfo(folder.filePath(made)).isDir()) << made;
+    EXPECT_EQ(settings().value("CheckedVersion"), QVariant(qlonglong(2008)));
+    EXPECT_FALSE(settings().contains("CurrentFontSize"));
+    ASSERT_TRUE(runUntil([&] { return readTestFile(folder.filePath("agent-starts")) == "---\n"; }, 30000));
+    EXPECT_TRUE(QFile::exists(folder.filePath("data/applications/com.norwent.daybrook.desktop")));
+    EXPECT_TRUE(QFile::exists(folder.filePath("data/dbus-1/services/com.norwent.daybrook.service")));
+    ASSERT_TRUE(runUntil([&] { return defaultHandler("webcal") == "com.norwent.daybrook.desktop"; }, 30000));
+    EXPECT_EQ(defaultHandler("ical"), "com.norwent.daybrook.desktop");
+
+    // A second start hands its link over and ends; the first gets it.
+    QProcess& second = start({"webcal://127.0.0.1:1/team.ics"});
+    EXPECT_TRUE(endsWith(second, 0));
+    QByteArray firstLog;
+    EXPECT_TRUE(runUntil([&] {
+        firstLog += first.readAllStandardError();
+        return firstLog.contains("GetURL: no document controller to open webcal://127.0.0.1:1/team.ics");
+    }, 30000)) << firstLog.toStdString();
+
+    // Quit over the bus.
+    std::optional<bool> answered;
+    platform::ApplicationService::activateAction(*connection, ApplicationInstance::kBusName, ApplicationInstance::kObjectPath,
+                                                 "quit", [&](bool ok, const QString&) { answered = ok; });
+    ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
+    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(endsWith(first, 0));
+    EXPECT_EQ(settings().value("Version"), QVariant(qlonglong(2008)));
+}
+
+TEST_F(DaybrookProgramTest, SIGTERMTakesTheSameQuitPath)
+{
+    QProcess& program = start();
+    ASSERT_TRUE(runUntil([&] { return owned(); }, 30000));
+    // A setting the running program holds, to be removed on the way out.
+    ASSERT_TRUE(runUntil([&] { return settings().value("Version") == QVariant(qlonglong(2008)); }, 30000));
+    program.terminate();
+    EXPECT_TRUE(endsWith(program, 0));
+    EXPECT_FALSE(settings().contains("CurrentFontSize"));
+    EXPECT_FALSE(owned());
+}
