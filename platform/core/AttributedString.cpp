@@ -181,11 +181,17 @@ void AttributedString::modifyRange(TextRange range, const std::function<void(Tex
 
 void MutableAttributedString::append(const AttributedString& other)
 {
+    // Both run lists are joined already: only where they meet can two runs join.
     const qsizetype offset = m_text.size();
     m_text += other.string();
-    for (const Run& run : other.runs())
-        m_runs.push_back({{run.range.location + offset, run.range.length}, run.attributes});
-    coalesce();
+    for (const Run& run : other.runs()) {
+        if (run.range.length == 0)
+            continue;
+        if (!m_runs.empty() && m_runs.back().attributes == run.attributes)
+            m_runs.back().range.length += run.range.length;
+        else
+            m_runs.push_back({{run.range.location + offset, run.range.length}, run.attributes});
+    }
 }
 
 void MutableAttributedString::append(const QString& text, const TextAttributes& attributes)

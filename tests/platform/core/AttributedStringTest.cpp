@@ -34,6 +34,26 @@ TEST(AttributedString, AppendJoinsEqualRunsAndKeepsDifferentOnes)
     EXPECT_EQ(range, (TextRange{10, 5}));
 }
 
+// Appending looks only where the two texts meet, so a long text of many
+// runs (a note with many links) is built in one pass.
+TEST(AttributedString, AppendingManyRunsJoinsOnlyWhereTheyMeet)
+{
+    MutableAttributedString s;
+    const TextAttributes plain = fontAttributes(kPlain);
+    const TextAttributes bold = fontAttributes(kPlain.addingTraits(BoldFontMask));
+    for (int i = 0; i < 100000; ++i) {
+        s.append(QStringLiteral("a"), plain);
+        s.append(QStringLiteral("b"), i % 2 ? plain : bold);
+    }
+    s.append(QString(), bold);
+    EXPECT_EQ(s.string().size(), 200000);
+    ASSERT_EQ(s.runs().size(), 100001u);
+    EXPECT_EQ(s.runs()[0].range, (TextRange{0, 1}));
+    EXPECT_EQ(s.runs()[1].range, (TextRange{1, 1}));
+    EXPECT_EQ(s.runs()[2].range, (TextRange{2, 3}));
+    EXPECT_EQ(s.runs().back().range, (TextRange{199998, 2}));
+}
+
 TEST(AttributedString, AddAndSetAttributesSplitRunsOnlyInsideTheRange)
 {
     MutableAttributedString s(QStringLiteral("abcdef"), fontAttributes(kPlain));
