@@ -3,6 +3,7 @@
 #include "DyXMLInterface/DyXMLAttachmentCell.h"
 #include "DyXMLInterface/DyXMLFontLookup.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
+#include "DyDOMModel/DyXMLText.h"
 #include "DyXMLParser/StringDyXMLExtensions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -216,8 +217,10 @@ namespace {
 
 // Appends what the node puts before its content and sets the attributes and
 // traits of that content; false when the node has no content to read.
+// writtenText: a text node's text as written among its siblings, when the
+// caller knows it (worked out here otherwise).
 bool openNode(const DyXMLNodeRef& node, Tag tag, MutableAttributedString& text,
-              std::optional<TextAttributes>& attributes, FontTraitMask& traits)
+              std::optional<TextAttributes>& attributes, FontTraitMask& traits, const QString* writtenText = nullptr)
 {
     switch (tag) {
     case Tag::Paragraph:
@@ -262,7 +265,8 @@ bool openNode(const DyXMLNodeRef& node, Tag tag, MutableAttributedString& text,
     }
 
     if (node->isTextNode() && !node->stringValue().isNull())
-        text.append(replaceEntities(node->stringValueByCompactingFirstTextChild()), attributes.value_or(TextAttributes()));
+        text.append(replaceEntities(writtenText ? *writtenText : node->stringValueByCompactingFirstTextChild()),
+                    attributes.value_or(TextAttributes()));
     return true;
 }
 
@@ -318,24 +322,44 @@ void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& te
         FontTraitMask traits;
         DyXMLNodeList children;
         size_t next;
+        // How the previous child was written, for the text children: each
+        // text's written form depends on the text before it.
+        DyXMLText::Neighbours where;
     };
     std::vector<Open> stack;
     std::optional<Font> defaultFont;
 
-    auto enter = [&](const DyXMLNodeRef& element, std::optional<TextAttributes> inherited, FontTraitMask inheritedTraits) {
+    auto enter = [&](const DyXMLNodeRef& element, std::optional<TextAttributes> inherited, FontTraitMask inheritedTraits,
+                     const QString* writtenText) {
         const Tag tag = tagOf(element->name());
         const qsizetype start = text.length();
-        if (openNode(element, tag, text, inherited, inheritedTraits))
-            stack.push_back(Open{tag, start, std::move(inherited), inheritedTraits, element->childEnumerator(), 0});
+        if (openNode(element, tag, text, inherited, inheritedTraits, writtenText))
+            stack.push_back(Open{tag, start, std::move(inherited), inheritedTraits, element->childEnumerator(), 0, {}});
     };
 
-    enter(node, std::move(attributes), traits);
+    enter(node, std::move(attributes), traits, nullptr);
     while (!stack.empty()) {
         Open& top = stack.back();
         if (top.next < top.children.size()) {
-            const DyXMLNodeRef child = top.children[top.next++];
-            if (child)
-                enter(child, top.attributes, top.traits); // may grow the stack: top is not used after this
+            const size_t index = top.next++;
+            const DyXMLNodeRef child = top.children[index];
+            if (!child)
+                continue;
+            // A text's written form is worked out here, in one pass over the
+            // siblings, rather than by the text looking itself up among them.
+            QString written;
+            const bool isText = child->isTextNode();
+            if (isText) {
+                top.where.isFirst = index == 0;
+                top.where.nextIsText = index + 1 < top.children.size() && top.children[index + 1]
+                                       && top.children[index + 1]->isTextNode();
+                top.where.previousNeedsBlank = DyXMLText::appendTextDescription(written, child->stringValue(), top.where);
+                top.where.previousIsText = true;
+            } else {
+                top.where.previousIsText = false;
+                top.where.previousNeedsBlank = false;
+            }
+            enter(child, top.attributes, top.traits, isText ? &written : nullptr); // may grow the stack: top is not used after this
             continue;
         }
         closeNode(top.tag, top.start, text, top.attributes, top.traits, defaultFont);

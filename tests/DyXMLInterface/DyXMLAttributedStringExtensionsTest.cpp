@@ -115,6 +115,19 @@ TEST_F(ReadingTest, DeeplyNestedElementsAreRead)
     EXPECT_EQ(text, styled({{"x", body(BoldFontMask)}})) << text.description().toStdString();
 }
 
+// A long note of many lines is many texts side by side: each is read once,
+// not looked up again among all its siblings.
+TEST_F(ReadingTest, ManyLinesAreReadInOnePass)
+{
+    constexpr int lines = 100000;
+    QString xml = QStringLiteral("<note>");
+    for (int i = 0; i < lines; ++i)
+        xml += QStringLiteral("line<br />");
+    xml += QStringLiteral("end</note>");
+    const AttributedString text = read(xml);
+    EXPECT_EQ(text.string(), QStringLiteral("line\n").repeated(lines) + QStringLiteral("end"));
+}
+
 TEST_F(ReadingTest, ParagraphStyleFollowsTheAlignAttribute)
 {
     const std::pair<const char*, TextAlignment> cases[] = {
