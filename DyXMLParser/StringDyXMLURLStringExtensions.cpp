@@ -1,5 +1,7 @@
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 
+#include "platform/core/CharacterSet.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -20,16 +22,6 @@ bool staysInURL(char16_t c)
     }
 }
 
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 } // namespace
 
 QString percentEscapeString(const QString& text)
@@ -68,8 +60,8 @@ QString unpercentEscapeString(const QString& text)
             continue;
         if (i + 2 >= all.size())
             return QString();
-        const int high = hexValue(all[i + 1].unicode());
-        const int low = hexValue(all[i + 2].unicode());
+        const int high = platform::hexDigitValue(all[i + 1].unicode());
+        const int low = platform::hexDigitValue(all[i + 2].unicode());
         if (high < 0 || low < 0)
             return QString();
         bytes.append(all.mid(copied, i - copied).toUtf8()).append(char(high * 16 + low));

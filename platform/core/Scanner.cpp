@@ -115,30 +115,18 @@ bool Scanner::scanUpToCharactersFromSet(const CharacterSet& set, QString* into)
     return true;
 }
 
-namespace {
-int hexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 bool Scanner::scanHexInt(unsigned* value)
 {
     qsizetype p = skipped();
     if (p + 1 < m_size && m_data[p] == '0' && (m_data[p + 1] == 'x' || m_data[p + 1] == 'X') && p + 2 < m_size
-        && hexDigit(m_data[p + 2]) >= 0)
+        && hexDigitValue(m_data[p + 2]) >= 0)
         p += 2;
     unsigned long long v = 0;
     bool overflow = false;
     const qsizetype start = p;
-    while (p < m_size && hexDigit(m_data[p]) >= 0) {
-        v = v * 16 + unsigned(hexDigit(m_data[p]));
+    while (p < m_size && hexDigitValue(m_data[p]) >= 0) {
+        v = v * 16 + unsigned(hexDigitValue(m_data[p]));
         if (v > UINT_MAX)
             overflow = true, v = UINT_MAX;
         ++p;
