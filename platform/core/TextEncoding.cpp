@@ -1,0 +1,128 @@
+#include <platform/core/TextEncoding.h>
+
+#include <QStringDecoder>
+#include <memory>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+namespace platform {
+
+namespace {
+
+const QString kUtf8 = QStringLiteral("UTF-8");
+const QString kLatin1 = QStringLiteral("ISO-8859-1");
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter that stops at the first byte or character it cannot convert.
+Converter openStrictConverter(const QString& name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name.toLatin1().constData(), &status));
+    if (U_FAILURE(status) || !converter)
+        return nullptr;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    return U_FAILURE(status) ? nullptr : std::move(converter);
+}
+
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_' && c != u'.' && c != u':')
+            return false;
+    return true;
+}
+
+} // namespace
+
+TextEncoding TextEncoding::utf8() { return TextEncoding(kUtf8); }
+TextEncoding TextEncoding::latin1() { return TextEncoding(kLatin1); }
+
+std::optional<TextEncoding> TextEncoding::encodingWithName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (!isPlainName(trimmed))
+        return std::nullopt;
+    const Converter converter = openStrictConverter(trimmed);
+    if (!converter)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const char* internal = ucnv_getName(converter.get(), &status);
+    if (U_FAILURE(status) || !internal)
+        return std::nullopt;
+    // The name other programs use for it: MIME's, else IANA's, else ICU's own.
+    for (const char* standard : {"MIME", "IANA"}) {
+        status = U_ZERO_ERROR;
+        const char* known = ucnv_getStandardName(internal, standard, &status);
+        if (U_SUCCESS(status) && known)
+            return TextEncoding(QString::fromLatin1(known).toUpper() == kUtf8 ? kUtf8 : QString::fromLatin1(known));
+    }
+    return TextEncoding(QString::fromLatin1(internal));
+}
+
+std::optional<QString> TextEncoding::decode(const QByteArray& bytes) const
+{
+    if (m_name == kLatin1)
+        return QString::fromLatin1(bytes);
+    if (m_name == kUtf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    const Converter converter = openStrictConverter(m_name);
+    if (!converter)
+        return std::nullopt;
+    // Every byte gives at most two UTF-16 units (a character beyond U+FFFF
+    // takes at least two bytes in any encoding that has one).
+    QString text(qsizetype(bytes.size()) * 2 + 1, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                                         bytes.constData(), int32_t(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.truncate(length);
+    return text;
+}
+
+std::optional<QByteArray> TextEncoding::encode(const QString& text) const
+{
+    if (m_name == kUtf8) {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encoder(text);
+        if (encoder.hasError())
+            return std::nullopt;
+        return bytes;
+    }
+    if (m_name == kLatin1) {
+        for (const QChar c : text)
+            if (c.unicode() > 0xFF)
+                return std::nullopt;
+        return text.toLatin1();
+    }
+    const Converter converter = openStrictConverter(m_name);
+    if (!converter)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, reinterpret_cast<const UChar*>(text.constData()),
+                                           int32_t(text.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        return std::nullopt;
+    QByteArray bytes(needed, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(converter.get());
+    ucnv_fromUChars(converter.get(), bytes.data(), needed, reinterpret_cast<const UChar*>(text.constData()),
+                    int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace platform
