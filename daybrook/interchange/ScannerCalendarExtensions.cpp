@@ -1,0 +1,153 @@
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
+
+#include <daybrook/interchange/StringVContentParsingExtension.h>
+#include <daybrook/interchange/StringVStringExtensions.h>
+#include <daybrook/interchange/VContentScanner.h>
+#include <daybrook/interchange/VItemReader.h>
+#include <daybrook/interchange/VTimeZoneTable.h>
+
+#include <platform/core/CalendarDate.h>
+
+#include <QTimeZone>
+
+namespace ScannerCalendarExtensions {
+
+namespace {
+
+bool is(const VProperty& property, QLatin1String lowerName) { return property.lowerName == lowerName; }
+bool valueIs(const VProperty& property, QLatin1String value)
+{
+    return property.content.compare(value, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
+
+std::optional<VProperty> scanProperty(VContentScanner& scanner)
+{
+    const QString line = propertyString(scanner);
+    if (line.isNull())
+        return std::nullopt;
+    VProperty property;
+    QString namePart;
+    QString value;
+    if (!StringVStringExtensions::devideByString(line, u':', &namePart, &value) || namePart.isEmpty())
+        return property;
+    for (const auto& [name, parameterValue] : StringVContentParsingExtension::vAttributes(namePart)) {
+        if (name == QLatin1String("property")) {
+            property.name = parameterValue;
+            continue;
+        }
+        const QString key = name.toLower();
+        auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
+                                     [&](const auto& entry) { return entry.first == key; });
+        if (existing != property.parameters.end())
+            existing->second = parameterValue;
+        else
+            property.parameters.append({key, parameterValue});
+    }
+    property.lowerName = property.name.toLower();
+    if (!value.isEmpty())
+        property.content = value;
+    return property;
+}
+
+void skipComponent(VContentScanner& scanner, const QString& type, const QStringList& enclosing)
+{
+    QStringList open{type.toLower()};
+    while (!open.isEmpty() && !scanner.isAtEnd()) {
+        const qsizetype before = scanner.position();
+        const std::optional<VProperty> property = scanProperty(scanner);
+        if (!property)
+            return;
+        if (is(*property, QLatin1String("begin"))) {
+            open.append(property->content.toLower());
+        } else if (is(*property, QLatin1String("end"))) {
+            const QString ended = property->content.toLower();
+            const qsizetype at = open.lastIndexOf(ended);
+            if (at >= 0) {
+                open.resize(at);
+            } else if (enclosing.contains(ended)) {
+                // The enclosing block ends here: it reads its END line itself.
+                scanner.setPosition(before);
+                return;
+            }
+        }
+    }
+}
+
+std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration)
+{
+    std::vector<VContentRecord> result;
+    QVariantMap ownConfiguration;
+    QVariantMap& settings = configuration ? *configuration : ownConfiguration;
+    bool unreadable = false;
+    while (!scanner.isAtEnd()) {
+        const std::optional<VProperty> property = scanProperty(scanner);
+        if (!property)
+            break;
+        if (property->isEmpty()) {
+            unreadable = true;
+            continue;
+        }
+        if (!is(*property, QLatin1String("begin")))
+            continue;
+        if (valueIs(*property, QLatin1String("vcalendar"))) {
+            for (VContentRecord& record : scanVCalendarWithAttributes(scanner, settings))
+                result.push_back(std::move(record));
+        } else if (valueIs(*property, QLatin1String("vcard"))) {
+            skipComponent(scanner, property->content, {});
+        }
+    }
+    if (unreadable && configuration)
+        configuration->insert(QStringLiteral("message"), scanner.text());
+    return result;
+}
+
+std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
+{
+    std::vector<VContentRecord> items;
+    while (!scanner.isAtEnd()) {
+        const std::optional<VProperty> property = scanProperty(scanner);
+        if (!property)
+            break;
+        if (is(*property, QLatin1String("end"))) {
+            if (valueIs(*property, QLatin1String("vcalendar")))
+                break;
+        } else if (is(*property, QLatin1String("begin"))) {
+            configuration.insert(QStringLiteral("Type"), property->content);
+            if (std::optional<VContentRecord> item = scanVTypeWithAttributes(scanner, configuration))
+                items.push_back(std::move(*item));
+        } else if (is(*property, QLatin1String("x-wr-timezone"))) {
+            QTimeZone zone = scanner.timeZones().zoneForName(property->content);
+            if (!zone.isValid())
+                zone = platform::CalendarDate::defaultTimeZone();
+            configuration.insert(QStringLiteral("x-wr-timezone"), QVariant::fromValue(zone));
+        } else if (is(*property, QLatin1String("x-wr-calname"))) {
+            if (!property->content.isEmpty())
+                configuration.insert(QStringLiteral("x-wr-calname"), property->content);
+        } else if (is(*property, QLatin1String("prodid"))) {
+            configuration.insert(QStringLiteral("prodid"), property->content);
+        }
+    }
+    return items;
+}
+
+std::vector<VContentRecord> scanVCalendar(VContentScanner& scanner)
+{
+    QVariantMap configuration;
+    return scanVCalendarWithAttributes(scanner, configuration);
+}
+
+std::optional<VContentRecord> scanVTypeWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
+{
+    const QString type = configuration.value(QStringLiteral("Type")).toString();
+    const QString kind = VItemReader::elementNameForType(type);
+    if (kind.isNull())
+        return std::nullopt;
+    VItemReader reader(kind, type, configuration);
+    return reader.read(scanner);
+}
+
+} // namespace ScannerCalendarExtensions

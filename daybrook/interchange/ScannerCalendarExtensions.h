@@ -1,0 +1,56 @@
+#pragma once
+
+#include <daybrook/interchange/VContentRecord.h>
+#include <daybrook/interchange/VProperty.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+class VContentScanner;
+
+// The V-content readers over a VContentScanner: logical lines, properties,
+// and the blocks of a text (calendars, their items and alarms).
+//
+// Reading never fails and never stops early: text without calendars gives
+// no records; an unreadable line is passed over; a block without its END
+// line ends at the end of the text; components nested in an item other than
+// alarms are passed over whole. Nothing here recurses, so nesting depth costs
+// no stack.
+namespace ScannerCalendarExtensions {
+
+// The next logical line (VContentScanner::nextLine); nothing when none is left.
+QString propertyString(VContentScanner& scanner);
+
+// The next line as a property; nothing when no line is left. A line without
+// a name part (no ":" outside quotes, or nothing before it) gives an empty
+// property.
+std::optional<VProperty> scanProperty(VContentScanner& scanner);
+
+// The whole text: calendars (BEGIN:VCALENDAR in any case) give their item
+// records; vCards are passed over (they come with the address book); other
+// lines are passed over. With a configuration, "message" receives the whole
+// text when some line was no property.
+std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration);
+
+// One calendar, up to its END:VCALENDAR (any case) or the end of the text:
+// its items, its default time zone (X-WR-TIMEZONE: "x-wr-timezone", the
+// local zone when it names none), its name ("x-wr-calname") and its writer
+// ("prodid") in the configuration.
+std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration);
+std::vector<VContentRecord> scanVCalendar(VContentScanner& scanner);
+
+// One item block, read after its BEGIN line whose value the configuration
+// holds under "Type": VEVENT "Appointment", VTODO "ToDo", VJOURNAL "Note"
+// (any case); nothing for any other kind (the caller passes its lines over).
+std::optional<VContentRecord> scanVTypeWithAttributes(VContentScanner& scanner, QVariantMap& configuration);
+
+// Passes over the lines of a component whose BEGIN line was just read, up to
+// its matching END (nested components counted, any case), or to the end of
+// the text. The END of an enclosing block (types in lower case) that stands
+// before it ends the component there and is left for that block to read.
+void skipComponent(VContentScanner& scanner, const QString& type, const QStringList& enclosing);
+
+} // namespace ScannerCalendarExtensions

@@ -1,0 +1,141 @@
+#include <daybrook/interchange/StringDyStringiCalendarSupport.h>
+
+#include <daybrook/interchange/StringVStringExtensions.h>
+
+#include <DyXMLControl/DyXMLTextEscaping.h>
+
+#include <array>
+
+namespace StringDyStringiCalendarSupport {
+
+namespace {
+
+// Escaped element content; tabs (and with references, line feeds) as
+// character references.
+void appendEscaped(QString& out, QStringView text, bool lineFeedReferences)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'\t': out += QLatin1String("&#9;"); break;
+        case u'\n':
+            if (lineFeedReferences)
+                out += QLatin1String("&#10;");
+            break;
+        case u'\r': break;
+        default: out += c;
+        }
+    }
+}
+
+bool isAddressCharacter(QChar c)
+{
+    if (c.isSpace())
+        return false;
+    switch (c.unicode()) {
+    case u'(': case u')': case u'<': case u'>': case u'"': case u'\'':
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The texts and line breaks of a plain piece.
+void appendPlain(std::vector<VContentRecord>& records, QStringView text)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype lineFeed = text.indexOf(u'\n', start);
+        const QStringView piece = text.mid(start, lineFeed < 0 ? -1 : lineFeed - start);
+        if (!piece.isEmpty()) {
+            QString escaped;
+            appendEscaped(escaped, piece, false);
+            if (!escaped.isEmpty())
+                records.push_back(VContentRecord::text(escaped));
+        }
+        if (lineFeed < 0)
+            return;
+        records.push_back(VContentRecord::element(QStringLiteral("br")));
+        start = lineFeed + 1;
+    }
+}
+
+} // namespace
+
+QString escapedText(const QString& text)
+{
+    return DyXMLTextEscaping::escapedText(StringVStringExtensions::withoutForbiddenCharacters(text));
+}
+
+std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& value, bool links)
+{
+    const QString text =
+        StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
+    std::vector<VContentRecord> records;
+    if (!links) {
+        appendPlain(records, text);
+        return records;
+    }
+    static const std::array<QLatin1String, 3> schemes{QLatin1String("http://"), QLatin1String("https://"),
+                                                      QLatin1String("www.")};
+    // The next place of each kind, found again only once passed.
+    std::array<qsizetype, 3> next{-2, -2, -2};
+    qsizetype position = 0;
+    for (;;) {
+        qsizetype found = -1;
+        size_t kind = 0;
+        for (size_t k = 0; k < schemes.size(); ++k) {
+            if (next[k] != -1 && next[k] < position)
+                next[k] = text.indexOf(schemes[k], position);
+            if (next[k] >= 0 && (found < 0 || next[k] < found)) {
+                found = next[k];
+                kind = k;
+            }
+        }
+        if (found < 0)
+            break;
+        const qsizetype addressStart = found + (kind == 2 ? 0 : schemes[kind].size());
+        qsizetype end = addressStart;
+        while (end < text.size() && isAddressCharacter(text[end]))
+            ++end;
+        if (end == addressStart || (kind == 2 && end == found + schemes[kind].size())) {
+            // A scheme with no address after it stays text.
+            appendPlain(records, QStringView(text).mid(position, end - position));
+            position = std::max(end, found + 1);
+            continue;
+        }
+        appendPlain(records, QStringView(text).mid(position, found - position));
+        const QString shown = text.mid(found, end - found);
+        const QString href = kind == 2 ? QStringLiteral("http://") + shown : shown;
+        VContentRecord link = VContentRecord::element(QStringLiteral("a"));
+        link.setAttribute(QStringLiteral("href"), DyXMLTextEscaping::escapedText(href));
+        QString escaped;
+        appendEscaped(escaped, shown, false);
+        link.appendChild(VContentRecord::text(escaped));
+        records.push_back(std::move(link));
+        position = end;
+    }
+    appendPlain(records, QStringView(text).mid(position));
+    return records;
+}
+
+QString XMLStringFromiCalendarString(const QString& value)
+{
+    VContentRecord holder = VContentRecord::element(QStringLiteral("summary"));
+    holder.children() = richTextRecordsFromiCalendarString(value);
+    return holder.childrenXMLString();
+}
+
+QString plainXMLStringFromiCalendarString(const QString& value)
+{
+    const QString text =
+        StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text, true);
+    return out;
+}
+
+} // namespace StringDyStringiCalendarSupport

@@ -1,0 +1,196 @@
+#include <daybrook/interchange/StringVCalendarExtensions.h>
+
+#include <daybrook/interchange/VTimeZoneTable.h>
+
+#include <platform/core/Log.h>
+
+namespace StringVCalendarExtensions {
+
+using platform::CalendarDate;
+
+namespace {
+
+constexpr qint64 kMaxDays = 3660000;            // about 10,000 years
+constexpr qint64 kMaxSeconds = kMaxDays * 86400;
+
+// The number of the digits at [from, from + count); -1 when one is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
+
+} // namespace
+
+bool isSameTimeZone(const QTimeZone& a, const QTimeZone& b)
+{
+    if (a.id() == b.id())
+        return true;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto isUtc = [&](const QTimeZone& zone) {
+        return zone.isValid() && !zone.hasTransitions() && zone.offsetFromUtc(now) == 0;
+    };
+    return isUtc(a) && isUtc(b);
+}
+
+std::optional<CalendarDate> calendarDateFromiCalendarString(const QString& value, const QTimeZone& zone)
+{
+    QStringView text(value);
+    text = text.trimmed();
+    const qsizetype n = text.size();
+    const bool isDay = n == 8;
+    const bool isMidnight = n == 9 && (text[8] == u'T' || text[8] == u't');
+    const bool isUtc = n == 16 && (text[15] == u'Z' || text[15] == u'z');
+    if (!isDay && !isMidnight && n != 15 && !isUtc)
+        return std::nullopt;
+    if (n >= 9 && text[8] != u'T' && text[8] != u't')
+        return std::nullopt;
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 4, 2);
+    const int day = digits(text, 6, 2);
+    int hour = 0, minute = 0, second = 0;
+    if (n >= 15) {
+        hour = digits(text, 9, 2);
+        minute = digits(text, 11, 2);
+        second = digits(text, 13, 2);
+    }
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > CalendarDate::daysInMonth(year, month)
+        || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
+        return std::nullopt;
+    second = std::min(second, 59); // a leap second is the second before it
+
+    const QTimeZone local = localZone();
+    if (isDay)
+        return CalendarDate::dateWithYear(year, month, day, 0, 0, 0, local, CalendarDate::DayFormat);
+    const QTimeZone in = isUtc ? QTimeZone::utc() : (zone.isValid() ? zone : local);
+    const QString format = isSameTimeZone(in, local) ? CalendarDate::DateTimeFormat : CalendarDate::ZonedDateTimeFormat;
+    const CalendarDate date = CalendarDate::dateWithYear(year, month, day, hour, minute, second,
+                                                         isSameTimeZone(in, local) ? local : in, format);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<CalendarDate> calendarDateFromiCalendarDict(const VProperty& property, const QTimeZone& defaultZone,
+                                                          VTimeZoneTable* zones)
+{
+    QTimeZone zone;
+    const QString tzid = property.parameter(u"tzid");
+    if (!tzid.isEmpty()) {
+        zone = zones ? zones->zoneForName(tzid) : VTimeZoneTable::knownZoneForName(tzid);
+        if (!zone.isValid()) {
+            zone = defaultZone.isValid() ? defaultZone : localZone();
+            if (!zones || zones->noteUnknownName(tzid))
+                platform::log(QStringLiteral("iCalendar Parser: unknown time zone \"%1\", read in %2")
+                                  .arg(tzid, QString::fromLatin1(zone.id())));
+        }
+    }
+    const std::optional<CalendarDate> date = calendarDateFromiCalendarString(property.content, zone);
+    if (!date)
+        platform::log(QStringLiteral("iCalendar Parser: can't read the date of the line %1:%2")
+                          .arg(property.name, property.content));
+    return date;
+}
+
+QString dateText(const CalendarDate& date) { return date.isValid() ? date.description() : QString(); }
+
+std::optional<CalendarDate> dateFromText(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return CalendarDate::fromDocumentText(text);
+}
+
+CalendarDate Duration::addedTo(const CalendarDate& date) const
+{
+    const int sign = negative ? -1 : 1;
+    CalendarDate moved = days != 0 ? date.dateByAddingYears(0, 0, int(sign * days), 0, 0, 0) : date;
+    return seconds != 0 && moved.isValid() ? moved.dateByAddingTimeInterval(double(sign * seconds)) : moved;
+}
+
+std::optional<Duration> iCalendarDuration(const QString& text)
+{
+    const qsizetype p = text.indexOf(u'P', 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return std::nullopt;
+    Duration duration;
+    duration.negative = !text.startsWith(u'P', Qt::CaseInsensitive) && text.startsWith(u'-');
+    bool read = false;
+    const qsizetype n = text.size();
+    qsizetype i = p + 1;
+    while (i < n) {
+        if (!text[i].isDigit()) {
+            ++i; // the "T", or anything that is no number
+            continue;
+        }
+        qint64 number = 0;
+        while (i < n && text[i].isDigit()) {
+            number = number * 10 + text[i].digitValue();
+            if (number > kMaxSeconds)
+                return std::nullopt;
+            ++i;
+        }
+        if (i >= n)
+            break; // a number without a unit counts for nothing
+        switch (text[i].toUpper().unicode()) {
+        case u'W':
+            duration.days += number * 7, duration.lastUnit = QStringLiteral("weeks"), read = true;
+            break;
+        case u'D':
+            duration.days += number, duration.lastUnit = QStringLiteral("days"), read = true;
+            break;
+        case u'H':
+            duration.seconds += number * 3600, duration.lastUnit = QStringLiteral("hours"), read = true;
+            break;
+        case u'M':
+            duration.seconds += number * 60, duration.lastUnit = QStringLiteral("minutes"), read = true;
+            break;
+        case u'S':
+            duration.seconds += number, duration.lastUnit = QStringLiteral("seconds"), read = true;
+            break;
+        default:
+            break;
+        }
+        if (duration.days > kMaxDays || duration.seconds > kMaxSeconds)
+            return std::nullopt;
+        ++i;
+    }
+    if (!read)
+        return std::nullopt;
+    return duration;
+}
+
+qint64 iCalendarDurationLastUnit(const QString& text, QString* unit)
+{
+    const std::optional<Duration> duration = iCalendarDuration(text);
+    if (!duration)
+        return 0;
+    if (unit)
+        *unit = duration->lastUnit;
+    return duration->totalSeconds();
+}
+
+qint64 secondsInUnit(const QString& unit)
+{
+    if (unit == QLatin1String("minutes"))
+        return 60;
+    if (unit == QLatin1String("hours"))
+        return 3600;
+    if (unit == QLatin1String("days"))
+        return 86400;
+    if (unit == QLatin1String("weeks"))
+        return 604800;
+    return 1;
+}
+
+double durationForSeconds(qint64 seconds, const QString& unit) { return double(seconds) / double(secondsInUnit(unit)); }
+
+} // namespace StringVCalendarExtensions

@@ -1,0 +1,89 @@
+#include <daybrook/interchange/StringVContentParsingExtension.h>
+
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
+#include <daybrook/interchange/VContentScanner.h>
+
+#include <platform/core/Log.h>
+
+namespace StringVContentParsingExtension {
+
+QStringList vLists(const QString& text)
+{
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            ++i; // the escaped character is no separator
+        } else if (c == u'"') {
+            // A quote without a partner hides nothing.
+            quoted = !quoted && text.indexOf(u'"', i + 1) >= 0;
+        } else if (c == u';' && !quoted) {
+            items.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    items.append(text.mid(start));
+    return items;
+}
+
+QList<QPair<QString, QString>> vAttributes(const QString& namePart)
+{
+    QList<QPair<QString, QString>> attributes;
+    bool hasProperty = false;
+    for (const QString& item : vLists(namePart)) {
+        QString name;
+        QString value;
+        const qsizetype equals = item.indexOf(u'=');
+        QStringView trimmedName = equals > 0 ? QStringView(item).left(equals).trimmed() : QStringView();
+        if (!trimmedName.isEmpty() && equals + 1 < item.size()) {
+            name = trimmedName.toString();
+            value = item.mid(equals + 1);
+        } else {
+            name = hasProperty ? item : QStringLiteral("property");
+            hasProperty = true;
+            value = item;
+        }
+        if (value.startsWith(u'"'))
+            value.remove(0, 1);
+        if (value.endsWith(u'"'))
+            value.chop(1);
+        if (!value.isEmpty())
+            attributes.append({name, value});
+    }
+    return attributes;
+}
+
+QVariantMap vAttributeDict(const QString& namePart)
+{
+    QVariantMap dictionary;
+    for (const auto& [name, value] : vAttributes(namePart))
+        dictionary.insert(name.toLower(), value);
+    return dictionary;
+}
+
+std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration)
+{
+    VContentScanner scanner(text);
+    return ScannerCalendarExtensions::scanVContentWithAttributes(scanner, configuration);
+}
+
+std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap* configuration)
+{
+    VContentScanner scanner(data);
+    return ScannerCalendarExtensions::scanVContentWithAttributes(scanner, configuration);
+}
+
+std::vector<VContentRecord> vContent(const QString& text)
+{
+    std::vector<VContentRecord> records = vContentWithConfiguration(text, nullptr);
+    QStringList names;
+    for (const VContentRecord& record : records)
+        names.append(record.name());
+    platform::log(QStringLiteral("%1 objects from vContent configDict: {} (%2)").arg(records.size()).arg(names.join(u", ")));
+    return records;
+}
+
+} // namespace StringVContentParsingExtension

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <daybrook/interchange/VContentRecord.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <vector>
+
+// Splitting the name part of a V-content line, and the entry points of the
+// reader: iCalendar and vCalendar text (files, subscriptions, drops) read
+// into item records (VContentRecord: "Appointment", "ToDo", "Note").
+namespace StringVContentParsingExtension {
+
+// The items of a ";" list: the text is divided at every ";" that stands
+// outside double quotes and has no backslash before it; empty items are kept
+// (";John;;;" gives "", "John", "", "", "").
+QStringList vLists(const QString& text);
+
+// The parameters of a line's name part, in order: "name=value" items (a
+// name and a value of at least one character; blanks before the name are
+// ignored) under their name; the first item without one (the property name)
+// under "property", every later one under its own text (vCard 2.1 type
+// words such as WORK). One leading and one trailing double quote are removed
+// from a value; items whose value ends up empty are left out.
+QList<QPair<QString, QString>> vAttributes(const QString& namePart);
+// The same folded into one dictionary with lower-cased names; a name given
+// twice keeps the later value.
+QVariantMap vAttributeDict(const QString& namePart);
+
+// The records of the text, in text order. The configuration (may be
+// nullptr) receives what the reader learns about the calendar: "Type" (the
+// last BEGIN of a calendar), "x-wr-timezone" (its default time zone, a
+// QTimeZone), "x-wr-calname" (its name), "prodid" (the program that wrote
+// it) and "message" (the whole text when some line of it was no property).
+std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration);
+// The bytes of a file or download, decoded as VContentScanner says.
+std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap* configuration);
+// vContentWithConfiguration without a configuration; logs
+// "%d objects from vContent configDict: %@ %@".
+std::vector<VContentRecord> vContent(const QString& text);
+
+} // namespace StringVContentParsingExtension

@@ -1,0 +1,173 @@
+#include <daybrook/interchange/StringVStringExtensions.h>
+
+#include <platform/core/CharacterSet.h>
+#include <platform/core/Log.h>
+#include <platform/core/TextEncoding.h>
+
+namespace StringVStringExtensions {
+
+namespace {
+
+QString decodedBytes(const QByteArray& bytes, const platform::TextEncoding& encoding)
+{
+    if (auto text = encoding.decode(bytes))
+        return *text;
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+qsizetype rangeInQuotedString(QStringView text, QChar separator)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == separator)
+            return i;
+        if (c == u'"') {
+            const qsizetype close = text.indexOf(u'"', i + 1);
+            // A quote without a partner hides nothing.
+            if (close >= 0) {
+                i = close + 1;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return -1;
+}
+
+bool devideByString(const QString& text, QChar separator, QString* left, QString* right)
+{
+    const qsizetype at = rangeInQuotedString(text, separator);
+    if (at < 0) {
+        if (left)
+            *left = QString();
+        if (right)
+            *right = text;
+        return false;
+    }
+    if (left)
+        *left = text.left(at);
+    if (right)
+        *right = text.mid(at + 1);
+    return true;
+}
+
+QString decodeQuotedPrintable(const QString& value, const QString& charset)
+{
+    if (!value.contains(u'='))
+        return value;
+    const platform::TextEncoding encoding =
+        (charset.isEmpty() ? std::nullopt : platform::TextEncoding::encodingWithName(charset))
+            .value_or(platform::TextEncoding::utf8());
+    QString out;
+    QByteArray bytes; // decoded bytes not yet read as text
+    auto flush = [&] {
+        if (!bytes.isEmpty())
+            out += decodedBytes(bytes, encoding);
+        bytes.clear();
+    };
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = value[i];
+        if (c != u'=') {
+            if (c.unicode() < 0x80) {
+                bytes.append(char(c.unicode()));
+            } else {
+                flush();
+                out += c;
+            }
+            continue;
+        }
+        if (i + 2 >= n)
+            continue; // fewer than two characters after "=": the "=" goes
+        // As many hexadecimal digits of the pair as read.
+        int code = platform::hexDigitValue(value[i + 1].unicode());
+        if (code >= 0 && platform::hexDigitValue(value[i + 2].unicode()) >= 0)
+            code = code * 16 + platform::hexDigitValue(value[i + 2].unicode());
+        if (code <= 0)
+            platform::log(QStringLiteral("can't scan quoted character at position: %1").arg(i + 1));
+        else
+            bytes.append(char(code));
+        i += 2;
+    }
+    flush();
+    return out;
+}
+
+QString replaceControlChars(const QString& value)
+{
+    const qsizetype first = value.indexOf(u'\\');
+    if (first < 0)
+        return value;
+    QString out;
+    out.reserve(value.size());
+    out.append(QStringView(value).left(first));
+    const qsizetype n = value.size();
+    for (qsizetype i = first; i < n; ++i) {
+        const QChar c = value[i];
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (i + 1 >= n)
+            break; // a backslash at the very end
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case u'n':
+        case u'N':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'r':
+            // "\r\n" is one line break; a "\r" alone is one too.
+            if (i + 2 < n && value[i + 1] == u'\\' && (value[i + 2] == u'n' || value[i + 2] == u'N'))
+                i += 2;
+            out += u'\n';
+            break;
+        default:
+            out += next;
+        }
+    }
+    return out;
+}
+
+QString reverseAttendeeName(const QString& name)
+{
+    const qsizetype blank = name.indexOf(u' ');
+    if (blank < 0)
+        return name;
+    return name.mid(blank + 1) + u' ' + name.left(blank);
+}
+
+QString withoutForbiddenCharacters(const QString& text)
+{
+    auto forbidden = [&](qsizetype i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x20)
+            return u != u'\t' && u != u'\n' && u != u'\r';
+        if (u == 0xFFFE || u == 0xFFFF)
+            return true;
+        if (QChar::isHighSurrogate(u))
+            return i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode());
+        if (QChar::isLowSurrogate(u))
+            return i == 0 || !QChar::isHighSurrogate(text[i - 1].unicode());
+        return false;
+    };
+    qsizetype i = 0;
+    while (i < text.size() && !forbidden(i))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    for (; i < text.size(); ++i)
+        if (!forbidden(i))
+            out += text[i];
+    return out;
+}
+
+} // namespace StringVStringExtensions

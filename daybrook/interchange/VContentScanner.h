@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+class VTimeZoneTable;
+
+// The stream of lines under the V-content readers, over the bytes of a file,
+// a download or a drop, or over text.
+//
+// Bytes are decoded once, first: a UTF-8 byte-order mark is dropped; UTF-16
+// is recognised by its byte-order mark or, without one, by zero bytes (the
+// high or the low byte of ASCII); other bytes are UTF-8 when they are valid
+// UTF-8 once folded lines are joined, else ISO Latin 1. Lines end at CR LF,
+// LF or CR. Folded lines are joined before a line is decoded, so a UTF-8
+// character another program split across a fold still reads.
+//
+// The scanner also keeps what a reader learns about the whole text: the time
+// zones its VTIMEZONE components define, wherever they stand (found on first
+// use).
+class VContentScanner {
+public:
+    explicit VContentScanner(const QByteArray& data);
+    explicit VContentScanner(const QString& text);
+    ~VContentScanner();
+    VContentScanner(const VContentScanner&) = delete;
+    VContentScanner& operator=(const VContentScanner&) = delete;
+
+    // No line is left (blank lines do not count).
+    bool isAtEnd();
+
+    // The next logical line: up to the next line end, with every folded
+    // continuation (a line end followed by one blank or tab, which is
+    // dropped) joined; a continuation holding only that blank ends the line.
+    // A quoted-printable value (ENCODING=QUOTED-PRINTABLE before the first
+    // ":") that ends in "=" goes on on the next line, whatever it begins
+    // with (a soft line break: the "=" and the line end go). Trailing blanks
+    // and tabs are removed. Nothing (a null text) when no line is left.
+    QString nextLine();
+
+    // The whole text as read (decoded), and the position of the next line in it.
+    const QString& text() const;
+    qsizetype position() const { return m_position; }
+    void setPosition(qsizetype position) { m_position = position; }
+
+    // The calendar's time zones (VTIMEZONE components anywhere in the text).
+    VTimeZoneTable& timeZones();
+
+private:
+    QString decoded(QStringView raw) const;
+
+    QString m_text;
+    // The text holds one byte per character, to be read as UTF-8.
+    bool m_utf8Bytes = false;
+    qsizetype m_position = 0;
+    std::unique_ptr<VTimeZoneTable> m_timeZones;
+};

@@ -1,0 +1,495 @@
+#include <daybrook/interchange/VItemReader.h>
+
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
+#include <daybrook/interchange/StringDyStringiCalendarSupport.h>
+#include <daybrook/interchange/StringVContentParsingExtension.h>
+#include <daybrook/interchange/StringVStringExtensions.h>
+#include <daybrook/interchange/VContentScanner.h>
+#include <daybrook/interchange/VTimeZoneTable.h>
+
+#include <DyXMLParser/StringDyXMLURLStringExtensions.h>
+#include <platform/core/Log.h>
+#include <platform/core/PathText.h>
+
+#include <QUrl>
+#include <cmath>
+
+using platform::CalendarDate;
+using StringDyStringiCalendarSupport::escapedText;
+using namespace StringVCalendarExtensions;
+
+namespace {
+
+// The writer of files whose priorities count 1 (very high) to 5 (very low).
+const QString kOldProductID = QStringLiteral("-//norwent software//daybrook 2.0//EN");
+
+bool isDay(const CalendarDate& date) { return date.isValid() && date.calendarFormat() == CalendarDate::DayFormat; }
+
+QString priorityKeyword(int value, bool oldPriorities)
+{
+    static const char* const keywords[] = {"veryhigh", "high", "normal", "low", "verylow"};
+    if (oldPriorities)
+        return value >= 1 && value <= 5 ? QString::fromLatin1(keywords[value - 1]) : QString();
+    // RFC 5545: 1 highest, 9 lowest, 0 undefined.
+    if (value == 1)
+        return QStringLiteral("veryhigh");
+    if (value >= 2 && value <= 4)
+        return QStringLiteral("high");
+    if (value == 5)
+        return QStringLiteral("normal");
+    if (value >= 6 && value <= 8)
+        return QStringLiteral("low");
+    if (value == 9)
+        return QStringLiteral("verylow");
+    return QString();
+}
+
+// The rule's own week start (WKST), kept in one place: the repetition rule
+// has no week start of its own yet, so the part finds no place.
+bool placeWeekStart(VContentRecord& /*rule*/, const QString& /*weekdayCode*/) { return false; }
+
+// The unit a reminder keeps a distance in: the trigger's own unit when the
+// distance is whole in it, else the largest unit it is whole in; seconds
+// are kept as minutes (reminders have no seconds).
+QString reminderUnit(qint64 seconds, const QString& lastUnit)
+{
+    if (lastUnit != QLatin1String("seconds") && seconds % secondsInUnit(lastUnit) == 0)
+        return lastUnit;
+    for (const char* unit : {"weeks", "days", "hours"}) {
+        const QString name = QString::fromLatin1(unit);
+        if (seconds != 0 && seconds % secondsInUnit(name) == 0)
+            return name;
+    }
+    return QStringLiteral("minutes");
+}
+
+} // namespace
+
+QString VItemReader::elementNameForType(const QString& type)
+{
+    if (type.compare(QLatin1String("vevent"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Appointment");
+    if (type.compare(QLatin1String("vtodo"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ToDo");
+    if (type.compare(QLatin1String("vjournal"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Note");
+    return QString();
+}
+
+VItemReader::VItemReader(const QString& elementName, const QString& type, const QVariantMap& configuration)
+    : m_type(type), m_lowerType(type.toLower()), m_record(VContentRecord::element(elementName))
+{
+    const QVariant zone = configuration.value(QStringLiteral("x-wr-timezone"));
+    m_defaultZone = zone.canConvert<QTimeZone>() ? zone.value<QTimeZone>() : QTimeZone();
+    if (!m_defaultZone.isValid())
+        m_defaultZone = CalendarDate::defaultTimeZone();
+    m_oldPriorities =
+        configuration.value(QStringLiteral("prodid")).toString().trimmed().compare(kOldProductID, Qt::CaseInsensitive) == 0;
+}
+
+VContentRecord VItemReader::read(VContentScanner& scanner)
+{
+    while (!scanner.isAtEnd()) {
+        const std::optional<VProperty> property = ScannerCalendarExtensions::scanProperty(scanner);
+        if (!property)
+            break;
+        if (property->lowerName == QLatin1String("end")
+            && property->content.compare(m_type, Qt::CaseInsensitive) == 0)
+            break;
+        if (!property->isEmpty())
+            readProperty(*property, scanner);
+    }
+    finish();
+    return std::move(m_record);
+}
+
+std::optional<CalendarDate> VItemReader::dateOf(const VProperty& property, VContentScanner& scanner) const
+{
+    if (property.content.isEmpty())
+        return std::nullopt;
+    return calendarDateFromiCalendarDict(property, m_defaultZone, &scanner.timeZones());
+}
+
+void VItemReader::setDate(const QString& attribute, const CalendarDate& date)
+{
+    m_record.setAttribute(attribute, dateText(date));
+}
+
+void VItemReader::readProperty(const VProperty& property, VContentScanner& scanner)
+{
+    const QString& name = property.lowerName;
+    if (name == QLatin1String("exdate")) {
+        // Every date of the list.
+        VProperty one = property;
+        for (const QString& value : property.content.split(u',', Qt::SkipEmptyParts)) {
+            one.content = value.trimmed();
+            if (const auto date = dateOf(one, scanner))
+                m_exceptionDates.append(dateText(*date));
+        }
+    } else if (name == QLatin1String("summary")) {
+        readText(property, QStringLiteral("summary"));
+    } else if (name == QLatin1String("description")) {
+        readText(property, QStringLiteral("note"));
+    } else if (name == QLatin1String("location")) {
+        readText(property, QStringLiteral("location"));
+    } else if (name == QLatin1String("dtstart")) {
+        if (const auto date = dateOf(property, scanner)) {
+            m_start = *date;
+            setDate(QStringLiteral("startTime"), m_start);
+            if (m_duration && !m_end.isValid()) {
+                m_end = m_duration->addedTo(m_start);
+                setDate(QStringLiteral("endTime"), m_end);
+            }
+        }
+    } else if (name == QLatin1String("dtend")) {
+        if (const auto date = dateOf(property, scanner)) {
+            m_end = *date;
+            setDate(QStringLiteral("endTime"), m_end);
+        }
+    } else if (name == QLatin1String("dtstamp")) {
+        if (const auto date = dateOf(property, scanner))
+            setDate(QStringLiteral("created"), *date);
+    } else if (name == QLatin1String("recurrence-id")) {
+        if (const auto date = dateOf(property, scanner))
+            setDate(QStringLiteral("recurid"), *date);
+    } else if (name == QLatin1String("due")) {
+        // Only to-dos have a due time.
+        if (m_record.name() != QLatin1String("ToDo"))
+            return;
+        if (const auto date = dateOf(property, scanner)) {
+            m_due = *date;
+            setDate(QStringLiteral("expirationTime"), m_due);
+        }
+    } else if (name == QLatin1String("duration")) {
+        m_duration = iCalendarDuration(property.content);
+        if (!m_duration) {
+            platform::log(QStringLiteral("iCalendar Parser: can't read the duration of the line %1:%2")
+                              .arg(property.name, property.content));
+        } else if (m_start.isValid()) {
+            m_end = m_duration->addedTo(m_start);
+            setDate(QStringLiteral("endTime"), m_end);
+        }
+    } else if (name == QLatin1String("sequence")) {
+        m_record.setAttribute(QStringLiteral("sequence"), escapedText(property.content.trimmed()));
+    } else if (name == QLatin1String("uid")) {
+        m_record.setAttribute(QStringLiteral("uid"), escapedText(property.content));
+    } else if (name == QLatin1String("priority")) {
+        bool ok = false;
+        const QString keyword = priorityKeyword(property.content.trimmed().toInt(&ok), m_oldPriorities);
+        if (ok && !keyword.isNull())
+            m_record.setAttribute(QStringLiteral("priority"), keyword);
+        else
+            m_record.removeAttribute(QStringLiteral("priority"));
+    } else if (name == QLatin1String("status")) {
+        // vCalendar 1.0 writes "NEEDS ACTION" where iCalendar writes "NEEDS-ACTION".
+        m_record.setAttribute(QStringLiteral("status"), escapedText(property.content.trimmed().toLower().replace(u' ', u'-')));
+    } else if (name == QLatin1String("x-dybk-color")) {
+        m_record.setAttribute(QStringLiteral("color"), escapedText(property.content.toLower()));
+    } else if (name == QLatin1String("rrule")) {
+        readRule(property);
+    } else if (name == QLatin1String("organizer")) {
+        readPerson(property, m_record.childOrNew(QStringLiteral("organizer")));
+    } else if (name == QLatin1String("attendee")) {
+        VContentRecord attendee = VContentRecord::element(QStringLiteral("Attendee"));
+        readPerson(property, attendee);
+        m_record.childOrNew(QStringLiteral("attendees")).appendChild(std::move(attendee));
+    } else if (name == QLatin1String("url") || name == QLatin1String("attach")) {
+        readAttachment(property);
+    } else if (name == QLatin1String("begin")) {
+        if (property.content.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
+            readAlarm(scanner);
+        else
+            ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_lowerType});
+    }
+}
+
+void VItemReader::readText(const VProperty& property, const QString& childName)
+{
+    QString value = property.content;
+    const QString encoding = property.parameter(u"encoding");
+    if (encoding.compare(QLatin1String("quoted-printable"), Qt::CaseInsensitive) == 0)
+        value = StringVStringExtensions::decodeQuotedPrintable(value, property.parameter(u"charset"));
+    else if (!encoding.isEmpty() && encoding.compare(QLatin1String("8bit"), Qt::CaseInsensitive) != 0
+             && encoding.compare(QLatin1String("7bit"), Qt::CaseInsensitive) != 0)
+        platform::log(QStringLiteral("unsupported encoding: %1").arg(encoding));
+    VContentRecord& child = m_record.childOrNew(childName);
+    child.children().clear();
+    // The location is plain text; summaries and notes are rich text.
+    if (childName == QLatin1String("location")) {
+        const QString text = StringDyStringiCalendarSupport::plainXMLStringFromiCalendarString(value);
+        if (!text.isEmpty())
+            child.appendChild(VContentRecord::text(text));
+    } else {
+        child.children() = StringDyStringiCalendarSupport::richTextRecordsFromiCalendarString(value);
+    }
+}
+
+void VItemReader::readRule(const VProperty& property)
+{
+    m_hasRule = true;
+    m_rule.clear();
+    m_record.childOrNew(QStringLiteral("recurrence")); // keeps its place among the children
+    for (const QString& part : StringVContentParsingExtension::vLists(property.content)) {
+        const qsizetype equals = part.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        m_rule.emplace_back(part.left(equals).trimmed().toUpper(), part.mid(equals + 1).trimmed());
+    }
+}
+
+void VItemReader::readPerson(const VProperty& property, VContentRecord& person)
+{
+    const QString name = property.parameter(u"cn");
+    const QString source = property.parameter(u"dir");
+    if (!name.isEmpty())
+        person.setAttribute(QStringLiteral("name"), escapedText(name));
+    if (!source.isEmpty())
+        person.setAttribute(QStringLiteral("src"), escapedText(source));
+    if (!property.content.isEmpty())
+        person.setAttribute(QStringLiteral("href"), escapedText(property.content));
+}
+
+void VItemReader::readAttachment(const VProperty& property)
+{
+    const QString value = property.content.trimmed();
+    if (value.isEmpty())
+        return;
+    if (property.parameterIs(u"value", u"binary") || property.parameterIs(u"encoding", u"base64")
+        || property.parameterIs(u"encoding", u"b")) {
+        platform::log(QStringLiteral("iCalendar Parser: an attachment held in the file is left out (item %1)").arg(uidForLog()));
+        return;
+    }
+    QString summary;
+    const QUrl url(value, QUrl::StrictMode);
+    if (url.isValid() && !url.isLocalFile() && !url.host().isEmpty()) {
+        summary = url.host();
+    } else {
+        const QString last = platform::PathText::lastPathComponent(value);
+        QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(last);
+        if (unescaped.isNull())
+            unescaped = last;
+        summary = platform::PathText::stringByDeletingPathExtension(unescaped);
+    }
+    VContentRecord attachment = VContentRecord::element(QStringLiteral("Attachment"));
+    attachment.setAttribute(QStringLiteral("href"), escapedText(value));
+    const QString text = escapedText(summary);
+    if (!text.isEmpty())
+        attachment.appendChild(VContentRecord::element(QStringLiteral("summary"))).appendChild(VContentRecord::text(text));
+    m_record.childOrNew(QStringLiteral("attachments")).appendChild(std::move(attachment));
+}
+
+void VItemReader::readAlarm(VContentScanner& scanner)
+{
+    m_record.childOrNew(QStringLiteral("reminders")); // keeps its place among the children
+    Alarm alarm;
+    auto append = [&alarm](const QString& text) {
+        alarm.action = alarm.action.isEmpty() ? text : alarm.action + u':' + text;
+    };
+    while (!scanner.isAtEnd()) {
+        const qsizetype before = scanner.position();
+        const std::optional<VProperty> property = ScannerCalendarExtensions::scanProperty(scanner);
+        if (!property)
+            break;
+        const QString& name = property->lowerName;
+        const QString& value = property->content;
+        if (name == QLatin1String("end")) {
+            if (value.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
+                break;
+            if (value.compare(m_type, Qt::CaseInsensitive) == 0) {
+                scanner.setPosition(before); // the item ends here: it reads its END line itself
+                break;
+            }
+        } else if (name == QLatin1String("begin")) {
+            ScannerCalendarExtensions::skipComponent(scanner, value, {QStringLiteral("valarm"), m_lowerType});
+        } else if (name == QLatin1String("action")) {
+            QString type = value.toLower();
+            if (type == QLatin1String("audio"))
+                type = QStringLiteral("sound");
+            else if (type == QLatin1String("procedure"))
+                type = QStringLiteral("url");
+            alarm.action = alarm.action.isEmpty() ? type : type + u':' + alarm.action;
+        } else if (name == QLatin1String("description")) {
+            alarm.note = StringDyStringiCalendarSupport::richTextRecordsFromiCalendarString(value, false);
+            alarm.hasNote = true;
+        } else if (name == QLatin1String("attach")) {
+            if (!value.isEmpty())
+                append(value);
+        } else if (name == QLatin1String("attendee")) {
+            const qsizetype mailto = value.indexOf(QLatin1String("mailto:"), 0, Qt::CaseInsensitive);
+            append(mailto >= 0 ? value.mid(mailto + 7) : value);
+        } else if (name == QLatin1String("trigger")) {
+            const QString trimmed = value.trimmed();
+            const bool isDuration = !property->parameterIs(u"value", u"date-time")
+                && (trimmed.startsWith(u'P', Qt::CaseInsensitive) || trimmed.startsWith(QLatin1String("-P"), Qt::CaseInsensitive)
+                    || trimmed.startsWith(QLatin1String("+P"), Qt::CaseInsensitive));
+            if (isDuration) {
+                alarm.trigger = iCalendarDuration(trimmed);
+                alarm.relatedToEnd = property->parameterIs(u"related", u"end");
+                alarm.time.clear();
+                if (!alarm.trigger)
+                    platform::log(QStringLiteral("iCalendar Parser: can't read the duration of the line %1:%2")
+                                      .arg(property->name, value));
+            } else if (const auto date = dateOf(*property, scanner)) {
+                alarm.time = dateText(*date);
+                alarm.trigger.reset();
+            }
+        } else if (name == QLatin1String("x-dybk-alarmstatus")) {
+            alarm.status = value.toLower();
+        }
+    }
+    m_alarms.push_back(std::move(alarm));
+}
+
+QString VItemReader::uidForLog() const
+{
+    const QString uid = m_record.attribute(QStringLiteral("uid"));
+    return uid.isEmpty() ? QStringLiteral("without uid") : uid;
+}
+
+void VItemReader::finish()
+{
+    finishTimes();
+    finishRule();
+    finishAlarms();
+}
+
+void VItemReader::finishTimes()
+{
+    // A day lasts the whole day: to the start of the next one.
+    const bool endsOnStartDay = isDay(m_end) && m_end == m_start;
+    const bool lacksEnd = !m_end.isValid() && !m_duration && m_record.name() == QLatin1String("Appointment");
+    if (isDay(m_start) && (endsOnStartDay || lacksEnd)) {
+        m_end = m_start.dateByAddingYears(0, 0, 1, 0, 0, 0);
+        setDate(QStringLiteral("endTime"), m_end);
+    }
+}
+
+void VItemReader::finishRule()
+{
+    if (!m_hasRule)
+        return;
+    auto& children = m_record.children();
+    const auto place = std::find_if(children.begin(), children.end(),
+                                    [](const VContentRecord& c) { return c.name() == QLatin1String("recurrence"); });
+    QString frequence, interval, until, count, byDay, byMonth, byMonthDay, weekStart;
+    std::vector<std::pair<QString, QString>> ranges; // BYYEARDAY, BYWEEKNO, BYSETPOS by their range names
+    QStringList unplaced;
+    for (const auto& [name, value] : m_rule) {
+        if (name == QLatin1String("FREQ"))
+            frequence = value.toLower();
+        else if (name == QLatin1String("INTERVAL"))
+            interval = value;
+        else if (name == QLatin1String("UNTIL"))
+            until = value;
+        else if (name == QLatin1String("COUNT"))
+            count = value;
+        else if (name == QLatin1String("BYDAY"))
+            byDay = value.toLower();
+        else if (name == QLatin1String("BYMONTH"))
+            byMonth = value.toLower();
+        else if (name == QLatin1String("BYMONTHDAY"))
+            byMonthDay = value.toLower();
+        else if (name == QLatin1String("BYYEARDAY"))
+            ranges.emplace_back(QStringLiteral("byYearDay"), value);
+        else if (name == QLatin1String("BYWEEKNO"))
+            ranges.emplace_back(QStringLiteral("byWeekNo"), value);
+        else if (name == QLatin1String("BYSETPOS"))
+            ranges.emplace_back(QStringLiteral("bySetPos"), value);
+        else if (name == QLatin1String("WKST"))
+            weekStart = value;
+        else
+            unplaced.append(name + u'=' + value);
+    }
+    if (frequence.isEmpty()) {
+        platform::log(QStringLiteral("iCalendar Parser: a rule without FREQ is left out (item %1)").arg(uidForLog()));
+        if (place != children.end())
+            children.erase(place);
+        return;
+    }
+    VContentRecord rule = VContentRecord::element(QStringLiteral("recurrence"));
+    rule.setAttribute(QStringLiteral("frequence"), escapedText(frequence));
+    rule.setAttribute(QStringLiteral("interval"), escapedText(interval.isEmpty() ? QStringLiteral("1") : interval));
+    if (!until.isEmpty()) {
+        // A floating until is read in the start's zone.
+        const QTimeZone zone = m_start.isValid() && !isDay(m_start) ? m_start.timeZone() : QTimeZone();
+        if (const auto date = calendarDateFromiCalendarString(until, zone))
+            rule.setAttribute(QStringLiteral("until"), dateText(*date));
+        else
+            platform::log(QStringLiteral("iCalendar Parser: can't init date for 'rrules' attribute 'until'"));
+    }
+    if (!count.isEmpty())
+        rule.setAttribute(QStringLiteral("count"), escapedText(count));
+    if (!byDay.isEmpty())
+        rule.setAttribute(QStringLiteral("byDay"), escapedText(byDay));
+    // One range list: the months win; a month day equal to the start's day
+    // beside them says nothing more (a yearly date written both ways).
+    QString range;
+    if (!byMonth.isEmpty()) {
+        range = QStringLiteral("byMonth:") + byMonth;
+        if (!byMonthDay.isEmpty() && !(m_start.isValid() && byMonthDay == QString::number(m_start.dayOfMonth())))
+            unplaced.append(QStringLiteral("BYMONTHDAY=") + byMonthDay);
+    } else if (!byMonthDay.isEmpty()) {
+        range = QStringLiteral("byMonthDay:") + byMonthDay;
+    }
+    for (const auto& [rangeName, value] : ranges) {
+        if (range.isEmpty())
+            range = rangeName + u':' + value;
+        else
+            unplaced.append(rangeName.toUpper() + u'=' + value);
+    }
+    if (!range.isEmpty())
+        rule.setAttribute(QStringLiteral("byRange"), escapedText(range));
+    if (!weekStart.isEmpty() && !placeWeekStart(rule, weekStart.toLower()))
+        unplaced.append(QStringLiteral("WKST=") + weekStart);
+    for (const QString& part : unplaced)
+        platform::log(QStringLiteral("iCalendar Parser: the rule part %1 has no place in the item %2; left out")
+                          .arg(part, uidForLog()));
+    if (!m_exceptionDates.isEmpty()) {
+        VContentRecord& dayRules = rule.appendChild(VContentRecord::element(QStringLiteral("dayrules")));
+        for (const QString& date : m_exceptionDates) {
+            VContentRecord dayRule = VContentRecord::element(QStringLiteral("DayRule"));
+            dayRule.setAttribute(QStringLiteral("date"), date);
+            dayRules.appendChild(std::move(dayRule));
+        }
+    }
+    *place = std::move(rule);
+}
+
+void VItemReader::finishAlarms()
+{
+    if (m_alarms.empty())
+        return;
+    VContentRecord* reminders = m_record.child(QStringLiteral("reminders"));
+    // The length a trigger related to the end adds: to the due date of a
+    // to-do, else to the end.
+    const CalendarDate& end = m_due.isValid() && m_record.name() == QLatin1String("ToDo") ? m_due : m_end;
+    for (Alarm& alarm : m_alarms) {
+        VContentRecord reminder = VContentRecord::element(QStringLiteral("Reminder"));
+        if (alarm.trigger) {
+            qint64 offset = alarm.trigger->totalSeconds(); // from the start; negative is before
+            if (alarm.relatedToEnd) {
+                if (m_start.isValid() && end.isValid())
+                    offset += qint64(std::llround(end.timeIntervalSinceDate(m_start)));
+                else
+                    platform::log(QStringLiteral("iCalendar Parser: an alarm of the item %1 counts from an end the item "
+                                                 "does not have; read from the start")
+                                      .arg(uidForLog()));
+            }
+            const QString unit = reminderUnit(offset, alarm.trigger->lastUnit);
+            const double amount = -durationForSeconds(offset, unit);
+            const qint64 value = qint64(std::llround(amount));
+            reminder.setAttribute(QStringLiteral("unit"), unit);
+            reminder.setAttribute(QStringLiteral("value"), QString::number(value));
+        } else if (!alarm.time.isEmpty()) {
+            reminder.setAttribute(QStringLiteral("unit"), QStringLiteral("time"));
+            reminder.setAttribute(QStringLiteral("value"), alarm.time);
+        }
+        if (!alarm.action.isEmpty())
+            reminder.setAttribute(QStringLiteral("action"), escapedText(alarm.action));
+        if (!alarm.status.isEmpty())
+            reminder.setAttribute(QStringLiteral("status"), escapedText(alarm.status));
+        if (alarm.hasNote)
+            reminder.appendChild(VContentRecord::element(QStringLiteral("note"))).children() = std::move(alarm.note);
+        reminders->appendChild(std::move(reminder));
+    }
+}
