@@ -20,7 +20,8 @@ using namespace StringVCalendarExtensions;
 
 namespace {
 
-// The writer of files whose priorities count 1 (very high) to 5 (very low).
+// The writer of files whose priorities count 1 (very high) to 5 (very low)
+// and whose rules follow the user's week.
 const QString kOldProductID = QStringLiteral("-//norwent software//daybrook 2.0//EN");
 
 bool isDay(const CalendarDate& date) { return date.isValid() && date.calendarFormat() == CalendarDate::DayFormat; }
@@ -44,9 +45,11 @@ QString priorityKeyword(int value, bool oldPriorities)
     return QString();
 }
 
-// The rule's own week start (WKST), kept in one place: the repetition rule
-// has no week start of its own yet, so the part finds no place.
-bool placeWeekStart(VContentRecord& /*rule*/, const QString& /*weekdayCode*/) { return false; }
+bool isWeekdayCode(const QString& code)
+{
+    static const QStringList codes{"su", "mo", "tu", "we", "th", "fr", "sa"};
+    return codes.contains(code);
+}
 
 // The unit a reminder keeps a distance in: the trigger's own unit when the
 // distance is whole in it, else the largest unit it is whole in; seconds
@@ -83,7 +86,7 @@ VItemReader::VItemReader(const QString& elementName, const QString& type, const 
     m_defaultZone = zone.canConvert<QTimeZone>() ? zone.value<QTimeZone>() : QTimeZone();
     if (!m_defaultZone.isValid())
         m_defaultZone = CalendarDate::defaultTimeZone();
-    m_oldPriorities =
+    m_oldWriter =
         configuration.value(QStringLiteral("prodid")).toString().trimmed().compare(kOldProductID, Qt::CaseInsensitive) == 0;
 }
 
@@ -175,7 +178,7 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         m_record.setAttribute(QStringLiteral("uid"), escapedText(property.content));
     } else if (name == QLatin1String("priority")) {
         bool ok = false;
-        const QString keyword = priorityKeyword(property.content.trimmed().toInt(&ok), m_oldPriorities);
+        const QString keyword = priorityKeyword(property.content.trimmed().toInt(&ok), m_oldWriter);
         if (ok && !keyword.isNull())
             m_record.setAttribute(QStringLiteral("priority"), keyword);
         else
@@ -439,8 +442,14 @@ void VItemReader::finishRule()
     }
     if (!range.isEmpty())
         rule.setAttribute(QStringLiteral("byRange"), escapedText(range));
-    if (!weekStart.isEmpty() && !placeWeekStart(rule, weekStart.toLower()))
+    // The rule's own week start: WKST, else iCalendar's Monday; the old
+    // writer's rules follow the user's week.
+    if (isWeekdayCode(weekStart.toLower()))
+        rule.setAttribute(QStringLiteral("weekStart"), weekStart.toLower());
+    else if (!weekStart.isEmpty())
         unplaced.append(QStringLiteral("WKST=") + weekStart);
+    if (!m_oldWriter && !rule.attributes().contains(QStringLiteral("weekStart")))
+        rule.setAttribute(QStringLiteral("weekStart"), QStringLiteral("mo"));
     for (const QString& part : unplaced)
         platform::log(QStringLiteral("iCalendar Parser: the rule part %1 has no place in the item %2; left out")
                           .arg(part, uidForLog()));

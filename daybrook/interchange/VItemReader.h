@@ -27,9 +27,10 @@ class VContentScanner;
 // same day, lasts that whole day. Reminders keep their distance from the
 // start: a trigger after the start is a negative value, one related to the
 // end counts from the item's end, seconds are rounded to minutes. EXDATE
-// lines give exception days wherever they stand. Rule parts the item has no
-// place for are logged with the uid. Nested components other than alarms
-// are passed over whole.
+// lines give exception days wherever they stand. A rule keeps its own week
+// start (WKST, else iCalendar's Monday). Rule parts the item has no place
+// for are logged with the uid. Nested components other than alarms are
+// passed over whole.
 class VItemReader {
 public:
     // "Appointment", "ToDo", "Note" for "VEVENT", "VTODO", "VJOURNAL" in any
@@ -72,7 +73,8 @@ private:
     QString m_type;
     QString m_lowerType;
     QTimeZone m_defaultZone;
-    bool m_oldPriorities = false;
+    // The file's writer is the old one: priorities 1 to 5, rules in the user's week.
+    bool m_oldWriter = false;
     VContentRecord m_record;
 
     platform::CalendarDate m_start;

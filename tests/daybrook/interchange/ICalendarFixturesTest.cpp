@@ -114,7 +114,7 @@ TEST_F(ICalendarFixtures, WhatTheFilesHold)
     const std::vector<ItemFields> madeUp = ourItems(fixture("made-up-tzid.ics"));
     ASSERT_EQ(madeUp.size(), 3u);
     EXPECT_EQ(madeUp[0].start, "T:2024-01-31T15:30:00Z");
-    EXPECT_EQ(madeUp[0].rule, "freq=monthly;interval=1;count=6;byday=mo,tu,we,th,fr;bysetpos=-1");
+    EXPECT_EQ(madeUp[0].rule, "freq=monthly;interval=1;count=6;byday=mo,tu,we,th,fr;bysetpos=-1;wkst=mo");
     EXPECT_EQ(madeUp[1].alarms, QStringList{"display 370800"});
     EXPECT_EQ(madeUp[2].note, "Budget agreed.\nNext steps: C:\\new\\plan.txt");
 

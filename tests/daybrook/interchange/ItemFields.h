@@ -108,6 +108,7 @@ inline ItemFields fieldsOf(const Event& event)
             parts.append("byday=" + rule->byDay());
         if (!rule->byRangeValue().isEmpty())
             parts.append(rule->rangeTypeString().toLower() + "=" + rule->byRangeValue());
+        parts.append("wkst=" + rule->weekStart());
         f.rule = parts.join(';');
         for (const auto& day : rule->dayrules())
             f.exceptions.append(momentText(day->date()));
@@ -242,6 +243,7 @@ inline ItemFields fieldsOf(icalcomponent* item, icaltimezone* local)
             parts.append("byweekno=" + weeks);
         else if (const QString positions = listOf(r.by_set_pos); !positions.isEmpty())
             parts.append("bysetpos=" + positions);
+        parts.append("wkst=" + weekdayCode(r.week_start));
         f.rule = parts.join(';');
         for (icalproperty* exdate = icalcomponent_get_first_property(item, ICAL_EXDATE_PROPERTY); exdate;
              exdate = icalcomponent_get_next_property(item, ICAL_EXDATE_PROPERTY)) {

@@ -78,24 +78,28 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"QuotedPrintableText", "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=A9=\n au lait",
                  R"(<Appointment><summary>Café au lait</summary></Appointment>)"},
         ItemCase{"WeeklyRule", "DTSTART:20240304T090000\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE",
-                 R"(<Appointment startTime="2024-03-04 09:00:00"><recurrence frequence="weekly" interval="1" byDay="mo,we" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-03-04 09:00:00"><recurrence frequence="weekly" interval="1" byDay="mo,we" weekStart="mo" /></Appointment>)"},
         // Every EXDATE date, before and after the rule, comma lists too.
         ItemCase{"ExceptionDatesAnywhere",
                  "DTSTART:20240304T090000\nEXDATE:20240305T090000\nRRULE:FREQ=DAILY;COUNT=9\nEXDATE:20240306T090000,20240307T090000",
-                 R"(<Appointment startTime="2024-03-04 09:00:00"><recurrence frequence="daily" interval="1" count="9"><dayrules><DayRule date="2024-03-05 09:00:00" /><DayRule date="2024-03-06 09:00:00" /><DayRule date="2024-03-07 09:00:00" /></dayrules></recurrence></Appointment>)"},
+                 R"(<Appointment startTime="2024-03-04 09:00:00"><recurrence frequence="daily" interval="1" count="9" weekStart="mo"><dayrules><DayRule date="2024-03-05 09:00:00" /><DayRule date="2024-03-06 09:00:00" /><DayRule date="2024-03-07 09:00:00" /></dayrules></recurrence></Appointment>)"},
         ItemCase{"UntilInUtcAndAsADay", "DTSTART;TZID=America/New_York:20240304T090000\nRRULE:FREQ=DAILY;UNTIL=20240310T140000Z",
-                 R"(<Appointment startTime="2024-03-04 09:00:00 America/New_York"><recurrence frequence="daily" interval="1" until="2024-03-10 14:00:00 UTC" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-03-04 09:00:00 America/New_York"><recurrence frequence="daily" interval="1" until="2024-03-10 14:00:00 UTC" weekStart="mo" /></Appointment>)"},
         ItemCase{"FloatingUntilInTheStartsZone", "DTSTART;TZID=America/New_York:20240304T090000\nRRULE:FREQ=DAILY;UNTIL=20240310T090000",
-                 R"(<Appointment startTime="2024-03-04 09:00:00 America/New_York"><recurrence frequence="daily" interval="1" until="2024-03-10 09:00:00 America/New_York" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-03-04 09:00:00 America/New_York"><recurrence frequence="daily" interval="1" until="2024-03-10 09:00:00 America/New_York" weekStart="mo" /></Appointment>)"},
         ItemCase{"DayUntil", "DTSTART;VALUE=DATE:20240304\nRRULE:FREQ=WEEKLY;UNTIL=20240401",
-                 R"(<Appointment startTime="2024-03-04" endTime="2024-03-05"><recurrence frequence="weekly" interval="1" until="2024-04-01" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-03-04" endTime="2024-03-05"><recurrence frequence="weekly" interval="1" until="2024-04-01" weekStart="mo" /></Appointment>)"},
         // One range list: the months win, a month day equal to the start's day goes.
         ItemCase{"YearlyDateWrittenBothWays", "DTSTART:20240311T090000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=11",
-                 R"(<Appointment startTime="2024-03-11 09:00:00"><recurrence frequence="yearly" interval="1" byRange="byMonth:3" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-03-11 09:00:00"><recurrence frequence="yearly" interval="1" byRange="byMonth:3" weekStart="mo" /></Appointment>)"},
         ItemCase{"SetPositionInTheFreeRange", "DTSTART:20240131T090000\nRRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1",
-                 R"(<Appointment startTime="2024-01-31 09:00:00"><recurrence frequence="monthly" interval="1" byDay="mo,tu,we,th,fr" byRange="bySetPos:-1" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-01-31 09:00:00"><recurrence frequence="monthly" interval="1" byDay="mo,tu,we,th,fr" byRange="bySetPos:-1" weekStart="mo" /></Appointment>)"},
         ItemCase{"YearDays", "DTSTART:20240101T090000\nRRULE:FREQ=YEARLY;BYYEARDAY=1,100",
-                 R"(<Appointment startTime="2024-01-01 09:00:00"><recurrence frequence="yearly" interval="1" byRange="byYearDay:1,100" /></Appointment>)"},
+                 R"(<Appointment startTime="2024-01-01 09:00:00"><recurrence frequence="yearly" interval="1" byRange="byYearDay:1,100" weekStart="mo" /></Appointment>)"},
+        ItemCase{"WeekStartOfTheRule", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SU;WKST=SU",
+                 R"(<Appointment><recurrence frequence="weekly" interval="2" byDay="tu,su" weekStart="su" /></Appointment>)"},
+        ItemCase{"UnreadableWeekStartIsMonday", "RRULE:FREQ=WEEKLY;WKST=XX",
+                 R"(<Appointment><recurrence frequence="weekly" interval="1" weekStart="mo" /></Appointment>)"},
         ItemCase{"RuleWithoutFrequencyIsLeftOut", "DTSTART:20240101T090000\nSUMMARY:x\nRRULE:W1 MO #0",
                  R"(<Appointment startTime="2024-01-01 09:00:00"><summary>x</summary></Appointment>)"},
         ItemCase{"Attachments",
@@ -133,11 +137,12 @@ TEST_F(VItemReading, BlocksWithoutEndEndWithTheText)
               QStringList{R"(<Appointment uid="a"><reminders><Reminder unit="minutes" value="5" /></reminders></Appointment>)"});
 }
 
-TEST_F(VItemReading, OldFilesKeepTheirPriorities)
+TEST_F(VItemReading, OldFilesKeepTheirPrioritiesAndWeeks)
 {
     const QString text = "BEGIN:VCALENDAR\nPRODID:-//norwent software//daybrook 2.0//EN\n"
-                         "BEGIN:VEVENT\nPRIORITY:2\nEND:VEVENT\nBEGIN:VEVENT\nPRIORITY:7\nEND:VEVENT\nEND:VCALENDAR\n";
-    EXPECT_EQ(recordsOf(text), (QStringList{R"(<Appointment priority="high" />)", R"(<Appointment />)"}));
+                         "BEGIN:VEVENT\nPRIORITY:2\nRRULE:FREQ=WEEKLY\nEND:VEVENT\nBEGIN:VEVENT\nPRIORITY:7\nEND:VEVENT\nEND:VCALENDAR\n";
+    EXPECT_EQ(recordsOf(text), (QStringList{R"(<Appointment priority="high"><recurrence frequence="weekly" interval="1" /></Appointment>)",
+                                            R"(<Appointment />)"}));
     const QString rfc = "BEGIN:VCALENDAR\nBEGIN:VEVENT\nPRIORITY:1\nEND:VEVENT\nBEGIN:VEVENT\nPRIORITY:5\nEND:VEVENT\n"
                         "BEGIN:VEVENT\nPRIORITY:9\nEND:VEVENT\nEND:VCALENDAR\n";
     EXPECT_EQ(recordsOf(rfc), (QStringList{R"(<Appointment priority="veryhigh" />)", R"(<Appointment priority="normal" />)",
