@@ -16,6 +16,10 @@
 
 QString DyCalendarManager::className() const { return QStringLiteral("DyCalendarManager"); }
 
+DyCalendarManager::DyCalendarManager() : m_loader(std::make_unique<DyCalendarLoader>(*this)) {}
+
+DyCalendarManager::~DyCalendarManager() = default;
+
 DyCalendarManager& DyCalendarManager::sharedCalendarManager()
 {
     static auto* manager = new DyCalendarManager; // kept until the process ends

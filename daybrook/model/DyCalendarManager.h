@@ -1,32 +1,23 @@
 #pragma once
 
 #include "daybrook/model/DyCalendarDocuments.h"
+#include "daybrook/model/DyCalendarLoader.h"
 #include "daybrook/model/DyCalendarLoadList.h"
 #include "daybrook/model/DyDocumentCalendars.h"
-#include "daybrook/model/DyDownloadSupport.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QUrl>
-#include <atomic>
-#include <deque>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
-
-namespace platform {
-class Timer;
-class URLLoading;
-} // namespace platform
 
 // The registry of the application's calendars: one registered calendar per
 // identifier, the documents that use it and the calendars each document
 // shows, so that a calendar is read once, shared by every document that shows
 // it and closed when the last one lets it go. Calendars are told apart by
 // identifier, never by name. Main thread only.
-class DyCalendarManager : public platform::Object, public DyDownloadDelegate {
+class DyCalendarManager : public platform::Object {
 public:
     using CalendarRecords = std::vector<std::shared_ptr<DyCalendarDocuments>>;
     using DocumentRecords = std::vector<std::shared_ptr<DyDocumentCalendars>>;
@@ -84,76 +75,87 @@ public:
     // Forgets every record and the path cache (tests).
     void reset();
 
-    // --- Loading
-    // The manager is also the loader: it works out which calendars a document
-    // shows that are not in memory yet, reads the local ones on a worker
-    // thread, fetches the remote ones one after the other from the main
-    // thread (keeping a local copy in the download folder), hands each result
-    // to the document (DyCalendarURLLoading) and announces every step on the
-    // default notification centre. Main thread, except the worker's body.
-    struct LoadRequest {
-        DyCalendarDocumentRef document;
-        std::optional<DyLoadList> loadURLs;
-    };
+    // --- Loading: the registry's loader does the work (DyCalendarLoader);
+    // these forward to it.
+    using LoadRequest = DyCalendarLoader::LoadRequest;
+    DyCalendarLoader& loader() { return *m_loader; }
 
+    DyCalendarManager();
     ~DyCalendarManager() override;
 
-    void startLoadForDocument(const DyCalendarDocumentRef& document);
-    void reloadCalendarsForDocument(const DyCalendarDocumentRef& document);
-    void loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll);
-    // The calendars to load; cachedCalendars receives the loaded ones to attach.
-    DyCalendarList unloadedCalendarsForDocument(const DyCalendarDocumentRef& document, DyCalendarList& cachedCalendars);
-    void addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document);
-    void addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document);
-    // The file URL of the local copy of a remote calendar, or nothing.
-    QUrl localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const;
-    // The folder of local copies: "DownloadPath", else the process's private folder.
-    static QString downloadFolder();
-
-    // Starts the worker, or tries again 0.2 s later while one is running.
-    void loadCalendarsWithUserInfo(const LoadRequest& request);
-    void loadNextURLForDocument(const DyCalendarDocumentRef& document);
-    // The first "unloaded" entry (groups and entries in order) and its local path.
-    std::optional<DyLoadEntry> nextURLToLoad(QString* localPath) const;
-    void setFinishedWithURL(const QUrl& url, const QUrl& destination);
-    void cancelLoading(const QUrl& url);
-
-    // Download delegate, and the platform URL loading's client callbacks.
-    void URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes);
-    void URLResourceDidFinishLoading(const QUrl& url);
-    void URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination) override;
-    void URLResourceDidCancelLoading(const QUrl& url);
-    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason) override;
-    void URLWillRedirectToURL(const QUrl& url, const QUrl& newURL) override;
-    // Never gives a window.
-    platform::Window* downloadWindowForAuthenticationURL(const QUrl& url) override;
-
-    void checkFinishedURL(const QUrl& url);
-    DyLoadList checkFailedURLS() const;
-    void finishLoadForDocument(const DyCalendarDocumentRef& document);
-    void resetSuspendedURLs();
-    void updateLoadDictForURL(const QUrl& url, const QString& status);
-    // key: "url", "originalURL", "status", "calendar" or "localURL".
-    void updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key);
-    std::optional<DyLoadGroup> loadDictForURL(const QUrl& url) const;
-    std::optional<DyLoadEntry> urlDictForURL(const QUrl& url) const;
-    QUrl originalURLForURL(const QUrl& url) const;
-    static bool isUrlDictFinished(const DyLoadGroup& group);
-    bool unreportedFailureForURL(const QUrl& url) const;
-    std::optional<DyLoadList> loadingURLs() const;
+    void startLoadForDocument(const DyCalendarDocumentRef& document) { m_loader->startLoadForDocument(document); }
+    void reloadCalendarsForDocument(const DyCalendarDocumentRef& document) { m_loader->reloadCalendarsForDocument(document); }
+    void loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll)
+    {
+        m_loader->loadCalendarsForDocument(document, forceAll);
+    }
+    DyCalendarList unloadedCalendarsForDocument(const DyCalendarDocumentRef& document, DyCalendarList& cachedCalendars)
+    {
+        return m_loader->unloadedCalendarsForDocument(document, cachedCalendars);
+    }
+    void addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
+    {
+        m_loader->addCalendarsToLoad(calendars, document);
+    }
+    void addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
+    {
+        m_loader->addCachedCalendars(calendars, document);
+    }
+    QUrl localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const
+    {
+        return m_loader->localURLForCalendar(url, calendar);
+    }
+    static QString downloadFolder() { return DyCalendarLoader::downloadFolder(); }
+    void loadCalendarsWithUserInfo(const LoadRequest& request) { m_loader->loadCalendarsWithUserInfo(request); }
+    void loadNextURLForDocument(const DyCalendarDocumentRef& document) { m_loader->loadNextURLForDocument(document); }
+    std::optional<DyLoadEntry> nextURLToLoad(QString* localPath) const { return m_loader->nextURLToLoad(localPath); }
+    void setFinishedWithURL(const QUrl& url, const QUrl& destination) { m_loader->setFinishedWithURL(url, destination); }
+    void cancelLoading(const QUrl& url) { m_loader->cancelLoading(url); }
+    void URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes)
+    {
+        m_loader->URLResourceDataDidBecomeAvailable(url, bytes);
+    }
+    void URLResourceDidFinishLoading(const QUrl& url) { m_loader->URLResourceDidFinishLoading(url); }
+    void URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination)
+    {
+        m_loader->URLResourceDidFinishLoading(url, destination);
+    }
+    void URLResourceDidCancelLoading(const QUrl& url) { m_loader->URLResourceDidCancelLoading(url); }
+    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason)
+    {
+        m_loader->URLResourceDidFailLoadingWithReason(url, reason);
+    }
+    void URLWillRedirectToURL(const QUrl& url, const QUrl& newURL) { m_loader->URLWillRedirectToURL(url, newURL); }
+    platform::Window* downloadWindowForAuthenticationURL(const QUrl& url)
+    {
+        return m_loader->downloadWindowForAuthenticationURL(url);
+    }
+    void checkFinishedURL(const QUrl& url) { m_loader->checkFinishedURL(url); }
+    DyLoadList checkFailedURLS() const { return m_loader->checkFailedURLS(); }
+    void finishLoadForDocument(const DyCalendarDocumentRef& document) { m_loader->finishLoadForDocument(document); }
+    void resetSuspendedURLs() { m_loader->resetSuspendedURLs(); }
+    void updateLoadDictForURL(const QUrl& url, const QString& status) { m_loader->updateLoadDictForURL(url, status); }
+    void updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key)
+    {
+        m_loader->updateLoadDictForURLWithValue(url, value, key);
+    }
+    std::optional<DyLoadGroup> loadDictForURL(const QUrl& url) const { return m_loader->loadDictForURL(url); }
+    std::optional<DyLoadEntry> urlDictForURL(const QUrl& url) const { return m_loader->urlDictForURL(url); }
+    QUrl originalURLForURL(const QUrl& url) const { return m_loader->originalURLForURL(url); }
+    static bool isUrlDictFinished(const DyLoadGroup& group) { return DyCalendarLoader::isUrlDictFinished(group); }
+    bool unreportedFailureForURL(const QUrl& url) const { return m_loader->unreportedFailureForURL(url); }
+    std::optional<DyLoadList> loadingURLs() const { return m_loader->loadingURLs(); }
     std::optional<DyLoadList> currentLoadURLs() const { return loadingURLs(); }
-    // The groups with an entry "canceled" or "failed"; nothing when there is none.
-    std::optional<DyLoadList> missingURLs() const;
-    void removeLoadedDocument(const DyCalendarDocumentRef& document);
-    void clearCache();
-    int currentLoadCount() const;
-    bool isThreadLoadingDone() const { return m_threadLoadingDone; }
-
-    // Time-outs of remote loads without a download component (connect, total).
-    void setRemoteLoadTimeouts(int connectSeconds, int totalSeconds);
-    // Stops and waits for the worker, forgets the load list and every load in
-    // progress (tests).
-    void resetLoading();
+    std::optional<DyLoadList> missingURLs() const { return m_loader->missingURLs(); }
+    void removeLoadedDocument(const DyCalendarDocumentRef& document) { m_loader->removeLoadedDocument(document); }
+    void clearCache() { m_loader->clearCache(); }
+    int currentLoadCount() const { return m_loader->currentLoadCount(); }
+    bool isThreadLoadingDone() const { return m_loader->isThreadLoadingDone(); }
+    void setRemoteLoadTimeouts(int connectSeconds, int totalSeconds)
+    {
+        m_loader->setRemoteLoadTimeouts(connectSeconds, totalSeconds);
+    }
+    void resetLoading() { m_loader->resetLoading(); }
 
 private:
     static QString cacheKey(const QUrl& url);
@@ -164,56 +166,5 @@ private:
     DocumentRecords m_documents;
     QHash<QString, DyCalendarRef> m_pathCache;
 
-    // --- Loading
-    void threadLoadDocument(const LoadRequest& request);
-    void threadDone(const LoadRequest& request);
-    // Queued on the main thread; dropped once the manager is gone or the
-    // loader was reset.
-    void performOnMainThread(std::function<void()> work);
-    // The worker's results, in order, one per pass of the main thread's event
-    // loop, so that a folder of calendars never stalls the interface.
-    void handOver(std::function<void()> work);
-    void runNextHandOver();
-    // A local entry read on either thread ends here, on the main thread: with
-    // its bytes, or cancelled when there are none.
-    void endLocalEntry(const QUrl& url, const QByteArray& bytes);
-    // The failure of a remote entry, without going on to the next entry.
-    void failLoading(const QUrl& url, const QString& reason);
-    // Starts loading a remote entry; true when it ended at once and the chain
-    // goes on with the next entry.
-    bool startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document);
-    // After a callback ended the remote entry in progress: the next entry.
-    void continueAfterRemoteLoad(const QUrl& url, const DyCalendarDocumentRef& document);
-    void startWatchdog(const QUrl& url);
-    void stopWatchdog();
-    // Takes the first "unloaded" entry, marking it (remote ones "suspended"
-    // when suspendRemote). Under the load lock.
-    std::optional<DyLoadEntry> takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath);
-    // Changes the entries of the first group holding the URL; that group after
-    // the change. Takes the load lock.
-    std::optional<DyLoadGroup> changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
-                                             DyLoadEntry* before = nullptr);
-    DyCalendarRef registeredCalendarFor(const DyCalendarRef& calendar) const;
-    static void post(const QString& name, const QVariant& object, const QVariantMap& userInfo = QVariantMap());
-
-    mutable std::mutex m_loadLock;
-    std::optional<DyLoadList> m_loadURLs;
-    int m_currentLoadCount = 0;
-    quint64 m_nextGroupIdentifier = 1;
-    std::optional<QByteArray> m_dataFromLoad;
-    QUrl m_loadingURL;
-    DyCalendarDocumentRef m_loadingDocument;
-    std::atomic<bool> m_isLoadingCalendarsInThread{false};
-    std::atomic<bool> m_threadLoadingDone{true};
-    std::atomic<quint64> m_generation{0};
-    std::thread m_worker;
-    std::mutex m_handOverLock;
-    std::deque<std::function<void()>> m_handOvers;
-    bool m_handOverScheduled = false;
-    std::shared_ptr<platform::URLLoading> m_urlLoading;
-    std::shared_ptr<platform::Timer> m_watchdog;
-    std::vector<std::shared_ptr<platform::Timer>> m_retryTimers;
-    int m_connectTimeoutSeconds = 15;
-    int m_totalTimeoutSeconds = 60;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::unique_ptr<DyCalendarLoader> m_loader;
 };

@@ -1,10 +1,11 @@
-#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyCalendarLoader.h"
 
-#include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/EventDisplayDateExtensions.h"
@@ -78,14 +79,16 @@ bool isCanceledOrFailed(const QString& status)
 
 // --- Life and reset
 
-DyCalendarManager::~DyCalendarManager()
+DyCalendarLoader::DyCalendarLoader(DyCalendarManager& registry) : m_registry(registry) {}
+
+DyCalendarLoader::~DyCalendarLoader()
 {
     m_isLoadingCalendarsInThread = false;
     if (m_worker.joinable())
         m_worker.join();
 }
 
-void DyCalendarManager::resetLoading()
+void DyCalendarLoader::resetLoading()
 {
     m_isLoadingCalendarsInThread = false;
     if (m_worker.joinable())
@@ -114,13 +117,13 @@ void DyCalendarManager::resetLoading()
     m_loadingDocument.reset();
 }
 
-void DyCalendarManager::setRemoteLoadTimeouts(int connectSeconds, int totalSeconds)
+void DyCalendarLoader::setRemoteLoadTimeouts(int connectSeconds, int totalSeconds)
 {
     m_connectTimeoutSeconds = std::max(1, connectSeconds);
     m_totalTimeoutSeconds = std::max(1, totalSeconds);
 }
 
-void DyCalendarManager::performOnMainThread(std::function<void()> work)
+void DyCalendarLoader::performOnMainThread(std::function<void()> work)
 {
     const std::weak_ptr<int> alive = m_alive;
     const quint64 generation = m_generation;
@@ -130,7 +133,7 @@ void DyCalendarManager::performOnMainThread(std::function<void()> work)
     });
 }
 
-void DyCalendarManager::handOver(std::function<void()> work)
+void DyCalendarLoader::handOver(std::function<void()> work)
 {
     bool schedule = false;
     {
@@ -143,7 +146,7 @@ void DyCalendarManager::handOver(std::function<void()> work)
         performOnMainThread([this] { runNextHandOver(); });
 }
 
-void DyCalendarManager::runNextHandOver()
+void DyCalendarLoader::runNextHandOver()
 {
     std::function<void()> work;
     {
@@ -160,24 +163,24 @@ void DyCalendarManager::runNextHandOver()
     work();
 }
 
-void DyCalendarManager::post(const QString& name, const QVariant& object, const QVariantMap& userInfo)
+void DyCalendarLoader::post(const QString& name, const QVariant& object, const QVariantMap& userInfo)
 {
     platform::NotificationCenter::defaultCenter().postNotificationName(name, object, userInfo);
 }
 
-DyCalendarRef DyCalendarManager::registeredCalendarFor(const DyCalendarRef& calendar) const
+DyCalendarRef DyCalendarLoader::registeredCalendarFor(const DyCalendarRef& calendar) const
 {
-    const auto record = calendarDocumentsForCalendar(calendar);
+    const auto record = m_registry.calendarDocumentsForCalendar(calendar);
     return record ? record->calendar() : nullptr;
 }
 
 // --- Start of a load
 
-void DyCalendarManager::startLoadForDocument(const DyCalendarDocumentRef& document) { loadCalendarsForDocument(document, false); }
+void DyCalendarLoader::startLoadForDocument(const DyCalendarDocumentRef& document) { loadCalendarsForDocument(document, false); }
 
-void DyCalendarManager::reloadCalendarsForDocument(const DyCalendarDocumentRef& document) { loadCalendarsForDocument(document, true); }
+void DyCalendarLoader::reloadCalendarsForDocument(const DyCalendarDocumentRef& document) { loadCalendarsForDocument(document, true); }
 
-void DyCalendarManager::loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll)
+void DyCalendarLoader::loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll)
 {
     if (!document)
         return;
@@ -206,18 +209,18 @@ void DyCalendarManager::loadCalendarsForDocument(const DyCalendarDocumentRef& do
     }
 }
 
-DyCalendarList DyCalendarManager::unloadedCalendarsForDocument(const DyCalendarDocumentRef& document,
+DyCalendarList DyCalendarLoader::unloadedCalendarsForDocument(const DyCalendarDocumentRef& document,
                                                                DyCalendarList& cachedCalendars)
 {
     cachedCalendars.clear();
-    const auto record = documentCalendarsForDocument(document);
+    const auto record = m_registry.documentCalendarsForDocument(document);
     if (!record)
         return {};
     const DyCalendarRef calendar = document->calendar();
     const DyCalendarList toLoad = calendar ? calendar->calendarsToLoad() : DyCalendarList();
     DyCalendarList unloaded;
     for (const auto& candidate : toLoad) {
-        const DyCalendarRef cachedCalendar = cachedCalendarForCalendar(candidate);
+        const DyCalendarRef cachedCalendar = m_registry.cachedCalendarForCalendar(candidate);
         const DyCalendarRef existing = record->calendarForURL(candidate->url());
         if (cachedCalendar && cachedCalendar->status() > DyCalendar::Refresh)
             cachedCalendars.push_back(cachedCalendar);
@@ -237,17 +240,17 @@ DyCalendarList DyCalendarManager::unloadedCalendarsForDocument(const DyCalendarD
         if (stillShown)
             continue;
         if (const DyCalendarRef found = record->calendarForURL(url)) {
-            detachCalendar(found, document);
+            m_registry.detachCalendar(found, document);
             post(DyCalendarClosed, found->url());
             detached = true;
         }
     }
     if (detached)
-        cleanupUnusedCalendars();
+        m_registry.cleanupUnusedCalendars();
     return unloaded;
 }
 
-void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
+void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
 {
     for (const auto& calendar : calendars) {
         if (!calendar || calendar->isLoaded())
@@ -260,13 +263,9 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
         if (!source.isValid())
             DY_ASSERT_FAILURE(QStringLiteral("no url to load for calendar: %1").arg(calendar->description()));
 
-        // webcal and ical are http under another name: everything but the
-        // scheme (host, port, path, query) is what the server expects.
-        QUrl url = source;
-        const QString scheme = source.scheme().toLower();
-        if (scheme == u"webcal" || scheme == u"ical")
-            url.setScheme(QStringLiteral("http"));
-        else if (scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"afp")
+        const QUrl url = DyDocumentLocation::withURL(source).readURL();
+        const QString scheme = url.scheme();
+        if (scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"afp")
             continue;
 
         DyLoadEntry probe{url, source, DyLoadStatus::Unloaded, calendar, QUrl(), QString()};
@@ -309,19 +308,19 @@ void DyCalendarManager::addCalendarsToLoad(const DyCalendarList& calendars, cons
     }
 }
 
-void DyCalendarManager::addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
+void DyCalendarLoader::addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
 {
     for (const auto& calendar : calendars)
-        registerCalendar(calendar, document);
+        m_registry.registerCalendar(calendar, document);
 }
 
-QString DyCalendarManager::downloadFolder()
+QString DyCalendarLoader::downloadFolder()
 {
     const QString folder = DyFolderSettings::folderForKey(QStringLiteral("DownloadPath"));
     return folder.isEmpty() ? platform::PrivateTemporaryDirectory::path() : folder;
 }
 
-QUrl DyCalendarManager::localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const
+QUrl DyCalendarLoader::localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const
 {
     if (!calendar)
         return QUrl();
@@ -350,7 +349,7 @@ QUrl DyCalendarManager::localURLForCalendar(const QUrl& url, const DyCalendarRef
 
 // --- The worker
 
-void DyCalendarManager::loadCalendarsWithUserInfo(const LoadRequest& request)
+void DyCalendarLoader::loadCalendarsWithUserInfo(const LoadRequest& request)
 {
     m_isLoadingCalendarsInThread = false; // a running worker stops after its current step
     if (m_threadLoadingDone) {
@@ -369,7 +368,7 @@ void DyCalendarManager::loadCalendarsWithUserInfo(const LoadRequest& request)
     }));
 }
 
-void DyCalendarManager::threadLoadDocument(const LoadRequest& request)
+void DyCalendarLoader::threadLoadDocument(const LoadRequest& request)
 {
     while (m_isLoadingCalendarsInThread) {
         DyLoadGroup group;
@@ -391,7 +390,7 @@ void DyCalendarManager::threadLoadDocument(const LoadRequest& request)
     handOver([this, request] { threadDone(request); });
 }
 
-void DyCalendarManager::threadDone(const LoadRequest& request)
+void DyCalendarLoader::threadDone(const LoadRequest& request)
 {
     if (m_worker.joinable())
         m_worker.join();
@@ -408,7 +407,7 @@ void DyCalendarManager::threadDone(const LoadRequest& request)
         finishLoadForDocument(request.document);
 }
 
-std::optional<DyLoadEntry> DyCalendarManager::takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath)
+std::optional<DyLoadEntry> DyCalendarLoader::takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath)
 {
     if (!m_loadURLs)
         return std::nullopt;
@@ -426,7 +425,7 @@ std::optional<DyLoadEntry> DyCalendarManager::takeNextEntryLocked(bool suspendRe
     return std::nullopt;
 }
 
-std::optional<DyLoadEntry> DyCalendarManager::nextURLToLoad(QString* localPath) const
+std::optional<DyLoadEntry> DyCalendarLoader::nextURLToLoad(QString* localPath) const
 {
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
@@ -442,7 +441,7 @@ std::optional<DyLoadEntry> DyCalendarManager::nextURLToLoad(QString* localPath) 
 
 // --- The main-thread chain
 
-void DyCalendarManager::endLocalEntry(const QUrl& url, const QByteArray& bytes)
+void DyCalendarLoader::endLocalEntry(const QUrl& url, const QByteArray& bytes)
 {
     if (bytes.isEmpty()) {
         cancelLoading(url);
@@ -452,7 +451,7 @@ void DyCalendarManager::endLocalEntry(const QUrl& url, const QByteArray& bytes)
     setFinishedWithURL(url, QUrl());
 }
 
-void DyCalendarManager::loadNextURLForDocument(const DyCalendarDocumentRef& document)
+void DyCalendarLoader::loadNextURLForDocument(const DyCalendarDocumentRef& document)
 {
     for (;;) {
         m_dataFromLoad.reset();
@@ -479,7 +478,7 @@ void DyCalendarManager::loadNextURLForDocument(const DyCalendarDocumentRef& docu
     }
 }
 
-bool DyCalendarManager::startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document)
+bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document)
 {
     const QUrl url = entry.url;
     m_loadingURL = url;
@@ -551,7 +550,7 @@ bool DyCalendarManager::startRemoteLoad(const DyLoadEntry& entry, const QString&
     return false;
 }
 
-void DyCalendarManager::startWatchdog(const QUrl& url)
+void DyCalendarLoader::startWatchdog(const QUrl& url)
 {
     stopWatchdog();
     const std::weak_ptr<int> alive = m_alive;
@@ -564,14 +563,14 @@ void DyCalendarManager::startWatchdog(const QUrl& url)
     });
 }
 
-void DyCalendarManager::stopWatchdog()
+void DyCalendarLoader::stopWatchdog()
 {
     if (m_watchdog)
         m_watchdog->invalidate();
     m_watchdog.reset();
 }
 
-void DyCalendarManager::continueAfterRemoteLoad(const QUrl& url, const DyCalendarDocumentRef& document)
+void DyCalendarLoader::continueAfterRemoteLoad(const QUrl& url, const DyCalendarDocumentRef& document)
 {
     // Only the callback that ends the remote entry in progress goes on: a late
     // one for an entry that was dropped must not start a second load.
@@ -584,7 +583,7 @@ void DyCalendarManager::continueAfterRemoteLoad(const QUrl& url, const DyCalenda
 
 // --- Entries
 
-std::optional<DyLoadGroup> DyCalendarManager::changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
+std::optional<DyLoadGroup> DyCalendarLoader::changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
                                                             DyLoadEntry* before)
 {
     const QString text = absoluteString(url);
@@ -607,7 +606,7 @@ std::optional<DyLoadGroup> DyCalendarManager::changeEntries(const QUrl& url, con
     return std::nullopt;
 }
 
-void DyCalendarManager::setFinishedWithURL(const QUrl& url, const QUrl& destination)
+void DyCalendarLoader::setFinishedWithURL(const QUrl& url, const QUrl& destination)
 {
     DyLoadEntry entry;
     const std::optional<DyLoadGroup> group = changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; }, &entry);
@@ -664,7 +663,7 @@ void DyCalendarManager::setFinishedWithURL(const QUrl& url, const QUrl& destinat
     checkFinishedURL(url);
 }
 
-void DyCalendarManager::cancelLoading(const QUrl& url)
+void DyCalendarLoader::cancelLoading(const QUrl& url)
 {
     DyLoadEntry entry;
     const std::optional<DyLoadGroup> group = changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Canceled; }, &entry);
@@ -685,7 +684,7 @@ void DyCalendarManager::cancelLoading(const QUrl& url)
     post(DyURLDidCancelLoading, url, group ? group->dictionary() : QVariantMap());
 }
 
-void DyCalendarManager::failLoading(const QUrl& url, const QString& reason)
+void DyCalendarLoader::failLoading(const QUrl& url, const QString& reason)
 {
     const bool unreported = unreportedFailureForURL(url);
     platform::log(QStringLiteral("Loading URL: %1 failed with reason: %2").arg(loggedURL(url), reason));
@@ -721,7 +720,7 @@ void DyCalendarManager::failLoading(const QUrl& url, const QString& reason)
 
 // --- Download delegate and URL loading client
 
-void DyCalendarManager::URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes)
+void DyCalendarLoader::URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes)
 {
     if (!m_dataFromLoad)
         m_dataFromLoad.emplace();
@@ -735,9 +734,9 @@ void DyCalendarManager::URLResourceDataDidBecomeAvailable(const QUrl& url, const
     post(DyURLResourceDidBecomeAvailable, url, userInfo);
 }
 
-void DyCalendarManager::URLResourceDidFinishLoading(const QUrl& url) { URLResourceDidFinishLoading(url, QUrl()); }
+void DyCalendarLoader::URLResourceDidFinishLoading(const QUrl& url) { URLResourceDidFinishLoading(url, QUrl()); }
 
-void DyCalendarManager::URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination)
+void DyCalendarLoader::URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination)
 {
     const auto group = loadDictForURL(url);
     const DyCalendarDocumentRef document = group ? group->document : nullptr;
@@ -745,7 +744,7 @@ void DyCalendarManager::URLResourceDidFinishLoading(const QUrl& url, const QUrl&
     continueAfterRemoteLoad(url, document);
 }
 
-void DyCalendarManager::URLResourceDidCancelLoading(const QUrl& url)
+void DyCalendarLoader::URLResourceDidCancelLoading(const QUrl& url)
 {
     const auto group = loadDictForURL(url);
     const DyCalendarDocumentRef document = group ? group->document : nullptr;
@@ -753,7 +752,7 @@ void DyCalendarManager::URLResourceDidCancelLoading(const QUrl& url)
     continueAfterRemoteLoad(url, document);
 }
 
-void DyCalendarManager::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason)
+void DyCalendarLoader::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason)
 {
     const auto group = loadDictForURL(url);
     const DyCalendarDocumentRef document = group ? group->document : nullptr;
@@ -761,14 +760,14 @@ void DyCalendarManager::URLResourceDidFailLoadingWithReason(const QUrl& url, con
     continueAfterRemoteLoad(url, document);
 }
 
-void DyCalendarManager::URLWillRedirectToURL(const QUrl& url, const QUrl& newURL)
+void DyCalendarLoader::URLWillRedirectToURL(const QUrl& url, const QUrl& newURL)
 {
     updateLoadDictForURLWithValue(url, newURL, QStringLiteral("url"));
     if (m_loadingURL.isValid() && sameURL(url, m_loadingURL))
         m_loadingURL = newURL;
 }
 
-platform::Window* DyCalendarManager::downloadWindowForAuthenticationURL(const QUrl& url)
+platform::Window* DyCalendarLoader::downloadWindowForAuthenticationURL(const QUrl& url)
 {
     platform::log(QStringLiteral("DyCalendarManager - (NSWindow *)downloadWindowForAuthenticationURL: %1").arg(loggedURL(url)));
     return nullptr;
@@ -776,7 +775,7 @@ platform::Window* DyCalendarManager::downloadWindowForAuthenticationURL(const QU
 
 // --- Completion
 
-void DyCalendarManager::checkFinishedURL(const QUrl& url)
+void DyCalendarLoader::checkFinishedURL(const QUrl& url)
 {
     struct Counted {
         DyLoadGroup group;
@@ -805,7 +804,7 @@ void DyCalendarManager::checkFinishedURL(const QUrl& url)
             const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
             const DyCalendarRef calendar = registered ? registered : entry.calendar;
             calendar->setStatus(DyCalendar::Loaded);
-            registerCalendar(calendar, c.group.document);
+            m_registry.registerCalendar(calendar, c.group.document);
             last = entry.url;
         }
         if (!c.group.urlArray.empty() && c.entries.size() == c.group.urlArray.size()) {
@@ -823,7 +822,7 @@ void DyCalendarManager::checkFinishedURL(const QUrl& url)
         });
 }
 
-DyLoadList DyCalendarManager::checkFailedURLS() const
+DyLoadList DyCalendarLoader::checkFailedURLS() const
 {
     std::lock_guard lock(m_loadLock);
     DyLoadList failed;
@@ -836,7 +835,7 @@ DyLoadList DyCalendarManager::checkFailedURLS() const
     return failed;
 }
 
-void DyCalendarManager::finishLoadForDocument(const DyCalendarDocumentRef& document)
+void DyCalendarLoader::finishLoadForDocument(const DyCalendarDocumentRef& document)
 {
     checkFinishedURL(QUrl());
     const DyLoadList failed = checkFailedURLS();
@@ -856,7 +855,7 @@ void DyCalendarManager::finishLoadForDocument(const DyCalendarDocumentRef& docum
     }
 }
 
-void DyCalendarManager::resetSuspendedURLs()
+void DyCalendarLoader::resetSuspendedURLs()
 {
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
@@ -868,12 +867,12 @@ void DyCalendarManager::resetSuspendedURLs()
 
 // --- Lookups and changes
 
-void DyCalendarManager::updateLoadDictForURL(const QUrl& url, const QString& status)
+void DyCalendarLoader::updateLoadDictForURL(const QUrl& url, const QString& status)
 {
     changeEntries(url, [&](DyLoadEntry& e) { e.status = status; });
 }
 
-void DyCalendarManager::updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key)
+void DyCalendarLoader::updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key)
 {
     std::function<void(DyLoadEntry&)> change;
     if (key == u"url")
@@ -895,7 +894,7 @@ void DyCalendarManager::updateLoadDictForURLWithValue(const QUrl& url, const QVa
     changeEntries(url, change);
 }
 
-std::optional<DyLoadGroup> DyCalendarManager::loadDictForURL(const QUrl& url) const
+std::optional<DyLoadGroup> DyCalendarLoader::loadDictForURL(const QUrl& url) const
 {
     const QString text = absoluteString(url);
     std::lock_guard lock(m_loadLock);
@@ -907,7 +906,7 @@ std::optional<DyLoadGroup> DyCalendarManager::loadDictForURL(const QUrl& url) co
     return std::nullopt;
 }
 
-std::optional<DyLoadEntry> DyCalendarManager::urlDictForURL(const QUrl& url) const
+std::optional<DyLoadEntry> DyCalendarLoader::urlDictForURL(const QUrl& url) const
 {
     const auto group = loadDictForURL(url);
     const QString text = absoluteString(url);
@@ -918,19 +917,19 @@ std::optional<DyLoadEntry> DyCalendarManager::urlDictForURL(const QUrl& url) con
     return std::nullopt;
 }
 
-QUrl DyCalendarManager::originalURLForURL(const QUrl& url) const
+QUrl DyCalendarLoader::originalURLForURL(const QUrl& url) const
 {
     const auto entry = urlDictForURL(url);
     return entry ? entry->originalURL : QUrl();
 }
 
-bool DyCalendarManager::isUrlDictFinished(const DyLoadGroup& group)
+bool DyCalendarLoader::isUrlDictFinished(const DyLoadGroup& group)
 {
     return std::all_of(group.urlArray.begin(), group.urlArray.end(),
                        [](const DyLoadEntry& e) { return e.status == DyLoadStatus::Finished; });
 }
 
-bool DyCalendarManager::unreportedFailureForURL(const QUrl&) const
+bool DyCalendarLoader::unreportedFailureForURL(const QUrl&) const
 {
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
@@ -941,13 +940,13 @@ bool DyCalendarManager::unreportedFailureForURL(const QUrl&) const
     return true;
 }
 
-std::optional<DyLoadList> DyCalendarManager::loadingURLs() const
+std::optional<DyLoadList> DyCalendarLoader::loadingURLs() const
 {
     std::lock_guard lock(m_loadLock);
     return m_loadURLs;
 }
 
-std::optional<DyLoadList> DyCalendarManager::missingURLs() const
+std::optional<DyLoadList> DyCalendarLoader::missingURLs() const
 {
     std::lock_guard lock(m_loadLock);
     DyLoadList missing;
@@ -959,21 +958,21 @@ std::optional<DyLoadList> DyCalendarManager::missingURLs() const
     return missing.empty() ? std::nullopt : std::optional<DyLoadList>(std::move(missing));
 }
 
-void DyCalendarManager::removeLoadedDocument(const DyCalendarDocumentRef& document)
+void DyCalendarLoader::removeLoadedDocument(const DyCalendarDocumentRef& document)
 {
-    releaseCalendarsForDocument(document);
+    m_registry.releaseCalendarsForDocument(document);
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
         std::erase_if(*m_loadURLs, [&](const DyLoadGroup& group) { return group.document == document; });
 }
 
-void DyCalendarManager::clearCache()
+void DyCalendarLoader::clearCache()
 {
     std::lock_guard lock(m_loadLock);
     m_loadURLs.reset();
 }
 
-int DyCalendarManager::currentLoadCount() const
+int DyCalendarLoader::currentLoadCount() const
 {
     std::lock_guard lock(m_loadLock);
     return m_currentLoadCount;
