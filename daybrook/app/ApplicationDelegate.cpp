@@ -11,6 +11,7 @@
 #include "daybrook/app/DyScriptGetURLCommand.h"
 #include "daybrook/app/DyUpdateCheckSupport.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
+#include "daybrook/interchange/sharing/DyNetManager.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManager.h"
@@ -103,6 +104,13 @@ void ApplicationDelegate::initialize()
     UserDefaultTimeUtilities::setLocalizedStringLookup(
         [](const QString& key) { return platform::StringsTable::localizedString(key); });
     DyAlertPresenter::setSharedPresenter(std::make_shared<ApplicationAlertPresenter>());
+}
+
+void ApplicationDelegate::installProgramServices()
+{
+    // Published at start-up, stopped at termination; without the Avahi
+    // daemon it says so in one line and the program goes on alone.
+    DyNetManager::setSharedManager(Sharing::DyNetManager::sharedManager());
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))

@@ -34,6 +34,10 @@ public:
     // registered defaults, then the assertion handler; the lower layers'
     // texts and alerts go to the strings tables and the platform's alerts.
     static void initialize();
+    // The program's own services of the other layers, installed where the
+    // lower layers and the delegate find them (tests install doubles
+    // instead): the local-network manager.
+    static void installProgramServices();
 
     explicit ApplicationDelegate(Environment environment = programEnvironment());
     ~ApplicationDelegate() override;

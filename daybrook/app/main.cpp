@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     }
 
     ApplicationDelegate::initialize();
+    ApplicationDelegate::installProgramServices();
     const auto delegate = std::make_shared<ApplicationDelegate>();
     if (role == ApplicationInstance::Role::First)
         instance.serve(delegate);

@@ -119,13 +119,30 @@ QString lastError(AvahiClient* client) { return QString::fromUtf8(avahi_strerror
 namespace platform {
 namespace {
 struct Resolution;
+class AvahiPublication;
+class AvahiBrowsing;
 void freePendingResolutions(AvahiServiceDiscovery::Private& p);
+void daemonStateChanged(AvahiServiceDiscovery::Private& p, AvahiClientState state);
 } // namespace
 
 struct AvahiServiceDiscovery::Private {
     AvahiClient* client = nullptr;
     bool running = false;
+    bool toldNotRunning = false;
     std::set<Resolution*> resolutions; // pending; freed with the client at the latest
+    // The live publications and searches: made on the daemon while it runs,
+    // waiting for it while it does not.
+    std::set<AvahiPublication*> publications;
+    std::set<AvahiBrowsing*> browsings;
+
+    // One line, the first time something has to wait for the daemon.
+    void tellNotRunning()
+    {
+        if (toldNotRunning)
+            return;
+        toldNotRunning = true;
+        log(QStringLiteral("service discovery: the Avahi daemon is not running; services are published and found once it runs"));
+    }
 };
 
 AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
@@ -133,9 +150,10 @@ AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
     int error = 0;
     d->client = avahi_client_new(
         qtPoll(), AVAHI_CLIENT_NO_FAIL,
-        [](AvahiClient*, AvahiClientState state, void* user) {
+        [](AvahiClient* client, AvahiClientState state, void* user) {
             auto* p = static_cast<Private*>(user);
-            p->running = state == AVAHI_CLIENT_S_RUNNING;
+            p->client = client; // also when called inside avahi_client_new
+            daemonStateChanged(*p, state);
         },
         d.get(), &error);
     if (!d->client)
@@ -145,8 +163,11 @@ AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
 AvahiServiceDiscovery::~AvahiServiceDiscovery()
 {
     freePendingResolutions(*d);
+    // Publications and searches that outlive this object stop here.
+    daemonStateChanged(*d, AVAHI_CLIENT_FAILURE);
     if (d->client)
         avahi_client_free(d->client);
+    d->client = nullptr;
 }
 
 bool AvahiServiceDiscovery::isRunning() const { return d->client && avahi_client_get_state(d->client) == AVAHI_CLIENT_S_RUNNING; }
@@ -157,19 +178,40 @@ namespace {
 
 class AvahiPublication : public ServiceDiscovery::Publication {
 public:
-    AvahiClient* client;
+    std::weak_ptr<AvahiServiceDiscovery::Private> owner;
+    AvahiClient* client = nullptr;
     AvahiEntryGroup* group = nullptr;
     ServiceDiscovery::Service service;
-    quint16 port;
+    quint16 port = 0;
     QMap<QString, QString> txt;
     ServiceDiscovery::PublishCallbacks callbacks;
 
     ~AvahiPublication() override
     {
-        if (group)
-            avahi_entry_group_free(group);
+        stop();
+        if (const auto o = owner.lock())
+            o->publications.erase(this);
     }
     QString name() const override { return service.name; }
+
+    // Publishes on the running daemon; false (with a log line) when it cannot.
+    bool start(AvahiClient* c)
+    {
+        client = c;
+        group = avahi_entry_group_new(client, &AvahiPublication::changed, this);
+        if (!group) {
+            log(QStringLiteral("service discovery: cannot publish %1: %2").arg(service.name, lastError(client)));
+            return false;
+        }
+        return add();
+    }
+    // The daemon went: the records went with it.
+    void stop()
+    {
+        if (group)
+            avahi_entry_group_free(group);
+        group = nullptr;
+    }
 
     bool add()
     {
@@ -219,7 +261,9 @@ public:
 
 class AvahiBrowsing : public ServiceDiscovery::Browsing {
 public:
+    std::weak_ptr<AvahiServiceDiscovery::Private> owner;
     AvahiServiceBrowser* browser = nullptr;
+    QString type, domain;
     ServiceDiscovery::BrowseCallbacks callbacks;
     // A service is announced once per interface and protocol; it is found
     // with the first and removed with the last.
@@ -229,6 +273,28 @@ public:
     {
         if (browser)
             avahi_service_browser_free(browser);
+        if (const auto o = owner.lock())
+            o->browsings.erase(this);
+    }
+
+    void start(AvahiClient* client)
+    {
+        const QByteArray t = avahiType(type), dom = avahiDomain(domain);
+        browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, t.constData(), orNull(dom),
+                                            AvahiLookupFlags(0), &AvahiBrowsing::changed, this);
+        if (!browser)
+            log(QStringLiteral("service discovery: cannot browse for %1: %2").arg(type, lastError(client)));
+    }
+    // The daemon went: what was found is gone with it.
+    void stop()
+    {
+        if (browser)
+            avahi_service_browser_free(browser);
+        browser = nullptr;
+        const auto found = std::exchange(seen, {});
+        for (const auto& [key, count] : found)
+            if (callbacks.didRemove)
+                callbacks.didRemove({std::get<0>(key), std::get<1>(key), std::get<2>(key)});
     }
 
     static void changed(AvahiServiceBrowser*, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char* name, const char* type,
@@ -253,6 +319,31 @@ public:
     }
 };
 
+// The daemon came (every waiting publication and search starts) or went
+// (they stop and wait for it again). While the daemon re-registers its host
+// name the records are withdrawn and searches go on.
+void daemonStateChanged(AvahiServiceDiscovery::Private& p, AvahiClientState state)
+{
+    const bool running = state == AVAHI_CLIENT_S_RUNNING;
+    const bool gone = state == AVAHI_CLIENT_CONNECTING || state == AVAHI_CLIENT_FAILURE;
+    p.running = running;
+    // A callback may end a publication or search: walk copies, skipping those gone.
+    for (AvahiPublication* publication : std::set(p.publications))
+        if (p.publications.count(publication)) {
+            if (running && !publication->group)
+                publication->start(p.client);
+            else if (!running)
+                publication->stop();
+        }
+    for (AvahiBrowsing* browsing : std::set(p.browsings))
+        if (p.browsings.count(browsing)) {
+            if (running && !browsing->browser)
+                browsing->start(p.client);
+            else if (gone)
+                browsing->stop();
+        }
+}
+
 } // namespace
 
 std::unique_ptr<ServiceDiscovery::Publication> AvahiServiceDiscovery::publish(const Service& service, quint16 port,
@@ -261,18 +352,18 @@ std::unique_ptr<ServiceDiscovery::Publication> AvahiServiceDiscovery::publish(co
     if (!d->client)
         return nullptr;
     auto publication = std::make_unique<AvahiPublication>();
-    publication->client = d->client;
+    publication->owner = d;
     publication->service = service;
     publication->port = port;
     publication->txt = txt;
     publication->callbacks = std::move(callbacks);
-    publication->group = avahi_entry_group_new(d->client, &AvahiPublication::changed, publication.get());
-    if (!publication->group) {
-        log(QStringLiteral("service discovery: cannot publish %1: %2").arg(service.name, lastError(d->client)));
-        return nullptr;
+    if (d->running) {
+        if (!publication->start(d->client))
+            return nullptr;
+    } else if (avahi_client_get_state(d->client) == AVAHI_CLIENT_CONNECTING) {
+        d->tellNotRunning();
     }
-    if (!publication->add())
-        return nullptr;
+    d->publications.insert(publication.get());
     return publication;
 }
 
@@ -281,12 +372,15 @@ std::unique_ptr<ServiceDiscovery::Browsing> AvahiServiceDiscovery::browse(const 
     if (!d->client)
         return nullptr;
     auto browsing = std::make_unique<AvahiBrowsing>();
+    browsing->owner = d;
+    browsing->type = type;
+    browsing->domain = domain;
     browsing->callbacks = std::move(callbacks);
-    const QByteArray t = avahiType(type), dom = avahiDomain(domain);
-    browsing->browser = avahi_service_browser_new(d->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, t.constData(), orNull(dom),
-                                                  AvahiLookupFlags(0), &AvahiBrowsing::changed, browsing.get());
-    if (!browsing->browser)
-        log(QStringLiteral("service discovery: cannot browse for %1: %2").arg(type, lastError(d->client)));
+    if (d->running)
+        browsing->start(d->client);
+    else if (avahi_client_get_state(d->client) == AVAHI_CLIENT_CONNECTING)
+        d->tellNotRunning();
+    d->browsings.insert(browsing.get());
     return browsing;
 }
 

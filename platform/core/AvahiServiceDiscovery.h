@@ -5,10 +5,11 @@
 namespace platform {
 
 // Service discovery through the Avahi daemon (libavahi-client), its events
-// taken on Qt's event loop. Without a daemon (no system bus, no Avahi)
-// nothing is published or found, with a log line; the client keeps waiting
-// for a daemon that starts later. A name collision publishes again under
-// Avahi's alternative name. Main thread only.
+// taken on Qt's event loop. Without a system bus nothing is published or
+// found, with one log line. With a bus but no daemon, one log line too:
+// publications and searches wait, start when the daemon comes and stop
+// (their finds removed) when it goes. A name collision publishes again
+// under Avahi's alternative name. Main thread only.
 class AvahiServiceDiscovery : public ServiceDiscovery {
 public:
     AvahiServiceDiscovery();

@@ -125,6 +125,12 @@ TEST_F(DaybrookProgramTest, StartsOncePerSessionAndQuitsThroughItsBusService)
     EXPECT_TRUE(*answered);
     EXPECT_TRUE(endsWith(first, 0));
     EXPECT_EQ(settings().value("Version"), QVariant(qlonglong(2008)));
+
+    // The local-network manager was started without an Avahi daemon here:
+    // one line, and the program went on.
+    firstLog += first.readAllStandardError();
+    EXPECT_EQ(firstLog.count("service discovery: "), 1) << firstLog.toStdString();
+    EXPECT_TRUE(firstLog.contains("Avahi") || firstLog.contains("Daemon not running")) << firstLog.toStdString();
 }
 
 TEST_F(DaybrookProgramTest, SIGTERMTakesTheSameQuitPath)

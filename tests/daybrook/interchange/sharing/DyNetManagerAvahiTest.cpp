@@ -11,7 +11,8 @@ namespace {
 
 // Two copies of the sharing in two processes on a private network with a
 // real avahi-daemon: each publishes, they find each other, and a notice goes
-// from one to the other. Needs root for the network namespace.
+// from one to the other; one starts before the daemon and waits for it.
+// Needs root for the network namespace.
 TEST(DyNetManagerAvahiTest, TwoCopiesFindEachOtherAndExchangeANotice)
 {
     if (::geteuid() != 0)
@@ -32,6 +33,8 @@ TEST(DyNetManagerAvahiTest, TwoCopiesFindEachOtherAndExchangeANotice)
     EXPECT_EQ(run.exitCode(), 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("Bob Example got a notice from Ann Example about http://dav.test/home.ics"))) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("Ann Example got a notice from Ann Example"))) << qPrintable(output);
+    // Bob started before the daemon: one line, then his service came with it.
+    EXPECT_EQ(output.count(QStringLiteral("the Avahi daemon is not running")), 1) << qPrintable(output);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs inside "unshare --net --mount": a private network whose loopback
 # carries multicast, a private system bus, avahi-daemon on it, and two copies
-# of the sharing (PEER) that must exchange a notice. FOLDER is a private
+# of the sharing (PEER) that must exchange a notice; one of them starts
+# before the daemon does. FOLDER is a private
 # temporary folder. Exit 77 (with the reason) when the set-up cannot be made.
 set -u
 PEER="$1"; FOLDER="$2"
@@ -40,15 +41,18 @@ BUS=$!
 for _ in $(seq 100); do [ -S "$FOLDER/system_bus_socket" ] && break; sleep 0.1; done
 [ -S "$FOLDER/system_bus_socket" ] || { kill "$BUS"; wait "$BUS"; skip "dbus-daemon did not start"; }
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$FOLDER/system_bus_socket"
+# Bob starts before the daemon: his service waits for it (he says so once).
+"$PEER" "Bob Example" listen 2>"$FOLDER/bob.log" & BOB=$!
+for _ in $(seq 100); do grep -q "daemon is not running" "$FOLDER/bob.log" && break; sleep 0.1; done
 avahi-daemon -f "$FOLDER/avahi.conf" --no-drop-root --no-chroot --no-rlimits > "$FOLDER/avahi.log" 2>&1 &
 AVAHI=$!
-cleanup() { kill "$AVAHI" "$BUS" 2>/dev/null; wait "$AVAHI" "$BUS" 2>/dev/null; }
+cleanup() { kill "$BOB" "$AVAHI" "$BUS" 2>/dev/null; wait "$BOB" "$AVAHI" "$BUS" 2>/dev/null; }
 trap cleanup EXIT
 for _ in $(seq 100); do grep -q "Server startup complete" "$FOLDER/avahi.log" && break; sleep 0.1; done
 grep -q "Server startup complete" "$FOLDER/avahi.log" || { cat "$FOLDER/avahi.log"; skip "avahi-daemon did not start"; }
-"$PEER" "Bob Example" listen & BOB=$!
 "$PEER" "Ann Example" send & ANN=$!
 wait "$BOB"; BOBRESULT=$?
 wait "$ANN"; ANNRESULT=$?
+cat "$FOLDER/bob.log"
 echo "bob=$BOBRESULT ann=$ANNRESULT"
 [ "$BOBRESULT" = 0 ] && [ "$ANNRESULT" = 0 ]
