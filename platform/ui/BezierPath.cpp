@@ -229,7 +229,9 @@ QPen BezierPath::pen(const QColor& color) const
     const double width = lineWidth();
     QPen pen(QBrush(color), width);
     pen.setCapStyle(m_lineCap == LineCapStyle::Round ? Qt::RoundCap : m_lineCap == LineCapStyle::Square ? Qt::SquareCap : Qt::FlatCap);
-    pen.setJoinStyle(m_lineJoin == LineJoinStyle::Round ? Qt::RoundJoin : m_lineJoin == LineJoinStyle::Bevel ? Qt::BevelJoin : Qt::MiterJoin);
+    // A miter longer than the limit becomes a bevel (Qt's own miter join would
+    // cut it at the limit, leaving a spike where a path turns back on itself).
+    pen.setJoinStyle(m_lineJoin == LineJoinStyle::Round ? Qt::RoundJoin : m_lineJoin == LineJoinStyle::Bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
     pen.setMiterLimit(m_miterLimit);
     if (!m_dash.empty()) {
         // Qt counts dashes in line widths and wants pairs; an odd pattern repeats.

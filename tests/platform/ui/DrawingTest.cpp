@@ -112,6 +112,30 @@ TEST(Drawing, PathsDashesAndTheSharedDefaultLineWidth)
     EXPECT_TRUE(pixelIs(image, 50, 20, Color::blackColor())) << "the next dash";
 }
 
+TEST(Drawing, ASharpTurnBeyondTheMiterLimitIsBevelled)
+{
+    // Down from (10, 30) to (10, 10) and back to (10, 20): a turn of 180
+    // degrees. A right angle keeps its miter.
+    const QImage image = drawn(40, 40, true, [] {
+        Color::blackColor().set();
+        BezierPath back;
+        back.setLineWidth(2);
+        back.moveToPoint(Point(10, 30));
+        back.lineToPoint(Point(10, 10));
+        back.lineToPoint(Point(10, 20));
+        back.stroke();
+        BezierPath corner;
+        corner.setLineWidth(4);
+        corner.moveToPoint(Point(20, 10));
+        corner.lineToPoint(Point(30, 10));
+        corner.lineToPoint(Point(30, 30));
+        corner.stroke();
+    });
+    EXPECT_TRUE(pixelIs(image, 10, 12, Color::blackColor()));
+    EXPECT_TRUE(pixelIs(image, 10, 7, Color::whiteColor())) << "no spike beyond the turn";
+    EXPECT_TRUE(pixelIs(image, 31, 8, Color::blackColor())) << "the right angle's mitred corner";
+}
+
 TEST(Drawing, AShadowFallsUnderEverythingDrawnWhileSet)
 {
     QImage pixels(10, 10, QImage::Format_ARGB32_Premultiplied);
