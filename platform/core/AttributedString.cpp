@@ -10,7 +10,8 @@ namespace platform {
 
 bool TextAttributes::isEmpty() const
 {
-    return !font && !paragraphStyle && link.isEmpty() && !underlineStyle && !foregroundColor && !attachment;
+    return !font && !paragraphStyle && link.isEmpty() && !underlineStyle && !foregroundColor && !attachment && !backgroundColor
+        && !baselineOffset;
 }
 
 void TextAttributes::addEntries(const TextAttributes& other)
@@ -27,13 +28,18 @@ void TextAttributes::addEntries(const TextAttributes& other)
         foregroundColor = other.foregroundColor;
     if (other.attachment)
         attachment = other.attachment;
+    if (other.backgroundColor)
+        backgroundColor = other.backgroundColor;
+    if (other.baselineOffset)
+        baselineOffset = other.baselineOffset;
 }
 
 bool TextAttributes::operator==(const TextAttributes& other) const
 {
     return font == other.font && paragraphStyle == other.paragraphStyle && link == other.link
         && underlineStyle == other.underlineStyle && foregroundColor == other.foregroundColor
-        && attachment == other.attachment;
+        && attachment == other.attachment && backgroundColor == other.backgroundColor
+        && baselineOffset == other.baselineOffset;
 }
 
 QString TextAttributes::description() const
@@ -47,13 +53,20 @@ QString TextAttributes::description() const
         parts << QStringLiteral("link=") + link.toString();
     if (underlineStyle)
         parts << QStringLiteral("underline=0x%1").arg(*underlineStyle, 0, 16);
+    const auto colorText = [](const RGBColor& color) {
+        return QStringLiteral("#%1%2%3")
+            .arg(color.red, 2, 16, QLatin1Char('0'))
+            .arg(color.green, 2, 16, QLatin1Char('0'))
+            .arg(color.blue, 2, 16, QLatin1Char('0'));
+    };
     if (foregroundColor)
-        parts << QStringLiteral("color=#%1%2%3")
-                     .arg(foregroundColor->red, 2, 16, QLatin1Char('0'))
-                     .arg(foregroundColor->green, 2, 16, QLatin1Char('0'))
-                     .arg(foregroundColor->blue, 2, 16, QLatin1Char('0'));
+        parts << QStringLiteral("color=") + colorText(*foregroundColor);
     if (attachment)
         parts << QStringLiteral("attachment");
+    if (backgroundColor)
+        parts << QStringLiteral("background=") + colorText(*backgroundColor);
+    if (baselineOffset)
+        parts << QStringLiteral("baseline=%1").arg(*baselineOffset);
     return parts.join(QStringLiteral(", "));
 }
 

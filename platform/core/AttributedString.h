@@ -78,6 +78,10 @@ struct TextAttributes {
     std::optional<int> underlineStyle;
     std::optional<RGBColor> foregroundColor;
     std::shared_ptr<TextAttachment> attachment;
+    // The colour painted behind the text.
+    std::optional<RGBColor> backgroundColor;
+    // Points the text is raised above the line's baseline.
+    std::optional<double> baselineOffset;
 
     bool isEmpty() const;
     // Places every entry that other has over this set's entries.
