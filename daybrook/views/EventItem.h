@@ -1,0 +1,383 @@
+#pragma once
+
+#include "daybrook/views/EventItemAction.h"
+#include "platform/core/AttributedString.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/Object.h"
+#include "platform/ui/BezierPath.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Attachment;
+class Attendee;
+class Event;
+
+namespace platform {
+class Event;
+class Image;
+class View;
+} // namespace platform
+
+// The drawable, hit-testable stand-in of one event occurrence in a view:
+// its rectangle in the view, the insets to its border and content, the
+// switches that say what is shown, its colours, and caches of its texts and
+// layout rectangles. The view that shows an item owns it; the item holds its
+// event (a copy of the item holds a copy of the event).
+//
+// Items are made empty and then given their event (initWithEvent), so that
+// the frame an item kind proposes for its event is the one taken. The kinds
+// are found by name: the event's class name followed by "Item".
+//
+// Rectangles are in the view's coordinates, where the minimum-y edge is the
+// top. Insets (margin, padding) are rects read as left (x), top (y), right
+// (width) and bottom (height).
+class EventItem : public platform::Object, public EventItemAction {
+public:
+    using CalendarDate = platform::CalendarDate;
+    using Color = platform::Color;
+    using Point = platform::Point;
+    using Rect = platform::Rect;
+    using Size = platform::Size;
+
+    EventItem();
+    // An item without event at the rectangle (frame and fixed frame).
+    explicit EventItem(const Rect& frame);
+    ~EventItem() override;
+
+    QString className() const override { return QStringLiteral("EventItem"); }
+    // "<object> event=<event>".
+    QString description() const override;
+
+    // ---- Class operations
+    // The height of a one-line item: the user's item font size + 6.
+    static double height();
+    // The name of the model class the item class shows ("Event"; the kinds
+    // answer "Appointment", "ToDo", "Note"). The item's own class answers
+    // through eventType().
+    static QString eventClass() { return QStringLiteral("Event"); }
+    // Forgets the time column's width (after the font size changed).
+    static void resetSizes();
+    // The width of the time column of items that show a date and the height
+    // of its sample text; zero until an item lays out a date.
+    static Size sharedMaxSize();
+
+    // A new item of the named class ("AppointmentItem"), or nothing for a
+    // name no item class has.
+    static std::shared_ptr<EventItem> newItemOfClass(const QString& name);
+    // The name of the item class of an event: its class name and "Item".
+    static QString itemClassNameForEvent(const Event& event);
+
+    // ---- Making and copying
+    // Gives a new item its event (setEvent).
+    void initWithEvent(const std::shared_ptr<Event>& event);
+    // Gives a new item a new, empty event of its class's kind with these times.
+    void initWithStartDate(const CalendarDate& start, const CalendarDate& end);
+    // A copy (see copy()'s own comment in the source); the event is copied, keeping its uid.
+    virtual std::shared_ptr<EventItem> copy() const;
+
+    // ---- Event and times
+    const std::shared_ptr<Event>& event() const { return m_event; }
+    // Takes the event: drops the cached texts and the view, takes over the
+    // event's end-time flag, clears the item colour and places the item.
+    virtual void setEvent(const std::shared_ptr<Event>& event);
+    // The class operation eventClass of the item's own class.
+    virtual QString eventType() const { return eventClass(); }
+    // The shown occurrence's start and end: the ones set, else the event's.
+    CalendarDate startTime() const;
+    CalendarDate endTime() const;
+    // An invalid date returns to the event's time.
+    void setStartTime(const CalendarDate& start);
+    void setEndTime(const CalendarDate& end);
+    // The event's own start and end (not the occurrence's); with the flipped
+    // orientation they change places. Without end time the end is nothing.
+    virtual CalendarDate startDate() const;
+    virtual CalendarDate endDate() const;
+    // Seconds from startDate to endDate, rounded up (negative when flipped); 0 without end.
+    double duration() const;
+    // The class image of the event's class; nothing without event.
+    std::shared_ptr<platform::Image> image() const;
+    bool isLocked() const;
+
+    // ---- Geometry and layout state
+    Rect frame() const { return m_frame; }
+    // A different rectangle is taken and the layout marked stale.
+    virtual void setFrame(const Rect& frame);
+    // The frame as last fixed: moves and resizes are judged against it.
+    Rect origFrame() const { return m_origFrame; }
+    void resetFrame() { m_origFrame = m_frame; }
+    // The fixed frame takes the frame's y and height; its x and width stay.
+    void fixFrame();
+    // Places the item at frameForEvent of its event and fixes the frame.
+    void synchronize();
+    // After the event changed: drops the caches, starts from a zero vertical
+    // extent, takes the event's end-time flag and places the item again.
+    void update();
+    // Whether the user moved or resized the item since it was placed, or its
+    // end-time flag differs from the event's.
+    bool hasChanges() const;
+    bool needsLayout() const { return m_flags.needsLayout; }
+    void setNeedsLayout(bool flag) { m_flags.needsLayout = flag; }
+    // Drops the cached summary text and attachment line.
+    void clearCache();
+    // Hook of items on an hour scale: moves occurrences that start on another day.
+    virtual void alignFrameToDate(const CalendarDate& day) {}
+    // The frame the item proposes for the event: here its current vertical
+    // extent with a zero x and width.
+    virtual Rect frameForEvent(const Event* event) const;
+    Rect margin() const { return m_margin; }
+    Rect padding() const { return m_padding; }
+    // Stored; nothing is laid out again by itself.
+    void setMargin(const Rect& margin) { m_margin = margin; }
+    void setPadding(const Rect& padding) { m_padding = padding; }
+    Rect tipRect() const { return m_tipFrame; }
+    void setTipRect(const Rect& tipRect) { m_tipFrame = tipRect; }
+    // A square of 19 with a border, 17 without.
+    Size tipRectSize() const;
+    // While resizing: a size of no height resizes the frame to the default
+    // size and answers it; otherwise the frame stays and the answer is the
+    // size with its height raised to the minimum height.
+    Size setMinSize(const Size& size);
+    bool hasEndTime() const { return m_flags.hasEndTime; }
+    void setHasEndTime(bool flag) { m_flags.hasEndTime = flag; }
+    // Switches the end time and places the item again.
+    void toggleEndTime();
+    virtual bool isSplitable() const { return true; }
+    virtual bool isResizeable() const { return true; }
+    // A view that draws in place of the item's image.
+    const std::shared_ptr<platform::View>& view() const { return m_view; }
+    void setView(const std::shared_ptr<platform::View>& view) { m_view = view; }
+    int toolTipTag() const { return m_toolTipTag; }
+    void setToolTipTag(int tag) { m_toolTipTag = tag; }
+
+    // ---- Layout rectangles
+    // The frame inset by the margin; that inset by the padding.
+    Rect borderRect() const;
+    virtual Rect contentRect() const;
+    // The image (or view) in the content's top-left corner, no larger than
+    // the content; an empty rect at the content's origin for a follow-up
+    // piece other than the first. Kept until the layout is stale.
+    Rect imageRect();
+    // The frame's width and one line of the user's display font with the
+    // insets, rounded down.
+    Size minSize() const;
+    // The minimum size, or the size of the whole text for an item without
+    // end time that stands at its minimum height.
+    virtual Size defaultSize() const;
+    // The size the item needs to show its whole text. Until items lay out
+    // their texts this is the minimum size.
+    virtual Size maxSize() const;
+    // The rectangles of the note badge, the attachment line and the summary
+    // that the last layout placed (empty ones before any layout; the note
+    // badge's is dropped once the layout is stale).
+    Rect infoRect();
+    Rect attachmentRect() const { return m_attachmentRect; }
+    Rect summaryRect() const { return m_summaryRect; }
+    // The area an item drawn in the rect covers, selected or not (a shadow
+    // reaches beyond the rect).
+    Rect drawRect() const { return drawRectForSelection(isSelected()); }
+    Rect drawRectForSelection(bool selected) const { return drawRectForRect(m_frame, selected); }
+    Rect drawRectForRect(const Rect& rect) const { return drawRectForRect(rect, isSelected()); }
+    Rect drawRectForRect(const Rect& rect, bool selected) const;
+
+    // ---- Cached texts (built by the item's text operations)
+    const std::optional<platform::AttributedString>& descriptionString() const { return m_descriptionString; }
+    void setDescriptionString(const std::optional<platform::AttributedString>& text) { m_descriptionString = text; }
+    const std::optional<platform::AttributedString>& attachmentString() const { return m_attachmentString; }
+    void setAttachmentString(const std::optional<platform::AttributedString>& text) { m_attachmentString = text; }
+    // The text that opens an attachment or attendee: its link. Appointments
+    // turn e-mail links into invitations.
+    virtual QString actionStringForAttachment(const platform::Object& element) const;
+
+    // ---- Display switches
+    bool displayAttachments() const { return m_flags.displayAttachments; }
+    void setDisplayAttachments(bool flag) { m_flags.displayAttachments = flag; }
+    bool displayContent() const { return m_flags.displayContent; }
+    void setDisplayContent(bool flag) { m_flags.displayContent = flag; }
+    bool drawBackground() const { return m_flags.drawBackground; }
+    void setDrawBackground(bool flag) { m_flags.drawBackground = flag; }
+    bool drawBorder() const { return m_flags.drawBorder; }
+    void setDrawBorder(bool flag) { m_flags.drawBorder = flag; }
+    bool drawShadow() const { return m_flags.drawShadow; }
+    void setDrawShadow(bool flag) { m_flags.drawShadow = flag; }
+    // No for a follow-up piece other than the first, whatever was set.
+    bool displayTime() const;
+    void setDisplayTime(bool flag) { m_flags.displayTime = flag; }
+    // The date switch and the keep-layout switch share one field: setting
+    // the date alone clears keepLayout.
+    bool displayDate() const { return m_flags.displayDate & 1; }
+    bool keepLayout() const { return m_flags.displayDate & 2; }
+    void setDisplayDate(bool flag) { m_flags.displayDate = flag ? 1 : 0; }
+    void setDisplayDate(bool flag, bool keepLayout) { m_flags.displayDate = (flag ? 1 : 0) | (keepLayout ? 2 : 0); }
+    bool twoColumnLayout() const { return m_flags.twoColumnLayout; }
+    void setTwoColumnLayout(bool flag) { m_flags.twoColumnLayout = flag; }
+    bool displayNotes() const { return m_flags.displayNotes; }
+    void setDisplayNotes(bool flag) { m_flags.displayNotes = flag; }
+    bool displayLocation() const { return m_flags.displayLocation; }
+    void setDisplayLocation(bool flag) { m_flags.displayLocation = flag; }
+    bool displayPriority() const { return m_flags.displayPriority; }
+    void setDisplayPriority(bool flag) { m_flags.displayPriority = flag; }
+    bool displayStatus() const { return m_flags.displayStatus; }
+    void setDisplayStatus(bool flag) { m_flags.displayStatus = flag; }
+    bool displayReminder() const { return m_flags.displayReminder; }
+    void setDisplayReminder(bool flag) { m_flags.displayReminder = flag; }
+    bool markAllDay() const { return m_flags.markAllDay; }
+    void setMarkAllDay(bool flag) { m_flags.markAllDay = flag; }
+    bool isSelected() const { return m_flags.selected; }
+    // A change marks the layout stale.
+    void setSelected(bool flag);
+    bool isDynamicResize() const { return m_flags.dynamicResize; }
+    void setDynamicResize(bool flag) { m_flags.dynamicResize = flag; }
+    bool isFlippedOrientation() const { return m_flags.flippedOrientation; }
+    void setFlippedOrientation(bool flag) { m_flags.flippedOrientation = flag; }
+
+    // Pieces of an item that continues over several days: 0 a whole item,
+    // 5 the first piece, 1 a middle piece, 3 the last piece (bit 0 a piece,
+    // bit 1 the last, bit 2 the first). Each setter writes the whole field.
+    void setFollowUpStarts(bool followUp, bool starts) { m_flags.followUp = (followUp ? 1 : 0) | (starts ? 4 : 0); }
+    void setFollowUpEnds(bool followUp, bool ends) { m_flags.followUp = (followUp ? 1 : 0) | (ends ? 2 : 0); }
+    int isFollowUp() const { return m_flags.followUp; }
+    int isStartingFollowUp() const { return m_flags.followUp & 4; }
+    int isEndingFollowUp() const { return m_flags.followUp & 2; }
+
+    // ---- Hit testing and dropping
+    // What a double click at the point means, or nullptr (any other click
+    // count, or outside the frame). Minimum edges count as inside, maximum
+    // edges as outside.
+    EventItemAction::Selector actionForEvent(const platform::Event& event, const Point& point);
+    // Whether a dragged item dropped at the point gives this item its
+    // attachments and attendees: the point lies on the image and the other
+    // item's event has some.
+    bool acceptItem(const EventItem& other, const Point& point);
+    // Gives this item's event the attachments and attendees of the other
+    // item's event that it does not hold yet, remembering them.
+    void addItem(const EventItem& other);
+    // Takes back exactly what addItem added for that other item.
+    void removeItem(const EventItem& other);
+    // Logs the sender.
+    void elementAction(const platform::Object* sender);
+
+    // ---- Colours (EventItem+Colors). The item colour is chosen by the view.
+    const std::optional<Color>& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const std::optional<Color>& color) { m_backgroundColor = color; }
+    // A text colour from outside; nothing means automatic.
+    void setTextColor(const std::optional<Color>& color) { m_textColor = color; }
+    static Color selectionColor();
+    // Fill, follow-up fill and outline colours of the item drawn selected or not.
+    Color backgroundColorForSelection(bool selected, double alpha) const;
+    Color followUpColorForSelection(bool selected, double alpha) const;
+    Color borderColorForSelection(bool selected, double alpha) const;
+    // Whether the fill of the item's own selection state is dark / medium dark.
+    bool isDarkBackgroundColor() const;
+    bool isMediumDarkBackgroundColor() const;
+    // The summary's colour: white on dark fills, else the text colour set,
+    // else dark gray for a last piece and black otherwise.
+    Color textColor() const;
+    // The colour of time and date texts.
+    Color timeColor() const;
+    bool useWhiteTextColor() const;
+
+    // ---- Fonts (EventItem+Colors): attributes of the item's texts.
+    platform::TextAttributes defaultFontAttributes() const;
+    platform::TextAttributes defaultBigFontAttributes() const;
+    platform::TextAttributes defaultBigGrayFontAttributes() const;
+    platform::TextAttributes defaultBigTimeAttributes() const;
+    platform::TextAttributes defaultTimeAttributes() const;
+    platform::TextAttributes summaryAttributes() const;
+
+    // ---- Painting (EventItem+Colors), in the current graphics context.
+    // Fills (with background) and strokes (when selected or bordered and the
+    // line width is above 0) the item's outline of the rect; the unselected
+    // fill is always at alpha 0.6666. With shadowFlag a drop shadow falls
+    // under a selected or shadowed item's fill and is switched off after.
+    void drawEventItemFrame(const Rect& frame, bool selected, bool background, double lineWidth, bool shadowFlag,
+                            double alpha) const;
+    // Fills the outline of the rect moved in by the inset and made smaller by
+    // four times it; never strokes. Nothing when the item draws no
+    // background, unless drawn selected with a border or as a whole item.
+    void drawEventItemBackground(const Rect& frame, const Point& inset, double alpha, double width, bool selected,
+                                 bool shadowFlag) const;
+    static bool canDrawShadow() { return true; }
+    // The item's shadow (stronger when selected) on or off in the current drawing.
+    void setDrawDropShadow(bool flag) const;
+    void setDrawDropShadow(bool flag, const Size& offset, double radius) const;
+
+    // ---- Outlines and tips (EventItem+Outlines)
+    // The outline of the item in the frame: a rounded rect for a whole item,
+    // open shapes for the pieces of a multi-day item; nothing for a first or
+    // middle piece that is neither selected nor bordered.
+    std::optional<platform::BezierPath> bezierPathWithItemFrame(const Rect& frame, bool selected, double lineWidth) const;
+    // Strokes the outline of the frame (made smaller by twice the inset on
+    // each side) when the item has something to outline.
+    void drawEventItemFrameInset(const Rect& frame, const Point& inset, double alpha, double width, bool selected,
+                                 bool shadowFlag) const;
+    // Paints the tip rectangle (background, image or view, outline) in the view.
+    void drawTipRectInView(platform::View* view, bool bordered);
+
+protected:
+    // A new, empty item of this class (copy() fills it).
+    virtual std::shared_ptr<EventItem> newInstance() const;
+
+    // Layout caches, valid while the layout is not stale; the content layout fills them.
+    Rect m_imageRect;
+    Rect m_timeRect;
+    Rect m_infoRect;
+    Rect m_summaryRect;
+    Rect m_attachmentRect;
+
+private:
+    struct Flags {
+        bool twoColumnLayout : 1 = false;
+        bool drawShadow : 1 = false;
+        bool needsLayout : 1 = false;
+        unsigned followUp : 3 = 0;
+        bool dynamicResize : 1 = false;
+        bool hasEndTime : 1 = false;
+        bool flippedOrientation : 1 = false;
+        bool selected : 1 = false;
+        bool displayStatus : 1 = true;
+        bool displayPriority : 1 = true;
+        bool displayLocation : 1 = false;
+        bool displayNotes : 1 = false;
+        bool displayContent : 1 = true;
+        bool displayReminder : 1 = true;
+        bool displayAttachments : 1 = true;
+        bool displayTime : 1 = false;
+        unsigned displayDate : 2 = 0;
+        bool markAllDay : 1 = false;
+        bool drawBorder : 1 = true;
+        bool drawBackground : 1 = true;
+    };
+
+    // What addItem gave this item's event for one other item.
+    struct Added {
+        const EventItem* from = nullptr;  // compared only
+        std::vector<std::shared_ptr<Attachment>> attachments;
+        std::vector<std::shared_ptr<Attendee>> attendees;
+    };
+
+    // Whether the item counts as past for its faded time colour.
+    bool isPastItem() const;
+    Color fadedTimeColor() const;
+
+    std::shared_ptr<Event> m_event;
+    std::shared_ptr<platform::View> m_view;
+    Rect m_origFrame;
+    Rect m_frame;
+    Rect m_tipFrame;
+    Rect m_margin;
+    Rect m_padding;
+    CalendarDate m_startTime;
+    CalendarDate m_endTime;
+    std::optional<platform::AttributedString> m_descriptionString;
+    std::optional<platform::AttributedString> m_attachmentString;
+    std::optional<Color> m_backgroundColor;
+    std::optional<Color> m_textColor;
+    int m_toolTipTag = 0;
+    Flags m_flags;
+    std::vector<Added> m_added;
+};

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Draws the named images of the item views as PNG files into this folder.
+
+The PNGs are committed, so building needs nothing of this; run it again
+after changing a drawing. Plain Python: shapes are filled with 4 x 4 samples
+per pixel and written with zlib.
+"""
+
+import math
+import os
+import struct
+import zlib
+
+SAMPLES = 4
+
+
+def colour(text, alpha=255):
+    text = text.lstrip('#')
+    return (int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16), alpha)
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pixels = [[(0.0, 0.0, 0.0, 0.0)] * width for _ in range(height)]
+
+    def fill(self, inside, rgba):
+        """Paints rgba over every pixel by the share of its samples inside."""
+        r, g, b, a = (c / 255.0 for c in rgba)
+        for y in range(self.height):
+            for x in range(self.width):
+                hits = 0
+                for sy in range(SAMPLES):
+                    for sx in range(SAMPLES):
+                        if inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
+                            hits += 1
+                if not hits:
+                    continue
+                cover = a * hits / (SAMPLES * SAMPLES)
+                pr, pg, pb, pa = self.pixels[y][x]
+                out = cover + pa * (1 - cover)
+                mix = lambda src, dst: (src * cover + dst * pa * (1 - cover)) / out
+                self.pixels[y][x] = (mix(r, pr), mix(g, pg), mix(b, pb), out)
+
+    def rect(self, x0, y0, x1, y1, rgba):
+        self.fill(lambda x, y: x0 <= x < x1 and y0 <= y < y1, rgba)
+
+    def round_rect(self, x0, y0, x1, y1, radius, rgba):
+        def inside(x, y):
+            if not (x0 <= x < x1 and y0 <= y < y1):
+                return False
+            cx = min(max(x, x0 + radius), x1 - radius)
+            cy = min(max(y, y0 + radius), y1 - radius)
+            return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+        self.fill(inside, rgba)
+
+    def circle(self, cx, cy, radius, rgba):
+        self.fill(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2, rgba)
+
+    def ring(self, cx, cy, radius, width, rgba):
+        self.fill(lambda x, y: (radius - width) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2, rgba)
+
+    def polygon(self, points, rgba):
+        def inside(x, y):
+            result = False
+            for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+                if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                    result = not result
+            return result
+        self.fill(inside, rgba)
+
+    def line(self, points, width, rgba):
+        """A polyline of the given width with round joins and ends."""
+        def inside(x, y):
+            for (ax, ay), (bx, by) in zip(points, points[1:]):
+                dx, dy = bx - ax, by - ay
+                t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+                if (x - ax - t * dx) ** 2 + (y - ay - t * dy) ** 2 <= (width / 2) ** 2:
+                    return True
+            return False
+        self.fill(inside, rgba)
+
+    def write(self, name):
+        rows = b''
+        for row in self.pixels:
+            rows += b'\x00' + bytes(
+                v for r, g, b, a in row for v in (round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
+
+        def chunk(kind, data):
+            return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+
+        png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.width, self.height, 8, 6, 0, 0, 0))
+        png += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name + '.png'), 'wb') as f:
+            f.write(png)
+
+
+BLUE, GREEN, ORANGE, RED = colour('2f6fd6'), colour('3a9d2c'), colour('d98c1a'), colour('cc2a2a')
+WHITE = colour('ffffff')
+
+
+def class_images():
+    # An appointment: a blue calendar page with a white sheet and one marked day.
+    c = Canvas(16, 16)
+    c.round_rect(1, 2, 15, 15, 2, BLUE)
+    c.rect(3, 6, 13, 13, WHITE)
+    c.rect(5, 8, 8, 11, BLUE)
+    c.write('AppointmentP')
+    # A to-do: a check box with a green tick.
+    c = Canvas(16, 16)
+    c.rect(2, 2, 14, 14, colour('3a7d2c'))
+    c.rect(3, 3, 13, 13, WHITE)
+    c.line([(4.5, 8), (7, 11), (12, 4.5)], 2, colour('3a7d2c'))
+    c.write('ToDoP')
+    # A note: a yellow sheet with a folded corner and two lines.
+    c = Canvas(16, 16)
+    c.polygon([(2, 2), (14, 2), (14, 10), (10, 14), (2, 14)], colour('b38f12'))
+    c.polygon([(3, 3), (13, 3), (13, 9.5), (9.5, 13), (3, 13)], colour('f2d34f'))
+    c.rect(4, 6, 12, 7, colour('b38f12'))
+    c.rect(4, 9, 9, 10, colour('b38f12'))
+    c.write('NoteP')
+    # A plain item: a gray dot.
+    c = Canvas(16, 16)
+    c.circle(8, 8, 6.5, colour('8a8a8a'))
+    c.write('Event')
+
+
+def status_images():
+    # P: drawn in items (12 x 12); C: in menus and on buttons (16 x 16).
+    for suffix, size in (('P', 12), ('C', 16)):
+        m, r = size / 2, size / 2 - 0.5
+        c = Canvas(size, size)
+        c.circle(m, m, r, ORANGE)
+        c.circle(m, m, r - 1.5, WHITE)
+        c.circle(m, m, r - 3.5, ORANGE)
+        c.write('event_tentative' + suffix)
+        c = Canvas(size, size)
+        c.circle(m, m, r, GREEN)
+        c.line([(m - r / 2, m), (m - r / 6, m + r / 2.5), (m + r / 2, m - r / 2.5)], 1.5, WHITE)
+        c.write('event_done' + suffix)
+        c = Canvas(size, size)
+        c.circle(m, m, r, RED)
+        d = r / 2.2
+        c.line([(m - d, m - d), (m + d, m + d)], 1.5, WHITE)
+        c.line([(m - d, m + d), (m + d, m - d)], 1.5, WHITE)
+        c.write('event_canceled' + suffix)
+        c = Canvas(size, size)
+        c.circle(m, m, r, BLUE)
+        c.circle(m, m, r - 1.5, WHITE)
+        c.polygon([(m, m)] + [(m + (r - 1.5) * math.sin(a / 8 * math.pi), m - (r - 1.5) * math.cos(a / 8 * math.pi))
+                              for a in range(0, 9)], BLUE)
+        c.write('event_in_process' + suffix)
+
+
+def scroll_tool():
+    # A dark rounded bar with an up arrow in its top third and a down arrow
+    # in its bottom third.
+    c = Canvas(20, 60)
+    c.round_rect(0, 0, 20, 60, 8, colour('3c3c3c', 210))
+    c.polygon([(10, 5), (16, 14), (4, 14)], WHITE)
+    c.polygon([(10, 55), (16, 46), (4, 46)], WHITE)
+    c.write('ScrollTool')
+
+
+if __name__ == '__main__':
+    class_images()
+    status_images()
+    scroll_tool()

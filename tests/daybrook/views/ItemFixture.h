@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tests/DyFoundation/DateFixture.h"
+#include "tests/platform/ui/UITestSupport.h"
+
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/DayModel.h"
+#include "daybrook/model/DyCalendar.h"
+#include "daybrook/views/EventItem.h"
+#include "daybrookLogic/Event.h"
+#include "platform/ui/FixedFontMetrics.h"
+
+#include <QDir>
+#include <memory>
+
+// Items of the March 2005 calendar of tests/data/views, in the dates world
+// of DateFixture (Berlin, English, now Thursday 2005-03-10 12:00) with
+// fixed font metrics: every character half its point size wide, lines as
+// high as the point size (12 points for the user's item font).
+class ItemFixture : public DateFixture {
+protected:
+    ItemFixture()
+    {
+        m_metrics = platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(0.5));
+        m_url = DyDocumentLocation::withPath(
+                    QDir(QStringLiteral(DY_TEST_DATA_DIR)).filePath(QStringLiteral("views/March2005.calendar")))
+                    .url();
+        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_url, CalendarModel::entities()));
+        m_model = std::make_shared<CalendarModel>();
+        m_model->setCalendar(DyCalendar::calendarWithURL(m_url));
+        m_model->setCalendarsToDisplay(DyCalendarList{DyCalendar::calendarWithURL(m_url)});
+        m_model->buildMonthModelForDate(day(2005, 3, 10));
+    }
+
+    ~ItemFixture() override
+    {
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+                                                                           CalendarModel::entities());
+        platform::FontMetrics::setShared(m_metrics);
+    }
+
+    // Midnight of a day, and a time of it, in the default zone.
+    static CalendarDate day(int year, int month, int dayOfMonth, int hour = 0, int minute = 0)
+    {
+        return CalendarDate::dateWithYear(year, month, dayOfMonth, hour, minute, 0);
+    }
+
+    // The items of a day of March 2005 in day order.
+    DayModel::EventList eventsOn(int dayOfMonth)
+    {
+        const auto model = m_model->dayModelForDate(day(2005, 3, dayOfMonth));
+        return model ? model->events() : DayModel::EventList();
+    }
+
+    // The first item of March 2005 with that summary (an occurrence of a
+    // repeated item is the series' item).
+    std::shared_ptr<Event> eventNamed(const QString& summary)
+    {
+        for (int d = 1; d <= 31; ++d)
+            for (const auto& event : eventsOn(d))
+                if (event->summary() && event->summary()->string() == summary)
+                    return event;
+        ADD_FAILURE() << "no item " << summary.toStdString();
+        return nullptr;
+    }
+
+    // An item of the event's own item class, given the event.
+    std::shared_ptr<EventItem> itemFor(const std::shared_ptr<Event>& event)
+    {
+        std::shared_ptr<EventItem> item = EventItem::newItemOfClass(EventItem::itemClassNameForEvent(*event));
+        EXPECT_TRUE(item) << event->className().toStdString();
+        if (item)
+            item->initWithEvent(event);
+        return item;
+    }
+    std::shared_ptr<EventItem> itemNamed(const QString& summary) { return itemFor(eventNamed(summary)); }
+
+    std::shared_ptr<const platform::FontMetrics> m_metrics;
+    QUrl m_url;
+    std::shared_ptr<CalendarModel> m_model;
+};
