@@ -1,9 +1,11 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLURLReading.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLUserObject.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
@@ -262,6 +264,39 @@ void DyXMLDocumentManager::setChanged(bool changed, const QUrl& url)
     setChangedAt(changed, DyDocumentLocation::withKey(keyForURL(url)));
 }
 
+// --- The documents of nodes and domain objects
+
+QString DyXMLDocumentManager::documentNameForObject(const platform::Object* object)
+{
+    const auto* node = dynamic_cast<const DyXMLNode*>(object);
+    const DyXMLDocument* document = node ? node->ownerDocument() : nullptr;
+    return document ? document->name() : QString();
+}
+
+QUrl DyXMLDocumentManager::documentURLForObject(const platform::Object* object)
+{
+    const QString name = documentNameForObject(object);
+    if (name.isEmpty())
+        return {};
+    // Documents are named by their registry keys; a name without a scheme is a path.
+    const DyDocumentLocation location = DyDocumentLocation::withKey(name);
+    const QUrl url = location.url().scheme().isEmpty() ? platform::URLText::fileURLWithPath(name) : location.url();
+    if (url.path().isEmpty())
+        return {};
+    QUrl package;
+    package.setScheme(url.scheme());
+    package.setHost(url.host());
+    package.setPath(platform::PathText::stringByDeletingLastPathComponent(url.path()));
+    return package;
+}
+
+QUrl DyXMLDocumentManager::documentURLForUserObject(const platform::Object* object)
+{
+    const auto* owner = dynamic_cast<const DyXMLUserObject*>(object);
+    const auto element = owner ? owner->XMLElement() : nullptr;
+    return element ? documentURLForObject(element.get()) : QUrl();
+}
+
 // --- Calendars
 
 QStringList DyXMLDocumentManager::keysOfCalendar(const QString& lookupKeyOfPath) const
@@ -361,6 +396,13 @@ void DyXMLDocumentManager::registerDocumentConverter(const QString& className)
     std::lock_guard lock(convertersMutex());
     if (!converterNames().contains(className))
         converterNames().append(className);
+}
+
+std::shared_ptr<DyXMLDocumentConverter> DyXMLDocumentManager::newConverter(const QString& className)
+{
+    if (className.isEmpty())
+        return nullptr;
+    return platform::ClassRegistry<DyXMLDocumentConverter>::shared().create(className);
 }
 
 QStringList DyXMLDocumentManager::documentConverters()

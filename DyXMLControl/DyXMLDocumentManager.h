@@ -99,6 +99,16 @@ public:
     // Some entity document of the calendar at the location is registered.
     bool hasDocumentsAt(const DyDocumentLocation& calendar) const;
 
+    // --- The documents of nodes and domain objects
+    // The name (registry key) of the document a node belongs to; null when
+    // the object is no node of a document.
+    static QString documentNameForObject(const platform::Object* object);
+    // The calendar of that document: the name's scheme and host with its
+    // path's last component taken off; invalid for none.
+    static QUrl documentURLForObject(const platform::Object* object);
+    // The same for the element of a domain object (a DyXMLUserObject).
+    static QUrl documentURLForUserObject(const platform::Object* object);
+
     // --- Calendars
     bool hasDocumentsForPath(const QString& path) const;
     // The documents whose lookup keys have the path's lookup key as parent;
@@ -128,6 +138,8 @@ public:
         registerDocumentConverter(className);
     }
     static QStringList documentConverters();
+    // A new converter of the registered class; nothing for an unknown or empty name.
+    static std::shared_ptr<DyXMLDocumentConverter> newConverter(const QString& className);
     // The first registered converter that reads the URL (writes the type);
     // a null text when none does.
     static QString converterClassForURL(const QUrl& url);

@@ -36,7 +36,7 @@ void renameRegisteredPath(const QString& path, const QString& oldPath)
 // The name of the document that holds the item's record; null for none.
 QString ownerDocumentName(const Event* event)
 {
-    return event ? DyCalendarManager::documentNameForObject(event->XMLElement().get()) : QString();
+    return event ? DyXMLDocumentManager::documentNameForObject(event->XMLElement().get()) : QString();
 }
 
 const QString kStartTime = QStringLiteral("startTime");
@@ -55,12 +55,9 @@ void CalendarModel::initFromDate(const CalendarDate& from, const CalendarDate& t
 
 void CalendarModel::clearCache()
 {
-    m_days.clear();
-    m_monthDict.clear();
+    m_cache.clear();
     m_selectedEvent = nullptr;
-    m_repeatedEvents.reset();
-    m_timelessEvents.reset();
-    m_recuridEvents.reset();
+    m_items.clear();
 }
 
 // ================= Document paths and selection

@@ -6,7 +6,6 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLControl/DyDocumentLocation.h"
-#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/model/EventSort.h"
@@ -93,7 +92,7 @@ CalendarDate lastDayOf(const Event& event)
 // registry keys, so the texts compare as they are.
 bool isFromCalendarOrGone(const Event& event, const DyDocumentLocation& calendar)
 {
-    const QString owner = DyCalendarManager::documentNameForObject(event.XMLElement().get());
+    const QString owner = DyXMLDocumentManager::documentNameForObject(event.XMLElement().get());
     return owner.isNull() || DyXMLDocumentManager::documentPathForPath(owner) == calendar.documentPath();
 }
 
@@ -104,17 +103,11 @@ bool isFromCalendarOrGone(const Event& event, const DyDocumentLocation& calendar
 void CalendarModel::buildDayModelsFromDate(const CalendarDate& start, const CalendarDate& end, const SkipSelector& skip,
                                            bool forceFetch)
 {
-    if (!m_threadFetchingDone)
-        return;
     setDateRangeFrom(start, end);
-    if (forceFetch) {
-        // The fetch reads them all again.
-        m_repeatedEvents.reset();
-        m_timelessEvents.reset();
-        m_recuridEvents.reset();
-    }
-    m_days.clear();
-    m_days = dayModelsFromDate(m_fetchRange.start, m_fetchRange.end, skip, forceFetch);
+    if (forceFetch)
+        m_items.clear(); // the fetch reads them all again
+    m_cache.setDays({});
+    m_cache.setDays(dayModelsFromDate(m_fetchRange.start, m_fetchRange.end, skip, forceFetch));
 }
 
 void CalendarModel::buildDayModelsFromDate(const CalendarDate& start, const CalendarDate& end, bool forceFetch)
@@ -256,7 +249,7 @@ void CalendarModel::enumerateElement(const DyXMLNodeRef& element)
 
 void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const CalendarDate& to)
 {
-    if (!m_repeatedEvents || !m_dayModelsToFetch)
+    if (!m_items.repeatedEvents() || !m_dayModelsToFetch)
         return;
     // Each repeated item is expanded once over the range and filed as
     // itself, once per day, into the days of its occurrences; the same
@@ -264,7 +257,7 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
     const QVariantMap allKinds{{QStringLiteral("events"), true},
                                {QStringLiteral("todos"), true},
                                {QStringLiteral("notes"), true}};
-    const EventList repeated = *m_repeatedEvents;
+    const EventList repeated = *m_items.repeatedEvents();
     for (const EventRef& item : repeated) {
         if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
             continue;
@@ -290,7 +283,7 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
 void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
 {
     DayModelDict visible;
-    for (const DayModelRef& day : m_days)
+    for (const DayModelRef& day : m_cache.days())
         if (day)
             visible[DayModel::keyForDate(day->date())] = day;
     const DyDocumentLocation location = DyDocumentLocation::withURL(url);
@@ -299,11 +292,8 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     // are not on screen; a loaded calendar's items come back from its
     // documents into the visible days, and the other cached days are fetched
     // again when they are next built.
-    DayModelList cached;
-    for (const auto& [monthKey, month] : m_monthDict)
-        for (const DayModelRef& day : month->dayModels())
-            cached.push_back(day);
-    forgetEventsOfCalendar(location, isLoaded ? m_days : cached);
+    const DayModelList cached = m_cache.cachedDays();
+    forgetEventsOfCalendar(location, isLoaded ? m_cache.days() : cached);
     if (isLoaded)
         for (const DayModelRef& day : cached)
             if (!visible.count(DayModel::keyForDate(day->date())))
@@ -342,16 +332,7 @@ void CalendarModel::forgetEventsOfCalendar(const DyDocumentLocation& calendar, c
         if (kept.size() != day->events().size())
             day->setEvents(kept);
     }
-    if (m_repeatedEvents)
-        std::erase_if(*m_repeatedEvents, isForgotten);
-    if (m_timelessEvents)
-        std::erase_if(*m_timelessEvents, isForgotten);
-    if (m_recuridEvents) {
-        std::erase_if(m_recuridEvents->entries, [&](const auto& keyed) {
-            return isForgotten(keyed.second.replacingEvent) || isForgotten(keyed.second.recurringEvent);
-        });
-        m_recuridEvents->reindex();
-    }
+    m_items.forgetEvents(isForgotten);
 }
 
 void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
@@ -412,7 +393,7 @@ void CalendarModel::removeEventsForDocumentURLString(const QString& urlString)
     const auto document = DyXMLDocumentManager::sharedDocumentManager().documentForKey(location.key());
     if (!document)
         return;
-    for (const auto& [key, month] : m_monthDict)
+    for (const auto& [key, month] : m_cache.monthDictionary())
         month->removeEventsForDocument(*document);
 }
 
@@ -435,7 +416,7 @@ CalendarModel::DayModelList CalendarModel::allDayModelsForEvent(const Event& eve
     if (!event.recurrence())
         return dayModelsForEvent(event).value_or(DayModelList());
     DayModelList models;
-    for (const auto& [key, month] : m_monthDict)
+    for (const auto& [key, month] : m_cache.monthDictionary())
         if (const auto holding = month->dayModelsForEvent(event))
             models.insert(models.end(), holding->begin(), holding->end());
     return models;
@@ -448,8 +429,7 @@ bool CalendarModel::containsEvent(const Event& event)
     if (event.hasStartTime())
         if (const DayModelRef day = dayModelForDate(event.startTime()); day && day->containsEvent(event))
             return true;
-    return m_timelessEvents && std::any_of(m_timelessEvents->begin(), m_timelessEvents->end(),
-                                           [&](const EventRef& held) { return held.get() == &event; });
+    return m_items.holdsTimelessEvent(event);
 }
 
 CalendarModel::EventRef CalendarModel::eventSimilar(const EventRef& event)
@@ -466,30 +446,14 @@ CalendarModel::EventRef CalendarModel::eventSimilar(const EventRef& event)
                 if (held == event)
                     return held;
                 if (held->uid() == uid && (!recurid.isValid() || held->recurid() == recurid)
-                    && isSameCalendar(*held, *event))
+                    && ReplacementStore::isSameCalendar(*held, *event))
                     return held;
             }
         }
     }
-    if (m_timelessEvents && std::find(m_timelessEvents->begin(), m_timelessEvents->end(), event) != m_timelessEvents->end())
+    if (m_items.holdsTimelessEvent(*event))
         return event;
     return nullptr;
-}
-
-void CalendarModel::insertTimelessEvent(const EventRef& event)
-{
-    if (!event || !isTimeless(*event))
-        return;
-    if (!m_timelessEvents)
-        m_timelessEvents.emplace();
-    if (std::find(m_timelessEvents->begin(), m_timelessEvents->end(), event) == m_timelessEvents->end())
-        m_timelessEvents->push_back(event);
-}
-
-void CalendarModel::removeTimelessEvent(const Event& event)
-{
-    if (m_timelessEvents)
-        std::erase_if(*m_timelessEvents, [&](const EventRef& held) { return held.get() == &event; });
 }
 
 std::optional<platform::ObjectList> CalendarModel::objectsForDate(const CalendarDate& date, const QString& entityName)

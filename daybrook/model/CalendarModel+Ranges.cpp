@@ -157,37 +157,6 @@ DyCalendarViewRange CalendarModel::rangeForWeekWithDate(const CalendarDate& date
 
 // ================= Day and month models
 
-CalendarModel::DayModelRef CalendarModel::dayModelForDay(std::size_t index) const
-{
-    return index < m_days.size() ? m_days[index] : nullptr;
-}
-
-bool CalendarModel::containsModelForDate(const CalendarDate& date) const
-{
-    for (const auto& day : m_days)
-        if (day && DayUtilities::isSameDay(day->date(), date))
-            return true;
-    return false;
-}
-
-std::shared_ptr<MonthModel> CalendarModel::monthModelForDate(const CalendarDate& date) const
-{
-    if (!date.isValid())
-        return nullptr;
-    const auto found = m_monthDict.find(MonthModel::keyForDate(date));
-    return found == m_monthDict.end() ? nullptr : found->second;
-}
-
-CalendarModel::DayModelRef CalendarModel::dayModelForDate(const CalendarDate& date)
-{
-    if (!date.isValid())
-        return nullptr;
-    auto& month = m_monthDict[MonthModel::keyForDate(date)];
-    if (!month)
-        month = MonthModel::monthModelForDate(date);
-    return month->dayModelForDate(date);
-}
-
 // ================= Building
 
 void CalendarModel::buildDayModelForDate(const CalendarDate& date, bool forceFetch)
@@ -232,10 +201,10 @@ void CalendarModel::buildYearModelForDate(const CalendarDate& date, bool forceFe
 std::optional<CalendarModel::EventList> CalendarModel::repeatedEventsFromDate(const CalendarDate& from,
                                                                               const CalendarDate& to)
 {
-    if (!from.isValid() || !to.isValid() || !m_repeatedEvents)
+    if (!from.isValid() || !to.isValid() || !m_items.repeatedEvents())
         return std::nullopt;
     EventList result;
-    for (const EventRef& event : *m_repeatedEvents) {
+    for (const EventRef& event : *m_items.repeatedEvents()) {
         if (!event)
             continue;
         if (const auto occurrences = coloredInstancesOfRepeatedEvent(*event, from, to))

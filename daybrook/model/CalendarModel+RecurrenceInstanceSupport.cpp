@@ -15,11 +15,6 @@ using platform::CalendarDate;
 
 namespace {
 
-bool holds(const CalendarModel::EventList& list, const Event& event)
-{
-    return std::any_of(list.begin(), list.end(), [&](const CalendarModel::EventRef& held) { return held.get() == &event; });
-}
-
 // The calendar is one of the listed calendars (compared with isEqual).
 bool listsCalendar(const DyCalendarList& calendars, const DyCalendarRef& calendar)
 {
@@ -58,50 +53,11 @@ QString CalendarModel::keyForEvent(const Event& event)
     return date.isValid() ? date.description() : QString();
 }
 
-QString CalendarModel::recuridStoreKey(const Event& event)
-{
-    // The occurrence start by the wall clock, as the expansion compares it,
-    // so that one moment written in two formats is one key.
-    const CalendarDate date = dateForEvent(event);
-    return date.isValid() ? event.uid() + QChar(0x1f) + date.ignoringTimeZone().description() : QString();
-}
-
-bool CalendarModel::isSameCalendar(const Event& event, const Event& other)
-{
-    if (&event == &other)
-        return true;
-    const QString path = DyCalendarManager::documentPathForEvent(&event);
-    const QString otherPath = DyCalendarManager::documentPathForEvent(&other);
-    return path.isEmpty() || otherPath.isEmpty() || path == otherPath;
-}
-
 bool CalendarModel::isKindListed(const Event& event, const QVariantMap& kinds)
 {
     return (kinds.contains(QStringLiteral("events")) && dynamic_cast<const Appointment*>(&event))
         || (kinds.contains(QStringLiteral("todos")) && dynamic_cast<const ToDo*>(&event))
         || (kinds.contains(QStringLiteral("notes")) && dynamic_cast<const Note*>(&event));
-}
-
-std::optional<std::size_t> CalendarModel::recuridPositionForEvent(const Event& event) const
-{
-    if (!m_recuridEvents)
-        return std::nullopt;
-    const auto found = m_recuridEvents->positions.constFind(recuridStoreKey(event));
-    if (found == m_recuridEvents->positions.constEnd())
-        return std::nullopt;
-    for (const std::size_t position : *found)
-        if (m_recuridEvents->entries[position].second.replacingEvent.get() == &event)
-            return position;
-    for (const std::size_t position : *found)
-        if (isSameCalendar(*m_recuridEvents->entries[position].second.replacingEvent, event))
-            return position;
-    return std::nullopt;
-}
-
-const CalendarModel::RecuridEntry* CalendarModel::recurrenceDictForEvent(const Event& event) const
-{
-    const auto position = recuridPositionForEvent(event);
-    return position ? &m_recuridEvents->entries[*position].second : nullptr;
 }
 
 CalendarModel::EventRef CalendarModel::recurringEventForReplaced(const Event& event) const
@@ -116,86 +72,13 @@ CalendarModel::EventRef CalendarModel::replacementForEvent(const Event& event) c
     return entry ? entry->replacingEvent : nullptr;
 }
 
-std::optional<CalendarModel::EventList> CalendarModel::replacementsForRecurrentEvent(const Event& event) const
-{
-    if (!event.recurrence())
-        return std::nullopt;
-    EventList replacements;
-    if (!m_recuridEvents)
-        return replacements;
-    const QString uid = event.uid();
-    for (const auto& [key, entry] : m_recuridEvents->entries)
-        if (entry.recurringEvent && entry.recurringEvent->uid() == uid && isSameCalendar(*entry.recurringEvent, event))
-            replacements.push_back(entry.replacingEvent);
-    return replacements;
-}
-
 CalendarModel::EventRef CalendarModel::replacementForRecurrentEvent(const Event& event) const
 {
     const auto replacements = replacementsForRecurrentEvent(event);
     return replacements && !replacements->empty() ? replacements->front() : nullptr;
 }
 
-// ================= The replacement store
-
-void CalendarModel::insertRecuridEvent(const EventRef& event)
-{
-    if (!event || !event->recurid().isValid())
-        return;
-    const QString key = recuridStoreKey(*event);
-    if (!m_recuridEvents)
-        m_recuridEvents.emplace();
-    std::vector<std::size_t>& positions = m_recuridEvents->positions[key];
-    // One entry per calendar: an entry of the item's own calendar stays as it is.
-    const QString path = DyCalendarManager::documentPathForEvent(event.get());
-    for (const std::size_t position : positions) {
-        const EventRef& held = m_recuridEvents->entries[position].second.replacingEvent;
-        if (held == event || DyCalendarManager::documentPathForEvent(held.get()) == path)
-            return;
-    }
-    positions.push_back(m_recuridEvents->entries.size());
-    m_recuridEvents->entries.push_back({key, RecuridEntry{event, nullptr}});
-}
-
-void CalendarModel::removeRecuridEvent(const Event& event, bool)
-{
-    const auto position = recuridPositionForEvent(event);
-    if (!position)
-        return;
-    auto& entries = m_recuridEvents->entries;
-    entries.erase(entries.begin() + std::ptrdiff_t(*position));
-    m_recuridEvents->reindex();
-}
-
-CalendarModel::EventRef CalendarModel::repeatedEventForRecuridEvent(const Event& event) const
-{
-    if (!m_repeatedEvents)
-        return nullptr;
-    const QString uid = event.uid();
-    for (const EventRef& item : *m_repeatedEvents)
-        if (item.get() != &event && item->uid() == uid && isSameCalendar(*item, event))
-            return item;
-    return nullptr;
-}
-
-void CalendarModel::initSummaryForRecuridEvents()
-{
-    if (!m_recuridEvents)
-        return;
-    for (auto& [key, entry] : m_recuridEvents->entries)
-        if (entry.recurringEvent && !entry.replacingEvent->summary())
-            entry.replacingEvent->setSummary(entry.recurringEvent->summary());
-}
-
-void CalendarModel::resetSummaryForRecuridEvents()
-{
-    if (!m_recuridEvents)
-        return;
-    // Only the summaries the user changed are written.
-    for (auto& [key, entry] : m_recuridEvents->entries)
-        if (entry.recurringEvent && entry.replacingEvent->summary() == entry.recurringEvent->summary())
-            entry.replacingEvent->setSummary(std::nullopt);
-}
+// ================= Replacements on the days
 
 void CalendarModel::deleteRecurrentEvent(const EventRef& event, const DayModelRef& dayModel)
 {
@@ -213,10 +96,7 @@ void CalendarModel::deleteRecurrentEvent(const EventRef& event, const DayModelRe
 
 void CalendarModel::updateRecuridModels()
 {
-    if (!m_recuridEvents)
-        return;
-    const auto entries = m_recuridEvents->entries;
-    for (const auto& [key, entry] : entries) {
+    for (const RecuridEntry& entry : m_items.recuridEntries()) {
         const EventRef& replacement = entry.replacingEvent;
         const DayModelRef day = dayModelForDate(replacement->recurid().ignoringTimeZone());
         if (!day)
@@ -226,7 +106,7 @@ void CalendarModel::updateRecuridModels()
         EventRef series;
         for (const EventRef& held : day->events()) {
             if (held != replacement && held->uid() == replacement->uid() && held->recurrence()
-                && !held->recurid().isValid() && isSameCalendar(*held, *replacement)) {
+                && !held->recurid().isValid() && ReplacementStore::isSameCalendar(*held, *replacement)) {
                 series = held;
                 break;
             }
@@ -235,44 +115,12 @@ void CalendarModel::updateRecuridModels()
             continue;
         if (!replacement->summary())
             replacement->setSummary(series->summary());
-        if (const auto position = recuridPositionForEvent(*replacement))
-            m_recuridEvents->entries[*position].second.recurringEvent = series;
+        m_items.linkReplacement(*replacement, series);
         deleteRecurrentEvent(series, day);
     }
 }
 
-// ================= The repeated list
-
-void CalendarModel::insertRepeatedEvent(const EventRef& event)
-{
-    if (!event || !event->recurrence() || !event->hasStartTime())
-        return;
-    if (!m_repeatedEvents)
-        m_repeatedEvents.emplace();
-    if (!holds(*m_repeatedEvents, *event))
-        m_repeatedEvents->push_back(event);
-}
-
-void CalendarModel::removeRepeatedEvent(const Event& event)
-{
-    if (m_repeatedEvents)
-        std::erase_if(*m_repeatedEvents, [&](const EventRef& held) { return held.get() == &event; });
-}
-
-CalendarModel::EventRef CalendarModel::repeatedEventSimilar(const Event& event) const
-{
-    if (!event.recurrence() || !m_repeatedEvents)
-        return nullptr;
-    const QString uid = event.uid();
-    const CalendarDate& recurid = event.recurid();
-    for (const EventRef& item : *m_repeatedEvents) {
-        if (item.get() == &event)
-            return item;
-        if (item->uid() == uid && (!recurid.isValid() || item->recurid() == recurid) && isSameCalendar(*item, event))
-            return item;
-    }
-    return nullptr;
-}
+// ================= Repeated items on the days
 
 void CalendarModel::updateAllModelsForRepeatedEvent(const EventRef& event)
 {
@@ -280,32 +128,14 @@ void CalendarModel::updateAllModelsForRepeatedEvent(const EventRef& event)
         return;
     if (event->recurrence()) {
         RecurrenceLogging::startLoggingRule();
-        for (const auto& [monthKey, month] : m_monthDict)
-            for (const DayModelRef& day : month->dayModels())
-                if (!day->containsEvent(*event) && RecurrenceValidation::isRepeatedOnDay(*event, day->date()))
-                    insertEventToDayModel(event, day);
+        for (const DayModelRef& day : m_cache.cachedDays())
+            if (!day->containsEvent(*event) && RecurrenceValidation::isRepeatedOnDay(*event, day->date()))
+                insertEventToDayModel(event, day);
         RecurrenceLogging::endLoggingRule();
         updateRecuridModels();
     } else if (event->recurid().isValid()) {
         updateRecuridModels();
     }
-}
-
-std::optional<CalendarModel::EventList> CalendarModel::addRepeatedToForDate(const std::optional<EventList>& list,
-                                                                            const CalendarDate& date) const
-{
-    EventList collected;
-    if (m_repeatedEvents)
-        for (const EventRef& item : *m_repeatedEvents)
-            if (item->recurrence() && !(list && holds(*list, *item)) && RecurrenceValidation::isRepeatedOnDay(*item, date))
-                collected.push_back(item);
-    if (collected.empty())
-        return list;
-    if (!list || list->empty())
-        return collected;
-    EventList joined = *list;
-    joined.insert(joined.end(), collected.begin(), collected.end());
-    return joined;
 }
 
 std::optional<CalendarModel::EventList> CalendarModel::addRepeatedTo(const std::optional<EventList>& list,
@@ -321,7 +151,7 @@ std::optional<CalendarModel::EventList> CalendarModel::addRepeatedTo(const std::
     const bool addOnce = userInfo.value(QStringLiteral("addOnce")).toBool();
 
     EventList result;
-    const EventList repeated = m_repeatedEvents.value_or(EventList());
+    const EventList repeated = m_items.repeatedEvents().value_or(EventList());
     for (const EventRef& item : repeated) {
         if (filtersCalendars
             && !listsCalendar(calendars, DyCalendarManager::sharedCalendarManager().calendarForEvent(item)))

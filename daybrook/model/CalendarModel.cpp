@@ -2,17 +2,13 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
-#include "DyXMLParser/StringDyXMLURLStringExtensions.h"
-#include "daybrook/model/CategoryExtensions.h"
-#include "daybrook/model/DyAuthenticationController.h"
+#include "daybrook/model/CalendarSaver.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyNetManager.h"
 #include "platform/core/Assertion.h"
-#include "platform/core/ClassRegistry.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
@@ -46,13 +42,6 @@ bool isForeignFileExtension(const QString& extension)
            extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0;
 }
 
-std::shared_ptr<DyXMLDocumentConverter> makeConverter(const QString& className)
-{
-    if (className.isEmpty())
-        return nullptr;
-    return platform::ClassRegistry<DyXMLDocumentConverter>::shared().create(className);
-}
-
 // The text encoding of an "Encoding" number of an export context: UTF-8
 // when it is absent, 0 or not one the export knows.
 QStringConverter::Encoding encodingForNumber(const QVariant& number)
@@ -67,41 +56,6 @@ QStringConverter::Encoding encodingForNumber(const QVariant& number)
     default:
         return QStringConverter::Utf8;
     }
-}
-
-// The change flags of a calendar's entity documents, to be set again when a
-// save does not reach the disk.
-QStringList changedEntities(const DyDocumentLocation& calendar)
-{
-    QStringList changed;
-    for (const QString& entity : CalendarModel::entities())
-        if (editingContext().hasChangesForPath(calendar, {entity}))
-            changed.append(entity);
-    return changed;
-}
-
-void markUnsaved(const DyCalendarRef& calendar, const DyDocumentLocation& location, const QStringList& entities)
-{
-    if (!entities.isEmpty())
-        editingContext().setChanged(true, location, entities);
-    if (calendar)
-        calendar->setStatus(DyCalendar::Changed);
-}
-
-void unlockCalendar(const DyCalendarRef& calendar)
-{
-    int code = 0;
-    const auto controller = DyAuthenticationController::sharedController();
-    if (!controller)
-        code = -1;
-    else if (controller->unlockCalendar(calendar, nullptr, &code))
-        return;
-    platform::log(QStringLiteral("unlock calendar: %1 failed with error: %2").arg(calendar->localizedName()).arg(code));
-}
-
-bool isLockedForSharing(const DyCalendarRef& calendar)
-{
-    return calendar && calendar->isSharedEditingEnabled() && calendar->isLocked();
 }
 
 void fail(QString* error, const QString& reason)
@@ -120,8 +74,6 @@ CalendarModel::CalendarModel()
     DyXMLDocumentManager::registerDocumentConverter(QStringLiteral("DyHTMLCalendarConverter"));
     const platform::CalendarDate now = platform::CalendarDate::now();
     setCalendarRange(DyCalendarViewRange{now, now, now});
-    m_fetchInThread = true;
-    m_threadFetchingDone = true;
 }
 
 CalendarModel::~CalendarModel() = default;
@@ -150,11 +102,6 @@ std::shared_ptr<CalendarModel> CalendarModel::makeWithCalendar(const DyCalendarR
     return model;
 }
 
-QStringList CalendarModel::entities()
-{
-    return {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
-}
-
 void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL)
 {
     const DyDocumentLocation location = documentURL.isValid() ? DyDocumentLocation::withURL(documentURL)
@@ -172,7 +119,7 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
         for (const QString& entity : entities())
             loaded = context.documentFromPath(location, entity) != nullptr || loaded;
     } else if (location.isFile()) {
-        if (auto converter = makeConverter(DyXMLDocumentManager::converterClassForURL(location.url()))) {
+        if (auto converter = DyXMLDocumentManager::newConverter(DyXMLDocumentManager::converterClassForURL(location.url()))) {
             converter->initWithURL(location.url(), false);
             if (const auto converted = converter->convertedDocumentsByEntity()) {
                 if (converted->configDict)
@@ -284,7 +231,7 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
     }
 
     if (isForeignFileExtension(dataType)) {
-        auto converter = makeConverter(DyXMLDocumentManager::converterClassForURL(url));
+        auto converter = DyXMLDocumentManager::newConverter(DyXMLDocumentManager::converterClassForURL(url));
         if (!converter)
             return;
         converter->initWithData(data, url);
@@ -350,58 +297,14 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url)
 
 QByteArray CalendarModel::dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo)
 {
-    return dataOfType(type, DyDocumentLocation::withString(documentPath), contextInfo);
-}
-
-QByteArray CalendarModel::dataOfType(const QString& type, const DyDocumentLocation& calendar,
-                                     const QVariantMap& contextInfo)
-{
-    const QString converterClass = DyXMLDocumentManager::converterClassForType(type);
-    if (calendar.isNull())
-        DY_ASSERT_FAILURE(QStringLiteral("No URL specified"));
-    auto converter = makeConverter(converterClass);
-    if (!converter)
-        DY_ASSERT_FAILURE(QStringLiteral("%1: No converter for type %2 available").arg(calendar.displayText(), type));
-    DyXMLDocumentConverter::DocumentList documents;
-    for (const QString& entity : entities())
-        if (auto document = editingContext().documentFromPath(calendar, entity))
-            documents.push_back(document);
-    return converter->dataForDocuments(documents, type, contextInfo).value_or(QByteArray());
+    return CalendarSaver::dataOfType(type, DyDocumentLocation::withString(documentPath), contextInfo);
 }
 
 std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type, const QString& documentPath,
                                                                         const QVariantMap& contextInfo)
 {
-    return fileWrapperOfType(type, DyXMLEditingContext::locationForDocumentPath(documentPath),
-                             platform::PathText::lastPathComponent(documentPath), contextInfo);
-}
-
-std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type,
-                                                                        const DyDocumentLocation& calendar,
-                                                                        const QString& name, const QVariantMap& contextInfo)
-{
-    if (type == DyXMLCalendarDocumentType) {
-        platform::FileWrapper::Children files;
-        // An entity without a document is left out; a package written over an
-        // old one keeps that file of the old package.
-        for (const QString& entity : entities())
-            if (const auto data = editingContext().dataForDocumentPath(calendar, entity))
-                files[entity + QStringLiteral(".xml")] = platform::FileWrapper::regularFileWithContents(*data);
-        auto wrapper = platform::FileWrapper::directoryWithFileWrappers(files);
-        QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
-        if (unescaped.isNull())
-            unescaped = name;
-        wrapper->setPreferredFilename(platform::PathText::stringByAppendingPathExtension(
-            platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(unescaped)),
-            kPackageExtension));
-        return wrapper;
-    }
-    if (type == DyiCalendarDocumentType || type == DyvCalDocumentType) {
-        auto wrapper = platform::FileWrapper::regularFileWithContents(dataOfType(type, calendar, contextInfo));
-        wrapper->setPreferredFilename(platform::PathText::safePathComponent(name));
-        return wrapper;
-    }
-    return nullptr;
+    return CalendarSaver::fileWrapperOfType(type, DyXMLEditingContext::locationForDocumentPath(documentPath),
+                                            platform::PathText::lastPathComponent(documentPath), contextInfo);
 }
 
 std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalendars(const QString& type,
@@ -411,12 +314,12 @@ std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalend
     QByteArray data;
     for (const DyCalendarRef& calendar : calendars)
         if (calendar)
-            data += dataOfType(type, calendar->usedLocation(), contextInfo);
+            data += CalendarSaver::dataOfType(type, calendar->usedLocation(), contextInfo);
     if (data.isEmpty())
         return nullptr;
     if (type == kHTMLType) {
         const QStringConverter::Encoding encoding = encodingForNumber(contextInfo.value(QStringLiteral("Encoding")));
-        auto converter = makeConverter(DyXMLDocumentManager::converterClassForType(type));
+        auto converter = DyXMLDocumentManager::newConverter(DyXMLDocumentManager::converterClassForType(type));
         if (!converter)
             DY_ASSERT_FAILURE(QStringLiteral("No converter for type %1 available").arg(type));
         QStringDecoder decode(encoding);
@@ -427,15 +330,7 @@ std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalend
     return platform::FileWrapper::regularFileWithContents(data);
 }
 
-QString CalendarModel::typeForDocumentPath(const QString& path)
-{
-    const QString extension = platform::PathText::pathExtension(path);
-    if (extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0)
-        return DyiCalendarDocumentType;
-    if (extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0)
-        return DyvCalDocumentType;
-    return DyXMLCalendarDocumentType;
-}
+QString CalendarModel::typeForDocumentPath(const QString& path) { return CalendarSaver::typeForDocumentPath(path); }
 
 QString CalendarModel::currentDocumentPath() const
 {
@@ -580,102 +475,7 @@ bool CalendarModel::commitChangesToURL(const QUrl& url, const QString& type, con
 bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString&,
                                    const QVariantMap& contextInfo, QString* error)
 {
-    const DyDocumentLocation target = DyDocumentLocation::withURL(url).calendar();
-    const bool saveAs = contextInfo.value(QStringLiteral("NSSaveOperationType")).toInt() == 1 && calendars.size() == 1;
-    bool result = true;
-    QStringList reasons;
-
-    for (const DyCalendarRef& calendar : calendars) {
-        if (!calendar)
-            continue;
-        const DyDocumentLocation location = calendar->usedLocation();
-        const QString name = platform::PathText::lastPathComponent(location.key());
-        if (!saveAs && !editingContext().hasChangesForPath(location.calendar(), entities())) {
-            if (isLockedForSharing(calendar))
-                unlockCalendar(calendar);
-            continue;
-        }
-        QVariantMap writingContext = contextInfo;
-        writingContext.insert(QStringLiteral("Calendar"), QVariant::fromValue(calendar));
-        const DyDocumentLocation place = saveAs ? target : location;
-        const QString fileType = typeForDocumentPath(place.key());
-        const QStringList changed = changedEntities(location);
-        editingContext().commitDocumentsForPath(location, entities());
-
-        // The calendar's own files. Anything that stops the write leaves its
-        // documents marked changed, so that the next save tries again.
-        QString reason;
-        bool written = false;
-        try {
-            if (!place.isFile()) {
-                reason = QStringLiteral("%1 is not a file").arg(place.displayText());
-            } else if (auto wrapper = fileWrapperOfType(fileType, location, name, writingContext)) {
-                written = wrapper->writeToFile(DyXMLDocumentManager::documentPathForPath(place.filePath()),
-                                               fileType == DyXMLCalendarDocumentType, saveAs, &reason);
-            } else {
-                reason = QStringLiteral("nothing to write for type %1").arg(fileType);
-            }
-        } catch (...) {
-            markUnsaved(calendar, location, changed);
-            throw;
-        }
-        if (!written) {
-            platform::log(QStringLiteral("subURL: can't writeToFile: %1").arg(place.displayText()));
-            markUnsaved(calendar, location, changed);
-            fail(error, reason);
-            return false;
-        }
-
-        bool saved = true;
-        if (isLockedForSharing(calendar)) {
-            const QByteArray data = dataOfType(DyiCalendarDocumentType, location, writingContext);
-            const auto controller = DyAuthenticationController::sharedController();
-            int code = 0;
-            const bool put = controller && !data.isEmpty() && controller->putCalendar(calendar, data, nullptr, &code);
-            if (!put) {
-                if (code == 0)
-                    code = -1;
-                platform::log(QStringLiteral("put calendar: %1 failed with error: %2").arg(calendar->localizedName()).arg(code));
-                reasons.append(QStringLiteral("could not publish %1 (error %2)").arg(calendar->localizedName()).arg(code));
-                saved = false;
-            } else if (const auto peers = DyNetManager::sharedManager()) {
-                peers->sendDictionary(
-                    {{QStringLiteral("publishingURL"), DyDocumentLocation::withURL(calendar->publishingURL()).key()},
-                     {QStringLiteral("publicName"),
-                      calendar->category() ? CategoryExtensions::publicName(*calendar->category()) : QString()}});
-            }
-        }
-
-        if (calendar->isXMLCalendar() && calendar->category()) {
-            const QString syncPath = CategoryExtensions::syncPath(*calendar->category());
-            if (!syncPath.isEmpty()) {
-                const QString copyPath =
-                    DyDocumentLocation::resolvedPath(platform::PathText::stringByStandardizingPath(syncPath));
-                QString copyReason;
-                auto copy = fileWrapperOfType(DyiCalendarDocumentType, location, name, writingContext);
-                if (!copy || !copy->writeToFile(filePathForDocumentPath(copyPath), false, false, &copyReason)) {
-                    platform::log(QStringLiteral("syncFile: can't writeToFile: %1").arg(copyPath));
-                    reasons.append(copyReason.isEmpty() ? QStringLiteral("could not write %1").arg(copyPath) : copyReason);
-                    saved = false;
-                }
-            }
-        }
-
-        if (saved) {
-            calendar->setStatus(DyCalendar::Saved);
-        } else {
-            markUnsaved(calendar, location, changed);
-            result = false;
-        }
-    }
-    if (!result)
-        fail(error, reasons.join(QStringLiteral("; ")));
-    return result;
+    return CalendarSaver(url, contextInfo).writeCalendars(calendars, error);
 }
 
-void CalendarModel::closeModel()
-{
-    for (const DyCalendarRef& calendar : calendars())
-        if (isLockedForSharing(calendar))
-            unlockCalendar(calendar);
-}
+void CalendarModel::closeModel() { CalendarSaver::unlockLockedCalendars(calendars()); }

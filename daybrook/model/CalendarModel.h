@@ -5,9 +5,12 @@
 #include "DyXMLControl/DyXMLElementEnumerator.h"
 #include "DyXMLControl/DyXMLFetchDelegate.h"
 #include "DyXMLControl/DyXMLFetchSpecification.h"
+#include "daybrook/model/CalendarEntities.h"
+#include "daybrook/model/DayCache.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/MonthModel.h"
+#include "daybrook/model/ReplacementStore.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
 #include "platform/core/RGBColor.h"
@@ -54,10 +57,14 @@ public:
 // entity documents themselves live in the document registry and are read and
 // written through the editing context. Main thread only.
 //
-// The class is large; its parts are defined in files named after them:
+// Three jobs are classes of their own, which the model holds or uses and
+// whose members it forwards under its own names: the days and months built
+// so far (DayCache), the repeated, timeless and replacement items
+// (ReplacementStore) and saving (CalendarSaver). The rest of the class is
+// defined in files named after its parts:
 //   CalendarModel.cpp                          creation, documents, data in and out, saving
 //   CalendarModel+Fetching.cpp                 building and fetching day models
-//   CalendarModel+RecurrenceInstanceSupport.cpp repeated items and replacements
+//   CalendarModel+RecurrenceInstanceSupport.cpp repeated items and replacements on the days
 //   CalendarModel+Editing.cpp                  insert, delete, update, paths, selection
 //   CalendarModel+Ranges.cpp                   ranges, layouts, item lists, search, titles
 //   CalendarModel+OverdueItems.cpp             moving overdue items to today
@@ -75,12 +82,7 @@ public:
     // The stepping operation of a build: the next date to visit.
     using SkipSelector = std::function<platform::CalendarDate(const platform::CalendarDate&)>;
 
-    // A replacement entry: the replacement item and, once linked, the
-    // repeated item whose occurrence it replaces.
-    struct RecuridEntry {
-        EventRef replacingEvent;
-        EventRef recurringEvent; // nullptr until linked
-    };
+    using RecuridEntry = ReplacementStore::RecuridEntry;
 
     QString className() const override { return QStringLiteral("CalendarModel"); }
 
@@ -99,13 +101,12 @@ public:
     void initWithCalendar(const DyCalendarRef& calendar) { initWithCalendar(calendar, QUrl()); }
     void initWithDocumentPath(const QString& path);
     static std::shared_ptr<CalendarModel> makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
-    static QStringList entities(); // "events", "todos", "notes"
+    static QStringList entities() { return CalendarEntities::all(); } // "events", "todos", "notes"
 
     const DyCalendarRef& calendar() const { return m_calendar; }
     void setCalendar(const DyCalendarRef& calendar) { m_calendar = calendar; }
     const QVariantMap& configurationDictionary() const { return m_configDict; }
     void setConfigurationDictionary(const QVariantMap& dictionary) { m_configDict = dictionary; }
-    std::optional<QStringList> changedUrls() const { return std::nullopt; }
 
     // The calendars the registry holds for the document path.
     DyCalendarList calendars() const;
@@ -197,8 +198,8 @@ public:
     DayModelList allDayModelsForEvent(const Event& event);
     bool containsEvent(const Event& event);
     EventRef eventSimilar(const EventRef& event);
-    void insertTimelessEvent(const EventRef& event);
-    void removeTimelessEvent(const Event& event);
+    void insertTimelessEvent(const EventRef& event) { m_items.insertTimelessEvent(event); }
+    void removeTimelessEvent(const Event& event) { m_items.removeTimelessEvent(event); }
     std::optional<platform::ObjectList> objectsForDate(const platform::CalendarDate& date, const QString& entityName);
 
     void setCalendarsToDisplay(const std::optional<DyCalendarList>& calendars);
@@ -206,32 +207,42 @@ public:
     std::optional<DyXMLNodeList> elementsForEntityInCalendar(const QString& entity, const DyCalendarRef& calendar);
     std::optional<DyXMLNodeList> elementsForEntity(const QString& entity);
 
-    void setFetchUsingThread(bool flag) { m_fetchInThread = flag; }
+    // Fetching always runs on the calling (main) thread: the flag changes nothing.
+    void setFetchUsingThread(bool) {}
     bool fetchUsingThread() const { return false; }
 
     // ================= Repeated items and replacements
     static platform::CalendarDate dateForEvent(const Event& event);
     // The key of a replacement entry; null without a recurid.
     static QString keyForEvent(const Event& event);
+    // The replacement store's answers (ReplacementStore).
     EventRef recurringEventForReplaced(const Event& event) const;
     EventRef replacementForEvent(const Event& event) const;
-    std::optional<EventList> replacementsForRecurrentEvent(const Event& event) const;
+    std::optional<EventList> replacementsForRecurrentEvent(const Event& event) const
+    {
+        return m_items.replacementsForRecurrentEvent(event);
+    }
     EventRef replacementForRecurrentEvent(const Event& event) const;
-    const RecuridEntry* recurrenceDictForEvent(const Event& event) const;
-    void insertRecuridEvent(const EventRef& event);
-    void removeRecuridEvent(const Event& event, bool forceUpdateModels = true);
-    EventRef repeatedEventForRecuridEvent(const Event& event) const;
-    void initSummaryForRecuridEvents();
-    void resetSummaryForRecuridEvents();
+    const RecuridEntry* recurrenceDictForEvent(const Event& event) const { return m_items.recurrenceDictForEvent(event); }
+    void insertRecuridEvent(const EventRef& event) { m_items.insertRecuridEvent(event); }
+    void removeRecuridEvent(const Event& event, bool forceUpdateModels = true) { m_items.removeRecuridEvent(event); }
+    EventRef repeatedEventForRecuridEvent(const Event& event) const { return m_items.repeatedEventForRecuridEvent(event); }
+    void initSummaryForRecuridEvents() { m_items.initSummaryForRecuridEvents(); }
+    void resetSummaryForRecuridEvents() { m_items.resetSummaryForRecuridEvents(); }
     void deleteRecurrentEvent(const EventRef& event, const DayModelRef& dayModel);
+    // Links each replacement to its series on the replacement's day and takes
+    // the occurrence it stands for out of the days it covers.
     void updateRecuridModels();
 
-    void insertRepeatedEvent(const EventRef& event);
-    void removeRepeatedEvent(const Event& event);
-    EventRef repeatedEventSimilar(const Event& event) const;
+    void insertRepeatedEvent(const EventRef& event) { m_items.insertRepeatedEvent(event); }
+    void removeRepeatedEvent(const Event& event) { m_items.removeRepeatedEvent(event); }
+    EventRef repeatedEventSimilar(const Event& event) const { return m_items.repeatedEventSimilar(event); }
     void updateAllModelsForRepeatedEvent(const EventRef& event);
     std::optional<EventList> addRepeatedToForDate(const std::optional<EventList>& list,
-                                                  const platform::CalendarDate& date) const;
+                                                  const platform::CalendarDate& date) const
+    {
+        return m_items.addRepeatedToForDate(list, date);
+    }
     std::optional<EventList> addRepeatedTo(const std::optional<EventList>& list, const QVariantMap& userInfo);
     // The instance items of one repeated item from `from` to `to`, the
     // occurrences its linked replacements stand for left out, each carrying
@@ -262,8 +273,8 @@ public:
     void setSelectedEvent(const EventRef& event);
     const EventRef& selectedEvent() const { return m_selectedEvent; }
     EventList eventsForEvent(const EventRef& event) const;
-    const std::optional<EventList>& repeatedEvents() const { return m_repeatedEvents; }
-    const std::optional<EventList>& timelessEvents() const { return m_timelessEvents; }
+    const std::optional<EventList>& repeatedEvents() const { return m_items.repeatedEvents(); }
+    const std::optional<EventList>& timelessEvents() const { return m_items.timelessEvents(); }
 
     void insertEvent(const EventRef& event, const QString& documentPath);
     void insertEvent(const EventRef& event);
@@ -320,13 +331,17 @@ public:
     static DyCalendarViewRange rangeForYearWithDate(const platform::CalendarDate& date);
     static DyCalendarViewRange rangeForWeekWithDate(const platform::CalendarDate& date);
 
-    const DayModelList& days() const { return m_days; }
-    DayModelRef dayModelForDay(std::size_t index) const;
-    bool containsModelForDate(const platform::CalendarDate& date) const;
-    const MonthModelDict& monthDictionary() const { return m_monthDict; }
-    std::shared_ptr<MonthModel> monthModelForDate(const platform::CalendarDate& date) const;
+    // The day and month cache's answers (DayCache).
+    const DayModelList& days() const { return m_cache.days(); }
+    DayModelRef dayModelForDay(std::size_t index) const { return m_cache.dayModelForDay(index); }
+    bool containsModelForDate(const platform::CalendarDate& date) const { return m_cache.containsModelForDate(date); }
+    const MonthModelDict& monthDictionary() const { return m_cache.monthDictionary(); }
+    std::shared_ptr<MonthModel> monthModelForDate(const platform::CalendarDate& date) const
+    {
+        return m_cache.monthModelForDate(date);
+    }
     // Creates and files the month model when missing; never creates a day model.
-    DayModelRef dayModelForDate(const platform::CalendarDate& date);
+    DayModelRef dayModelForDate(const platform::CalendarDate& date) { return m_cache.dayModelForDate(date); }
 
     void buildDayModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
     void buildWeekModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
@@ -398,12 +413,6 @@ public:
     static ReminderTimerUpdate setReminderTimerUpdate(ReminderTimerUpdate update);
 
 private:
-    // --- Data out for a calendar's location; the written file is named after
-    // `name`, a last path component (CalendarModel.cpp).
-    QByteArray dataOfType(const QString& type, const DyDocumentLocation& calendar, const QVariantMap& contextInfo);
-    std::shared_ptr<platform::FileWrapper> fileWrapperOfType(const QString& type, const DyDocumentLocation& calendar,
-                                                             const QString& name, const QVariantMap& contextInfo);
-
     // --- Editing helpers (CalendarModel+Editing.cpp)
     // The calendar of the path, when it is one of the model's, goes to changed.
     void markCalendarChanged(const QString& path);
@@ -419,26 +428,9 @@ private:
     DyDocumentLocation m_documentLocation; // m_documentPath's, made when it is set
     QString m_selectedDocumentPath;
     DyCalendarRef m_selectedCalendar;
-    DayModelList m_days;
-    MonthModelDict m_monthDict;
+    DayCache m_cache;
     QVariantMap m_configDict;
-    std::optional<EventList> m_repeatedEvents;
-    std::optional<EventList> m_timelessEvents;
-    // Replacement entries in insertion order, keyed by the uid and the
-    // occurrence start together (recuridStoreKey), with an index from a key
-    // to its entries (one per calendar that holds such a replacement).
-    struct RecuridStore {
-        std::vector<std::pair<QString, RecuridEntry>> entries;
-        QHash<QString, std::vector<std::size_t>> positions;
-        // Builds the index again after entries were removed.
-        void reindex()
-        {
-            positions.clear();
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                positions[entries[i].first].push_back(i);
-        }
-    };
-    std::optional<RecuridStore> m_recuridEvents;
+    ReplacementStore m_items;
     // The days one fetch or refetch fills span this range; elements outside
     // it are not filed.
     DyDateRange m_fillRange;
@@ -451,23 +443,13 @@ private:
     // Takes the items of a calendar (and items whose document is gone) out
     // of the given days and of the repeated, timeless and replacement stores.
     void forgetEventsOfCalendar(const DyDocumentLocation& calendar, const DayModelList& days);
-    // The position of the entry that stands for the item in the replacement
-    // store: the item's own entry, else the one of its calendar.
-    std::optional<std::size_t> recuridPositionForEvent(const Event& event) const;
-    static QString recuridStoreKey(const Event& event);
     // The item is of a kind the list asks for: "events" (appointments),
     // "todos" or "notes" present in the dictionary.
     static bool isKindListed(const Event& event, const QVariantMap& kinds);
-    // Both items come from the same calendar document; an item in no
-    // document goes with any calendar.
-    static bool isSameCalendar(const Event& event, const Event& other);
     std::optional<DayModelDict> m_dayModelsToFetch;
     std::optional<DyCalendarList> m_calendarsToDisplay;
     DyCalendarViewRange m_dateRange;
     DyCalendarViewRange m_fetchRange;
     EventRef m_selectedEvent;
     DyCalendarRef m_calendar;
-    bool m_isFetchingInThread = false;
-    bool m_threadFetchingDone = true;
-    bool m_fetchInThread = true;
 };

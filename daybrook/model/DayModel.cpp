@@ -6,7 +6,6 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDateKeySupport.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
@@ -160,7 +159,7 @@ void DayModel::removeEventsForDocument(const DyXMLDocument& document)
     // calendars' texts compare as they are.
     const QString documentKey = DyXMLDocumentManager::documentPathForPath(document.name());
     const auto count = std::erase_if(m_events, [&](const std::shared_ptr<Event>& event) {
-        const QString owner = DyCalendarManager::documentNameForObject(event->XMLElement().get());
+        const QString owner = DyXMLDocumentManager::documentNameForObject(event->XMLElement().get());
         return !owner.isNull() && DyXMLDocumentManager::documentPathForPath(owner) == documentKey;
     });
     if (count != 0)

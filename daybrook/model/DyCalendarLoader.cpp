@@ -2,7 +2,7 @@
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -273,7 +273,7 @@ void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const
 
         std::vector<DyLoadEntry> entries;
         if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
-            for (const QString& entity : CalendarModel::entities()) {
+            for (const QString& entity : CalendarEntities::all()) {
                 const QUrl entityURL = DyXMLEditingContext::URLForURL(url, entity);
                 entries.push_back({entityURL, url == source ? entityURL : DyXMLEditingContext::URLForURL(source, entity),
                                    DyLoadStatus::Unloaded, calendar,

@@ -6,7 +6,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "DyXMLControl/DyDocumentLocation.h"
-#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
@@ -88,7 +88,7 @@ void DyCalendarManager::cleanupUnusedCalendars()
             kept.push_back(record);
             continue;
         }
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarModel::entities());
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarEntities::all());
         m_pathCache.remove(location.documentPath());
     }
     m_calendars = std::move(kept);
@@ -210,26 +210,12 @@ DyCalendarRef DyCalendarManager::calendarWithURL(const QUrl& url, const DyCalend
 
 QString DyCalendarManager::documentNameForObject(const platform::Object* object)
 {
-    const auto* node = dynamic_cast<const DyXMLNode*>(object);
-    const DyXMLDocument* document = node ? node->ownerDocument() : nullptr;
-    return document ? document->name() : QString();
+    return DyXMLDocumentManager::documentNameForObject(object);
 }
 
 QUrl DyCalendarManager::documentURLForObject(const platform::Object* object)
 {
-    const QString name = documentNameForObject(object);
-    if (name.isEmpty())
-        return {};
-    // Documents are named by their registry keys; a name without a scheme is a path.
-    const DyDocumentLocation location = DyDocumentLocation::withKey(name);
-    const QUrl url = location.url().scheme().isEmpty() ? platform::URLText::fileURLWithPath(name) : location.url();
-    if (url.path().isEmpty())
-        return {};
-    QUrl package;
-    package.setScheme(url.scheme());
-    package.setHost(url.host());
-    package.setPath(platform::PathText::stringByDeletingLastPathComponent(url.path()));
-    return package;
+    return DyXMLDocumentManager::documentURLForObject(object);
 }
 
 QString DyCalendarManager::documentPathForObject(const platform::Object* object)
@@ -240,9 +226,7 @@ QString DyCalendarManager::documentPathForObject(const platform::Object* object)
 
 QUrl DyCalendarManager::documentURLForEvent(const platform::Object* item)
 {
-    const auto* owner = dynamic_cast<const DyXMLUserObject*>(item);
-    const auto element = owner ? owner->XMLElement() : nullptr;
-    return element ? documentURLForObject(element.get()) : QUrl();
+    return DyXMLDocumentManager::documentURLForUserObject(item);
 }
 
 QString DyCalendarManager::documentPathForEvent(const platform::Object* item)
