@@ -1,7 +1,9 @@
 #include "platform/core/LocaleInfo.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -133,7 +135,35 @@ LocaleInfo LocaleInfo::fromLocale(const QLocale& locale)
     info.timeFormat = calendarFormatFromPattern(locale.timeFormat(QLocale::LongFormat));
     info.dateFormat = calendarFormatFromPattern(locale.dateFormat(QLocale::LongFormat));
     info.shortDateFormat = calendarFormatFromPattern(locale.dateFormat(QLocale::ShortFormat));
+    info.dateTimeOrdering = orderingOfFormat(info.shortDateFormat);
     return info;
+}
+
+QString LocaleInfo::orderingOfFormat(const QString& format)
+{
+    // The first directive of each field, by the place it stands at.
+    std::vector<std::pair<qsizetype, QChar>> fields;
+    for (qsizetype i = 0; i + 1 < format.size(); ++i) {
+        if (format.at(i) != QLatin1Char('%'))
+            continue;
+        qsizetype at = i + 1;
+        if (format.at(at) == QLatin1Char('1') && at + 1 < format.size())
+            ++at;
+        QChar letter;
+        switch (format.at(at).unicode()) {
+        case 'd': case 'e': letter = QLatin1Char('D'); break;
+        case 'm': case 'b': case 'B': letter = QLatin1Char('M'); break;
+        case 'y': case 'Y': letter = QLatin1Char('Y'); break;
+        default: break;
+        }
+        if (!letter.isNull() && std::none_of(fields.begin(), fields.end(), [&](const auto& f) { return f.second == letter; }))
+            fields.emplace_back(i, letter);
+        i = at;
+    }
+    QString ordering;
+    for (const auto& field : fields)
+        ordering += field.second;
+    return ordering + QLatin1Char('H');
 }
 
 LocaleInfo LocaleInfo::english()
@@ -157,6 +187,7 @@ LocaleInfo LocaleInfo::english()
     info.timeFormat = QStringLiteral("%H:%M:%S");
     info.dateFormat = QStringLiteral("%A, %B %e, %Y");
     info.shortDateFormat = QStringLiteral("%m/%d/%y");
+    info.dateTimeOrdering = QStringLiteral("MDYH");
     info.thisDayDesignations = {QStringLiteral("today"), QStringLiteral("now")};
     info.priorDayDesignations = {QStringLiteral("yesterday")};
     info.nextDayDesignations = {QStringLiteral("tomorrow")};

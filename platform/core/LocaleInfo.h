@@ -18,6 +18,7 @@ struct LocaleInfo {
     QString timeFormat;            // time of day with seconds, e.g. "%1I:%M:%S %p"
     QString dateFormat;            // long date, e.g. "%A, %B %1d, %Y"
     QString shortDateFormat;       // e.g. "%1m/%1d/%y"
+    QString dateTimeOrdering;      // day, month, year and hour as they stand in dates, e.g. "MDYH"
     QStringList thisDayDesignations;  // words for today, first entry used
     QStringList priorDayDesignations; // words for yesterday
     QStringList nextDayDesignations;  // words for tomorrow
@@ -32,6 +33,11 @@ struct LocaleInfo {
     static LocaleInfo current();
     static void setCurrent(const LocaleInfo& locale);
     static void resetCurrent();
+
+    // The order letters (D day, M month, Y year) of the fields of a date
+    // format, then H for the hour ("%d.%m.%Y" gives "DMYH"); a field the
+    // format lacks is left out.
+    static QString orderingOfFormat(const QString& format);
 
     // A Qt date/time pattern ("h:mm:ss AP", "dd.MM.yy") in calendar-date
     // directives ("%1I:%M:%S %p", "%d.%m.%y"). The zone field "t" is left out.

@@ -40,7 +40,7 @@ QVariant localeValue(const QString& key)
         QStringLiteral("NSMonthNameArray"),    QStringLiteral("NSShortMonthNameArray"),
         QStringLiteral("NSTimeFormatString"),  QStringLiteral("NSDateFormatString"),
         QStringLiteral("NSShortDateFormatString"), QStringLiteral("NSAMPMDesignation"),
-        QStringLiteral("AppleLanguages"),
+        QStringLiteral("AppleLanguages"),      QStringLiteral("NSDateTimeOrdering"),
     };
     switch (keys.indexOf(key)) {
     case 0:
@@ -61,6 +61,8 @@ QVariant localeValue(const QString& key)
         return listOf(LocaleInfo::current().amPmDesignations);
     case 8:
         return listOf(QLocale().uiLanguages());
+    case 9:
+        return LocaleInfo::current().dateTimeOrdering;
     default:
         return QVariant();
     }

@@ -12,7 +12,9 @@ QAbstractButton* makeButton(Button::Type type)
 {
     if (type == Button::Type::Switch)
         return new QCheckBox;
-    return new QPushButton;
+    auto* button = new QPushButton;
+    button->setCheckable(type == Button::Type::Toggle);
+    return button;
 }
 
 } // namespace

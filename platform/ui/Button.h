@@ -10,7 +10,9 @@ namespace platform {
 // name to the target, or along the responder chains when the target is nullptr.
 class Button : public HostedView {
 public:
-    enum class Type { Push, Switch };
+    // Push: a push button; Switch: a check box; Toggle: a push button that
+    // stays in when pressed and comes out when pressed again (on and off).
+    enum class Type { Push, Switch, Toggle };
 
     explicit Button(const Rect& frame = Rect(), Type type = Type::Push);
 

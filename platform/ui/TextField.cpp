@@ -1,15 +1,78 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/core/Formatter.h"
+#include "platform/ui/ControlDelegate.h"
+#include "platform/ui/FieldEditor.h"
 #include "platform/ui/QtFont.h"
+#include "platform/ui/Window.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace platform {
+
+// Sends the line edit's keys and clicks to its window's host, so they reach
+// the views through the window's event queue like any other input; typed
+// text from an input method goes to the field's editor.
+class TextField::InputRouter : public QObject {
+public:
+    InputRouter(TextField* field, QLineEdit* edit) : QObject(edit), m_field(field) { edit->installEventFilter(this); }
+    void forget() { m_field = nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Window* window = m_field ? m_field->window() : nullptr;
+        if (!window)
+            return false;
+        QWidget* host = window->host();
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            QCoreApplication::sendEvent(host, event);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF inHost = static_cast<QWidget*>(watched)->mapTo(host, mouse->position());
+            QMouseEvent mapped(mouse->type(), inHost, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                               mouse->modifiers(), mouse->pointingDevice());
+            mapped.setTimestamp(mouse->timestamp());
+            QCoreApplication::sendEvent(host, &mapped);
+            return true;
+        }
+        case QEvent::InputMethod: {
+            const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+            if (FieldEditor* editor = text.isEmpty() ? nullptr : m_field->startEditing())
+                editor->insertText(text);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TextField* m_field;
+};
 
 TextField::TextField(const Rect& frame) : HostedView(new QLineEdit, frame)
 {
     QObject::connect(lineEdit(), &QLineEdit::returnPressed, lineEdit(),
                      [this] { runFromWidget(QStringLiteral("text field action"), [this] { sendAction(); }); });
+    m_inputRouter = new InputRouter(this, lineEdit());
+}
+
+TextField::~TextField()
+{
+    if (lineEdit())
+        m_inputRouter->forget();
+    if (m_editor)
+        m_editor->endEditing();
 }
 
 QLineEdit* TextField::lineEdit() const
@@ -24,8 +87,13 @@ QString TextField::stringValue() const
 
 void TextField::setStringValue(const QString& text)
 {
-    if (lineEdit())
-        lineEdit()->setText(text);
+    if (!lineEdit())
+        return;
+    lineEdit()->setText(text);
+    if (m_formatter)
+        m_objectValue = valueOfText();
+    if (m_editor)
+        m_editor->textWasSet();
 }
 
 bool TextField::isEditable() const
@@ -49,6 +117,137 @@ void TextField::setFont(const Font& font)
 {
     if (lineEdit())
         lineEdit()->setFont(QtFont::toQFont(font));
+}
+
+// ---- Value.
+
+void TextField::setFormatter(const std::shared_ptr<Formatter>& formatter)
+{
+    m_formatter = formatter;
+    m_objectValue = formatter ? valueOfText() : QVariant();
+}
+
+QVariant TextField::valueOfText() const
+{
+    QVariant value;
+    if (!m_formatter || !m_formatter->getObjectValue(&value, stringValue(), nullptr))
+        return QVariant();
+    return value;
+}
+
+QVariant TextField::objectValue() const
+{
+    if (!m_formatter)
+        return stringValue();
+    return m_editor ? valueOfText() : m_objectValue;
+}
+
+void TextField::setObjectValue(const QVariant& value)
+{
+    if (!lineEdit())
+        return;
+    lineEdit()->setText(m_formatter ? m_formatter->stringForObjectValue(value) : value.toString());
+    m_objectValue = m_formatter ? value : QVariant();
+    if (m_editor)
+        m_editor->textWasSet();
+}
+
+// ---- Editing.
+
+bool TextField::acceptsFirstResponder() const
+{
+    return isEditable() && isEnabled();
+}
+
+bool TextField::becomeFirstResponder()
+{
+    Window* w = window();
+    FieldEditor* editor = w ? w->fieldEditor(true, this) : nullptr;
+    if (!editor || !acceptsFirstResponder())
+        return false;
+    editor->beginEditing(this);
+    if (lineEdit())
+        lineEdit()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool TextField::resignFirstResponder()
+{
+    if (m_editor && !endEditing())
+        return false;
+    if (lineEdit() && lineEdit()->hasFocus() && window())
+        window()->host()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+FieldEditor* TextField::startEditing()
+{
+    if (!m_editor && window() && window()->firstResponder() == this)
+        if (FieldEditor* editor = window()->fieldEditor(true, this))
+            editor->beginEditing(this);
+    return m_editor;
+}
+
+bool TextField::endEditing()
+{
+    FieldEditor* editor = m_editor;
+    if (!editor)
+        return true;
+    auto* delegate = dynamic_cast<ControlDelegate*>(m_delegate);
+    if (delegate && !delegate->controlTextShouldEndEditing(this, editor))
+        return false;
+    const QString text = stringValue();
+    if (m_formatter) {
+        QVariant value;
+        QString error;
+        if (m_formatter->getObjectValue(&value, text, &error)) {
+            // Shown as the formatter writes it; text that reads as nothing stays as it is.
+            if (value.isValid())
+                lineEdit()->setText(m_formatter->stringForObjectValue(value));
+        } else if (delegate && !delegate->controlDidFailToFormatString(this, text, error)) {
+            return false;
+        }
+    }
+    // The editor stopping reads the text into the value.
+    if (m_editor)
+        m_editor->endEditing();
+    return true;
+}
+
+void TextField::abortEditing()
+{
+    if (m_editor)
+        m_editor->endEditing();
+}
+
+void TextField::setCurrentEditor(FieldEditor* editor)
+{
+    if (m_editor && !editor && m_formatter)
+        m_objectValue = valueOfText();
+    m_editor = editor;
+}
+
+void TextField::keyDown(const Event& event)
+{
+    if (FieldEditor* editor = startEditing())
+        editor->keyDown(event);
+    else
+        HostedView::keyDown(event);
+}
+
+void TextField::mouseDown(const Event& event)
+{
+    if (FieldEditor* editor = startEditing())
+        editor->mouseDown(event);
+    else
+        HostedView::mouseDown(event);
+}
+
+void TextField::viewWillMoveToWindow(Window* newWindow)
+{
+    if (newWindow != window())
+        abortEditing();
+    HostedView::viewWillMoveToWindow(newWindow);
 }
 
 } // namespace platform

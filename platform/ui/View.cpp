@@ -612,4 +612,33 @@ void View::removeAllToolTips()
     m_toolTipAreas.clear();
 }
 
+// ---- Key views.
+
+void View::setNextKeyView(View* view)
+{
+    m_nextKeyView = view ? std::dynamic_pointer_cast<View>(view->weak_from_this().lock()) : nullptr;
+}
+
+View* View::previousKeyView() const
+{
+    View* root = m_window && m_window->contentView() ? m_window->contentView().get() : nullptr;
+    std::vector<View*> pending = {root};
+    while (!pending.empty()) {
+        View* view = pending.back();
+        pending.pop_back();
+        if (!view)
+            continue;
+        if (view->nextKeyView() == this)
+            return view;
+        for (const auto& subview : view->subviews())
+            pending.push_back(subview.get());
+    }
+    return nullptr;
+}
+
+bool View::canBecomeKeyView() const
+{
+    return m_window && acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor();
+}
+
 } // namespace platform

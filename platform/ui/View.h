@@ -218,6 +218,15 @@ public:
     void setToolTip(const QString& text) { m_toolTip = text; }
     const QString& toolTip() const { return m_toolTip; }
 
+    // ---- Key views: the loop the user walks with Tab and Shift-Tab.
+    // The view after this one (not owned; nothing once it is gone).
+    View* nextKeyView() const { return m_nextKeyView.lock().get(); }
+    void setNextKeyView(View* view);
+    // The view whose next key view this one is, searched in the window.
+    View* previousKeyView() const;
+    // Whether Tab may make the view first responder now.
+    virtual bool canBecomeKeyView() const;
+
     // ---- Internal to the window and the drawing.
     // The transform from this view's coordinates to its superview's.
     QTransform transformToSuperview() const;
@@ -255,6 +264,7 @@ private:
     std::vector<TrackingArea> m_trackingAreas;
     std::vector<ToolTipArea> m_toolTipAreas;
     QString m_toolTip;
+    std::weak_ptr<View> m_nextKeyView;
 };
 
 } // namespace platform

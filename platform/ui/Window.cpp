@@ -4,9 +4,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/Boundary.h"
+#include "platform/ui/FieldEditor.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ToolTipOwner.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
@@ -462,6 +464,57 @@ bool Window::makeFirstResponder(Responder* responder)
         return false;
     m_firstResponder = responder;
     return true;
+}
+
+void Window::endEditingFor(Object* object)
+{
+    auto* field = dynamic_cast<TextField*>(m_firstResponder);
+    if (field && (!object || object == field)) {
+        field->abortEditing();
+        m_firstResponder = this;
+    }
+}
+
+FieldEditor* Window::fieldEditor(bool create, Object* client)
+{
+    if (m_delegate)
+        if (FieldEditor* editor = m_delegate->windowWillReturnFieldEditor(this, client))
+            return editor;
+    if (!m_fieldEditor && create) {
+        m_fieldEditor = std::make_shared<FieldEditor>();
+        m_fieldEditor->setFieldEditor(true);
+    }
+    return m_fieldEditor.get();
+}
+
+void Window::selectKeyViewFollowingView(View* view)
+{
+    // The loop may not come back to view: stop after as many steps as views.
+    std::vector<View*> seen;
+    for (View* next = view ? view->nextKeyView() : nullptr; next && next != view; next = next->nextKeyView()) {
+        if (std::find(seen.begin(), seen.end(), next) != seen.end())
+            return;
+        seen.push_back(next);
+        if (next->window() == this && next->canBecomeKeyView()) {
+            makeFirstResponder(next);
+            return;
+        }
+    }
+}
+
+void Window::selectKeyViewPrecedingView(View* view)
+{
+    std::vector<View*> seen;
+    for (View* previous = view ? view->previousKeyView() : nullptr; previous && previous != view;
+         previous = previous->previousKeyView()) {
+        if (std::find(seen.begin(), seen.end(), previous) != seen.end())
+            return;
+        seen.push_back(previous);
+        if (previous->canBecomeKeyView()) {
+            makeFirstResponder(previous);
+            return;
+        }
+    }
 }
 
 // ---- Events.

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace platform {
 
+class FieldEditor;
 class HostedView;
 class View;
 class WindowDelegate;
@@ -140,8 +141,9 @@ public:
     void makeMainWindow();
     bool isKeyWindow() const;
     bool isMainWindow() const;
-    virtual bool canBecomeKeyWindow() const { return true; }
-    virtual bool canBecomeMainWindow() const { return true; }
+    // A window with a title bar or a resize control can; a borderless one cannot.
+    virtual bool canBecomeKeyWindow() const { return (m_styleMask & (TitledWindowMask | ResizableWindowMask)) != 0; }
+    virtual bool canBecomeMainWindow() const { return canBecomeKeyWindow(); }
     virtual void becomeKeyWindow();
     virtual void resignKeyWindow();
     virtual void becomeMainWindow();
@@ -159,7 +161,16 @@ public:
     // the current first responder refuses to resign.
     bool makeFirstResponder(Responder* responder);
     bool acceptsFirstResponder() const override { return true; }
-    void endEditingFor(Object* object) {}
+    // Ends the editing of the text field that object is, or of any field
+    // when object is nullptr, without asking anyone: the typed text stays.
+    void endEditingFor(Object* object);
+    // The editor of the window's text fields: the delegate's for the client,
+    // else the window's own (made on first use when create is set).
+    FieldEditor* fieldEditor(bool create, Object* client);
+    // Makes the next (or previous) view of view's key-view loop that can be
+    // the first responder; nothing when no other view can.
+    void selectKeyViewFollowingView(View* view);
+    void selectKeyViewPrecedingView(View* view);
     bool acceptsMouseMovedEvents() const { return m_acceptsMouseMoved; }
     void setAcceptsMouseMovedEvents(bool flag) { m_acceptsMouseMoved = flag; }
 
@@ -262,6 +273,7 @@ private:
     std::unique_ptr<QTimer> m_periodicTimer;
     std::unique_ptr<QTimer> m_liveResizeEnd;
     std::shared_ptr<WindowFrameAnimation> m_frameAnimation;
+    std::shared_ptr<FieldEditor> m_fieldEditor;
     View* m_mouseDownView = nullptr;  // forgotten when it leaves the window
 
     QImage m_backing;

@@ -2,6 +2,8 @@
 
 namespace platform {
 
+class FieldEditor;
+class Object;
 class Window;
 
 // What a window tells its delegate; every hook is optional.
@@ -16,6 +18,9 @@ public:
     virtual void windowDidResignKey(Window* window) {}
     virtual void windowDidBecomeMain(Window* window) {}
     virtual void windowDidResignMain(Window* window) {}
+    // The editor for a text field of the window (not owned; it outlives its
+    // use), or nullptr for the window's own.
+    virtual FieldEditor* windowWillReturnFieldEditor(Window* window, Object* client) { return nullptr; }
 };
 
 } // namespace platform

@@ -34,6 +34,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Tab and Shift-Tab are keys for the views (the key-view loop), not Qt's focus chain.
+    bool focusNextPrevChild(bool next) override { return false; }
 
 private:
     void mouse(QMouseEvent* event, bool press, bool release);

@@ -444,6 +444,22 @@ TEST(LocaleInfoTest, QtPatternsBecomeCalendarFormats)
             << c.pattern;
 }
 
+TEST(LocaleInfoTest, TheOrderOfTheDateFields)
+{
+    struct Case {
+        const char* format;
+        const char* ordering;
+    };
+    const Case cases[] = {
+        {"%d.%m.%Y", "DMYH"}, {"%1m/%1d/%y", "MDYH"}, {"%Y-%m-%d", "YMDH"}, {"%e %B %Y", "DMYH"},
+        {"%A, %B %e, %Y", "MDYH"}, {"%d/%d/%Y", "DYH"}, {"%m/%Y", "MYH"}, {"100%% %Y", "YH"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LocaleInfo::orderingOfFormat(QString::fromLatin1(c.format)), QString::fromLatin1(c.ordering)) << c.format;
+    EXPECT_EQ(LocaleInfo::fromLocale(QLocale(QLocale::German, QLocale::Germany)).dateTimeOrdering, QStringLiteral("DMYH"));
+    EXPECT_EQ(LocaleInfo::english().dateTimeOrdering, QStringLiteral("MDYH"));
+}
+
 TEST(LocaleInfoTest, NamesComeFromTheLocaleAndCanBeReplaced)
 {
     const LocaleInfo german = LocaleInfo::fromLocale(QLocale(QLocale::German, QLocale::Germany));

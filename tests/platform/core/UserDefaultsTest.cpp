@@ -193,6 +193,7 @@ TEST_F(UserDefaultsTest, LocaleAnswersGlobalKeysNoDomainHas)
         {"NSDateFormatString", "%A, %B %e, %Y"},
         {"NSShortDateFormatString", "%m/%d/%y"},
         {"NSAMPMDesignation", QVariantList {"AM", "PM"}},
+        {"NSDateTimeOrdering", "MDYH"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(defaults->objectForKey(c.key), c.expected) << c.key.toStdString();

@@ -30,4 +30,56 @@ QString savePNG(const QImage& image, const QString& name)
                                          << ", expected " << expected.name(QColor::HexArgb).toStdString();
 }
 
+namespace {
+
+void post(platform::Window& window, const platform::Event& event)
+{
+    window.postEvent(event);
+}
+
+} // namespace
+
+void pressKey(platform::Window& window, const QString& characters, quint32 modifierFlags)
+{
+    using platform::Event;
+    using platform::EventType;
+    // Letters with Command or Control come as their plain letter.
+    const QString plain = characters.size() == 1 && characters[0].isLetter() ? characters.toLower() : characters;
+    for (EventType type : {EventType::KeyDown, EventType::KeyUp})
+        post(window, Event::keyEvent(type, platform::Point(), modifierFlags, 0, window.windowNumber(), characters,
+                                     (modifierFlags & platform::ShiftKeyMask) ? characters : plain, false, 0));
+    window.dispatchQueuedEvents();
+}
+
+void pressKey(platform::Window& window, char16_t key, quint32 modifierFlags)
+{
+    pressKey(window, QString(QChar(key)), modifierFlags);
+}
+
+void typeText(platform::Window& window, const QString& text)
+{
+    for (QChar c : text)
+        pressKey(window, QString(c));
+}
+
+void click(platform::Window& window, const platform::Point& location, int clickCount)
+{
+    using platform::Event;
+    using platform::EventType;
+    post(window, Event::mouseEvent(EventType::LeftMouseDown, location, 0, 0, window.windowNumber(), clickCount));
+    post(window, Event::mouseEvent(EventType::LeftMouseUp, location, 0, 0, window.windowNumber(), clickCount));
+    window.dispatchQueuedEvents();
+}
+
+void drag(platform::Window& window, const platform::Point& from, const std::vector<platform::Point>& to)
+{
+    using platform::Event;
+    using platform::EventType;
+    post(window, Event::mouseEvent(EventType::LeftMouseDown, from, 0, 0, window.windowNumber(), 1));
+    for (const platform::Point& p : to)
+        post(window, Event::mouseEvent(EventType::LeftMouseDragged, p, 0, 0, window.windowNumber(), 0));
+    post(window, Event::mouseEvent(EventType::LeftMouseUp, to.empty() ? from : to.back(), 0, 0, window.windowNumber(), 1));
+    window.dispatchQueuedEvents();
+}
+
 } // namespace uitest

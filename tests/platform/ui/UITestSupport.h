@@ -3,17 +3,20 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 namespace platform {
 
 inline void PrintTo(const Rect& r, std::ostream* os) { *os << toString(r).toStdString(); }
 inline void PrintTo(const Point& p, std::ostream* os) { *os << toString(p).toStdString(); }
 inline void PrintTo(const Size& s, std::ostream* os) { *os << toString(s).toStdString(); }
+inline void PrintTo(const TextRange& r, std::ostream* os) { *os << "(" << r.location << ", " << r.length << ")"; }
 
 } // namespace platform
 
@@ -25,6 +28,19 @@ QString savePNG(const QImage& image, const QString& name);
 
 // Whether the pixel at (x, y) (pixel rows from the top) is near color.
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const platform::Color& color, int tolerance = 8);
+
+// Input as the user gives it: events posted to the window's queue, which is
+// then worked off (a view's tracking loop takes the events that follow).
+// A key down and up; characters are the key's (a function-key character for
+// arrows, Tab, Backspace ...).
+void pressKey(platform::Window& window, const QString& characters, quint32 modifierFlags = 0);
+void pressKey(platform::Window& window, char16_t key, quint32 modifierFlags = 0);
+// One key per character.
+void typeText(platform::Window& window, const QString& text);
+// A press and a release at a point of the window (base coordinates).
+void click(platform::Window& window, const platform::Point& location, int clickCount = 1);
+// A press at from, drags to the points, and a release at the last.
+void drag(platform::Window& window, const platform::Point& from, const std::vector<platform::Point>& to);
 
 class FlippedView : public platform::View {
 public:
