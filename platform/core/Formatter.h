@@ -21,7 +21,7 @@ public:
 
     // Judges an edit: *partial and *proposedSelection are the text and the
     // selection after it, original and originalSelection before. True
-    // accepts the edit. False refuses it: the field then shows what the
+    // accepts the edit (with the selection left in *proposedSelection). False refuses it: the field then shows what the
     // formatter leaves in *partial and *proposedSelection, or the original
     // text and selection when it left them as proposed. The default accepts
     // every edit.

@@ -206,6 +206,7 @@ bool FieldEditor::judgeAndApply(const QString& proposed, const TextRange& propos
         QString partial = proposed;
         TextRange partialSelection = proposedSelection;
         refused = !formatter->isPartialStringValid(&partial, &partialSelection, original, originalSelection, &error);
+        selection = partialSelection;
         if (refused) {
             // Left as proposed: the edit is undone.
             const bool undone = partial == proposed && partialSelection == proposedSelection;

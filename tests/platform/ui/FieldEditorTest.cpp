@@ -77,23 +77,7 @@ protected:
 
     static TextRange selection(TextField& field) { return field.currentEditor() ? field.currentEditor()->selectedRange() : TextRange{-1, -1}; }
 
-    // A point of the window over the place of index in the field's text.
-    static Point pointAt(TextField& field, qsizetype index)
-    {
-        FieldEditor* editor = field.currentEditor();
-        const Rect frame = field.frame();
-        double low = -1, high = -1;
-        for (double x = frame.minX(); x < frame.maxX(); x += 0.25) {
-            const Point p(x, frame.midY());
-            if (editor->characterIndexForPoint(p) == index) {
-                if (low < 0)
-                    low = x;
-                high = x;
-            }
-        }
-        EXPECT_GE(low, 0) << "no place for index " << index;
-        return Point((low + high) / 2, frame.midY());
-    }
+    static Point pointAt(TextField& field, qsizetype index) { return uitest::pointAtCharacter(field, index); }
 
     std::shared_ptr<Window> window = std::make_shared<Window>(Rect(100, 100, 300, 120));
     std::shared_ptr<TextField> first = std::make_shared<TextField>(Rect(10, 70, 200, 24));

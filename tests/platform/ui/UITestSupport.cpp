@@ -1,5 +1,7 @@
 #include "UITestSupport.h"
 
+#include "platform/ui/FieldEditor.h"
+
 #include <QDir>
 
 namespace uitest {
@@ -80,6 +82,25 @@ void drag(platform::Window& window, const platform::Point& from, const std::vect
         post(window, Event::mouseEvent(EventType::LeftMouseDragged, p, 0, 0, window.windowNumber(), 0));
     post(window, Event::mouseEvent(EventType::LeftMouseUp, to.empty() ? from : to.back(), 0, 0, window.windowNumber(), 1));
     window.dispatchQueuedEvents();
+}
+
+platform::Point pointAtCharacter(platform::TextField& field, qsizetype index)
+{
+    platform::FieldEditor* editor = field.currentEditor();
+    EXPECT_NE(editor, nullptr) << "the field is not being edited";
+    if (!editor)
+        return platform::Point();
+    const platform::Rect frame = field.superview() ? field.superview()->convertRectToView(field.frame(), nullptr) : field.frame();
+    double low = -1, high = -1;
+    for (double x = frame.minX(); x < frame.maxX(); x += 0.25) {
+        if (editor->characterIndexForPoint(platform::Point(x, frame.midY())) == index) {
+            if (low < 0)
+                low = x;
+            high = x;
+        }
+    }
+    EXPECT_GE(low, 0) << "no place for index " << index;
+    return platform::Point((low + high) / 2, frame.midY());
 }
 
 } // namespace uitest

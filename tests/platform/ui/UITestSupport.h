@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -41,6 +42,10 @@ void typeText(platform::Window& window, const QString& text);
 void click(platform::Window& window, const platform::Point& location, int clickCount = 1);
 // A press at from, drags to the points, and a release at the last.
 void drag(platform::Window& window, const platform::Point& from, const std::vector<platform::Point>& to);
+
+// A point of the field's window over the place of index in the text of a
+// field that is being edited (the middle of the points that give it).
+platform::Point pointAtCharacter(platform::TextField& field, qsizetype index);
 
 class FlippedView : public platform::View {
 public:
