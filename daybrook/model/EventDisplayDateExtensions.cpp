@@ -5,6 +5,7 @@
 #include "DyFoundation/MonthUtilities.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
 #include "platform/core/LocaleInfo.h"
+#include "platform/core/StringFormat.h"
 #include "platform/core/StringsTable.h"
 
 namespace EventDisplayDateExtensions {
@@ -13,26 +14,7 @@ QString localizedText(const QString& key) { return platform::StringsTable::local
 
 QString formatText(const QString& format, const QStringList& arguments)
 {
-    QString result;
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'%' && i + 1 < format.size()) {
-            const QChar directive = format.at(i + 1);
-            if (directive == u'%') {
-                result += u'%';
-                ++i;
-                continue;
-            }
-            if (directive == u'@' || directive == u'd') {
-                result += arguments.value(next++);
-                ++i;
-                continue;
-            }
-        }
-        result += c;
-    }
-    return result;
+    return platform::StringFormat::formatText(format, arguments);
 }
 
 QString exportDateFormat()

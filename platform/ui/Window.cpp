@@ -164,7 +164,14 @@ void Window::setContentView(const std::shared_ptr<View>& view)
 void Window::setTitle(const QString& title)
 {
     m_title = title;
-    m_host->setWindowTitle(title);
+    // "[*]" places the edited mark; one written in the title stays text.
+    m_host->setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
+}
+
+void Window::setDocumentEdited(bool flag)
+{
+    m_documentEdited = flag;
+    m_host->setWindowModified(flag);
 }
 
 void Window::setBackgroundColor(const Color& color)

@@ -77,6 +77,9 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
+    // The edited mark of the window's document, shown with the title.
+    bool isDocumentEdited() const { return m_documentEdited; }
+    void setDocumentEdited(bool flag);
     WindowDelegate* delegate() const { return m_delegate; }
     // The delegate is not owned and must outlive its use by the window.
     void setDelegate(WindowDelegate* delegate) { m_delegate = delegate; }
@@ -260,6 +263,7 @@ private:
     std::unique_ptr<QObject> m_callContext;
     std::shared_ptr<View> m_contentView;
     QString m_title;
+    bool m_documentEdited = false;
     WindowDelegate* m_delegate = nullptr;
     Color m_backgroundColor = Color::windowBackgroundColor();
     Responder* m_firstResponder = this;
