@@ -441,6 +441,8 @@ void Window::resignMainWindow()
 
 void Window::performClose()
 {
+    // The delegate may let go of the window while it closes.
+    const ObjectRef keep = weak_from_this().lock();
     if (m_delegate && !m_delegate->windowShouldClose(this))
         return;
     close();
@@ -450,6 +452,7 @@ void Window::close()
 {
     if (m_closed)
         return;
+    const ObjectRef keep = weak_from_this().lock();
     if (m_delegate)
         m_delegate->windowWillClose(this);
     m_closed = true;

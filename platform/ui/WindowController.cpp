@@ -1,6 +1,5 @@
 #include "platform/ui/WindowController.h"
 
-#include "platform/core/MainThread.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Window.h"
 
@@ -97,6 +96,7 @@ std::optional<bool> WindowController::validateUserInterfaceItem(UserInterfaceIte
 
 bool WindowController::windowShouldClose(Window*)
 {
+    const auto keep = sharedAs<WindowController>();
     const auto owner = m_document.lock();
     if (!owner)
         return true;
@@ -114,12 +114,11 @@ bool WindowController::windowShouldClose(Window*)
 
 void WindowController::windowWillClose(Window*)
 {
-    // The window is still closing: this controller, and the window with it,
-    // stay alive until the next pass of the event loop.
+    // The window keeps itself alive until it has closed; this controller
+    // may go with the document's list.
     const auto keep = sharedAs<WindowController>();
     if (const auto owner = m_document.lock())
         owner->removeWindowController(this);
-    performOnMainThread([keep] {});
 }
 
 } // namespace platform

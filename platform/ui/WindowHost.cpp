@@ -188,8 +188,15 @@ void WindowHost::key(QKeyEvent* event, bool down)
 void WindowHost::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (m_window)
-        catchAtBoundary(QStringLiteral("closing"), [&] { m_window->performClose(); });
+    // Closing may end the window and this host with it: not inside Qt's
+    // handling of the close event, but on the next pass of the loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_window)
+                catchAtBoundary(QStringLiteral("closing"), [&] { m_window->performClose(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowHost::leaveEvent(QEvent*)

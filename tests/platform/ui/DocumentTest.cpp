@@ -247,11 +247,15 @@ TEST_F(DocumentTest, ClosingWindowsClosesTheDocumentWithTheLastOne)
     auto second = std::make_shared<TextDocument::CountingController>();
     document->addWindowController(second);
     second->showWindow(nullptr);
-    Window* firstWindow = document->windowControllers()[0]->window();
+    const auto first = document->windowControllers()[0];
 
-    firstWindow->performClose();
-    EXPECT_TRUE(firstWindow->isClosed());
+    // The user closes the first window: it closes on the next pass.
+    first->window()->host()->close();
+    EXPECT_FALSE(first->window()->isClosed());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->window()->isClosed());
     EXPECT_EQ(document->windowControllers().size(), 1u);
+    EXPECT_EQ(first->document(), nullptr);
     EXPECT_FALSE(document->isClosed());
 
     // An edited document refuses to close without being asked.
@@ -266,7 +270,7 @@ TEST_F(DocumentTest, ClosingWindowsClosesTheDocumentWithTheLastOne)
     EXPECT_TRUE(document->isClosed());
     EXPECT_TRUE(document->windowControllers().empty());
     EXPECT_TRUE(m_controller->documents().empty());
-    EXPECT_EQ(second->document(), nullptr) << "the controller knows its document weakly";
+    EXPECT_EQ(second->document(), nullptr);
 }
 
 TEST_F(DocumentTest, TheOpenPanelChoosesAPackageWithoutEnteringIt)
