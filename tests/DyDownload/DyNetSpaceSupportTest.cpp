@@ -157,14 +157,16 @@ TEST_F(DyNetSpaceSupportTest, SynchronousCallsFillTheResultDictionary)
     QVariantMap result;
     ASSERT_TRUE(engine->getResourceForURL(b, true, 0, ann, &result));
     EXPECT_EQ(status(result), 200);
-    EXPECT_EQ(result.value("LockDuration").toDouble(), 600.0); // what the server granted
+    // What the server granted: Apache answers the time left on the lock, which can
+    // already be a second short of the 600 asked on a busy machine.
+    EXPECT_NEAR(result.value("LockDuration").toDouble(), 600.0, 2.0);
     EXPECT_EQ(result.value("TransactionResult").toByteArray(), QByteArray("server copy"));
     const QString token = DySessionStore::sharedSessionStore().sessionDictForURL(b)->value("LockToken").toString();
     EXPECT_FALSE(token.isEmpty());
 
     ASSERT_TRUE(engine->relockResourceForURL(b, 0, ann, &result));
     EXPECT_EQ(status(result), 200);
-    EXPECT_EQ(result.value("LockDuration").toDouble(), 600.0);
+    EXPECT_NEAR(result.value("LockDuration").toDouble(), 600.0, 2.0);
 
     // A foreign put is refused while we hold the lock; ours goes with our token.
     EXPECT_TRUE(server->curl({QStringLiteral("-T"), QStringLiteral("/dev/null"), server->url(QStringLiteral("/sync/b.ics"))}).contains(" 423 "));
