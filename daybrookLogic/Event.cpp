@@ -38,12 +38,6 @@ template <class T> auto listSetter(void (Event::*setter)(const std::vector<std::
     };
 }
 
-template <class T> void setList(std::vector<std::shared_ptr<T>>& field, const std::vector<std::shared_ptr<T>>& list)
-{
-    field.clear();
-    ObjectLists::addAll(field, list);
-}
-
 } // namespace
 
 Event::Event() = default;
@@ -209,7 +203,11 @@ void Event::setTask(const std::shared_ptr<Task>& task)
     m_task = task;
 }
 
-std::shared_ptr<Project> Event::project() const { return m_task ? m_task->project() : nullptr; }
+std::shared_ptr<Project> Event::project() const
+{
+    const auto task = m_task.lock();
+    return task ? task->project() : nullptr;
+}
 
 void Event::setXMLElement(const std::shared_ptr<DyXMLElement>& element) { m_element = element; }
 
@@ -254,123 +252,15 @@ void Event::setValuesFromOtherObject(const Event& other)
     setType(other.m_type);
     setSummary(other.m_summary);
     setNote(other.m_note);
-    setAttachments(other.m_attachments);
-    setAttendees(other.m_attendees);
-    setReminders(other.m_reminders);
-    setReferences(other.m_references);
+    setAttachments(other.attachments());
+    setAttendees(other.attendees());
+    setReminders(other.reminders());
+    setReferences(other.references());
     setColor(other.m_color);
     setRecurrence(other.m_recurrence);
-    setEmployee(other.m_employee);
-    setTask(other.m_task);
+    setEmployee(other.employee());
+    setTask(other.task());
     setLocation(other.m_location);
-}
-
-void Event::setAttachments(const AttachmentList& attachments)
-{
-    willChange();
-    setList(m_attachments, attachments);
-}
-
-void Event::addToAttachments(const std::shared_ptr<Attachment>& attachment)
-{
-    willChange();
-    ObjectLists::addUnique(m_attachments, attachment);
-}
-
-void Event::addToAttachmentsFromArray(const AttachmentList& attachments)
-{
-    willChange();
-    ObjectLists::addAll(m_attachments, attachments);
-}
-
-void Event::removeFromAttachments(const std::shared_ptr<Attachment>& attachment)
-{
-    willChange();
-    ObjectLists::remove(m_attachments, attachment);
-}
-
-void Event::removeAttachmentsInArray(const AttachmentList& attachments)
-{
-    willChange();
-    ObjectLists::removeAll(m_attachments, attachments);
-}
-
-void Event::setAttendees(const AttendeeList& attendees)
-{
-    willChange();
-    setList(m_attendees, attendees);
-}
-
-void Event::addToAttendees(const std::shared_ptr<Attendee>& attendee)
-{
-    willChange();
-    ObjectLists::addUnique(m_attendees, attendee);
-}
-
-void Event::addToAttendeesFromArray(const AttendeeList& attendees)
-{
-    willChange();
-    ObjectLists::addAll(m_attendees, attendees);
-}
-
-void Event::removeFromAttendees(const std::shared_ptr<Attendee>& attendee)
-{
-    willChange();
-    ObjectLists::remove(m_attendees, attendee);
-}
-
-void Event::removeAttendeesInArray(const AttendeeList& attendees)
-{
-    willChange();
-    ObjectLists::removeAll(m_attendees, attendees);
-}
-
-void Event::setReferences(const ReferenceList& references)
-{
-    willChange();
-    setList(m_references, references);
-}
-
-void Event::addToReferences(const std::shared_ptr<Reference>& reference)
-{
-    willChange();
-    ObjectLists::addUnique(m_references, reference);
-}
-
-void Event::addToReferencesFromArray(const ReferenceList& references)
-{
-    willChange();
-    ObjectLists::addAll(m_references, references);
-}
-
-void Event::removeFromReferences(const std::shared_ptr<Reference>& reference)
-{
-    willChange();
-    ObjectLists::remove(m_references, reference);
-}
-
-void Event::removeReferencesInArray(const ReferenceList& references)
-{
-    willChange();
-    ObjectLists::removeAll(m_references, references);
-}
-
-void Event::setReminders(const ReminderList& reminders)
-{
-    willChange();
-    setList(m_reminders, reminders);
-}
-
-void Event::addToReminders(const std::shared_ptr<Reminder>& reminder)
-{
-    willChange();
-    ObjectLists::addUnique(m_reminders, reminder);
-}
-
-void Event::removeFromReminders(const std::shared_ptr<Reminder>& reminder)
-{
-    willChange();
-    ObjectLists::remove(m_reminders, reminder);
 }
 
 void Event::addAttachmentWithUrlString(const QString& link, const std::optional<platform::AttributedString>& summary)
@@ -427,7 +317,7 @@ void Event::setReminder(const std::shared_ptr<Reminder>& reminder)
 
 std::shared_ptr<Reminder> Event::reminderForType(int actionType) const
 {
-    for (const auto& reminder : m_reminders)
+    for (const auto& reminder : reminders())
         if (reminder->actionType() == actionType)
             return reminder;
     return nullptr;

@@ -3,6 +3,7 @@
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "daybrookLogic/DomainKeyTable.h"
 #include "daybrookLogic/EventStatusTable.h"
+#include "daybrookLogic/ToManyList.h"
 #include "platform/core/AttributedString.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/KeyValueCoding.h"
@@ -118,9 +119,12 @@ public:
     void setOrganizer(const std::shared_ptr<Person>& organizer);
     const std::shared_ptr<Recurrence>& recurrence() const { return m_recurrence; }
     void setRecurrence(const std::shared_ptr<Recurrence>& recurrence);
-    const std::shared_ptr<Employee>& employee() const { return m_employee; }
+    // Back references to the employee and the task whose lists hold the
+    // item: weak, so the two never keep each other alive; nothing once the
+    // employee or task is gone.
+    std::shared_ptr<Employee> employee() const { return m_employee.lock(); }
     void setEmployee(const std::shared_ptr<Employee>& employee);
-    const std::shared_ptr<Task>& task() const { return m_task; }
+    std::shared_ptr<Task> task() const { return m_task.lock(); }
     void setTask(const std::shared_ptr<Task>& task);
     // The task's project.
     std::shared_ptr<Project> project() const;
@@ -159,34 +163,34 @@ public:
         return item;
     }
 
-    // --- Lists. set… stores a copy, or nothing for an empty list;
+    // --- Lists (ItemList). set… stores a copy without empty pointers;
     // addTo… appends unless the same object is there already; addTo…FromArray
     // appends all; removeFrom… and remove…InArray remove every occurrence.
-    const AttachmentList& attachments() const { return m_attachments; }
-    void setAttachments(const AttachmentList& attachments);
-    void addToAttachments(const std::shared_ptr<Attachment>& attachment);
-    void addToAttachmentsFromArray(const AttachmentList& attachments);
-    void removeFromAttachments(const std::shared_ptr<Attachment>& attachment);
-    void removeAttachmentsInArray(const AttachmentList& attachments);
+    const AttachmentList& attachments() const { return m_attachments.get(); }
+    void setAttachments(const AttachmentList& attachments) { m_attachments.set(*this, attachments); }
+    void addToAttachments(const std::shared_ptr<Attachment>& attachment) { m_attachments.add(*this, attachment); }
+    void addToAttachmentsFromArray(const AttachmentList& attachments) { m_attachments.addAll(*this, attachments); }
+    void removeFromAttachments(const std::shared_ptr<Attachment>& attachment) { m_attachments.remove(*this, attachment); }
+    void removeAttachmentsInArray(const AttachmentList& attachments) { m_attachments.removeAll(*this, attachments); }
 
-    const AttendeeList& attendees() const { return m_attendees; }
-    void setAttendees(const AttendeeList& attendees);
-    void addToAttendees(const std::shared_ptr<Attendee>& attendee);
-    void addToAttendeesFromArray(const AttendeeList& attendees);
-    void removeFromAttendees(const std::shared_ptr<Attendee>& attendee);
-    void removeAttendeesInArray(const AttendeeList& attendees);
+    const AttendeeList& attendees() const { return m_attendees.get(); }
+    void setAttendees(const AttendeeList& attendees) { m_attendees.set(*this, attendees); }
+    void addToAttendees(const std::shared_ptr<Attendee>& attendee) { m_attendees.add(*this, attendee); }
+    void addToAttendeesFromArray(const AttendeeList& attendees) { m_attendees.addAll(*this, attendees); }
+    void removeFromAttendees(const std::shared_ptr<Attendee>& attendee) { m_attendees.remove(*this, attendee); }
+    void removeAttendeesInArray(const AttendeeList& attendees) { m_attendees.removeAll(*this, attendees); }
 
-    const ReferenceList& references() const { return m_references; }
-    void setReferences(const ReferenceList& references);
-    void addToReferences(const std::shared_ptr<Reference>& reference);
-    void addToReferencesFromArray(const ReferenceList& references);
-    void removeFromReferences(const std::shared_ptr<Reference>& reference);
-    void removeReferencesInArray(const ReferenceList& references);
+    const ReferenceList& references() const { return m_references.get(); }
+    void setReferences(const ReferenceList& references) { m_references.set(*this, references); }
+    void addToReferences(const std::shared_ptr<Reference>& reference) { m_references.add(*this, reference); }
+    void addToReferencesFromArray(const ReferenceList& references) { m_references.addAll(*this, references); }
+    void removeFromReferences(const std::shared_ptr<Reference>& reference) { m_references.remove(*this, reference); }
+    void removeReferencesInArray(const ReferenceList& references) { m_references.removeAll(*this, references); }
 
-    const ReminderList& reminders() const { return m_reminders; }
-    void setReminders(const ReminderList& reminders);
-    void addToReminders(const std::shared_ptr<Reminder>& reminder);
-    void removeFromReminders(const std::shared_ptr<Reminder>& reminder);
+    const ReminderList& reminders() const { return m_reminders.get(); }
+    void setReminders(const ReminderList& reminders) { m_reminders.set(*this, reminders); }
+    void addToReminders(const std::shared_ptr<Reminder>& reminder) { m_reminders.add(*this, reminder); }
+    void removeFromReminders(const std::shared_ptr<Reminder>& reminder) { m_reminders.remove(*this, reminder); }
 
     // --- Builders
     void addAttachmentWithUrlString(const QString& link, const std::optional<platform::AttributedString>& summary);
@@ -270,11 +274,11 @@ private:
     QString m_location;
     std::shared_ptr<Person> m_organizer;
     std::shared_ptr<Recurrence> m_recurrence;
-    std::shared_ptr<Employee> m_employee;
-    std::shared_ptr<Task> m_task;
-    AttachmentList m_attachments;
-    AttendeeList m_attendees;
-    ReminderList m_reminders;
-    ReferenceList m_references;
+    std::weak_ptr<Employee> m_employee;
+    std::weak_ptr<Task> m_task;
+    ItemList<Attachment> m_attachments;
+    ItemList<Attendee> m_attendees;
+    ItemList<Reminder> m_reminders;
+    ItemList<Reference> m_references;
     std::weak_ptr<DyXMLElement> m_element;
 };

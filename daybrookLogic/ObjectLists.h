@@ -16,13 +16,6 @@ template <class T> bool contains(const List<T>& list, const std::shared_ptr<T>& 
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 
-// Appends the object unless the list holds it already.
-template <class T> void addUnique(List<T>& list, const std::shared_ptr<T>& object)
-{
-    if (object && !contains(list, object))
-        list.push_back(object);
-}
-
 template <class T> void addAll(List<T>& list, const List<T>& objects)
 {
     for (const auto& object : objects)
@@ -46,19 +39,6 @@ template <class T> void removeAll(List<T>& list, const List<T>& objects)
 template <class T> std::optional<List<T>> orNothing(const List<T>& list)
 {
     return list.empty() ? std::nullopt : std::optional<List<T>>(list);
-}
-
-// The lists of the people and project records change only once they exist.
-template <class T> void addToExisting(std::optional<List<T>>& list, const std::shared_ptr<T>& object)
-{
-    if (list && object)
-        list->push_back(object);
-}
-
-template <class T> void removeFromExisting(std::optional<List<T>>& list, const std::shared_ptr<T>& object)
-{
-    if (list)
-        remove(*list, object);
 }
 
 } // namespace ObjectLists

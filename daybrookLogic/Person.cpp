@@ -1,7 +1,6 @@
 #include "daybrookLogic/Person.h"
 
 #include "daybrookLogic/Enterprise.h"
-#include "daybrookLogic/ObjectLists.h"
 #include "daybrookLogic/Project.h"
 #include "daybrookLogic/Task.h"
 
@@ -102,27 +101,14 @@ void Person::setEnterprise(const std::shared_ptr<Enterprise>& enterprise)
 
 void Person::setProjects(const std::optional<ProjectList>& projects)
 {
-    willChange();
-    m_projects = projects && !projects->empty() ? projects : std::nullopt;
-}
-
-void Person::addToProjects(const std::shared_ptr<Project>& project)
-{
-    willChange();
-    ObjectLists::addToExisting(m_projects, project);
-}
-
-void Person::removeFromProjects(const std::shared_ptr<Project>& project)
-{
-    willChange();
-    ObjectLists::removeFromExisting(m_projects, project);
+    m_projects.set(*this, projects && !projects->empty() ? projects : std::nullopt);
 }
 
 std::optional<std::vector<std::shared_ptr<Task>>> Person::tasksForProject(const QString& projectName) const
 {
-    if (!m_projects)
+    if (!projects())
         return std::nullopt;
-    for (const auto& project : *m_projects)
+    for (const auto& project : *projects())
         if (project && project->name() == projectName)
             return project->tasks();
     return std::nullopt;
@@ -159,7 +145,7 @@ void Person::copyValuesTo(Person& other) const
     other.m_zip = m_zip;
     other.m_phone = m_phone;
     other.m_enterprise = m_enterprise;
-    other.m_projects = m_projects;
+    other.m_projects = m_projects; // the same projects, not copies
 }
 
 std::shared_ptr<Person> Person::copy() const

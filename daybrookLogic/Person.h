@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daybrookLogic/DomainKeyTable.h"
+#include "daybrookLogic/ToManyList.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Object.h"
 
@@ -57,12 +58,12 @@ public:
     const std::shared_ptr<Enterprise>& enterprise() const { return m_enterprise; }
     void setEnterprise(const std::shared_ptr<Enterprise>& enterprise);
 
-    // Nothing, or the list as given; an empty list is stored as nothing.
-    const std::optional<ProjectList>& projects() const { return m_projects; }
+    // Nothing, or the list as given (RecordList); an empty list is stored as nothing.
+    const std::optional<ProjectList>& projects() const { return m_projects.get(); }
     void setProjects(const std::optional<ProjectList>& projects);
     // Change the existing list; nothing happens while there is none.
-    void addToProjects(const std::shared_ptr<Project>& project);
-    void removeFromProjects(const std::shared_ptr<Project>& project);
+    void addToProjects(const std::shared_ptr<Project>& project) { m_projects.add(*this, project); }
+    void removeFromProjects(const std::shared_ptr<Project>& project) { m_projects.remove(*this, project); }
     // The tasks of the first project of that name; nothing without one.
     std::optional<std::vector<std::shared_ptr<Task>>> tasksForProject(const QString& projectName) const;
     // The first of those tasks with the task name; nullptr without one.
@@ -96,5 +97,5 @@ private:
     QString m_zip;
     QString m_phone;
     std::shared_ptr<Enterprise> m_enterprise;
-    std::optional<ProjectList> m_projects;
+    RecordList<Project> m_projects;
 };

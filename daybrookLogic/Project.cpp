@@ -3,7 +3,6 @@
 #include "daybrookLogic/Customer.h"
 #include "daybrookLogic/Employee.h"
 #include "daybrookLogic/Event.h"
-#include "daybrookLogic/ObjectLists.h"
 #include "daybrookLogic/Task.h"
 
 namespace {
@@ -62,34 +61,3 @@ void Project::setCustomer(const std::shared_ptr<Customer>& customer)
     willChange();
     m_customer = customer;
 }
-
-void Project::setEmployees(const OptionalList<Employee>& employees)
-{
-    willChange();
-    m_employees = employees;
-}
-
-void Project::addToEmployees(const std::shared_ptr<Employee>& employee) { ObjectLists::addToExisting(m_employees, employee); }
-
-void Project::removeFromEmployees(const std::shared_ptr<Employee>& employee)
-{
-    ObjectLists::removeFromExisting(m_employees, employee);
-}
-
-void Project::setTasks(const OptionalList<Task>& tasks)
-{
-    willChange();
-    m_tasks = tasks;
-}
-
-void Project::addToTasks(const std::shared_ptr<Task>& task) { ObjectLists::addToExisting(m_tasks, task); }
-void Project::removeFromTasks(const std::shared_ptr<Task>& task) { ObjectLists::removeFromExisting(m_tasks, task); }
-
-void Project::setEvents(const OptionalList<Event>& events)
-{
-    willChange();
-    m_events = events;
-}
-
-void Project::addToEvents(const std::shared_ptr<Event>& event) { ObjectLists::addToExisting(m_events, event); }
-void Project::removeFromEvents(const std::shared_ptr<Event>& event) { ObjectLists::removeFromExisting(m_events, event); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daybrookLogic/DomainKeyTable.h"
+#include "daybrookLogic/ToManyList.h"
 #include "platform/core/AttributedString.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Object.h"
@@ -13,10 +14,10 @@ class Employee;
 class Event;
 class Task;
 
-// A project of the time-tracking records. Its lists exist only once given
-// (by key); until then adding and removing do nothing. The records refer to
-// each other by shared pointers: the system builds no such graphs, and
-// callers that link a project and its tasks both ways break the cycle.
+// A project of the time-tracking records. Its lists (RecordList) exist only
+// once given (by key); until then adding and removing do nothing. A task
+// refers back to its project weakly, so a project and its tasks linked both
+// ways go together once nothing else holds them.
 class Project : public platform::Object, public platform::KeyValueCoding {
 public:
     template <class T> using OptionalList = std::optional<std::vector<std::shared_ptr<T>>>;
@@ -37,20 +38,20 @@ public:
     const std::shared_ptr<Customer>& customer() const { return m_customer; }
     void setCustomer(const std::shared_ptr<Customer>& customer);
 
-    const OptionalList<Employee>& employees() const { return m_employees; }
-    void setEmployees(const OptionalList<Employee>& employees);
-    void addToEmployees(const std::shared_ptr<Employee>& employee);
-    void removeFromEmployees(const std::shared_ptr<Employee>& employee);
+    const OptionalList<Employee>& employees() const { return m_employees.get(); }
+    void setEmployees(const OptionalList<Employee>& employees) { m_employees.set(*this, employees); }
+    void addToEmployees(const std::shared_ptr<Employee>& employee) { m_employees.add(*this, employee); }
+    void removeFromEmployees(const std::shared_ptr<Employee>& employee) { m_employees.remove(*this, employee); }
 
-    const OptionalList<Task>& tasks() const { return m_tasks; }
-    void setTasks(const OptionalList<Task>& tasks);
-    void addToTasks(const std::shared_ptr<Task>& task);
-    void removeFromTasks(const std::shared_ptr<Task>& task);
+    const OptionalList<Task>& tasks() const { return m_tasks.get(); }
+    void setTasks(const OptionalList<Task>& tasks) { m_tasks.set(*this, tasks); }
+    void addToTasks(const std::shared_ptr<Task>& task) { m_tasks.add(*this, task); }
+    void removeFromTasks(const std::shared_ptr<Task>& task) { m_tasks.remove(*this, task); }
 
-    const OptionalList<Event>& events() const { return m_events; }
-    void setEvents(const OptionalList<Event>& events);
-    void addToEvents(const std::shared_ptr<Event>& event);
-    void removeFromEvents(const std::shared_ptr<Event>& event);
+    const OptionalList<Event>& events() const { return m_events.get(); }
+    void setEvents(const OptionalList<Event>& events) { m_events.set(*this, events); }
+    void addToEvents(const std::shared_ptr<Event>& event) { m_events.add(*this, event); }
+    void removeFromEvents(const std::shared_ptr<Event>& event) { m_events.remove(*this, event); }
 
 private:
     std::optional<platform::AttributedString> m_summary;
@@ -59,7 +60,7 @@ private:
     QString m_eMail;
     std::shared_ptr<Employee> m_manager;
     std::shared_ptr<Customer> m_customer;
-    OptionalList<Employee> m_employees;
-    OptionalList<Task> m_tasks;
-    OptionalList<Event> m_events;
+    RecordList<Employee> m_employees;
+    RecordList<Task> m_tasks;
+    RecordList<Event> m_events;
 };

@@ -69,7 +69,11 @@ void Recurrence::setFrequence(const QString& frequence)
     m_frequence = frequence;
 }
 
-void Recurrence::setInterval(std::optional<int> interval) { m_interval = interval; }
+void Recurrence::setInterval(std::optional<int> interval)
+{
+    willChange();
+    m_interval = interval;
+}
 
 void Recurrence::setUntil(const platform::CalendarDate& until)
 {
@@ -77,7 +81,11 @@ void Recurrence::setUntil(const platform::CalendarDate& until)
     m_until = until;
 }
 
-void Recurrence::setCount(std::optional<int> count) { m_count = count; }
+void Recurrence::setCount(std::optional<int> count)
+{
+    willChange();
+    m_count = count;
+}
 
 void Recurrence::setByDay(const QString& byDay)
 {
@@ -91,9 +99,17 @@ void Recurrence::setByRangeValue(const QString& byRangeValue)
     m_byRangeValue = byRangeValue;
 }
 
-void Recurrence::setRangeType(qint32 rangeType) { m_rangeType = rangeType; }
+void Recurrence::setRangeType(qint32 rangeType)
+{
+    willChange();
+    m_rangeType = rangeType;
+}
 
-void Recurrence::setDayrules(const DayRuleList& dayrules) { m_dayrules = dayrules; }
+void Recurrence::setDayrules(const DayRuleList& dayrules)
+{
+    willChange();
+    m_dayrules = dayrules;
+}
 
 void Recurrence::setWeekStart(const QString& weekStart)
 {

@@ -2,7 +2,6 @@
 
 #include "daybrookLogic/Employee.h"
 #include "daybrookLogic/Event.h"
-#include "daybrookLogic/ObjectLists.h"
 #include "daybrookLogic/Project.h"
 
 namespace {
@@ -40,30 +39,3 @@ void Task::setProject(const std::shared_ptr<Project>& project)
     willChange();
     m_project = project;
 }
-
-void Task::setEmployees(const OptionalList<Employee>& employees)
-{
-    willChange();
-    m_employees = employees;
-}
-
-void Task::addToEmployees(const std::shared_ptr<Employee>& employee) { ObjectLists::addToExisting(m_employees, employee); }
-void Task::removeFromEmployees(const std::shared_ptr<Employee>& employee) { ObjectLists::removeFromExisting(m_employees, employee); }
-
-void Task::setEvents(const OptionalList<Event>& events)
-{
-    willChange();
-    m_events = events;
-}
-
-void Task::addToEvents(const std::shared_ptr<Event>& event) { ObjectLists::addToExisting(m_events, event); }
-void Task::removeFromEvents(const std::shared_ptr<Event>& event) { ObjectLists::removeFromExisting(m_events, event); }
-
-void Task::setEmpTasks(const OptionalList<Task>& empTasks)
-{
-    willChange();
-    m_empTasks = empTasks;
-}
-
-void Task::addToEmpTasks(const std::shared_ptr<Task>& task) { ObjectLists::addToExisting(m_empTasks, task); }
-void Task::removeFromEmpTasks(const std::shared_ptr<Task>& task) { ObjectLists::removeFromExisting(m_empTasks, task); }
