@@ -217,6 +217,13 @@ public:
     // and the argument when it is not empty.
     void addReminderType(int actionType, const QString& argument);
 
+    // --- EventReminderExtensions (Event+ReminderExtensions.cpp)
+    // Every reminder pending again, for every occurrence: its status and its
+    // acknowledged occurrence are cleared.
+    void resetReminders();
+    // Some reminder is pending (its status is not "clean"); false without reminders.
+    bool hasUncleanReminders() const;
+
     // --- EventTimeExtensions
     // The wall-clock length: seconds from start to end, rounded up, plus the
     // change of the GMT offset from the start (in its zone) to the end (in

@@ -39,6 +39,7 @@ const platform::KeyTableBase& Reminder::keyTable() const
         .add(QStringLiteral("value"), &Reminder::value, &Reminder::setValue)
         .add(QStringLiteral("action"), &Reminder::action, &Reminder::setAction)
         .add(QStringLiteral("status"), &Reminder::status, &Reminder::setStatus)
+        .add(QStringLiteral("acknowledged"), &Reminder::acknowledged, &Reminder::setAcknowledged)
         .add(QStringLiteral("note"), &Reminder::note, &Reminder::setNote);
     return keys;
 }
@@ -105,6 +106,19 @@ void Reminder::setStatus(const QString& status)
 {
     willChange();
     m_status = status;
+}
+
+void Reminder::setAcknowledged(const platform::CalendarDate& acknowledged)
+{
+    willChange();
+    m_acknowledged = acknowledged;
+}
+
+bool Reminder::isDoneForOccurrence(const platform::CalendarDate& start) const
+{
+    if (statusType() == Clean)
+        return true;
+    return m_acknowledged.isValid() && start.isValid() && start <= m_acknowledged;
 }
 
 void Reminder::setNote(const std::optional<platform::AttributedString>& note)
@@ -220,6 +234,7 @@ std::shared_ptr<Reminder> Reminder::copy() const
     other->m_value = m_value;
     other->m_action = m_action;
     other->m_note = m_note;
+    other->m_acknowledged = m_acknowledged;
     other->m_userInfo = m_userInfo;
     return other;
 }

@@ -27,6 +27,10 @@ class ReminderTimerDelegate;
 //   action  1 "display" (also no or an unknown keyword), 2 "url",
 //           3 "sound", 4 "email"; an argument may follow after ":"
 //   status  1 "clean" (dealt with), 0 anything else
+//
+// A reminder of a repeated item rings for every occurrence; "acknowledged"
+// (optional, a date) is the start of the latest occurrence whose alarm was
+// dealt with: that one and every earlier one stay quiet, later ones ring.
 class Reminder : public platform::Object, public platform::KeyValueCoding {
 public:
     enum Unit { NoUnit = 0, Minutes = 1, Hours = 2, Days = 3, Weeks = 4, Months = 5, Time = 6 };
@@ -68,6 +72,11 @@ public:
     // The message text.
     const std::optional<platform::AttributedString>& note() const { return m_note; }
     void setNote(const std::optional<platform::AttributedString>& note);
+    const platform::CalendarDate& acknowledged() const { return m_acknowledged; }
+    void setAcknowledged(const platform::CalendarDate& acknowledged);
+    // Dealt with for the occurrence starting at the date: the status is
+    // "clean", or the occurrence starts no later than the acknowledged one.
+    bool isDoneForOccurrence(const platform::CalendarDate& start) const;
     const QVariantMap& userInfo() const { return m_userInfo; }
     void setUserInfo(const QVariantMap& userInfo) { m_userInfo = userInfo; }
     const platform::TimerRef& timer() const { return m_timer; }
@@ -106,8 +115,8 @@ public:
     // The timer's fire time in the local time zone; nothing without a timer.
     platform::CalendarDate fireDate() const;
 
-    // A new reminder with the same unit, value, action, note and user
-    // information; no status and no timer.
+    // A new reminder with the same unit, value, action, note, acknowledged
+    // occurrence and user information; no status and no timer.
     std::shared_ptr<Reminder> copy() const;
 
 private:
@@ -115,6 +124,7 @@ private:
     QString m_value;
     QString m_action;
     QString m_status;
+    platform::CalendarDate m_acknowledged;
     std::optional<platform::AttributedString> m_note;
     platform::TimerRef m_timer;
     QVariantMap m_userInfo;

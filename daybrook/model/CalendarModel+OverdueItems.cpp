@@ -1,5 +1,7 @@
 #include "daybrook/model/CalendarModel.h"
 
+#include "daybrook/model/DyAlarmControllerSupport.h"
+
 #include "DyFoundation/DayUtilities.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
@@ -25,12 +27,6 @@ QString ownStatus(const Event& event)
 {
     const auto* withStatus = dynamic_cast<const EventWithStatus*>(&event);
     return withStatus ? withStatus->status() : QString();
-}
-
-CalendarModel::ReminderTimerUpdate& reminderTimerUpdate()
-{
-    static CalendarModel::ReminderTimerUpdate update;
-    return update;
 }
 
 } // namespace
@@ -106,24 +102,16 @@ void CalendarModel::doMoveEvent(Event& event)
         return;
 
     const Event::ReminderList& reminders = event.reminders();
-    const bool allClean = std::all_of(reminders.begin(), reminders.end(),
-                                      [](const auto& reminder) { return reminder->statusType() == Reminder::Clean; });
     // Dealt-with reminders fire again for the new time.
-    if (start > CalendarDate::now() && !reminders.empty() && allClean)
-        for (const auto& reminder : reminders)
-            reminder->setStatusType(Reminder::NoStatus);
+    if (start > CalendarDate::now() && !reminders.empty() && !event.hasUncleanReminders())
+        event.resetReminders();
 
     event.setStartTime(start);
     // An item without an end keeps what it stores.
     if (end.isValid())
         event.setEndTime(end);
 
-    if (!reminders.empty() && reminderTimerUpdate())
-        reminderTimerUpdate()({{QStringLiteral("event"), platform::toVariant(std::dynamic_pointer_cast<Event>(event.weak_from_this().lock()))},
-                               {QStringLiteral("sender"), QStringLiteral("CalendarModel")}});
-}
-
-CalendarModel::ReminderTimerUpdate CalendarModel::setReminderTimerUpdate(ReminderTimerUpdate update)
-{
-    return std::exchange(reminderTimerUpdate(), std::move(update));
+    if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController(); alarms && !reminders.empty())
+        alarms->updateTimerWithUserInfo({{QStringLiteral("event"), platform::toVariant(std::dynamic_pointer_cast<Event>(event.weak_from_this().lock()))},
+                                         {QStringLiteral("sender"), QStringLiteral("CalendarModel")}});
 }

@@ -403,14 +403,11 @@ public:
     // where it is: its occurrences are moved, not the series. When the new
     // start lies ahead and every reminder is "clean", the reminders' status
     // is cleared so that they fire again; an item with reminders has its
-    // timers rebuilt through the reminder timer update.
+    // timers rebuilt by the installed alarm controller
+    // (DyAlarmControllerSupport), given {"event": the item, "sender":
+    // "CalendarModel"}.
     static void doMoveEvent(Event& event);
 
-    // Rebuilds the reminder timers of a moved item; it is given
-    // {"event": the item, "sender": "CalendarModel"}. The application's alarm
-    // controller sets it; none by default. Answers the previous one.
-    using ReminderTimerUpdate = std::function<void(const QVariantMap& userInfo)>;
-    static ReminderTimerUpdate setReminderTimerUpdate(ReminderTimerUpdate update);
 
 private:
     // --- Editing helpers (CalendarModel+Editing.cpp)

@@ -292,3 +292,26 @@ TEST_F(CalendarFileTest, WeekStartOfARuleRoundTrips)
     EXPECT_FALSE(without.contains("weekStart=\"mo\""));
     EXPECT_TRUE(without.contains("byRange=\"bySetPos:-1\">"));
 }
+
+// The occurrence a repeated item's reminder was last dealt with is one more
+// attribute, written only when set; files without it read as before.
+TEST_F(CalendarFileTest, AcknowledgedOccurrenceOfAReminderRoundTrips)
+{
+    open(QStringLiteral("Every.calendar"));
+    auto reminders = objects("events").front()->reminders();
+    ASSERT_EQ(reminders.size(), 6u);
+    EXPECT_FALSE(reminders[0]->acknowledged().isValid());
+    reminders[0]->setAcknowledged(*platform::CalendarDate::fromDocumentText(QStringLiteral("2006-05-02 09:00:00 +0000")));
+    const QByteArray bytes = written("events");
+    EXPECT_TRUE(bytes.contains("<Reminder unit=\"minutes\" value=\"15\" action=\"display\" acknowledged=\"2006-05-02 09:00:00 +0000\"/>"));
+
+    // Read back from the written file.
+    context().closeDocumentsForPath(m_package, kEntities);
+    QFile file(m_folder.filePath(QStringLiteral("Every.calendar/events.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    reminders = objects("events").front()->reminders();
+    EXPECT_EQ(textOf(reminders[0]->acknowledged()), QStringLiteral("2006-05-02 09:00:00 +0000"));
+    EXPECT_FALSE(reminders[1]->acknowledged().isValid());
+}

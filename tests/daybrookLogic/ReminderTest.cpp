@@ -1,5 +1,6 @@
 #include "LogicTestSupport.h"
 
+#include "daybrookLogic/Event.h"
 #include "daybrookLogic/Reminder.h"
 #include "daybrookLogic/ReminderTimerDelegate.h"
 #include "platform/core/Clock.h"
@@ -250,4 +251,39 @@ TEST_F(ReminderClockTest, CopyLeavesStatusAndTimerBehind)
     EXPECT_EQ(copy->userInfo(), r->userInfo());
     EXPECT_TRUE(copy->status().isNull());
     EXPECT_EQ(copy->timer(), nullptr);
+}
+
+// The acknowledged occurrence quiets that occurrence and the earlier ones;
+// "clean" quiets every one. A copy keeps what was acknowledged.
+TEST_F(ReminderClockTest, AcknowledgedOccurrenceAndStatusTellWhichOccurrencesAreDone)
+{
+    const auto r = reminder(QStringLiteral("minutes"), QStringLiteral("15"));
+    const CalendarDate monday = dateOf("2006-05-01 09:00:00"), tuesday = dateOf("2006-05-02 09:00:00"),
+                       wednesday = dateOf("2006-05-03 09:00:00");
+    EXPECT_FALSE(r->isDoneForOccurrence(monday));
+    r->setAcknowledged(tuesday);
+    EXPECT_TRUE(r->isDoneForOccurrence(monday));
+    EXPECT_TRUE(r->isDoneForOccurrence(tuesday));
+    EXPECT_FALSE(r->isDoneForOccurrence(wednesday));
+    EXPECT_EQ(r->copy()->acknowledged(), tuesday);
+    r->setStatusType(Reminder::Clean);
+    EXPECT_TRUE(r->isDoneForOccurrence(wednesday));
+}
+
+TEST(EventReminderExtensions, PendingRemindersAndTheirReset)
+{
+    Event item;
+    EXPECT_FALSE(item.hasUncleanReminders());
+    const auto first = reminder(QStringLiteral("minutes"), QStringLiteral("5"));
+    const auto second = reminder(QStringLiteral("hours"), QStringLiteral("1"));
+    first->setStatusType(Reminder::Clean);
+    second->setStatusType(Reminder::Clean);
+    second->setAcknowledged(dateOf("2006-05-02 09:00:00"));
+    item.setReminders({first, second});
+    EXPECT_FALSE(item.hasUncleanReminders());
+    item.resetReminders();
+    EXPECT_TRUE(item.hasUncleanReminders());
+    EXPECT_EQ(first->statusType(), Reminder::NoStatus);
+    EXPECT_EQ(second->statusType(), Reminder::NoStatus);
+    EXPECT_FALSE(second->acknowledged().isValid());
 }

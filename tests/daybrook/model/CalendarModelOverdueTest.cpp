@@ -1,4 +1,5 @@
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
 
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
@@ -36,6 +37,24 @@ CalendarDate berlin(int year, int month, int day, int hour, int minute = 0)
     return CalendarDate::dateWithYear(year, month, day, hour, minute, 0);
 }
 
+// The alarm controller as the model sees it: records what it is handed.
+class RecordingAlarms : public DyAlarmControllerSupport {
+public:
+    explicit RecordingAlarms(std::function<void(const QVariantMap&)> record) : m_record(std::move(record)) {}
+    void updateTimerWithUserInfo(const QVariantMap& userInfo) override { m_record(userInfo); }
+    void updateAndRemoveTimerForEvent(const platform::ObjectRef&) override {}
+    void update() override {}
+    void removeAllActiveTimers() override {}
+
+private:
+    std::function<void(const QVariantMap&)> m_record;
+};
+
+void installAlarms(std::function<void(const QVariantMap&)> record)
+{
+    DyAlarmControllerSupport::setSharedAlarmController(record ? std::make_shared<RecordingAlarms>(std::move(record)) : nullptr);
+}
+
 // Berlin, the clock fixed on the day after the spring-forward change
 // (2026-03-29 has 23 hours), every setting off before and after each test.
 class OverdueTest : public ::testing::Test {
@@ -44,7 +63,7 @@ protected:
     void TearDown() override
     {
         clearSettings();
-        CalendarModel::setReminderTimerUpdate({});
+        installAlarms({});
     }
     static void clearSettings()
     {
@@ -247,7 +266,7 @@ TEST_F(OverdueTest, CleanRemindersFireAgainWhenTheNewStartLiesAhead)
             item->addToReminders(reminder);
         }
         std::vector<QVariantMap> updates;
-        CalendarModel::setReminderTimerUpdate([&](const QVariantMap& info) { updates.push_back(info); });
+        installAlarms([&](const QVariantMap& info) { updates.push_back(info); });
 
         CalendarModel::doMoveEvent(*item);
         std::vector<int> statuses;
@@ -257,7 +276,7 @@ TEST_F(OverdueTest, CleanRemindersFireAgainWhenTheNewStartLiesAhead)
         ASSERT_EQ(updates.size(), 1u);
         EXPECT_EQ(platform::fromVariant<std::shared_ptr<Event>>(updates[0].value("event")), item);
         EXPECT_EQ(updates[0].value("sender").toString(), "CalendarModel");
-        CalendarModel::setReminderTimerUpdate({});
+        installAlarms({});
     }
 }
 
@@ -265,7 +284,7 @@ TEST_F(OverdueTest, NoTimerUpdateWithoutRemindersOrWithoutMove)
 {
     turnOn("MoveUncompletedTodos");
     int updates = 0;
-    CalendarModel::setReminderTimerUpdate([&](const QVariantMap&) { ++updates; });
+    installAlarms([&](const QVariantMap&) { ++updates; });
     const auto withoutReminders = make(toDo, "needs-action");
     CalendarModel::doMoveEvent(*withoutReminders);
     const auto today = make(toDo, "needs-action");
