@@ -194,7 +194,13 @@ platform::TimerRef Reminder::registerTimerForDate(const platform::CalendarDate& 
                                                   const std::shared_ptr<ReminderTimerDelegate>& delegate,
                                                   const QVariantMap& userInfo)
 {
-    const platform::CalendarDate alarm = alarmDateForDate(start);
+    return registerTimerForAlarmDate(alarmDateForDate(start), delegate, userInfo);
+}
+
+platform::TimerRef Reminder::registerTimerForAlarmDate(const platform::CalendarDate& alarm,
+                                                       const std::shared_ptr<ReminderTimerDelegate>& delegate,
+                                                       const QVariantMap& userInfo)
+{
     releaseTimer();
     m_userInfo = userInfo;
     if (!delegate || !alarm.isValid())

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class Event;
 class ReminderTimerDelegate;
 
 // An alarm of an item: when it goes off relative to an occurrence (so many
@@ -110,10 +111,29 @@ public:
     platform::TimerRef registerTimerForDate(const platform::CalendarDate& start,
                                             const std::shared_ptr<ReminderTimerDelegate>& delegate,
                                             const QVariantMap& userInfo);
+    // The same with the alarm time given: a timer at that time (at least 1
+    // second from now); nullptr without a delegate or an alarm time.
+    platform::TimerRef registerTimerForAlarmDate(const platform::CalendarDate& alarm,
+                                                 const std::shared_ptr<ReminderTimerDelegate>& delegate,
+                                                 const QVariantMap& userInfo);
     // Stops and drops the timer.
     void releaseTimer();
     // The timer's fire time in the local time zone; nothing without a timer.
     platform::CalendarDate fireDate() const;
+
+    // --- DyReminderStatusDescription (Reminder+DyReminderStatusDescription.cpp)
+    // The text of the reminder's alarm time for the dictionary {"event": the
+    // item, "start" (optional: the occurrence's start, else the item's),
+    // "date" (optional: the time shown), "status" (a text, localised),
+    // "lineBreaks", "showAction" (both true when absent)}: the localised
+    // action keyword, a line break (or a blank), the time ("at %H:%M", the
+    // day's word before it when not today) and the status after a blank.
+    QString statusDescriptionWithDictionary(const QVariantMap& dictionary) const;
+    QString statusDescription() const { return statusDescriptionWithDictionary(QVariantMap()); }
+    // The dictionary the inspector describes a reminder with: one line,
+    // without the action, "done" after a done one.
+    static QVariantMap defaultTimerDictForReminder(const std::shared_ptr<Reminder>& reminder,
+                                                   const std::shared_ptr<Event>& event);
 
     // A new reminder with the same unit, value, action, note, acknowledged
     // occurrence and user information; no status and no timer.

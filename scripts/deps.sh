@@ -11,6 +11,7 @@ packages=(
   libsecret-1-dev gnome-keyring
   apache2 apache2-utils curl
   libavahi-client-dev avahi-daemon
+  libsystemd-dev pkexec
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "daybrook/app/ApplicationAlertPresenter.h"
 #include "daybrook/app/ApplicationExceptionHandler.h"
 #include "daybrook/app/ApplicationExtensions.h"
+#include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/app/DyGoToDateSupport.h"
 #include "daybrook/app/DyInspectorSupport.h"
 #include "daybrook/app/DyMessageWindowSupport.h"
@@ -111,6 +112,8 @@ void ApplicationDelegate::installProgramServices()
     // Published at start-up, stopped at termination; without the Avahi
     // daemon it says so in one line and the program goes on alone.
     DyNetManager::setSharedManager(Sharing::DyNetManager::sharedManager());
+    // Documents and the calendar model hand their items with reminders to it.
+    DyAlarmControllerSupport::setSharedAlarmController(DyAlarmWindowController::sharedAlarmController());
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))

@@ -36,7 +36,7 @@ public:
     static void initialize();
     // The program's own services of the other layers, installed where the
     // lower layers and the delegate find them (tests install doubles
-    // instead): the local-network manager.
+    // instead): the local-network manager and the alarm controller.
     static void installProgramServices();
 
     explicit ApplicationDelegate(Environment environment = programEnvironment());

@@ -1,0 +1,81 @@
+#include "daybrook/app/DyAlarmSchedule.h"
+
+#include "daybrookLogic/Event.h"
+#include "daybrookLogic/Reminder.h"
+#include "platform/core/DistributedNotificationCenter.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+
+namespace {
+
+const QString kApplication = QStringLiteral("Application");
+const QString kSource = QStringLiteral("Source");
+const QString kNextLaunch = QStringLiteral("NextLaunch");
+const QString kEvent = QStringLiteral("Event");
+
+} // namespace
+
+DyAlarmSchedule::DyAlarmSchedule(Environment environment) : m_environment(std::move(environment)) {}
+
+QVariantMap DyAlarmSchedule::schedule() const
+{
+    return m_environment.defaults ? m_environment.defaults->persistentDomainForName(kDomain) : QVariantMap();
+}
+
+platform::CalendarDate DyAlarmSchedule::nextLaunch() const
+{
+    const QVariant value = schedule().value(kNextLaunch);
+    if (value.metaType() != QMetaType::fromType<QDateTime>() || !value.toDateTime().isValid())
+        return platform::CalendarDate();
+    return platform::CalendarDate(value.toDateTime());
+}
+
+void DyAlarmSchedule::writeScheduleWithDate(const platform::CalendarDate& date, const Event* event, bool deliverNow)
+{
+    QVariantMap dictionary{{kApplication, m_environment.applicationName}};
+    const QString source = event && m_environment.sourceForEvent ? m_environment.sourceForEvent(*event) : QString();
+    if (!source.isEmpty())
+        dictionary.insert(kSource, source);
+    if (date.isValid()) {
+        dictionary.insert(kNextLaunch, date.toUTC());
+        if (event && !event->uid().isEmpty())
+            dictionary.insert(kEvent, event->uid());
+    }
+    if (m_environment.defaults) {
+        m_environment.defaults->setPersistentDomain(dictionary, kDomain);
+        m_environment.defaults->synchronize();
+    }
+    if (m_environment.registerWakeUp)
+        m_environment.registerWakeUp();
+    if (deliverNow && m_environment.notifications)
+        m_environment.notifications->postNotificationName(kNotification, kDomain, dictionary);
+}
+
+void DyAlarmSchedule::registerReminder(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire)
+{
+    const QVariantMap stored = schedule();
+    const platform::CalendarDate next = nextLaunch();
+    const platform::CalendarDate now = platform::CalendarDate::now();
+    const QString uid = event.uid();
+    const bool changed = !uid.isEmpty() && stored.value(kEvent).toString() == uid && next.isValid() && fire.isValid()
+                         && fire.timeIntervalSinceDate(next) != 0;
+    if (reminder.statusType() != Reminder::NoStatus || !fire.isValid() || fire < now)
+        return;
+    if (!next.isValid() || next <= now || fire < next || changed)
+        writeScheduleWithDate(fire, &event, true);
+}
+
+void DyAlarmSchedule::unregisterRemindersForEvent(const Event& event)
+{
+    if (!event.uid().isEmpty() && schedule().value(kEvent).toString() == event.uid())
+        writeScheduleWithDate(platform::CalendarDate(), &event, true);
+}
+
+void DyAlarmSchedule::removeGarbage()
+{
+    const platform::CalendarDate next = nextLaunch();
+    if (!next.isValid() || platform::CalendarDate::now().timeIntervalSinceDate(next) < kGarbageAge)
+        return;
+    platform::log(QStringLiteral("remove garbage launch: %1").arg(next.description()));
+    writeScheduleWithDate(platform::CalendarDate(), nullptr, true);
+}

@@ -1,0 +1,765 @@
+#include "daybrook/app/DyAlarmWindowController.h"
+
+#include "daybrook/app/DyAlarmWindow.h"
+#include "daybrook/app/DyWakeUpHelper.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/Event+RecurrenceValidation.h"
+#include "DyFoundation/DayUtilities.h"
+#include "daybrookLogic/Event.h"
+#include "daybrookLogic/Recurrence.h"
+#include "daybrookLogic/Reminder.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/DistributedNotificationCenter.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/PathText.h"
+#include "platform/core/StringsTable.h"
+#include "platform/core/Timer.h"
+#include "platform/core/URLText.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Alert.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using platform::CalendarDate;
+using platform::StringsTable::localizedString;
+
+namespace {
+
+const QString kEvent = QStringLiteral("event");
+const QString kReminder = QStringLiteral("reminder");
+const QString kDate = QStringLiteral("date");
+const QString kSender = QStringLiteral("sender");
+const QString kStatus = QStringLiteral("status");
+const QString kOccurrence = QStringLiteral("occurrence");
+
+// Occurrences of a repeated item are looked for this far ahead for the
+// agent's next alarm.
+constexpr int kLookAheadDays = 400;
+
+bool isRepeated(const Event& event) { return event.recurrence() != nullptr; }
+
+// An alarm relative to a repeated item's occurrences (not a fixed time).
+bool ringsPerOccurrence(const Event& event, const Reminder& reminder)
+{
+    return isRepeated(event) && reminder.unitType() != Reminder::Time;
+}
+
+// Yesterday or today, by the calendar days of now.
+bool isTodayOrYesterday(const CalendarDate& date)
+{
+    return date.isValid() && (DayUtilities::isToday(date) || DayUtilities::isYesterday(date));
+}
+
+// The seconds from the alarm to the occurrence's start, never below 0.
+double alarmLead(const Event& event, const Reminder& reminder)
+{
+    const CalendarDate fire = reminder.fireDateForDate(event.startTime());
+    return fire.isValid() ? std::max(0.0, event.startTime().timeIntervalSinceDate(fire)) : 0.0;
+}
+
+// The replacement items of the series in the sender's calendar model.
+RecurrenceValidation::EventList replacementsOf(const std::shared_ptr<Event>& event, const QVariant& sender)
+{
+    const auto document = std::dynamic_pointer_cast<DyCalendarDocument>(platform::fromVariant<platform::ObjectRef>(sender));
+    CalendarModel* model = document ? document->calendarModel() : nullptr;
+    if (!model || !event)
+        return {};
+    RecurrenceValidation::EventList list = model->eventsForEvent(event);
+    if (!list.empty() && list.front() == event)
+        list.erase(list.begin());
+    return list;
+}
+
+// Starts of the series' occurrences that begin between from and to, earliest
+// first, without excluded and replaced ones.
+std::vector<CalendarDate> occurrenceStarts(const std::shared_ptr<Event>& event, const CalendarDate& from, const CalendarDate& to,
+                                           const QVariant& sender)
+{
+    const RecurrenceValidation::EventList replaced = replacementsOf(event, sender);
+    std::vector<CalendarDate> starts;
+    for (const auto& occurrence : RecurrenceValidation::occurrencesTouchingDays(*event, from, to)) {
+        if (occurrence.isExcluded || occurrence.start < from || occurrence.start > to
+            || RecurrenceValidation::hasReplacements(&replaced, occurrence.start))
+            continue;
+        if (std::find(starts.begin(), starts.end(), occurrence.start) == starts.end())
+            starts.push_back(occurrence.start);
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+// Latest alarm first; reminders without an alarm time last.
+bool reminderSort(const std::shared_ptr<Reminder>& a, const std::shared_ptr<Reminder>& b, const CalendarDate& start)
+{
+    const CalendarDate fa = a->fireDateForDate(start), fb = b->fireDateForDate(start);
+    if (fa.isValid() != fb.isValid())
+        return fa.isValid();
+    return fa.isValid() && fa > fb;
+}
+
+// "Reminder" of an alarm mail, and the other texts.
+QString text(const char* key) { return localizedString(QString::fromLatin1(key)); }
+
+// A file URL that would start a program (an executable, a desktop launcher).
+bool startsAProgram(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo info(url.toLocalFile());
+    return (info.isFile() && info.isExecutable()) || info.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0;
+}
+
+// A reminder keeps the user info of its timer for as long as it lives, and
+// the item (and its document) keep the reminder: the timer's entry holds the
+// item and the sender weakly, the lists hold them.
+using WeakEvent = std::weak_ptr<Event>;
+using WeakObject = std::weak_ptr<platform::Object>;
+using WeakReminder = std::weak_ptr<Reminder>;
+
+QVariantMap weakEntry(QVariantMap entry)
+{
+    entry.insert(kEvent, QVariant::fromValue(WeakEvent(platform::fromVariant<std::shared_ptr<Event>>(entry.value(kEvent)))));
+    entry.insert(kReminder, QVariant::fromValue(WeakReminder(platform::fromVariant<std::shared_ptr<Reminder>>(entry.value(kReminder)))));
+    if (const auto sender = platform::fromVariant<platform::ObjectRef>(entry.value(kSender)))
+        entry.insert(kSender, QVariant::fromValue(WeakObject(sender)));
+    return entry;
+}
+
+std::shared_ptr<DyAlarmWindowController>& sharedSlot()
+{
+    static std::shared_ptr<DyAlarmWindowController> shared;
+    return shared;
+}
+
+} // namespace
+
+// ---- Making
+
+DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment()
+{
+    Environment environment;
+    environment.schedule.defaults = &platform::UserDefaults::standard();
+    environment.schedule.notifications = &platform::DistributedNotificationCenter::defaultCenter();
+    const QString bundleName = platform::Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
+    environment.schedule.applicationName = bundleName.isEmpty() ? QStringLiteral("daybrook") : bundleName;
+    environment.schedule.sourceForEvent = [](const Event& event) {
+        const DyCalendarRef calendar =
+            DyCalendarManager::sharedCalendarManager().calendarForEvent(std::const_pointer_cast<Event>(event.sharedAs<Event>()));
+        if (!calendar)
+            return QString();
+        const QString uid = calendar->uniqueID();
+        return uid.isEmpty() ? calendar->usedURL().toString(QUrl::FullyEncoded) : uid;
+    };
+    environment.schedule.registerWakeUp = [] { DyWakeUpHelper::sharedHelper()->registerWakeUp(); };
+    environment.documentsForEvent = [](const std::shared_ptr<Event>& event) {
+        return DyCalendarManager::sharedCalendarManager().documentsForEvent(event).value_or(std::vector<DyCalendarDocumentRef>());
+    };
+    environment.calendarForEvent = [](const std::shared_ptr<Event>& event) {
+        return DyCalendarManager::sharedCalendarManager().calendarForEvent(event);
+    };
+    environment.openURL = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    // No sound player and no mailer are installed yet: such reminders show
+    // the window.
+    return environment;
+}
+
+std::shared_ptr<DyAlarmWindowController> DyAlarmWindowController::sharedAlarmController()
+{
+    std::shared_ptr<DyAlarmWindowController>& shared = sharedSlot();
+    if (!shared)
+        shared = create(programEnvironment());
+    return shared;
+}
+
+std::shared_ptr<DyAlarmWindowController> DyAlarmWindowController::sharedInstanceForTests(std::shared_ptr<DyAlarmWindowController> controller)
+{
+    return std::exchange(sharedSlot(), std::move(controller));
+}
+
+std::shared_ptr<DyAlarmWindowController> DyAlarmWindowController::create(Environment environment)
+{
+    auto controller = std::make_shared<DyAlarmWindowController>(std::move(environment));
+    controller->observeReminders();
+    return controller;
+}
+
+DyAlarmWindowController::DyAlarmWindowController(Environment environment)
+    : m_environment(std::move(environment)), m_schedule(m_environment.schedule)
+{
+    registerAction(QStringLiteral("showWindow:"), [this](platform::Object*) { showWindow(); });
+    registerAction(QStringLiteral("displayTypeAction:"), [this](platform::Object*) {
+        if (m_window)
+            displayTypeAction(m_window->selectedDisplayType());
+    });
+}
+
+DyAlarmWindowController::~DyAlarmWindowController()
+{
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    for (EntryList* list : {&m_waitingTimers, &m_activeTimers, &m_inactiveTimers})
+        for (const Entry& entry : *list)
+            if (const auto reminder = entryReminder(entry))
+                reminder->releaseTimer();
+}
+
+void DyAlarmWindowController::observeReminders()
+{
+    const std::weak_ptr<DyAlarmWindowController> weak = sharedAs<DyAlarmWindowController>();
+    platform::NotificationCenter::defaultCenter().addObserver(sharedAs<DyAlarmWindowController>(), kEventReminderNotification, QVariant(),
+                                                              [weak](const platform::Notification& notification) {
+                                                                  if (const auto self = weak.lock())
+                                                                      self->eventReminder(notification);
+                                                              });
+}
+
+// ---- Entries
+
+std::shared_ptr<Event> DyAlarmWindowController::entryEvent(const Entry& entry)
+{
+    const QVariant value = entry.value(kEvent);
+    if (value.metaType() == QMetaType::fromType<WeakEvent>())
+        return value.value<WeakEvent>().lock();
+    return platform::fromVariant<std::shared_ptr<Event>>(value);
+}
+
+DyAlarmWindowController::Entry DyAlarmWindowController::entryOfTimer(const platform::Timer& timer)
+{
+    Entry entry = timer.userInfo().toMap();
+    entry.insert(kEvent, platform::toVariant(entryEvent(entry)));
+    entry.insert(kReminder, platform::toVariant(entryReminder(entry)));
+    const QVariant sender = entry.value(kSender);
+    if (sender.metaType() == QMetaType::fromType<WeakObject>()) {
+        if (const auto object = sender.value<WeakObject>().lock())
+            entry.insert(kSender, platform::toVariant(object));
+        else
+            entry.remove(kSender);
+    }
+    return entry;
+}
+
+std::shared_ptr<Reminder> DyAlarmWindowController::entryReminder(const Entry& entry)
+{
+    const QVariant value = entry.value(kReminder);
+    if (value.metaType() == QMetaType::fromType<WeakReminder>())
+        return value.value<WeakReminder>().lock();
+    return platform::fromVariant<std::shared_ptr<Reminder>>(value);
+}
+
+CalendarDate DyAlarmWindowController::entryDate(const Entry& entry) { return entry.value(kDate).value<CalendarDate>(); }
+
+CalendarDate DyAlarmWindowController::entryOccurrence(const Entry& entry) { return entry.value(kOccurrence).value<CalendarDate>(); }
+
+void DyAlarmWindowController::removeTimerForEvent(const Event* event, EntryList& list)
+{
+    std::erase_if(list, [event](const Entry& entry) {
+        if (entryEvent(entry).get() != event)
+            return false;
+        if (const auto reminder = entryReminder(entry))
+            reminder->releaseTimer();
+        return true;
+    });
+}
+
+void DyAlarmWindowController::removeTimerForReminder(const Reminder* reminder, EntryList& list)
+{
+    std::erase_if(list, [reminder](const Entry& entry) {
+        const auto own = entryReminder(entry);
+        if (own.get() != reminder)
+            return false;
+        own->releaseTimer();
+        return true;
+    });
+}
+
+void DyAlarmWindowController::removeReminderEverywhere(const Reminder* reminder)
+{
+    removeTimerForReminder(reminder, m_waitingTimers);
+    removeTimerForReminder(reminder, m_activeTimers);
+    removeTimerForReminder(reminder, m_inactiveTimers);
+}
+
+bool DyAlarmWindowController::isInList(const Entry& entry, const EntryList& list) const
+{
+    const auto reminder = entryReminder(entry);
+    const CalendarDate occurrence = entryOccurrence(entry);
+    return std::any_of(list.begin(), list.end(), [&](const Entry& other) {
+        return entryReminder(other) == reminder && entryOccurrence(other) == occurrence;
+    });
+}
+
+// ---- Occurrences
+
+std::vector<CalendarDate> DyAlarmWindowController::occurrencesForAlarms(const Event& event, const Reminder& reminder,
+                                                                       const QVariant& sender) const
+{
+    if (!ringsPerOccurrence(event, reminder))
+        return event.startTime().isValid() ? std::vector<CalendarDate>{event.startTime()} : std::vector<CalendarDate>();
+    const CalendarDate now = CalendarDate::now();
+    const CalendarDate from = DayUtilities::previousDay(DayUtilities::firstOfDay(now));
+    // An alarm of today may belong to an occurrence that far ahead (a few
+    // days more for months of different lengths).
+    const CalendarDate to = DayUtilities::nextDay(DayUtilities::firstOfDay(now)).dateByAddingTimeInterval(alarmLead(event, reminder) + 3 * 86400.0);
+    return occurrenceStarts(std::const_pointer_cast<Event>(event.sharedAs<Event>()), from, to, sender);
+}
+
+CalendarDate DyAlarmWindowController::nextPendingAlarm(const Event& event, const Reminder& reminder, const QVariant& sender) const
+{
+    const CalendarDate now = CalendarDate::now();
+    if (!ringsPerOccurrence(event, reminder)) {
+        const CalendarDate fire = reminder.fireDateForDate(event.startTime());
+        return reminder.isDoneForOccurrence(event.startTime()) ? CalendarDate() : fire;
+    }
+    const CalendarDate to = now.dateByAddingTimeInterval(alarmLead(event, reminder) + kLookAheadDays * 86400.0);
+    for (const CalendarDate& start : occurrenceStarts(std::const_pointer_cast<Event>(event.sharedAs<Event>()), now, to, sender)) {
+        const CalendarDate fire = reminder.fireDateForDate(start);
+        if (fire.isValid() && fire >= now && !reminder.isDoneForOccurrence(start))
+            return fire;
+    }
+    return CalendarDate();
+}
+
+// ---- Registration
+
+void DyAlarmWindowController::updateTimerWithUserInfo(const QVariantMap& userInfo)
+{
+    const auto event = platform::fromVariant<std::shared_ptr<Event>>(userInfo.value(kEvent));
+    DY_ASSERT(event, QStringLiteral("no event to register alarm timer"));
+    removeTimerForEvent(event);
+    addTimerWithUserInfo(userInfo);
+}
+
+void DyAlarmWindowController::fileInactive(const Entry& base, bool done)
+{
+    Entry entry = base;
+    entry.insert(kStatus, text(done ? "done" : "expired"));
+    m_inactiveTimers.push_back(entry);
+}
+
+void DyAlarmWindowController::addTimerWithUserInfo(const QVariantMap& userInfo)
+{
+    const auto event = platform::fromVariant<std::shared_ptr<Event>>(userInfo.value(kEvent));
+    if (!event)
+        return;
+    const QVariant sender = userInfo.value(kSender);
+    const CalendarDate start = event->startTime();
+    Event::ReminderList reminders = event->reminders();
+    if (reminders.empty()) {
+        m_schedule.unregisterRemindersForEvent(*event);
+        return;
+    }
+    // Latest first: the earliest future alarm is the last offered to the agent.
+    std::stable_sort(reminders.begin(), reminders.end(),
+                     [&start](const auto& a, const auto& b) { return reminderSort(a, b, start); });
+    const std::shared_ptr<DyAlarmWindowController> self = sharedAs<DyAlarmWindowController>();
+    for (const auto& reminder : reminders) {
+        m_schedule.registerReminder(*reminder, *event, nextPendingAlarm(*event, *reminder, sender));
+        const bool perOccurrence = ringsPerOccurrence(*event, *reminder);
+        bool timed = false;
+        for (const CalendarDate& occurrence : occurrencesForAlarms(*event, *reminder, sender)) {
+            const CalendarDate fire = reminder->fireDateForDate(occurrence);
+            if (!fire.isValid())
+                continue;
+            Entry entry{{kEvent, platform::toVariant(event)}, {kReminder, platform::toVariant(reminder)}, {kDate, QVariant::fromValue(fire)}};
+            if (sender.isValid())
+                entry.insert(kSender, sender);
+            if (perOccurrence)
+                entry.insert(kOccurrence, QVariant::fromValue(occurrence));
+            const bool done = reminder->isDoneForOccurrence(occurrence);
+            if (!done && timed)
+                continue; // a later occurrence rings once this one is dealt with
+            if (!done) {
+                // A snoozed occurrence rings at its new time.
+                const auto snooze = std::find_if(m_snoozed.begin(), m_snoozed.end(), [&](const Snooze& s) {
+                    return s.reminder.lock() == reminder && s.occurrence == occurrence;
+                });
+                platform::TimerRef timer;
+                if (snooze != m_snoozed.end()) {
+                    entry.insert(kDate, QVariant::fromValue(snooze->target));
+                    timer = reminder->registerTimerForAlarmDate(snooze->target, self, weakEntry(entry));
+                } else {
+                    timer = reminder->registerTimerForDate(occurrence, self, weakEntry(entry));
+                }
+                if (timer) {
+                    timed = true;
+                    addTimer(*timer);
+                    continue;
+                }
+            }
+            if (isTodayOrYesterday(fire))
+                fileInactive(entry, done);
+        }
+    }
+}
+
+void DyAlarmWindowController::addTimer(platform::Timer& timer)
+{
+    const Entry entry = entryOfTimer(timer);
+    const auto reminder = entryReminder(entry);
+    if (!reminder) {
+        update();
+        return;
+    }
+    CalendarDate alarm = entryDate(entry);
+    if (!alarm.isValid())
+        alarm = reminder->fireDate();
+    if (!alarm.isValid()) {
+        m_activeTimers.push_back(entry);
+        showWindow();
+        return;
+    }
+    if (alarm >= CalendarDate::now()) {
+        m_waitingTimers.push_back(entry);
+        update();
+        return;
+    }
+    // Overdue: its timer fires within a second.
+    if (!reminder->isDoneForOccurrence(entryOccurrence(entry).isValid() ? entryOccurrence(entry) : CalendarDate())
+        && reminder->statusType() == Reminder::NoStatus && reminder->actionType() == Reminder::Display) {
+        showWindow();
+        m_activeTimers.push_back(entry);
+        update();
+    } else {
+        m_inactiveTimers.push_back(entry);
+        update();
+    }
+}
+
+void DyAlarmWindowController::timerFired(platform::Timer& timer)
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(kEventReminderNotification, entryOfTimer(timer));
+}
+
+// ---- Raising
+
+bool DyAlarmWindowController::isOwnCalendar(const std::shared_ptr<Event>& event) const
+{
+    const DyCalendarRef calendar = m_environment.calendarForEvent ? m_environment.calendarForEvent(event) : nullptr;
+    return calendar && calendar->url().isLocalFile();
+}
+
+// Performs the reminder's action; true when it replaced showing the window.
+bool DyAlarmWindowController::performAction(const Entry& entry)
+{
+    const auto event = entryEvent(entry);
+    const auto reminder = entryReminder(entry);
+    const QString argument = reminder->actionString();
+    switch (reminder->actionType()) {
+    case Reminder::Sound: {
+        // The name comes from a calendar file: one safe path component only.
+        const QString name = platform::PathText::isSafePathComponent(argument) ? argument : QString();
+        const bool played = m_environment.playSound
+                            && ((!name.isEmpty() && m_environment.playSound(name)) || m_environment.playSound(QStringLiteral("Ping")));
+        if (!played)
+            return false;
+        dismissReminder(reminder, event, entryOccurrence(entry));
+        return true;
+    }
+    case Reminder::Email: {
+        if (argument.isEmpty())
+            return true; // stays among the fired alarms, unshown
+        if (!isOwnCalendar(event))
+            return false;
+        const QVariantMap info{{QStringLiteral("Title"), text("Reminder")},
+                               {QStringLiteral("SendInBackground"), true},
+                               {QStringLiteral("SendAttachments"), !platform::UserDefaults::standard().boolForKey(QStringLiteral("NeverSendAttachments"))},
+                               {QStringLiteral("Recipients"), QStringList{argument}}};
+        QString error = text("E-mail can't be sent: no mail program is set up.");
+        if (m_environment.sendMail && m_environment.sendMail(event, info, &error)) {
+            dismissReminder(reminder, event, entryOccurrence(entry));
+            return true;
+        }
+        platform::Alert::beginSheetModalForWindow(
+            {platform::Alert::Style::Informational, text("Error while sending mail"), error, {text("Ok")}}, nullptr);
+        return false;
+    }
+    case Reminder::URL: {
+        const QUrl url = platform::URLText::urlWithString(argument);
+        if (argument.isEmpty() || !url.isValid() || url.scheme().isEmpty() || !isOwnCalendar(event) || startsAProgram(url)
+            || !m_environment.openURL || !m_environment.openURL(url))
+            return false;
+        dismissReminder(reminder, event, entryOccurrence(entry));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DyAlarmWindowController::eventReminder(const platform::Notification& notification)
+{
+    const Entry entry = notification.objectDictionary();
+    const auto event = entryEvent(entry);
+    const auto reminder = entryReminder(entry);
+    if (!event || !reminder)
+        return;
+    reminder->releaseTimer();
+    removeTimerForReminder(reminder.get(), m_waitingTimers);
+    removeTimerForReminder(reminder.get(), m_activeTimers);
+    m_activeTimers.push_back(entry);
+    update();
+    if (performAction(entry))
+        update();
+    else
+        show();
+}
+
+void DyAlarmWindowController::show()
+{
+    showWithDisplayType(DisplayCurrent);
+    playMovie();
+    if (m_window)
+        m_window->orderFront();
+}
+
+// ---- Dismissing and snoozing
+
+void DyAlarmWindowController::closeWhenFiredListEmpty()
+{
+    if (m_displayType == DisplayCurrent && m_currentTimers.empty() && m_window)
+        m_window->performClose();
+}
+
+void DyAlarmWindowController::dismissReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Event>& event,
+                                             const CalendarDate& occurrence)
+{
+    if (!reminder || !event)
+        return;
+    const std::shared_ptr<Reminder> done = reminder->copy();
+    if (ringsPerOccurrence(*event, *reminder) && occurrence.isValid()) {
+        // This occurrence and the earlier ones are dealt with; later ones ring.
+        if (!done->acknowledged().isValid() || done->acknowledged() < occurrence)
+            done->setAcknowledged(occurrence);
+    } else {
+        done->setStatusType(Reminder::Clean);
+    }
+    std::erase_if(m_snoozed, [&](const Snooze& s) { return s.reminder.lock() == reminder || s.reminder.expired(); });
+    reminder->releaseTimer();
+    removeReminderEverywhere(reminder.get());
+    update();
+    const CalendarDate next = m_schedule.nextLaunch();
+    if (next.isValid() && next < CalendarDate::now())
+        m_schedule.writeScheduleWithDate(CalendarDate(), event.get(), true);
+    if (m_environment.documentsForEvent)
+        for (const DyCalendarDocumentRef& document : m_environment.documentsForEvent(event))
+            if (auto* editing = dynamic_cast<DyAlarmDocument*>(document.get())) {
+                editing->updateReminder(reminder, done, event, nullptr);
+                editing->updateTimers();
+            }
+    closeWhenFiredListEmpty();
+}
+
+void DyAlarmWindowController::snoozeReminder(const std::shared_ptr<Reminder>& reminder, int minutes, const std::shared_ptr<Event>& event,
+                                            const CalendarDate& occurrence)
+{
+    if (!reminder || !event)
+        return;
+    const CalendarDate target = CalendarDate::now().dateByAddingYears(0, 0, 0, 0, minutes, 0);
+    // The entry's sender registers the item again below.
+    QVariant sender;
+    for (const EntryList* list : {&m_activeTimers, &m_waitingTimers, &m_inactiveTimers})
+        for (const Entry& entry : *list)
+            if (entryReminder(entry) == reminder && !sender.isValid())
+                sender = entry.value(kSender);
+    reminder->releaseTimer();
+    removeReminderEverywhere(reminder.get());
+    update();
+    if (ringsPerOccurrence(*event, *reminder) && occurrence.isValid()) {
+        // The other occurrences keep their alarm times.
+        std::erase_if(m_snoozed, [&](const Snooze& s) { return s.reminder.lock() == reminder || s.reminder.expired(); });
+        m_snoozed.push_back({reminder, occurrence, target});
+        QVariantMap info{{kEvent, platform::toVariant(event)}};
+        if (sender.isValid())
+            info.insert(kSender, sender);
+        updateTimerWithUserInfo(info);
+        update();
+    } else {
+        const std::shared_ptr<Reminder> later = reminder->copy();
+        const float offset = float(event->startTime().timeIntervalSinceDate(target) / 60.0);
+        later->setUnitType(Reminder::Minutes);
+        later->setValue(QString::number(offset, 'g', 7));
+        if (m_environment.documentsForEvent)
+            for (const DyCalendarDocumentRef& document : m_environment.documentsForEvent(event))
+                if (auto* editing = dynamic_cast<DyAlarmDocument*>(document.get()))
+                    editing->updateReminder(reminder, later, event, nullptr);
+    }
+    closeWhenFiredListEmpty();
+}
+
+void DyAlarmWindowController::removeTimerForEvent(const std::shared_ptr<Event>& event)
+{
+    removeTimerForEvent(event.get(), m_activeTimers);
+    removeTimerForEvent(event.get(), m_inactiveTimers);
+    removeTimerForEvent(event.get(), m_waitingTimers);
+}
+
+void DyAlarmWindowController::updateAndRemoveTimerForEvent(const platform::ObjectRef& event)
+{
+    removeTimerForEvent(std::dynamic_pointer_cast<Event>(event));
+    update();
+}
+
+void DyAlarmWindowController::removeAllActiveTimers()
+{
+    for (EntryList* list : {&m_waitingTimers, &m_activeTimers, &m_inactiveTimers}) {
+        for (const Entry& entry : *list)
+            if (const auto reminder = entryReminder(entry))
+                reminder->releaseTimer();
+        list->clear();
+    }
+    update();
+    m_schedule.removeGarbage();
+}
+
+// ---- The window's list
+
+void DyAlarmWindowController::setDisplayType(int type)
+{
+    m_displayType = type;
+    if (m_window)
+        m_window->selectDisplayType(type);
+}
+
+void DyAlarmWindowController::showWindow()
+{
+    if (!m_window) {
+        m_window = std::make_shared<DyAlarmWindow>(*this, m_environment.moviePath);
+        m_window->selectDisplayType(m_displayType);
+    }
+    m_window->makeKeyAndOrderFront();
+    update();
+}
+
+void DyAlarmWindowController::showWithDisplayType(int type)
+{
+    showWindow();
+    setDisplayType(type);
+    update();
+}
+
+bool DyAlarmWindowController::isWindowVisible() const { return m_window && m_window->isVisible(); }
+
+void DyAlarmWindowController::displayTypeAction(int type)
+{
+    setDisplayType(type);
+    update();
+    if ((type == DisplayCurrent || type == DisplayAll) && !m_activeTimers.empty())
+        playMovie();
+    else
+        stopMovie();
+}
+
+void DyAlarmWindowController::update()
+{
+    EntryList shown;
+    if (m_displayType == DisplayCurrent || m_displayType == DisplayAll)
+        shown.insert(shown.end(), m_activeTimers.begin(), m_activeTimers.end());
+    if (m_displayType == DisplayWaiting || m_displayType == DisplayAll)
+        shown.insert(shown.end(), m_waitingTimers.begin(), m_waitingTimers.end());
+    if (m_displayType == DisplayInactive || m_displayType == DisplayAll)
+        shown.insert(shown.end(), m_inactiveTimers.begin(), m_inactiveTimers.end());
+    // Earliest alarm first.
+    std::stable_sort(shown.begin(), shown.end(), [](const Entry& a, const Entry& b) { return entryDate(a) < entryDate(b); });
+    m_currentTimers = std::move(shown);
+    if (m_displayType == DisplayCurrent && m_activeTimers.empty())
+        stopMovie();
+    if (m_window)
+        m_window->reloadData();
+}
+
+void DyAlarmWindowController::playMovie()
+{
+    if (m_window)
+        m_window->playMovie();
+}
+
+void DyAlarmWindowController::stopMovie()
+{
+    if (m_window)
+        m_window->stopMovie();
+}
+
+// ---- Rows
+
+const DyAlarmWindowController::Entry* DyAlarmWindowController::objectAtIndex(int row) const
+{
+    return row >= 0 && row < numberOfEvents() ? &m_currentTimers[size_t(row)] : nullptr;
+}
+
+std::shared_ptr<Event> DyAlarmWindowController::eventAtIndex(int row) const
+{
+    const Entry* entry = objectAtIndex(row);
+    return entry ? entryEvent(*entry) : nullptr;
+}
+
+bool DyAlarmWindowController::canDismissAtIndex(int row) const
+{
+    const Entry* entry = objectAtIndex(row);
+    const auto reminder = entry ? entryReminder(*entry) : nullptr;
+    if (!reminder)
+        return false;
+    const CalendarDate occurrence = entryOccurrence(*entry);
+    return occurrence.isValid() ? !reminder->isDoneForOccurrence(occurrence) : reminder->statusType() == Reminder::NoStatus;
+}
+
+DyAlarmWindowController::TimeColor DyAlarmWindowController::timeColorAtIndex(int row) const
+{
+    const Entry* entry = objectAtIndex(row);
+    const auto reminder = entry ? entryReminder(*entry) : nullptr;
+    if (!reminder)
+        return TimeColor::Other;
+    if (isInList(*entry, m_waitingTimers) && reminder->timer())
+        return TimeColor::Waiting;
+    if (isInList(*entry, m_activeTimers))
+        return TimeColor::Fired;
+    return TimeColor::Other;
+}
+
+QString DyAlarmWindowController::timeTextAtIndex(int row) const
+{
+    const Entry* entry = objectAtIndex(row);
+    const auto reminder = entry ? entryReminder(*entry) : nullptr;
+    if (!reminder)
+        return QString();
+    QVariantMap dictionary = *entry;
+    // A repeated item's entry speaks of its occurrence.
+    if (const CalendarDate occurrence = entryOccurrence(*entry); occurrence.isValid())
+        dictionary.insert(QStringLiteral("start"), QVariant::fromValue(occurrence));
+    const QString description = reminder->statusDescriptionWithDictionary(dictionary);
+    if (description.isEmpty() && isInList(*entry, m_activeTimers))
+        return text("Reminder") + QLatin1Char('\n');
+    return description;
+}
+
+void DyAlarmWindowController::dismissAtIndex(int row)
+{
+    if (!canDismissAtIndex(row))
+        return;
+    const Entry entry = *objectAtIndex(row);
+    dismissReminder(entryReminder(entry), entryEvent(entry), entryOccurrence(entry));
+}
+
+void DyAlarmWindowController::dismiss(const std::vector<int>& rows)
+{
+    std::vector<Entry> selection;
+    for (const int row : rows)
+        if (const Entry* entry = objectAtIndex(row))
+            selection.push_back(*entry);
+    for (const Entry& entry : selection)
+        dismissReminder(entryReminder(entry), entryEvent(entry), entryOccurrence(entry));
+}
+
+void DyAlarmWindowController::snooze(const std::vector<int>& rows, int minutes)
+{
+    std::vector<Entry> selection;
+    for (const int row : rows)
+        if (const Entry* entry = objectAtIndex(row))
+            selection.push_back(*entry);
+    for (const Entry& entry : selection)
+        snoozeReminder(entryReminder(entry), minutes, entryEvent(entry), entryOccurrence(entry));
+}

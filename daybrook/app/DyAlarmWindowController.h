@@ -1,0 +1,194 @@
+#pragma once
+
+#include "daybrook/app/DyAlarmSchedule.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/DyCalendar.h"
+#include "daybrook/model/DyCalendarDocument.h"
+#include "daybrookLogic/ReminderTimerDelegate.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Responder.h"
+
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class DyAlarmWindow;
+class Event;
+class Reminder;
+
+namespace platform {
+class Timer;
+}
+
+// What the alarm controller asks of a document that shows an item:
+// replacing one of the item's reminders (an undoable edit, "Update
+// Reminder", that registers the item's timers again) and registering the
+// timers of all its items. The calendar document is one.
+class DyAlarmDocument {
+public:
+    virtual ~DyAlarmDocument() = default;
+    virtual void updateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
+                                const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) = 0;
+    virtual void updateTimers() = 0;
+};
+
+// The alarm scheduler and the controller of the alarm window: one shared
+// object. It keeps one timer per pending reminder whose alarm falls on today
+// or yesterday, and files every such reminder as waiting (timer scheduled),
+// fired (raised, not yet dismissed) or inactive (done, expired, or past and
+// not shown). A fired reminder shows the alarm window, opens its URL, plays
+// its sound or sends its e-mail; dismissing marks it done and snoozing moves
+// it later, through the documents' editing operations. Every registration
+// offers its alarms to the agent's schedule (DyAlarmSchedule).
+//
+// An alarm entry is the dictionary {"event", "reminder", "date" (the alarm
+// time), "sender", "status" (inactive entries: "done" or "expired")}, and
+// for an occurrence of a repeated item "occurrence" (its start): a repeated
+// item's reminder rings for each occurrence by its own start, one occurrence
+// at a time; dismissing records the occurrence as acknowledged, and
+// snoozing one occurrence holds its new time in this controller only (until
+// the program ends) so the other occurrences keep their alarm times.
+//
+// Items of subscriptions alarm by the window only: e-mail and URL reminders
+// act only for the user's own calendars (local files). A URL reminder never
+// starts a program. Main thread.
+class DyAlarmWindowController : public platform::Responder, public ReminderTimerDelegate, public DyAlarmControllerSupport {
+public:
+    enum DisplayType { DisplayCurrent = 0, DisplayWaiting = 1, DisplayInactive = 2, DisplayAll = 10 };
+    using Entry = QVariantMap;
+    using EntryList = std::vector<Entry>;
+
+    static inline const QString kEventReminderNotification = QStringLiteral("EventReminder");
+
+    struct Environment {
+        DyAlarmSchedule::Environment schedule;
+        // The documents that show the item (none: no document is edited).
+        std::function<std::vector<DyCalendarDocumentRef>(const std::shared_ptr<Event>&)> documentsForEvent;
+        // The item's calendar (none: not the user's own calendar).
+        std::function<DyCalendarRef(const std::shared_ptr<Event>&)> calendarForEvent;
+        // Plays the named sound once; false when no such sound exists.
+        std::function<bool(const QString& name)> playSound;
+        // Sends the item by e-mail ({"Title", "SendInBackground",
+        // "SendAttachments", "Recipients"}); false and the reason in *error.
+        std::function<bool(const std::shared_ptr<Event>& event, const QVariantMap& info, QString* error)> sendMail;
+        // Opens the URL with the user's default application.
+        std::function<bool(const QUrl& url)> openURL;
+        // The alarm movie; empty: none.
+        QString moviePath;
+    };
+    static Environment programEnvironment();
+
+    // The program's controller, made on first use.
+    static std::shared_ptr<DyAlarmWindowController> sharedAlarmController();
+    // A controller that observes "EventReminder" from now on.
+    static std::shared_ptr<DyAlarmWindowController> create(Environment environment);
+
+    explicit DyAlarmWindowController(Environment environment);
+    ~DyAlarmWindowController() override;
+    QString className() const override { return QStringLiteral("DyAlarmWindowController"); }
+
+    // ---- Scheduling
+    // {"event" (required: an assertion without it), "sender"}: the item's
+    // entries go, its reminders are registered again.
+    void updateTimerWithUserInfo(const QVariantMap& userInfo) override;
+    void addTimerWithUserInfo(const QVariantMap& userInfo);
+    void addTimer(platform::Timer& timer);
+    void timerFired(platform::Timer& timer) override;
+    void eventReminder(const platform::Notification& notification);
+    // Marks the reminder done (for a repeated item: the occurrence
+    // acknowledged) in every document that shows the item.
+    void dismissReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Event>& event,
+                         const platform::CalendarDate& occurrence = platform::CalendarDate());
+    void snoozeReminder(const std::shared_ptr<Reminder>& reminder, int minutes, const std::shared_ptr<Event>& event,
+                        const platform::CalendarDate& occurrence = platform::CalendarDate());
+    void removeTimerForEvent(const std::shared_ptr<Event>& event);
+    void updateAndRemoveTimerForEvent(const platform::ObjectRef& event) override;
+    void removeAllActiveTimers() override;
+    static void removeTimerForEvent(const Event* event, EntryList& list);
+    static void removeTimerForReminder(const Reminder* reminder, EntryList& list);
+
+    const EntryList& waitingTimers() const { return m_waitingTimers; }
+    const EntryList& activeTimers() const { return m_activeTimers; }
+    const EntryList& inactiveTimers() const { return m_inactiveTimers; }
+    DyAlarmSchedule& schedule() { return m_schedule; }
+
+    // Entry fields.
+    static std::shared_ptr<Event> entryEvent(const Entry& entry);
+    static std::shared_ptr<Reminder> entryReminder(const Entry& entry);
+    static platform::CalendarDate entryDate(const Entry& entry);
+    static platform::CalendarDate entryOccurrence(const Entry& entry);
+    // The entry a reminder's timer carries.
+    static Entry entryOfTimer(const platform::Timer& timer);
+
+    // The start of each occurrence of the item whose alarm for the reminder
+    // may fall on today or yesterday, earliest first: the item's own start
+    // for an item without a rule or a reminder at a fixed time.
+    std::vector<platform::CalendarDate> occurrencesForAlarms(const Event& event, const Reminder& reminder,
+                                                            const QVariant& sender) const;
+    // The alarm time of the first occurrence still pending from now on;
+    // nothing when there is none within a year.
+    platform::CalendarDate nextPendingAlarm(const Event& event, const Reminder& reminder, const QVariant& sender) const;
+
+    // ---- The window
+    void showWindow();
+    void showWithDisplayType(int type);
+    // Rebuilds the shown list from the lists the display type names.
+    void update() override;
+    int displayType() const { return m_displayType; }
+    void setDisplayType(int type);
+    void displayTypeAction(int type);
+    const EntryList& currentTimers() const { return m_currentTimers; }
+    void playMovie();
+    void stopMovie();
+    bool isWindowVisible() const;
+    DyAlarmWindow* window() const { return m_window.get(); }
+
+    // The rows of the shown list.
+    int numberOfEvents() const { return int(m_currentTimers.size()); }
+    std::shared_ptr<Event> eventAtIndex(int row) const;
+    const Entry* objectAtIndex(int row) const;
+    // The alarm-time text of a row (the "time" column).
+    QString timeTextAtIndex(int row) const;
+    enum class TimeColor { Waiting, Fired, Other };
+    TimeColor timeColorAtIndex(int row) const;
+    // Dismiss and snooze act only on a pending reminder.
+    bool canDismissAtIndex(int row) const;
+    // A click in the "dismiss" column.
+    void dismissAtIndex(int row);
+    // Every selected row's reminder.
+    void dismiss(const std::vector<int>& rows);
+    void snooze(const std::vector<int>& rows, int minutes);
+
+    static std::shared_ptr<DyAlarmWindowController> sharedInstanceForTests(std::shared_ptr<DyAlarmWindowController> controller);
+
+private:
+    void observeReminders();
+    void show();
+    bool isOwnCalendar(const std::shared_ptr<Event>& event) const;
+    bool performAction(const Entry& entry);
+    bool isInList(const Entry& entry, const EntryList& list) const;
+    void closeWhenFiredListEmpty();
+    void removeReminderEverywhere(const Reminder* reminder);
+    void fileInactive(const Entry& base, bool done);
+
+    Environment m_environment;
+    DyAlarmSchedule m_schedule;
+    EntryList m_waitingTimers;
+    EntryList m_activeTimers;
+    EntryList m_inactiveTimers;
+    EntryList m_currentTimers;
+    int m_displayType = DisplayCurrent;
+    std::shared_ptr<DyAlarmWindow> m_window;
+    // Snoozed occurrences of repeated items: the reminder's new alarm time
+    // for that occurrence.
+    struct Snooze {
+        std::weak_ptr<Reminder> reminder;
+        platform::CalendarDate occurrence;
+        platform::CalendarDate target;
+    };
+    std::vector<Snooze> m_snoozed;
+};

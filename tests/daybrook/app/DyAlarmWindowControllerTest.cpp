@@ -1,0 +1,364 @@
+// The alarm scheduler at a fixed clock: registration, firing, the actions,
+// dismissing, snoozing and emptying, and the repeated items' occurrences.
+#include "AlarmFixture.h"
+
+#include "support/Alerts.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+using SchedulerTest = AlarmFixture;
+
+std::vector<CalendarDate> dates(const Controller::EntryList& list)
+{
+    std::vector<CalendarDate> result;
+    for (const auto& entry : list)
+        result.push_back(Controller::entryDate(entry));
+    return result;
+}
+
+TEST_F(SchedulerTest, ThreePendingRemindersGetThreeTimersAndFireInTurn)
+{
+    const auto meeting = item(at(10, 10), {{0, {}}, {30, {}}, {60, {}}});
+    registerItem(meeting);
+    EXPECT_EQ(dates(controller->waitingTimers()), (std::vector{at(10, 10), at(10, 9, 30), at(10, 9)}));
+    for (const auto& reminder : meeting->reminders())
+        EXPECT_TRUE(reminder->timer());
+    EXPECT_EQ(nextLaunch(), utc(10, 9));
+    EXPECT_FALSE(controller->isWindowVisible());
+
+    // 9:00: the first fires and shows the window with it.
+    advance(3600);
+    EXPECT_EQ(dates(controller->activeTimers()), std::vector{at(10, 9)});
+    EXPECT_EQ(controller->waitingTimers().size(), 2u);
+    EXPECT_TRUE(controller->isWindowVisible());
+    EXPECT_EQ(controller->displayType(), Controller::DisplayCurrent);
+    EXPECT_EQ(controller->numberOfEvents(), 1);
+    EXPECT_TRUE(controller->window()->isMovieShown());
+    advance(1800);
+    EXPECT_EQ(controller->activeTimers().size(), 2u);
+    EXPECT_EQ(controller->waitingTimers().size(), 1u);
+}
+
+TEST_F(SchedulerTest, AnAlarmOfLastNightFiresASecondAfterRegistration)
+{
+    // Starts at 0:05 today, 15 minutes before: 23:50 yesterday.
+    const auto early = item(at(10, 0, 5), {{15, {}}});
+    registerItem(early);
+    EXPECT_EQ(dates(controller->activeTimers()), std::vector{at(9, 23, 50)});
+    EXPECT_TRUE(controller->isWindowVisible());
+    EXPECT_EQ(advance(0.5), 0);
+    EXPECT_EQ(advance(0.5), 1);
+    EXPECT_EQ(dates(controller->activeTimers()), std::vector{at(9, 23, 50)});
+    EXPECT_EQ(controller->currentTimers().size(), 1u);
+    EXPECT_EQ(controller->timeColorAtIndex(0), Controller::TimeColor::Fired);
+}
+
+TEST_F(SchedulerTest, DismissingOneOfTwoFiredAlarmsRegistersTheDocumentAgainAndTheOtherRingsAgain)
+{
+    const auto first = item(at(10, 7, 30), {{0, {}}});
+    const auto second = item(at(10, 7, 45), {{0, {}}});
+    registerItem(first);
+    registerItem(second);
+    EXPECT_EQ(advance(1), 2);
+    ASSERT_EQ(controller->activeTimers().size(), 2u);
+
+    controller->dismissReminder(first->reminders()[0], first);
+    EXPECT_EQ(document->reminderUpdates, 1);
+    EXPECT_EQ(document->timerUpdates, 1);
+    EXPECT_EQ(first->reminders()[0]->statusType(), Reminder::Clean);
+    EXPECT_EQ(second->reminders()[0]->statusType(), Reminder::NoStatus);
+    // The done one is an inactive "done" entry; the other is fired again
+    // and rings a second later.
+    ASSERT_EQ(controller->inactiveTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryEvent(controller->inactiveTimers()[0]), first);
+    EXPECT_EQ(controller->inactiveTimers()[0].value("status").toString(), "done");
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryEvent(controller->activeTimers()[0]), second);
+    EXPECT_TRUE(second->reminders()[0]->timer());
+    advance(1);
+    EXPECT_EQ(controller->activeTimers().size(), 1u);
+    EXPECT_FALSE(second->reminders()[0]->timer());
+}
+
+TEST_F(SchedulerTest, ADoneReminderOfTodayIsInactiveAndOneOfThreeDaysAgoIsNothing)
+{
+    const auto done = item(at(10, 9), {{0, {}}});
+    done->reminders()[0]->setStatusType(Reminder::Clean);
+    const auto old = item(at(7, 9), {{0, {}}});
+    registerItem(done);
+    registerItem(old);
+    ASSERT_EQ(controller->inactiveTimers().size(), 1u);
+    EXPECT_EQ(controller->inactiveTimers()[0].value("status").toString(), "done");
+    EXPECT_FALSE(done->reminders()[0]->timer());
+    EXPECT_TRUE(controller->waitingTimers().empty());
+    EXPECT_TRUE(controller->activeTimers().empty());
+    EXPECT_EQ(advance(86400), 0);
+}
+
+// Sounds by name: an installed one plays, another name plays "Ping"; either
+// way the reminder is done and nothing is shown. With no sound at all the
+// window shows the alarm.
+TEST_F(SchedulerTest, SoundRemindersPlayTheirSoundOrPingAndShowOnlyWithoutAnySound)
+{
+    struct Case {
+        const char* action;
+        std::set<QString> installed;
+        std::vector<QString> played;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"sound:Glass", {"Glass", "Ping"}, {"Glass"}, false},
+        {"sound:Submarine", {"Glass", "Ping"}, {"Submarine", "Ping"}, false},
+        {"sound:../../bin/bell", {"Ping"}, {"Ping"}, false},
+        {"sound", {"Ping"}, {"Ping"}, false},
+        {"sound:Glass", {}, {"Glass", "Ping"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        installedSounds = c.installed;
+        played.clear();
+        controller->removeAllActiveTimers();
+        if (controller->window())
+            controller->window()->close();
+        const auto chime = item(at(10, 8, 10), {{0, QString::fromLatin1(c.action)}});
+        registerItem(chime);
+        advance(600);
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(controller->isWindowVisible(), c.shown);
+        EXPECT_EQ(chime->reminders()[0]->statusType(), c.shown ? Reminder::NoStatus : Reminder::Clean);
+        clock.set(at(10, 8).toUTC());
+    }
+}
+
+TEST_F(SchedulerTest, EMailWithoutAddressStaysFiredUnshownAndAFailedMailShowsTheAlertAndTheAlarm)
+{
+    const auto nobody = item(at(10, 8, 10), {{0, QStringLiteral("email")}});
+    registerItem(nobody);
+    advance(600);
+    EXPECT_TRUE(mails.empty());
+    EXPECT_EQ(controller->activeTimers().size(), 1u);
+    EXPECT_FALSE(controller->isWindowVisible());
+
+    mailError = QStringLiteral("The mail program %s is not set up.");
+    const auto failing = item(at(10, 8, 20), {{0, QStringLiteral("email:anna@example.org")}});
+    registerItem(failing);
+    advance(600);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].value("Recipients").toStringList(), QStringList{"anna@example.org"});
+    EXPECT_EQ(mails[0].value("Title").toString(), "Reminder");
+    EXPECT_TRUE(mails[0].value("SendInBackground").toBool());
+    EXPECT_TRUE(mails[0].value("SendAttachments").toBool());
+    const auto alerts = openAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->text(), "Error while sending mail");
+    EXPECT_EQ(alerts[0]->informativeText(), "The mail program %s is not set up.");
+    EXPECT_TRUE(controller->isWindowVisible());
+    closeAlerts();
+
+    // A subscription's item only shows its alarm.
+    mailError.clear();
+    controller->window()->close();
+    const auto subscribedItem = item(at(10, 8, 30), {{0, QStringLiteral("email:anna@example.org")}});
+    subscribed.insert(subscribedItem.get());
+    registerItem(subscribedItem);
+    advance(600);
+    EXPECT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(controller->isWindowVisible());
+}
+
+TEST_F(SchedulerTest, URLRemindersOpenOnlyALinkWithASchemeOfTheUsersOwnCalendarsAndNeverAProgram)
+{
+    QTemporaryDir programs;
+    const QString program = programs.filePath("tool");
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Case {
+        QString action;
+        bool subscription;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"url:http://example.org/agenda", false, true},
+        {"url:example.org/agenda", false, false},
+        {"url", false, false},
+        {"url:" + QUrl::fromLocalFile(program).toString(), false, false},
+        {"url:file:///usr/share/applications/x.desktop", false, false},
+        {"url:http://example.org/agenda", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        opened.clear();
+        if (controller->window())
+            controller->window()->close();
+        const auto link = item(at(10, 8, 10), {{0, c.action}});
+        if (c.subscription)
+            subscribed.insert(link.get());
+        registerItem(link);
+        advance(600);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(controller->isWindowVisible(), !c.opens);
+        EXPECT_EQ(link->reminders()[0]->statusType(), c.opens ? Reminder::Clean : Reminder::NoStatus);
+        controller->removeAllActiveTimers();
+        clock.set(at(10, 8).toUTC());
+    }
+}
+
+// Snoozing by 10 minutes an alarm of an item at 9:30: at 9:05:00 it fires
+// 15 minutes before the start, at 9:05:30 14.5 minutes before (which rings
+// at 9:16, whole minutes before the start, as every minute offset does).
+TEST_F(SchedulerTest, SnoozingSetsTheMinutesBeforeTheStartForTheNewTime)
+{
+    struct Case {
+        int second;
+        const char* value;
+        double ringsAfter;
+    };
+    for (const Case& c : {Case{0, "15", 600}, Case{30, "14.5", 630}}) {
+        SCOPED_TRACE(c.value);
+        clock.set(at(10, 9, 5, c.second).toUTC());
+        const auto call = item(at(10, 9, 30), {{25, {}}});
+        registerItem(call);
+        const auto reminder = call->reminders()[0];
+        controller->snoozeReminder(reminder, 10, call);
+        ASSERT_EQ(call->reminders().size(), 1u);
+        EXPECT_NE(call->reminders()[0], reminder);
+        EXPECT_EQ(call->reminders()[0]->unit(), "minutes");
+        EXPECT_EQ(call->reminders()[0]->value(), c.value);
+        EXPECT_EQ(call->reminders()[0]->statusType(), Reminder::NoStatus);
+        advance(c.ringsAfter - 1);
+        EXPECT_TRUE(controller->activeTimers().empty());
+        advance(1);
+        EXPECT_EQ(controller->activeTimers().size(), 1u);
+        controller->removeAllActiveTimers();
+    }
+}
+
+TEST_F(SchedulerTest, DismissingTheLastFiredAlarmClosesTheWindowOnlyWhileTheFiredListIsShown)
+{
+    const auto first = item(at(10, 7, 30), {{0, {}}});
+    registerItem(first);
+    advance(1);
+    ASSERT_TRUE(controller->isWindowVisible());
+    controller->displayTypeAction(Controller::DisplayAll);
+    controller->dismissAtIndex(0);
+    EXPECT_TRUE(controller->isWindowVisible());
+
+    const auto second = item(at(10, 7, 45), {{0, {}}});
+    registerItem(second);
+    controller->displayTypeAction(Controller::DisplayCurrent);
+    advance(1);
+    ASSERT_EQ(controller->numberOfEvents(), 1);
+    controller->dismiss({0});
+    EXPECT_FALSE(controller->isWindowVisible());
+    EXPECT_FALSE(controller->window()->isMovieShown());
+}
+
+TEST_F(SchedulerTest, EmptyingStopsEveryTimerOfEveryDocumentInEveryList)
+{
+    auto other = std::make_shared<AlarmTestDocument>();
+    other->controller = controller;
+    const auto fired = item(at(10, 7, 50), {{0, {}}});
+    const auto waiting = item(at(10, 12), {{0, {}}});
+    const auto done = item(at(10, 9), {{0, {}}});
+    done->reminders()[0]->setStatusType(Reminder::Clean);
+    const auto elsewhere = item(at(10, 14), {{0, {}}});
+    other->events.push_back(elsewhere);
+    registerItem(fired);
+    registerItem(waiting);
+    registerItem(done);
+    controller->updateTimerWithUserInfo({{"event", platform::toVariant(std::shared_ptr<Event>(elsewhere))},
+                                         {"sender", platform::toVariant(std::static_pointer_cast<platform::Object>(other))}});
+    advance(1);
+    EXPECT_EQ(controller->activeTimers().size(), 1u);
+    EXPECT_EQ(controller->waitingTimers().size(), 2u);
+    EXPECT_EQ(controller->inactiveTimers().size(), 1u);
+
+    controller->removeAllActiveTimers();
+    EXPECT_TRUE(controller->activeTimers().empty());
+    EXPECT_TRUE(controller->waitingTimers().empty());
+    EXPECT_TRUE(controller->inactiveTimers().empty());
+    for (const auto& event : {fired, waiting, done, elsewhere})
+        EXPECT_FALSE(event->reminders()[0]->timer());
+    advance(86400);
+    EXPECT_TRUE(controller->activeTimers().empty());
+}
+
+TEST_F(SchedulerTest, RegisteringWithoutAnItemIsAnAssertion)
+{
+    platform::LogCapture log;
+    EXPECT_THROW(controller->updateTimerWithUserInfo({{"sender", 1}}), platform::Exception);
+    EXPECT_TRUE(log.contains("no event to register alarm timer"));
+}
+
+// A daily 9:00 item with an alarm 15 minutes before rings for each day: the
+// missed alarm of yesterday first; dismissed, today's waits for 8:45; each
+// dismissal records its occurrence, and the agent is given the next one.
+TEST_F(SchedulerTest, ARepeatedItemRingsForEveryOccurrenceOneAtATime)
+{
+    const auto daily = item(at(1, 9), {{15, {}}}, QStringLiteral("standup"));
+    auto rule = std::make_shared<Recurrence>();
+    rule->setFrequenceType(Recurrence::Daily);
+    daily->setRecurrence(rule);
+    registerItem(daily);
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryDate(controller->activeTimers()[0]), at(9, 8, 45));
+    EXPECT_EQ(Controller::entryOccurrence(controller->activeTimers()[0]), at(9, 9));
+    EXPECT_TRUE(controller->waitingTimers().empty());
+    EXPECT_EQ(nextLaunch(), utc(10, 8, 45));
+
+    controller->dismissAtIndex(0);
+    const auto reminder = daily->reminders()[0];
+    EXPECT_EQ(reminder->acknowledged(), at(9, 9));
+    EXPECT_EQ(reminder->statusType(), Reminder::NoStatus);
+    ASSERT_EQ(controller->waitingTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryDate(controller->waitingTimers()[0]), at(10, 8, 45));
+    ASSERT_EQ(controller->inactiveTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryDate(controller->inactiveTimers()[0]), at(9, 8, 45));
+
+    advance(45 * 60);
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    controller->dismissAtIndex(0);
+    EXPECT_EQ(daily->reminders()[0]->acknowledged(), at(10, 9));
+    EXPECT_EQ(nextLaunch(), utc(11, 8, 45));
+    EXPECT_TRUE(controller->waitingTimers().empty());
+
+    // The next day rings again.
+    clock.set(at(11, 7).toUTC());
+    registerItem(daily);
+    ASSERT_EQ(controller->waitingTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryDate(controller->waitingTimers()[0]), at(11, 8, 45));
+}
+
+// Snoozing one occurrence moves only that occurrence's alarm.
+TEST_F(SchedulerTest, SnoozingAnOccurrenceKeepsTheOtherOccurrencesAlarmTimes)
+{
+    const auto daily = item(at(1, 9), {{15, {}}});
+    auto rule = std::make_shared<Recurrence>();
+    rule->setFrequenceType(Recurrence::Daily);
+    daily->setRecurrence(rule);
+    clock.set(at(10, 8, 30).toUTC());
+    registerItem(daily);
+    controller->dismissAtIndex(0); // yesterday's
+    advance(15 * 60);
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    controller->snooze({0}, 10);
+    EXPECT_EQ(daily->reminders()[0]->value(), "15");
+    ASSERT_EQ(controller->waitingTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryDate(controller->waitingTimers()[0]), at(10, 8, 55));
+    advance(599);
+    EXPECT_TRUE(controller->activeTimers().empty());
+    advance(1);
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    controller->dismissAtIndex(0);
+    EXPECT_EQ(nextLaunch(), utc(11, 8, 45));
+}
+
+} // namespace
