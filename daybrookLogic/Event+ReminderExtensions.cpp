@@ -5,7 +5,7 @@
 
 void Event::resetReminders()
 {
-    for (const auto& reminder : m_reminders) {
+    for (const auto& reminder : reminders()) {
         reminder->setStatusType(Reminder::NoStatus);
         reminder->setAcknowledged(platform::CalendarDate());
     }
@@ -13,6 +13,7 @@ void Event::resetReminders()
 
 bool Event::hasUncleanReminders() const
 {
-    return std::any_of(m_reminders.begin(), m_reminders.end(),
+    const ReminderList& list = reminders();
+    return std::any_of(list.begin(), list.end(),
                        [](const auto& reminder) { return reminder->statusType() != Reminder::Clean; });
 }
