@@ -52,17 +52,44 @@ QFont TextLayout::defaultFont()
     return font;
 }
 
-TextLayout::TextLayout(const AttributedString& text, double width, LineBreakMode mode)
+namespace {
+
+std::vector<std::pair<QString, TextAttributes>> runsOf(const AttributedString& text)
 {
     std::vector<std::pair<QString, TextAttributes>> runs;
     for (const auto& run : text.runs())
         runs.emplace_back(text.string().mid(run.range.location, run.range.length), run.attributes);
-    layout(runs, width, mode);
+    return runs;
+}
+
+} // namespace
+
+TextLayout::TextLayout(const AttributedString& text, double width, LineBreakMode mode)
+{
+    layout(runsOf(text), width, mode);
 }
 
 TextLayout::TextLayout(const QString& text, const TextAttributes& attributes, double width, LineBreakMode mode)
 {
     layout({{text, attributes}}, width, mode);
+}
+
+TextLayout::TextLayout(const AttributedString& text, const Container& container) : m_container(container)
+{
+    const double padding = container.lineFragmentPadding;
+    layout(runsOf(text), std::max(0.0, container.size.width - 2 * padding), LineBreakMode::WordWrap);
+    // The first lines whose bottom lies inside the container's height.
+    m_fittingLines = 0;
+    double widest = 0;
+    double bottom = 0;
+    for (const Line& line : m_lines) {
+        if (line.top + line.height > container.size.height)
+            break;
+        ++m_fittingLines;
+        widest = std::max(widest, line.width);
+        bottom = line.top + line.height;
+    }
+    m_usedRect = m_fittingLines ? Rect(0, 0, widest + 2 * padding, bottom) : Rect();
 }
 
 void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode)
@@ -72,6 +99,8 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         RunStyle style;
         style.font = attributes.font ? QtFont::toQFont(*attributes.font) : defaultFont();
         style.color = attributes.foregroundColor ? Color::fromRGBColor(*attributes.foregroundColor) : Color::blackColor();
+        if (attributes.backgroundColor)
+            style.background = Color::fromRGBColor(*attributes.backgroundColor);
         style.underline = attributes.underlineStyle && (*attributes.underlineStyle & 0xff) != UnderlineStyleNone;
         if (style.underline)
             style.font.setUnderline(true);
@@ -80,9 +109,17 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     if (!runs.empty() && runs.front().second.paragraphStyle)
         m_alignment = runs.front().second.paragraphStyle->alignment;
 
+    // Without a container every line counts.
+    const auto finish = [this] {
+        m_fittingLines = m_lines.size();
+        m_usedRect = Rect(Point(), m_size);
+    };
+
     // One run on one line (the usual label): measured once.
-    if (runs.size() == 1 && layoutSingleLine(runs.front().first, width, mode))
+    if (runs.size() == 1 && layoutSingleLine(runs.front().first, width, mode)) {
+        finish();
         return;
+    }
 
     // Pieces: words with their trailing spaces (single characters when
     // breaking by character), each ending the line when a hard break follows.
@@ -109,12 +146,13 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     const bool wrap = (mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharWrap) && width < Unlimited;
     Line line;
     auto append = [&](const QString& text, size_t run, double w) {
-        if (!line.fragments.empty() && line.fragments.back().font == m_styles[run].font
-            && line.fragments.back().color == m_styles[run].color) {
+        const RunStyle& style = m_styles[run];
+        if (!line.fragments.empty() && line.fragments.back().font == style.font && line.fragments.back().color == style.color
+            && line.fragments.back().background == style.background) {
             line.fragments.back().text += text;
             line.fragments.back().width += w;
         } else {
-            line.fragments.push_back({text, line.width, w, m_styles[run].font, m_styles[run].color, m_styles[run].underline});
+            line.fragments.push_back({text, line.width, w, style.font, style.color, style.underline, 0, style.background});
         }
         line.width += w;
     };
@@ -147,7 +185,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             finishLine(line, m_lines, m_styles[piece.run]);
     }
     if (!line.fragments.empty())
-        finishLine(line, m_lines, m_styles.empty() ? RunStyle{defaultFont(), Color::blackColor(), false} : m_styles[lastRun]);
+        finishLine(line, m_lines, m_styles.empty() ? RunStyle{defaultFont(), Color::blackColor(), false, std::nullopt} : m_styles[lastRun]);
 
     if (mode == LineBreakMode::TruncateTail && width < Unlimited) {
         for (Line& l : m_lines) {
@@ -178,6 +216,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         widest = std::max(widest, l.width);
     }
     m_size = {widest, top};
+    finish();
 }
 
 bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMode mode)
@@ -189,7 +228,7 @@ bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMo
     if (w > width && mode != LineBreakMode::Clip)
         return false;
     Line line;
-    line.fragments.push_back({text, 0, w, style.font, style.color, style.underline});
+    line.fragments.push_back({text, 0, w, style.font, style.color, style.underline, 0, style.background});
     line.width = w;
     finishLine(line, m_lines, style);
     m_size = {m_lines.front().width, m_lines.front().height};
@@ -226,7 +265,23 @@ void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle
 
 void TextLayout::draw(const Rect& box, double maxHeight) const
 {
-    if (m_lines.empty())
+    size_t count = 0;
+    while (count < m_lines.size() && m_lines[count].top < maxHeight)
+        ++count;
+    drawLines(box, count);
+}
+
+void TextLayout::drawInContainer(const Point& origin) const
+{
+    const Container container = m_container.value_or(Container{m_size, 0});
+    const double padding = container.lineFragmentPadding;
+    drawLines(Rect(origin.x + padding, origin.y, std::max(0.0, container.size.width - 2 * padding), container.size.height),
+              m_fittingLines);
+}
+
+void TextLayout::drawLines(const Rect& box, size_t lineCount) const
+{
+    if (lineCount == 0)
         return;
     GraphicsContext& context = GraphicsContext::current();
     const QTransform textToUser = context.isFlipped() ? QTransform(1, 0, 0, 1, box.x(), box.y())
@@ -236,14 +291,23 @@ void TextLayout::draw(const Rect& box, double maxHeight) const
     context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
         p.setTransform(textToUser * p.transform());
         const int dpi = p.device()->logicalDpiY();
-        for (const Line& line : m_lines) {
-            if (line.top >= maxHeight)
-                break;
-            double dx = 0;
+        const auto indent = [&](const Line& line) {
             if (m_alignment == TextAlignment::Right)
-                dx = boxWidth - line.width;
-            else if (m_alignment == TextAlignment::Center)
-                dx = (boxWidth - line.width) / 2;
+                return boxWidth - line.width;
+            if (m_alignment == TextAlignment::Center)
+                return (boxWidth - line.width) / 2;
+            return 0.0;
+        };
+        // The backgrounds of the runs first, then the text over them.
+        for (size_t i = 0; i < lineCount; ++i) {
+            const Line& line = m_lines[i];
+            for (const Fragment& f : line.fragments)
+                if (f.background)
+                    p.fillRect(QRectF(indent(line) + f.x, line.top, f.width, line.height), f.background->toQt());
+        }
+        for (size_t i = 0; i < lineCount; ++i) {
+            const Line& line = m_lines[i];
+            const double dx = indent(line);
             const double baseline = line.top + line.ascent;
             for (const Fragment& f : line.fragments) {
                 QFont font = f.font;

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -14,9 +15,20 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateTail };
 
 // Lines of styled text laid out for a width, measured with the shared font
 // metrics. Text space: origin at the top left of the laid-out text, y down.
+//
+// A layout keeps no state outside itself (the measuring caches answer
+// values), so text may be laid out or drawn while another layout draws.
 class TextLayout {
 public:
     static constexpr double Unlimited = std::numeric_limits<double>::infinity();
+
+    // A rectangle text is laid out in: lines wrap to its width less the
+    // padding at either end, and only lines that lie whole inside its height
+    // count. The text starts the padding in from the container's left edge.
+    struct Container {
+        Size size;
+        double lineFragmentPadding = 0;
+    };
 
     struct Fragment {
         QString text;
@@ -26,6 +38,7 @@ public:
         Color color;
         bool underline = false;
         double ascent = 0;  // the font's
+        std::optional<Color> background;
     };
     struct Line {
         std::vector<Fragment> fragments;
@@ -38,16 +51,33 @@ public:
     // width: the room for each line (Unlimited: lines end only at line breaks).
     TextLayout(const AttributedString& text, double width, LineBreakMode mode = LineBreakMode::WordWrap);
     TextLayout(const QString& text, const TextAttributes& attributes, double width, LineBreakMode mode = LineBreakMode::WordWrap);
+    // Laid out in the container (word wrap).
+    TextLayout(const AttributedString& text, const Container& container);
 
     const std::vector<Line>& lines() const { return m_lines; }
     // The width of the widest line and the height of all lines.
     Size usedSize() const { return m_size; }
 
+    // In a container: the number of first lines that lie whole inside its
+    // height (all lines without a container), and whether that is all of
+    // them. An empty text has no lines and fits; a text none of whose
+    // lines fits has lines and does not.
+    size_t fittingLineCount() const { return m_fittingLines; }
+    bool fitsWhole() const { return m_fittingLines == m_lines.size(); }
+    // The area the fitting lines use in the container: from its top left,
+    // as wide as the widest of them with the padding at both ends and as
+    // high as they are together; the zero rect when no line fits.
+    Rect usedRect() const { return m_usedRect; }
+
     // Draws the lines whose top lies above maxHeight with the current graphics
     // context, the text space's origin at the top left of box (in the
     // current coordinates; the text is upright either way) and aligned in
-    // the box's width. maxHeight: the part of the text to draw.
+    // the box's width. maxHeight: the part of the text to draw. Runs with a
+    // background colour get it painted behind their text.
     void draw(const Rect& box, double maxHeight = Unlimited) const;
+    // Draws exactly the fitting lines in a container placed at origin (its
+    // top left in flipped coordinates, its bottom left otherwise).
+    void drawInContainer(const Point& origin) const;
 
     // The attributes daybrook draws text with when a run has none.
     static QFont defaultFont();
@@ -62,9 +92,12 @@ private:
         QFont font;
         Color color;
         bool underline = false;
+        std::optional<Color> background;
     };
 
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);
+    // Draws the first lineCount lines in box (see draw).
+    void drawLines(const Rect& box, size_t lineCount) const;
     // Lays out text of the one run as one line when it has no line break and fits; false otherwise.
     bool layoutSingleLine(const QString& text, double width, LineBreakMode mode);
     void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const;
@@ -73,6 +106,9 @@ private:
     std::vector<Line> m_lines;
     Size m_size;
     TextAlignment m_alignment = TextAlignment::Natural;
+    std::optional<Container> m_container;
+    size_t m_fittingLines = 0;
+    Rect m_usedRect;
 };
 
 } // namespace platform
