@@ -1,6 +1,7 @@
 #include "daybrook/views/AppointmentItem.h"
 
 #include "DyFoundation/TimeUtilities.h"
+#include "daybrook/model/EventDisplayDateExtensions.h"
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 #include "platform/core/ClassRegistry.h"
 
@@ -31,9 +32,12 @@ QString AppointmentItem::actionStringForAttachment(const platform::Object& eleme
     const QString day = TimeUtilities::shortDateString(start);
     const QString from = start.descriptionWithCalendarFormat(timeFormat);
     // An appointment without end time is invited to by its start alone.
+    using EventDisplayDateExtensions::formatText;
+    using EventDisplayDateExtensions::localizedText;
     const QString subject = end.isValid()
-        ? QStringLiteral("Our appointment on %1 at %2-%3").arg(day, from, end.descriptionWithCalendarFormat(timeFormat))
-        : QStringLiteral("Our appointment on %1 at %2").arg(day, from);
+        ? formatText(localizedText(QStringLiteral("Our appointment on %@ at %@-%@")),
+                     {day, from, end.descriptionWithCalendarFormat(timeFormat)})
+        : formatText(localizedText(QStringLiteral("Our appointment on %@ at %@")), {day, from});
     // The subject is a value in the link's query: every character that is
     // not plain is escaped, so the text cannot end or extend the query.
     return QStringLiteral("%1?subject=%2").arg(link, QString::fromLatin1(QUrl::toPercentEncoding(subject)));
