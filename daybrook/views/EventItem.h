@@ -318,6 +318,11 @@ public:
     // Paints the tip rectangle (background, image or view, outline) in the view.
     void drawTipRectInView(platform::View* view, bool bordered);
 
+    // ---- Drawing rectangles (EventItem+EventItemDrawing)
+    // x kept, y rounded up, the height rounded down; width and height
+    // raised to the minimum (so never below zero).
+    static Rect alignedDrawRect(const Rect& rect, const Size& minSize = Size());
+
 protected:
     // A new, empty item of this class (copy() fills it).
     virtual std::shared_ptr<EventItem> newInstance() const;

@@ -78,12 +78,14 @@ TextLayout::TextLayout(const AttributedString& text, const Container& container)
 {
     const double padding = container.lineFragmentPadding;
     layout(runsOf(text), std::max(0.0, container.size.width - 2 * padding), LineBreakMode::WordWrap);
-    // The first lines whose bottom lies inside the container's height.
+    // The first lines whose bottom lies inside the container's height (a
+    // line that is higher only by the rounding of its sums fits).
+    constexpr double tolerance = 1e-6;
     m_fittingLines = 0;
     double widest = 0;
     double bottom = 0;
     for (const Line& line : m_lines) {
-        if (line.top + line.height > container.size.height)
+        if (line.top + line.height > container.size.height + tolerance)
             break;
         ++m_fittingLines;
         widest = std::max(widest, line.width);
