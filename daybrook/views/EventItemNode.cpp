@@ -1,0 +1,542 @@
+#include "daybrook/views/EventItemNode.h"
+
+#include "daybrook/views/EventItem.h"
+#include "daybrookLogic/Event.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/Log.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+using NodeRef = EventItemNode::NodeRef;
+using platform::Rect;
+
+// Bounds the searches start from: no item ends at or before 0, none starts
+// at or after 2^31.
+constexpr double kNoEnd = 0.0;
+constexpr double kNoStart = 2147483648.0;
+
+Rect frameOf(const EventItemNode& node)
+{
+    return node.eventItem() ? node.eventItem()->frame() : Rect();
+}
+double startOf(const EventItemNode& node)
+{
+    return frameOf(node).minY();
+}
+double endOf(const EventItemNode& node)
+{
+    return frameOf(node).maxY();
+}
+
+// Whether the node's parent has an item that ends at or after the end.
+bool parentEndsAtOrAfter(const EventItemNode& node, double end)
+{
+    const NodeRef parent = node.parentNode();
+    return parent && parent->eventItem() && endOf(*parent) >= end;
+}
+
+void setFrameColumn(EventItem* item, double x, double width)
+{
+    const Rect frame = item->frame();
+    item->setFrame(Rect(x, frame.y(), width, frame.height()));
+}
+
+} // namespace
+
+NodeRef EventItemNode::nodeWithItem(EventItem* item)
+{
+    return std::make_shared<EventItemNode>(item);
+}
+
+QString EventItemNode::description() const
+{
+    QString summary;
+    if (m_item && m_item->event() && m_item->event()->summary())
+        summary = m_item->event()->summary()->string();
+    QStringList children;
+    for (const NodeRef& child : m_children.value_or(NodeList()))
+        children << child->Object::description();
+    return QStringLiteral("%1 %2 (%3)").arg(Object::description(), summary, children.join(QStringLiteral(", ")));
+}
+
+NodeRef EventItemNode::copy()
+{
+    const NodeRef node = nodeWithItem(m_item);
+    node->m_parent = m_parent;
+    node->m_top = m_top;
+    node->m_bottom = m_bottom;
+    node->setChildNodes(m_children);
+    return node;
+}
+
+// ---- Links
+
+void EventItemNode::setChildNodes(const std::optional<NodeList>& nodes)
+{
+    m_children = nodes;
+    for (const NodeRef& node : m_children.value_or(NodeList()))
+        node->m_parent = self();
+}
+
+void EventItemNode::setParentNode(const NodeRef& parent)
+{
+    DY_ASSERT(parent.get() != this, QStringLiteral("can't set self as parent"));
+    m_parent = parent;
+}
+
+void EventItemNode::setTopNode(const NodeRef& node)
+{
+    DY_ASSERT(node.get() != this, QStringLiteral("can't set self as top node"));
+    if (node == m_top.lock())
+        return;
+    m_top = node;
+    if (node)
+        node->setBottomNode(self());
+}
+
+void EventItemNode::setBottomNode(const NodeRef& node)
+{
+    DY_ASSERT(node.get() != this, QStringLiteral("can't set self as bottom node"));
+    m_bottom = node;
+}
+
+NodeRef EventItemNode::parentItemNode()
+{
+    const NodeRef parent = parentNode();
+    return parent ? parent : self();
+}
+
+NodeRef EventItemNode::rootNode()
+{
+    unsigned level = 0;
+    NodeRef root;
+    for (NodeRef node = parentNode(); node; node = node->parentNode()) {
+        root = node;
+        ++level;
+    }
+    m_level = level;
+    return root;
+}
+
+unsigned EventItemNode::level()
+{
+    rootNode();
+    return m_level;
+}
+
+// ---- Children
+
+void EventItemNode::addChild(const NodeRef& node)
+{
+    DY_ASSERT(node.get() != this, QStringLiteral("can't add node to itself"));
+    if (!m_children)
+        m_children.emplace();
+    if (std::find(m_children->begin(), m_children->end(), node) == m_children->end())
+        m_children->push_back(node);
+    node->setParentNode(self());
+}
+
+void EventItemNode::insertNode(const NodeRef& node, size_t index)
+{
+    DY_ASSERT(node.get() != this, QStringLiteral("can't add node to itself"));
+    if (!m_children)
+        m_children.emplace();
+    m_children->insert(m_children->begin() + std::min(index, m_children->size()), node);
+    node->setParentNode(self());
+}
+
+void EventItemNode::addChildNodes(const NodeList& nodes)
+{
+    if (!m_children)
+        m_children.emplace();
+    for (const NodeRef& node : nodes) {
+        m_children->push_back(node);
+        node->setParentNode(self());
+    }
+}
+
+void EventItemNode::removeChild(const NodeRef& node)
+{
+    DY_ASSERT(m_children.has_value(), QStringLiteral("no childNodes to remove node"));
+    const auto it = std::find(m_children->begin(), m_children->end(), node);
+    if (it == m_children->end())
+        return;
+    node->m_parent.reset();
+    m_children->erase(it);
+}
+
+void EventItemNode::moveChildsTo(const NodeRef& node)
+{
+    if (!m_children)
+        return;
+    const NodeList children = std::move(*m_children);
+    m_children->clear();
+    node->addChildNodes(children);
+}
+
+std::optional<size_t> EventItemNode::indexForNode(const NodeRef& node) const
+{
+    if (!m_children)
+        return std::nullopt;
+    const double start = startOf(*node);
+    for (size_t i = 0; i < m_children->size(); ++i) {
+        const NodeRef& child = (*m_children)[i];
+        if (child != node && startOf(*child) > start)
+            return i;
+    }
+    return std::nullopt;
+}
+
+NodeRef EventItemNode::searchNode(const EventItem* item) const
+{
+    for (const NodeRef& child : m_children.value_or(NodeList())) {
+        if (child->m_item == item)
+            return child;
+        if (NodeRef found = child->searchNode(item))
+            return found;
+    }
+    return nullptr;
+}
+
+bool EventItemNode::holdsInSubtree(const EventItemNode* node) const
+{
+    for (const EventItemNode* n = node; n; n = n->m_parent.lock().get())
+        if (n == this)
+            return true;
+    return false;
+}
+
+// ---- Searches
+
+NodeRef EventItemNode::topNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
+{
+    if (!list)
+        return nullptr;
+    const double start = startOf(*node);
+    const double end = endOf(*node);
+    NodeRef best;
+    double bestEnd = kNoEnd;
+    for (const NodeRef& candidate : *list) {
+        if (candidate == node)
+            continue;
+        const double candidateEnd = endOf(*candidate);
+        if (candidateEnd > bestEnd && candidateEnd <= start) {
+            best = candidate;
+            bestEnd = candidateEnd;
+        }
+    }
+    if (!deep)
+        return best;
+    for (const NodeRef& candidate : *list) {
+        if (!candidate->hasChildNodes())
+            continue;
+        const NodeRef deeper = topNode(node, candidate->m_children, true);
+        if (!deeper || parentEndsAtOrAfter(*deeper, end))
+            continue;
+        if (best && endOf(*best) >= endOf(*deeper))
+            continue;
+        best = deeper;
+    }
+    return best;
+}
+
+NodeRef EventItemNode::bottomNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
+{
+    if (!list)
+        return nullptr;
+    const double end = endOf(*node);
+    NodeRef best;
+    double bestStart = kNoStart;
+    for (const NodeRef& candidate : *list) {
+        if (candidate == node)
+            continue;
+        const double candidateStart = startOf(*candidate);
+        if (candidateStart < bestStart && candidateStart >= end) {
+            best = candidate;
+            bestStart = candidateStart;
+        }
+    }
+    if (!deep)
+        return best;
+    for (const NodeRef& candidate : *list) {
+        if (!candidate->hasChildNodes())
+            continue;
+        const NodeRef deeper = bottomNode(node, candidate->m_children, true);
+        if (!deeper || parentEndsAtOrAfter(*deeper, end))
+            continue;
+        // A deeper node replaces the best one only when it ends as late or later.
+        if (best && endOf(*deeper) < endOf(*best))
+            continue;
+        best = deeper;
+    }
+    return best;
+}
+
+NodeRef EventItemNode::middleNode(const NodeRef& node)
+{
+    const NodeRef parent = node->parentNode();
+    if (!parent || !parent->m_children)
+        return nullptr;
+    const double end = endOf(*node);
+    NodeRef best;
+    double bound = kNoStart;
+    for (const NodeRef& sibling : *parent->m_children) {
+        if (sibling == node)
+            continue;
+        const double siblingEnd = endOf(*sibling);
+        if (siblingEnd >= end && siblingEnd < bound) {
+            best = sibling;
+            bound = siblingEnd;
+        }
+    }
+    return best;
+}
+
+NodeRef EventItemNode::leftNode()
+{
+    return neighbour(Side::Left);
+}
+
+NodeRef EventItemNode::rightNode()
+{
+    return neighbour(Side::Right);
+}
+
+NodeRef EventItemNode::overlappingIn(const NodeList& list, Side side)
+{
+    const Rect frame = frameOf(*this);
+    const auto visit = [&](const NodeRef& node) -> NodeRef {
+        if (node.get() == this)
+            return nullptr;
+        if (frameOf(*node).intersects(frame))
+            return node;
+        return node->hasChildNodes() ? overlappingIn(*node->m_children, side) : nullptr;
+    };
+    if (side == Side::Left) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (NodeRef found = visit(*it))
+                return found;
+    } else {
+        for (const NodeRef& node : list)
+            if (NodeRef found = visit(node))
+                return found;
+    }
+    return nullptr;
+}
+
+// Level by level upwards from this node's branch: the nodes beside the
+// branch on one side, nearest first, each searched through its subtree
+// when it does not overlap itself.
+NodeRef EventItemNode::neighbour(Side side)
+{
+    NodeRef branch = self();
+    for (NodeRef parent = branch->parentNode(); parent && parent->parentNode(); parent = branch->parentNode()) {
+        branch = parent;
+        const NodeRef level = branch->parentNode();
+        if (level.get() == this) {
+            const QString text = side == Side::Left ? QStringLiteral("leftNode parent == self") : QStringLiteral("rightNode parent == self");
+            platform::log(text);
+            return nullptr;
+        }
+        const NodeList& siblings = *level->m_children;
+        const size_t index = size_t(std::find(siblings.begin(), siblings.end(), branch) - siblings.begin());
+        const NodeList beside = side == Side::Left ? NodeList(siblings.begin(), siblings.begin() + index)
+                                                   : NodeList(siblings.begin() + std::min(index + 1, siblings.size()), siblings.end());
+        if (NodeRef found = overlappingIn(beside, side))
+            return found;
+    }
+    return nullptr;
+}
+
+// ---- Geometry and restructuring
+
+platform::Rect EventItemNode::childRect(bool deep) const
+{
+    Rect rect;
+    for (const NodeRef& child : m_children.value_or(NodeList())) {
+        const Rect frame = frameOf(*child);
+        rect = rect.width() == 0 ? frame : rect.united(frame);
+        if (deep && child->hasChildNodes()) {
+            const Rect below = child->childRect(true);
+            if (below.width() != 0)
+                rect = rect.united(below);
+        }
+    }
+    return rect;
+}
+
+void EventItemNode::formatChildsForRect(const Rect& viewRect, bool deep)
+{
+    if (!m_children)
+        return;
+    const NodeList& children = *m_children;
+    const size_t count = children.size();
+    double width = viewRect.width() / double(std::max<size_t>(count, 1));
+    for (size_t i = 0; i < count; ++i)
+        setFrameColumn(children[i]->m_item, viewRect.x() + double(i) * width, width);
+
+    if (count > 0) {
+        NodeRef left, right;
+        for (const NodeRef& child : children) {
+            if (!left)
+                left = child->leftNode();
+            if (!right)
+                right = child->rightNode();
+            if (left && right)
+                break;
+        }
+        const double from = left ? frameOf(*left).maxX() : viewRect.minX();
+        const double to = right ? frameOf(*right).minX() : viewRect.maxX();
+        // Neighbours found by time alone can stand the wrong way round (the
+        // left one reaching past the right one): then the even split stays,
+        // as no column may have a width of zero or less.
+        if ((left || right) && to > from) {
+            width = (to - from) / double(count);
+            for (size_t i = 0; i < count; ++i)
+                setFrameColumn(children[i]->m_item, from + double(i) * width, width);
+        }
+    }
+    if (deep)
+        for (const NodeRef& child : children)
+            if (child->hasChildNodes())
+                child->formatChildsForRect(viewRect, true);
+}
+
+void EventItemNode::moveNode(const NodeRef& node, const NodeRef& target, const Rect& viewRect)
+{
+    const NodeRef oldParent = node->parentItemNode();
+    DY_ASSERT(node.get() != this, QStringLiteral("can't set self as parent"));
+    // Under itself or its own subtree the node would leave the tree as a cycle.
+    if (node->holdsInSubtree(target.get()))
+        return;
+    if (target->m_children && std::find(target->m_children->begin(), target->m_children->end(), node) != target->m_children->end())
+        return;
+    const std::optional<size_t> index = target->indexForNode(node);
+    oldParent->removeChild(node);
+    if (index)
+        target->insertNode(node, *index);
+    else
+        target->addChild(node);
+    oldParent->formatChildsForRect(viewRect, false);
+    target->formatChildsForRect(viewRect, true);
+    oldParent->formatChildsForRect(viewRect, false);
+    const NodeRef root = node->rootNode();
+    node->setTopNode(root ? root->topNode(node) : nullptr);
+    node->setBottomNode(root ? root->bottomNode(node) : nullptr);
+}
+
+NodeRef EventItemNode::insertNode(const NodeRef& node, const Rect& viewRect)
+{
+    NodeRef target = topNode(node);
+    if (!target) {
+        target = self();
+        // A node that starts after the new one ends goes under it, with its
+        // subtree (the new node is not in the tree yet).
+        if (const NodeRef below = bottomNode(node))
+            moveNode(below, node, viewRect);
+    }
+    target->addChild(node);
+    target->formatChildsForRect(viewRect, true);
+    const NodeRef root = node->rootNode();
+    node->setTopNode(root ? root->topNode(node) : nullptr);
+    node->setBottomNode(root ? root->bottomNode(node) : nullptr);
+    return node;
+}
+
+platform::Rect EventItemNode::checkIntersection(const NodeRef& node, const Rect& viewRect)
+{
+    const Rect frame = frameOf(*node);
+    const NodeRef firstParent = node->parentNode();
+    Rect changed = frame;
+    if (firstParent)
+        firstParent->formatChildsForRect(viewRect, false);
+
+    // Top: under the node that ends last before this one starts.
+    NodeRef top = node->topNode();
+    if (!top || !frameOf(*top).intersects(frame)) {
+        const NodeRef root = node->rootNode();
+        top = root ? root->topNode(node) : nullptr;
+    }
+    if (top) {
+        if (top == firstParent) {
+            firstParent->formatChildsForRect(viewRect, false);
+        } else {
+            const NodeRef parent = node->parentNode();
+            moveNode(node, top, viewRect);
+            changed = changed.united(frameOf(*node)).united(top->childRect());
+            if (parent && node->parentNode() != parent) {
+                parent->formatChildsForRect(viewRect, false);
+                changed = changed.united(parent->childRect());
+            }
+        }
+    }
+
+    // Middle: children that start after a sibling ends go to that sibling.
+    const NodeRef middle = middleNode(node);
+    if (middle && node->hasChildNodes() && middle != node && node->childRect().minY() >= endOf(*middle)) {
+        node->moveChildsTo(middle);
+        middle->formatChildsForRect(viewRect, false);
+        node->formatChildsForRect(viewRect, false);
+        middle->formatChildsForRect(viewRect, false);
+    }
+
+    // Bottom: the node that starts first after this one ends comes under it.
+    NodeRef bottom = node->bottomNode();
+    if (!bottom || !frameOf(*bottom).intersects(frame)) {
+        const NodeRef root = node->rootNode();
+        bottom = root ? root->bottomNode(node) : nullptr;
+    }
+    if (bottom) {
+        const NodeRef bottomParent = bottom->parentNode();
+        if (bottomParent && bottomParent != node && bottomParent->m_item
+            && (frame.maxY() > endOf(*bottomParent) || frame.maxY() <= startOf(*bottom))) {
+            moveNode(bottom, node, viewRect);
+            bottomParent->formatChildsForRect(viewRect, false);
+            changed = changed.united(frameOf(*bottom)).united(node->childRect()).united(bottom->childRect());
+        }
+    }
+
+    // Parent: a node that overlaps its parent moves up beside it.
+    const NodeRef parent = node->parentNode();
+    if (parent && parent->m_item && frameOf(*parent).intersects(frameOf(*node))) {
+        const NodeRef grandparent = parent->parentNode();
+        if (grandparent && grandparent != parent) {
+            moveNode(node, grandparent, viewRect);
+            changed = changed.united(frameOf(*node)).united(grandparent->childRect()).united(node->childRect());
+            if (node->parentNode() != parent) {
+                parent->formatChildsForRect(viewRect, false);
+                changed = changed.united(parent->childRect());
+            }
+        }
+    }
+
+    // Child: a child that overlaps this node moves to its own top node.
+    if (node->m_children) {
+        const Rect current = frameOf(*node);
+        const auto it = std::find_if(node->m_children->begin(), node->m_children->end(),
+                                     [&](const NodeRef& child) { return frameOf(*child).intersects(current); });
+        if (it != node->m_children->end()) {
+            const NodeRef child = *it;
+            NodeRef target = topNode(child);
+            if (!target)
+                target = firstParent;
+            if (target) {
+                moveNode(child, target, viewRect);
+                changed = changed.united(target->childRect(true));
+            }
+        }
+    }
+    return changed;
+}
+
+platform::Rect EventItemNode::buildTreeWithItems(const std::vector<EventItem*>&, EventItem* item, const Rect& viewRect)
+{
+    if (const NodeRef node = searchNode(item))
+        return checkIntersection(node, viewRect);
+    const NodeRef inserted = insertNode(nodeWithItem(item), viewRect);
+    DY_ASSERT(inserted, QStringLiteral("item not found to format tree"));
+    return item->frame();
+}
