@@ -42,9 +42,20 @@ std::shared_ptr<const FontMetrics>& installed()
     return metrics;
 }
 
+quint64& generationSlot()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+
 } // namespace
 
 FontMetrics::~FontMetrics() = default;
+
+quint64 FontMetrics::generation()
+{
+    return generationSlot();
+}
 
 const FontMetrics& FontMetrics::shared()
 {
@@ -53,6 +64,7 @@ const FontMetrics& FontMetrics::shared()
 
 std::shared_ptr<const FontMetrics> FontMetrics::setShared(std::shared_ptr<const FontMetrics> metrics)
 {
+    ++generationSlot();
     auto previous = installed();
     installed() = metrics ? std::move(metrics) : std::make_shared<QtFontMetrics>();
     return previous;

@@ -25,6 +25,9 @@ public:
     static const FontMetrics& shared();
     // Installs metrics (nullptr: Qt's again); answers those installed before.
     static std::shared_ptr<const FontMetrics> setShared(std::shared_ptr<const FontMetrics> metrics);
+    // A number that changes whenever metrics are installed, so that what was
+    // measured before can be told from what the metrics in use measure.
+    static quint64 generation();
 
     // The device daybrook measures and draws text for: 72 dots per inch, so a point is a pixel.
     static QPaintDevice* referenceDevice();
