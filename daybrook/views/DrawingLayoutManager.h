@@ -4,11 +4,21 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Geometry.h"
 
+#include <QHash>
+#include <memory>
+
+namespace platform {
+class TextLayout;
+}
+
 // Measures and draws the texts of items (summaries, times, notes) in a
 // container of a given size, the one text layout every item goes through.
-// Each call lays its text out on its own, so a call may be made while
-// another draws (a text attachment measuring its label, say); the text
-// passed in is never changed.
+// A text laid out for a container size is kept (a few thousand at most) and
+// reused while the font metrics stay the same, so measuring and then drawing
+// an item's text, and drawing it again in the next frame, lay it out once.
+// Calls share nothing but that store of finished layouts, so a call may be
+// made while another draws (a text attachment measuring its label, say);
+// the text passed in is never changed.
 class DrawingLayoutManager : public platform::Object {
 public:
     // The blank at either end of each line, as the platform's text
@@ -26,4 +36,21 @@ public:
     // the rect's origin; when none does (or the text is empty), "..." in the
     // user's display font, if that fits.
     void drawString(const platform::AttributedString& text, const platform::Rect& rect) const;
+
+private:
+    struct Key {
+        platform::AttributedString text;
+        platform::Size size;
+        quint64 metrics = 0;  // the font metrics' generation
+        bool operator==(const Key& other) const
+        {
+            return size == other.size && metrics == other.metrics && text == other.text;
+        }
+    };
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.text.string(), key.size.width, key.size.height); }
+
+    // The text laid out in a container of the size (kept for the next call).
+    std::shared_ptr<const platform::TextLayout> layout(const platform::AttributedString& text, const platform::Size& size) const;
+
+    mutable QHash<Key, std::shared_ptr<const platform::TextLayout>> m_layouts;
 };

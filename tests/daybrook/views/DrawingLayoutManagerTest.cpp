@@ -89,6 +89,57 @@ TEST_F(DrawingLayoutManagerTest, SummariesAreMeasuredInTheirContainer)
     }
 }
 
+// Kept layouts answer as a new layout would: after other metrics are
+// installed a text is measured with them.
+TEST_F(DrawingLayoutManagerTest, KeptLayoutsFollowTheInstalledMetrics)
+{
+    const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
+    EXPECT_EQ(manager.requiredSizeForString(text("Lunch"), Size(200, 100)).width, 30 + 10);
+    platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(1.0));
+    EXPECT_EQ(manager.requiredSizeForString(text("Lunch"), Size(200, 100)).width, 60 + 10);
+    platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(0.5));
+    EXPECT_EQ(manager.requiredSizeForString(text("Lunch"), Size(200, 100)).width, 30 + 10);
+    // Another container or other attributes are another layout.
+    EXPECT_NEAR(manager.requiredSizeForString(text("Lunch"), Size(25, 100)).height, 36, 1e-6) << "\"Lu\", \"nc\", \"h\"";
+    platform::TextAttributes big = m_attributes;
+    big.font = platform::QtFont::systemFontOfSize(24);
+    EXPECT_EQ(manager.requiredSizeForString(AttributedString(QStringLiteral("Lunch"), big), Size(200, 100)).width, 60 + 10);
+}
+
+// Metrics that measure and draw another text through the manager whenever
+// they measure a word of the text "outer", as an attachment cell measures
+// and draws its label inside the drawing of a summary.
+TEST_F(DrawingLayoutManagerTest, CallsMadeWhileAnotherLaysOutTextAreAnsweredAlike)
+{
+    struct NestingMetrics : platform::FixedFontMetrics {
+        using FixedFontMetrics::FixedFontMetrics;
+        AttributedString label;
+        mutable bool inside = false;
+        mutable std::vector<Size> nested;
+        double widthOfString(const QString& string, const QFont& font) const override
+        {
+            if (string.startsWith(QLatin1String("outer")) && !inside) {
+                inside = true;
+                nested.push_back(DrawingLayoutManager::sharedDrawingLayoutManager().requiredSizeForString(label, Size(40, 100)));
+                inside = false;
+            }
+            return FixedFontMetrics::widthOfString(string, font);
+        }
+    };
+    auto metrics = std::make_shared<NestingMetrics>(0.5);
+    metrics->label = text("label text");
+    platform::FontMetrics::setShared(metrics);
+    const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
+    const Size outer = manager.requiredSizeForString(text("outer words and more outer words"), Size(100, 100));
+    ASSERT_FALSE(metrics->nested.empty());
+    for (const Size& size : metrics->nested) {
+        EXPECT_EQ(size.width, 30 + 10) << "\"label \", \"text\"";
+        EXPECT_NEAR(size.height, 24, 1e-6);
+    }
+    platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(0.5));
+    EXPECT_EQ(manager.requiredSizeForString(text("outer words and more outer words"), Size(100, 100)), outer);
+}
+
 TEST_F(DrawingLayoutManagerTest, WhatDoesNotFitDrawsAnEllipsisOrNothing)
 {
     platform::TextAttributes display;

@@ -1,0 +1,207 @@
+// The overlap layout of a day of 200 heavily overlapping items, laid out item
+// by item, then one item dragged across the day in 300 steps (goal: a re-check
+// within 1 ms); and 2,000 typical item summaries measured and drawn (goal:
+// within one frame at 60 frames per second, 16 ms), again (the texts of the
+// frame before) and new (every text laid out first).
+
+#include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
+#include "daybrook/views/DrawingLayoutManager.h"
+#include "daybrook/views/EventItem.h"
+#include "daybrook/views/EventItemNode.h"
+#include "platform/core/Log.h"
+#include "platform/ui/GraphicsContext.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+const Rect kArea(40, 0, 160, 1440);  // a day column, one point per minute
+constexpr int kItems = 200;
+constexpr int kSteps = 300;
+
+// 200 items between 8:00 and 18:00, 30 minutes to 3 hours long: each
+// overlaps many others.
+std::vector<std::unique_ptr<EventItem>> busyDay()
+{
+    std::mt19937 random(200);
+    std::vector<std::unique_ptr<EventItem>> items;
+    for (int i = 0; i < kItems; ++i) {
+        const double start = 480 + 15 * std::uniform_int_distribution<int>(0, 36)(random);
+        const double length = 30 + 15 * std::uniform_int_distribution<int>(0, 10)(random);
+        items.push_back(std::make_unique<EventItem>(Rect(0, start, 0, length)));
+    }
+    return items;
+}
+
+std::shared_ptr<EventItemNode> layOut(const std::vector<std::unique_ptr<EventItem>>& items)
+{
+    auto root = std::make_shared<EventItemNode>();
+    for (const auto& item : items)
+        root->buildTreeWithItems({}, item.get(), kArea);
+    return root;
+}
+
+// Step s of the drag: from 0:00 down to 23:00 and back.
+double dragPosition(int step)
+{
+    const int leg = step % (2 * kSteps);
+    const int along = leg < kSteps ? leg : 2 * kSteps - leg;
+    return 1380.0 * along / kSteps;
+}
+
+void BM_LayOutBusyDay(benchmark::State& state)
+{
+    const auto items = busyDay();
+    for (auto _ : state) {
+        for (const auto& item : items)
+            item->setFrame(Rect(0, item->frame().y(), 0, item->frame().height()));
+        benchmark::DoNotOptimize(layOut(items));
+    }
+    state.counters["items"] = kItems;
+}
+
+// One iteration is one drag step: the item moved and checked again.
+void BM_DragAcrossBusyDay(benchmark::State& state)
+{
+    const auto items = busyDay();
+    const auto root = layOut(items);
+    EventItem* dragged = items[kItems / 2].get();
+    int step = 0;
+    for (auto _ : state) {
+        const Rect f = dragged->frame();
+        dragged->setFrame(Rect(f.x(), dragPosition(step++), f.width(), f.height()));
+        benchmark::DoNotOptimize(root->buildTreeWithItems({}, dragged, kArea));
+    }
+}
+
+// Typical summaries: a few words, some long enough to wrap in a 120-point column.
+std::vector<platform::AttributedString> summaries()
+{
+    const char* words[] = {"Team", "meeting", "with", "Anna", "review", "of", "the", "design", "lunch", "call",
+                           "the", "bank", "about", "budget", "planning", "for", "Q3", "dentist", "yoga", "trip"};
+    platform::TextAttributes attributes;
+    attributes.font = DyXMLUserDefaultAttributes::displayUserFont();
+    std::mt19937 random(2000);
+    std::vector<platform::AttributedString> texts;
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        const int count = std::uniform_int_distribution<int>(1, 7)(random);
+        for (int w = 0; w < count; ++w)
+            text += (w ? QStringLiteral(" ") : QString()) + QString::fromLatin1(words[std::uniform_int_distribution<int>(0, 19)(random)]);
+        texts.emplace_back(text, attributes);
+    }
+    return texts;
+}
+
+// Measures each summary in its column and draws it into a 1600 × 1000 picture.
+void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image)
+{
+    QPainter painter(&image);
+    platform::GraphicsContext context(painter);
+    context.setFlipped(true);
+    const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const double x = double(i % 20) * 80, y = double(i / 20) * 10;
+        const Size size = manager.requiredSizeForString(texts[i], Size(120, 48));
+        manager.drawString(texts[i], Rect(x, y, 120, std::max(size.height, 14.0)));
+    }
+}
+
+// A picture of 1600 × 1000 points at 72 dots per inch, as a window's back buffer.
+QImage picture()
+{
+    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    return image;
+}
+
+void BM_MeasureAndDrawSummaries(benchmark::State& state)
+{
+    const auto texts = summaries();
+    QImage image = picture();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        measureAndDraw(texts, image);
+    }
+    state.counters["summaries"] = double(texts.size());
+}
+
+// The first frame of new texts: every summary laid out, then drawn.
+void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
+{
+    const auto texts = summaries();
+    QImage image = picture();
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<platform::AttributedString> fresh;
+        const QString suffix = QStringLiteral(" #%1").arg(++frame);
+        for (const auto& text : texts)
+            fresh.emplace_back(text.string() + suffix, text.attributesAtIndex(0));
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        measureAndDraw(fresh, image);
+    }
+    state.counters["summaries"] = double(texts.size());
+}
+
+// The longest and the mean re-check of one sweep of the drag, in ms.
+void printDragSweep()
+{
+    const auto items = busyDay();
+    const auto root = layOut(items);
+    EventItem* dragged = items[kItems / 2].get();
+    double longest = 0, total = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        const Rect f = dragged->frame();
+        dragged->setFrame(Rect(f.x(), dragPosition(step), f.width(), f.height()));
+        QElapsedTimer timer;
+        timer.start();
+        root->buildTreeWithItems({}, dragged, kArea);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, ms);
+        total += ms;
+    }
+    std::printf("drag over %d items in %d steps: mean re-check %.3f ms, longest %.3f ms (goal: at most 1 ms)\n", kItems,
+                kSteps, total / kSteps, longest);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {});
+
+    std::vector<char*> args(argv, argv + argc);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strcmp(*it, "--smoke") == 0)
+            *it = minTime;
+    benchmark::RegisterBenchmark("BM_LayOutBusyDay", BM_LayOutBusyDay)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DragAcrossBusyDay", BM_DragAcrossBusyDay)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MeasureAndDrawNewSummaries", BM_MeasureAndDrawNewSummaries)->Unit(benchmark::kMillisecond);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    printDragSweep();
+    benchmark::Shutdown();
+    return 0;
+}
