@@ -39,6 +39,10 @@ struct FixedMetrics : ::testing::Test {
 
 TEST_F(FixedMetrics, MeasuresAndWrapsWithTheInstalledMetrics)
 {
+    const quint64 generation = FontMetrics::generation();
+    FontMetrics::setShared(std::make_shared<FixedFontMetrics>(0.5));
+    EXPECT_NE(FontMetrics::generation(), generation) << "installing metrics is told by a new generation";
+
     EXPECT_EQ(StringDrawing::sizeWithAttributes(QStringLiteral("Hello"), attributes), Size(25, 10));
     EXPECT_EQ(StringDrawing::sizeWithAttributes(QString(), attributes), Size(0, 0));
     EXPECT_EQ(StringDrawing::sizeWithAttributes(QStringLiteral("ab\ncdef"), attributes), Size(20, 20));
