@@ -20,6 +20,7 @@
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Menu.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -193,6 +194,11 @@ DyAlarmWindowController::DyAlarmWindowController(Environment environment)
     : m_environment(std::move(environment)), m_schedule(m_environment.schedule)
 {
     registerAction(QStringLiteral("showWindow:"), [this](platform::Object*) { showWindow(); });
+    registerAction(QStringLiteral("dismiss:"), [this](platform::Object*) { dismiss(m_selectedRows); });
+    registerAction(QStringLiteral("snooze:"), [this](platform::Object* sender) {
+        if (const auto* item = dynamic_cast<platform::MenuItem*>(sender))
+            snooze(m_selectedRows, item->tag());
+    });
     registerAction(QStringLiteral("displayTypeAction:"), [this](platform::Object*) {
         if (m_window)
             displayTypeAction(m_window->selectedDisplayType());
@@ -762,4 +768,31 @@ void DyAlarmWindowController::snooze(const std::vector<int>& rows, int minutes)
             selection.push_back(*entry);
     for (const Entry& entry : selection)
         snoozeReminder(entryReminder(entry), minutes, entryEvent(entry), entryOccurrence(entry));
+}
+
+void DyAlarmWindowController::setSelectedRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    m_selectedRows = std::move(rows);
+}
+
+const std::shared_ptr<platform::Menu>& DyAlarmWindowController::snoozeMenu()
+{
+    if (!m_snoozeMenu) {
+        m_snoozeMenu = std::make_shared<platform::Menu>(text("Snooze"));
+        const std::pair<const char*, int> choices[] = {{"5 minutes", 5}, {"10 minutes", 10}, {"15 minutes", 15},
+                                                       {"30 minutes", 30}, {"1 hour", 60}, {"1 day", 1440}};
+        for (const auto& [title, minutes] : choices)
+            m_snoozeMenu->addItemWithTitle(text(title), QStringLiteral("snooze:"), minutes)->setTarget(this);
+    }
+    return m_snoozeMenu;
+}
+
+QMenu* DyAlarmWindowController::snoozeClickAtIndex(int row, const platform::Point& point, platform::View* view)
+{
+    if (!canDismissAtIndex(row))
+        return nullptr;
+    setSelectedRows({row});
+    return platform::Menu::popUpContextMenu(snoozeMenu(), point, view);
 }

@@ -19,10 +19,14 @@
 class DyAlarmWindow;
 class Event;
 class Reminder;
+class QMenu;
 
 namespace platform {
+class Menu;
 class Timer;
-}
+class View;
+struct Point;
+} // namespace platform
 
 // What the alarm controller asks of a document that shows an item:
 // replacing one of the item's reminders (an undoable edit, "Update
@@ -162,6 +166,15 @@ public:
     // Every selected row's reminder.
     void dismiss(const std::vector<int>& rows);
     void snooze(const std::vector<int>& rows, int minutes);
+    // The selected rows, ascending (the list's selection).
+    const std::vector<int>& selectedRows() const { return m_selectedRows; }
+    void setSelectedRows(std::vector<int> rows);
+    // The snooze choices: items titled by their time, tagged with the
+    // minutes, sending "snooze:" to this controller for the selected rows.
+    const std::shared_ptr<platform::Menu>& snoozeMenu();
+    // A click on a row's snooze button: the row is selected and the snooze
+    // menu pops up at the point of the view (answers the shown menu).
+    QMenu* snoozeClickAtIndex(int row, const platform::Point& point, platform::View* view);
 
     static std::shared_ptr<DyAlarmWindowController> sharedInstanceForTests(std::shared_ptr<DyAlarmWindowController> controller);
 
@@ -191,4 +204,6 @@ private:
         platform::CalendarDate target;
     };
     std::vector<Snooze> m_snoozed;
+    std::vector<int> m_selectedRows;
+    std::shared_ptr<platform::Menu> m_snoozeMenu;
 };

@@ -4,6 +4,11 @@
 
 #include "support/Alerts.h"
 
+#include "platform/ui/Menu.h"
+
+#include <QAction>
+#include <QMenu>
+
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 
@@ -239,6 +244,32 @@ TEST_F(SchedulerTest, SnoozingSetsTheMinutesBeforeTheStartForTheNewTime)
         EXPECT_EQ(controller->activeTimers().size(), 1u);
         controller->removeAllActiveTimers();
     }
+}
+
+// The snooze button pops up the snooze menu; its choice snoozes the row.
+TEST_F(SchedulerTest, TheSnoozeMenuPopsUpAtTheRowAndItsChoiceSnoozesIt)
+{
+    const auto call = item(at(10, 7, 55), {{0, {}}});
+    registerItem(call);
+    advance(1);
+    ASSERT_EQ(controller->numberOfEvents(), 1);
+    QMenu* menu = controller->snoozeClickAtIndex(0, platform::Point(10, 10), &controller->window()->tableContainer());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(controller->selectedRows(), std::vector<int>{0});
+    const QList<QAction*> choices = menu->actions();
+    ASSERT_EQ(choices.size(), 6);
+    EXPECT_EQ(choices[1]->text(), "10 minutes");
+    choices[1]->trigger();
+    menu->close();
+    ASSERT_EQ(call->reminders().size(), 1u);
+    // 7:55 start, snoozed at 8:00:01 to 8:10:01: 15 minutes after the start.
+    EXPECT_EQ(call->reminders()[0]->value(), "-15.01667");
+    EXPECT_FALSE(controller->isWindowVisible());
+    EXPECT_EQ(controller->waitingTimers().size(), 1u);
+    // No snooze for a done reminder.
+    call->reminders()[0]->setStatusType(Reminder::Clean);
+    controller->showWithDisplayType(Controller::DisplayAll);
+    EXPECT_EQ(controller->snoozeClickAtIndex(0, platform::Point(10, 10), &controller->window()->tableContainer()), nullptr);
 }
 
 TEST_F(SchedulerTest, DismissingTheLastFiredAlarmClosesTheWindowOnlyWhileTheFiredListIsShown)

@@ -1,0 +1,213 @@
+#include "platform/ui/Menu.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+
+#include <exception>
+
+namespace platform {
+
+// ---- MenuItem
+
+MenuItem::MenuItem(const QString& title, const QString& action) : m_title(title), m_action(action) {}
+
+std::shared_ptr<MenuItem> MenuItem::separatorItem()
+{
+    auto item = std::make_shared<MenuItem>();
+    item->m_separator = true;
+    item->m_enabled = false;
+    return item;
+}
+
+// ---- Menu
+
+Menu::Menu(const QString& title) : m_title(title) {}
+
+Menu::~Menu()
+{
+    for (const auto& item : m_items)
+        item->m_menu = nullptr;
+}
+
+std::shared_ptr<MenuItem> Menu::itemAtIndex(int index) const
+{
+    return index >= 0 && index < numberOfItems() ? m_items[size_t(index)] : nullptr;
+}
+
+void Menu::addItem(const std::shared_ptr<MenuItem>& item) { insertItem(item, numberOfItems()); }
+
+void Menu::insertItem(const std::shared_ptr<MenuItem>& item, int index)
+{
+    if (!item || index < 0 || index > numberOfItems())
+        return;
+    // An item belongs to one menu at a time.
+    if (item->m_menu)
+        item->m_menu->removeItem(item);
+    item->m_menu = this;
+    m_items.insert(m_items.begin() + index, item);
+}
+
+std::shared_ptr<MenuItem> Menu::addItemWithTitle(const QString& title, const QString& action, int tag)
+{
+    auto item = std::make_shared<MenuItem>(title, action);
+    item->setTag(tag);
+    addItem(item);
+    return item;
+}
+
+void Menu::removeItemAtIndex(int index)
+{
+    if (index < 0 || index >= numberOfItems())
+        return;
+    m_items[size_t(index)]->m_menu = nullptr;
+    m_items.erase(m_items.begin() + index);
+}
+
+void Menu::removeItem(const std::shared_ptr<MenuItem>& item) { removeItemAtIndex(indexOfItem(item.get())); }
+
+void Menu::removeAllItems()
+{
+    for (const auto& item : m_items)
+        item->m_menu = nullptr;
+    m_items.clear();
+}
+
+int Menu::indexOfItem(const MenuItem* item) const
+{
+    for (int i = 0; i < numberOfItems(); ++i)
+        if (m_items[size_t(i)].get() == item)
+            return i;
+    return -1;
+}
+
+int Menu::indexOfItemWithTag(int tag) const
+{
+    for (int i = 0; i < numberOfItems(); ++i)
+        if (!m_items[size_t(i)]->isSeparatorItem() && m_items[size_t(i)]->tag() == tag)
+            return i;
+    return -1;
+}
+
+int Menu::indexOfItemWithTitle(const QString& title) const
+{
+    for (int i = 0; i < numberOfItems(); ++i)
+        if (!m_items[size_t(i)]->isSeparatorItem() && m_items[size_t(i)]->title() == title)
+            return i;
+    return -1;
+}
+
+int Menu::indexOfItemWithRepresentedObject(const QVariant& object) const
+{
+    for (int i = 0; i < numberOfItems(); ++i)
+        if (m_items[size_t(i)]->representedObject() == object)
+            return i;
+    return -1;
+}
+
+std::shared_ptr<MenuItem> Menu::itemWithTag(int tag) const { return itemAtIndex(indexOfItemWithTag(tag)); }
+
+std::shared_ptr<MenuItem> Menu::itemWithTitle(const QString& title) const { return itemAtIndex(indexOfItemWithTitle(title)); }
+
+void Menu::update()
+{
+    for (const auto& item : m_items) {
+        if (item->isSeparatorItem())
+            continue;
+        if (item->hasSubmenu()) {
+            item->submenu()->update();
+            continue;
+        }
+        if (!m_autoenables)
+            continue;
+        if (item->action().isEmpty()) {
+            item->setEnabled(false);
+            continue;
+        }
+        UserInterfaceItem validated{item->action(), item->tag(), item->title(), item->state()};
+        item->setEnabled(Application::validateUserInterfaceItem(validated, item->target()));
+        item->setTitle(validated.title);
+        item->setState(validated.state);
+    }
+}
+
+bool Menu::performActionForItemAtIndex(int index)
+{
+    const std::shared_ptr<MenuItem> item = itemAtIndex(index);
+    if (!item || item->isSeparatorItem() || !item->isEnabled() || item->action().isEmpty())
+        return false;
+    return Application::sendAction(item->action(), item->target(), item.get());
+}
+
+QMenu* Menu::makeQMenu(QWidget* parent)
+{
+    update();
+    auto* qmenu = new QMenu(m_title, parent);
+    const std::weak_ptr<Menu> weak = sharedAs<Menu>();
+    for (const auto& item : m_items) {
+        if (item->isSeparatorItem()) {
+            qmenu->addSeparator();
+            continue;
+        }
+        if (item->hasSubmenu()) {
+            QMenu* sub = item->submenu()->makeQMenu(qmenu);
+            sub->setTitle(item->title());
+            qmenu->addMenu(sub);
+            continue;
+        }
+        QAction* action = qmenu->addAction(item->title());
+        action->setEnabled(item->isEnabled());
+        if (item->state() != 0) {
+            action->setCheckable(true);
+            action->setChecked(item->state() == 1);
+        }
+        if (item->image())
+            action->setIcon(QIcon(QPixmap::fromImage(item->image()->pixels())));
+        const std::weak_ptr<MenuItem> chosen = item;
+        QObject::connect(action, &QAction::triggered, qmenu, [weak, chosen] {
+            const auto menu = weak.lock();
+            const auto target = chosen.lock();
+            if (!menu || !target)
+                return;
+            // An exception never crosses Qt's event loop.
+            try {
+                menu->performActionForItemAtIndex(menu->indexOfItem(target.get()));
+            } catch (const std::exception& error) {
+                log(QStringLiteral("menu item %1: %2").arg(target->title(), QString::fromUtf8(error.what())));
+            }
+        });
+    }
+    return qmenu;
+}
+
+QMenu* Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, const Event& event, View* view)
+{
+    if (!view)
+        return nullptr;
+    return popUpContextMenu(menu, view->convertPointFromView(event.locationInWindow(), nullptr), view);
+}
+
+QMenu* Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, const Point& point, View* view)
+{
+    if (!menu || menu->numberOfItems() == 0 || !view || !view->window())
+        return nullptr;
+    Window* window = view->window();
+    const Point base = view->convertPointToView(point, nullptr);
+    const QRect place = window->hostRectForBaseRect(Rect(base.x, base.y, 0, 0));
+    QMenu* qmenu = menu->makeQMenu(window->host());
+    qmenu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, [qmenu] { qmenu->deleteLater(); });
+    qmenu->popup(window->host()->mapToGlobal(place.topLeft()));
+    return qmenu;
+}
+
+} // namespace platform

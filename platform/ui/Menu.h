@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/ui/Geometry.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class QMenu;
+
+namespace platform {
+
+class Event;
+class Image;
+class Menu;
+class Responder;
+class View;
+
+// One entry of a menu: a title, an action sent by name to its target (or,
+// without one, along the responder chains from the key window), a tag, a
+// represented object, an image, a state mark (1 on, 0 off, -1 mixed), and a
+// submenu; or a separator.
+class MenuItem : public Object {
+public:
+    explicit MenuItem(const QString& title = QString(), const QString& action = QString());
+    static std::shared_ptr<MenuItem> separatorItem();
+    QString className() const override { return QStringLiteral("NSMenuItem"); }
+
+    bool isSeparatorItem() const { return m_separator; }
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    const QString& action() const { return m_action; }
+    void setAction(const QString& action) { m_action = action; }
+    // Not owned; must outlive its use by the item (nullptr: the responder chains).
+    Responder* target() const { return m_target; }
+    void setTarget(Responder* target) { m_target = target; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    const QVariant& representedObject() const { return m_representedObject; }
+    void setRepresentedObject(const QVariant& object) { m_representedObject = object; }
+    const std::shared_ptr<Image>& image() const { return m_image; }
+    void setImage(const std::shared_ptr<Image>& image) { m_image = image; }
+    int state() const { return m_state; }
+    void setState(int state) { m_state = state; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    const std::shared_ptr<Menu>& submenu() const { return m_submenu; }
+    void setSubmenu(const std::shared_ptr<Menu>& submenu) { m_submenu = submenu; }
+    bool hasSubmenu() const { return m_submenu != nullptr; }
+    // The menu that holds the item (nullptr when none).
+    Menu* menu() const { return m_menu; }
+
+private:
+    friend class Menu;
+    QString m_title;
+    QString m_action;
+    Responder* m_target = nullptr;
+    int m_tag = 0;
+    QVariant m_representedObject;
+    std::shared_ptr<Image> m_image;
+    int m_state = 0;
+    bool m_enabled = true;
+    bool m_separator = false;
+    std::shared_ptr<Menu> m_submenu;
+    Menu* m_menu = nullptr;
+};
+
+// An ordered list of menu items. Before it is shown, a menu that
+// autoenables its items asks the target of each item's action whether it is
+// enabled (Application::validateUserInterfaceItem; the target may also change
+// its title and state); an item without an action is then disabled. A chosen
+// item sends its action with the item as sender. Shown as a context menu it
+// never blocks: the choice arrives later on the main loop. Main thread.
+class Menu : public Object {
+public:
+    explicit Menu(const QString& title = QString());
+    ~Menu() override;
+    QString className() const override { return QStringLiteral("NSMenu"); }
+
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    const std::vector<std::shared_ptr<MenuItem>>& items() const { return m_items; }
+    int numberOfItems() const { return int(m_items.size()); }
+    std::shared_ptr<MenuItem> itemAtIndex(int index) const;
+
+    void addItem(const std::shared_ptr<MenuItem>& item);
+    void insertItem(const std::shared_ptr<MenuItem>& item, int index);
+    std::shared_ptr<MenuItem> addItemWithTitle(const QString& title, const QString& action, int tag = 0);
+    void removeItemAtIndex(int index);
+    void removeItem(const std::shared_ptr<MenuItem>& item);
+    void removeAllItems();
+
+    // -1 when there is none.
+    int indexOfItem(const MenuItem* item) const;
+    int indexOfItemWithTag(int tag) const;
+    int indexOfItemWithTitle(const QString& title) const;
+    int indexOfItemWithRepresentedObject(const QVariant& object) const;
+    std::shared_ptr<MenuItem> itemWithTag(int tag) const;
+    std::shared_ptr<MenuItem> itemWithTitle(const QString& title) const;
+
+    bool autoenablesItems() const { return m_autoenables; }
+    void setAutoenablesItems(bool flag) { m_autoenables = flag; }
+    // Validates every item (and the submenus') as before showing.
+    void update();
+    // Sends the item's action when it is enabled; false otherwise or when
+    // nobody performs it.
+    bool performActionForItemAtIndex(int index);
+
+    // Shows the menu at the event's place in the view (validated first);
+    // the chosen item's action is sent. Answers the shown Qt menu (tests
+    // choose in it), nullptr when there was nothing to show.
+    static QMenu* popUpContextMenu(const std::shared_ptr<Menu>& menu, const Event& event, View* view);
+    // The same at a point of the view.
+    static QMenu* popUpContextMenu(const std::shared_ptr<Menu>& menu, const Point& point, View* view);
+
+    // The Qt menu made from the items as they are now (validated first);
+    // triggering one of its actions performs the item's action.
+    QMenu* makeQMenu(QWidget* parent = nullptr);
+
+private:
+    QString m_title;
+    std::vector<std::shared_ptr<MenuItem>> m_items;
+    bool m_autoenables = true;
+};
+
+} // namespace platform
