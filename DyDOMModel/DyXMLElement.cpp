@@ -1,6 +1,7 @@
 #include "DyDOMModel/DyXMLElement.h"
 
 #include "DyDOMModel/DictionaryDyXMLExtensions.h"
+#include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLText.h"
 #include "DyXMLParser/StringStringExtensions.h"
 #include "platform/core/Exception.h"
@@ -145,4 +146,36 @@ void DyXMLElement::appendDescription(QString& out) const
         else
             child->appendDescription(out);
     }
+}
+
+// ================= DyXMLElementExtensions
+
+QString DyXMLElement::attributeStringByCompactingFirstTextChild() const
+{
+    if (attributes().isEmpty())
+        return hasOnlyOneTextChild() ? firstChild()->stringValue() : QString(QLatin1String(""));
+    const QString attributeText = DictionaryDyXMLExtensions::xmlAttributeString(attributes());
+    if (!hasOnlyOneTextChild())
+        return attributeText;
+    return QStringLiteral("(%1) %2").arg(attributeText, firstChild()->stringValue());
+}
+
+// ================= DyXMLClassDescriptionExtensions
+
+std::optional<QStringList> DyXMLElement::attributeKeys() const
+{
+    const DyXMLDocumentType* documentType = DyXMLDocumentType::documentTypeOfNode(*this);
+    return documentType ? documentType->attributeKeysForElement(name()) : std::nullopt;
+}
+
+std::optional<QStringList> DyXMLElement::toOneRelationshipKeys() const
+{
+    const DyXMLDocumentType* documentType = DyXMLDocumentType::documentTypeOfNode(*this);
+    return documentType ? documentType->toOneRelationshipKeysForElement(name()) : std::nullopt;
+}
+
+std::optional<QStringList> DyXMLElement::toManyRelationshipKeys() const
+{
+    const DyXMLDocumentType* documentType = DyXMLDocumentType::documentTypeOfNode(*this);
+    return documentType ? documentType->toManyRelationshipKeysForElement(name()) : std::nullopt;
 }

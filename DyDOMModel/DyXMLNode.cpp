@@ -1,6 +1,7 @@
 #include "DyDOMModel/DyXMLNode.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Exception.h"
 
@@ -281,3 +282,21 @@ QString DyXMLNode::description() const
 }
 
 void DyXMLNode::appendDescription(QString& out) const { out += description(); }
+
+// ================= DyXMLTextElementExtensions
+
+bool DyXMLNode::hasOnlyOneTextChild() const
+{
+    const DyXMLNodeList& children = childNodes();
+    return children.size() == 1 && children.front() && children.front()->isTextNode();
+}
+
+QString DyXMLNode::stringValueByCompactingFirstTextChild() const
+{
+    return hasOnlyOneTextChild() ? childNodes().front()->description() : description();
+}
+
+QString DyXMLNode::xmlStringByCompactingFirstTextChild() const
+{
+    return StringDyXMLExtensions::insertEntities(stringValueByCompactingFirstTextChild());
+}

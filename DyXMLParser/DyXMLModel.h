@@ -51,12 +51,12 @@ public:
 };
 
 // The operation a parser offers to read DTD text for a document type node
-// (the original's selector parseString:forDocumentType:).
+// (parseString:forDocumentType:).
 using DyXMLParserAction = void (DyXMLParser::*)(const QString& text, const platform::ObjectRef& documentType);
 
 // The protocol the parser hands itself to right after the document type
-// callback (the original's protocol "DyXMLParser", renamed here because the
-// class has that name): the node decides when to read its DTD.
+// callback ("DyXMLParser" as a protocol name, which the parser class already
+// has): the node decides when to read its DTD.
 class DyXMLParserProtocol {
 public:
     virtual ~DyXMLParserProtocol() = default;

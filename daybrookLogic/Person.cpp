@@ -154,3 +154,15 @@ std::shared_ptr<Person> Person::copy() const
     copyValuesTo(*other);
     return other;
 }
+
+// ================= HumanReadableRepresentation
+
+QVariantMap Person::propertyListRepresentation() const
+{
+    QVariantMap representation{{QStringLiteral("Class"), className()}};
+    if (!m_firstName.isNull())
+        representation.insert(FirstNameKey, m_firstName);
+    if (!m_lastName.isNull())
+        representation.insert(LastNameKey, m_lastName);
+    return representation;
+}

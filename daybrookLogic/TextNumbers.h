@@ -2,9 +2,8 @@
 
 #include <QStringView>
 
-// The number at the start of a text, read as the original platform's text
-// values were: leading white space skipped, an optional sign, then digits;
-// 0 when the text starts otherwise.
+// The number at the start of a text: leading white space skipped, an
+// optional sign, then digits; 0 when the text starts otherwise.
 namespace TextNumbers {
 
 // Saturates at INT_MIN and INT_MAX.

@@ -165,3 +165,18 @@ void DayModel::removeEventsForDocument(const DyXMLDocument& document)
     if (count != 0)
         platform::log(QStringLiteral("remove %1 events from day: %2").arg(count).arg(m_date.description()));
 }
+
+// ================= DayModelCreation
+
+std::shared_ptr<DayModel> DayModel::modelWithDate(const platform::CalendarDate& date)
+{
+    return std::make_shared<DayModel>(date);
+}
+
+void DayModel::insertEventsFromModel(const DayModel& model)
+{
+    // A copy: the other model may be this one.
+    const EventList events = model.events();
+    for (const auto& event : events)
+        insertEvent(event);
+}

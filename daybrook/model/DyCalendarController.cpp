@@ -9,6 +9,7 @@
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/CategoryNodeExtensions.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/StringDyStringCompareExtensions.h"
@@ -542,3 +543,24 @@ void DyCalendarController::syncFinished(const platform::Notification& notificati
                                     QVariantMap{{QStringLiteral("Sender"), sender},
                                                 {QStringLiteral("Category"), platform::toVariant(parent)}});
 }
+
+// ================= CalendarDocumentController_URLLoading
+
+// Loading is the calendar manager's: the tree controller only hands on.
+
+void DyCalendarController::startLoadForDocument(const DyCalendarDocumentRef& document)
+{
+    DyCalendarManager::sharedCalendarManager().startLoadForDocument(document);
+}
+
+void DyCalendarController::reloadCalendarsForDocument(const DyCalendarDocumentRef& document)
+{
+    DyCalendarManager::sharedCalendarManager().reloadCalendarsForDocument(document);
+}
+
+void DyCalendarController::removeLoadedDocument(const DyCalendarDocumentRef& document)
+{
+    DyCalendarManager::sharedCalendarManager().removeLoadedDocument(document);
+}
+
+void DyCalendarController::clearCache() { DyCalendarManager::sharedCalendarManager().clearCache(); }

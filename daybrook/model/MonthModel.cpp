@@ -78,3 +78,15 @@ void MonthModel::removeEventsForDocument(const DyXMLDocument& document)
     for (const auto& [key, model] : m_dayDict)
         model->removeEventsForDocument(document);
 }
+
+// ================= MonthModelCreation
+
+std::shared_ptr<MonthModel> MonthModel::monthModelWithYear(unsigned year, unsigned month)
+{
+    return std::make_shared<MonthModel>(year, month);
+}
+
+std::shared_ptr<MonthModel> MonthModel::monthModelForDate(const CalendarDate& date)
+{
+    return std::make_shared<MonthModel>(date);
+}

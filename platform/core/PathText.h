@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// Path text helpers on QString with the original platform's semantics. Paths
-// are split on "/"; trailing slashes do not make a component ("/a/b/" has the
-// last component "b"), repeated slashes count as one. None of these touch the
+// Path text helpers on QString. Paths are split on "/"; trailing slashes do
+// not make a component ("/a/b/" has the last component "b"), repeated slashes
+// count as one. None of these touch the
 // file system except where said.
 namespace PathText {
 

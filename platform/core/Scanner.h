@@ -8,8 +8,7 @@
 
 namespace platform {
 
-// A text scanner with the original platform's semantics, on which the XML
-// parser's results depend:
+// A text scanner, with these rules (the XML parser's results depend on them):
 //  - before every scan, and for the at-end test, characters of the skip set
 //    are passed over (the at-end test does not move the position);
 //  - scanning up to a string or a set collects from the position after

@@ -68,9 +68,8 @@ QVariant localeValue(const QString& key)
     }
 }
 
-// The number at the start of a text, as the original's text values gave it:
-// leading blanks skipped, then as many characters as make a number; 0 when
-// none do.
+// The number at the start of a text: leading blanks skipped, then as many
+// characters as make a number; 0 when none do.
 double leadingDouble(const QString& text)
 {
     Scanner scanner(text);

@@ -51,8 +51,8 @@ public:
     QString folder() const;
 
     QVariant objectForKey(const QString& key) const;
-    // Typed reads convert as the original did: text gives the number at its
-    // start ("42abc" -> 42); a flag's text is true when it starts (after
+    // Typed reads convert: text gives the number at its start
+    // ("42abc" -> 42); a flag's text is true when it starts (after
     // blanks, a sign and zeros) with Y, y, T, t or a digit 1-9.
     QString stringForKey(const QString& key) const;   // null when missing or not text/number/flag
     qlonglong integerForKey(const QString& key) const; // 0 when missing

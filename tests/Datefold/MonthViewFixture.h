@@ -11,11 +11,6 @@
 #include <memory>
 #include <vector>
 
-inline void PrintTo(const platform::CalendarDate& date, std::ostream* out)
-{
-    *out << (date.isValid() ? date.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d")).toStdString() : "nil");
-}
-
 // Records the notifications of one name posted in the default centre.
 class NotificationRecorder : public platform::Object {
 public:

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <ostream>
 
-// Readable values in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']'; }
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << bytes.toStdString(); }
 
 // The head of every daybrookml file. The document type is shared by name
 // across the process, so every test names it with the same identifiers.

@@ -6,15 +6,10 @@
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/UserDefaults.h"
 
+#include "support/QtPrinters.h"
+#include "support/TestDates.h"
+
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Dates in a fixed world: default zone Europe/Berlin, English names, now at
 // Thursday 2005-03-10 12:00 in Berlin, weeks starting on Sunday.
@@ -42,18 +37,9 @@ protected:
     }
 
     // A moment given as ISO text with its offset, in a zone.
-    static CalendarDate at(const char* iso, const char* zoneId = "Europe/Berlin")
-    {
-        const QDateTime moment = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-        EXPECT_TRUE(moment.isValid()) << iso;
-        return CalendarDate(moment, QTimeZone(QByteArray(zoneId)));
-    }
-
+    static CalendarDate at(const char* iso, const char* zoneId = "Europe/Berlin") { return momentIn(iso, zoneId); }
     // "%Y-%m-%d %H:%M:%S %z"
-    static QString text(const CalendarDate& date)
-    {
-        return date.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d %H:%M:%S %z"));
-    }
+    static QString text(const CalendarDate& date) { return textOf(date); }
 
     platform::DefaultTimeZoneScope m_zone{"Europe/Berlin"};
     platform::FixedClock m_clock{QDateTime::fromString(QStringLiteral("2005-03-10T12:00:00+01:00"), Qt::ISODate)};

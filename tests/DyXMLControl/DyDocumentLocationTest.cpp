@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyDocumentLocation.h"
 

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "StoreFixture.h"
 #include "ValueDescription.h"
 

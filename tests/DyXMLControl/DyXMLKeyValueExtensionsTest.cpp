@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "TestDomainObjects.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "DyXMLControl/DyXMLTextEscaping.h"
 
 #include <gtest/gtest.h>

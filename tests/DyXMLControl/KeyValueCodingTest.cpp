@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 

@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* out) { *out << '[' << list.join(", ").toStdString() << ']'; }
 
 // Calendar packages written into a temporary folder and read through the
 // editing context, a model that shows them, Berlin time, weeks from Monday

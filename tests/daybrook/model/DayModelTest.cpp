@@ -5,6 +5,7 @@
 #include "daybrookLogic/Event.h"
 #include "daybrookLogic/Recurrence.h"
 #include "platform/core/Log.h"
+#include "support/TestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@ using platform::CalendarDate;
 
 namespace {
 
-CalendarDate at(const QString& text)
-{
-    return *CalendarDate::dateWithString(text, text.size() <= 10 ? u"%Y-%m-%d"_qs : u"%Y-%m-%d %H:%M"_qs);
-}
+CalendarDate at(const QString& text) { return dateOf(text); }
 
 std::shared_ptr<Event> item(const QString& uid, const QString& start, const QString& end = QString())
 {

@@ -3,7 +3,7 @@
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"

@@ -1,5 +1,5 @@
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarDataSource.h"
 #include "daybrook/model/DyDataSourceFetchExtensions.h"

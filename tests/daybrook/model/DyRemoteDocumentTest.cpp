@@ -1,7 +1,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"

@@ -1,5 +1,5 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"

@@ -8,6 +8,7 @@
 #include "daybrookLogic/Recurrence.h"
 #include "platform/core/Clock.h"
 #include "platform/core/LocaleInfo.h"
+#include "support/TestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ using namespace EventDisplayDateExtensions;
 
 namespace {
 
-CalendarDate at(const QString& text)
-{
-    const QString format = text.size() <= 10 ? QStringLiteral("%Y-%m-%d") : QStringLiteral("%Y-%m-%d %H:%M");
-    return *CalendarDate::dateWithString(text, format);
-}
+CalendarDate at(const QString& text) { return dateOf(text); }
 
 // English, 24-hour times, Berlin, and "now" in the middle of March 2026.
 class DescriptionTest : public ::testing::Test {

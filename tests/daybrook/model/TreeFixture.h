@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <DyXMLControl/QtPrinters.h>
+#include "support/QtPrinters.h"
 #include <gtest/gtest.h>
 
 // The calendar tree fixture copied into a temporary folder ("@DIR@" in its

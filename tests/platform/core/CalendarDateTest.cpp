@@ -1,5 +1,6 @@
 #include "platform/core/CalendarDate.h"
 #include "platform/core/LocaleInfo.h"
+#include "support/TestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ QTimeZone zone(const char* id)
     return QTimeZone(QByteArray(id));
 }
 
-// A moment given as ISO text with its offset, in a zone.
-CalendarDate at(const char* iso, const char* zoneId = "Europe/Berlin")
-{
-    const QDateTime moment = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
-    EXPECT_TRUE(moment.isValid()) << iso;
-    return CalendarDate(moment, zone(zoneId));
-}
+CalendarDate at(const char* iso, const char* zoneId = "Europe/Berlin") { return momentIn(iso, zoneId); }
 
 QString utc(const CalendarDate& date)
 {
