@@ -11,6 +11,8 @@
 #include "daybrookLogic/Reminder.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Bundle.h"
+#include "platform/core/DesktopNotifications.h"
+#include "platform/core/SessionBus.h"
 #include "platform/core/DistributedNotificationCenter.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
@@ -165,6 +167,8 @@ DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment
         return DyCalendarManager::sharedCalendarManager().calendarForEvent(event);
     };
     environment.openURL = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    environment.desktopNotifications =
+        std::make_shared<platform::DesktopNotifications>(platform::SessionBus::connection(), environment.schedule.applicationName);
     // No sound player and no mailer are installed yet: such reminders show
     // the window.
     return environment;
@@ -217,6 +221,12 @@ DyAlarmWindowController::~DyAlarmWindowController()
 void DyAlarmWindowController::observeReminders()
 {
     const std::weak_ptr<DyAlarmWindowController> weak = sharedAs<DyAlarmWindowController>();
+    // A click on a desktop notice brings the fired alarms forward.
+    if (m_environment.desktopNotifications)
+        m_environment.desktopNotifications->setActivated([weak](quint32) {
+            if (const auto self = weak.lock())
+                self->showWithDisplayType(DisplayCurrent);
+        });
     platform::NotificationCenter::defaultCenter().addObserver(sharedAs<DyAlarmWindowController>(), kEventReminderNotification, QVariant(),
                                                               [weak](const platform::Notification& notification) {
                                                                   if (const auto self = weak.lock())
@@ -521,6 +531,55 @@ void DyAlarmWindowController::show()
     playMovie();
     if (m_window)
         m_window->orderFront();
+    // Window managers do not raise a program over the others: the desktop
+    // notice stands in for that.
+    noticeFiredAlarms();
+}
+
+void DyAlarmWindowController::noticeFiredAlarms()
+{
+    if (!m_environment.desktopNotifications)
+        return;
+    for (const Entry& entry : m_activeTimers) {
+        const auto reminder = entryReminder(entry);
+        const auto event = entryEvent(entry);
+        const CalendarDate occurrence = entryOccurrence(entry);
+        if (!reminder || !event
+            || std::any_of(m_notices.begin(), m_notices.end(), [&](const auto& notice) {
+                   return notice->reminder.lock() == reminder && notice->occurrence == occurrence;
+               }))
+            continue;
+        auto notice = std::make_shared<Notice>(Notice{reminder, occurrence});
+        m_notices.push_back(notice);
+        QVariantMap dictionary = entry;
+        dictionary.insert(QStringLiteral("lineBreaks"), false);
+        dictionary.insert(QStringLiteral("showAction"), false);
+        if (occurrence.isValid())
+            dictionary.insert(QStringLiteral("start"), QVariant::fromValue(occurrence));
+        const QString summary = event->summary() ? event->summary()->string() : QString();
+        const std::weak_ptr<platform::DesktopNotifications> notifications = m_environment.desktopNotifications;
+        m_environment.desktopNotifications->notify(summary.isEmpty() ? text("Reminder") : summary,
+                                                   reminder->statusDescriptionWithDictionary(dictionary),
+                                                   [notice, notifications](quint32 id) {
+                                                       notice->id = id;
+                                                       // Dismissed before the desktop answered.
+                                                       if (const auto n = notifications.lock(); n && notice->closed)
+                                                           n->closeNotification(id);
+                                                   });
+    }
+}
+
+void DyAlarmWindowController::closeNoticesFor(const Reminder* reminder)
+{
+    std::erase_if(m_notices, [&](const std::shared_ptr<Notice>& notice) {
+        const auto own = notice->reminder.lock();
+        if (own && own.get() != reminder)
+            return false;
+        notice->closed = true;
+        if (notice->id && m_environment.desktopNotifications)
+            m_environment.desktopNotifications->closeNotification(notice->id);
+        return true;
+    });
 }
 
 // ---- Dismissing and snoozing
@@ -545,6 +604,7 @@ void DyAlarmWindowController::dismissReminder(const std::shared_ptr<Reminder>& r
         done->setStatusType(Reminder::Clean);
     }
     std::erase_if(m_snoozed, [&](const Snooze& s) { return s.reminder.lock() == reminder || s.reminder.expired(); });
+    closeNoticesFor(reminder.get());
     reminder->releaseTimer();
     removeReminderEverywhere(reminder.get());
     update();
@@ -572,6 +632,7 @@ void DyAlarmWindowController::snoozeReminder(const std::shared_ptr<Reminder>& re
         for (const Entry& entry : *list)
             if (entryReminder(entry) == reminder && !sender.isValid())
                 sender = entry.value(kSender);
+    closeNoticesFor(reminder.get());
     reminder->releaseTimer();
     removeReminderEverywhere(reminder.get());
     update();

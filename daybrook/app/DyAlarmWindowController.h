@@ -22,6 +22,7 @@ class Reminder;
 class QMenu;
 
 namespace platform {
+class DesktopNotifications;
 class Menu;
 class Timer;
 class View;
@@ -83,6 +84,8 @@ public:
         std::function<bool(const QUrl& url)> openURL;
         // The alarm movie; empty: none.
         QString moviePath;
+        // Shown alarms also go to the desktop (none: only the window).
+        std::shared_ptr<platform::DesktopNotifications> desktopNotifications;
     };
     static Environment programEnvironment();
 
@@ -205,5 +208,15 @@ private:
     };
     std::vector<Snooze> m_snoozed;
     std::vector<int> m_selectedRows;
+    // The desktop notice of each shown fired alarm (0 until it is known).
+    struct Notice {
+        std::weak_ptr<Reminder> reminder;
+        platform::CalendarDate occurrence;
+        quint32 id = 0;
+        bool closed = false;
+    };
+    std::vector<std::shared_ptr<Notice>> m_notices;
+    void noticeFiredAlarms();
+    void closeNoticesFor(const Reminder* reminder);
     std::shared_ptr<platform::Menu> m_snoozeMenu;
 };

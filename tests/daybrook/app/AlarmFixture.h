@@ -11,6 +11,7 @@
 #include "daybrookLogic/Recurrence.h"
 #include "daybrookLogic/Reminder.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DesktopNotifications.h"
 #include "platform/core/DistributedNotificationCenter.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/SessionBus.h"
@@ -20,6 +21,9 @@
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,6 +73,59 @@ public:
     }
 };
 
+// A notification server of the desktop on the private bus: records the
+// notices shown and closed, and can click one.
+class RecordingNotificationServer : public QDBusVirtualObject {
+public:
+    struct Notice {
+        quint32 id;
+        QString summary;
+        QString body;
+        QStringList actions;
+    };
+    std::vector<Notice> shown;
+    std::vector<quint32> closed;
+
+    explicit RecordingNotificationServer(const QDBusConnection& connection) : m_connection(connection)
+    {
+        m_connection.registerService(platform::DesktopNotifications::kService);
+        m_connection.registerVirtualObject(platform::DesktopNotifications::kPath, this);
+    }
+    ~RecordingNotificationServer() override
+    {
+        m_connection.unregisterObject(platform::DesktopNotifications::kPath);
+        m_connection.unregisterService(platform::DesktopNotifications::kService);
+    }
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QList<QVariant> arguments = message.arguments();
+        if (message.member() == u"Notify" && arguments.size() == 8) {
+            const quint32 id = quint32(shown.size() + 1);
+            shown.push_back({id, arguments[3].toString(), arguments[4].toString(), arguments[5].toStringList()});
+            connection.send(message.createReply(QVariant::fromValue(id)));
+            return true;
+        }
+        if (message.member() == u"CloseNotification" && arguments.size() == 1) {
+            closed.push_back(arguments[0].toUInt());
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+    // The user clicks the notice.
+    void click(quint32 id)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(platform::DesktopNotifications::kPath, platform::DesktopNotifications::kInterface,
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << QStringLiteral("default");
+        m_connection.send(signal);
+    }
+
+private:
+    QDBusConnection m_connection;
+};
+
 class AlarmFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { bus = new PrivateSessionBus; }
@@ -84,6 +141,7 @@ protected:
         defaults = std::make_unique<platform::UserDefaults>(QStringLiteral("com.norwent.daybrook"), folder.path());
         poster = std::make_unique<platform::DistributedNotificationCenter>(platform::SessionBus::connectToBus(bus->address(), "alarms"));
         agent = std::make_unique<platform::DistributedNotificationCenter>(platform::SessionBus::connectToBus(bus->address(), "agent"));
+        desktop = std::make_unique<RecordingNotificationServer>(platform::SessionBus::connectToBus(bus->address(), "desktop"));
         listener = std::make_shared<int>(0);
         agent->addObserver(listener, DyAlarmSchedule::kNotification,
                            DyAlarmSchedule::kDomain, [this](const platform::Notification& n) { announcements.push_back(n.userInfo); });
@@ -123,6 +181,8 @@ protected:
             opened.push_back(url);
             return true;
         };
+        environment.desktopNotifications =
+            std::make_shared<platform::DesktopNotifications>(platform::SessionBus::connectToBus(bus->address(), "alarms"), QStringLiteral("daybrook"));
         controller = Controller::create(environment);
         document->controller = controller;
     }
@@ -133,6 +193,8 @@ protected:
         document.reset();
         agent.reset();
         poster.reset();
+        desktop.reset();
+        QDBusConnection::disconnectFromBus("desktop");
         QDBusConnection::disconnectFromBus("alarms");
         QDBusConnection::disconnectFromBus("agent");
     }
@@ -183,6 +245,7 @@ protected:
     std::unique_ptr<platform::DistributedNotificationCenter> poster;
     std::unique_ptr<platform::DistributedNotificationCenter> agent;
     std::shared_ptr<int> listener;
+    std::unique_ptr<RecordingNotificationServer> desktop;
     std::vector<QVariantMap> announcements;
     std::shared_ptr<AlarmTestDocument> document;
     std::shared_ptr<Controller> controller;

@@ -47,6 +47,35 @@ TEST_F(SchedulerTest, ThreePendingRemindersGetThreeTimersAndFireInTurn)
     EXPECT_EQ(controller->waitingTimers().size(), 1u);
 }
 
+// A shown alarm goes to the desktop too; clicking it brings the fired
+// alarms forward, and dismissing or snoozing closes it.
+TEST_F(SchedulerTest, AShownAlarmIsANoticeOnTheDesktopUntilItIsDismissedOrSnoozed)
+{
+    const auto first = item(at(10, 9), {{60, {}}});
+    first->setSummary(platform::AttributedString(QStringLiteral("Dentist")));
+    const auto second = item(at(10, 8, 10), {{10, {}}});
+    registerItem(first);
+    registerItem(second);
+    advance(1);
+    ASSERT_TRUE(runUntil([&] { return desktop->shown.size() == 2; }));
+    EXPECT_EQ(desktop->shown[0].summary, "Dentist");
+    EXPECT_EQ(desktop->shown[0].body, "at 08:00");
+    EXPECT_EQ(desktop->shown[0].actions, (QStringList{"default", ""}));
+    EXPECT_EQ(desktop->shown[1].summary, "Reminder");
+
+    controller->window()->close();
+    controller->displayTypeAction(Controller::DisplayAll);
+    desktop->click(1);
+    ASSERT_TRUE(runUntil([&] { return controller->isWindowVisible(); }));
+    EXPECT_EQ(controller->displayType(), Controller::DisplayCurrent);
+
+    controller->dismissReminder(first->reminders()[0], first);
+    controller->snoozeReminder(second->reminders()[0], 5, second);
+    ASSERT_TRUE(runUntil([&] { return desktop->closed.size() == 2; }));
+    EXPECT_EQ(desktop->closed, (std::vector<quint32>{1, 2}));
+    EXPECT_EQ(desktop->shown.size(), 2u);
+}
+
 TEST_F(SchedulerTest, AnAlarmOfLastNightFiresASecondAfterRegistration)
 {
     // Starts at 0:05 today, 15 minutes before: 23:50 yesterday.
