@@ -20,6 +20,20 @@ bool valueIs(const VProperty& property, QLatin1String value)
     return property.content.compare(value, Qt::CaseInsensitive) == 0;
 }
 
+// Reads the card whose BEGIN line was just read, with the next of the
+// configuration's sources, and keeps it when it is not empty.
+void readCard(VContentScanner& scanner, QVariantMap& configuration, qsizetype index, std::vector<VCard>* cards)
+{
+    const QString source = configuration.value(QStringLiteral("sources")).toStringList().value(index);
+    if (source.isEmpty())
+        configuration.remove(QStringLiteral("source"));
+    else
+        configuration.insert(QStringLiteral("source"), source);
+    VCard card = scanVCardDictionaryWithAttributes(scanner, &configuration);
+    if (!card.isEmpty())
+        cards->push_back(std::move(card));
+}
+
 } // namespace
 
 QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
@@ -77,12 +91,14 @@ void skipComponent(VContentScanner& scanner, const QString& type, const QStringL
     }
 }
 
-std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration)
+std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration,
+                                                       std::vector<VCard>* cards)
 {
     std::vector<VContentRecord> result;
     QVariantMap ownConfiguration;
     QVariantMap& settings = configuration ? *configuration : ownConfiguration;
     bool unreadable = false;
+    qsizetype cardCount = 0;
     while (!scanner.isAtEnd()) {
         const std::optional<VProperty> property = scanProperty(scanner);
         if (!property)
@@ -97,13 +113,26 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
             for (VContentRecord& record : scanVCalendarWithAttributes(scanner, settings))
                 result.push_back(std::move(record));
         } else if (valueIs(*property, QLatin1String("vcard"))) {
-            skipComponent(scanner, property->content, {});
+            if (cards)
+                readCard(scanner, settings, cardCount++, cards);
+            else
+                skipComponent(scanner, property->content, {});
         }
     }
     if (unreadable && configuration)
         configuration->insert(QStringLiteral("message"), scanner.text());
     return result;
 }
+
+VCard scanVCardDictionaryWithAttributes(VContentScanner& scanner, const QVariantMap* configuration)
+{
+    VCard card = VCard::read(scanner);
+    if (configuration)
+        card.source = configuration->value(QStringLiteral("source")).toString();
+    return card;
+}
+
+VCard scanVCardDictionary(VContentScanner& scanner) { return scanVCardDictionaryWithAttributes(scanner, nullptr); }
 
 std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {

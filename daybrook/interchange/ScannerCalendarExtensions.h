@@ -1,5 +1,6 @@
 #pragma once
 
+#include <daybrook/interchange/VCard.h>
 #include <daybrook/interchange/VContentRecord.h>
 #include <daybrook/interchange/VProperty.h>
 
@@ -12,7 +13,7 @@
 class VContentScanner;
 
 // The V-content readers over a VContentScanner: logical lines, properties,
-// and the blocks of a text (calendars, their items and alarms).
+// and the blocks of a text (calendars, their items and alarms; vCards).
 //
 // Reading never fails and never stops early: text without calendars gives
 // no records; an unreadable line is passed over; a block without its END
@@ -30,10 +31,18 @@ QString propertyString(VContentScanner& scanner);
 std::optional<VProperty> scanProperty(VContentScanner& scanner);
 
 // The whole text: calendars (BEGIN:VCALENDAR in any case) give their item
-// records; vCards are passed over (they come with the address book); other
+// records; vCards (BEGIN:VCARD in any case) go to cards when it is given,
+// each but empty ones (VCard::isEmpty), else they are passed over; other
 // lines are passed over. With a configuration, "message" receives the whole
-// text when some line was no property.
-std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration);
+// text when some line was no property, and the n-th card of the text (from
+// 0) takes the n-th entry of its "sources" list as its source.
+std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration,
+                                                       std::vector<VCard>* cards = nullptr);
+
+// One card, read after its BEGIN:VCARD line (VCard::read); its source is the
+// configuration's "source" when that is not empty.
+VCard scanVCardDictionaryWithAttributes(VContentScanner& scanner, const QVariantMap* configuration);
+VCard scanVCardDictionary(VContentScanner& scanner);
 
 // One calendar, up to its END:VCALENDAR (any case) or the end of the text:
 // its items, its default time zone (X-WR-TIMEZONE: "x-wr-timezone", the

@@ -64,16 +64,16 @@ QVariantMap vAttributeDict(const QString& namePart)
     return dictionary;
 }
 
-std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration)
+std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration, std::vector<VCard>* cards)
 {
     VContentScanner scanner(text);
-    return ScannerCalendarExtensions::scanVContentWithAttributes(scanner, configuration);
+    return ScannerCalendarExtensions::scanVContentWithAttributes(scanner, configuration, cards);
 }
 
-std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap* configuration)
+std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap* configuration, std::vector<VCard>* cards)
 {
     VContentScanner scanner(data);
-    return ScannerCalendarExtensions::scanVContentWithAttributes(scanner, configuration);
+    return ScannerCalendarExtensions::scanVContentWithAttributes(scanner, configuration, cards);
 }
 
 std::vector<VContentRecord> vContent(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <daybrook/interchange/VCard.h>
 #include <daybrook/interchange/VContentRecord.h>
 
 #include <QByteArray>
@@ -12,7 +13,8 @@
 
 // Splitting the name part of a V-content line, and the entry points of the
 // reader: iCalendar and vCalendar text (files, subscriptions, drops) read
-// into item records (VContentRecord: "Appointment", "ToDo", "Note").
+// into item records (VContentRecord: "Appointment", "ToDo", "Note"), and
+// vCard text into cards.
 namespace StringVContentParsingExtension {
 
 // The items of a ";" list: the text is divided at every ";" that stands
@@ -36,9 +38,12 @@ QVariantMap vAttributeDict(const QString& namePart);
 // last BEGIN of a calendar), "x-wr-timezone" (its default time zone, a
 // QTimeZone), "x-wr-calname" (its name), "prodid" (the program that wrote
 // it) and "message" (the whole text when some line of it was no property).
-std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration);
-// The bytes of a file or download, decoded as VContentScanner says.
-std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap* configuration);
+// With cards, the vCards of the text are read into it (in text order).
+std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration,
+                                                      std::vector<VCard>* cards = nullptr);
+// The bytes of a file, download or drop, decoded as VContentScanner says.
+std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap* configuration,
+                                             std::vector<VCard>* cards = nullptr);
 // vContentWithConfiguration without a configuration; logs
 // "%d objects from vContent configDict: %@ %@".
 std::vector<VContentRecord> vContent(const QString& text);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <daybrook/interchange/ABRecord.h>
+
+#include <platform/core/InstalledService.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Attendee;
+
+namespace platform {
+class Image;
+}
+
+// The Address Book plug-in as the application asks it: the records of the
+// user's address book (ABRecord), found by record id, e-mail address or
+// group name, their names, addresses, links and pictures, and attendees
+// made from them and back. The plug-in loader installs the loaded plug-in's
+// instance; without one, sharedAddressBook answers nothing and every caller
+// does without. Main thread only.
+class DyABSupport {
+public:
+    virtual ~DyABSupport() = default;
+
+    static std::shared_ptr<DyABSupport> sharedAddressBook() { return platform::InstalledService<DyABSupport>::get(); }
+    static void setSharedAddressBook(std::shared_ptr<DyABSupport> addressBook)
+    {
+        platform::InstalledService<DyABSupport>::install(std::move(addressBook));
+    }
+
+    // The first e-mail address of the user's own card; null without one.
+    virtual QString defaultOrganizerEmail() = 0;
+    // A group's name; null for a person or no record.
+    virtual QString defaultGroupNameForRecord(const ABRecordRef& record) = 0;
+    // The record's first e-mail address (the card's preferred one); null
+    // without one (a group has none).
+    virtual QString defaultEmailAddressForRecord(const ABRecordRef& record) = 0;
+    // New attendees of the records the ids find, in order, those that find
+    // nothing left out; nothing for an empty list.
+    virtual std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromPropertyList(const QStringList& recordIds) = 0;
+    // New attendees of the records, in order; nothing for an empty list.
+    virtual std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromArray(const std::vector<ABRecordRef>& records) = 0;
+    // The record an attendee names by its source, else a new person (in no
+    // file) made of its names and address, whose link becomes the attendee's
+    // source; nothing for an attendee without names and address.
+    virtual ABRecordRef abRecordForAttendee(Attendee& attendee) = 0;
+    // The same; nothing for no attendee.
+    virtual ABRecordRef recordFromAttendee(const std::shared_ptr<Attendee>& attendee) = 0;
+    // A new attendee (in no item) with the record's name, link as source and
+    // first e-mail address; nothing for no record.
+    virtual std::shared_ptr<Attendee> attendeeFromRecord(const ABRecordRef& record) = 0;
+    // The record of a record id, else the first person with that e-mail
+    // address, else the first group of that name; nothing when none is.
+    virtual ABRecordRef searchWithString(const QString& text) = 0;
+    // "addressbook://" and the record id; null without one.
+    virtual QString uriForRecord(const ABRecordRef& record) = 0;
+    // The name shown for a record; null for no record.
+    virtual QString nameForRecord(const ABRecordRef& record) = 0;
+    // The picture of the record a record id or e-mail address finds (every
+    // group has the same one); nothing without one.
+    virtual std::shared_ptr<platform::Image> imageForID(const QString& text) = 0;
+    // Opens a record link ("addressbook://" and a record id): the file of the
+    // record's card opens with the desktop's handler for it. False (and a log
+    // line) when the link names no card in a file.
+    virtual bool openRecordLink(const QString& link) = 0;
+};
