@@ -36,7 +36,7 @@ allowed[daybrook/printing]="daybrook/views ${allowed[daybrook/views]}"
 allowed[daybrook/window]="daybrook/inspector daybrook/printing ${allowed[daybrook/views]}"
 allowed[daybrook/app]="daybrook/window ${allowed[daybrook/window]}"
 allowed[DyDownload]="${allowed[daybrook/interchange]}"
-allowed[plugins]="${allowed[daybrook/interchange]}"
+allowed[plugins]="daybrook/interchange ${allowed[daybrook/interchange]}"
 allowed[agent]="platform/core"
 
 # Sets REPLY to the folder (a key of the table) that a path inside the root

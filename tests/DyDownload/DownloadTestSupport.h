@@ -1,36 +1,16 @@
 #pragma once
 
 #include "support/LoopbackHTTPServer.h"
+#include "support/PlugInLoading.h"
 
 #include "daybrook/model/DyDownloadSupport.h"
-#include "daybrook/model/DyPlugIn.h"
 
 #include "platform/ui/Window.h"
 
 #include <QDir>
-#include <QJsonObject>
-#include <QPluginLoader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-// The network plug-in modules as the plug-in loader opens them.
-struct LoadedPlugIn {
-    QString principalClass;
-    std::shared_ptr<platform::Object> instance;
-};
-
-inline LoadedPlugIn loadPlugIn(const QString& name)
-{
-    QPluginLoader loader(QStringLiteral(DY_PLUGIN_DIR "/") + name + QStringLiteral(".so"));
-    LoadedPlugIn loaded;
-    loaded.principalClass = loader.metaData().value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("PrincipalClass")).toString();
-    if (auto* root = qobject_cast<DyPlugIn*>(loader.instance()))
-        loaded.instance = root->principalInstance();
-    else
-        ADD_FAILURE() << qPrintable(loader.errorString());
-    return loaded;
-}
 
 inline std::shared_ptr<DyDownloadSupport> downloadManager()
 {
