@@ -2,6 +2,7 @@
 // folder of hand-written cards in other programs' ways (tests/data/addressbook).
 #include "support/EventLoop.h"
 #include "support/PlugInLoading.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <daybrook/interchange/ABRecord.h>
@@ -18,13 +19,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << (text.isNull() ? std::string("(null)") : '"' + text.toStdString() + '"');
-}
 
 namespace {
 
