@@ -148,6 +148,12 @@ bool DyXMLGenericRecord::isEqual(const platform::Object* other) const
 
 platform::ObjectRef DyXMLGenericRecord::userObjectRef() const { return platform::objectFromVariant(m_userObject); }
 
+platform::ObjectRef DyXMLGenericRecord::boundUserObject() const
+{
+    bindIfNeeded();
+    return userObjectRef();
+}
+
 void DyXMLGenericRecord::setUserObject(const QVariant& object)
 {
     m_userObject = object;

@@ -45,6 +45,8 @@ public:
     const QVariant& userObject() const { return m_userObject; }
     // The domain object, or nullptr when the record holds none (or a plain value).
     platform::ObjectRef userObjectRef() const;
+    // The same, the record bound to its object first when it is not yet.
+    platform::ObjectRef boundUserObject() const;
     bool hasUserObject() const { return m_userObject.isValid(); }
     // Binds the value; a domain object that is a DyXMLUserObject gets this
     // record as its element.

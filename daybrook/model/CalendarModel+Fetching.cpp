@@ -58,11 +58,7 @@ std::vector<CalendarDate> visitedDates(const CalendarDate& start, const Calendar
 std::shared_ptr<Event> itemOfElement(const platform::ObjectRef& element)
 {
     const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-    if (!record)
-        return nullptr;
-    if (!record->hasUserObject())
-        record->valueForKey(QStringLiteral("uid")); // binds the record to its item
-    return std::dynamic_pointer_cast<Event>(record->userObjectRef());
+    return record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
 }
 
 // An item with neither start nor end.

@@ -25,10 +25,7 @@ namespace {
 platform::ObjectRef domainObjectOf(const DyXMLNodeRef& element)
 {
     const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-    if (!record)
-        return nullptr;
-    record->valueForKey(QStringLiteral("uid")); // binds the record to its object
-    return record->userObjectRef();
+    return record ? record->boundUserObject() : nullptr;
 }
 // The other item is of the item's class or of a class derived from it.
 template <class Base> bool isKindOfBase(const Event& other, const Event& item)
