@@ -9,8 +9,10 @@
 class CalendarModel;
 
 // What the calendar registry asks of a document that shows calendars (the
-// calendar document, remote documents, the sync and subscribe windows).
-class DyCalendarDocument : public platform::Object {
+// calendar document, remote documents, the sync and subscribe windows). The
+// object root is a virtual base, so that a document of the platform's
+// document classes can be one too.
+class DyCalendarDocument : public virtual platform::Object {
 public:
     // The document path that names the document; compared as text.
     virtual QString documentRepositoryName() const = 0;

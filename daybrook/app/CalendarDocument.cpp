@@ -1,0 +1,625 @@
+#include "daybrook/app/CalendarDocument.h"
+
+#include "DyXMLControl/DyCalendarDocumentTypes.h"
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLGenericRecord.h"
+#include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/DyCalendarController.h"
+#include "daybrook/model/DyCalendarLoadList.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrookLogic/Attachment.h"
+#include "daybrookLogic/Event.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/PathText.h"
+#include "platform/core/URLText.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowController.h"
+
+#include <QFile>
+
+namespace {
+
+const platform::ClassRegistration<platform::Document, CalendarDocument> registration(QStringLiteral("CalendarDocument"));
+
+DyCalendarManager& calendarManager() { return DyCalendarManager::sharedCalendarManager(); }
+
+bool hasExtension(const QString& path, const QString& extension)
+{
+    return platform::PathText::pathExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+// The path of a file URL, the text of any other URL.
+QString stringForm(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : DyDocumentLocation::absoluteString(url); }
+
+// The window controller of the application's main window, as a calendar window.
+DyCalendarWindowControllerSupport* mainWindowController()
+{
+    platform::Window* window = platform::Application::mainWindow();
+    return window ? dynamic_cast<DyCalendarWindowControllerSupport*>(window->delegate()) : nullptr;
+}
+
+// The paper margins kept for custom papers, by the paper's name.
+const QString kCustomPapersDomain = QStringLiteral("com.norwent.print.custompapers");
+constexpr double kDefaultMargin = 72.0;
+
+} // namespace
+
+CalendarDocument::CalendarDocument() = default;
+
+CalendarDocument::~CalendarDocument() = default;
+
+std::shared_ptr<CalendarDocument> CalendarDocument::self()
+{
+    return std::dynamic_pointer_cast<CalendarDocument>(shared_from_this());
+}
+
+// ================= Types
+
+QString CalendarDocument::fileType() const
+{
+    const QString path = m_calendarModel ? m_calendarModel->selectedDocumentPath() : QString();
+    if (hasExtension(path, DyiCalendarDocumentExtension))
+        return DyiCalendarDocumentType;
+    if (hasExtension(path, DyvCalDocumentExtension))
+        return DyvCalDocumentType;
+    if (hasExtension(path, DyXMLCalendarDocumentExtension))
+        return DyXMLCalendarDocumentType;
+    return Document::fileType();
+}
+
+void CalendarDocument::setFileTypeForFileName(const QString& path)
+{
+    if (hasExtension(path, DyiCalendarDocumentExtension))
+        setFileType(DyiCalendarDocumentType);
+    else if (hasExtension(path, DyvCalDocumentExtension))
+        setFileType(DyvCalDocumentType);
+    else if (hasExtension(path, QStringLiteral("calendar")))
+        setFileType(DyXMLCalendarDocumentType);
+}
+
+QString CalendarDocument::selectedFileType() const
+{
+    const DyXMLNodeRef node = category();
+    const QString href = node ? node->attributeValueForName(QStringLiteral("href")) : QString();
+    if (href.isEmpty())
+        return fileType();
+    if (hasExtension(href, DyiCalendarDocumentExtension))
+        return DyiCalendarDocumentType;
+    if (hasExtension(href, DyvCalDocumentExtension))
+        return DyvCalDocumentType;
+    if (hasExtension(href, QStringLiteral("calendar")))
+        return DyXMLCalendarDocumentType;
+    return Document::fileType();
+}
+
+bool CalendarDocument::keepBackupFile() const
+{
+    const QString type = fileType();
+    return type != DyiCalendarDocumentType && type != DyvCalDocumentType;
+}
+
+// ================= Reading
+
+DyCalendarRef CalendarDocument::registeredCalendar(const DyCalendarRef& calendar)
+{
+    if (!calendar)
+        return nullptr;
+    const DyCalendarRef cached = calendarManager().cachedCalendarForCalendar(calendar);
+    return cached ? cached : calendar;
+}
+
+bool CalendarDocument::installModelForURL(const QUrl& url, bool markLoaded)
+{
+    const DyXMLNodeRef node = category();
+    const DyCalendarRef calendar =
+        registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(url));
+    const std::shared_ptr<CalendarModel> model = CalendarModel::modelWithCalendar(calendar);
+    if (!model)
+        return false;
+    if (markLoaded && model->calendar())
+        model->calendar()->setStatus(DyCalendar::Loaded);
+    setCalendarModel(model);
+    setSelectedDocumentPath(DyDocumentLocation::absoluteString(url));
+    return true;
+}
+
+bool CalendarDocument::initWithContentsOfURL(const QUrl& url, const QString& type)
+{
+    // The type stays for names whose extension says none.
+    setFileType(type);
+    return installModelForURL(url, false);
+}
+
+bool CalendarDocument::readFromURL(const QUrl& url, const QString&) { return installModelForURL(url, true); }
+
+bool CalendarDocument::readFromFile(const QString& path, const QString&)
+{
+    const QString documentPath = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(path));
+    const QUrl url = platform::URLText::fileURLWithPath(documentPath);
+    const DyXMLNodeRef node = category();
+    std::shared_ptr<CalendarModel> model;
+    if (url.isValid() && url.isLocalFile()) {
+        const DyCalendarRef calendar =
+            registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(url));
+        model = CalendarModel::modelWithCalendar(calendar);
+    } else {
+        model = CalendarModel::modelWithDocumentPath(DyXMLDocumentManager::documentPathForPath(path));
+    }
+    if (!model)
+        return false;
+    if (const DyCalendarRef& calendar = model->calendar()) {
+        calendar->setStatus(DyCalendar::Loaded);
+        if (node && !calendar->category())
+            calendar->setCategory(node);
+    }
+    setCalendarModel(model);
+    return true;
+}
+
+void CalendarDocument::URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL)
+{
+    setData(data, url, alternateURL);
+}
+
+void CalendarDocument::URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL)
+{
+    setData(QByteArray(), url, alternateURL);
+}
+
+void CalendarDocument::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString&, const QUrl& alternateURL)
+{
+    setData(QByteArray(), url, alternateURL);
+}
+
+void CalendarDocument::setData(const QByteArray& bytes, const QUrl& url, const QUrl& alternateURL)
+{
+    if (!m_calendarModel)
+        return;
+    const bool localCopy = alternateURL.isValid() && alternateURL.isLocalFile();
+    const QUrl target = localCopy ? alternateURL : url;
+    QByteArray data = bytes;
+    QString dataType;
+    if (data.isEmpty() && localCopy) {
+        // The download failed or was cancelled: the local copy stands in.
+        const QString copy = alternateURL.toLocalFile();
+        QFile file(copy);
+        if (file.open(QIODevice::ReadOnly))
+            data = file.readAll();
+        else
+            platform::log(QStringLiteral("can't read the local copy %1: %2").arg(copy, file.errorString()));
+        dataType = platform::PathText::pathExtension(copy);
+        if (m_calendarModel->documentPath() == stringForm(url))
+            m_calendarModel->setDocumentPath(DyDocumentLocation::absoluteString(alternateURL));
+        setFileName(copy);
+    } else {
+        dataType = platform::PathText::pathExtension(url.path());
+        if (localCopy && m_calendarModel->documentPath() == stringForm(url))
+            m_calendarModel->setDocumentPath(DyDocumentLocation::absoluteString(alternateURL));
+        if (!(m_calendarModel->hasData() && fileName() == stringForm(target)))
+            setFileName(stringForm(target));
+    }
+    if (!data.isEmpty())
+        m_calendarModel->setData(data, url, dataType, alternateURL);
+}
+
+void CalendarDocument::setFileName(const QString& name)
+{
+    if (name == fileName())
+        return;
+    const QString documentPath = DyXMLDocumentManager::documentPathForPath(name);
+    QUrl url = platform::URLText::urlWithString(documentPath);
+    if (!url.isValid() || url.scheme().isEmpty())
+        url = platform::URLText::fileURLWithPath(documentPath);
+    QString stored;
+    if (url.isLocalFile()) {
+        // A file URL's path is decoded already.
+        stored = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(url.toLocalFile()));
+    } else {
+        stored = StringDyXMLURLStringExtensions::unpercentEscapeString(
+            DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(url)));
+    }
+    Document::setFileName(stored);
+    setFileTypeForFileName(stored);
+}
+
+// ================= Windows
+
+void CalendarDocument::makeWindowControllers()
+{
+    std::shared_ptr<platform::WindowController> controller =
+        platform::ClassRegistry<platform::WindowController>::shared().create(DyCalendarWindowControllerSupport::kClassName);
+    if (!controller) {
+        // Until the main window exists, the calendar shows as a plain window.
+        controller = std::make_shared<platform::WindowController>();
+    }
+    if (auto* calendarWindow = dynamic_cast<DyCalendarWindowControllerSupport*>(controller.get()))
+        calendarWindow->setSheetCount(m_sheetCount);
+    ++m_sheetCount;
+    addWindowController(controller);
+}
+
+void CalendarDocument::newCalendarWindow(platform::Object* sender)
+{
+    makeWindowControllers();
+    if (!windowControllers().empty())
+        windowControllers().back()->showWindow(sender);
+}
+
+DyCalendarWindowControllerSupport* CalendarDocument::firstWindowController() const
+{
+    DyCalendarWindowControllerSupport* first = nullptr;
+    for (const auto& controller : windowControllers()) {
+        auto* calendarWindow = dynamic_cast<DyCalendarWindowControllerSupport*>(controller.get());
+        if (!calendarWindow)
+            continue;
+        if (calendarWindow->sheetCount() == 0)
+            return calendarWindow;
+        if (!first)
+            first = calendarWindow;
+    }
+    return first;
+}
+
+void CalendarDocument::removeWindowController(platform::WindowController* controller)
+{
+    if (auto* calendarWindow = dynamic_cast<DyCalendarWindowControllerSupport*>(controller)) {
+        calendarWindow->willRemove();
+        calendarWindow->saveLayout();
+    }
+    if (const auto timebars = DySharedTimebarSupport::sharedService(); timebars && controller->isWindowLoaded())
+        timebars->removeTimebarForWindow(controller->window());
+    Document::removeWindowController(controller);
+}
+
+void CalendarDocument::saveLayout()
+{
+    for (const auto& controller : windowControllers()) {
+        if (auto* calendarWindow = dynamic_cast<DyCalendarWindowControllerSupport*>(controller.get()))
+            calendarWindow->saveLayout();
+    }
+}
+
+void CalendarDocument::showWindows()
+{
+    Document::showWindows();
+    if (!m_calendarModel)
+        return;
+    DyCalendarRef calendar;
+    if (const DyXMLNodeRef node = category())
+        calendar = DyCalendar::calendarWithCategory(node);
+    else if (m_calendarModel->calendar() && m_calendarModel->calendar()->category())
+        calendar = DyCalendar::calendarWithCategory(m_calendarModel->calendar()->category());
+    else
+        calendar = DyCalendar::calendarWithURL(DyCalendarController::urlForDocument(*this));
+    const DyCalendarRef cached = calendarManager().cachedCalendarForCalendar(calendar);
+    setCalendar(cached ? cached : calendar);
+    // A shared calendar loaded before is fetched again.
+    if (!cached && calendar->isLoaded() && calendar->isSharedEditingEnabled() && calendar->publishingURL().isValid()
+        && m_calendarModel->calendar())
+        m_calendarModel->calendar()->setStatus(DyCalendar::Refresh);
+    const QUrl url = m_calendarModel->calendar() ? m_calendarModel->calendar()->url() : QUrl();
+    platform::NotificationCenter::defaultCenter().postNotificationName(DyCalendarLoaded, QVariant::fromValue(url));
+    loadCalendars();
+}
+
+DyXMLNodeRef CalendarDocument::category() const
+{
+    const DyCalendarWindowControllerSupport* first = firstWindowController();
+    return first ? first->selectedCategory() : nullptr;
+}
+
+// ================= Calendar binding
+
+DyCalendarRef CalendarDocument::calendar() const { return m_calendarModel ? m_calendarModel->calendar() : nullptr; }
+
+DyCalendarList CalendarDocument::calendars() const
+{
+    return m_calendarModel ? m_calendarModel->calendars() : DyCalendarList();
+}
+
+void CalendarDocument::setCalendar(const DyCalendarRef& calendar)
+{
+    if (!calendar || !m_calendarModel)
+        return;
+    const DyCalendarRef old = m_calendarModel->calendar();
+    if (old && old != calendar) {
+        const bool noURL = !calendar->url().isValid();
+        const bool sameURL = !noURL && old->url().isValid() && DyDocumentLocation::isEqual(old->url(), calendar->url());
+        if (noURL || sameURL) {
+            if (old->category())
+                calendar->setCategory(old->category());
+            else if (noURL)
+                calendar->setURL(old->url());
+            calendar->setStatus(old->status());
+            calendar->setDataFromLoad(old->dataFromLoad());
+        }
+    }
+    calendarManager().registerCalendar(calendar, self());
+    m_calendarModel->setCalendar(calendar);
+    m_calendarModel->setSelectedDocumentPath(m_calendarModel->documentPath());
+}
+
+void CalendarDocument::loadCalendars() { DyCalendarController::sharedController().startLoadForDocument(self()); }
+
+void CalendarDocument::reloadCalendars() { DyCalendarController::sharedController().startLoadForDocument(self()); }
+
+void CalendarDocument::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
+{
+    if (m_calendarModel)
+        m_calendarModel->setPathForDocumentRegisteredWithPath(path, oldPath);
+}
+
+// ================= Names
+
+QString CalendarDocument::displayName() const
+{
+    if (m_calendarModel && m_calendarModel->selectedEvent()) {
+        if (const DyCalendarRef selected =
+                calendarManager().calendarForDocumentPath(m_calendarModel->selectedDocumentPath()))
+            return selected->localizedName();
+    }
+    if (const DyCalendarWindowControllerSupport* first = firstWindowController()) {
+        const QString name = first->calendarName();
+        if (!name.isEmpty())
+            return name;
+    }
+    return Document::displayName();
+}
+
+QString CalendarDocument::documentRepositoryName() const
+{
+    const QString path = documentStaticRepositoryName();
+    return path.isEmpty() ? fileName() : path;
+}
+
+QString CalendarDocument::documentStaticRepositoryName() const
+{
+    return m_calendarModel ? m_calendarModel->documentPath() : QString();
+}
+
+QString CalendarDocument::absoluteString() const
+{
+    return DyXMLDocumentManager::keyForPathExtension(selectedFileName(), QString());
+}
+
+QString CalendarDocument::calendarLayoutKey() const
+{
+    const DyCalendarWindowControllerSupport* first = firstWindowController();
+    return first ? first->calendarLayoutKey() : QString();
+}
+
+// ================= Page set-up
+
+CalendarLayout* CalendarDocument::calendarLayout() const
+{
+    const DyCalendarWindowControllerSupport* main = mainWindowController();
+    return main ? main->calendarLayout() : nullptr;
+}
+
+platform::Size CalendarDocument::documentSize() const
+{
+    const DyCalendarWindowControllerSupport* main = mainWindowController();
+    const platform::View* view = main ? main->calendarView() : nullptr;
+    return view ? view->frame().size : platform::Size();
+}
+
+const platform::PrintInfo& CalendarDocument::printInfo()
+{
+    if (!m_hasPrintInfo) {
+        m_hasPrintInfo = true;
+        platform::PrintInfo info; // the print operation's defaults
+        info.setHorizontalPagination(platform::PrintInfo::ClipPagination);
+        info.setVerticalPagination(platform::PrintInfo::ClipPagination);
+        const platform::Window* main = platform::Application::mainWindow();
+        const platform::Size content = main ? main->contentSize() : platform::Size();
+        info.setOrientation(content.width > content.height ? platform::PrintInfo::LandscapeOrientation
+                                                           : platform::PrintInfo::PortraitOrientation);
+        setPrintInfo(info);
+    }
+    return Document::printInfo();
+}
+
+void CalendarDocument::setPrintInfo(const platform::PrintInfo& info)
+{
+    m_hasPrintInfo = true;
+    platform::PrintInfo withMargins = info;
+    const QVariantMap papers = platform::UserDefaults::standard().persistentDomainForName(kCustomPapersDomain);
+    const QVariantMap entry = papers.value(info.localizedPaperName()).toMap();
+    const auto margin = [&entry](const char* key) {
+        bool ok = false;
+        const double value = entry.value(QString::fromLatin1(key)).toDouble(&ok);
+        return ok ? value : kDefaultMargin;
+    };
+    withMargins.setLeftMargin(margin("left"));
+    withMargins.setRightMargin(margin("right"));
+    withMargins.setTopMargin(margin("top"));
+    withMargins.setBottomMargin(margin("bottom"));
+    Document::setPrintInfo(withMargins);
+}
+
+platform::Size CalendarDocument::paperSize() { return printInfo().paperSize(); }
+
+void CalendarDocument::setPaperSize(const platform::Size& size)
+{
+    platform::PrintInfo info = printInfo();
+    info.setPaperSize(size);
+    Document::setPrintInfo(info);
+}
+
+void CalendarDocument::newGroup(platform::Object* sender)
+{
+    if (DyCalendarWindowControllerSupport* main = mainWindowController())
+        main->newBookmark(sender);
+}
+
+// ================= Items
+
+std::optional<DyXMLNodeList> CalendarDocument::events()
+{
+    auto items = m_calendarModel ? m_calendarModel->events() : std::nullopt;
+    return items ? items : DyXMLNodeList();
+}
+
+std::optional<DyXMLNodeList> CalendarDocument::todos()
+{
+    auto items = m_calendarModel ? m_calendarModel->todos() : std::nullopt;
+    return items ? items : DyXMLNodeList();
+}
+
+std::optional<DyXMLNodeList> CalendarDocument::notes()
+{
+    auto items = m_calendarModel ? m_calendarModel->notes() : std::nullopt;
+    return items ? items : DyXMLNodeList();
+}
+
+std::optional<DyXMLNodeList> CalendarDocument::eventsForFetchSpecification(
+    const std::shared_ptr<DyXMLFetchSpecification>& specification)
+{
+    return m_calendarModel ? m_calendarModel->eventsForFetchSpecification(specification) : std::nullopt;
+}
+
+std::optional<CalendarDocument::EventList> CalendarDocument::repeatedEventsFromDate(const platform::CalendarDate& from,
+                                                                                   const platform::CalendarDate& to)
+{
+    return m_calendarModel ? m_calendarModel->repeatedEventsFromDate(from, to) : std::nullopt;
+}
+
+std::optional<DyXMLNodeList> CalendarDocument::itemsForEntity(const QString& entity,
+                                                              const std::shared_ptr<DyXMLQualifier>& qualifier)
+{
+    if (!m_calendarModel)
+        return std::nullopt;
+    return DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(m_calendarModel->documentPath(), entity,
+                                                                                qualifier);
+}
+
+CalendarDocument::EventRef CalendarDocument::searchEventWithIdentifier(const QString& uid, const DyCalendarRef& calendar)
+{
+    return m_calendarModel ? m_calendarModel->searchEventWithIdentifier(uid, calendar) : nullptr;
+}
+
+// ================= Selection
+
+CalendarDocument::EventRef CalendarDocument::selectedEvent() const
+{
+    return m_calendarModel ? m_calendarModel->selectedEvent() : nullptr;
+}
+
+platform::CalendarDate CalendarDocument::selectedDate() const
+{
+    return m_calendarModel ? m_calendarModel->selectedDate() : platform::CalendarDate();
+}
+
+void CalendarDocument::setSelectedEvent(const EventRef& event)
+{
+    if (!m_calendarModel)
+        return;
+    m_calendarModel->setSelectedEvent(event);
+    setFileName(m_calendarModel->selectedDocumentPath());
+}
+
+void CalendarDocument::setSelectedDocumentPath(const QString& path)
+{
+    if (!m_calendarModel)
+        return;
+    m_calendarModel->setSelectedDocumentPath(path);
+    setFileName(path);
+}
+
+QString CalendarDocument::selectedFileName() const
+{
+    return m_calendarModel ? m_calendarModel->currentDocumentPath() : QString();
+}
+
+QString CalendarDocument::selectedEventID() const
+{
+    const EventRef selected = selectedEvent();
+    const QString uid = selected ? selected->uid() : QString();
+    platform::log(QStringLiteral("selectedEventID: uid=%1").arg(uid));
+    return uid;
+}
+
+bool CalendarDocument::documentContainsEvent(const EventRef& event) const
+{
+    const DyCalendarRef owner = event ? calendarManager().calendarForEvent(event) : nullptr;
+    if (!owner)
+        return false;
+    const DyCalendarRef own = calendar();
+    if (own && own->isEqual(owner.get()))
+        return true;
+    const auto document = std::dynamic_pointer_cast<DyCalendarDocument>(
+        std::const_pointer_cast<platform::Object>(shared_from_this()));
+    return calendarManager().isCalendarChildOfDocument(owner, document);
+}
+
+// ================= Search
+
+std::optional<DyXMLNodeList> CalendarDocument::itemsWithSearchString(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    DyXMLNodeList found;
+    searchItems(events(), text, found);
+    searchItems(todos(), text, found);
+    searchItems(notes(), text, found);
+    if (found.empty())
+        return std::nullopt;
+    return found;
+}
+
+void CalendarDocument::searchItems(const std::optional<DyXMLNodeList>& items, const QString& text, DyXMLNodeList& result)
+{
+    if (!items)
+        return;
+    const auto holds = [&text](const std::optional<platform::AttributedString>& styled) {
+        return styled && !styled->string().isEmpty() && styled->string().contains(text, Qt::CaseInsensitive);
+    };
+    for (const DyXMLNodeRef& element : *items) {
+        const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
+        const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+        if (!event)
+            continue;
+        bool matches = holds(event->summary()) || holds(event->note());
+        for (auto attachment = event->attachments().begin(); !matches && attachment != event->attachments().end();
+             ++attachment)
+            matches = *attachment && holds((*attachment)->summary());
+        if (matches)
+            result.push_back(element);
+    }
+}
+
+void CalendarDocument::searchString(const QString& text)
+{
+    if (!text.isEmpty())
+        platform::log(QStringLiteral("searching: %1... sorry, not implemented yet").arg(text));
+}
+
+// ================= Pasteboard data
+
+QString CalendarDocument::calendarDocumentStringForEvents(const EventList& events)
+{
+    platform::ObjectList objects;
+    for (const EventRef& event : events) {
+        if (!event)
+            continue;
+        if (const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(event->XMLElement()))
+            record->commitChanges();
+        objects.push_back(event);
+    }
+    const DyXMLNodeList elements = DyXMLEditingContext::defaultEditingContext().elementsForUserObjects(objects);
+    return DyXMLEditingContext::descriptionForElements(elements, QStringLiteral("events"));
+}
+
+QByteArray CalendarDocument::calendarDocumentDataForEvents(const EventList& events)
+{
+    return calendarDocumentStringForEvents(events).toUtf8();
+}

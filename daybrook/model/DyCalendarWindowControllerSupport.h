@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+
+#include <QString>
+
+class CalendarLayout;
+namespace platform {
+class Object;
+class View;
+} // namespace platform
+
+// What a calendar document asks of the controller of each of its windows
+// (the main window's CalendarWindowController). The main window registers
+// that class under kClassName with the class registry of
+// platform::WindowController; the document makes its windows by the name
+// and talks to their controllers through this interface.
+class DyCalendarWindowControllerSupport {
+public:
+    static inline const QString kClassName = QStringLiteral("CalendarWindowController");
+
+    virtual ~DyCalendarWindowControllerSupport() = default;
+
+    // The window's ordinal among its document's windows (0: the first).
+    virtual void setSheetCount(unsigned count) = 0;
+    virtual unsigned sheetCount() const = 0;
+    // The key under which the window's layout is stored.
+    virtual QString calendarLayoutKey() const = 0;
+    // The display name of the window's selected calendar.
+    virtual QString calendarName() const = 0;
+    virtual CalendarLayout* calendarLayout() const = 0;
+    virtual platform::View* calendarView() const = 0;
+    // The node selected in the window's source list, else the source list's
+    // node of the document.
+    virtual DyXMLNodeRef selectedCategory() const = 0;
+    // The source list adds a new calendar or group.
+    virtual void newBookmark(platform::Object* sender) = 0;
+    virtual void newCalendarOfType(const QString& type, bool display) = 0;
+    // Stores the window's layout (frame, source view, list layout).
+    virtual void saveLayout() = 0;
+    // With YES the calendar view, the source list and the event list are
+    // updated; with NO the calendar view is redrawn.
+    virtual void updateViews(bool flag) = 0;
+    // The window leaves its document.
+    virtual void willRemove() = 0;
+};
