@@ -40,7 +40,7 @@ QVariant localeValue(const QString& key)
         QStringLiteral("NSMonthNameArray"),    QStringLiteral("NSShortMonthNameArray"),
         QStringLiteral("NSTimeFormatString"),  QStringLiteral("NSDateFormatString"),
         QStringLiteral("NSShortDateFormatString"), QStringLiteral("NSAMPMDesignation"),
-        QStringLiteral("AppleLanguages"),      QStringLiteral("NSDateTimeOrdering"),
+        QStringLiteral("PlatformLanguages"),   QStringLiteral("NSDateTimeOrdering"),
     };
     switch (keys.indexOf(key)) {
     case 0:

@@ -21,7 +21,7 @@ namespace platform {
 // keys ("NSWeekDayNameArray", "NSShortWeekDayNameArray", "NSMonthNameArray",
 // "NSShortMonthNameArray", "NSTimeFormatString", "NSDateFormatString",
 // "NSShortDateFormatString", "NSAMPMDesignation" from LocaleInfo::current(),
-// "AppleLanguages" from QLocale::uiLanguages()) are answered when no domain
+// "PlatformLanguages" from QLocale::uiLanguages()) are answered when no domain
 // has them, so registering or setting one overrides it.
 //
 // Values are property-list values held in QVariant: QString, qlonglong,

@@ -200,11 +200,11 @@ TEST_F(UserDefaultsTest, LocaleAnswersGlobalKeysNoDomainHas)
     QVariantList languages;
     for (const QString& language : QLocale().uiLanguages())
         languages.append(language);
-    EXPECT_EQ(defaults->arrayForKey("AppleLanguages"), languages);
+    EXPECT_EQ(defaults->arrayForKey("PlatformLanguages"), languages);
 
     // Any domain that has the key comes first.
-    defaults->registerDefaults({{"AppleLanguages", QStringList {"German"}}});
-    EXPECT_EQ(defaults->arrayForKey("AppleLanguages"), QVariantList {"German"});
+    defaults->registerDefaults({{"PlatformLanguages", QStringList {"German"}}});
+    EXPECT_EQ(defaults->arrayForKey("PlatformLanguages"), QVariantList {"German"});
     defaults->setObject("%I:%M %p", "NSTimeFormatString");
     EXPECT_EQ(defaults->stringForKey("NSTimeFormatString"), "%I:%M %p");
     LocaleInfo::resetCurrent();
