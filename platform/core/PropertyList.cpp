@@ -23,9 +23,6 @@ namespace {
 // from exhausting the stack.
 constexpr int kMaxDepth = 256;
 
-const QString kDocumentType = QStringLiteral(
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">");
-
 // The first character XML 1.0 cannot carry (as text or as a reference).
 std::optional<char32_t> firstUnwritableCharacter(const QString& text)
 {
@@ -151,8 +148,8 @@ public:
 
     void writeDocument(const QVariant& value)
     {
+        // No document type declaration: nothing outside the file describes it.
         m_xml.writeStartDocument();
-        m_xml.writeDTD(kDocumentType);
         m_xml.writeStartElement(QStringLiteral("plist"));
         m_xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
         writeValue(value);

@@ -1,4 +1,5 @@
 #include "platform/core/PropertyList.h"
+#include "support/LoopbackHTTPServer.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -94,15 +95,37 @@ TEST(PropertyList, NormalizedGivesTheTypesReadingGives)
 TEST(PropertyList, WritesTheStandardDocument)
 {
     const QByteArray xml = PropertyList::dataFromPropertyList(QVariantMap {{"b", true}, {"a", QStringLiteral("x")}});
+    // No document type declaration naming an outside DTD.
     const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                                 "<plist version=\"1.0\">\n";
     EXPECT_TRUE(xml.startsWith(expected)) << xml.toStdString();
     // Keys in order, booleans as empty elements.
     EXPECT_LT(xml.indexOf("<key>a</key>"), xml.indexOf("<key>b</key>"));
     EXPECT_TRUE(xml.contains("<true/>"));
     EXPECT_TRUE(xml.trimmed().endsWith("</plist>"));
+}
+
+// A property list with any document type declaration reads as one without;
+// the DTD it names is never fetched. What daybrook writes has none and reads
+// back the same.
+TEST(PropertyList, ADeclaredDocumentTypeIsNeverFetched)
+{
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request&) {
+        return LoopbackHTTPServer::Answer{200, {}, "<!ELEMENT plist ANY>"};
+    });
+    const QByteArray foreign = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<!DOCTYPE plist PUBLIC \"-//Other Maker//DTD PLIST 1.0//EN\" \""
+                               + server.url("/PropertyList-1.0.dtd") + "\">\n"
+                               "<plist version=\"1.0\"><dict><key>Name</key><string>Anna</string></dict></plist>\n";
+    QString error;
+    const QVariantMap read = PropertyList::propertyListFromData(foreign, &error).toMap();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(read, (QVariantMap{{"Name", QStringLiteral("Anna")}}));
+    EXPECT_EQ(server.requestCount(), 0);
+
+    const QByteArray written = PropertyList::dataFromPropertyList(read);
+    EXPECT_FALSE(written.contains("<!DOCTYPE")) << written.toStdString();
+    EXPECT_EQ(PropertyList::propertyListFromData(written), QVariant(read));
 }
 
 TEST(PropertyList, ReadsHandWrittenDocumentsTolerantly)
