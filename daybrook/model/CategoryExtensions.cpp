@@ -3,15 +3,19 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/StringDyStringCompareExtensions.h"
 #include "daybrookLogic/ObjectDyUniqueKeySupport.h"
+#include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
+#include "platform/core/UserDefaults.h"
+
+#include <mutex>
 
 using platform::PathText::pathExtension;
 
@@ -118,7 +122,10 @@ QUrl categoryURL(const DyXMLNode& node) { return categoryLocation(node).url(); }
 
 QUrl vCardURL(const DyXMLNode& node) { return categoryURL(node); }
 
-QString dotMacCalendarHost() { return QStringLiteral("ical.mac.com"); }
+QString netSpaceCalendarHost()
+{
+    return platform::UserDefaults::standard().stringForKey(QStringLiteral("NetSpaceCalendarHost"));
+}
 
 QUrl publishingURL(const DyXMLNode& node)
 {
@@ -137,14 +144,23 @@ QUrl publishingURL(const DyXMLNode& node)
         url.setPath(path.endsWith(QLatin1Char('/')) ? path + file : path + QLatin1Char('/') + file);
         return url;
     }
-    if (type == QLatin1String("DotMac")) {
+    if (type == QLatin1String("NetSpace")) {
         const auto download = DyDownloadSupport::sharedDownloadManager();
         const QString member = download ? download->netSpaceUsername() : QString();
         if (member.isEmpty())
             return {};
+        const QString host = netSpaceCalendarHost();
+        if (host.isEmpty()) {
+            static std::once_flag logged;
+            std::call_once(logged, [] {
+                platform::log(QStringLiteral("No NetSpace calendar host is set (\"NetSpaceCalendarHost\"): "
+                                             "NetSpace calendars are not published"));
+            });
+            return {};
+        }
         QUrl url;
         url.setScheme(QStringLiteral("webcal"));
-        url.setHost(dotMacCalendarHost());
+        url.setHost(host);
         url.setPath(QLatin1Char('/') + platform::PathText::safePathComponent(member) + QLatin1Char('/') + file);
         return url;
     }

@@ -52,11 +52,15 @@ DyDocumentLocation categoryLocation(const DyXMLNode& node);
 // Its URL.
 QUrl categoryURL(const DyXMLNode& node);
 QUrl vCardURL(const DyXMLNode& node);
-// Where the calendar is published as an iCalendar file; nothing rather than a
-// partial address.
+// Where the calendar is published as an iCalendar file: "WebDAV" on its
+// public URL's server, "NetSpace" on the NetSpace calendar host under the
+// member's name; nothing rather than a partial address, and nothing for a
+// type the program does not know (the node keeps it).
 QUrl publishingURL(const DyXMLNode& node);
-// The host of the .Mac calendar publishing service.
-QString dotMacCalendarHost();
+// The host of the NetSpace calendar publishing service: the setting
+// "NetSpaceCalendarHost", which has no built-in value; while it is empty no
+// NetSpace calendar is published (logged once).
+QString netSpaceCalendarHost();
 std::optional<platform::CalendarDate> lastLoaded(const DyXMLNode& node);
 // Stores the date in UTC ("%Y-%m-%d %H:%M:%S %Z"); the date is moved to UTC too.
 void setLastLoaded(DyXMLNode& node, platform::CalendarDate& date);

@@ -5,6 +5,8 @@
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/StringDyStringCompareExtensions.h"
+#include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
 
 #include <QFileInfo>
 
@@ -140,13 +142,31 @@ TEST_F(CategoryTreeTest, PublishingAddresses)
     shared->removeAttributeValueWithName(QStringLiteral("publicName"));
     EXPECT_FALSE(Cat::publishingURL(*shared).isValid());
 
-    auto dotMac = newNode({{"publicType", "DotMac"}, {"publicName", "Home"}});
-    EXPECT_FALSE(Cat::publishingURL(*dotMac).isValid()); // no download plug-in
+    // NetSpace: the member's calendar on the host the setting names.
+    auto netSpace = newNode({{"publicType", "NetSpace"}, {"publicName", "Home"}});
+    EXPECT_FALSE(Cat::publishingURL(*netSpace).isValid()); // no download plug-in
     auto download = std::make_shared<StubDownload>();
     download->m_member = QStringLiteral("anna");
     DyDownloadSupport::setSharedDownloadManager(download);
-    EXPECT_EQ(Cat::publishingURL(*dotMac).toString(),
-              QStringLiteral("webcal://") + Cat::dotMacCalendarHost() + QStringLiteral("/anna/Home.ics"));
+    {
+        // No host is built in: without the setting nothing is published,
+        // and that is said once.
+        platform::LogCapture log;
+        EXPECT_TRUE(Cat::netSpaceCalendarHost().isEmpty());
+        EXPECT_FALSE(Cat::publishingURL(*netSpace).isValid());
+        EXPECT_FALSE(Cat::publishingURL(*netSpace).isValid());
+        EXPECT_EQ(log.lines().filter(QStringLiteral("NetSpaceCalendarHost")).size(), 1) << log.lines().join('\n').toStdString();
+    }
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setVolatileObject(QStringLiteral("calendars.example.net"), QStringLiteral("NetSpaceCalendarHost"));
+    EXPECT_EQ(Cat::publishingURL(*netSpace).toString(), QStringLiteral("webcal://calendars.example.net/anna/Home.ics"));
+
+    // A type the program does not know (a service of an older file) is kept and
+    // publishes nothing.
+    auto unknown = newNode({{"publicType", "Gopher"}, {"publicName", "Home"}});
+    EXPECT_FALSE(Cat::publishingURL(*unknown).isValid());
+    EXPECT_EQ(Cat::publicType(*unknown), QStringLiteral("Gopher"));
+    defaults.removeVolatileObjectForKey(QStringLiteral("NetSpaceCalendarHost"));
     DyDownloadSupport::setSharedDownloadManager(nullptr);
 }
 
