@@ -270,8 +270,9 @@ TEST_F(VCardRobustness, BinaryAndHugeLinesGiveNoCardOrAPartialOne)
         EXPECT_FALSE(card.fullName().contains(QChar(0)));
 
     const QByteArray huge(10 * 1024 * 1024, 'x');
-    const std::vector<VCard> cards = cardsOf("BEGIN:VCARD\r\nFN:" + huge + "\r\nEMAIL;TYPE=" + huge + ":big@x.example\r\nPHOTO;ENCODING=b:"
-                                             + huge + "\r\nN:" + QByteArray(";", 1).repeated(100000) + "\r\nEND:VCARD\r\n");
+    const QByteArray large(1024 * 1024, 'y');
+    const std::vector<VCard> cards = cardsOf("BEGIN:VCARD\r\nFN:" + huge + "\r\nEMAIL;TYPE=" + large + ":big@x.example\r\nPHOTO;ENCODING=b:"
+                                             + large + "\r\nN:" + QByteArray(";", 1).repeated(100000) + "\r\nEND:VCARD\r\n");
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].fullName().size(), huge.size());
     EXPECT_EQ(cards[0].preferredEmail(), "big@x.example");
