@@ -19,7 +19,9 @@ DyAlarmSchedule::DyAlarmSchedule(Environment environment) : m_environment(std::m
 
 QVariantMap DyAlarmSchedule::schedule() const
 {
-    return m_environment.defaults ? m_environment.defaults->persistentDomainForName(kDomain) : QVariantMap();
+    if (!m_schedule)
+        m_schedule = m_environment.defaults ? m_environment.defaults->persistentDomainForName(kDomain) : QVariantMap();
+    return *m_schedule;
 }
 
 platform::CalendarDate DyAlarmSchedule::nextLaunch() const
@@ -41,6 +43,7 @@ void DyAlarmSchedule::writeScheduleWithDate(const platform::CalendarDate& date, 
         if (event && !event->uid().isEmpty())
             dictionary.insert(kEvent, event->uid());
     }
+    m_schedule = dictionary;
     if (m_environment.defaults) {
         m_environment.defaults->setPersistentDomain(dictionary, kDomain);
         m_environment.defaults->synchronize();

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Event;
 class Reminder;
@@ -63,4 +64,6 @@ public:
 
 private:
     Environment m_environment;
+    // Only this program writes the schedule: it is read from the file once.
+    mutable std::optional<QVariantMap> m_schedule;
 };

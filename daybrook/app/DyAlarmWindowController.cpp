@@ -331,11 +331,15 @@ CalendarDate DyAlarmWindowController::nextPendingAlarm(const Event& event, const
         const CalendarDate fire = reminder.fireDateForDate(event.startTime());
         return reminder.isDoneForOccurrence(event.startTime()) ? CalendarDate() : fire;
     }
-    const CalendarDate to = now.dateByAddingTimeInterval(alarmLead(event, reminder) + kLookAheadDays * 86400.0);
-    for (const CalendarDate& start : occurrenceStarts(std::const_pointer_cast<Event>(event.sharedAs<Event>()), now, to, sender)) {
-        const CalendarDate fire = reminder.fireDateForDate(start);
-        if (fire.isValid() && fire >= now && !reminder.isDoneForOccurrence(start))
-            return fire;
+    // A near window first (most rules repeat within days), then a year.
+    const double lead = alarmLead(event, reminder);
+    for (const int days : {3, kLookAheadDays}) {
+        const CalendarDate to = now.dateByAddingTimeInterval(lead + days * 86400.0);
+        for (const CalendarDate& start : occurrenceStarts(std::const_pointer_cast<Event>(event.sharedAs<Event>()), now, to, sender)) {
+            const CalendarDate fire = reminder.fireDateForDate(start);
+            if (fire.isValid() && fire >= now && !reminder.isDoneForOccurrence(start))
+                return fire;
+        }
     }
     return CalendarDate();
 }
