@@ -236,7 +236,12 @@ void DyAlarmWindowController::observeReminders()
 
 // ---- Entries
 
-std::shared_ptr<Event> DyAlarmWindowController::entryEvent(const Entry& entry)
+DyAlarmWindowController::Entry::Entry(const QVariantMap& dictionary)
+    : QVariantMap(dictionary), eventKey(entryEvent(dictionary).get()), reminderKey(entryReminder(dictionary).get())
+{
+}
+
+std::shared_ptr<Event> DyAlarmWindowController::entryEvent(const QVariantMap& entry)
 {
     const QVariant value = entry.value(kEvent);
     if (value.metaType() == QMetaType::fromType<WeakEvent>())
@@ -259,7 +264,7 @@ DyAlarmWindowController::Entry DyAlarmWindowController::entryOfTimer(const platf
     return entry;
 }
 
-std::shared_ptr<Reminder> DyAlarmWindowController::entryReminder(const Entry& entry)
+std::shared_ptr<Reminder> DyAlarmWindowController::entryReminder(const QVariantMap& entry)
 {
     const QVariant value = entry.value(kReminder);
     if (value.metaType() == QMetaType::fromType<WeakReminder>())
@@ -267,14 +272,14 @@ std::shared_ptr<Reminder> DyAlarmWindowController::entryReminder(const Entry& en
     return platform::fromVariant<std::shared_ptr<Reminder>>(value);
 }
 
-CalendarDate DyAlarmWindowController::entryDate(const Entry& entry) { return entry.value(kDate).value<CalendarDate>(); }
+CalendarDate DyAlarmWindowController::entryDate(const QVariantMap& entry) { return entry.value(kDate).value<CalendarDate>(); }
 
-CalendarDate DyAlarmWindowController::entryOccurrence(const Entry& entry) { return entry.value(kOccurrence).value<CalendarDate>(); }
+CalendarDate DyAlarmWindowController::entryOccurrence(const QVariantMap& entry) { return entry.value(kOccurrence).value<CalendarDate>(); }
 
 void DyAlarmWindowController::removeTimerForEvent(const Event* event, EntryList& list)
 {
     std::erase_if(list, [event](const Entry& entry) {
-        if (entryEvent(entry).get() != event)
+        if (entry.eventKey != event)
             return false;
         if (const auto reminder = entryReminder(entry))
             reminder->releaseTimer();
@@ -285,10 +290,10 @@ void DyAlarmWindowController::removeTimerForEvent(const Event* event, EntryList&
 void DyAlarmWindowController::removeTimerForReminder(const Reminder* reminder, EntryList& list)
 {
     std::erase_if(list, [reminder](const Entry& entry) {
-        const auto own = entryReminder(entry);
-        if (own.get() != reminder)
+        if (entry.reminderKey != reminder)
             return false;
-        own->releaseTimer();
+        if (const auto own = entryReminder(entry))
+            own->releaseTimer();
         return true;
     });
 }
@@ -302,10 +307,9 @@ void DyAlarmWindowController::removeReminderEverywhere(const Reminder* reminder)
 
 bool DyAlarmWindowController::isInList(const Entry& entry, const EntryList& list) const
 {
-    const auto reminder = entryReminder(entry);
     const CalendarDate occurrence = entryOccurrence(entry);
     return std::any_of(list.begin(), list.end(), [&](const Entry& other) {
-        return entryReminder(other) == reminder && entryOccurrence(other) == occurrence;
+        return other.reminderKey == entry.reminderKey && entryOccurrence(other) == occurrence;
     });
 }
 
@@ -385,7 +389,7 @@ void DyAlarmWindowController::addTimerWithUserInfo(const QVariantMap& userInfo)
             const CalendarDate fire = reminder->fireDateForDate(occurrence);
             if (!fire.isValid())
                 continue;
-            Entry entry{{kEvent, platform::toVariant(event)}, {kReminder, platform::toVariant(reminder)}, {kDate, QVariant::fromValue(fire)}};
+            QVariantMap entry{{kEvent, platform::toVariant(event)}, {kReminder, platform::toVariant(reminder)}, {kDate, QVariant::fromValue(fire)}};
             if (sender.isValid())
                 entry.insert(kSender, sender);
             if (perOccurrence)

@@ -64,7 +64,13 @@ public:
 class DyAlarmWindowController : public platform::Responder, public ReminderTimerDelegate, public DyAlarmControllerSupport {
 public:
     enum DisplayType { DisplayCurrent = 0, DisplayWaiting = 1, DisplayInactive = 2, DisplayAll = 10 };
-    using Entry = QVariantMap;
+    // An alarm entry with its item and reminder remembered for quick lookups.
+    struct Entry : QVariantMap {
+        Entry() = default;
+        Entry(const QVariantMap& dictionary);
+        const Event* eventKey = nullptr;
+        const Reminder* reminderKey = nullptr;
+    };
     using EntryList = std::vector<Entry>;
 
     static inline const QString kEventReminderNotification = QStringLiteral("EventReminder");
@@ -124,10 +130,10 @@ public:
     DyAlarmSchedule& schedule() { return m_schedule; }
 
     // Entry fields.
-    static std::shared_ptr<Event> entryEvent(const Entry& entry);
-    static std::shared_ptr<Reminder> entryReminder(const Entry& entry);
-    static platform::CalendarDate entryDate(const Entry& entry);
-    static platform::CalendarDate entryOccurrence(const Entry& entry);
+    static std::shared_ptr<Event> entryEvent(const QVariantMap& entry);
+    static std::shared_ptr<Reminder> entryReminder(const QVariantMap& entry);
+    static platform::CalendarDate entryDate(const QVariantMap& entry);
+    static platform::CalendarDate entryOccurrence(const QVariantMap& entry);
     // The entry a reminder's timer carries.
     static Entry entryOfTimer(const platform::Timer& timer);
 
