@@ -101,8 +101,8 @@ QString DyChimer::className() const { return QStringLiteral("DyChimer"); }
 
 void DyChimer::init()
 {
-    installAsStartupItem();
-    updateTimer();
+    // Listen before the first read of the schedule: a change announced in
+    // between would otherwise be missed until the next one.
     if (m_environment.notifications) {
         const std::weak_ptr<DyChimer> weak = sharedAs<DyChimer>();
         m_environment.notifications->addObserver(sharedAs<DyChimer>(), DyAlarmNotification, DyAlarmOberserver,
@@ -111,6 +111,8 @@ void DyChimer::init()
                                                          chimer->callbackWithNotification(notification);
                                                  });
     }
+    installAsStartupItem();
+    updateTimer();
 }
 
 QString DyChimer::startupItemPath() const
