@@ -1,6 +1,7 @@
 #include "platform/core/CalendarDate.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -235,11 +236,15 @@ CalendarDate CalendarDate::fromLocalMSecs(qint64 local, const QTimeZone& zone, c
 
 std::optional<CalendarDate> CalendarDate::fromDocumentText(const QString& text)
 {
-    if (text.size() < 11)
-        return dateWithString(text, DayFormat);
-    if (text.size() < 20)
-        return dateWithString(text, DateTimeFormat);
-    return dateWithString(text, ZonedDateTimeFormat);
+    const QString& format = text.size() < 11 ? DayFormat : text.size() < 20 ? DateTimeFormat : ZonedDateTimeFormat;
+    std::optional<CalendarDate> date = dateWithString(text, format);
+    // Documents hold four-digit years: another year would be written in a
+    // form that does not read back, and the date lost at the next load.
+    if (date && (date->yearOfCommonEra() < 1 || date->yearOfCommonEra() > 9999)) {
+        log(QStringLiteral("CalendarDate: \"%1\" has a year outside 1-9999; not read").arg(text));
+        return std::nullopt;
+    }
+    return date;
 }
 
 QDateTime CalendarDate::toUTC() const

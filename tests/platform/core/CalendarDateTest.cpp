@@ -1,5 +1,6 @@
 #include "platform/core/CalendarDate.h"
 #include "platform/core/LocaleInfo.h"
+#include "platform/core/Log.h"
 #include "support/TestDates.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,30 @@ TEST_F(CalendarDateTest, TextsThatDoNotMatchGiveNoDate)
     };
     for (const char* text : texts)
         EXPECT_FALSE(CalendarDate::fromDocumentText(QString::fromLatin1(text)).has_value()) << text;
+}
+
+// Documents hold four-digit years. A date whose year lies outside 1-9999 was
+// read but written in a form that did not read back (the date was lost at
+// the next load): it is refused when read, with a log line naming the text.
+TEST_F(CalendarDateTest, DocumentDatesOutsideTheYears1To9999AreRefused)
+{
+    for (const char* text : {"-1-01-01", "0000-01-01", "-001-01-01 10:00:00", "0000-12-31 23:00:00 UTC", "-999-06-01"}) {
+        platform::LogCapture log;
+        EXPECT_FALSE(CalendarDate::fromDocumentText(QString::fromLatin1(text)).has_value()) << text;
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("CalendarDate: \"%1\" has a year outside 1-9999; not read")
+                                               .arg(QString::fromLatin1(text))});
+    }
+    EXPECT_FALSE(CalendarDate::fromDocumentText(QStringLiteral("10000-01-01")).has_value());
+    EXPECT_FALSE(CalendarDate::fromDocumentText(QStringLiteral("12345-01-01 00:00:00 +0100")).has_value());
+    // The years at both ends read and write back; the year is the one in the
+    // date's own zone.
+    for (const char* text : {"0001-01-01", "0001-01-01 00:00:00 +0100", "9999-12-31 23:59:59", "9999-12-31 23:00:00 -0500"}) {
+        platform::LogCapture log;
+        const auto date = CalendarDate::fromDocumentText(QString::fromLatin1(text));
+        ASSERT_TRUE(date.has_value()) << text;
+        EXPECT_EQ(date->description(), QString::fromLatin1(text));
+        EXPECT_TRUE(log.lines().isEmpty()) << text;
+    }
 }
 
 TEST_F(CalendarDateTest, SameWallClockInAnotherZone)
