@@ -434,10 +434,15 @@ QDate dayOf(const CalendarDate& date)
     return QDate(date.yearOfCommonEra(), date.monthOfYear(), date.dayOfMonth());
 }
 
+// The item's length in whole seconds. Dates span at most a few hundred
+// thousand years, so the count always fits 64 bits (an item of more than 68
+// years does not fit 32).
+qint64 durationSeconds(const Event& event) { return qint64(std::ceil(event.duration())); }
+
 // What every occurrence of the item shares.
 struct Series {
     CalendarDate start; // wall clock
-    double duration = 0;
+    qint64 duration = 0; // seconds
     int days = 1;
     bool allDay = false;
 
@@ -445,7 +450,10 @@ struct Series {
     {
         if (allDay)
             return occurrenceStart.dateByAddingYears(0, 0, days, 0, 0, 0);
-        return occurrenceStart.dateByAddingYears(0, 0, 0, 0, 0, int(std::ceil(duration)));
+        // Whole days and the seconds left, each within the range of the
+        // field arithmetic.
+        constexpr qint64 day = 86400;
+        return occurrenceStart.dateByAddingYears(0, 0, int(duration / day), 0, 0, int(duration % day));
     }
 };
 
@@ -467,7 +475,9 @@ int durationDays(const Event& event)
 {
     if (!event.storedEndTime().isValid())
         return 1;
-    return int(std::ceil(event.duration() / dayTimeInterval()));
+    const qint64 seconds = durationSeconds(event);
+    constexpr qint64 day = 86400;
+    return int(seconds / day + (seconds % day > 0 ? 1 : 0));
 }
 
 std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const CalendarDate& from, const CalendarDate& to)
@@ -477,7 +487,7 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
         return result;
     Series series;
     series.start = wallClock(event.startTime());
-    series.duration = event.duration();
+    series.duration = durationSeconds(event);
     series.days = durationDays(event);
     series.allDay = EventDateExtensions::isAllDayEvent(event);
 

@@ -489,6 +489,20 @@ TEST_F(RecurrenceTest, DurationDaysAndTheAllDaySpanOfADailySeries)
               1);
 }
 
+// An item that lasts more than 68 years does not fit 32-bit seconds: its
+// length is carried as 64-bit whole seconds through matching and expansion.
+TEST_F(RecurrenceTest, ItemsLongerThan68YearsRepeatWithTheirWholeLength)
+{
+    const auto event = item("2006-01-01 10:00", "2100-01-01 11:00", {"daily", 1, 3});
+    EXPECT_EQ(durationDays(*event), 34334);
+    EXPECT_EQ(starts(repeatedEventsFromDate(*event, at("2006-01-01"), at("2006-01-05"), nullptr, true)),
+              QStringList({"2006-01-02 10:00 - 2100-01-02 11:00", "2006-01-03 10:00 - 2100-01-03 11:00"}));
+    CalendarDate start, end;
+    ASSERT_TRUE(isRepeatedOnDay(*event, at("2050-06-01"), &start, &end));
+    EXPECT_EQ(text(start) + u" - "_qs + text(end), QStringLiteral("2006-01-03 10:00 - 2100-01-03 11:00"));
+    EXPECT_FALSE(isRepeatedOnDay(*event, at("2100-01-04")));
+}
+
 TEST_F(RecurrenceTest, OwnDaysAndUntil)
 {
     const auto event = item("2026-03-02 22:00", "2026-03-03 02:00", {"daily", 1, 0, "2026-03-06 10:00"});
