@@ -2,6 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLDocumentType.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLKeyDescription.h"
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "DyXMLControl/DyXMLNullValue.h"
@@ -170,6 +171,12 @@ const DyXMLDocumentType* DyXMLGenericRecord::keyDocumentType() const
 {
     if (const DyXMLDocument* document = ownerDocument(); document && document->documentType())
         return document->documentType().get();
+    // A file without document type may be the first the process reads: the
+    // calendar document type is read then, so that its items keep their keys
+    // (without it every attribute was dropped at the next save).
+    if (const auto shared = DyXMLDocument::sharedDocumentTypeNamed(kDocumentTypeName))
+        return shared.get();
+    DyXMLDocument::documentWithString(DyXMLEditingContext::documentHeader());
     return DyXMLDocument::sharedDocumentTypeNamed(kDocumentTypeName).get();
 }
 
@@ -360,8 +367,10 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
         DyXMLElement::appendDescription(out);
         return;
     }
-    const QString indentation = StringStringExtensions::indentationStringWithLevel(unsigned(std::max<qsizetype>(level() - 1, 0)));
     const QString tag = name();
+    if (!isWritableTag(tag))
+        return;
+    const QString indentation = StringStringExtensions::indentationStringWithLevel(unsigned(std::max<qsizetype>(level() - 1, 0)));
     out += QLatin1Char('\n');
     out += indentation;
     out += QLatin1Char('<');
