@@ -12,6 +12,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     static std::shared_ptr<DyXMLAttributeDecl> attributeDeclForKey(const QString& name, const QString& definitions);
 

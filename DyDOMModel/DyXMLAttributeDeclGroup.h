@@ -11,6 +11,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     QString typeString() const { return m_typeString; }
     void setTypeString(const QString& typeString) { m_typeString = typeString; }

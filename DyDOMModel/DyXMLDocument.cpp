@@ -13,6 +13,7 @@
 #include "DyXMLParser/DyXMLParser.h"
 #include "DyXMLParser/StringStringExtensions.h"
 #include "platform/core/Assertion.h"
+#include "platform/core/Log.h"
 
 #include <QHash>
 
@@ -210,6 +211,14 @@ platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const
                                                       const QString& publicID, const QString& ndata,
                                                       const QString& internal, const platform::ObjectRef& parent)
 {
+    // The shared node stands only among a document's top-level nodes: under an
+    // element, every reader of that element's content would walk into the
+    // content models of the whole document type.
+    if (asNode(parent) != rootElement().get()) {
+        platform::log(QStringLiteral("createDocumentType: document type %1 not at the top level of the document; skipped")
+                          .arg(name));
+        return nullptr;
+    }
     QHash<QString, SharedDocumentType>& table = documentTypeTable();
     std::shared_ptr<DyXMLDocumentType> documentType;
     bool created = false;
@@ -383,8 +392,11 @@ void DyXMLDocument::appendDescription(QString& out) const
     for (const DyXMLNodeRef& child : rootElement()->childNodes()) {
         if (!child)
             continue;
+        // A node the writer leaves out leaves no empty line either.
+        const qsizetype before = out.size();
         child->appendDescription(out);
-        out += QLatin1Char('\n');
+        if (out.size() != before)
+            out += QLatin1Char('\n');
     }
 }
 

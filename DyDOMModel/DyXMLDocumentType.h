@@ -24,6 +24,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     // Sets the name, then the system identifier (which reads the DTD), then
     // the other three.

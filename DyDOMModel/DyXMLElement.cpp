@@ -3,8 +3,10 @@
 #include "DyDOMModel/DictionaryDyXMLExtensions.h"
 #include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLText.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 #include "DyXMLParser/StringStringExtensions.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 
@@ -62,6 +64,14 @@ void DyXMLElement::addElementsWithTagName(const QString& tagName, const DyXMLNod
     });
 }
 
+bool DyXMLElement::isWritableTag(const QString& tag)
+{
+    if (StringDyXMLExtensions::isXMLName(tag))
+        return true;
+    platform::log(QStringLiteral("DyXMLElement: element \"%1\" not written: its tag is no XML name").arg(tag.left(40)));
+    return false;
+}
+
 void DyXMLElement::normalize()
 {
     platform::raise(QStringLiteral("DOMException"), QStringLiteral("method not already implemented"));
@@ -89,8 +99,10 @@ void DyXMLElement::appendDescription(QString& out) const
     // Writes the start tag; an element without children, or with one text
     // child, is finished at once, any other is pushed for its children.
     auto open = [&](const DyXMLNode* element, qsizetype level) {
-        const QString& indentation = indentationForLevel(level);
         const QString tag = element->name();
+        if (!isWritableTag(tag))
+            return;
+        const QString& indentation = indentationForLevel(level);
         out += QLatin1Char('\n');
         out += indentation;
         out += QLatin1Char('<');

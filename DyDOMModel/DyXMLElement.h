@@ -28,7 +28,8 @@ public:
 
     // Every element starts on a new line indented by its level; an element
     // with one text child stays on one line; one without children ends in "/>".
-    // Descendants are written without recursion.
+    // Descendants are written without recursion. An element whose tag is no
+    // XML name is not written.
     QString description() const override;
     void appendDescription(QString& out) const override;
     // Whether the writer may write this element from its name, attributes and
@@ -56,4 +57,8 @@ public:
 
 protected:
     DyXMLNodeRef newInstance() const override;
+    // Whether the tag can be written: only an XML name reads back as the same
+    // element. An element whose tag is no XML name is left out of the text
+    // with its content, with a log line.
+    static bool isWritableTag(const QString& tag);
 };

@@ -15,6 +15,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     static std::shared_ptr<DyXMLElementContent> elementNameContent(const QString& name, unsigned repititionType = 0);
     static std::shared_ptr<DyXMLElementContent> elementSequenceContent(unsigned repititionType = 0);

@@ -13,6 +13,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     static std::shared_ptr<DyXMLElementDecl> elementDeclForKey(const QString& name, const QString& contentSpecification);
 

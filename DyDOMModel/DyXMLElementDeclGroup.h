@@ -13,6 +13,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     const DyXMLNodeList& childNodes() const override;
 

@@ -11,6 +11,7 @@ public:
     QString className() const override;
     static QString classType();
     QString type() const override;
+    bool isDeclarationNode() const override { return true; }
 
     static std::shared_ptr<DyXMLEntity> entityForKey(const QString& name, const QString& value);
 

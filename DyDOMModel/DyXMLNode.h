@@ -131,6 +131,10 @@ public:
     // Kinds, asked on every validation (cheaper than a cast).
     virtual bool isElementNode() const { return false; }
     virtual bool isTextNode() const { return false; }
+    // The document type and its declarations. Their content models lead back
+    // to themselves (an element may contain itself), so no walk over a
+    // document's content goes below one.
+    virtual bool isDeclarationNode() const { return false; }
 
     // --- DyXMLAttributeExtensions
     std::optional<DyXMLAttributeValue> attributeForName(const QString& name) const;
@@ -160,7 +164,8 @@ public:
 
     // Visits the descendants depth first, a node before its descendants,
     // without recursion (trees may be very deep). The visitor answers
-    // whether to go below the visited node, pass it by, or stop.
+    // whether to go below the visited node, pass it by, or stop. The walk
+    // never goes below a declaration node.
     enum class Walk { Descend, Skip, Stop };
     template <class Visitor> static void forEachDescendant(const DyXMLNode& node, Visitor visit);
 
@@ -231,7 +236,7 @@ template <class Visitor> void DyXMLNode::forEachDescendant(const DyXMLNode& node
         const Walk walk = visit(child);
         if (walk == Walk::Stop)
             return;
-        if (walk == Walk::Descend && child->hasChildNodes())
+        if (walk == Walk::Descend && !child->isDeclarationNode() && child->hasChildNodes())
             stack.emplace_back(&child->childNodes(), 0);
     }
 }

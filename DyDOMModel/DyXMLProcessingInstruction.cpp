@@ -1,6 +1,7 @@
 #include "DyDOMModel/DyXMLProcessingInstruction.h"
 
 #include "DyDOMModel/DictionaryDyXMLExtensions.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 
 QString DyXMLProcessingInstruction::className() const { return QStringLiteral("DyXMLProcessingInstruction"); }
 QString DyXMLProcessingInstruction::classType() { return QStringLiteral("#pi"); }
@@ -25,6 +26,9 @@ QString DyXMLProcessingInstruction::description() const
 void DyXMLProcessingInstruction::appendDescription(QString& out) const
 {
     const QString target = name();
+    // Only a target that reads back as one: "<?" and a blank would not.
+    if (!StringDyXMLExtensions::isXMLName(target))
+        return;
     const DyXMLAttributes& attrs = attributes();
     if (target == QLatin1String("xml")) {
         const QString version = attributeValueForName(QStringLiteral("version"));

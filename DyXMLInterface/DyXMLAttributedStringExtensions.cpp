@@ -331,6 +331,10 @@ void buildAttributedString(const DyXMLNodeRef& node, MutableAttributedString& te
 
     auto enter = [&](const DyXMLNodeRef& element, std::optional<TextAttributes> inherited, FontTraitMask inheritedTraits,
                      const QString* writtenText) {
+        // A document type and its declarations are no text, and their
+        // content models lead back to themselves.
+        if (element->isDeclarationNode())
+            return;
         const Tag tag = tagOf(element->name());
         const qsizetype start = text.length();
         if (openNode(element, tag, text, inherited, inheritedTraits, writtenText))

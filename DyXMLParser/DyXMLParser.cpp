@@ -2,6 +2,7 @@
 
 #include "DyXMLParser/CharSetDyXMLExtensions.h"
 #include "DyXMLParser/ScannerDyXMLExtensions.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 #include "DyXMLParser/StringStringExtensions.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/CharacterSet.h"
@@ -49,6 +50,16 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
         return Construct::Empty;
     }
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
+}
+
+// A construct that is not read is logged with the start of its text.
+void logSkipped(QStringView what, QStringView text, qsizetype location)
+{
+    constexpr qsizetype shown = 40;
+    const QString start = text.size() > shown ? text.first(shown).toString() + QStringLiteral("...") : text.toString();
+    platform::log(QStringLiteral("-parseWithScanner:parent: %1 \"%2\" skipped at scanLocation=%3")
+                      .arg(what, start)
+                      .arg(location));
 }
 } // namespace
 
@@ -127,7 +138,23 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
     if (!scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part))
         platform::raise(QStringLiteral("DyXMLParserException"), QStringLiteral("Can't parse tag name in string=%1").arg(tagText));
     name = sharedName(part);
+    return readAttributes(scanner);
+}
 
+bool DyXMLParser::readStartTag(QStringView tagText, QString& name, std::optional<DyXMLAttributeDictionary>& attributes)
+{
+    Scanner scanner(tagText);
+    QStringView part;
+    if (!scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part)
+        || !StringDyXMLExtensions::isXMLName(part))
+        return false;
+    name = sharedName(part);
+    attributes = readAttributes(scanner);
+    return true;
+}
+
+std::optional<DyXMLAttributeDictionary> DyXMLParser::readAttributes(Scanner& scanner)
+{
     std::optional<DyXMLAttributeDictionary> attributes;
     QStringView attributeName;
     QStringView value;
@@ -158,6 +185,10 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
     // Open elements, innermost last. An element's content is read with it as
     // parent; its end tag (or the end of the text) closes it.
     std::vector<ObjectRef> parents{parent};
+    // A document type is read only at the top level before the root element,
+    // and only once: one met anywhere else is passed over, so that the shared
+    // document type never lands inside a document's content.
+    bool documentTypeAllowed = true;
     QStringView part;
     while (!scanner.isAtEnd()) {
         switch (m_parseState) {
@@ -218,8 +249,15 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             bool isEmpty = part.endsWith(u'/');
             if (isEmpty)
                 part.chop(1);
+            // Only a name the writer can write back as a tag: "< !--" or
+            // "< ?" would be written as a comment or an instruction.
             QString name;
-            std::optional<DyXMLAttributeDictionary> attributes = parseStartTag(name, part);
+            std::optional<DyXMLAttributeDictionary> attributes;
+            if (!readStartTag(part, name, attributes)) {
+                logSkipped(u"tag without XML name", part, scanner.scanLocation());
+                break;
+            }
+            documentTypeAllowed = false;
             ObjectRef element = model.createElement(name, std::move(attributes), isEmpty, parents.back());
             if (!isEmpty)
                 parents.push_back(std::move(element));
@@ -248,9 +286,12 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             if (construct == Construct::Empty)
                 break;
             QString name;
-            std::optional<DyXMLAttributeDictionary> attributes = parseStartTag(name, part);
-            if (!name.isEmpty())
-                model.createPI(name, std::move(attributes), parents.back());
+            std::optional<DyXMLAttributeDictionary> attributes;
+            if (!readStartTag(part, name, attributes)) {
+                logSkipped(u"processing instruction without XML name", part, scanner.scanLocation());
+                break;
+            }
+            model.createPI(name, std::move(attributes), parents.back());
             break;
         }
         case CommentState: {
@@ -284,6 +325,12 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
                 if (!scanner.scanUpToString(u">", &part))
                     scanner.scanString(u">");
             }
+            m_parseState = TextState;
+            if (!documentTypeAllowed || parents.size() > 1) {
+                logSkipped(u"document type not before the root element", name, scanner.scanLocation());
+                break;
+            }
+            documentTypeAllowed = false;
             const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
             // The node decides when its DTD is read; reading it runs this
             // machine over the DTD text and leaves the state to be reset here.

@@ -124,6 +124,11 @@ private:
     // Element and attribute names repeat all through a document: one shared
     // text per name rather than one allocation per occurrence.
     QString sharedName(QStringView name);
+    // Reads a start tag's text whose name must be an XML name; false (and
+    // nothing read) when it is not.
+    bool readStartTag(QStringView tagText, QString& name, std::optional<DyXMLAttributeDictionary>& attributes);
+    // The attributes after a tag's name, up to the end of the scanner's text.
+    std::optional<DyXMLAttributeDictionary> readAttributes(platform::Scanner& scanner);
 
     ModelFactory m_modelClass;
     QString m_xmlString;

@@ -259,4 +259,48 @@ QString localPart(const QString& name)
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
+namespace {
+
+bool isNameStartCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
+        || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameCharacter(char32_t c)
+{
+    if (isNameStartCharacter(c))
+        return true;
+    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 || (c >= 0x300 && c <= 0x36F)
+        || (c >= 0x203F && c <= 0x2040);
+}
+
+} // namespace
+
+bool isXMLName(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    bool first = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 == name.size() || !name[i + 1].isLowSurrogate())
+                return false;
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+        if (first ? !isNameStartCharacter(c) : !isNameCharacter(c))
+            return false;
+        first = false;
+    }
+    return true;
+}
+
 } // namespace StringDyXMLExtensions

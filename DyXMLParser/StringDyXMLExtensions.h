@@ -42,6 +42,11 @@ QString namespacePrefix(const QString& name);
 // The part after the first ":" (the whole text when there is none).
 QString localPart(const QString& name);
 
+// Whether the text is an XML name (the Name production of XML 1.0): what may
+// stand as a tag or target name, so that what is written reads back as the
+// same construct.
+bool isXMLName(QStringView name);
+
 // Appends the character(s) for a reference name to out; the parser-side form
 // of xmlSubstitutedEntity that makes no text of its own.
 void appendSubstitutedEntity(QString& out, QStringView name);

@@ -33,11 +33,16 @@ function(dy_add_library name)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
 
-# dy_add_test(NAME SOURCES ... LIBS ... [GUI])
+# dy_add_test(NAME SOURCES ... LIBS ... [GUI] [TIMEOUT seconds])
 # One GoogleTest executable registered with CTest; runs headless. GUI tests get
-# a QApplication (offscreen) instead of a QCoreApplication.
+# a QApplication (offscreen) instead of a QCoreApplication. TIMEOUT is the
+# time CTest gives each of its tests (tests of inputs that once hung).
 function(dy_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(limit)
+  if(ARG_TIMEOUT)
+    set(limit TIMEOUT ${ARG_TIMEOUT})
+  endif()
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
@@ -49,6 +54,6 @@ function(dy_add_test name)
                                              DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" ${limit}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -147,6 +147,54 @@ TEST(DyXMLDocument, DocumentTypeIsSharedByNameAndReadOnce)
     EXPECT_EQ(declarationNodes, first->documentType()->elementDeclaration().size());
 }
 
+// The shared document type node stands only among a document's top-level
+// nodes. Under an element, every reader of that element's content walked into
+// the content models of the whole document type, which lead back to
+// themselves: a 69-byte file held the program until memory ran out.
+TEST(DyXMLDocument, DocumentTypeNeverStandsUnderAnElement)
+{
+    platform::LogCapture log;
+    auto inNote = DyXMLDocument::documentWithString(
+        QStringLiteral("<events><Note><note><!DOCTYPE daybrookml SYSTEM \"daybrookml_1.0.xml\">"));
+    ASSERT_TRUE(inNote);
+    EXPECT_FALSE(inNote->documentType());
+    const auto note = inNote->elementsByTagName(QStringLiteral("note"));
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->front()->hasChildNodes());
+
+    // Asked directly with an element as parent, the document refuses too.
+    auto document = daybrookDocument(QStringLiteral("\n<events><Note><note/></Note></events>"));
+    const auto shared = document->documentType();
+    ASSERT_TRUE(shared);
+    const auto element = document->elementsByTagName(QStringLiteral("note"))->front();
+    log.clear();
+    EXPECT_FALSE(document->createDocumentType(QStringLiteral("daybrookml"), QString(), QString(), QString(), QString(), element));
+    EXPECT_FALSE(element->hasChildNodes());
+    EXPECT_EQ(document->documentType(), shared);
+    EXPECT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(shared->parentNode(), document->rootElement().get());
+}
+
+// Only XML names become elements, and the writer writes no other name: an
+// element named "!--" was written back as a comment that swallowed every
+// item after it at the next read.
+TEST(DyXMLDocument, ItemsAfterATagWithoutXMLNameSurviveASave)
+{
+    platform::LogCapture log;
+    for (const QString& odd : {QStringLiteral("< !-- uid=\"x\"/>"), QStringLiteral("< ?>")}) {
+        SCOPED_TRACE(odd.toStdString());
+        const QString text = QStringLiteral("<events>") + odd
+            + QStringLiteral("<Appointment uid=\"1\"/><Appointment uid=\"2\"/><Appointment uid=\"3\"/></events>");
+        auto document = DyXMLDocument::documentWithString(text);
+        ASSERT_EQ(document->elementWithName(QStringLiteral("events"))->numberOfChildren(), 3);
+        const QString written = document->description();
+        EXPECT_EQ(written, QStringLiteral("\n<events>\n    <Appointment uid=\"1\"/>\n    <Appointment uid=\"2\"/>\n"
+                                          "    <Appointment uid=\"3\"/>\n</events>\n"));
+        auto reread = DyXMLDocument::documentWithString(written);
+        EXPECT_EQ(reread->elementWithName(QStringLiteral("events"))->numberOfChildren(), 3);
+    }
+}
+
 TEST(DyXMLDocument, EntitySections)
 {
     auto document = daybrookDocument(QStringLiteral("\n<events>\n    <Note/>\n</events>"));

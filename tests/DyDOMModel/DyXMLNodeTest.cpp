@@ -2,9 +2,11 @@
 
 #include "DyDOMModel/DyXMLAttribute.h"
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,27 @@ TEST(DyXMLNode, SearchAnswersNothingRatherThanEmptyLists)
     EXPECT_EQ(document->elementsByTagName(QStringLiteral("zz")), std::nullopt);
     EXPECT_EQ(document->elementWithName(QStringLiteral("root")), root);
     EXPECT_EQ(document->elementWithName(QStringLiteral("a")), nullptr) << "top level only";
+}
+
+// Content models lead back to themselves (an element that may contain
+// itself): a deep search that met a document type placed under an element
+// never ended. No walk goes below a declaration node.
+TEST(DyXMLNode, DeepSearchesNeverGoBelowADocumentType)
+{
+    platform::LogCapture log; // the missing DTD file
+    auto document = DyXMLDocument::documentWithString(
+        QStringLiteral("<!DOCTYPE loop SYSTEM \"loop.dtd\" [ <!ELEMENT b (#PCDATA | b)*> <!ATTLIST b uid CDATA #IMPLIED> ]>\n<b/>"));
+    const auto type = document->documentType();
+    ASSERT_TRUE(type);
+    const auto b = document->elementWithName(QStringLiteral("b"));
+    ASSERT_TRUE(b);
+    // Placed under the element by hand, as a document type inside a note
+    // once was by the parser.
+    b->appendChild(type);
+    ASSERT_FALSE(type->childNodes().empty());
+    EXPECT_EQ(b->childMatchingAttribute(QStringLiteral("x"), QStringLiteral("uid"), true), nullptr);
+    EXPECT_EQ(b->elementsForTagName(QStringLiteral("b"), true), std::nullopt);
+    b->removeChild(type);
 }
 
 TEST(DyXMLNode, MinimumNodeCover)

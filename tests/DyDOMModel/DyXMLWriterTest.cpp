@@ -10,6 +10,7 @@
 #include "DyDOMModel/DyXMLProcessingInstruction.h"
 #include "DyDOMModel/DyXMLText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,28 @@ TEST(DyXMLWriter, DocumentIsTopLevelNodesEachOnALine)
     document->rootElement()->appendChild(DyXMLComment::commentWithString(QStringLiteral("c")));
     document->rootElement()->appendChild(element(QStringLiteral("events")));
     EXPECT_EQ(document->description(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n\n<events/>\n"));
+}
+
+// What the writer writes must read back as the same construct: an element or
+// instruction whose name is no XML name is left out, with its content.
+TEST(DyXMLWriter, NamesThatAreNoXMLNamesAreNotWritten)
+{
+    auto document = DyXMLDocument::document();
+    document->rootElement()->appendChild(DyXMLProcessingInstruction::piWithName(QStringLiteral("?"), {}));
+    auto events = element(QStringLiteral("events"));
+    document->rootElement()->appendChild(events);
+    for (const QString& tag : {QStringLiteral("!--"), QStringLiteral("?"), QStringLiteral("a b"), QString(), QStringLiteral("1x")}) {
+        auto odd = element(tag);
+        odd->setStringValueForAttributeWithName(QStringLiteral("x"), QStringLiteral("uid"));
+        odd->appendChild(element(QStringLiteral("inner")));
+        events->appendChild(odd);
+    }
+    events->appendChild(element(QStringLiteral("Appointment")));
+    events->appendChild(DyXMLProcessingInstruction::piWithName(QStringLiteral(" x"), {}));
+    platform::LogCapture log;
+    EXPECT_EQ(document->description(), QStringLiteral("\n<events>\n    <Appointment/>\n</events>\n"));
+    EXPECT_EQ(log.lines().size(), 5);
+    EXPECT_EQ(element(QStringLiteral("<x"))->description(), QString());
 }
 
 TEST(DyXMLWriter, ElementContentParticles)

@@ -1,3 +1,5 @@
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyXMLInterface/DyXMLAttachmentCell.h"
 #include "DyXMLInterface/DyXMLAttributedStringExtensions.h"
 #include "DyXMLInterface/DyXMLAttributedStringRepresentation.h"
@@ -126,6 +128,24 @@ TEST_F(ReadingTest, ManyLinesAreReadInOnePass)
     xml += QStringLiteral("end</note>");
     const AttributedString text = read(xml);
     EXPECT_EQ(text.string(), QStringLiteral("line\n").repeated(lines) + QStringLiteral("end"));
+}
+
+// A document type inside a note (a 69-byte file once put one there) is no
+// text: reading walked into its content models, which lead back to
+// themselves, until memory ran out.
+TEST_F(ReadingTest, ADocumentTypeInsideTheTextIsNotRead)
+{
+    LogCapture log; // the missing DTD file
+    auto document = DyXMLDocument::documentWithString(QStringLiteral(
+        "<!DOCTYPE loop SYSTEM \"loop.dtd\" [ <!ELEMENT note (#PCDATA | b)*> <!ELEMENT b (#PCDATA | b)*> ]>\n"
+        "<note>Hello <b>world</b></note>"));
+    const auto note = document->elementWithName(QStringLiteral("note"));
+    ASSERT_TRUE(note && document->documentType());
+    note->insertChild(document->documentType(), 1);
+    const auto text = attributedString(note);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, styled({{"Hello ", body()}, {"world", body(BoldFontMask)}})) << text->description().toStdString();
+    note->removeChild(document->documentType());
 }
 
 TEST_F(ReadingTest, ParagraphStyleFollowsTheAlignAttribute)

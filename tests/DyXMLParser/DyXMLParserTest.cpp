@@ -141,17 +141,96 @@ TEST(DyXMLParser, MalformedTextEndsWithoutHangingOrCrashing)
     });
 }
 
-TEST(DyXMLParser, TagWithoutReadableNameRaises)
+// Only a tag that starts with an XML name is an element or an instruction:
+// anything else after "<" is passed over up to the next ">", so that the
+// writer never writes "< !--" back as a comment or "< ?" as an instruction.
+TEST(DyXMLParser, TagsWithoutXMLNameArePassedOverWithALogLine)
 {
-    for (const QString& xml : {QStringLiteral("< />"), QStringLiteral("<\u00A0>"), QStringLiteral("<?\u00A0?>")}) {
-        SCOPED_TRACE(xml.toStdString());
+    const QStringList after = {QStringLiteral("element b empty in a"), QStringLiteral("end a in a")};
+    auto inA = [&after](const QStringList& before) { return QStringList{QStringLiteral("element a in root")} + before + after; };
+    struct Case {
+        const char* what;
+        QString xml;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"a comment opener after a blank", QStringLiteral("<a>< !-- uid=\"x\"/><b/></a>"), inA({})},
+        {"a question mark after a blank", QStringLiteral("<a>< ?><b/></a>"), inA({})},
+        {"no name before the /", QStringLiteral("<a>< /><b/></a>"), inA({})},
+        {"a name starting with a digit", QStringLiteral("<a><1x y=\"1\"><b/></a>"), inA({})},
+        {"a name with a quote", QStringLiteral("<a><x\"y/><b/></a>"), inA({})},
+        {"a / inside the name", QStringLiteral("<a><x/ ><b/></a>"), inA({})},
+        {"a no-break space where the name belongs", QStringLiteral("<a><\u00A0><b/></a>"), inA({})},
+        {"an instruction without target", QStringLiteral("<a><?\u00A0?><b/></a>"), inA({})},
+        {"an instruction whose target is no name", QStringLiteral("<a><?-x y=\"1\"?><b/></a>"), inA({})},
+        {"names outside ASCII are names", QStringLiteral("<a><\u00E9t\u00E9\u00B7x/><b/></a>"),
+         inA({QStringLiteral("element \u00E9t\u00E9\u00B7x empty in a")})},
+        {"a name with a colon, a dot and a dash", QStringLiteral("<a><x:y.z-1/><b/></a>"),
+         inA({QStringLiteral("element x:y.z-1 empty in a")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_EQ(parse(c.xml), c.expected);
+        const bool skipped = c.expected.size() == 3;
+        EXPECT_EQ(log.lines().size(), skipped ? 1 : 0) << log.lines().join(u'\n').toStdString();
+        if (skipped && !log.lines().isEmpty())
+            EXPECT_TRUE(log.lines().front().contains(QStringLiteral("skipped"))) << log.lines().front().toStdString();
+    }
+}
+
+// Called on its own, the start-tag reader still refuses a text without name.
+TEST(DyXMLParser, StartTagReaderRaisesForATextWithoutName)
+{
+    DyXMLParser parser;
+    QString name;
+    for (const QString& tag : {QStringLiteral(" "), QStringLiteral("\u00A0")}) {
         try {
-            parse(xml);
+            parser.parseStartTag(name, tag);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.name(), QStringLiteral("DyXMLParserException"));
             EXPECT_TRUE(e.reason().startsWith(QStringLiteral("Can't parse tag name in string="))) << e.reason().toStdString();
         }
+    }
+    const auto attributes = parser.parseStartTag(name, QStringLiteral("!-- uid=\"x\""));
+    EXPECT_EQ(name, QStringLiteral("!--"));
+    ASSERT_TRUE(attributes);
+    EXPECT_EQ(attributes->value(QStringLiteral("uid")), QStringLiteral("x"));
+}
+
+// A document type is read at the top level before the root element, once.
+// One met anywhere else (inside an item's note, after the root) is passed
+// over with a log line and never reaches the model.
+TEST(DyXMLParser, DocumentTypeIsReadOnlyBeforeTheRootElement)
+{
+    const QString doctype = QStringLiteral("doctype daybrookml system=daybrookml_1.0.xml public=<null> ndata=<null> internal=<null> in root");
+    struct Case {
+        const char* what;
+        QString xml;
+        QStringList expected;
+        int logLines;
+    };
+    const std::vector<Case> cases = {
+        {"inside an element (69 bytes of a calendar file)",
+         QStringLiteral("<events><Note><note><!DOCTYPE daybrookml SYSTEM \"daybrookml_1.0.xml\">"),
+         {QStringLiteral("element events in root"), QStringLiteral("element Note in events"), QStringLiteral("element note in Note")},
+         1},
+        {"after the root element", QStringLiteral("<events/><!DOCTYPE daybrookml SYSTEM \"daybrookml_1.0.xml\">"),
+         {QStringLiteral("element events empty in root")}, 1},
+        {"before the root element", QStringLiteral("<!DOCTYPE daybrookml SYSTEM \"daybrookml_1.0.xml\"> <events/>"),
+         {doctype, QStringLiteral("text \" \" in root"), QStringLiteral("element events empty in root")}, 0},
+        {"a second one before the root element",
+         QStringLiteral("<!DOCTYPE daybrookml SYSTEM \"daybrookml_1.0.xml\"> <!DOCTYPE x SYSTEM \"x\"> <events/>"),
+         {doctype, QStringLiteral("text \" \" in root"), QStringLiteral("text \" \" in root"),
+          QStringLiteral("element events empty in root")},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_EQ(parse(c.xml), c.expected);
+        EXPECT_EQ(log.lines().size(), c.logLines) << log.lines().join(u'\n').toStdString();
     }
 }
 

@@ -25,6 +25,10 @@
 
 namespace {
 
+const QByteArray kEventsHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                                 "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
+
 const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
 
 QByteArray fileBytes(const QString& path)
@@ -51,6 +55,28 @@ protected:
         for (const QString& entity : kEntities)
             QFile::copy(QStringLiteral("%1/%2.xml").arg(m_source, entity), QStringLiteral("%1/%2.xml").arg(target, entity));
         m_package = DyDocumentLocation::withPath(target).key();
+    }
+
+    // A package holding only an events.xml of the given bytes.
+    void openWithEvents(const QByteArray& events)
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const QString target = m_folder.filePath(QStringLiteral("Small.calendar"));
+        QDir().mkpath(target);
+        QFile file(target + QStringLiteral("/events.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(events);
+        file.close();
+        m_package = DyDocumentLocation::withPath(target).key();
+    }
+
+    // Saves the events document as the application does and reads the
+    // package again from its files.
+    void saveAndReload()
+    {
+        context().setChanged(true, m_package, {QStringLiteral("events")});
+        ASSERT_TRUE(context().commitDocumentsForPathToFile(m_package, QString(), {QStringLiteral("events")}));
+        context().closeDocumentsForPath(m_package, kEntities);
     }
 
     // The domain objects of an entity's items, in document order.
@@ -314,4 +340,61 @@ TEST_F(CalendarFileTest, AcknowledgedOccurrenceOfAReminderRoundTrips)
     reminders = objects("events").front()->reminders();
     EXPECT_EQ(textOf(reminders[0]->acknowledged()), QStringLiteral("2006-05-02 09:00:00 +0000"));
     EXPECT_FALSE(reminders[1]->acknowledged().isValid());
+}
+
+// Small files another program or a damaged disk may leave: each reads, is
+// saved and reads back without hanging or losing what it holds.
+
+// A document type inside an item's note is passed over: reading the note
+// once walked the document type's content models until memory ran out.
+TEST_F(CalendarFileTest, DocumentTypeInsideANoteIsPassedOver)
+{
+    openWithEvents("<events><Note><note><!DOCTYPE daybrookml SYSTEM \"daybrookml_1.0.xml\">");
+    platform::LogCapture log;
+    const auto notes = objects<Note>("events");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_FALSE(notes[0]->note().has_value() && !notes[0]->note()->string().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("document type not before the root element")));
+    saveAndReload();
+    EXPECT_EQ(objects<Note>("events").size(), 1u);
+}
+
+// A tag that is no XML name ("< !--" in a file without document type) was
+// read as an element, written back as a comment and swallowed every item
+// after it at the next read: 3 items, one save, 0 items.
+TEST_F(CalendarFileTest, ItemsAfterATagWithoutXMLNameSurviveASave)
+{
+    for (const QByteArray& odd : {QByteArray("< !-- uid=\"x\"/>"), QByteArray("< ?>")}) {
+        SCOPED_TRACE(odd.toStdString());
+        openWithEvents("<events>" + odd
+                       + "<Appointment uid=\"1\"/><Appointment uid=\"2\"/><Appointment uid=\"3\"/></events>");
+        platform::LogCapture log;
+        const auto read = objects<Appointment>("events");
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(read[2]->uid(), QStringLiteral("3"));
+        saveAndReload();
+        const auto items = objects<Appointment>("events");
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[2]->uid(), QStringLiteral("3"));
+        context().closeDocumentsForPath(m_package, kEntities);
+    }
+}
+
+// A year outside 1-9999 is refused when read (documents hold four-digit
+// years), with a log line naming the text: it was read, written in a form
+// that did not read back, and the date was lost at the next load.
+TEST_F(CalendarFileTest, DatesWithYearsOutside1To9999AreRefused)
+{
+    openWithEvents(kEventsHeader + "<events>\n    <Appointment uid=\"1\" startTime=\"-1-01-01\"/>\n"
+                                   "    <Appointment uid=\"2\" startTime=\"9999-12-31 10:00:00\"/>\n</events>\n");
+    platform::LogCapture log;
+    auto items = objects<Appointment>("events");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0]->startTime().isValid());
+    EXPECT_TRUE(log.contains(QStringLiteral("\"-1-01-01\" has a year outside 1-9999")));
+    saveAndReload();
+    items = objects<Appointment>("events");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0]->startTime().isValid());
+    EXPECT_EQ(textOf(items[1]->startTime()), QStringLiteral("9999-12-31 10:00:00 +0000"));
 }
