@@ -1,5 +1,6 @@
 #include <platform/core/TextEncoding.h>
 
+#include <QHash>
 #include <QStringDecoder>
 #include <memory>
 #include <unicode/ucnv.h>
@@ -41,6 +42,24 @@ bool isPlainName(const QString& name)
 
 } // namespace
 
+std::optional<TextEncoding> TextEncoding::encodingWithNumber(quint64 number)
+{
+    static const QHash<quint64, const char*> names{
+        {1, "US-ASCII"},         {3, "EUC-JP"},           {4, "UTF-8"},        {5, "ISO-8859-1"},
+        {8, "Shift_JIS"},        {9, "ISO-8859-2"},       {11, "windows-1251"}, {12, "windows-1252"},
+        {13, "windows-1253"},    {14, "windows-1254"},    {15, "windows-1250"}, {21, "ISO-2022-JP"},
+        {30, "macintosh"},       {0x90000100, "UTF-16BE"}, {0x94000100, "UTF-16LE"}, {0x8C000100, "UTF-32"},
+        {0x98000100, "UTF-32BE"}, {0x9C000100, "UTF-32LE"},
+    };
+    // Unicode: UTF-16 in the machine's order (little-endian here) after a byte-order mark.
+    if (number == 10)
+        return TextEncoding(QStringLiteral("UTF-16LE"), true);
+    const auto name = names.constFind(number);
+    if (name == names.constEnd())
+        return std::nullopt;
+    return encodingWithName(QString::fromLatin1(name.value()));
+}
+
 TextEncoding TextEncoding::utf8() { return TextEncoding(kUtf8); }
 TextEncoding TextEncoding::latin1() { return TextEncoding(kLatin1); }
 
@@ -66,8 +85,9 @@ std::optional<TextEncoding> TextEncoding::encodingWithName(const QString& name)
     return TextEncoding(QString::fromLatin1(internal));
 }
 
-std::optional<QString> TextEncoding::decode(const QByteArray& bytes) const
+std::optional<QString> TextEncoding::decode(const QByteArray& given) const
 {
+    const QByteArray bytes = m_byteOrderMark && given.startsWith("\xFF\xFE") ? given.sliced(2) : given;
     if (m_name == kLatin1)
         return QString::fromLatin1(bytes);
     if (m_name == kUtf8) {
@@ -94,6 +114,10 @@ std::optional<QString> TextEncoding::decode(const QByteArray& bytes) const
 
 std::optional<QByteArray> TextEncoding::encode(const QString& text) const
 {
+    if (m_byteOrderMark) {
+        const std::optional<QByteArray> bytes = TextEncoding(m_name).encode(text);
+        return bytes ? std::optional(QByteArray("\xFF\xFE") + *bytes) : std::nullopt;
+    }
     if (m_name == kUtf8) {
         QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         QByteArray bytes = encoder(text);

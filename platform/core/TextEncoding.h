@@ -16,6 +16,13 @@ public:
     // "Shift_JIS" …: IANA names and their aliases, in any case); nothing for
     // a name no converter knows.
     static std::optional<TextEncoding> encodingWithName(const QString& name);
+    // The encoding of a number of the platform's string encodings (1 ASCII,
+    // 3 Japanese EUC, 4 UTF-8, 5 ISO Latin 1, 8 Shift JIS, 9 ISO Latin 2,
+    // 10 Unicode (UTF-16 with a byte-order mark), 11 to 15 the Windows code
+    // pages 1251, 1252, 1253, 1254 and 1250, 21 ISO-2022-JP, 30 Mac Roman,
+    // and the UTF-16 and UTF-32 forms with a stated byte order); nothing for
+    // a number without a converter.
+    static std::optional<TextEncoding> encodingWithNumber(quint64 number);
     static TextEncoding utf8();
     static TextEncoding latin1();
 
@@ -27,11 +34,16 @@ public:
     // The text as bytes; nothing when a character has no form in the encoding.
     std::optional<QByteArray> encode(const QString& text) const;
 
-    bool operator==(const TextEncoding& other) const { return m_name == other.m_name; }
+    bool operator==(const TextEncoding& other) const
+    {
+        return m_name == other.m_name && m_byteOrderMark == other.m_byteOrderMark;
+    }
 
 private:
-    explicit TextEncoding(const QString& name) : m_name(name) {}
+    explicit TextEncoding(const QString& name, bool byteOrderMark = false) : m_name(name), m_byteOrderMark(byteOrderMark) {}
     QString m_name;
+    // Encoded text begins with a byte-order mark (decoding drops one).
+    bool m_byteOrderMark = false;
 };
 
 } // namespace platform

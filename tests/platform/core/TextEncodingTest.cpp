@@ -38,3 +38,22 @@ TEST(TextEncoding, ConversionsNeverLose)
     EXPECT_EQ(japanese->decode(*japanese->encode(QStringLiteral("\u6771\u4eac"))), QStringLiteral("\u6771\u4eac"));
     EXPECT_EQ(TextEncoding::latin1().decode(QByteArray()), QString());
 }
+
+TEST(TextEncoding, PlatformNumbers)
+{
+    const std::pair<quint64, const char*> numbers[] = {
+        {4, "UTF-8"}, {5, "ISO-8859-1"}, {12, "windows-1252"}, {30, "macintosh"}, {0x94000100, "UTF-16LE"},
+    };
+    for (const auto& [number, name] : numbers) {
+        const auto encoding = TextEncoding::encodingWithNumber(number);
+        ASSERT_TRUE(encoding) << number;
+        EXPECT_EQ(encoding->name().toUpper(), QString::fromLatin1(name).toUpper()) << number;
+    }
+    for (const quint64 number : {0ull, 2ull, 6ull, 7ull, 99ull, 0x80000000ull})
+        EXPECT_FALSE(TextEncoding::encodingWithNumber(number)) << number;
+    const auto unicode = TextEncoding::encodingWithNumber(10);
+    ASSERT_TRUE(unicode);
+    EXPECT_EQ(unicode->encode("A\u00e9"), QByteArray("\xFF\xFE" "A\0\xE9\0", 6));
+    EXPECT_EQ(unicode->decode(QByteArray("\xFF\xFE" "A\0\xE9\0", 6)), QStringLiteral("A\u00e9"));
+    EXPECT_FALSE(TextEncoding::encodingWithNumber(1)->encode(QStringLiteral("\u00e9")));
+}
