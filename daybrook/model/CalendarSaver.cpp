@@ -232,7 +232,12 @@ std::shared_ptr<platform::FileWrapper> CalendarSaver::fileWrapperOfType(const QS
         return wrapper;
     }
     if (type == DyiCalendarDocumentType || type == DyvCalDocumentType) {
-        auto wrapper = platform::FileWrapper::regularFileWithContents(dataOfType(type, calendar, contextInfo));
+        // A converter that cannot write the calendar (text the chosen encoding
+        // lacks) gives no data: nothing to write, rather than an empty file.
+        const QByteArray data = dataOfType(type, calendar, contextInfo);
+        if (data.isEmpty())
+            return nullptr;
+        auto wrapper = platform::FileWrapper::regularFileWithContents(data);
         wrapper->setPreferredFilename(platform::PathText::safePathComponent(name));
         return wrapper;
     }
