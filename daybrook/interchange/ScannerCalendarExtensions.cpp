@@ -9,6 +9,7 @@
 #include <platform/core/CalendarDate.h>
 
 #include <QTimeZone>
+#include <unordered_map>
 
 namespace ScannerCalendarExtensions {
 
@@ -34,6 +35,49 @@ void readCard(VContentScanner& scanner, QVariantMap& configuration, qsizetype in
         cards->push_back(std::move(card));
 }
 
+// A hash of the name in upper case (ASCII letters), the same for every way
+// of writing it.
+size_t upperCaseHash(QStringView name)
+{
+    size_t hash = 1469598103934665603u;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            u = char16_t(u - 32);
+        hash = (hash ^ u) * 1099511628211u;
+    }
+    return hash;
+}
+
+// The name of a property as written, and in lower case: for the names the
+// readers know, shared texts (no copy per line).
+QString knownName(QStringView name, QString* lowerName)
+{
+    struct Known {
+        QString upper;
+        QString lower;
+    };
+    static const std::unordered_map<size_t, Known> known = [] {
+        std::unordered_map<size_t, Known> table;
+        for (const char* name :
+             {"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
+              "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID", "ORGANIZER", "ATTENDEE",
+              "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
+              "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
+              "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"}) {
+            const QString upper = QString::fromLatin1(name);
+            table.emplace(upperCaseHash(upper), Known{upper, upper.toLower()});
+        }
+        return table;
+    }();
+    const auto it = known.find(upperCaseHash(name));
+    if (it != known.end() && (name == it->second.upper || name.compare(it->second.upper, Qt::CaseInsensitive) == 0)) {
+        *lowerName = it->second.lower;
+        return name == it->second.upper ? it->second.upper : name.toString();
+    }
+    *lowerName = name.toString().toLower();
+    return name.toString();
+}
 } // namespace
 
 QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
@@ -44,26 +88,24 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
     if (line.isNull())
         return std::nullopt;
     VProperty property;
-    QString namePart;
-    QString value;
-    if (!StringVStringExtensions::devideByString(line, u':', &namePart, &value) || namePart.isEmpty())
+    const qsizetype colon = StringVStringExtensions::rangeInQuotedString(line, u':');
+    if (colon <= 0)
         return property;
-    for (const auto& [name, parameterValue] : StringVContentParsingExtension::vAttributes(namePart)) {
-        if (name == QLatin1String("property")) {
-            property.name = parameterValue;
-            continue;
+    StringVContentParsingExtension::forEachAttribute(QStringView(line).left(colon), [&](QStringView name, QStringView value) {
+        if (name.isEmpty()) {
+            property.name = knownName(value, &property.lowerName);
+            return;
         }
-        const QString key = name.toLower();
+        const QString key = name.toString().toLower();
         auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
                                      [&](const auto& entry) { return entry.first == key; });
         if (existing != property.parameters.end())
-            existing->second = parameterValue;
+            existing->second = value.toString();
         else
-            property.parameters.append({key, parameterValue});
-    }
-    property.lowerName = property.name.toLower();
-    if (!value.isEmpty())
-        property.content = value;
+            property.parameters.append({key, value.toString()});
+    });
+    if (colon + 1 < line.size())
+        property.content = line.sliced(colon + 1);
     return property;
 }
 
@@ -110,6 +152,7 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
         if (!is(*property, QLatin1String("begin")))
             continue;
         if (valueIs(*property, QLatin1String("vcalendar"))) {
+            settings.insert(QStringLiteral("calendars"), settings.value(QStringLiteral("calendars")).toInt() + 1);
             for (VContentRecord& record : scanVCalendarWithAttributes(scanner, settings))
                 result.push_back(std::move(record));
         } else if (valueIs(*property, QLatin1String("vcard"))) {

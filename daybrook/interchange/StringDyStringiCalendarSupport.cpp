@@ -14,8 +14,17 @@ namespace {
 // character references.
 void appendEscaped(QString& out, QStringView text, bool lineFeedReferences)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    // Runs of plain characters are appended whole.
+    qsizetype run = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u'>' || (c != u'&' && c != u'<' && c != u'>' && c != u'\t' && c != u'\n' && c != u'\r'))
+            continue;
+        if (i > run)
+            out.append(text.mid(run, i - run));
+        run = i + 1;
+        switch (c) {
         case u'&': out += QLatin1String("&amp;"); break;
         case u'<': out += QLatin1String("&lt;"); break;
         case u'>': out += QLatin1String("&gt;"); break;
@@ -24,10 +33,13 @@ void appendEscaped(QString& out, QStringView text, bool lineFeedReferences)
             if (lineFeedReferences)
                 out += QLatin1String("&#10;");
             break;
-        case u'\r': break;
-        default: out += c;
+        default: break; // a carriage return
         }
     }
+    if (run == 0)
+        out.append(text);
+    else if (n > run)
+        out.append(text.mid(run));
 }
 
 bool isAddressCharacter(QChar c)
@@ -51,6 +63,7 @@ void appendPlain(std::vector<VContentRecord>& records, QStringView text)
         const QStringView piece = text.mid(start, lineFeed < 0 ? -1 : lineFeed - start);
         if (!piece.isEmpty()) {
             QString escaped;
+            escaped.reserve(piece.size());
             appendEscaped(escaped, piece, false);
             if (!escaped.isEmpty())
                 records.push_back(VContentRecord::text(escaped));

@@ -4,6 +4,9 @@
 
 #include <platform/core/Log.h>
 
+#include <QSet>
+#include <cstdio>
+
 namespace StringVCalendarExtensions {
 
 using platform::CalendarDate;
@@ -13,9 +16,14 @@ namespace {
 constexpr qint64 kMaxDays = 3660000;            // about 10,000 years
 constexpr qint64 kMaxSeconds = kMaxDays * 86400;
 
-// The number of the digits at [from, from + count); -1 when one is no digit.
-int digits(QStringView text, qsizetype from, qsizetype count)
+QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
+
+} // namespace
+
+int digitsValue(QStringView text, qsizetype from, qsizetype count)
 {
+    if (from < 0 || from + count > text.size())
+        return -1;
     int value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
         const char16_t c = text[i].unicode();
@@ -26,22 +34,22 @@ int digits(QStringView text, qsizetype from, qsizetype count)
     return value;
 }
 
-QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
-
-} // namespace
+bool isUtcZoneId(const QByteArray& id)
+{
+    static const QSet<QByteArray> ids{"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu",
+                                      "Etc/Zulu", "GMT", "Etc/GMT", "GMT0", "Etc/GMT0", "Greenwich", "Etc/Greenwich",
+                                      "UTC+00:00", "UTC-00:00"};
+    return ids.contains(id);
+}
 
 bool isSameTimeZone(const QTimeZone& a, const QTimeZone& b)
 {
-    if (a.id() == b.id())
-        return true;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    auto isUtc = [&](const QTimeZone& zone) {
-        return zone.isValid() && !zone.hasTransitions() && zone.offsetFromUtc(now) == 0;
-    };
-    return isUtc(a) && isUtc(b);
+    const QByteArray first = a.id();
+    const QByteArray second = b.id();
+    return first == second || (isUtcZoneId(first) && isUtcZoneId(second));
 }
 
-std::optional<CalendarDate> calendarDateFromiCalendarString(const QString& value, const QTimeZone& zone)
+std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone)
 {
     QStringView text(value);
     text = text.trimmed();
@@ -53,34 +61,70 @@ std::optional<CalendarDate> calendarDateFromiCalendarString(const QString& value
         return std::nullopt;
     if (n >= 9 && text[8] != u'T' && text[8] != u't')
         return std::nullopt;
-    const int year = digits(text, 0, 4);
-    const int month = digits(text, 4, 2);
-    const int day = digits(text, 6, 2);
+    const int year = digitsValue(text, 0, 4);
+    const int month = digitsValue(text, 4, 2);
+    const int day = digitsValue(text, 6, 2);
     int hour = 0, minute = 0, second = 0;
     if (n >= 15) {
-        hour = digits(text, 9, 2);
-        minute = digits(text, 11, 2);
-        second = digits(text, 13, 2);
+        hour = digitsValue(text, 9, 2);
+        minute = digitsValue(text, 11, 2);
+        second = digitsValue(text, 13, 2);
     }
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > CalendarDate::daysInMonth(year, month)
         || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
         return std::nullopt;
     second = std::min(second, 59); // a leap second is the second before it
 
-    const QTimeZone local = localZone();
+    // The kept forms, written from the fields as they stand.
+    char buffer[20];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    QString result = QString::fromLatin1(buffer, isDay ? 10 : 19);
     if (isDay)
-        return CalendarDate::dateWithYear(year, month, day, 0, 0, 0, local, CalendarDate::DayFormat);
+        return result;
+    const QTimeZone local = localZone();
     const QTimeZone in = isUtc ? QTimeZone::utc() : (zone.isValid() ? zone : local);
-    const QString format = isSameTimeZone(in, local) ? CalendarDate::DateTimeFormat : CalendarDate::ZonedDateTimeFormat;
-    const CalendarDate date = CalendarDate::dateWithYear(year, month, day, hour, minute, second,
-                                                         isSameTimeZone(in, local) ? local : in, format);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    // What follows the time for each zone, worked out once per zone: nothing
+    // in the local zone, " UTC", or " " and the zone's id; a null text for a
+    // zone without an id that dates read back.
+    thread_local QByteArray suffixesLocal;
+    thread_local QHash<QByteArray, QString> suffixes;
+    if (suffixesLocal != local.id()) {
+        suffixesLocal = local.id();
+        suffixes.clear();
+    }
+    const QByteArray id = in.id();
+    auto suffix = suffixes.constFind(id);
+    if (suffix == suffixes.constEnd()) {
+        QString text;
+        if (isSameTimeZone(in, local))
+            text = QStringLiteral("");
+        else if (isUtcZoneId(id))
+            text = QStringLiteral(" UTC");
+        else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
+            text = u' ' + QString::fromLatin1(id);
+        suffix = suffixes.insert(id, text);
+    }
+    if (!suffix->isNull())
+        return result + *suffix;
+    // The moment with its offset.
+    return dateText(CalendarDate::dateWithYear(year, month, day, hour, minute, second, in, CalendarDate::ZonedDateTimeFormat));
+}
+
+std::optional<CalendarDate> calendarDateFromiCalendarString(const QString& value, const QTimeZone& zone)
+{
+    const std::optional<QString> text = dateTextFromiCalendarString(value, zone);
+    return text ? dateFromText(*text) : std::nullopt;
 }
 
 std::optional<CalendarDate> calendarDateFromiCalendarDict(const VProperty& property, const QTimeZone& defaultZone,
                                                           VTimeZoneTable* zones)
+{
+    const std::optional<QString> text = dateTextFromiCalendarDict(property, defaultZone, zones);
+    return text ? dateFromText(*text) : std::nullopt;
+}
+
+std::optional<QString> dateTextFromiCalendarDict(const VProperty& property, const QTimeZone& defaultZone,
+                                                 VTimeZoneTable* zones)
 {
     QTimeZone zone;
     const QString tzid = property.parameter(u"tzid");
@@ -93,7 +137,7 @@ std::optional<CalendarDate> calendarDateFromiCalendarDict(const VProperty& prope
                                   .arg(tzid, QString::fromLatin1(zone.id())));
         }
     }
-    const std::optional<CalendarDate> date = calendarDateFromiCalendarString(property.content, zone);
+    const std::optional<QString> date = dateTextFromiCalendarString(property.content, zone);
     if (!date)
         platform::log(QStringLiteral("iCalendar Parser: can't read the date of the line %1:%2")
                           .arg(property.name, property.content));

@@ -36,13 +36,25 @@ std::optional<platform::CalendarDate> calendarDateFromiCalendarDict(const VPrope
                                                                     const QTimeZone& defaultZone,
                                                                     VTimeZoneTable* zones);
 
+// The same dates as the texts calendar items keep, written from the value's
+// fields (no date arithmetic): what the reader stores.
+std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone = QTimeZone());
+std::optional<QString> dateTextFromiCalendarDict(const VProperty& property, const QTimeZone& defaultZone,
+                                                 VTimeZoneTable* zones);
+
 // The date as calendar items keep it (its description in its own format).
 QString dateText(const platform::CalendarDate& date);
 // A kept date text read back by its length; nothing when it is no date.
 std::optional<platform::CalendarDate> dateFromText(const QString& text);
 
-// Whether the two zones are the same zone (UTC and the zone named "UTC" are).
+// The number the count digits from position from make; -1 when one of them
+// is no digit or the text is too short.
+int digitsValue(QStringView text, qsizetype from, qsizetype count);
+
+// Whether the two zones are the same zone (the ids of UTC count as one).
 bool isSameTimeZone(const QTimeZone& a, const QTimeZone& b);
+// Whether the zone id is one of the names of UTC.
+bool isUtcZoneId(const QByteArray& id);
 
 // An iCalendar duration ("-P1DT2H", "PT15M", "+P2W"): days and weeks are
 // calendar days (a day keeps its wall-clock time across a daylight-saving

@@ -7,9 +7,8 @@
 
 namespace StringVContentParsingExtension {
 
-QStringList vLists(const QString& text)
+void forEachListItem(QStringView text, const std::function<void(QStringView item)>& visit)
 {
-    QStringList items;
     const qsizetype n = text.size();
     qsizetype start = 0;
     bool quoted = false;
@@ -21,38 +20,53 @@ QStringList vLists(const QString& text)
             // A quote without a partner hides nothing.
             quoted = !quoted && text.indexOf(u'"', i + 1) >= 0;
         } else if (c == u';' && !quoted) {
-            items.append(text.mid(start, i - start));
+            visit(text.mid(start, i - start));
             start = i + 1;
         }
     }
-    items.append(text.mid(start));
+    visit(text.mid(start));
+}
+
+QStringList vLists(const QString& text)
+{
+    QStringList items;
+    forEachListItem(text, [&](QStringView item) { items.append(item.toString()); });
     return items;
+}
+
+void forEachAttribute(QStringView namePart, const std::function<void(QStringView name, QStringView value)>& visit)
+{
+    bool hasProperty = false;
+    forEachListItem(namePart, [&](QStringView item) {
+        QStringView name;
+        QStringView value;
+        const qsizetype equals = item.indexOf(u'=');
+        const QStringView trimmedName = equals > 0 ? item.left(equals).trimmed() : QStringView();
+        if (!trimmedName.isEmpty() && equals + 1 < item.size()) {
+            name = trimmedName;
+            value = item.mid(equals + 1);
+        } else {
+            // The first item without a name is the property name (an empty
+            // name); later ones are type words named by themselves.
+            name = hasProperty ? item : QStringView(u"");
+            hasProperty = true;
+            value = item;
+        }
+        if (value.startsWith(u'"'))
+            value = value.mid(1);
+        if (value.endsWith(u'"'))
+            value.chop(1);
+        if (!value.isEmpty())
+            visit(name, value);
+    });
 }
 
 QList<QPair<QString, QString>> vAttributes(const QString& namePart)
 {
     QList<QPair<QString, QString>> attributes;
-    bool hasProperty = false;
-    for (const QString& item : vLists(namePart)) {
-        QString name;
-        QString value;
-        const qsizetype equals = item.indexOf(u'=');
-        QStringView trimmedName = equals > 0 ? QStringView(item).left(equals).trimmed() : QStringView();
-        if (!trimmedName.isEmpty() && equals + 1 < item.size()) {
-            name = trimmedName.toString();
-            value = item.mid(equals + 1);
-        } else {
-            name = hasProperty ? item : QStringLiteral("property");
-            hasProperty = true;
-            value = item;
-        }
-        if (value.startsWith(u'"'))
-            value.remove(0, 1);
-        if (value.endsWith(u'"'))
-            value.chop(1);
-        if (!value.isEmpty())
-            attributes.append({name, value});
-    }
+    forEachAttribute(namePart, [&](QStringView name, QStringView value) {
+        attributes.append({name.isEmpty() ? QStringLiteral("property") : name.toString(), value.toString()});
+    });
     return attributes;
 }
 

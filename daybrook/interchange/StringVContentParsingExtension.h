@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 // Splitting the name part of a V-content line, and the entry points of the
@@ -32,12 +33,18 @@ QList<QPair<QString, QString>> vAttributes(const QString& namePart);
 // The same folded into one dictionary with lower-cased names; a name given
 // twice keeps the later value.
 QVariantMap vAttributeDict(const QString& namePart);
+// The walk behind vLists and vAttributes, without copies: each item of the
+// list in turn; for vAttributes each name (empty for the property name) and
+// value, the views pointing into the text.
+void forEachListItem(QStringView text, const std::function<void(QStringView item)>& visit);
+void forEachAttribute(QStringView namePart, const std::function<void(QStringView name, QStringView value)>& visit);
 
 // The records of the text, in text order. The configuration (may be
 // nullptr) receives what the reader learns about the calendar: "Type" (the
 // last BEGIN of a calendar), "x-wr-timezone" (its default time zone, a
 // QTimeZone), "x-wr-calname" (its name), "prodid" (the program that wrote
-// it) and "message" (the whole text when some line of it was no property).
+// it), "calendars" (how many VCALENDAR blocks it read) and "message" (the
+// whole text when some line of it was no property).
 // With cards, the vCards of the text are read into it (in text order).
 std::vector<VContentRecord> vContentWithConfiguration(const QString& text, QVariantMap* configuration,
                                                       std::vector<VCard>* cards = nullptr);

@@ -11,6 +11,7 @@
 #include <platform/core/Log.h>
 #include <platform/core/PathText.h>
 
+#include <QDate>
 #include <QUrl>
 #include <cmath>
 
@@ -24,7 +25,14 @@ namespace {
 // and whose rules follow the user's week.
 const QString kOldProductID = QStringLiteral("-//norwent software//daybrook 2.0//EN");
 
-bool isDay(const CalendarDate& date) { return date.isValid() && date.calendarFormat() == CalendarDate::DayFormat; }
+bool isDay(const QString& dateText) { return dateText.size() == 10; }
+
+// The kept text of the date moved by the duration; empty when that is no date.
+QString movedText(const QString& text, const Duration& duration)
+{
+    const std::optional<CalendarDate> date = dateFromText(text);
+    return date ? dateText(duration.addedTo(*date)) : QString();
+}
 
 QString priorityKeyword(int value, bool oldPriorities)
 {
@@ -106,16 +114,16 @@ VContentRecord VItemReader::read(VContentScanner& scanner)
     return std::move(m_record);
 }
 
-std::optional<CalendarDate> VItemReader::dateOf(const VProperty& property, VContentScanner& scanner) const
+std::optional<QString> VItemReader::dateOf(const VProperty& property, VContentScanner& scanner) const
 {
     if (property.content.isEmpty())
         return std::nullopt;
-    return calendarDateFromiCalendarDict(property, m_defaultZone, &scanner.timeZones());
+    return dateTextFromiCalendarDict(property, m_defaultZone, &scanner.timeZones());
 }
 
-void VItemReader::setDate(const QString& attribute, const CalendarDate& date)
+void VItemReader::setDate(const QString& attribute, const QString& dateText)
 {
-    m_record.setAttribute(attribute, dateText(date));
+    m_record.setAttribute(attribute, dateText);
 }
 
 void VItemReader::readProperty(const VProperty& property, VContentScanner& scanner)
@@ -127,7 +135,7 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         for (const QString& value : property.content.split(u',', Qt::SkipEmptyParts)) {
             one.content = value.trimmed();
             if (const auto date = dateOf(one, scanner))
-                m_exceptionDates.append(dateText(*date));
+                m_exceptionDates.append(*date);
         }
     } else if (name == QLatin1String("summary")) {
         readText(property, QStringLiteral("summary"));
@@ -139,8 +147,8 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         if (const auto date = dateOf(property, scanner)) {
             m_start = *date;
             setDate(QStringLiteral("startTime"), m_start);
-            if (m_duration && !m_end.isValid()) {
-                m_end = m_duration->addedTo(m_start);
+            if (m_duration && m_end.isEmpty()) {
+                m_end = movedText(m_start, *m_duration);
                 setDate(QStringLiteral("endTime"), m_end);
             }
         }
@@ -168,8 +176,8 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         if (!m_duration) {
             platform::log(QStringLiteral("iCalendar Parser: can't read the duration of the line %1:%2")
                               .arg(property.name, property.content));
-        } else if (m_start.isValid()) {
-            m_end = m_duration->addedTo(m_start);
+        } else if (!m_start.isEmpty()) {
+            m_end = movedText(m_start, *m_duration);
             setDate(QStringLiteral("endTime"), m_end);
         }
     } else if (name == QLatin1String("sequence")) {
@@ -333,7 +341,7 @@ void VItemReader::readAlarm(VContentScanner& scanner)
                     platform::log(QStringLiteral("iCalendar Parser: can't read the duration of the line %1:%2")
                                       .arg(property->name, value));
             } else if (const auto date = dateOf(*property, scanner)) {
-                alarm.time = dateText(*date);
+                alarm.time = *date;
                 alarm.trigger.reset();
             }
         } else if (name == QLatin1String("x-dybk-alarmstatus")) {
@@ -360,9 +368,10 @@ void VItemReader::finishTimes()
 {
     // A day lasts the whole day: to the start of the next one.
     const bool endsOnStartDay = isDay(m_end) && m_end == m_start;
-    const bool lacksEnd = !m_end.isValid() && !m_duration && m_record.name() == QLatin1String("Appointment");
+    const bool lacksEnd = m_end.isEmpty() && !m_duration && m_record.name() == QLatin1String("Appointment");
     if (isDay(m_start) && (endsOnStartDay || lacksEnd)) {
-        m_end = m_start.dateByAddingYears(0, 0, 1, 0, 0, 0);
+        const QDate next = QDate::fromString(m_start, Qt::ISODate).addDays(1);
+        m_end = next.toString(Qt::ISODate);
         setDate(QStringLiteral("endTime"), m_end);
     }
 }
@@ -414,9 +423,9 @@ void VItemReader::finishRule()
     rule.setAttribute(QStringLiteral("interval"), escapedText(interval.isEmpty() ? QStringLiteral("1") : interval));
     if (!until.isEmpty()) {
         // A floating until is read in the start's zone.
-        const QTimeZone zone = m_start.isValid() && !isDay(m_start) ? m_start.timeZone() : QTimeZone();
-        if (const auto date = calendarDateFromiCalendarString(until, zone))
-            rule.setAttribute(QStringLiteral("until"), dateText(*date));
+        const std::optional<CalendarDate> start = isDay(m_start) ? std::nullopt : dateFromText(m_start);
+        if (const auto date = dateTextFromiCalendarString(until, start ? start->timeZone() : QTimeZone()))
+            rule.setAttribute(QStringLiteral("until"), *date);
         else
             platform::log(QStringLiteral("iCalendar Parser: can't init date for 'rrules' attribute 'until'"));
     }
@@ -429,7 +438,7 @@ void VItemReader::finishRule()
     QString range;
     if (!byMonth.isEmpty()) {
         range = QStringLiteral("byMonth:") + byMonth;
-        if (!byMonthDay.isEmpty() && !(m_start.isValid() && byMonthDay == QString::number(m_start.dayOfMonth())))
+        if (!byMonthDay.isEmpty() && !(m_start.size() >= 10 && byMonthDay == QString::number(m_start.mid(8, 2).toInt())))
             unplaced.append(QStringLiteral("BYMONTHDAY=") + byMonthDay);
     } else if (!byMonthDay.isEmpty()) {
         range = QStringLiteral("byMonthDay:") + byMonthDay;
@@ -471,14 +480,16 @@ void VItemReader::finishAlarms()
     VContentRecord* reminders = m_record.child(QStringLiteral("reminders"));
     // The length a trigger related to the end adds: to the due date of a
     // to-do, else to the end.
-    const CalendarDate& end = m_due.isValid() && m_record.name() == QLatin1String("ToDo") ? m_due : m_end;
+    const QString& end = !m_due.isEmpty() && m_record.name() == QLatin1String("ToDo") ? m_due : m_end;
     for (Alarm& alarm : m_alarms) {
         VContentRecord reminder = VContentRecord::element(QStringLiteral("Reminder"));
         if (alarm.trigger) {
             qint64 offset = alarm.trigger->totalSeconds(); // from the start; negative is before
             if (alarm.relatedToEnd) {
-                if (m_start.isValid() && end.isValid())
-                    offset += qint64(std::llround(end.timeIntervalSinceDate(m_start)));
+                const std::optional<CalendarDate> from = dateFromText(m_start);
+                const std::optional<CalendarDate> to = dateFromText(end);
+                if (from && to)
+                    offset += qint64(std::llround(to->timeIntervalSinceDate(*from)));
                 else
                     platform::log(QStringLiteral("iCalendar Parser: an alarm of the item %1 counts from an end the item "
                                                  "does not have; read from the start")

@@ -62,8 +62,8 @@ private:
     void readAttachment(const VProperty& property);
     void readPerson(const VProperty& property, VContentRecord& person);
     void readAlarm(VContentScanner& scanner);
-    std::optional<platform::CalendarDate> dateOf(const VProperty& property, VContentScanner& scanner) const;
-    void setDate(const QString& attribute, const platform::CalendarDate& date);
+    std::optional<QString> dateOf(const VProperty& property, VContentScanner& scanner) const;
+    void setDate(const QString& attribute, const QString& dateText);
     void finish();
     void finishTimes();
     void finishRule();
@@ -77,9 +77,11 @@ private:
     bool m_oldWriter = false;
     VContentRecord m_record;
 
-    platform::CalendarDate m_start;
-    platform::CalendarDate m_end;
-    platform::CalendarDate m_due;
+    // The dates as kept texts (empty: none); made into dates only where
+    // arithmetic needs them.
+    QString m_start;
+    QString m_end;
+    QString m_due;
     std::optional<StringVCalendarExtensions::Duration> m_duration;
     QStringList m_exceptionDates;
     // The parts of the last RRULE by upper-case name; empty without a rule.
