@@ -3,6 +3,7 @@
 // libxml2's is printed for each size. Goal: ratio <= 1, time linear in size.
 
 #include "EventsGenerator.h"
+#include "GeneratedOnce.h"
 #include "TimeRecordingReporter.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
@@ -21,11 +22,7 @@ namespace {
 
 const QByteArray& eventsDocument(int count)
 {
-    static std::map<int, QByteArray> cache;
-    auto it = cache.find(count);
-    if (it == cache.end())
-        it = cache.emplace(count, generateEventsDocument(count)).first;
-    return it->second;
+    return generatedOnce(count, [](int n) { return generateEventsDocument(n); });
 }
 
 void BM_ParseIntoTree(benchmark::State& state)

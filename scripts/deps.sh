@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libcurl4-openssl-dev
-  libical-dev libicu-dev
+  libical-dev libicu-dev python3-icalendar
   dbus-daemon xdg-utils
   libsecret-1-dev gnome-keyring
   apache2 apache2-utils curl

@@ -37,6 +37,30 @@ QString replaceControlChars(const QString& value);
 // a blank unchanged.
 QString reverseAttendeeName(const QString& name);
 
+// A text value as it stands in an iCalendar line: backslash, comma and
+// semicolon get a backslash in front, a line break (LF, CR LF or CR) is
+// written "\n", tabs stay, and other control characters are left out. The
+// double quote stays as it is (iCalendar has no escape for it).
+QString insertControlChars(const QString& text);
+// The same appended to out.
+void appendControlChars(QString& out, QStringView text);
+
+// A parameter value between double quotes (a common name): commas, colons
+// and semicolons stay; double quotes and control characters are left out.
+QString quotedParameterValue(const QString& text);
+
+// A value that must stay on its line and has no escapes (a URI, an address):
+// without control characters.
+QString lineValue(const QString& text);
+
+// One output line folded for iCalendar: pieces of at most 75 octets of UTF-8
+// (the first with the name, each later one after its leading blank), cut
+// only between characters, each followed by CR LF and a blank; never a last
+// line of the blank alone. The line comes without its own CR LF.
+QString foldedString(const QString& line);
+// Appends "name:value" to out, folded as foldedString does, and CR LF.
+void appendFoldedLine(QString& out, QStringView name, QStringView value);
+
 // Text that may enter a calendar document: without the control characters
 // XML cannot hold (U+0000 to U+001F other than tab, line feed and carriage
 // return, and U+FFFE, U+FFFF), and without lone halves of surrogate pairs.

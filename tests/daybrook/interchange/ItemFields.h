@@ -85,7 +85,7 @@ inline ItemFields fieldsOf(const Event& event)
 {
     ItemFields f;
     f.kind = event.className();
-    f.uid = event.uid();
+    f.uid = StringDyXMLExtensions::replaceEntities(event.uid());
     f.summary = plain(event.summary());
     f.note = plain(event.note());
     f.location = StringDyXMLExtensions::replaceEntities(event.location());
@@ -94,7 +94,7 @@ inline ItemFields fieldsOf(const Event& event)
     if (const auto* todo = dynamic_cast<const ToDo*>(&event))
         f.due = momentText(todo->expirationTime());
     f.created = momentText(event.created());
-    f.sequence = event.storedSequence() ? QString::number(*event.storedSequence()) : QString();
+    f.sequence = QString::number(event.sequence()); // 0 when none is stored
     f.priority = event.priority();
     if (const auto* withStatus = dynamic_cast<const EventWithStatus*>(&event))
         f.status = withStatus->status();
@@ -127,11 +127,13 @@ inline ItemFields fieldsOf(const Event& event)
         f.alarms.append(reminder->actionTypeString() + " " + when);
     }
     if (const auto& organizer = event.organizer())
-        f.people.append("organizer " + organizer->name() + " <" + organizer->href() + ">");
+        f.people.append("organizer " + StringDyXMLExtensions::replaceEntities(organizer->name()) + " <"
+                        + StringDyXMLExtensions::replaceEntities(organizer->href()) + ">");
     for (const auto& attendee : event.attendees())
-        f.people.append("attendee " + attendee->name() + " <" + attendee->href() + ">");
+        f.people.append("attendee " + StringDyXMLExtensions::replaceEntities(attendee->name()) + " <"
+                        + StringDyXMLExtensions::replaceEntities(attendee->href()) + ">");
     for (const auto& attachment : event.attachments())
-        f.attachments.append(attachment->href());
+        f.attachments.append(StringDyXMLExtensions::replaceEntities(attachment->href()));
     return f;
 }
 
@@ -211,8 +213,8 @@ inline ItemFields fieldsOf(icalcomponent* item, icaltimezone* local)
     }
     f.due = propertyMoment(item, ICAL_DUE_PROPERTY, local);
     f.created = propertyMoment(item, ICAL_DTSTAMP_PROPERTY, local);
-    if (icalproperty* sequence = icalcomponent_get_first_property(item, ICAL_SEQUENCE_PROPERTY))
-        f.sequence = QString::number(icalproperty_get_sequence(sequence));
+    icalproperty* sequence = icalcomponent_get_first_property(item, ICAL_SEQUENCE_PROPERTY);
+    f.sequence = QString::number(sequence ? icalproperty_get_sequence(sequence) : 0);
     if (icalproperty* priority = icalcomponent_get_first_property(item, ICAL_PRIORITY_PROPERTY))
         f.priority = keywordOfPriority(icalproperty_get_priority(priority));
     if (icalproperty* status = icalcomponent_get_first_property(item, ICAL_STATUS_PROPERTY))

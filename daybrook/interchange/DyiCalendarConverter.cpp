@@ -1,0 +1,180 @@
+#include <daybrook/interchange/DyiCalendarConverter.h>
+
+#include <daybrook/interchange/StringVContentParsingExtension.h>
+#include <daybrook/interchange/StringVCalendarExtensions.h>
+#include <daybrook/interchange/VCalendarWriter.h>
+
+#include <DyDOMModel/DyXMLDocument.h>
+#include <DyDOMModel/DyXMLElement.h>
+#include <DyXMLControl/DyCalendarDocumentTypes.h>
+#include <DyXMLControl/DyXMLDocumentManager.h>
+#include <DyXMLControl/DyXMLEditingContext.h>
+#include <platform/core/ClassRegistry.h>
+#include <platform/core/Log.h>
+#include <platform/core/PathText.h>
+#include <platform/core/TextEncoding.h>
+#include <platform/core/URLText.h>
+
+namespace {
+
+const QString kClassName = QStringLiteral("DyiCalendarConverter");
+
+// The entity each kind of item belongs to, in the order they are written.
+const std::pair<const char*, const char*> kEntities[] = {{"events", "Appointment"}, {"todos", "ToDo"}, {"notes", "Note"}};
+
+QString entityOfRecord(const QString& name)
+{
+    for (const auto& [entity, kind] : kEntities)
+        if (name == QLatin1String(kind))
+            return QString::fromLatin1(entity);
+    return QString();
+}
+
+// The beginning of data that is no calendar, as a log line can show it.
+QString preview(const QByteArray& data)
+{
+    QString text = QString::fromLatin1(data.left(40));
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            c = u'.';
+    return text;
+}
+
+} // namespace
+
+QString DyiCalendarConverter::className() const { return kClassName; }
+
+void DyiCalendarConverter::registerConverter()
+{
+    platform::ClassRegistry<DyXMLDocumentConverter>::shared().registerClass<DyiCalendarConverter>(kClassName);
+    DyXMLDocumentManager::registerDocumentConverter(kClassName);
+}
+
+bool DyiCalendarConverter::canInitWithURL(const QUrl& url) const
+{
+    const QString extension = platform::PathText::pathExtension(url.path());
+    return extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0
+           || extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0;
+}
+
+bool DyiCalendarConverter::canConvertToType(const QString& type) const
+{
+    return type == DyiCalendarDocumentType || type == DyvCalDocumentType;
+}
+
+std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(QString* reason) const
+{
+    const QByteArray& bytes = data();
+    if (bytes.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("there is no data");
+        return std::nullopt;
+    }
+    Reading reading;
+    reading.records = StringVContentParsingExtension::vContentWithData(bytes, &reading.configuration);
+    if (reading.configuration.value(QStringLiteral("calendars")).toInt() == 0) {
+        if (reason)
+            *reason = QStringLiteral("the data holds no calendar (%1 bytes beginning \"%2\")").arg(bytes.size()).arg(preview(bytes));
+        return std::nullopt;
+    }
+    return reading;
+}
+
+DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
+{
+    ConvertedCalendar converted;
+    QHash<QString, std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>> sections;
+    for (const auto& [entity, kind] : kEntities) {
+        const QString name = QString::fromLatin1(entity);
+        auto document = DyXMLEditingContext::documentWithElements(std::nullopt, name);
+        sections.insert(name, {document, document->elementWithName(name)});
+        converted.documents.insert(name, document);
+    }
+    for (const VContentRecord& record : reading.records) {
+        const auto section = sections.constFind(entityOfRecord(record.name()));
+        if (section != sections.constEnd())
+            record.appendToNode(*section->first, section->second);
+    }
+    converted.configDict = reading.configuration;
+    return converted;
+}
+
+std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyiCalendarConverter::convertedDocumentsByEntity()
+{
+    QString reason;
+    const std::optional<Reading> reading = readRecords(&reason);
+    if (!reading) {
+        platform::log(QStringLiteral("iCalendar: cannot read %1: %2")
+                          .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), reason));
+        return std::nullopt;
+    }
+    return documentsForRecords(*reading);
+}
+
+std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::convertedDocuments()
+{
+    const std::optional<ConvertedCalendar> converted = convertedDocumentsByEntity();
+    if (!converted)
+        return std::nullopt;
+    DocumentList documents;
+    for (const auto& [entity, kind] : kEntities)
+        documents.push_back(converted->documents.value(QString::fromLatin1(entity)));
+    return documents;
+}
+
+QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo)
+{
+    VCalendarWriter writer(contextInfo);
+    for (const DyXMLNodeRef& item : items)
+        if (item && item->isElementNode())
+            writer.appendItem(*item);
+    return writer.calendarText();
+}
+
+std::optional<QByteArray> DyiCalendarConverter::dataForDocuments(const DocumentList& documents, const QString&,
+                                                                 const QVariantMap& contextInfo) const
+{
+    std::vector<DyXMLNodeRef> items;
+    for (const auto& [entity, kind] : kEntities)
+        for (const auto& document : documents)
+            if (const auto section = document ? document->elementWithName(QString::fromLatin1(entity)) : nullptr)
+                for (const DyXMLNodeRef& item : section->childNodes())
+                    items.push_back(item);
+    const QString text = stringForItems(items, contextInfo);
+
+    const quint64 number = contextInfo.value(QStringLiteral("Encoding")).toULongLong();
+    const std::optional<platform::TextEncoding> encoding =
+        number == 0 ? platform::TextEncoding::utf8() : platform::TextEncoding::encodingWithNumber(number);
+    if (!encoding) {
+        platform::log(QStringLiteral("iCalendar: no text encoding has the number %1; nothing written").arg(number));
+        return std::nullopt;
+    }
+    std::optional<QByteArray> bytes = encoding->encode(text);
+    if (!bytes)
+        platform::log(QStringLiteral("iCalendar: the calendar holds text that %1 cannot hold; nothing written").arg(encoding->name()));
+    return bytes;
+}
+
+QString DyiCalendarConverter::stringRepresentationForElement(const DyXMLNode& element)
+{
+    VCalendarWriter writer;
+    writer.appendItem(element);
+    return writer.itemsText();
+}
+
+QString DyiCalendarConverter::stringRepresentationForDate(const platform::CalendarDate& date, const QString& property)
+{
+    if (!date.isValid())
+        return QString();
+    // The date as calendar items keep it: a day, a local time, or a time in its zone.
+    using platform::CalendarDate;
+    QString text;
+    if (date.calendarFormat() == CalendarDate::DayFormat)
+        text = date.descriptionWithCalendarFormat(CalendarDate::DayFormat);
+    else if (StringVCalendarExtensions::isSameTimeZone(date.timeZone(), CalendarDate::defaultTimeZone()))
+        text = date.descriptionWithCalendarFormat(CalendarDate::DateTimeFormat);
+    else
+        text = date.withTimeZone(date.timeZone()).descriptionWithCalendarFormat(CalendarDate::ZonedDateTimeFormat);
+    VCalendarWriter writer;
+    return writer.dateLine(property, text, VCalendarWriter::DateForm::AsStored).value_or(QString());
+}

@@ -1,0 +1,288 @@
+// The iCalendar converter: reading calendar data into the three documents,
+// and writing them back as iCalendar that we, libical and python-icalendar
+// read alike.
+#include "InterchangeTestSupport.h"
+#include "ItemFields.h"
+
+#include <daybrook/interchange/DyiCalendarConverter.h>
+
+#include <DyXMLControl/DyCalendarDocumentTypes.h>
+#include <DyXMLControl/DyXMLDocumentManager.h>
+#include <daybrook/model/DyCalendar.h>
+#include <platform/core/Clock.h>
+#include <platform/core/Log.h>
+#include <support/TestFiles.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+extern "C" {
+#include <libical/icalrestriction.h>
+}
+
+namespace {
+
+const QStringList kEntities{"events", "todos", "notes"};
+
+QString dataPath(const QString& name) { return QStringLiteral(DY_TEST_DATA_DIR "/interchange/") + name; }
+
+// The documents of the calendar package, as the store reads them.
+DyXMLDocumentConverter::DocumentList packageDocuments(const QString& package)
+{
+    DyXMLDocumentConverter::DocumentList documents;
+    for (const QString& entity : kEntities) {
+        auto document = DyXMLDocument::documentWithContentsOfFile(dataPath(package) + "/" + entity + ".xml");
+        EXPECT_TRUE(document) << entity.toStdString();
+        documents.push_back(document);
+    }
+    return documents;
+}
+
+std::vector<ItemFields> fieldsOfDocuments(const DyXMLDocumentConverter::DocumentList& documents)
+{
+    std::vector<ItemFields> fields;
+    for (const auto& document : documents)
+        for (const QString& entity : kEntities)
+            if (const auto section = document ? document->elementWithName(entity) : nullptr)
+                for (const DyXMLNodeRef& node : section->childNodes())
+                    if (auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node)) {
+                        record->valueForKey("uid");
+                        fields.push_back(fieldsOf(*std::dynamic_pointer_cast<Event>(record->userObjectRef())));
+                    }
+    return fields;
+}
+
+std::optional<DyXMLDocumentConverter::ConvertedCalendar> converted(const QByteArray& data)
+{
+    DyiCalendarConverter converter;
+    converter.initWithData(data, QUrl("file:///tmp/x.ics"));
+    return converter.convertedDocumentsByEntity();
+}
+
+std::vector<ItemFields> fieldsOfData(const QByteArray& data)
+{
+    const auto calendar = converted(data);
+    EXPECT_TRUE(calendar);
+    if (!calendar)
+        return {};
+    DyXMLDocumentConverter::DocumentList documents;
+    for (const QString& entity : kEntities)
+        documents.push_back(calendar->documents.value(entity));
+    return fieldsOfDocuments(documents);
+}
+
+ItemFields fieldsOfJson(const QJsonObject& item)
+{
+    auto list = [&](const char* key) {
+        QStringList values;
+        for (const QJsonValue& value : item.value(QLatin1String(key)).toArray())
+            values.append(value.toString());
+        return values;
+    };
+    ItemFields f;
+    f.kind = item.value("kind").toString();
+    f.uid = item.value("uid").toString();
+    f.summary = item.value("summary").toString();
+    f.note = item.value("note").toString();
+    f.location = item.value("location").toString();
+    f.start = item.value("start").toString();
+    f.end = item.value("end").toString();
+    f.due = item.value("due").toString();
+    f.created = item.value("created").toString();
+    f.sequence = item.value("sequence").toString();
+    f.priority = item.value("priority").toString();
+    f.status = item.value("status").toString();
+    f.rule = item.value("rule").toString();
+    f.exceptions = list("exceptions");
+    f.alarms = list("alarms");
+    f.people = list("people");
+    f.attachments = list("attachments");
+    return f;
+}
+
+// Our fields in the form another reader gives them: no value is an empty text.
+ItemFields withEmptyTexts(ItemFields f)
+{
+    for (QString* text : {&f.kind, &f.uid, &f.summary, &f.note, &f.location, &f.start, &f.end, &f.due, &f.created,
+                          &f.sequence, &f.priority, &f.status, &f.rule})
+        if (text->isNull())
+            *text = QStringLiteral("");
+    return f;
+}
+
+class DyiCalendarConverterTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { DyiCalendarConverter::registerConverter(); }
+
+    platform::DefaultTimeZoneScope m_zone{GetParam()};
+    platform::FixedClock m_clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC)};
+    platform::LogCapture m_log;
+};
+
+// Every kind of item with awkward texts, written and read back by us, by
+// libical and by python-icalendar: the same fields, and no complaint.
+TEST_P(DyiCalendarConverterTest, ExportsReadBackAlikeEverywhere)
+{
+    const auto documents = packageDocuments("Awkward.calendar");
+    const std::vector<ItemFields> original = fieldsOfDocuments(documents);
+    ASSERT_EQ(original.size(), 6u);
+    const std::optional<QByteArray> data = DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, {});
+    ASSERT_TRUE(data);
+
+    // Ours.
+    const std::vector<ItemFields> ours = fieldsOfData(*data);
+    ASSERT_EQ(ours.size(), original.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], original[i]) << "item " << i;
+
+    // libical: no errors, nothing RFC 5545 forbids, the same fields.
+    icalcomponent* calendar = icalparser_parse_string(data->constData());
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << icalcomponent_as_ical_string(calendar);
+    EXPECT_TRUE(icalrestriction_check(calendar)) << icalcomponent_as_ical_string(calendar);
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << icalcomponent_as_ical_string(calendar);
+    const std::vector<ItemFields> theirs = itemFieldsOfCalendar(calendar, icaltimezone_get_builtin_timezone(GetParam()));
+    icalcomponent_free(calendar);
+    ASSERT_EQ(theirs.size(), original.size());
+    for (size_t i = 0; i < theirs.size(); ++i)
+        EXPECT_EQ(withEmptyTexts(original[i]), withEmptyTexts(theirs[i])) << "libical, item " << i;
+
+    // python-icalendar.
+    QTemporaryDir folder;
+    ASSERT_TRUE(writeTestFile(folder.filePath("export.ics"), *data));
+    QProcess python;
+    python.start(QStringLiteral(DY_PYTHON3), {QStringLiteral(DY_SOURCE_DIR "/tests/daybrook/interchange/read_with_icalendar.py"),
+                                               folder.filePath("export.ics")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray items = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(size_t(items.size()), original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+        EXPECT_EQ(withEmptyTexts(original[i]), withEmptyTexts(fieldsOfJson(items[qsizetype(i)].toObject())))
+            << "python-icalendar, item " << i;
+}
+
+TEST_P(DyiCalendarConverterTest, DaysStayDaysAndEveryZoneHasItsComponent)
+{
+    const std::optional<QByteArray> data =
+        DyiCalendarConverter().dataForDocuments(packageDocuments("Awkward.calendar"), DyiCalendarDocumentType, {});
+    ASSERT_TRUE(data);
+    const QString text = QString::fromUtf8(*data);
+    EXPECT_TRUE(text.contains("DTSTART;VALUE=DATE:20240315\r\nDTEND;VALUE=DATE:20240316\r\n"));
+    EXPECT_TRUE(text.contains("DTSTART;TZID=Europe/Berlin:20240320T000000\r\n"));
+    QSet<QString> used, defined;
+    for (const auto& match : QRegularExpression("TZID=([^:;]+)").globalMatch(text))
+        used.insert(match.captured(1));
+    for (const auto& match : QRegularExpression("\r\nTZID:([^\r]+)").globalMatch(text))
+        defined.insert(match.captured(1));
+    EXPECT_EQ(used, (QSet<QString>{"Europe/Berlin", "America/New_York"}));
+    EXPECT_EQ(defined, used);
+    for (const QString& line : text.split("\r\n"))
+        EXPECT_LE(line.toUtf8().size(), 75) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, DyiCalendarConverterTest, ::testing::Values("Europe/Berlin", "UTC"),
+                         [](const auto& info) { return std::string(info.param) == "UTC" ? "UTC" : "Berlin"; });
+
+class DyiCalendarConverterReading : public ::testing::Test {
+protected:
+    platform::DefaultTimeZoneScope m_zone{"Europe/Berlin"};
+    platform::LogCapture m_log;
+};
+
+TEST_F(DyiCalendarConverterReading, FilesItTakes)
+{
+    DyiCalendarConverter converter;
+    for (const char* url : {"file:///a/b.ics", "file:///a/b.ICS", "file:///a/b.vcs", "webcal://h/x.Vcs", "http://h/cal.ics?x=1"})
+        EXPECT_TRUE(converter.canInitWithURL(QUrl(url))) << url;
+    for (const char* url : {"file:///a/b.calendar", "file:///a/b.ics.bak", "file:///a/ics", "http://h/x.html"})
+        EXPECT_FALSE(converter.canInitWithURL(QUrl(url))) << url;
+    EXPECT_TRUE(converter.canConvertToType(DyiCalendarDocumentType));
+    EXPECT_TRUE(converter.canConvertToType(DyvCalDocumentType));
+    EXPECT_FALSE(converter.canConvertToType("HTML"));
+}
+
+TEST_F(DyiCalendarConverterReading, DataWithoutCalendarIsAFailedRead)
+{
+    const QByteArray inputs[] = {"<html><body><h1>404 Not Found</h1></body></html>", "", QByteArray("\x00\x01\x02\xFF", 4),
+                                 "BEGIN:VEVENT\nUID:x\nEND:VEVENT\n"};
+    for (const QByteArray& input : inputs) {
+        m_log.clear();
+        EXPECT_FALSE(converted(input)) << input.toStdString();
+        EXPECT_TRUE(m_log.contains("cannot read file:///tmp/x.ics")) << m_log.lines().join("\n").toStdString();
+    }
+    EXPECT_TRUE(m_log.contains("the data holds no calendar (30 bytes beginning \"BEGIN:VEVENT.UID:x.END:VEVENT.\")"));
+    // An empty calendar is a calendar: three empty documents.
+    const auto empty = converted("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->documents.keys(), (QStringList{"events", "notes", "todos"}));
+    for (const QString& entity : kEntities)
+        EXPECT_FALSE(empty->documents.value(entity)->elementWithName(entity)->hasChildNodes());
+}
+
+// The reader's records become document nodes as the text of the records
+// would when parsed, without parsing.
+TEST_F(DyiCalendarConverterReading, NodesEqualTheParsedText)
+{
+    for (const char* name : {"google-utc.ics", "outlook-windows-zones.ics", "made-up-tzid.ics", "vcalendar10-qp.vcs"}) {
+        DyiCalendarConverter converter;
+        converter.initWithData(readTestFile(dataPath(name)), QUrl());
+        const auto reading = converter.readRecords();
+        ASSERT_TRUE(reading) << name;
+        const auto documents = DyiCalendarConverter::documentsForRecords(*reading);
+        for (const QString& entity : kEntities) {
+            QString items;
+            const QString kind = entity == "events" ? "Appointment" : entity == "todos" ? "ToDo" : "Note";
+            for (const VContentRecord& record : reading->records)
+                if (record.name() == kind)
+                    items += record.xmlString();
+            const auto parsed = DyXMLDocument::documentWithString(DyXMLEditingContext::documentHeader() + "<" + entity + ">"
+                                                                  + items + "</" + entity + ">\n");
+            ASSERT_TRUE(parsed);
+            EXPECT_EQ(documents.documents.value(entity)->description(), parsed->description()) << name << " " << entity.toStdString();
+        }
+    }
+}
+
+TEST_F(DyiCalendarConverterReading, WritesInTheChosenEncodingOrNotAtAll)
+{
+    const auto documents = packageDocuments("Awkward.calendar");
+    platform::LogCapture log;
+    // The calendar's texts hold characters Latin 1 lacks: no data and the reason.
+    EXPECT_FALSE(DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, {{"Encoding", 5}}));
+    EXPECT_TRUE(log.contains("the calendar holds text that ISO-8859-1 cannot hold")) << log.lines().join("\n").toStdString();
+    const auto latin = DyXMLDocument::documentWithString(DyXMLEditingContext::documentHeader()
+                                                         + R"(<events><Appointment uid="l1"><summary>Café Köln</summary></Appointment></events>)");
+    const auto bytes = DyiCalendarConverter().dataForDocuments({latin}, DyvCalDocumentType, {{"Encoding", 5}});
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->contains("SUMMARY:Caf\xE9 K\xF6ln\r\n"));
+    EXPECT_FALSE(DyiCalendarConverter().dataForDocuments({latin}, DyiCalendarDocumentType, {{"Encoding", 99}}));
+}
+
+TEST_F(DyiCalendarConverterReading, EventsTodosAndNotesInThisOrderWithTheCalendarsHeader)
+{
+    auto documents = packageDocuments("Awkward.calendar");
+    std::reverse(documents.begin(), documents.end());
+    auto category = DyXMLElement::elementWithTagName("Category");
+    category->setStringValueForAttributeWithName("Team, \"A\" &amp; B", "name");
+    category->setStringValueForAttributeWithName("cal-1", "uid");
+    category->setStringValueForAttributeWithName("For the team;\nall of it", "summary");
+    const QVariantMap context{{"Calendar", QVariant::fromValue(DyCalendar::calendarWithCategory(category))}};
+    const QString text = QString::fromUtf8(*DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, context));
+    EXPECT_TRUE(text.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//norwent software//daybrook 3.0//EN\r\n"
+                                "X-WR-CALNAME;VALUE=TEXT:Team\\, \"A\" & B\r\nX-WR-RELCALID:cal-1\r\n"
+                                "X-WR-CALDESC;VALUE=TEXT:For the team\\;\\nall of it\r\nX-WR-TIMEZONE;VALUE=TEXT:Europe/Berlin\r\n"
+                                "CALSCALE:GREGORIAN\r\n"))
+        << text.toStdString();
+    const qsizetype event = text.indexOf("BEGIN:VEVENT");
+    const qsizetype todo = text.indexOf("BEGIN:VTODO");
+    const qsizetype note = text.indexOf("BEGIN:VJOURNAL");
+    EXPECT_TRUE(event < todo && todo < note) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("END:VJOURNAL\r\nEND:VCALENDAR\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// Items written as iCalendar: the lines of each item, folding, escaping,
+// dates and zones, rules and alarms.
+#include "InterchangeTestSupport.h"
+
+#include <daybrook/interchange/DyABSupport.h>
+#include <daybrook/interchange/DyiCalendarConverter.h>
+#include <daybrook/interchange/StringVStringExtensions.h>
+#include <daybrook/interchange/VCalendarWriter.h>
+
+#include <platform/core/Clock.h>
+#include <platform/core/Log.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+class VCalendarWriting : public ::testing::Test {
+protected:
+    platform::DefaultTimeZoneScope m_zone{"Europe/Berlin"};
+    platform::FixedClock m_clock{QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC)};
+    platform::LogCapture m_log;
+};
+
+// The item of daybrookml text, as the calendar documents hold it.
+std::shared_ptr<DyXMLDocument> documentOf(const QString& entity, const QString& items)
+{
+    return DyXMLDocument::documentWithString(DyXMLEditingContext::documentHeader() + "<" + entity + ">" + items + "</"
+                                             + entity + ">\n");
+}
+
+QString written(const QString& item, const QString& entity = "events")
+{
+    const auto document = documentOf(entity, item);
+    EXPECT_TRUE(document);
+    const auto section = document->elementWithName(entity);
+    EXPECT_TRUE(section && section->hasChildNodes()) << item.toStdString();
+    if (!section || !section->hasChildNodes())
+        return QString();
+    return DyiCalendarConverter::stringRepresentationForElement(*section->firstChild());
+}
+
+// The lines of the block between BEGIN and END, unfolded, without UID and DTSTAMP.
+QStringList lines(const QString& block)
+{
+    QString unfolded = block;
+    unfolded.replace("\r\n ", "");
+    QStringList result;
+    for (const QString& line : unfolded.split("\r\n", Qt::SkipEmptyParts))
+        if (!line.startsWith("UID:") && !line.startsWith("DTSTAMP:") && !QRegularExpression("^(BEGIN|END):V(EVENT|TODO|JOURNAL)$").match(line).hasMatch())
+            result.append(line);
+    return result;
+}
+
+struct LineCase {
+    const char* name;
+    const char* item;
+    QStringList expected;
+};
+
+class VCalendarItemLines : public VCalendarWriting, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(VCalendarItemLines, Written)
+{
+    EXPECT_EQ(lines(written(QString::fromUtf8(GetParam().item))), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VCalendarItemLines,
+    ::testing::Values(
+        LineCase{"ZonedUtcAndLocalTimes",
+                 R"(<Appointment startTime="2024-03-05 10:30:00 Europe/Paris" endTime="2024-03-05 16:00:00 UTC" sequence="2" priority="high" status="confirmed" color="#ff0000"/>)",
+                 {"SEQUENCE:2", "DTSTART;TZID=Europe/Paris:20240305T103000", "DTEND:20240305T160000Z", "PRIORITY:3",
+                  "STATUS:CONFIRMED", "X-DYBK-COLOR:#ff0000"}},
+        LineCase{"LocalTimesInTheDefaultZone", R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 11:00:00"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240305T100000", "DTEND;TZID=Europe/Berlin:20240305T110000"}},
+        // A day item writes days, without zone; a timed item at midnight stays timed.
+        LineCase{"DayItem", R"(<Appointment startTime="2024-03-15" endTime="2024-03-16"/>)",
+                 {"DTSTART;VALUE=DATE:20240315", "DTEND;VALUE=DATE:20240316"}},
+        LineCase{"WholeDaysFromMidnightAreDays",
+                 R"(<Appointment startTime="2024-03-15 00:00:00 America/New_York" endTime="2024-03-17 00:00:00 America/New_York"/>)",
+                 {"DTSTART;VALUE=DATE:20240315", "DTEND;VALUE=DATE:20240317"}},
+        LineCase{"MidnightMeetingStaysTimed", R"(<Appointment startTime="2024-03-15 00:00:00" endTime="2024-03-15 01:00:00"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240315T000000", "DTEND;TZID=Europe/Berlin:20240315T010000"}},
+        LineCase{"OffsetZonesAndAbbreviationsAreMoments",
+                 R"(<Appointment startTime="2024-03-05 10:00:00 +0100" endTime="2024-07-05 10:00:00 CEST"/>)",
+                 {"DTSTART:20240305T090000Z", "DTEND;TZID=Europe/Paris:20240705T100000"}},
+        LineCase{"EndNotAfterStartIsLeftOut", R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 09:00:00"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240305T100000"}},
+        // Texts: escaped, never leaving their line.
+        LineCase{"AwkwardTexts",
+                 R"(<Appointment uid="a&amp;b"><summary>Lunch, <b>then</b>; a\b "quoted"<br/>next &lt;&amp;&gt; &#9;tab</summary><note>See <a href="http://x.org/a?b=1">http://x.org/a?b=1</a> and <a href="http://www.q.de">www.q.de</a> or <a href="http://long.example.org/page">here</a></note><location>Park&#10;NY</location></Appointment>)",
+                 {"SUMMARY:Lunch\\, then\\; a\\\\b \"quoted\"\\nnext <&> \ttab",
+                  "LOCATION:Park\\nNY",
+                  "DESCRIPTION:See http://x.org/a?b=1 and www.q.de or http://long.example.org/page"}},
+        // An attendee with neither address nor record gets no line.
+        LineCase{"People",
+                 R"(<Appointment><organizer name="Lima%2C Ana" href="ana@example.com"/><attendees><Attendee name="Doe, John: &quot;Boss&quot;" href="mailto:j@x.org"/><Attendee name="Bo"/><Attendee src="addressbook://ABC123"/></attendees></Appointment>)",
+                 {"ORGANIZER;CN=\"Lima, Ana\":mailto:ana@example.com", "ATTENDEE;CN=\"Doe, John: Boss\":mailto:j@x.org",
+                  "ATTENDEE:invalid:nomail"}},
+        LineCase{"Attachments",
+                 R"(<Appointment><attachments><Attachment href="file:///x/Report%20A.pdf"/><Attachment href=""/></attachments></Appointment>)",
+                 {"ATTACH;VALUE=URI:file:///x/Report%20A.pdf"}},
+        LineCase{"WeeklyRuleWithExceptionDays",
+                 R"(<Appointment startTime="2024-03-04 09:00:00 America/New_York"><recurrence frequence="weekly" interval="2" byDay="mo,th" weekStart="su" until="2024-05-01 10:00:00 +0100"><dayrules><DayRule date="2024-03-14"/><DayRule date="2024-03-18 14:00:00 UTC"/></dayrules></recurrence></Appointment>)",
+                 {"EXDATE;TZID=America/New_York:20240314T090000", "EXDATE;TZID=America/New_York:20240318T090000",
+                  "DTSTART;TZID=America/New_York:20240304T090000",
+                  "RRULE:FREQ=WEEKLY;INTERVAL=2;UNTIL=20240501T090000Z;BYDAY=MO,TH;WKST=SU"}},
+        // UNTIL has the value type of DTSTART.
+        LineCase{"DaySeries",
+                 R"(<Appointment startTime="2024-03-15" endTime="2024-03-16"><recurrence frequence="yearly" byRange="byMonth:3" until="2030-03-15"><dayrules><DayRule date="2025-03-15"/></dayrules></recurrence></Appointment>)",
+                 {"EXDATE;VALUE=DATE:20250315", "DTSTART;VALUE=DATE:20240315", "DTEND;VALUE=DATE:20240316",
+                  "RRULE:FREQ=YEARLY;UNTIL=20300315;BYMONTH=3"}},
+        LineCase{"DayUntilOfATimedSeriesCoversItsDay",
+                 R"(<Appointment startTime="2024-03-04 09:00:00"><recurrence frequence="daily" count="5" until="2024-03-10"/></Appointment>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240304T090000", "RRULE:FREQ=DAILY;COUNT=5;UNTIL=20240310T225959Z"}},
+        LineCase{"RuleWithoutFrequency",
+                 R"(<Appointment startTime="2024-03-04 09:00:00"><recurrence interval="2"/></Appointment>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240304T090000"}},
+        LineCase{"ToDoWithoutStart",
+                 R"(<ToDo expirationTime="2024-03-10 17:00:00" status="in-process"><recurrence frequence="daily"><dayrules><DayRule date="2024-03-05"/></dayrules></recurrence><reminders><Reminder unit="minutes" value="5"/></reminders></ToDo>)",
+                 {"DUE;TZID=Europe/Berlin:20240310T170000", "STATUS:IN-PROCESS"}},
+        LineCase{"ToDoWithStartAndEnd",
+                 R"(<ToDo startTime="2024-03-10 09:00:00" endTime="2024-03-10 10:30:00" status="confirmed"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240310T090000", "DURATION:PT1H30M"}},
+        LineCase{"Note", R"(<Note startTime="2024-03-10" priority="high" status="final"><location>x</location></Note>)",
+                 {"DTSTART;VALUE=DATE:20240310", "STATUS:FINAL"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AlarmCase {
+    const char* reminder;
+    QStringList expected;
+};
+
+TEST_F(VCalendarWriting, Alarms)
+{
+    const AlarmCase cases[] = {
+        {R"(<Reminder unit="minutes" value="15" action="display"/>)",
+         {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT15M"}},
+        {R"(<Reminder unit="days" value="2" action="sound:Ping"/>)",
+         {"ACTION:AUDIO", "ATTACH;VALUE=URI:Ping", "TRIGGER;VALUE=DURATION:-P2D"}},
+        {R"(<Reminder unit="weeks" value="1" action="sound"/>)", {"ACTION:AUDIO", "TRIGGER;VALUE=DURATION:-P1W"}},
+        {R"(<Reminder unit="hours" value="26" action="url:http://x.org"/>)",
+         {"ACTION:PROCEDURE", "ATTACH;VALUE=URI:http://x.org", "TRIGGER;VALUE=DURATION:-PT26H"}},
+        // After the start, at the start, months as days before this start.
+        {R"(<Reminder unit="minutes" value="-10"/>)",
+         {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:PT10M"}},
+        {R"(<Reminder unit="minutes" value="0"/>)", {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT0M"}},
+        {R"(<Reminder unit="months" value="1"/>)", {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-P29D"}},
+        {R"(<Reminder unit="time" value="2024-03-05 09:00:00"><note>Go, now</note></Reminder>)",
+         {"ACTION:DISPLAY", "DESCRIPTION:Go\\, now", "TRIGGER;VALUE=DATE-TIME:20240305T080000Z"}},
+        {R"(<Reminder unit="minutes" value="5" action="email:mailto:ana@example.com" status="clean"><note>Soon</note></Reminder>)",
+         {"ACTION:EMAIL", "SUMMARY:Walk", "DESCRIPTION:Soon", "ATTENDEE:mailto:ana@example.com", "TRIGGER;VALUE=DURATION:-PT5M",
+          "X-DYBK-ALARMSTATUS:CLEAN"}},
+        // An e-mail without an address is a message.
+        {R"(<Reminder unit="minutes" value="5" action="email"/>)",
+         {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT5M"}},
+        {R"(<Reminder unit="time" value="not a date"/>)", {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT0M"}},
+    };
+    for (const AlarmCase& c : cases) {
+        const QString item = QStringLiteral(R"(<Appointment startTime="2024-03-29 10:00:00"><summary>Walk</summary><reminders>%1</reminders></Appointment>)")
+                                 .arg(QString::fromUtf8(c.reminder));
+        QStringList alarm = lines(written(item));
+        alarm = alarm.mid(alarm.indexOf("BEGIN:VALARM") + 1);
+        alarm = alarm.mid(0, alarm.indexOf("END:VALARM"));
+        EXPECT_EQ(alarm, c.expected) << c.reminder;
+    }
+}
+
+TEST_F(VCalendarWriting, EveryItemHasUidAndStamp)
+{
+    const QString block = written(R"(<Appointment created="2024-02-01 09:00:00"/>)");
+    EXPECT_TRUE(block.contains("DTSTAMP:20240201T080000Z\r\n")) << block.toStdString();
+    const QString bare = written(R"(<Appointment/>)");
+    EXPECT_TRUE(bare.contains("DTSTAMP:20240601T120000Z\r\n")) << bare.toStdString();
+    EXPECT_TRUE(bare.contains("\r\nUID:")) << bare.toStdString();
+    EXPECT_TRUE(written(R"(<Appointment uid="x&#10;y"/>)").contains("UID:x\\ny\r\n"));
+}
+
+// Finds one record, "ABC123", with one address; answers nothing else.
+class AddressBookDouble : public DyABSupport {
+public:
+    AddressBookDouble()
+        : m_record(ABRecord::newPerson())
+    {
+        m_record->addEmail(QStringLiteral("cy@example.com"), ABRecord::kABEmailWorkLabel);
+    }
+    ABRecordRef searchWithString(const QString& text) override { return text == "ABC123" ? m_record : nullptr; }
+    QString defaultEmailAddressForRecord(const ABRecordRef& record) override
+    {
+        return record && !record->emails().isEmpty() ? record->emails().front().value : QString();
+    }
+    QString defaultOrganizerEmail() override { return {}; }
+    QString defaultGroupNameForRecord(const ABRecordRef&) override { return {}; }
+    std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromPropertyList(const QStringList&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromArray(const std::vector<ABRecordRef>&) override
+    {
+        return std::nullopt;
+    }
+    ABRecordRef abRecordForAttendee(Attendee&) override { return nullptr; }
+    ABRecordRef recordFromAttendee(const std::shared_ptr<Attendee>&) override { return nullptr; }
+    std::shared_ptr<Attendee> attendeeFromRecord(const ABRecordRef&) override { return nullptr; }
+    QString uriForRecord(const ABRecordRef&) override { return {}; }
+    QString nameForRecord(const ABRecordRef&) override { return {}; }
+    std::shared_ptr<platform::Image> imageForID(const QString&) override { return nullptr; }
+    bool openRecordLink(const QString&) override { return false; }
+
+private:
+    ABRecordRef m_record;
+};
+
+TEST_F(VCalendarWriting, AttendeesKnownByTheirRecordAskTheAddressBook)
+{
+    DyABSupport::setSharedAddressBook(std::make_shared<AddressBookDouble>());
+    const QStringList written = lines(::written(
+        R"(<Appointment><attendees><Attendee name="Cy" src="addressbook://ABC123"/><Attendee src="addressbook://NONE"/></attendees></Appointment>)"));
+    DyABSupport::setSharedAddressBook(nullptr);
+    EXPECT_EQ(written, (QStringList{"ATTENDEE;CN=\"Cy\":mailto:cy@example.com", "ATTENDEE:invalid:nomail"}));
+}
+
+TEST(VCalendarLines, FoldingAndEscaping)
+{
+    using StringVStringExtensions::foldedString;
+    using StringVStringExtensions::insertControlChars;
+    auto octetsOfLines = [](const QString& folded) {
+        QList<qsizetype> sizes;
+        for (const QString& line : folded.split("\r\n"))
+            sizes.append(line.toUtf8().size());
+        return sizes;
+    };
+    EXPECT_EQ(foldedString(QString(75, 'x')), QString(75, 'x'));
+    EXPECT_EQ(octetsOfLines(foldedString(QString(76, 'x'))), (QList<qsizetype>{75, 2}));
+    // Never a last line of the blank alone.
+    EXPECT_EQ(octetsOfLines(foldedString(QString(149, 'x'))), (QList<qsizetype>{75, 75}));
+    EXPECT_EQ(octetsOfLines(foldedString("SUMMARY:" + QString(200, 'x'))), (QList<qsizetype>{75, 75, 60}));
+    // Multi-byte text folds between characters, at 75 octets or fewer.
+    const QString text = "SUMMARY:" + QString::fromUtf8("Grüße aus 東京 😀 ").repeated(12);
+    const QString folded = foldedString(text);
+    QString joined = folded;
+    joined.replace("\r\n ", "");
+    EXPECT_EQ(joined, text);
+    for (const QString& line : folded.split("\r\n")) {
+        EXPECT_LE(line.toUtf8().size(), 75) << line.toStdString();
+        EXPECT_FALSE(line.isEmpty() || line == " ");
+        EXPECT_EQ(QString::fromUtf8(line.toUtf8()), line); // whole characters only
+    }
+    const std::pair<QString, QString> escapes[] = {
+        {"a,b;c", "a\\,b\\;c"},      {"C:\\new", "C:\\\\new"}, {"say \"hi\"", "say \"hi\""},
+        {"one\ntwo\r\nthree\rfour", "one\\ntwo\\nthree\\nfour"}, {"tab\there", "tab\there"},
+        {QString("bell") + QChar(7), "bell"},
+    };
+    for (const auto& [plain, escaped] : escapes)
+        EXPECT_EQ(insertControlChars(plain), escaped) << plain.toStdString();
+}
+
+TEST_F(VCalendarWriting, DateLines)
+{
+    using platform::CalendarDate;
+    const struct {
+        CalendarDate date;
+        const char* expected;
+    } cases[] = {
+        {CalendarDate::dateWithYear(2024, 3, 5, 10, 0, 0, QTimeZone::utc()), "DTSTART:20240305T100000Z\r\n"},
+        {CalendarDate::dateWithYear(2024, 3, 5, 0, 0, 0, QTimeZone("Europe/Paris")), "DTSTART;TZID=Europe/Paris:20240305T000000\r\n"},
+        {CalendarDate::dateWithYear(2024, 3, 5, 10, 30, 0, QTimeZone("Europe/Paris")), "DTSTART;TZID=Europe/Paris:20240305T103000\r\n"},
+        {CalendarDate::dateWithYear(2024, 3, 5, 0, 0, 0, QTimeZone(), CalendarDate::DayFormat), "DTSTART;VALUE=DATE:20240305\r\n"},
+        {CalendarDate::dateWithYear(2024, 3, 5, 10, 0, 0, QTimeZone(3600)), "DTSTART:20240305T090000Z\r\n"},
+        {CalendarDate(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DyiCalendarConverter::stringRepresentationForDate(c.date, "DTSTART"), QString::fromLatin1(c.expected));
+}
+
+} // namespace
