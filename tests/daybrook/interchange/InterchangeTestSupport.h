@@ -9,6 +9,8 @@
 #include <DyXMLControl/DyXMLGenericRecord.h>
 #include <daybrookLogic/Event.h>
 
+#include <support/QtPrinters.h>
+
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -17,12 +19,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << (text.isNull() ? std::string("(null)") : '"' + text.toStdString() + '"');
-}
-inline void PrintTo(const QStringList& list, std::ostream* out) { *out << '[' << list.join(", ").toStdString() << ']'; }
 
 // Item records placed in documents of their entity, as the calendar keeps
 // them, and bound to their domain objects. The documents live as long as
