@@ -36,6 +36,19 @@ bool hasExtension(const QString& path, const QString& extension)
     return platform::PathText::pathExtension(path).compare(extension, Qt::CaseInsensitive) == 0;
 }
 
+// Opening a local package removes what killed saves left beside it: a
+// package by its own location or by one of its entity documents.
+void removeLeftoversOfPackage(const DyDocumentLocation& location)
+{
+    if (!location.isFile())
+        return;
+    QString path = location.filePath();
+    if (!hasExtension(path, kPackageExtension))
+        path = platform::PathText::stringByDeletingLastPathComponent(path);
+    if (hasExtension(path, kPackageExtension))
+        platform::FileWrapper::removeLeftoverBuildFolders(path);
+}
+
 bool isForeignFileExtension(const QString& extension)
 {
     return extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0 ||
@@ -115,6 +128,8 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
     bool loaded = false;
     DyXMLEditingContext& context = editingContext();
     const bool isPackage = location.isFile() && hasExtension(location.documentPath(), kPackageExtension);
+    if (isPackage)
+        removeLeftoversOfPackage(location);
     if (context.hasDocumentsForPath(location) || isPackage) {
         for (const QString& entity : entities())
             loaded = context.documentFromPath(location, entity) != nullptr || loaded;
@@ -272,6 +287,7 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
                           .arg(target.displayText(), documentKey)
                           .arg(data.size()));
     }
+    removeLeftoversOfPackage(target);
     std::shared_ptr<DyXMLDocument> document;
     try {
         document = registry().createDocumentAt(target, data);

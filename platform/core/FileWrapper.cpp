@@ -1,17 +1,21 @@
 #include "platform/core/FileWrapper.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -81,6 +85,20 @@ bool renamePath(const QString& from, const QString& to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// The build folder of a folder named `name`: QTemporaryDir puts six letters
+// or digits in place of the X's.
+QString buildFolderTemplate(const QString& name) { return QLatin1Char('.') + name + QStringLiteral("-XXXXXX"); }
+const QString kAsideSuffix = QStringLiteral(".old");
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path) == 0 ? 0 : -1; }
+
+// Removes the folder and everything in it; a link inside is removed, never
+// followed.
+bool removeTree(const QString& path)
+{
+    return ::nftw(QFile::encodeName(path).constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
 } // namespace
 
 FileWrapperRef FileWrapper::regularFileWithContents(const QByteArray& contents)
@@ -139,7 +157,8 @@ bool FileWrapper::writeToFile(const QString& path, bool atomically, bool updateF
 
         // Built beside the target; removed on every way out unless it
         // became the target.
-        QTemporaryDir building(QDir(parent).filePath(QLatin1Char('.') + targetInfo.fileName() + QStringLiteral("-XXXXXX")));
+        removeLeftoverBuildFolders(target);
+        QTemporaryDir building(QDir(parent).filePath(buildFolderTemplate(targetInfo.fileName())));
         if (!building.isValid())
             return fail(QStringLiteral("could not write %1: %2").arg(path, building.errorString()));
         const QString staged = building.path();
@@ -172,7 +191,7 @@ bool FileWrapper::writeToFile(const QString& path, bool atomically, bool updateF
         } else {
             // Without an atomic swap: the old package is moved aside, the new
             // one put in place, and the old one put back if that fails.
-            const QString aside = staged + QStringLiteral(".old");
+            const QString aside = staged + kAsideSuffix;
             if (!renamePath(target, aside))
                 return fail(QStringLiteral("could not write %1: %2").arg(path, systemError()));
             if (!renamePath(staged, target)) {
@@ -195,6 +214,62 @@ bool FileWrapper::writeToFile(const QString& path, bool atomically, bool updateF
             child->m_filename = name;
     }
     return true;
+}
+
+int FileWrapper::removeLeftoverBuildFolders(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return 0;
+    const QDir folder(info.absolutePath());
+    const QString stem = buildFolderTemplate(name).chopped(6);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(stem) + QStringLiteral("([A-Za-z0-9]{6})(") + QRegularExpression::escape(kAsideSuffix)
+        + QStringLiteral(")?")));
+    // Ours: folders of this user with exactly such a name. lstat: a link of
+    // that name is not ours, and is not followed.
+    QStringList built, aside;
+    for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        struct stat status;
+        if (!match.hasMatch() || ::lstat(QFile::encodeName(folder.filePath(entry)).constData(), &status) != 0
+            || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        (match.captured(2).isEmpty() ? built : aside).append(entry);
+    }
+
+    // A write without an atomic swap killed between moving the old folder
+    // aside and putting the new one in place left no folder at path: the new
+    // one, complete once the old one is aside, takes its place (else the old).
+    struct stat status;
+    if (!aside.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT) {
+        const QString old = aside.takeFirst();
+        const QString complete = old.chopped(kAsideSuffix.size());
+        const QString restored = built.removeOne(complete) ? complete : old;
+        if (renamePath(folder.filePath(restored), path)) {
+            log(QStringLiteral("FileWrapper: %1 put back in place of %2, left by a write that did not end")
+                    .arg(folder.filePath(restored), path));
+            syncFolder(folder.path());
+        } else {
+            log(QStringLiteral("FileWrapper: could not put %1 back at %2: %3").arg(folder.filePath(restored), path, systemError()));
+            return 0; // nothing is removed while the folder is missing
+        }
+        if (restored == complete)
+            aside.prepend(old);
+    }
+
+    int removed = 0;
+    for (const QString& entry : built + aside) {
+        const QString leftover = folder.filePath(entry);
+        if (removeTree(leftover)) {
+            ++removed;
+            log(QStringLiteral("FileWrapper: removed %1, left by a write that did not end").arg(leftover));
+        } else {
+            log(QStringLiteral("FileWrapper: could not remove %1: %2").arg(leftover, systemError()));
+        }
+    }
+    return removed;
 }
 
 } // namespace platform

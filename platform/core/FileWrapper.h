@@ -49,6 +49,16 @@ public:
     // were written under. False with the reason in *error on failure.
     bool writeToFile(const QString& path, bool atomically, bool updateFilenames, QString* error = nullptr);
 
+    // A folder written atomically is built beside its target as
+    // ".Name-XXXXXX" (the old one is moved aside to ".Name-XXXXXX.old" where
+    // it cannot be swapped): a write killed half-way leaves them behind, some
+    // holding a whole copy. Removes those of the folder at path: only folders
+    // of this user with exactly such a name, never following a link. When the
+    // kill came between moving the old folder aside and putting the new one
+    // in place, the new one is put in place first. Called before every atomic
+    // folder write; answers how many were removed.
+    static int removeLeftoverBuildFolders(const QString& path);
+
 private:
     bool m_isDirectory = false;
     QByteArray m_contents;

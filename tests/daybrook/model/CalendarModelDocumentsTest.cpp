@@ -206,6 +206,25 @@ TEST_F(CalendarModelDocumentsTest, PackageOpenedByAnEntityDocumentPath)
     EXPECT_EQ(model->calendarForPath(home.path), model->calendars().front());
 }
 
+// A save killed half-way leaves its build folder beside the package (often a
+// whole copy of the calendar): opening the package removes it, whether the
+// model opens it or the loader hands over its documents.
+TEST_F(CalendarModelDocumentsTest, OpeningAPackageRemovesWhatAKilledSaveLeftBesideIt)
+{
+    const Package home = addPackage("Home.calendar", "home", "Home");
+    const QString leftover = path(".Home.calendar-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    ASSERT_TRUE(QFile::copy(home.folder + "/events.xml", leftover + "/events.xml"));
+    const auto model = CalendarModel::modelWithDocumentPath(home.path);
+    EXPECT_TRUE(model->hasData());
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    model->setData(readFile(home.folder + "/todos.xml"), QUrl::fromLocalFile(home.folder + "/todos.xml"));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo(home.folder).isDir());
+}
+
 TEST_F(CalendarModelDocumentsTest, ICalendarFileIsConverted)
 {
     const QString file = path("Work.ics");

@@ -125,3 +125,67 @@ TEST_F(FileWrapperTest, FolderWrittenFileByFile)
     ASSERT_TRUE(package("fresh", "t")->writeToFile(path("New.calendar"), false, false));
     EXPECT_EQ(readTestFile(path("New.calendar/events.xml")), "fresh");
 }
+
+// A package write killed half-way leaves its build folder (".Name-XXXXXX",
+// often a whole copy of the calendar) and, without an atomic swap, the old
+// package moved aside (".Name-XXXXXX.old"). The next write removes them:
+// only folders of exactly that name, never following a link.
+TEST_F(FileWrapperTest, LeftoversOfAKilledWriteGoAtTheNextWrite)
+{
+    const QString target = path("Home.calendar");
+    ASSERT_TRUE(package("<events>old</events>", "<todos>old</todos>")->writeToFile(target, true, false));
+    const QString outside = path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside + "/inner"));
+    ASSERT_TRUE(writeTestFile(outside + "/inner/keep.txt", "keep"));
+    for (const char* leftover : {".Home.calendar-a1B2c3", ".Home.calendar-Zz9Yy8.old"}) {
+        ASSERT_TRUE(QDir().mkpath(path(leftover) + "/Attachments"));
+        ASSERT_TRUE(writeTestFile(path(leftover) + "/events.xml", "<events>copy</events>"));
+        // A link inside a leftover goes with it; what it points at stays.
+        ASSERT_TRUE(QFile::link(outside, path(leftover) + "/link"));
+    }
+    // Not ours: other names, a file of the name, a link of the name.
+    for (const char* other : {".Home.calendar-a1B2c", ".Home.calendar-a1B2c3d", ".Home.calendar-a1B2c!", ".Work.calendar-a1B2c3",
+                              "Home.calendar-a1B2c3", ".Home.calendar-a1B2c3.bak"})
+        ASSERT_TRUE(QDir().mkdir(path(other)));
+    ASSERT_TRUE(writeTestFile(path(".Home.calendar-f1le00"), "file"));
+    ASSERT_TRUE(QFile::link(outside, path(".Home.calendar-l1nk00")));
+    const QStringList others = {".Home.calendar-a1B2c",  ".Home.calendar-a1B2c!",     ".Home.calendar-a1B2c3.bak",
+                                ".Home.calendar-a1B2c3d", ".Home.calendar-f1le00",     ".Home.calendar-l1nk00",
+                                ".Work.calendar-a1B2c3", "Home.calendar",              "Home.calendar-a1B2c3",
+                                "outside"};
+
+    QString error;
+    ASSERT_TRUE(package("<events>new</events>", "<todos>new</todos>")->writeToFile(target, true, false, &error))
+        << error.toStdString();
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(entries(m_dir.path()), expected);
+    EXPECT_EQ(readTestFile(target + "/events.xml"), "<events>new</events>");
+    EXPECT_EQ(readTestFile(outside + "/inner/keep.txt"), "keep");
+    EXPECT_EQ(FileWrapper::removeLeftoverBuildFolders(target), 0);
+}
+
+// Without an atomic swap the old package is moved aside before the new one
+// is put in place: killed in between, no package stands at its path. Before
+// anything is removed, the new one (complete by then) is put in place, or
+// the old one when the new one is gone.
+TEST_F(FileWrapperTest, APackageMovedAsideIsPutBackBeforeLeftoversGo)
+{
+    const QString target = path("Home.calendar");
+    auto make = [this](const char* name, const QByteArray& events) {
+        ASSERT_TRUE(QDir().mkpath(path(name)));
+        ASSERT_TRUE(writeTestFile(path(name) + "/events.xml", events));
+    };
+    make(".Home.calendar-Ab12Cd", "<events>new</events>");
+    make(".Home.calendar-Ab12Cd.old", "<events>old</events>");
+    EXPECT_EQ(FileWrapper::removeLeftoverBuildFolders(target), 1);
+    EXPECT_EQ(readTestFile(target + "/events.xml"), "<events>new</events>");
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"Home.calendar"});
+
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    make(".Home.calendar-Ab12Cd.old", "<events>old</events>");
+    make(".Home.calendar-Xy34Zw", "<events>half</events>");
+    EXPECT_EQ(FileWrapper::removeLeftoverBuildFolders(target), 1);
+    EXPECT_EQ(readTestFile(target + "/events.xml"), "<events>old</events>");
+    EXPECT_EQ(entries(m_dir.path()), QStringList{"Home.calendar"});
+}
