@@ -14,7 +14,7 @@
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "DyXMLParser/URLDyXMLURLExtensions.h"
 #include "platform/core/Assertion.h"
-#include "platform/core/AtomicFile.h"
+#include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/Resources.h"
@@ -442,10 +442,16 @@ bool DyXMLEditingContext::commitDocumentsForPathToFile(const QString& path, cons
     return commitDocumentsForPathToFile(locationForDocumentPath(path), entities, error);
 }
 
+// The changed documents go into the package in one step, the way the
+// calendar model saves: the package is built beside the old one and swapped
+// in whole, so that a save killed at any moment leaves the old package or the
+// new one, never the documents of one save beside those of another.
 bool DyXMLEditingContext::commitDocumentsForPathToFile(const DyDocumentLocation& calendar, const QStringList& entities,
                                                        QString* error)
 {
     QStringList failures;
+    platform::FileWrapper::Children files;
+    std::vector<DyDocumentLocation> committed;
     for (const QString& entity : entities) {
         const DyDocumentLocation location = calendar.entity(entity);
         if (!registry().hasChangesAt(location))
@@ -461,11 +467,22 @@ bool DyXMLEditingContext::commitDocumentsForPathToFile(const DyDocumentLocation&
             continue;
         }
         commitChangesInDocument(*document, entity);
+        files[platform::PathText::lastPathComponent(location.filePath())] =
+            platform::FileWrapper::regularFileWithContents(document->description().toUtf8());
+        committed.push_back(location);
+    }
+    if (!files.empty()) {
         QString reason;
-        const bool written = platform::AtomicFile::writeStringAtomically(location.filePath(), document->description(), &reason);
-        registry().setChangedAt(!written, location);
-        if (!written)
-            failures.append(QStringLiteral("%1: %2").arg(where, reason));
+        const bool written =
+            platform::FileWrapper::directoryWithFileWrappers(files)->writeToFile(calendar.filePath(), true, false, &reason);
+        for (const DyDocumentLocation& location : committed)
+            registry().setChangedAt(!written, location);
+        if (!written) {
+            QStringList names;
+            for (const auto& [name, file] : files)
+                names.append(name);
+            failures.append(QStringLiteral("%1 (%2): %3").arg(calendar.displayText(), names.join(QStringLiteral(", ")), reason));
+        }
     }
     for (const QString& failure : failures)
         platform::log(QStringLiteral("DyXMLEditingContext: not saved: %1").arg(failure));

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 using platform::CalendarDate;
@@ -190,6 +192,44 @@ TEST_F(DyXMLEditingContextTest, ACommittedPackageReadsBackEqualWithItsDateForms)
     EXPECT_TRUE(events.contains("startTime=\"2006-05-03\" endTime=\"2006-05-04\" created=\"2006-04-28 09:20:00 UTC\""));
     EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("todos"))).contains("expirationTime=\"2006-05-08 17:00:00 +0200\""));
     EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("notes"))).contains("<Note startTime=\"2006-05-01\" created=\"2006-05-01 08:30:00 UTC\""));
+}
+
+// The changed documents go into the package in one step: it is built beside
+// the old one and swapped in whole (a new folder; what the store does not
+// write is carried over), so a kill leaves one save's documents, never
+// events.xml of one save beside todos.xml of another. What an earlier killed
+// save left beside the package goes.
+TEST_F(DyXMLEditingContextTest, ACommitSwapsInThePackageWhole)
+{
+    ASSERT_TRUE(writeTestFile(m_packageFolder + QStringLiteral("/Info.txt"), "kept"));
+    const QString leftover = m_folder.filePath(QStringLiteral(".Home.calendar-k1LLed"));
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    ASSERT_TRUE(writeTestFile(leftover + QStringLiteral("/events.xml"), "<events/>"));
+    const auto inode = [](const QString& path) {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return status.st_ino;
+    };
+    const auto before = inode(m_packageFolder);
+    const QByteArray notes = readTestFile(entityFile(QStringLiteral("notes")));
+
+    for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos")}) {
+        const auto record = item(entity, 0);
+        record->valueForKey(QStringLiteral("uid"));
+        platform::keyValueCoding(record->userObjectRef().get())->takeValue(7, QStringLiteral("sequence"));
+        context().updateObject(record->userObjectRef(), m_package, entity);
+    }
+    platform::LogCapture log;
+    QString error;
+    ASSERT_TRUE(context().commitDocumentsForPathToFile(m_package, QString(), kEntities, &error)) << error.toStdString();
+    EXPECT_NE(inode(m_packageFolder), before);
+    EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("events"))).contains("sequence=\"7\""));
+    EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("todos"))).contains("sequence=\"7\""));
+    EXPECT_EQ(readTestFile(entityFile(QStringLiteral("notes"))), notes);
+    EXPECT_EQ(readTestFile(m_packageFolder + QStringLiteral("/Info.txt")), "kept");
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Home.calendar")});
+    EXPECT_TRUE(log.contains(QStringLiteral("removed ") + leftover));
 }
 
 TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextSave)
