@@ -147,9 +147,7 @@ bool DyXMLGenericRecord::isEqual(const platform::Object* other) const
     return DyXMLElement::isEqual(other);
 }
 
-platform::ObjectRef DyXMLGenericRecord::userObjectRef() const { return platform::objectFromVariant(m_userObject); }
-
-platform::ObjectRef DyXMLGenericRecord::boundUserObject() const
+const platform::ObjectRef& DyXMLGenericRecord::boundUserObject() const
 {
     bindIfNeeded();
     return userObjectRef();
@@ -158,6 +156,7 @@ platform::ObjectRef DyXMLGenericRecord::boundUserObject() const
 void DyXMLGenericRecord::setUserObject(const QVariant& object)
 {
     m_userObject = object;
+    m_userObjectRef = platform::objectFromVariant(object);
     if (auto* user = dynamic_cast<DyXMLUserObject*>(userObjectRef().get()))
         user->setXMLElement(std::const_pointer_cast<DyXMLElement>(sharedAs<const DyXMLElement>()));
 }
@@ -424,5 +423,6 @@ DyXMLNodeRef DyXMLGenericRecord::copy() const
         return DyXMLElement::copy();
     auto record = std::make_shared<DyXMLGenericRecord>();
     record->m_userObject = m_userObject;
+    record->m_userObjectRef = m_userObjectRef;
     return record;
 }

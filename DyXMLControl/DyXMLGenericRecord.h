@@ -44,9 +44,9 @@ public:
 
     const QVariant& userObject() const { return m_userObject; }
     // The domain object, or nullptr when the record holds none (or a plain value).
-    platform::ObjectRef userObjectRef() const;
+    const platform::ObjectRef& userObjectRef() const { return m_userObjectRef; }
     // The same, the record bound to its object first when it is not yet.
-    platform::ObjectRef boundUserObject() const;
+    const platform::ObjectRef& boundUserObject() const;
     bool hasUserObject() const { return m_userObject.isValid(); }
     // Binds the value; a domain object that is a DyXMLUserObject gets this
     // record as its element.
@@ -109,5 +109,6 @@ private:
     void buildChildren();
 
     QVariant m_userObject;
+    platform::ObjectRef m_userObjectRef; // the domain object of m_userObject, read once
     bool m_childrenBuilt = false;
 };

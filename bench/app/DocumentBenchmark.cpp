@@ -61,6 +61,16 @@ void search(benchmark::State& state, const QString& word)
     state.counters["found"] = double(found);
 }
 
+void BM_ItemLists(benchmark::State& state)
+{
+    OpenCalendar calendar(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calendar.document->events());
+        benchmark::DoNotOptimize(calendar.document->todos());
+        benchmark::DoNotOptimize(calendar.document->notes());
+    }
+}
+
 void BM_SearchCommonWord(benchmark::State& state) { search(state, QStringLiteral("MEETING")); }
 void BM_SearchMissingWord(benchmark::State& state) { search(state, QStringLiteral("no such word")); }
 
@@ -82,6 +92,7 @@ int main(int argc, char** argv)
             break;
         }
     for (int n : sizes) {
+        benchmark::RegisterBenchmark("BM_ItemLists", BM_ItemLists)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchCommonWord", BM_SearchCommonWord)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchMissingWord", BM_SearchMissingWord)->Arg(n)->Unit(benchmark::kMillisecond);
     }
