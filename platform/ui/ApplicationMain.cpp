@@ -5,6 +5,8 @@
 #include "platform/core/UnixSignals.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <functional>
 
 namespace platform::ApplicationMain {
@@ -13,6 +15,8 @@ namespace {
 
 ApplicationDelegate* g_delegate = nullptr;
 bool g_terminating = false;
+bool g_asked = false;    // a user agreed to the end
+bool g_deciding = false; // a user is being asked
 int g_status = 0; // of a terminate before the loop ran
 
 // Exceptions stop at the loop's boundary.
@@ -32,8 +36,12 @@ void willTerminate()
     if (g_terminating)
         return;
     g_terminating = true;
-    if (ApplicationDelegate* delegate = g_delegate)
-        tell("applicationWillTerminate", [delegate] { delegate->applicationWillTerminate(); });
+    ApplicationDelegate* delegate = g_delegate;
+    if (!delegate)
+        return;
+    if (!g_asked)
+        tell("applicationWillTerminateWithoutUser", [delegate] { delegate->applicationWillTerminateWithoutUser(); });
+    tell("applicationWillTerminate", [delegate] { delegate->applicationWillTerminate(); });
 }
 
 } // namespace
@@ -42,6 +50,8 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
 {
     g_delegate = &delegate;
     g_terminating = false;
+    g_asked = false;
+    g_deciding = false;
     g_status = 0;
     UnixSignals::setTerminationHandler([](int) { terminate(0); });
     // Whatever else ends the loop (the session manager, a direct quit) goes
@@ -49,6 +59,20 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
     const QMetaObject::Connection quitting =
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
                          [] { willTerminate(); });
+    // A logout that lets the application ask is stopped while there is
+    // something to ask about; the user's answer may end the application.
+    QMetaObject::Connection loggingOut;
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        loggingOut = QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager& manager) {
+            ApplicationDelegate* current = g_delegate;
+            bool unsaved = false;
+            if (current)
+                tell("applicationHasUnsavedChanges", [&] { unsaved = current->applicationHasUnsavedChanges(); });
+            if (unsaved && manager.allowsInteraction()) {
+                manager.cancel();
+                requestTermination(0);
+            }
+        });
 
     tell("applicationWillFinishLaunching", [&] { delegate.applicationWillFinishLaunching(); });
     if (!launchURLs.isEmpty())
@@ -65,6 +89,7 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
     }
     willTerminate();
     QObject::disconnect(quitting);
+    QObject::disconnect(loggingOut);
     UnixSignals::setTerminationHandler({});
     g_delegate = nullptr;
     return status;
@@ -77,6 +102,27 @@ void terminate(int status)
     g_status = status;
     willTerminate();
     QCoreApplication::exit(status);
+}
+
+void requestTermination(int status)
+{
+    if (g_terminating || g_deciding)
+        return;
+    ApplicationDelegate* delegate = g_delegate;
+    if (!delegate) {
+        terminate(status);
+        return;
+    }
+    g_deciding = true;
+    tell("applicationShouldTerminate", [delegate, status] {
+        delegate->applicationShouldTerminate([status](bool mayTerminate) {
+            g_deciding = false;
+            if (!mayTerminate)
+                return;
+            g_asked = true;
+            terminate(status);
+        });
+    });
 }
 
 bool isTerminating() { return g_terminating; }

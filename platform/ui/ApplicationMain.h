@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 
@@ -17,6 +18,15 @@ public:
     virtual void applicationDidFinishLaunching() {}
     // Once per pass of the main loop.
     virtual void applicationWillUpdate() {}
+    // A user asked to quit (the Quit action, a logout that lets the
+    // application ask): reply whether it may end; it may ask first.
+    virtual void applicationShouldTerminate(std::function<void(bool mayTerminate)> reply) { reply(true); }
+    // Whether there is anything to ask about before the application ends.
+    virtual bool applicationHasUnsavedChanges() { return false; }
+    // The application ends without anyone asked (a termination signal, a
+    // logout that allows no questions): the last chance to keep work.
+    // Before will-terminate.
+    virtual void applicationWillTerminateWithoutUser() {}
     // Once, when the application ends by any path.
     virtual void applicationWillTerminate() {}
 };
@@ -24,7 +34,10 @@ public:
 // The application's main loop on the QApplication (or QCoreApplication)
 // made before. There is one quit path: the Quit action (terminate), SIGTERM
 // and SIGINT, and the session manager or anything else that ends the loop
-// all reach the delegate's will-terminate exactly once.
+// all reach the delegate's will-terminate exactly once. A quit a user asked
+// for (requestTermination, a logout that allows questions while there are
+// unsaved changes) asks the delegate first; every other end tells it that
+// no one was asked.
 namespace ApplicationMain {
 
 // Launches (will-finish, the launch URLs, did-finish), runs the loop until
@@ -34,6 +47,10 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs = QStringLi
 // Ends the application: will-terminate, then the loop ends with status.
 // A second call while ending does nothing.
 void terminate(int status = 0);
+// A user asks to end: the delegate's should-terminate decides; on yes the
+// application ends as terminate does, without the without-user step. A
+// request while one is being decided does nothing.
+void requestTermination(int status = 0);
 
 // Whether the application is ending.
 bool isTerminating();

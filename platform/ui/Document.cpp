@@ -4,8 +4,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/StringsTable.h"
+#include "platform/core/StringFormat.h"
 #include "platform/core/URLText.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/DocumentController.h"
+#include "platform/ui/SavePanel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
 
@@ -18,6 +21,9 @@ namespace platform {
 Document::Document()
 {
     registerAction(QStringLiteral("revertDocumentToSaved:"), [this](Object* sender) { revertDocumentToSaved(sender); });
+    registerAction(QStringLiteral("saveDocument:"), [this](Object* sender) { saveDocument(sender); });
+    registerAction(QStringLiteral("saveDocumentAs:"), [this](Object* sender) { saveDocumentAs(sender); });
+    registerAction(QStringLiteral("saveDocumentTo:"), [this](Object* sender) { saveDocumentTo(sender); });
 }
 
 Document::~Document() = default;
@@ -183,6 +189,143 @@ void Document::updateChangeCount(DocumentChangeType change)
     updateEditedMarks();
 }
 
+// ================= Saving
+
+void Document::saveDocument(Object*) { saveDocumentWithDelegate(nullptr); }
+
+void Document::saveDocumentAs(Object*) { runModalSavePanelForSaveOperation(SaveAsOperation, nullptr); }
+
+void Document::saveDocumentTo(Object*) { runModalSavePanelForSaveOperation(SaveToOperation, nullptr); }
+
+void Document::saveDocumentWithDelegate(SaveCompletion completion)
+{
+    if (m_fileName.isEmpty())
+        runModalSavePanelForSaveOperation(SaveAsOperation, std::move(completion));
+    else
+        saveToFile(m_fileName, SaveOperation, std::move(completion));
+}
+
+void Document::runModalSavePanelForSaveOperation(SaveOperationType operation, SaveCompletion completion)
+{
+    if (m_savePanel && m_savePanel->isRunning())
+        return; // one panel at a time
+    const auto controller = DocumentController::sharedDocumentController();
+    auto panel = std::make_shared<SavePanel>();
+    m_savePanel = panel;
+    panel->setPackageExtensions(controller->packageExtensions());
+    panel->setRequiredFileType(controller->fileExtensionsFromType(fileType()).value(0));
+    const QUrl url = fileURL();
+    panel->setDirectory(url.isLocalFile() ? QFileInfo(url.toLocalFile()).absolutePath() : controller->currentDirectory());
+    if (!prepareSavePanel(*panel)) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    const QString required = panel->requiredFileType();
+    const QString name = required.isEmpty() ? displayName() : PathText::stringByAppendingPathExtension(displayName(), required);
+    std::weak_ptr<Document> weak = sharedAs<Document>();
+    panel->beginSheetForDirectory(panel->directory(), name, sheetWindow(), [weak, operation, completion](int code) {
+        const auto document = weak.lock();
+        if (!document)
+            return;
+        const QString path = document->m_savePanel ? document->m_savePanel->filename() : QString();
+        if (code != SavePanel::kOKButton || path.isEmpty()) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        document->saveToFile(path, operation, completion);
+    });
+}
+
+bool Document::prepareSavePanel(SavePanel&) { return true; }
+
+void Document::saveToFile(const QString& path, SaveOperationType operation, SaveCompletion completion)
+{
+    if (path.isEmpty()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    const auto keep = sharedAs<Document>();
+    // A new place is of the type its extension declares.
+    QString type = fileType();
+    if (operation != SaveOperation) {
+        const QString declared =
+            DocumentController::sharedDocumentController()->typeFromFileExtension(PathText::pathExtension(path));
+        if (!declared.isNull())
+            type = declared;
+    }
+    m_lastSaveError.clear();
+    const bool saved = writeWithBackupToFile(path, type, operation);
+    if (saved && operation != SaveToOperation) {
+        if (operation == SaveAsOperation) {
+            setFileName(path);
+            setFileType(type);
+        }
+        updateChangeCount(ChangeCleared);
+    }
+    if (!saved) {
+        Alert::Content content;
+        content.style = Alert::Style::Critical;
+        content.messageText = StringFormat::formatText(
+            StringsTable::localizedString(QStringLiteral("The document \u201c%@\u201d could not be saved.")), {displayName()});
+        content.informativeText = m_lastSaveError;
+        Alert::beginSheetModalForWindow(content, sheetWindow());
+    }
+    if (completion)
+        completion(saved);
+}
+
+bool Document::writeWithBackupToFile(const QString& path, const QString& type, SaveOperationType operation)
+{
+    return writeToFile(path, type, m_fileName, operation);
+}
+
+bool Document::writeToFile(const QString& path, const QString& type, const QString&, SaveOperationType)
+{
+    return writeToFile(path, type);
+}
+
+bool Document::writeToFile(const QString& path, const QString& type)
+{
+    const std::shared_ptr<FileWrapper> wrapper = fileWrapperRepresentationOfType(type);
+    if (!wrapper) {
+        m_lastSaveError = StringFormat::formatText(
+            StringsTable::localizedString(QStringLiteral("The document cannot be written as %@.")), {type});
+        return false;
+    }
+    QString error;
+    if (!wrapper->writeToFile(path, true, true, &error)) {
+        m_lastSaveError = error;
+        log(QStringLiteral("can't write %1: %2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool Document::writeToURL(const QUrl& url, const QString& type)
+{
+    return url.isLocalFile() && writeToFile(url.toLocalFile(), type);
+}
+
+std::shared_ptr<FileWrapper> Document::fileWrapperRepresentationOfType(const QString& type)
+{
+    const QByteArray data = dataRepresentationOfType(type);
+    return data.isNull() ? nullptr : FileWrapper::regularFileWithContents(data);
+}
+
+QByteArray Document::dataRepresentationOfType(const QString&) { return QByteArray(); }
+
+Window* Document::sheetWindow() const
+{
+    for (const auto& controller : m_windowControllers) {
+        if (controller->isWindowLoaded())
+            return controller->window();
+    }
+    return nullptr;
+}
+
 UndoManager* Document::undoManager()
 {
     if (!m_undoManager && m_hasUndoManager) {
@@ -238,7 +381,7 @@ std::optional<bool> Document::validateUserInterfaceItem(UserInterfaceItem& item)
         return std::nullopt;
     if (item.action == QStringLiteral("revertDocumentToSaved:"))
         return !m_fileName.isEmpty() && isDocumentEdited();
-    return true;
+    return true; // the save items are always enabled
 }
 
 void Document::revertDocumentToSaved(Object*)
@@ -251,8 +394,29 @@ void Document::revertDocumentToSaved(Object*)
 
 void Document::canCloseDocument(CloseDecision decision)
 {
-    if (decision)
-        decision(!isDocumentEdited());
+    if (!isDocumentEdited()) {
+        if (decision)
+            decision(true);
+        return;
+    }
+    Alert::Content content;
+    content.messageText = StringFormat::formatText(
+        StringsTable::localizedString(QStringLiteral("Do you want to save the changes you made in the document \u201c%@\u201d?")),
+        {displayName()});
+    content.informativeText = StringsTable::localizedString(QStringLiteral("Your changes will be lost if you don't save them."));
+    content.buttons = {StringsTable::localizedString(QStringLiteral("Save")),
+                       StringsTable::localizedString(QStringLiteral("Cancel")),
+                       StringsTable::localizedString(QStringLiteral("Don't Save"))};
+    std::weak_ptr<Document> weak = sharedAs<Document>();
+    Alert::beginSheetModalForWindow(content, sheetWindow(), [weak, decision](int code) {
+        const auto document = weak.lock();
+        if (!document || !decision)
+            return;
+        if (code == Alert::kDefaultReturn)
+            document->saveDocumentWithDelegate([decision](bool saved) { decision(saved); });
+        else
+            decision(code == Alert::kOtherReturn);
+    });
 }
 
 void Document::close()

@@ -17,7 +17,17 @@
 namespace platform {
 
 class FileWrapper;
+class SavePanel;
+class Window;
 class WindowController;
+
+// The three ways of saving: in place, under a new name (the document takes
+// it), and a copy under another name (the document keeps its own).
+enum SaveOperationType {
+    SaveOperation = 0,
+    SaveAsOperation = 1,
+    SaveToOperation = 2,
+};
 
 // What happened to a document's contents, for its change count.
 enum DocumentChangeType {
@@ -94,6 +104,43 @@ public:
     void synchronizeWindowTitles();
     void updateEditedMarks();
 
+    // --- Saving. Save writes to the document's file (untitled: as Save
+    // As); Save As and Save To ask for a place in a save panel shown as a
+    // sheet of the document's first window. A successful save in place or
+    // under a new name clears the change count; Save As then names the
+    // document after the file and gives it the file's type. A failed save
+    // shows an alert and changes nothing. A new place is saved in the type
+    // its extension declares. The completion hears whether the document was
+    // saved.
+    using SaveCompletion = std::function<void(bool didSave)>;
+    virtual void saveDocument(Object* sender);
+    virtual void saveDocumentAs(Object* sender);
+    virtual void saveDocumentTo(Object* sender);
+    virtual void saveDocumentWithDelegate(SaveCompletion completion);
+    virtual void runModalSavePanelForSaveOperation(SaveOperationType operation, SaveCompletion completion);
+    // Prepares the panel: its required file type (the first extension of
+    // the document's type), its folder (the file's, else the document
+    // controller's) and the package extensions are set already; false
+    // cancels the save.
+    virtual bool prepareSavePanel(SavePanel& panel);
+    // The panel of the last Save As or Save To (tests answer it).
+    const std::shared_ptr<SavePanel>& savePanel() const { return m_savePanel; }
+    virtual void saveToFile(const QString& path, SaveOperationType operation, SaveCompletion completion);
+    // Writing hooks: with backup, then with the original file, then the
+    // file's contents. Defaults: no backup is kept; the contents come from
+    // fileWrapperRepresentationOfType (a file or a package, written
+    // atomically) or else dataRepresentationOfType.
+    virtual bool writeWithBackupToFile(const QString& path, const QString& type, SaveOperationType operation);
+    virtual bool writeToFile(const QString& path, const QString& type, const QString& originalFile,
+                             SaveOperationType operation);
+    virtual bool writeToFile(const QString& path, const QString& type);
+    virtual bool writeToURL(const QUrl& url, const QString& type);
+    virtual std::shared_ptr<FileWrapper> fileWrapperRepresentationOfType(const QString& type);
+    // The file's bytes; null when the document cannot be written in the type.
+    virtual QByteArray dataRepresentationOfType(const QString& type);
+    // The reason of the last failed write, shown in the save alert.
+    const QString& lastSaveError() const { return m_lastSaveError; }
+
     // --- Edited state
     virtual bool isDocumentEdited() const;
     virtual void updateChangeCount(DocumentChangeType change);
@@ -117,16 +164,24 @@ public:
     virtual void revertDocumentToSaved(Object* sender);
 
     // --- Closing
-    // Tells decision whether the document may close now; a document without
-    // changes may at once.
+    // Tells decision whether the document may close: a document without
+    // changes may at once; an edited one asks in a sheet of its window
+    // whether to save (then it may close once saved), not to save, or to
+    // cancel.
     using CloseDecision = std::function<void(bool shouldClose)>;
     virtual void canCloseDocument(CloseDecision decision);
+    // Whether the document can be saved where it is without asking anyone
+    // (it has a file); a termination without a user saves such documents.
+    virtual bool canSaveWithoutUser() const { return !m_fileName.isEmpty(); }
     // Closes the windows and leaves the document controller.
     virtual void close();
     bool isClosed() const { return m_closed; }
 
 protected:
     void registerAction(const QString& action, Responder::Action perform);
+    void setLastSaveError(const QString& error) { m_lastSaveError = error; }
+    // The window its sheets are shown on: the first window controller's.
+    Window* sheetWindow() const;
 
 private:
     QString m_fileName;
@@ -140,6 +195,8 @@ private:
     std::optional<PrintInfo> m_printInfo;
     QHash<QString, Responder::Action> m_actions;
     bool m_closed = false;
+    std::shared_ptr<SavePanel> m_savePanel;
+    QString m_lastSaveError;
 };
 
 using DocumentRef = std::shared_ptr<Document>;

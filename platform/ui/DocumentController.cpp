@@ -30,6 +30,33 @@ QString comparableName(const QString& name)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The documents still to ask when quitting, the first ones first; each
+// answer asks the next. The question being shown keeps the review alive.
+struct Review : std::enable_shared_from_this<Review> {
+    std::vector<std::weak_ptr<Document>> pending;
+    std::function<void(bool mayQuit)> reply;
+
+    void next()
+    {
+        while (!pending.empty()) {
+            const DocumentRef document = pending.front().lock();
+            pending.erase(pending.begin());
+            if (!document || !document->isDocumentEdited())
+                continue;
+            const auto self = shared_from_this();
+            document->canCloseDocument([self](bool mayClose) {
+                if (mayClose)
+                    self->next();
+                else if (self->reply)
+                    self->reply(false);
+            });
+            return;
+        }
+        if (reply)
+            reply(true);
+    }
+};
+
 } // namespace
 
 DocumentController::DocumentController()
@@ -176,6 +203,28 @@ bool DocumentController::hasEditedDocuments() const
 {
     return std::any_of(m_documents.begin(), m_documents.end(),
                        [](const DocumentRef& document) { return document->isDocumentEdited(); });
+}
+
+void DocumentController::reviewUnsavedDocuments(std::function<void(bool mayQuit)> reply)
+{
+    auto review = std::make_shared<Review>();
+    for (const DocumentRef& document : m_documents)
+        if (document->isDocumentEdited())
+            review->pending.push_back(document);
+    review->reply = std::move(reply);
+    review->next();
+}
+
+void DocumentController::saveEditedDocumentsWithoutUser()
+{
+    const std::vector<DocumentRef> documents = m_documents;
+    for (const DocumentRef& document : documents) {
+        if (document->isDocumentEdited() && document->canSaveWithoutUser())
+            document->saveDocumentWithDelegate([document](bool saved) {
+                if (!saved)
+                    log(QStringLiteral("%1 was not saved before the end").arg(document->fileName()));
+            });
+    }
 }
 
 DocumentRef DocumentController::makeDocumentWithContentsOfURL(const QUrl& url, const QString& type)

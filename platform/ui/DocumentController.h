@@ -73,6 +73,15 @@ public:
     virtual DocumentRef currentDocument() const;
     bool hasEditedDocuments() const;
 
+    // --- Quitting
+    // With a user (Quit, a logout): each edited document asks as closing
+    // does, one after the other; reply hears false as soon as one stays
+    // (cancelled, or its save failed), true when all may go.
+    void reviewUnsavedDocuments(std::function<void(bool mayQuit)> reply);
+    // Without a user (a termination signal): every edited document that can
+    // be saved where it is is saved; the others are left as they are.
+    void saveEditedDocumentsWithoutUser();
+
     // --- Making and opening. Each answers nothing when no document results.
     virtual DocumentRef makeDocumentWithContentsOfURL(const QUrl& url, const QString& type);
     virtual DocumentRef makeDocumentWithContentsOfFile(const QString& path, const QString& type);

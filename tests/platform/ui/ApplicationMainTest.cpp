@@ -66,3 +66,39 @@ TEST(ApplicationMain, EveryWayOfQuittingTakesTheOneQuitPath)
     EXPECT_EQ(early.events, QStringList({"will finish", "did finish", "will terminate"}));
     EXPECT_EQ(early.updates, 0);
 }
+
+TEST(ApplicationMain, AQuitAUserAsksForIsDecidedByTheDelegate)
+{
+    struct AskingDelegate : RecordingDelegate {
+        std::vector<bool> answers; // one per question, in order
+        void applicationShouldTerminate(std::function<void(bool)> reply) override
+        {
+            events += "asked";
+            const bool answer = answers.front();
+            answers.erase(answers.begin());
+            // The answer comes later, as an alert's would.
+            QTimer::singleShot(0, [reply, answer] { reply(answer); });
+        }
+        void applicationWillTerminateWithoutUser() override { events += "without user"; }
+    };
+
+    // Refused once, then agreed: one end, nobody's work saved unasked.
+    AskingDelegate delegate;
+    delegate.answers = {false, true};
+    delegate.onDidFinish = [] {
+        QTimer::singleShot(10, [] {
+            ApplicationMain::requestTermination(2);
+            ApplicationMain::requestTermination(9); // while the first is being decided: nothing
+        });
+        QTimer::singleShot(60, [] { ApplicationMain::requestTermination(2); });
+    };
+    EXPECT_EQ(ApplicationMain::run(delegate), 2);
+    EXPECT_EQ(delegate.events, QStringList({"will finish", "did finish", "asked", "asked", "will terminate"}));
+
+    // An end no one was asked about (a signal, the loop ended): the
+    // delegate hears so before it terminates.
+    AskingDelegate unasked;
+    unasked.onDidFinish = [] { QTimer::singleShot(10, [] { std::raise(SIGTERM); }); };
+    EXPECT_EQ(ApplicationMain::run(unasked), 0);
+    EXPECT_EQ(unasked.events, QStringList({"will finish", "did finish", "without user", "will terminate"}));
+}

@@ -7,6 +7,7 @@
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
+#include "support/Alerts.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace platform;
 
@@ -30,6 +33,10 @@ public:
         contents = data;
         ++reads;
         return true;
+    }
+    QByteArray dataRepresentationOfType(const QString& type) override
+    {
+        return type == QStringLiteral("Text") ? contents : QByteArray();
     }
     void makeWindowControllers() override { addWindowController(std::make_shared<CountingController>()); }
 
@@ -319,4 +326,154 @@ TEST_F(DocumentTest, TheOpenPanelChoosesAPackageWithoutEnteringIt)
     m_controller->runningOpenPanel()->cancel();
     EXPECT_TRUE(m_controller->runningOpenPanel()->filenames().isEmpty());
     EXPECT_EQ(m_controller->documents().size(), 2u);
+}
+
+TEST_F(DocumentTest, SavingInPlaceUnderANewNameAndAsACopy)
+{
+    const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+    auto* text = static_cast<TextDocument*>(document.get());
+    text->contents = "beta";
+    document->updateChangeCount(ChangeDone);
+
+    // Save writes the file in place and clears the change count.
+    std::optional<bool> saved;
+    document->saveDocumentWithDelegate([&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, true);
+    EXPECT_EQ(readTestFile(path("a.txt")), "beta");
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // Save As: a panel requiring the type's extension, in the file's folder.
+    text->contents = "gamma";
+    document->updateChangeCount(ChangeDone);
+    Application::sendAction("saveDocumentAs:", document->windowControllers()[0].get(), nullptr);
+    auto panel = document->savePanel();
+    ASSERT_TRUE(panel && panel->isRunning());
+    EXPECT_EQ(panel->requiredFileType(), "txt");
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(m_dir.path()).canonicalPath());
+    EXPECT_EQ(panel->nameFieldStringValue(), "a.txt");
+    panel->setNameFieldStringValue("b");
+    panel->ok();
+    EXPECT_FALSE(panel->isRunning());
+    EXPECT_EQ(readTestFile(path("b.txt")), "gamma") << "the required extension is added";
+    EXPECT_EQ(QFileInfo(document->fileName()).fileName(), "b.txt");
+    EXPECT_EQ(document->windowControllers()[0]->window()->title(), "b");
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    // Save To writes a copy and keeps the document as it was.
+    text->contents = "delta";
+    document->updateChangeCount(ChangeDone);
+    document->saveDocumentTo(nullptr);
+    panel = document->savePanel();
+    panel->setNameFieldStringValue("copy.txt");
+    panel->ok();
+    EXPECT_EQ(readTestFile(path("copy.txt")), "delta");
+    EXPECT_EQ(QFileInfo(document->fileName()).fileName(), "b.txt");
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // A cancelled panel saves nothing.
+    saved.reset();
+    document->runModalSavePanelForSaveOperation(SaveAsOperation, [&](bool ok) { saved = ok; });
+    document->savePanel()->cancel();
+    EXPECT_EQ(saved, false);
+
+    UserInterfaceItem save{"saveDocument:"};
+    EXPECT_TRUE(Application::validateUserInterfaceItem(save, document->windowControllers()[0].get()));
+}
+
+TEST_F(DocumentTest, AFailedSaveSaysSoAndChangesNothing)
+{
+    const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+    document->updateChangeCount(ChangeDone);
+    ASSERT_TRUE(writeTestFile(path("blocker"), "a file where a folder would be"));
+    std::optional<bool> saved;
+    document->saveToFile(path("blocker/b.txt"), SaveAsOperation, [&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, false);
+    EXPECT_EQ(QFileInfo(document->fileName()).fileName(), "a.txt");
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_EQ(openAlerts().size(), 1);
+    EXPECT_EQ(openAlerts()[0]->text(), QString::fromUtf8("The document \u201ca\u201d could not be saved."));
+    EXPECT_FALSE(document->lastSaveError().isEmpty());
+    closeAlerts();
+
+    // A type the document cannot write.
+    saved.reset();
+    document->setFileType("Pack");
+    document->saveToFile(path("c.pack"), SaveOperation, [&](bool ok) { saved = ok; });
+    EXPECT_EQ(saved, false);
+    closeAlerts();
+}
+
+TEST_F(DocumentTest, ClosingAnEditedDocumentAsksWhetherToSave)
+{
+    struct Case {
+        const char* button;
+        bool closes;
+        QByteArray onDisk;
+    };
+    const std::vector<Case> cases = {
+        {"Save", true, "saved"},
+        {"Don't Save", true, "alpha"},
+        {"Cancel", false, "alpha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(writeTestFile(path("a.txt"), "alpha"));
+        const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+        static_cast<TextDocument*>(document.get())->contents = "saved";
+        document->updateChangeCount(ChangeDone);
+        Window* window = document->windowControllers()[0]->window();
+        window->performClose();
+        ASSERT_EQ(openAlerts().size(), 1);
+        QMessageBox* alert = openAlerts()[0];
+        EXPECT_EQ(alert->text(), QString::fromUtf8("Do you want to save the changes you made in the document \u201ca\u201d?"));
+        alertButton(alert, c.button)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document->isClosed(), c.closes);
+        EXPECT_EQ(readTestFile(path("a.txt")), c.onDisk);
+        closeAlerts();
+        if (!c.closes) {
+            document->updateChangeCount(ChangeCleared);
+            document->close();
+        }
+    }
+}
+
+TEST_F(DocumentTest, QuittingAsksEachEditedDocumentOrSavesWithoutAUser)
+{
+    ASSERT_TRUE(writeTestFile(path("b.txt"), "beta"));
+    const DocumentRef a = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+    const DocumentRef b = m_controller->openDocumentWithContentsOfFile(path("b.txt"), true);
+    const DocumentRef untitled = m_controller->openUntitledDocumentOfType("Text", true);
+    for (const DocumentRef& document : {a, b, untitled}) {
+        static_cast<TextDocument*>(document.get())->contents = "changed";
+        document->updateChangeCount(ChangeDone);
+    }
+
+    // The first is not saved, the second cancels: the quit stops there.
+    std::optional<bool> mayQuit;
+    m_controller->reviewUnsavedDocuments([&](bool ok) { mayQuit = ok; });
+    ASSERT_EQ(openAlerts().size(), 1);
+    alertButton(openAlerts()[0], "Don't Save")->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mayQuit.has_value());
+    ASSERT_EQ(openAlerts().size(), 1);
+    alertButton(openAlerts()[0], "Cancel")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mayQuit, false);
+    EXPECT_EQ(openAlerts().size(), 0) << "the third is not asked";
+    EXPECT_EQ(readTestFile(path("a.txt")), "alpha");
+
+    // Without a user: what has a file is saved, the untitled one stays.
+    m_controller->saveEditedDocumentsWithoutUser();
+    EXPECT_EQ(readTestFile(path("a.txt")), "changed");
+    EXPECT_EQ(readTestFile(path("b.txt")), "changed");
+    EXPECT_FALSE(a->isDocumentEdited());
+    EXPECT_TRUE(untitled->isDocumentEdited());
+    EXPECT_EQ(openAlerts().size(), 0);
+
+    // Nothing edited: the answer comes at once.
+    untitled->updateChangeCount(ChangeCleared);
+    mayQuit.reset();
+    m_controller->reviewUnsavedDocuments([&](bool ok) { mayQuit = ok; });
+    EXPECT_EQ(mayQuit, true);
 }
