@@ -3,6 +3,7 @@
 #include "daybrook/app/ApplicationAlertPresenter.h"
 #include "daybrook/app/ApplicationExceptionHandler.h"
 #include "daybrook/app/ApplicationExtensions.h"
+#include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/app/DyGoToDateSupport.h"
 #include "daybrook/app/DyInspectorSupport.h"
@@ -32,6 +33,7 @@
 #include "platform/core/Workspace.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DocumentController.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
@@ -114,6 +116,8 @@ void ApplicationDelegate::installProgramServices()
     DyNetManager::setSharedManager(Sharing::DyNetManager::sharedManager());
     // Documents and the calendar model hand their items with reminders to it.
     DyAlarmControllerSupport::setSharedAlarmController(DyAlarmWindowController::sharedAlarmController());
+    // Opens the calendars (launch files, links, the tree) as documents.
+    CalendarDocumentController::install();
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))
@@ -124,7 +128,7 @@ ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environmen
     registerAction(QStringLiteral("checkForUpdates:"), [this](platform::Object*) { checkForUpdates(); });
     registerAction(QStringLiteral("orderFrontStandardAboutPanel:"),
                    [](platform::Object*) { ApplicationExtensions::orderFrontStandardAboutPanel(); });
-    registerAction(QStringLiteral("terminate:"), [](platform::Object*) { platform::ApplicationMain::terminate(0); });
+    registerAction(QStringLiteral("terminate:"), [](platform::Object*) { platform::ApplicationMain::requestTermination(0); });
     platform::Application::setDelegateResponder(this);
 }
 
@@ -283,7 +287,7 @@ void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
         } else if (!url.isLocalFile()) {
             DyScriptGetURLCommand(text).performDefaultImplementation();
         } else if (const auto controller = DyDocumentControllerSupport::sharedDocumentController()) {
-            controller->openDocumentWithContentsOfURL(url, true);
+            controller->openDocumentWithContentsOfFile(url.toLocalFile(), true);
         } else {
             platform::log(QStringLiteral("no document controller: %1 not opened").arg(url.toLocalFile()));
         }
@@ -352,6 +356,21 @@ void ApplicationDelegate::scheduleMidnightTimer()
 
 // ---- Termination.
 
+void ApplicationDelegate::applicationShouldTerminate(std::function<void(bool mayTerminate)> reply)
+{
+    platform::DocumentController::sharedDocumentController()->reviewUnsavedDocuments(std::move(reply));
+}
+
+bool ApplicationDelegate::applicationHasUnsavedChanges()
+{
+    return platform::DocumentController::sharedDocumentController()->hasEditedDocuments();
+}
+
+void ApplicationDelegate::applicationWillTerminateWithoutUser()
+{
+    platform::DocumentController::sharedDocumentController()->saveEditedDocumentsWithoutUser();
+}
+
 void ApplicationDelegate::applicationWillTerminate()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -413,5 +432,5 @@ void ApplicationDelegate::activateAction(const QString& action)
     else if (action == u"preferences")
         showPreferences();
     else if (action == u"quit")
-        platform::ApplicationMain::terminate(0);
+        platform::ApplicationMain::requestTermination(0);
 }

@@ -48,6 +48,11 @@ public:
     void applicationOpenURLs(const QStringList& urls) override;
     void applicationDidFinishLaunching() override;
     void applicationWillUpdate() override;
+    // Quit and a logout ask every edited document as closing does.
+    void applicationShouldTerminate(std::function<void(bool mayTerminate)> reply) override;
+    bool applicationHasUnsavedChanges() override;
+    // An end without a user saves the edited documents that can be saved.
+    void applicationWillTerminateWithoutUser() override;
     void applicationWillTerminate() override;
 
     // Start-up step 5: the current date (and the timer at the next

@@ -9,22 +9,34 @@
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarLoadList.h"
 #include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/model/DyExportSupport.h"
+#include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/DySharedTimebarSupport.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/StringsTable.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DocumentController.h"
+#include "platform/ui/SavePanel.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowDelegate.h"
 #include "platform/ui/WindowController.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringMatcher>
 
 namespace {
 
@@ -40,20 +52,29 @@ bool hasExtension(const QString& path, const QString& extension)
 // The path of a file URL, the text of any other URL.
 QString stringForm(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : DyDocumentLocation::absoluteString(url); }
 
-// The window controller of the application's main window, as a calendar window.
-DyCalendarWindowControllerSupport* mainWindowController()
+// The paper margins kept for custom papers, by the paper's name.
+const QString kCustomPapersDomain = QStringLiteral("com.norwent.print.custompapers");
+constexpr double kDefaultMargin = 72.0;
+
+// A shared calendar's immediate save is under way: its own completion
+// (the change count cleared) must not start it again.
+bool g_inSharedAutosave = false;
+
+} // namespace
+
+DyCalendarWindowControllerSupport* CalendarDocument::mainWindowController()
 {
     platform::Window* window = platform::Application::mainWindow();
     return window ? dynamic_cast<DyCalendarWindowControllerSupport*>(window->delegate()) : nullptr;
 }
 
-// The paper margins kept for custom papers, by the paper's name.
-const QString kCustomPapersDomain = QStringLiteral("com.norwent.print.custompapers");
-constexpr double kDefaultMargin = 72.0;
-
-} // namespace
-
-CalendarDocument::CalendarDocument() = default;
+CalendarDocument::CalendarDocument()
+{
+    registerAction(QStringLiteral("newCalendarWindow:"), [this](platform::Object* sender) { newCalendarWindow(sender); });
+    registerAction(QStringLiteral("newGroup:"), [this](platform::Object* sender) { newGroup(sender); });
+    registerAction(QStringLiteral("exportDocument:"), [this](platform::Object* sender) { exportDocument(sender); });
+    registerAction(QStringLiteral("publishDocument:"), [this](platform::Object* sender) { publishDocument(sender); });
+}
 
 CalendarDocument::~CalendarDocument() = default;
 
@@ -207,8 +228,11 @@ void CalendarDocument::setData(const QByteArray& bytes, const QUrl& url, const Q
         if (!(m_calendarModel->hasData() && fileName() == stringForm(target)))
             setFileName(stringForm(target));
     }
-    if (!data.isEmpty())
-        m_calendarModel->setData(data, url, dataType, alternateURL);
+    if (data.isEmpty())
+        return;
+    m_calendarModel->setData(data, url, dataType, alternateURL);
+    // New data: its reminders go to the scheduler.
+    updateTimers();
 }
 
 void CalendarDocument::setFileName(const QString& name)
@@ -578,14 +602,16 @@ std::optional<DyXMLNodeList> CalendarDocument::itemsWithSearchString(const QStri
 
 void CalendarDocument::searchItems(const std::optional<DyXMLNodeList>& items, const QString& text, DyXMLNodeList& result)
 {
-    if (!items)
+    if (!items || text.isEmpty())
         return;
-    const auto holds = [&text](const std::optional<platform::AttributedString>& styled) {
-        return styled && !styled->string().isEmpty() && styled->string().contains(text, Qt::CaseInsensitive);
+    // One matcher for the whole list: the pattern's case is folded once.
+    const QStringMatcher matcher(text, Qt::CaseInsensitive);
+    const auto holds = [&matcher](const std::optional<platform::AttributedString>& styled) {
+        return styled && matcher.indexIn(styled->string()) >= 0;
     };
     for (const DyXMLNodeRef& element : *items) {
-        const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-        const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+        const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+        const auto* event = record ? dynamic_cast<const Event*>(record->boundUserObject().get()) : nullptr;
         if (!event)
             continue;
         bool matches = holds(event->summary()) || holds(event->note());
@@ -622,4 +648,312 @@ QString CalendarDocument::calendarDocumentStringForEvents(const EventList& event
 QByteArray CalendarDocument::calendarDocumentDataForEvents(const EventList& events)
 {
     return calendarDocumentStringForEvents(events).toUtf8();
+}
+
+// ================= Edited state, shared autosave, closing and menus
+
+bool CalendarDocument::isDocumentEdited() const
+{
+    return m_calendarModel && (m_calendarModel->hasChanges() || m_calendarModel->hasLocks());
+}
+
+std::vector<std::shared_ptr<CalendarDocument>> CalendarDocument::documentsOfSelectedCalendar() const
+{
+    std::vector<std::shared_ptr<CalendarDocument>> list;
+    if (!m_calendarModel)
+        return list;
+    const DyCalendarRef selected = calendarManager().calendarForDocumentPath(m_calendarModel->selectedDocumentPath());
+    const auto record = selected ? calendarManager().calendarDocumentsForCalendar(selected) : nullptr;
+    if (!record || !record->documents())
+        return list;
+    for (const DyCalendarDocumentRef& document : *record->documents())
+        if (auto calendarDocument = std::dynamic_pointer_cast<CalendarDocument>(document))
+            list.push_back(std::move(calendarDocument));
+    return list;
+}
+
+void CalendarDocument::updateChangeCount(platform::DocumentChangeType change)
+{
+    Document::updateChangeCount(change);
+    if (!m_calendarModel)
+        return;
+    bool clear = change == platform::ChangeCleared;
+    if (change == platform::ChangeUndone || change == platform::ChangeRedone) {
+        // Back where the document was saved (the platform's count says so),
+        // unless another document of the calendar holds changes of its own.
+        clear = !Document::isDocumentEdited();
+        for (const auto& other : documentsOfSelectedCalendar())
+            if (other.get() != this && other->Document::isDocumentEdited())
+                clear = false;
+    }
+    if (clear)
+        m_calendarModel->setChanged(false);
+    updateWindowEditedState();
+}
+
+void CalendarDocument::updateWindowEditedState()
+{
+    const auto documents = documentsOfSelectedCalendar();
+    for (const auto& document : documents)
+        document->updateEditedMarks();
+    if (g_inSharedAutosave || !m_calendarModel || !m_calendarModel->hasLocks()
+        || !platform::UserDefaults::standard().boolForKey(QStringLiteral("AutosaveShared")))
+        return;
+    g_inSharedAutosave = true;
+    for (const auto& document : documents)
+        if (document->isDocumentEdited())
+            document->saveDocument(this);
+    g_inSharedAutosave = false;
+}
+
+bool CalendarDocument::canSaveDocument() const
+{
+    const QString path = m_calendarModel ? m_calendarModel->documentPath() : QString();
+    const QUrl url = platform::URLText::urlWithString(path);
+    return url.isValid() && !url.scheme().isEmpty() && url.isLocalFile();
+}
+
+unsigned CalendarDocument::useCount() const
+{
+    if (!m_calendarModel)
+        return 0;
+    const DyCalendarRef selected = calendarManager().calendarForDocumentPath(m_calendarModel->selectedDocumentPath());
+    const auto record = selected ? calendarManager().calendarDocumentsForCalendar(selected) : nullptr;
+    return record ? unsigned(record->useCount()) : 0;
+}
+
+bool CalendarDocument::hasLockedCalendars() const { return m_calendarModel && m_calendarModel->hasLocks(); }
+
+void CalendarDocument::canCloseDocument(CloseDecision decision)
+{
+    bool ask = hasLockedCalendars();
+    if (m_calendarModel && !ask) {
+        // Changes of a calendar that another open document also shows stay
+        // with that document; changes no one else shows would be lost.
+        for (const DyCalendarRef& shown : m_calendarModel->calendars()) {
+            if (!shown || !m_calendarModel->hasChangesForDocumentPath(shown->usedLocation().key()))
+                continue;
+            const auto record = calendarManager().calendarDocumentsForCalendar(shown);
+            if (!record || record->useCount() <= 1)
+                ask = true;
+        }
+    }
+    if (ask)
+        Document::canCloseDocument(std::move(decision));
+    else if (decision)
+        decision(true);
+}
+
+void CalendarDocument::close()
+{
+    if (isClosed())
+        return;
+    const auto keep = self();
+    if (m_calendarModel)
+        m_calendarModel->closeModel();
+    if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
+        alarms->removeAllActiveTimers();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    Document::close();
+    // The scheduler is empty now: the documents still open arm their
+    // reminders again at once.
+    if (const auto controller = platform::DocumentController::sharedDocumentController())
+        for (const platform::DocumentRef& document : std::vector<platform::DocumentRef>(controller->documents()))
+            if (auto* other = dynamic_cast<CalendarDocument*>(document.get()); other && other != this)
+                other->updateTimers();
+}
+
+std::optional<bool> CalendarDocument::validateUserInterfaceItem(platform::UserInterfaceItem& item)
+{
+    if (item.action == QStringLiteral("saveDocument:") || item.action == QStringLiteral("newCalendarWindow:"))
+        return true;
+    if (item.action == QStringLiteral("saveDocumentAs:") || item.action == QStringLiteral("saveDocumentTo:"))
+        return m_calendarModel && m_calendarModel->calendars().size() == 1;
+    return Document::validateUserInterfaceItem(item);
+}
+
+// ================= Export and publishing
+
+void CalendarDocument::exportDocument(platform::Object*)
+{
+    if (!m_calendarModel || (m_exportPanel && m_exportPanel->isRunning()))
+        return;
+    auto panel = std::make_shared<platform::SavePanel>();
+    m_exportPanel = panel;
+    panel->setTitle(platform::StringsTable::localizedString(QStringLiteral("Export Calendars")));
+    panel->setPrompt(platform::StringsTable::localizedString(QStringLiteral("Export")));
+    panel->setRequiredFileType(DyiCalendarDocumentExtension);
+    const DyCalendarRef preselected = m_calendarModel->selectedCalendar() ? m_calendarModel->selectedCalendar() : calendar();
+    if (const auto exports = DyExportManagerSupport::sharedInstance())
+        panel->setAccessoryView(exports->exportCalendars(m_calendarModel->calendars(),
+                                                         preselected ? DyCalendarList{preselected} : DyCalendarList(),
+                                                         panel.get()));
+    const QString folder = DyFolderSettings::folderForKey(QStringLiteral("CalendarPath"));
+    std::weak_ptr<CalendarDocument> weak = self();
+    panel->beginSheetForDirectory(folder, displayName() + QStringLiteral(".ics"), platform::Application::mainWindow(),
+                                  [weak](int code) {
+                                      if (const auto document = weak.lock())
+                                          document->exportPanelDidEnd(code);
+                                  });
+}
+
+void CalendarDocument::exportPanelDidEnd(int returnCode)
+{
+    if (returnCode != platform::SavePanel::kOKButton || !m_calendarModel || !m_exportPanel)
+        return;
+    const bool changed = m_calendarModel->hasChanges();
+    const std::shared_ptr<CalendarModel> model = m_calendarModel;
+    // Exporting never changes the edited state.
+    const auto restore = [model, changed] {
+        if (model->hasChanges() != changed)
+            model->setChanged(changed);
+    };
+    const auto exports = DyExportManagerSupport::sharedInstance();
+    const QString type = exports ? exports->exportType() : DyiCalendarDocumentType;
+    const DyCalendarList selected = exports ? exports->selectedCalendars() : DyCalendarList();
+    if (selected.empty()) {
+        platform::Alert::Content content;
+        content.style = platform::Alert::Style::Informational;
+        content.messageText = platform::StringsTable::localizedString(QStringLiteral("Export"));
+        content.informativeText = platform::StringsTable::localizedString(QStringLiteral("No files to export specified."));
+        content.buttons = {platform::StringsTable::localizedString(QStringLiteral("OK"))};
+        platform::Alert::beginSheetModalForWindow(content, platform::Application::mainWindow(),
+                                                  [restore](int) { restore(); });
+        return;
+    }
+    QVariantMap context;
+    if (type == QStringLiteral("HTML"))
+        context = {{QStringLiteral("Template"), QStringLiteral("EventList")},
+                   {QStringLiteral("Style"), QStringLiteral("list")},
+                   {QStringLiteral("display-date"), true},
+                   {QStringLiteral("display-note"), true},
+                   {QStringLiteral("display-location"), true},
+                   {QStringLiteral("display-divider"), true}};
+    const QString path = m_exportPanel->filename();
+    const std::shared_ptr<platform::FileWrapper> wrapper = model->fileWrapperOfTypeForCalendars(type, selected, context);
+    QString error;
+    if (!wrapper)
+        error = platform::StringsTable::localizedString(QStringLiteral("The calendars have nothing to export."));
+    else if (wrapper->writeToFile(path, true, false, &error))
+        error.clear();
+    else
+        platform::log(QStringLiteral("can't export to %1: %2").arg(path, error));
+    restore();
+    if (!error.isEmpty()) {
+        platform::Alert::Content content;
+        content.style = platform::Alert::Style::Critical;
+        content.messageText = platform::StringsTable::localizedString(QStringLiteral("Export"));
+        content.informativeText = error;
+        platform::Alert::beginSheetModalForWindow(content, platform::Application::mainWindow());
+    }
+}
+
+void CalendarDocument::publishDocument(platform::Object*)
+{
+    if (!m_calendarModel)
+        return;
+    const QString path = m_calendarModel->selectedDocumentPath();
+    const QByteArray data = m_calendarModel->dataOfType(DyiCalendarDocumentType, path, QVariantMap());
+    const DyCalendarRef published = calendarManager().calendarForDocumentPath(path);
+    if (const auto controller = DyAuthenticationController::sharedController())
+        controller->sendCalendar(published, data, platform::Application::mainWindow());
+    else
+        platform::log(QStringLiteral("no publishing controller: %1 is not published").arg(path));
+}
+
+// ================= Writing, saving and the save panel
+
+bool CalendarDocument::writeWithBackupToFile(const QString& path, const QString& type,
+                                             platform::SaveOperationType operation)
+{
+    return writeToFile(path, type, QString(), operation);
+}
+
+bool CalendarDocument::writeToFile(const QString& path, const QString& type, const QString&,
+                                   platform::SaveOperationType operation)
+{
+    QVariantMap context;
+    if (operation == platform::SaveAsOperation) {
+        const auto encodings = DyEncodingManagerSupport::sharedInstance();
+        context = {{QStringLiteral("NSSaveOperationType"), int(platform::SaveAsOperation)},
+                   {QStringLiteral("Encoding"),
+                    encodings ? encodings->selectedEncoding() : DyEncodingManagerSupport::kUTF8Encoding}};
+    }
+    return writeToFile(path, type, context);
+}
+
+bool CalendarDocument::writeToFile(const QString& path, const QString& type) { return writeToFile(path, type, QVariantMap()); }
+
+bool CalendarDocument::writeToFile(const QString& path, const QString& type, const QVariantMap& contextInfo)
+{
+    if (!m_calendarModel)
+        return false;
+    QString error;
+    const bool committed = m_calendarModel->commitChangesToFile(path, type, contextInfo, &error);
+    if (!committed) {
+        setLastSaveError(error);
+        return false;
+    }
+    if (contextInfo.value(QStringLiteral("NSSaveOperationType")).toInt() == platform::SaveAsOperation
+        && m_calendarModel->calendars().size() == 1)
+        setFileName(path);
+    platform::NotificationCenter::defaultCenter().postNotificationName(kDocumentSaved, platform::toVariant(self()));
+    return true;
+}
+
+bool CalendarDocument::writeToURL(const QUrl& url, const QString& type)
+{
+    if (!m_calendarModel)
+        return false;
+    QString error;
+    if (!m_calendarModel->commitChangesToURL(url, type, QVariantMap(), &error)) {
+        setLastSaveError(error);
+        return false;
+    }
+    platform::NotificationCenter::defaultCenter().postNotificationName(kDocumentSaved, platform::toVariant(self()));
+    return true;
+}
+
+bool CalendarDocument::prepareSavePanel(platform::SavePanel& panel)
+{
+    const QString type = fileType();
+    QUrl location = platform::URLText::urlWithString(fileName());
+    if (!location.isValid() || location.scheme().isEmpty())
+        location = platform::URLText::fileURLWithPath(DyXMLDocumentManager::documentPathForPath(fileName()));
+    if (location.isLocalFile())
+        location = platform::URLText::fileURLWithPath(DyDocumentLocation::resolvedPath(location.toLocalFile()));
+    const QString folder = location.isLocalFile() ? QFileInfo(location.toLocalFile()).absolutePath() : QString();
+    if (type == DyiCalendarDocumentType || type == DyvCalDocumentType) {
+        const bool vcs = type == DyvCalDocumentType || hasExtension(location.path(), DyvCalDocumentExtension);
+        panel.setRequiredFileType(vcs ? DyvCalDocumentExtension : DyiCalendarDocumentExtension);
+        panel.setDirectory(folder.isNull() ? DyFolderSettings::folderForKey(QStringLiteral("CalendarPath")) : folder);
+    } else {
+        panel.setRequiredFileType(QStringLiteral("calendar"));
+        panel.setDirectory(folder.isNull() ? DyFolderSettings::folderForKey(QStringLiteral("DocumentPath")) : folder);
+    }
+    if (const auto encodings = DyEncodingManagerSupport::sharedInstance())
+        panel.setAccessoryView(encodings->encodingAccessory(DyEncodingManagerSupport::kUTF8Encoding, false,
+                                                            {{DyXMLCalendarDocumentType, QStringLiteral("calendar")},
+                                                             {DyiCalendarDocumentType, DyiCalendarDocumentExtension},
+                                                             {DyvCalDocumentType, DyvCalDocumentExtension}},
+                                                            &panel));
+    return Document::prepareSavePanel(panel);
+}
+
+void CalendarDocument::saveDocumentWithDelegate(SaveCompletion completion)
+{
+    std::weak_ptr<CalendarDocument> weak = self();
+    Document::saveDocumentWithDelegate([weak, completion](bool saved) {
+        if (const auto document = weak.lock())
+            document->didSave(saved);
+        if (completion)
+            completion(saved);
+    });
+}
+
+void CalendarDocument::didSave(bool saved)
+{
+    // A successful save leaves the change flags as the commit left them.
+    if (!saved)
+        platform::log(QStringLiteral("upps..., can't save file."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
@@ -30,10 +31,14 @@ class Event;
 class CalendarDocument : public platform::Document,
                          public DyCalendarDocument,
                          public DyCalendarURLLoading,
-                         public DyEventFetching {
+                         public DyEventFetching,
+                         public DyAlarmDocument {
 public:
     using EventRef = std::shared_ptr<Event>;
     using EventList = std::vector<EventRef>;
+
+    // Posted after every successful commit; object: the document.
+    static inline const QString kDocumentSaved = QStringLiteral("DocumentSaved");
 
     CalendarDocument();
     ~CalendarDocument() override;
@@ -75,6 +80,8 @@ public:
     void setFileName(const QString& name) override;
 
     // ================= Windows, calendar binding, names and page set-up
+    // The controller of the application's main window, when it is a calendar window.
+    static DyCalendarWindowControllerSupport* mainWindowController();
     // A window controller of the main window's class (a plain window while
     // no such class is registered), given the next ordinal.
     void makeWindowControllers() override;
@@ -129,6 +136,116 @@ public:
     void setPaperSize(const platform::Size& size);
     void newGroup(platform::Object* sender);
 
+    // ================= Edited state, shared autosave, closing and menus
+    // Changes or a server lock in the model.
+    bool isDocumentEdited() const override;
+    // The change count as the platform keeps it; then the model's change
+    // flags are cleared after a save or revert, and after an undo or redo
+    // that brings the document back to its last save while no other open
+    // document of the calendar has unsaved changes; then the marks of every
+    // window of the calendar follow.
+    void updateChangeCount(platform::DocumentChangeType change) override;
+    // The edited marks of every document of the selected calendar; with
+    // "AutosaveShared" and a server lock in this model, each edited one is
+    // saved at once (never from within such a save).
+    void updateWindowEditedState();
+    // The model's document is a local file.
+    bool canSaveDocument() const;
+    bool canSaveWithoutUser() const override { return canSaveDocument(); }
+    // The documents that use the selected calendar (0: no record).
+    unsigned useCount() const;
+    bool hasLockedCalendars() const;
+    // Asks (as every document does) when the document holds changes of a
+    // calendar no other open document shows, or a server lock; else it may
+    // close at once.
+    void canCloseDocument(CloseDecision decision) override;
+    // Unlocks the shared calendars, empties the alarm scheduler, closes; the
+    // other documents then register their reminders again.
+    void close() override;
+    // Save is always enabled; Save As and Save To for one calendar only.
+    std::optional<bool> validateUserInterfaceItem(platform::UserInterfaceItem& item) override;
+
+    // ================= Display refresh and reminder timers
+    // (CalendarDocumentTimerExtensions)
+    void updateTimerForEvent(const EventRef& event);
+    void removeTimerForEvent(const EventRef& event);
+    // The items with reminders go to the alarm scheduler.
+    void updateTimers(const std::optional<DyXMLNodeList>& items);
+    // With data: the events, to-dos and notes, then the alarm list once.
+    void updateTimers() override;
+    // With data: every calendar window updates (true) or redraws its views.
+    void updateViews(bool flag);
+    void updateDisplay(bool flag);
+    void update() { updateDisplay(false); }
+
+    // ================= Export and publishing
+    // The export panel: the calendars to tick, iCalendar or HTML.
+    void exportDocument(platform::Object* sender);
+    void exportPanelDidEnd(int returnCode);
+    const std::shared_ptr<platform::SavePanel>& exportPanel() const { return m_exportPanel; }
+    // The selected calendar's iCalendar data to the publishing sheet.
+    void publishDocument(platform::Object* sender);
+
+    // ================= Writing, saving and the save panel
+    bool writeWithBackupToFile(const QString& path, const QString& type,
+                               platform::SaveOperationType operation) override;
+    // Save As carries {"NSSaveOperationType": 1, "Encoding": the chosen
+    // encoding}; the others no context.
+    bool writeToFile(const QString& path, const QString& type, const QString& originalFile,
+                     platform::SaveOperationType operation) override;
+    bool writeToFile(const QString& path, const QString& type) override;
+    // One commit of the model; a Save As of one calendar then takes the
+    // path's name (only when the commit succeeded); "DocumentSaved" on success.
+    virtual bool writeToFile(const QString& path, const QString& type, const QVariantMap& contextInfo);
+    bool writeToURL(const QUrl& url, const QString& type) override;
+    std::shared_ptr<platform::FileWrapper> fileWrapperRepresentationOfType(const QString&) override { return nullptr; }
+    // The required type and folder of the document's type and place, and
+    // the encoding accessory with the three document types.
+    bool prepareSavePanel(platform::SavePanel& panel) override;
+    // Every save started here ends in didSave with whether it succeeded.
+    void saveDocumentWithDelegate(SaveCompletion completion) override;
+    void didSave(bool saved);
+
+    // ================= Editing (CalendarDocument+Editing.cpp). Every change
+    // of an item goes through its document: the undo step and its name, the
+    // change, the own model (which writes the item) and the other open
+    // documents' models (which re-file it only), the edited marks, the
+    // reminder timers, and the item notifications on the default centre,
+    // whose object is a dictionary: "Event" or "Events", "Sender" (the
+    // sender given, else the document's last window controller), "Key",
+    // and "Inspector" when an operation that takes a sender got none.
+    static inline const QString kEventInserted = QStringLiteral("EventInserted");
+    static inline const QString kEventDeleted = QStringLiteral("EventDeleted");
+    static inline const QString kEventChanged = QStringLiteral("EventChanged");
+    static inline const QString kEventSelected = QStringLiteral("EventSelected");
+
+    // --- Reminders. Replacing one (the alarm window snoozes and dismisses
+    // so, the inspector too): "Update Reminder".
+    void updateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
+                        const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) override;
+    void willUpdateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
+                            const EventRef& event);
+    void undoUpdateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
+                            const EventRef& event);
+
+    // --- Shared pieces of the operations.
+    // The default sender: the last window controller.
+    platform::ObjectRef lastWindowController() const;
+    // The models of the other open documents that show the item.
+    std::vector<std::shared_ptr<CalendarModel>> otherModelsForEvent(const EventRef& event) const;
+    // Names the open undo group: the localised key formatted with the
+    // item's localised class name.
+    void setUndoActionName(const QString& key, const Event& event);
+    // Posts name with the dictionary as object.
+    static void postItemNotification(const QString& name, const QVariantMap& dictionary);
+    // {"Event": event, "Sender": sender or the last window controller,
+    // "Inspector" when sender is nothing, "Key" when given}.
+    QVariantMap itemDictionary(const EventRef& event, const platform::ObjectRef& sender,
+                               const QString& key = QString()) const;
+    // The item changed in place: the own model writes it, the other models
+    // re-sort their days.
+    void updateEventInModels(const EventRef& event);
+
     // ================= Items, selection, search and pasteboard data
     // DyEventFetching: the model's lists; empty lists when it has none.
     std::optional<DyXMLNodeList> events() override;
@@ -176,6 +293,8 @@ public:
 
 private:
     std::shared_ptr<CalendarDocument> self();
+    // The open calendar documents of the selected calendar, in the record's order.
+    std::vector<std::shared_ptr<CalendarDocument>> documentsOfSelectedCalendar() const;
     // A calendar for the URL or the category, the registry's equal one preferred.
     static DyCalendarRef registeredCalendar(const DyCalendarRef& calendar);
     bool installModelForURL(const QUrl& url, bool markLoaded);
@@ -183,6 +302,7 @@ private:
     std::shared_ptr<CalendarModel> m_calendarModel;
     unsigned m_sheetCount = 0;
     bool m_hasPrintInfo = false;
+    std::shared_ptr<platform::SavePanel> m_exportPanel;
 };
 
 using CalendarDocumentRef = std::shared_ptr<CalendarDocument>;

@@ -2,6 +2,8 @@
 
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/ApplicationInstance.h"
+#include "daybrook/app/CalendarDocumentController.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/SessionBus.h"
@@ -42,5 +44,11 @@ int main(int argc, char** argv)
     const auto delegate = std::make_shared<ApplicationDelegate>();
     if (role == ApplicationInstance::Role::First)
         instance.serve(delegate);
-    return platform::ApplicationMain::run(*delegate, uris);
+    const int status = platform::ApplicationMain::run(*delegate, uris);
+    // The documents and the reminders' timers go while the application
+    // object still lives.
+    CalendarDocumentController::uninstall();
+    if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
+        alarms->removeAllActiveTimers();
+    return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/InstalledService.h"
+#include "platform/core/Log.h"
 
 #include "daybrook/model/DyCalendar.h"
 
@@ -27,4 +28,12 @@ public:
     virtual bool getLastVersionOfCalendar(const DyCalendarRef& calendar, bool lock, void* window, int* result) = 0;
     virtual bool unlockCalendar(const DyCalendarRef& calendar, void* window, int* result) = 0;
     virtual bool putCalendar(const DyCalendarRef& calendar, const QByteArray& data, void* window, int* result) = 0;
+    // Publishes the calendar's data: keeps both, clears the login and runs
+    // the publishing sheet over the window, which ends in the controller.
+    // A controller without the sheet logs that nothing was published.
+    virtual void sendCalendar(const DyCalendarRef& calendar, const QByteArray& data, void* window)
+    {
+        platform::log(QStringLiteral("no publishing sheet: %1 is not published")
+                          .arg(calendar ? calendar->localizedName() : QString()));
+    }
 };

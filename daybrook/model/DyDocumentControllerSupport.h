@@ -3,6 +3,7 @@
 #include "daybrook/model/DyCalendarDocument.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/InstalledService.h"
+#include "platform/core/URLText.h"
 
 #include <QString>
 #include <QUrl>
@@ -29,6 +30,13 @@ public:
     // Opens the calendar at the URL (and shows it when asked), or brings an
     // open document of the same calendar forward; nothing when none was had.
     virtual DyCalendarDocumentRef openDocumentWithContentsOfURL(const QUrl& url, bool display) = 0;
+    // Opens the calendar of a local path (the package of an entity file
+    // inside it), as the file manager's files and the program's arguments
+    // are opened; the URL form by default.
+    virtual DyCalendarDocumentRef openDocumentWithContentsOfFile(const QString& path, bool display)
+    {
+        return openDocumentWithContentsOfURL(platform::URLText::fileURLWithPath(path), display);
+    }
     // Makes a document of the type from the URL without adding or showing it.
     virtual DyCalendarDocumentRef makeDocumentWithContentsOfURL(const QUrl& url, const QString& type) = 0;
     // Refetches the day of the date in every open document's calendar model

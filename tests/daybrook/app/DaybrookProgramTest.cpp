@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,7 +115,8 @@ TEST_F(DaybrookProgramTest, StartsOncePerSessionAndQuitsThroughItsBusService)
     QByteArray firstLog;
     EXPECT_TRUE(runUntil([&] {
         firstLog += first.readAllStandardError();
-        return firstLog.contains("GetURL: no document controller to open webcal://127.0.0.1:1/team.ics");
+        // Not a calendar of the tree: a subscription, which has no window yet.
+        return firstLog.contains("no subscription window: webcal://127.0.0.1:1/team.ics is not subscribed to");
     }, 30000)) << firstLog.toStdString();
 
     // Quit over the bus.
@@ -143,4 +145,45 @@ TEST_F(DaybrookProgramTest, SIGTERMTakesTheSameQuitPath)
     EXPECT_TRUE(endsWith(program, 0));
     EXPECT_FALSE(settings().contains("CurrentFontSize"));
     EXPECT_FALSE(owned());
+}
+
+TEST_F(DaybrookProgramTest, OpensTheCalendarItIsStartedWithOnce)
+{
+    // A calendar whose item rings in a quarter of an hour: once it is open,
+    // the program hands that alarm to the agent's schedule.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (now.time() > QTime(23, 25))
+        GTEST_SKIP() << "the alarm would fall on tomorrow";
+    const QString package = folder.filePath("Work.calendar");
+    ASSERT_TRUE(QDir().mkpath(package));
+    const QString begins = now.addSecs(30 * 60).toString("yyyy-MM-dd HH:mm:ss") + " +0000";
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                              "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
+    ASSERT_TRUE(writeTestFile(package + "/events.xml",
+                              header + "<events>\n<Appointment startTime=\"" + begins.toUtf8() + "\" uid=\"P-1\">"
+                                       "<summary>Call</summary><reminders><Reminder unit=\"minutes\" value=\"15\" "
+                                       "action=\"display\"/></reminders></Appointment>\n</events>\n"));
+    ASSERT_TRUE(writeTestFile(package + "/todos.xml", header + "<todos>\n</todos>\n"));
+    ASSERT_TRUE(writeTestFile(package + "/notes.xml", header + "<notes>\n</notes>\n"));
+    const QString schedule = folder.filePath("config/daybrook/com.norwent.daybrook.Chimer.plist");
+
+    QProcess& first = start({package + "/events.xml"});
+    ASSERT_TRUE(runUntil([&] {
+        return platform::PropertyList::readFile(schedule).toMap().value("Event") == QVariant("P-1");
+    }, 30000)) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(platform::PropertyList::readFile(schedule).toMap().value("Source").toString(),
+              QUrl::fromLocalFile(QFileInfo(package).canonicalFilePath()).toString(QUrl::FullyEncoded));
+
+    // A second start with the same calendar hands it over and ends; the
+    // first brings its open document forward and goes on.
+    QProcess& second = start({package});
+    EXPECT_TRUE(endsWith(second, 0));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    std::optional<bool> answered;
+    platform::ApplicationService::activateAction(*connection, ApplicationInstance::kBusName, ApplicationInstance::kObjectPath,
+                                                 "quit", [&](bool ok, const QString&) { answered = ok; });
+    ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
+    EXPECT_TRUE(endsWith(first, 0)) << "nothing was changed: no question";
 }

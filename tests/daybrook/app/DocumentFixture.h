@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daybrook/app/CalendarDocument.h"
+#include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
@@ -66,9 +67,9 @@ private:
 };
 
 // Calendars in a temporary folder (also the library, documents, calendars
-// and download folder), the application's document types in a platform
-// document controller, and the window double registered by the main
-// window's name. The registry and the loader start empty.
+// and download folder), the application's document controller installed,
+// and the window double registered by the main window's name. The registry
+// and the loader start empty.
 class DocumentFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,10 +87,7 @@ protected:
         manager().reset();
         manager().resetLoading();
 
-        m_controller = std::make_shared<platform::DocumentController>();
-        m_controller->setDocumentTypes(platform::DocumentController::documentTypesFromList(
-            platform::Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleDocumentTypes"))));
-        platform::DocumentController::setSharedDocumentController(m_controller);
+        m_controller = CalendarDocumentController::install();
         CalendarWindowControllerDouble::nextCategory = nullptr;
         CalendarWindowControllerDouble::nextCalendarName = QString();
         CalendarWindowControllerDouble::log = &m_windowCalls;
@@ -106,6 +104,8 @@ protected:
         CalendarWindowControllerDouble::log = nullptr;
         CalendarWindowControllerDouble::nextCategory = nullptr;
         platform::DocumentController::setSharedDocumentController(nullptr);
+        DyDocumentControllerSupport::setSharedDocumentController(nullptr);
+        m_controller.reset();
         manager().resetLoading();
         manager().reset();
         for (const QString& calendar : m_calendars)
@@ -175,5 +175,5 @@ protected:
     QString m_root;
     QStringList m_calendars;
     QStringList m_windowCalls;
-    std::shared_ptr<platform::DocumentController> m_controller;
+    std::shared_ptr<CalendarDocumentController> m_controller;
 };
