@@ -19,6 +19,15 @@ function(dy_publish_folder target folder)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# Every symbol resolved at link time, except in a clang build with sanitizers
+# or fuzzing: clang links their runtimes into programs only, so a shared
+# library leaves those symbols to the program that loads it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (DAYBROOK_SANITIZE OR DAYBROOK_FUZZ))
+  set(DY_NO_UNDEFINED)
+else()
+  set(DY_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 # dy_add_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library whose headers are included as "Folder/Header.h", where
 # Folder is the library's folder under the source root. It publishes only its
@@ -30,7 +39,7 @@ function(dy_add_library name)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   dy_publish_folder(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE ${DY_NO_UNDEFINED})
 endfunction()
 
 # dy_add_test(NAME SOURCES ... LIBS ... [GUI] [TIMEOUT seconds])

@@ -126,9 +126,10 @@ QString componentForZone(const QTimeZone& zone, int firstYear, int lastYear)
         while (first > 0 && rule.matches(list[first - 1])
                && list[first - 1].local().date().year() + 1 == list[first].local().date().year())
             --first;
+        const Change& last = list.back();
         const bool goesOn = std::count_if(later.begin(), later.end(), [&](const Change& change) {
-                                return change.daylight == list.back().daylight && change.before == list.back().before
-                                       && change.after == list.back().after && rule.matches(change);
+                                return change.daylight == last.daylight && change.before == last.before
+                                       && change.after == last.after && rule.matches(change);
                             }) >= 2;
         if (!goesOn)
             first = list.size();
