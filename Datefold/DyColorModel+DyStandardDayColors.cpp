@@ -1,6 +1,6 @@
 #include "Datefold/DyColorModel.h"
 
-#include "Datefold/ColorArchiving.h"
+#include "platform/ui/ColorArchiving.h"
 #include "Datefold/DyCalendarColorExtensions.h"
 
 using platform::Color;
@@ -48,8 +48,8 @@ Color DyColorModel::defaultTimebarColor()
 QVariantMap DyColorModel::registeredDayColors()
 {
     return {
-        {CurrentDayKey, ColorArchiving::archivedDataWithColor(defaultCurrentDayColor())},
-        {SundayBackgroundKey, ColorArchiving::archivedDataWithColor(defaultSundayBackgroundColor())},
-        {SundayLabelKey, ColorArchiving::archivedDataWithColor(defaultSundayLabelColor())},
+        {CurrentDayKey, platform::ColorArchiving::archivedDataWithColor(defaultCurrentDayColor())},
+        {SundayBackgroundKey, platform::ColorArchiving::archivedDataWithColor(defaultSundayBackgroundColor())},
+        {SundayLabelKey, platform::ColorArchiving::archivedDataWithColor(defaultSundayLabelColor())},
     };
 }

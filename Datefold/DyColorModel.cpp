@@ -1,6 +1,6 @@
 #include "Datefold/DyColorModel.h"
 
-#include "Datefold/ColorArchiving.h"
+#include "platform/ui/ColorArchiving.h"
 #include "platform/core/UserDefaults.h"
 
 using platform::Color;
@@ -34,5 +34,5 @@ std::optional<Color> DyColorModel::colorForKey(const QString& key)
     const QByteArray data = dataForKey(key);
     if (data.isEmpty())
         return Color::redColor();
-    return ColorArchiving::colorWithArchivedData(data);
+    return platform::ColorArchiving::colorWithArchivedData(data);
 }

@@ -1,6 +1,6 @@
 #include "daybrook/app/ApplicationDelegate.h"
 
-#include "Datefold/ColorArchiving.h"
+#include "platform/ui/ColorArchiving.h"
 #include "Datefold/DyColorModel.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/PathText.h"
@@ -35,7 +35,7 @@ qlonglong weekStartsOnDay(const platform::UserDefaults& defaults)
 QVariantMap priorityColors()
 {
     using platform::Color;
-    const auto archived = [](const Color& color) { return QVariant(ColorArchiving::archivedDataWithColor(color)); };
+    const auto archived = [](const Color& color) { return QVariant(platform::ColorArchiving::archivedDataWithColor(color)); };
     return {{QStringLiteral("veryhigh"), archived(Color::redColor())},
             {QStringLiteral("high"), archived(Color::orangeColor())},
             {QStringLiteral("normal"), archived(Color::yellowColor())},

@@ -1,6 +1,5 @@
 #include "platform/ui/Button.h"
 
-
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -44,13 +43,32 @@ void Button::setTitle(const QString& title)
 
 int Button::state() const
 {
+    if (const auto* box = qobject_cast<const QCheckBox*>(button()))
+        return box->checkState() == Qt::PartiallyChecked ? -1 : box->checkState() == Qt::Checked ? 1 : 0;
     return button() && button()->isChecked() ? 1 : 0;
 }
 
 void Button::setState(int state)
 {
-    if (button() && button()->isCheckable())
+    if (auto* box = qobject_cast<QCheckBox*>(button()))
+        box->setCheckState(state == 0 ? Qt::Unchecked : state < 0 && box->isTristate() ? Qt::PartiallyChecked : Qt::Checked);
+    else if (button() && button()->isCheckable())
         button()->setChecked(state != 0);
+}
+
+bool Button::allowsMixedState() const
+{
+    const auto* box = qobject_cast<const QCheckBox*>(button());
+    return box && box->isTristate();
+}
+
+void Button::setAllowsMixedState(bool flag)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(button())) {
+        box->setTristate(flag);
+        if (!flag && box->checkState() == Qt::PartiallyChecked)
+            box->setCheckState(Qt::Checked);
+    }
 }
 
 void Button::performClick()

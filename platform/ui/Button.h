@@ -20,9 +20,13 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
-    // 1 on, 0 off (switches).
+    // 1 on, 0 off, -1 mixed (switches). Mixed is shown only by a switch that
+    // allows it; another shows it as on.
     int state() const;
     void setState(int state);
+    // A switch that allows the mixed state goes off, mixed, on, off … as it is clicked.
+    bool allowsMixedState() const;
+    void setAllowsMixedState(bool flag);
 
     // Clicks the button as the user does.
     void performClick();

@@ -1,10 +1,10 @@
-#include "Datefold/ColorArchiving.h"
+#include "platform/ui/ColorArchiving.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <cmath>
 
-namespace ColorArchiving {
+namespace platform::ColorArchiving {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr qsizetype Length = 4 + 1 + 4 * 8;
 
 } // namespace
 
-QByteArray archivedDataWithColor(const platform::Color& color)
+QByteArray archivedDataWithColor(const Color& color)
 {
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
@@ -25,7 +25,7 @@ QByteArray archivedDataWithColor(const platform::Color& color)
     return data;
 }
 
-std::optional<platform::Color> colorWithArchivedData(const QByteArray& data)
+std::optional<Color> colorWithArchivedData(const QByteArray& data)
 {
     if (data.size() != Length)
         return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<platform::Color> colorWithArchivedData(const QByteArray& data)
     for (double c : components)
         if (!std::isfinite(c) || c < 0 || c > 1)
             return std::nullopt;
-    return platform::Color(components[0], components[1], components[2], components[3]);
+    return Color(components[0], components[1], components[2], components[3]);
 }
 
-} // namespace ColorArchiving
+} // namespace platform::ColorArchiving

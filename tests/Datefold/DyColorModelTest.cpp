@@ -1,6 +1,6 @@
 #include "MonthViewFixture.h"
 
-#include "Datefold/ColorArchiving.h"
+#include "platform/ui/ColorArchiving.h"
 #include "Datefold/DyCalendarColorExtensions.h"
 #include "Datefold/DyColorExtensions.h"
 
@@ -13,7 +13,7 @@ protected:
     ~DyColorModelTest() override { platform::UserDefaults::standard().removeVolatileObjectForKey(DyColorModel::identifier()); }
 
     static void store(const QVariant& value) { platform::UserDefaults::standard().setVolatileObject(value, DyColorModel::identifier()); }
-    static QByteArray archived(const Color& color) { return ColorArchiving::archivedDataWithColor(color); }
+    static QByteArray archived(const Color& color) { return platform::ColorArchiving::archivedDataWithColor(color); }
 };
 
 void expectColor(const Color& actual, const Color& expected, const char* what)
@@ -61,7 +61,7 @@ TEST_F(DyColorModelTest, AStoredDictionaryReplacesTheRegisteredOneAsAWhole)
 TEST_F(DyColorModelTest, ArchivedColoursReadBackAndMalformedDataReadsAsNothing)
 {
     const Color translucent(0.1, 0.2, 0.3, 0.4);
-    const auto back = ColorArchiving::colorWithArchivedData(archived(translucent));
+    const auto back = platform::ColorArchiving::colorWithArchivedData(archived(translucent));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, translucent);
 
@@ -70,7 +70,7 @@ TEST_F(DyColorModelTest, ArchivedColoursReadBackAndMalformedDataReadsAsNothing)
     QByteArray wrongTag = archived(translucent);
     wrongTag[0] = 'X';
     for (const QByteArray& data : {QByteArray(), archived(translucent).left(20), outOfRange, wrongTag, archived(translucent) + "!"})
-        EXPECT_FALSE(ColorArchiving::colorWithArchivedData(data)) << data.toHex().toStdString();
+        EXPECT_FALSE(platform::ColorArchiving::colorWithArchivedData(data)) << data.toHex().toStdString();
 }
 
 TEST_F(DyColorModelTest, DarkAndMediumDarkColours)
