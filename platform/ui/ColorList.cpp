@@ -50,7 +50,7 @@ void readFolder()
 
 } // namespace
 
-ColorList::ColorList(const QString& name) : m_name(name) {}
+ColorList::ColorList(const QString& name, Entries entries) : m_name(name), m_entries(std::move(entries)) {}
 
 QString ColorList::defaultFolder()
 {

@@ -22,8 +22,11 @@ class ColorList : public Object {
 public:
     static inline const QString kDidChangeNotification = QStringLiteral("NSColorListDidChangeNotification");
 
-    // An empty, editable list (not yet found by name: see add and writeToFile).
-    explicit ColorList(const QString& name);
+    using Entries = std::vector<std::pair<QString, Color>>;
+
+    // An editable list with these entries, announcing nothing (not yet
+    // found by name: see add and writeToFile).
+    explicit ColorList(const QString& name, Entries entries = {});
     QString className() const override { return QStringLiteral("NSColorList"); }
 
     // The lists in the colour folder and those added in this process, by name.
@@ -67,7 +70,7 @@ private:
 
     QString m_name;
     bool m_editable = true;
-    std::vector<std::pair<QString, Color>> m_entries;
+    Entries m_entries;
 };
 
 using ColorListRef = std::shared_ptr<ColorList>;

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
@@ -233,7 +234,8 @@ void ColorPanel::orderFront()
 {
     makeWindow();
     m_window->show();
-    m_window->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        m_window->raise();
 }
 
 void ColorPanel::close()

@@ -6,6 +6,7 @@
 #include "platform/ui/QtFont.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFontDialog>
 #include <QVBoxLayout>
 
@@ -71,7 +72,8 @@ void FontManager::orderFrontFontPanel()
 {
     makePanel();
     m_panel->show();
-    m_panel->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        m_panel->raise();
 }
 
 void FontManager::closeFontPanel()

@@ -6,6 +6,13 @@
 
 namespace platform {
 
+namespace {
+
+// Where an item keeps its tag.
+constexpr int kTagRole = Qt::UserRole + 1;
+
+} // namespace
+
 PopUpButton::PopUpButton(const Rect& frame) : HostedView(new QComboBox, frame)
 {
     QObject::connect(comboBox(), qOverload<int>(&QComboBox::activated), comboBox(), [this](int) {
@@ -92,6 +99,40 @@ int PopUpButton::indexOfSelectedItem() const
 QString PopUpButton::titleOfSelectedItem() const
 {
     return itemTitleAtIndex(indexOfSelectedItem());
+}
+
+int PopUpButton::tagOfItemAtIndex(int index) const
+{
+    return comboBox() && index >= 0 && index < comboBox()->count() ? comboBox()->itemData(index, kTagRole).toInt() : 0;
+}
+
+void PopUpButton::setTagOfItemAtIndex(int tag, int index)
+{
+    if (comboBox() && index >= 0 && index < comboBox()->count())
+        comboBox()->setItemData(index, tag, kTagRole);
+}
+
+int PopUpButton::indexOfItemWithTag(int tag) const
+{
+    for (int index = 0; comboBox() && index < comboBox()->count(); ++index)
+        if (tagOfItemAtIndex(index) == tag)
+            return index;
+    return -1;
+}
+
+bool PopUpButton::selectItemWithTag(int tag)
+{
+    const int index = indexOfItemWithTag(tag);
+    if (index < 0)
+        return false;
+    selectItemAtIndex(index);
+    return true;
+}
+
+int PopUpButton::selectedTag() const
+{
+    const int index = indexOfSelectedItem();
+    return index < 0 ? -1 : tagOfItemAtIndex(index);
 }
 
 void PopUpButton::chooseItemAtIndex(int index)

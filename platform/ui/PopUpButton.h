@@ -42,6 +42,16 @@ public:
     // Chooses the item as the user does: selects it and sends the action.
     void chooseItemAtIndex(int index);
 
+    // Each item carries a tag (0 until set).
+    int tagOfItemAtIndex(int index) const;
+    void setTagOfItemAtIndex(int tag, int index);
+    // -1 when no item has the tag.
+    int indexOfItemWithTag(int tag) const;
+    // False (and the selection unchanged) when no item has the tag.
+    bool selectItemWithTag(int tag);
+    // The selected item's tag; -1 when nothing is selected.
+    int selectedTag() const;
+
 
     // Appearance: the bezel style number is kept for those that ask; the
     // border, the font and the arrow show.

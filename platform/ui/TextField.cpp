@@ -6,6 +6,7 @@
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -105,6 +106,41 @@ void TextField::setEditable(bool editable)
 {
     if (lineEdit())
         lineEdit()->setReadOnly(!editable);
+}
+
+bool TextField::isBordered() const { return lineEdit() && lineEdit()->hasFrame(); }
+
+void TextField::setBordered(bool flag)
+{
+    if (lineEdit())
+        lineEdit()->setFrame(flag);
+}
+
+void TextField::setDrawsBackground(bool flag)
+{
+    if (QLineEdit* edit = lineEdit()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, flag ? QApplication::palette().color(QPalette::Base) : QColor(Qt::transparent));
+        edit->setPalette(palette);
+    }
+}
+
+void TextField::setAlignment(TextAlignment alignment)
+{
+    if (QLineEdit* edit = lineEdit())
+        edit->setAlignment(alignment == TextAlignment::Center  ? Qt::AlignHCenter
+                           : alignment == TextAlignment::Right ? Qt::AlignRight
+                                                               : Qt::AlignLeft);
+}
+
+std::shared_ptr<TextField> TextField::labelWithString(const QString& text, const Rect& frame)
+{
+    auto label = std::make_shared<TextField>(frame);
+    label->setStringValue(text);
+    label->setEditable(false);
+    label->setBordered(false);
+    label->setDrawsBackground(false);
+    return label;
 }
 
 void TextField::setPlaceholderString(const QString& text)

@@ -35,6 +35,13 @@ public:
     void setEditable(bool editable);
     void setPlaceholderString(const QString& text);
     void setFont(const Font& font);
+    void setAlignment(TextAlignment alignment);
+    // A label: no frame and no background of its own (the view behind shows).
+    bool isBordered() const;
+    void setBordered(bool flag);
+    void setDrawsBackground(bool flag);
+    // A field that shows text only: not editable, without frame and background.
+    static std::shared_ptr<TextField> labelWithString(const QString& text, const Rect& frame);
 
     QLineEdit* lineEdit() const;
 

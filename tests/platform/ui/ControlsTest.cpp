@@ -1,8 +1,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontManager.h"
+#include "platform/ui/PopUpButton.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 #include "UITestSupport.h"
@@ -117,4 +119,29 @@ TEST(FontManager, AFontChosenInThePanelGoesToTheKeyWindowsFirstResponder)
     manager->closeFontPanel();
     EXPECT_FALSE(manager->isFontPanelVisible());
     window.makeFirstResponder(nullptr);
+}
+
+TEST(PopUpButton, ItemsCarryTagsThatSelectThem)
+{
+    PopUpButton popUp(Rect(0, 0, 120, 24));
+    EXPECT_EQ(popUp.selectedTag(), -1);
+    popUp.addItemsWithTitles({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Top")});
+    popUp.setTagOfItemAtIndex(1, 0);
+    popUp.setTagOfItemAtIndex(10, 2);
+    EXPECT_EQ(popUp.tagOfItemAtIndex(1), 0); // never set
+    EXPECT_EQ(popUp.indexOfItemWithTag(10), 2);
+    EXPECT_TRUE(popUp.selectItemWithTag(10));
+    EXPECT_EQ(popUp.selectedTag(), 10);
+    EXPECT_FALSE(popUp.selectItemWithTag(7));
+    EXPECT_EQ(popUp.indexOfSelectedItem(), 2);
+    popUp.insertItemWithTitle(QStringLiteral("First"), 0);
+    EXPECT_EQ(popUp.indexOfItemWithTag(1), 1); // a tag stays with its item
+}
+
+TEST(TextField, ALabelShowsTextWithoutFrameAndCannotBeEdited)
+{
+    const auto label = TextField::labelWithString(QStringLiteral("Autosave:"), Rect(0, 0, 100, 20));
+    EXPECT_EQ(label->stringValue(), QStringLiteral("Autosave:"));
+    EXPECT_FALSE(label->isEditable());
+    EXPECT_FALSE(label->isBordered());
 }
