@@ -17,6 +17,7 @@ declare -A allowed=(
   [platform/core]=""
   [platform/ui]="platform/core"
   [platform/secrets]="platform/core"
+  [platform/sound]="platform/core"
   [DyFoundation]="platform/core"
   [DyXMLParser]="platform/core"
   [DyDOMModel]="DyXMLParser DyFoundation platform/core"
@@ -27,7 +28,7 @@ declare -A allowed=(
   [Datefold]="DyFoundation platform/ui platform/core"
 )
 libraries="${allowed[daybrook/model]} daybrook/model"
-platforms="platform/core platform/ui platform/secrets"
+platforms="platform/core platform/ui platform/secrets platform/sound"
 # The application's layers and what comes after it sit above all of these.
 allowed[daybrook/interchange]="daybrook/model $libraries $platforms"
 allowed[daybrook/views]="daybrook/interchange Datefold ${allowed[daybrook/interchange]}"

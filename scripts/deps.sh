@@ -12,6 +12,7 @@ packages=(
   apache2 apache2-utils curl
   libavahi-client-dev avahi-daemon
   libsystemd-dev pkexec
+  libcanberra-dev sound-theme-freedesktop
 )
 missing=()
 for p in "${packages[@]}"; do

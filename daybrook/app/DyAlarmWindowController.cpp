@@ -21,6 +21,7 @@
 #include "platform/core/Timer.h"
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/sound/Sound.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Menu.h"
 
@@ -169,8 +170,12 @@ DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment
     environment.openURL = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     environment.desktopNotifications =
         std::make_shared<platform::DesktopNotifications>(platform::SessionBus::connection(), environment.schedule.applicationName);
-    // No sound player and no mailer are installed yet: such reminders show
-    // the window.
+    // The freedesktop theme's "bell" stands for the alarm sound "Ping".
+    environment.playSound = [](const QString& name) {
+        return platform::Sound::playSoundNamed(name == QLatin1String("Ping") ? QStringLiteral("bell") : name);
+    };
+    // No mailer is installed yet: an e-mail reminder shows the window (with
+    // the alert that it could not be sent).
     return environment;
 }
 
