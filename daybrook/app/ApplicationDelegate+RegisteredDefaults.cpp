@@ -1,7 +1,7 @@
 #include "daybrook/app/ApplicationDelegate.h"
 
-#include "platform/ui/ColorArchiving.h"
 #include "Datefold/DyColorModel.h"
+#include "daybrook/views/DyPriorityColors.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/PathText.h"
 #include "platform/core/UserDefaults.h"
@@ -30,17 +30,6 @@ qlonglong weekStartsOnDay(const platform::UserDefaults& defaults)
     const QString first = languages.isEmpty() ? QString() : languages.first().toString();
     const bool english = first == u"English" || first == u"en" || first.startsWith(u"en-") || first.startsWith(u"en_");
     return english ? 0 : 1;
-}
-
-QVariantMap priorityColors()
-{
-    using platform::Color;
-    const auto archived = [](const Color& color) { return QVariant(platform::ColorArchiving::archivedDataWithColor(color)); };
-    return {{QStringLiteral("veryhigh"), archived(Color::redColor())},
-            {QStringLiteral("high"), archived(Color::orangeColor())},
-            {QStringLiteral("normal"), archived(Color::yellowColor())},
-            {QStringLiteral("low"), archived(Color::greenColor())},
-            {QStringLiteral("verylow"), archived(Color::blueColor())}};
 }
 
 } // namespace
@@ -106,7 +95,7 @@ QVariantMap ApplicationDelegate::buildRegistrationDictionary(const platform::Use
         {QStringLiteral("CheckForUpdateMode"), QStringLiteral("automatic")},
         {QStringLiteral("AutosaveShared"), yes},
         {QStringLiteral("PrintDialogName"), QStringLiteral("SimplePrintDialog")},
-        {QStringLiteral("PriorityColors"), priorityColors()},
+        {DyPriorityColors::kDefaultsKey, DyPriorityColors::registeredPriorityColors()},
         {DyColorModel::identifier(), DyColorModel::registeredDayColors()},
     };
 }
