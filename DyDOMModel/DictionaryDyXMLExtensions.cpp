@@ -1,7 +1,9 @@
 #include "DyDOMModel/DictionaryDyXMLExtensions.h"
 
 #include "DyDOMModel/DyXMLAttribute.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 
 namespace DictionaryDyXMLExtensions {
 
@@ -15,22 +17,46 @@ QString xmlAttributeString(const DyXMLAttributes& attributes)
 void appendXmlAttributeString(QString& out, const DyXMLAttributes& attributes)
 {
     bool first = true;
-    for (const auto& [name, value] : attributes) {
+    for (const auto& [key, value] : attributes) {
+        const QString* text = std::get_if<QString>(&value);
+        const DyXMLAttribute* node = text ? nullptr : std::get<std::shared_ptr<DyXMLAttribute>>(value).get();
+        if (!text && !node)
+            platform::raise(QStringLiteral("DOMException"), QStringLiteral("class of attribute value is unknown"));
+        const QString name = text ? key : node->name();
+        // The reader keeps the blanks between a name and its "=".
+        QStringView bare(name);
+        while (!bare.isEmpty() && bare.back().isSpace())
+            bare.chop(1);
+        if (!StringDyXMLExtensions::isXMLName(bare)) {
+            platform::log(QStringLiteral("DyXMLElement: attribute \"%1\" not written: its name is no XML name").arg(name.left(40)));
+            continue;
+        }
         if (!first)
             out += QLatin1Char(' ');
         first = false;
-        if (const QString* text = std::get_if<QString>(&value)) {
-            out += name;
-            out += QLatin1String("=\"");
-            out += *text;
-            out += QLatin1Char('"');
-            continue;
+        out += name;
+        out += QLatin1String("=\"");
+        for (const QChar c : text ? *text : node->stringValue()) {
+            if (c == u'"')
+                out += QLatin1String("&quot;");
+            else if (c == u'>')
+                out += QLatin1String("&gt;");
+            else
+                out += c;
         }
-        const auto& node = std::get<std::shared_ptr<DyXMLAttribute>>(value);
-        if (!node)
-            platform::raise(QStringLiteral("DOMException"), QStringLiteral("class of attribute value is unknown"));
-        node->appendDescription(out);
+        out += QLatin1Char('"');
     }
+}
+
+void appendAttributesOfTag(QString& out, const DyXMLAttributes& attributes)
+{
+    if (attributes.isEmpty())
+        return;
+    out += QLatin1Char(' ');
+    const qsizetype start = out.size();
+    appendXmlAttributeString(out, attributes);
+    if (out.size() == start)
+        out.chop(1);
 }
 
 } // namespace DictionaryDyXMLExtensions

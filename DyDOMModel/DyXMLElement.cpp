@@ -107,10 +107,7 @@ void DyXMLElement::appendDescription(QString& out) const
         out += indentation;
         out += QLatin1Char('<');
         out += tag;
-        if (!element->attributes().isEmpty()) {
-            out += QLatin1Char(' ');
-            DictionaryDyXMLExtensions::appendXmlAttributeString(out, element->attributes());
-        }
+        DictionaryDyXMLExtensions::appendAttributesOfTag(out, element->attributes());
         const DyXMLNodeList& children = element->childNodes();
         if (children.empty()) {
             out += QLatin1String("/>");

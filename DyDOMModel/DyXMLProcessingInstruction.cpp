@@ -34,20 +34,26 @@ void DyXMLProcessingInstruction::appendDescription(QString& out) const
         const QString version = attributeValueForName(QStringLiteral("version"));
         const QString encoding = attributeValueForName(QStringLiteral("encoding"));
         if (!version.isNull() && !encoding.isNull()) {
-            out += QStringLiteral("<?%1 version=\"%2\" encoding=\"%3\"?>").arg(target, version, encoding);
+            // The version first, then the other pseudo-attributes as they
+            // stand, so that a declaration written once reads back the same.
+            DyXMLAttributes declaration;
+            declaration.insert(QStringLiteral("version"), version);
+            for (const auto& [name, value] : attrs)
+                if (name != QLatin1String("version"))
+                    declaration.insert(name, value);
+            out += QLatin1String("<?") + target;
+            DictionaryDyXMLExtensions::appendAttributesOfTag(out, declaration);
+            out += QLatin1String("?>");
             return;
         }
         if (!version.isNull()) {
-            out += QLatin1String("<?") + target + QLatin1Char(' ');
-            DictionaryDyXMLExtensions::appendXmlAttributeString(out, attrs);
+            out += QLatin1String("<?") + target;
+            DictionaryDyXMLExtensions::appendAttributesOfTag(out, attrs);
             out += QLatin1String(" encoding=\"utf-8\"?>");
             return;
         }
     }
     out += QLatin1String("<?") + target;
-    if (!attrs.isEmpty()) {
-        out += QLatin1Char(' ');
-        DictionaryDyXMLExtensions::appendXmlAttributeString(out, attrs);
-    }
+    DictionaryDyXMLExtensions::appendAttributesOfTag(out, attrs);
     out += QLatin1String("?>");
 }

@@ -195,6 +195,38 @@ TEST(DyXMLDocument, ItemsAfterATagWithoutXMLNameSurviveASave)
     }
 }
 
+// Whatever attributes the reader takes, one save writes them so that the next
+// read finds the same items with the same values, and a second save writes
+// the same text: a double quote read inside single quotes ended the value
+// early, and a name that is no XML name broke the tag it was written in.
+TEST(DyXMLDocument, AttributesReadSurviveRepeatedSaves)
+{
+    struct Case {
+        const char* what;
+        QString item;     // an element written among two others
+        QString written;  // how it is written
+    };
+    const std::vector<Case> cases = {
+        {"double quote read inside single quotes", QStringLiteral("<Appointment uid='a\"b' x=\"1\"/>"),
+         QStringLiteral("<Appointment uid=\"a&quot;b\" x=\"1\"/>")},
+        {"name with a double quote", QStringLiteral("<Appointment a\"b=\"1\" uid=\"u\"/>"),
+         QStringLiteral("<Appointment uid=\"u\"/>")},
+        {"only attributes without XML name", QStringLiteral("<Appointment 1a=\"1\"/>"), QStringLiteral("<Appointment/>")},
+        {"blanks before the equals sign are kept", QStringLiteral("<Appointment uid =\"u\"/>"),
+         QStringLiteral("<Appointment uid =\"u\"/>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::LogCapture log;
+        const QString text = QStringLiteral("<events><Note/>") + c.item + QStringLiteral("<Note/></events>");
+        const QString written = DyXMLDocument::documentWithString(text)->description();
+        EXPECT_EQ(written, QStringLiteral("\n<events>\n    <Note/>\n    ") + c.written + QStringLiteral("\n    <Note/>\n</events>\n"));
+        const auto reread = DyXMLDocument::documentWithString(written);
+        EXPECT_EQ(reread->elementWithName(QStringLiteral("events"))->numberOfChildren(), 3);
+        EXPECT_EQ(reread->description(), written);
+    }
+}
+
 TEST(DyXMLDocument, EntitySections)
 {
     auto document = daybrookDocument(QStringLiteral("\n<events>\n    <Note/>\n</events>"));

@@ -138,7 +138,12 @@ TEST(DyXMLWriter, OtherNodeKinds)
     EXPECT_EQ(pi({{"encoding", "UTF-8"}, {"version", "1.0"}}), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ(pi({{"version", "1.0"}, {"standalone", "yes"}}),
               QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"utf-8\"?>"));
+    // A declaration written once reads back with all its pseudo-attributes
+    // and is written the same way again.
+    EXPECT_EQ(pi({{"encoding", "UTF-8"}, {"standalone", "yes"}, {"version", "1.0"}}),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
     EXPECT_EQ(pi({{"a", "1"}, {"b", "2"}}, "php"), QStringLiteral("<?php a=\"1\" b=\"2\"?>"));
+    EXPECT_EQ(pi({{"a", "say \"a>b\""}, {"b c", "2"}}, "php"), QStringLiteral("<?php a=\"say &quot;a&gt;b&quot;\"?>"));
     EXPECT_EQ(pi({}, "php"), QStringLiteral("<?php?>"));
     EXPECT_EQ(pi({{"encoding", "UTF-8"}}), QStringLiteral("<?xml encoding=\"UTF-8\"?>"));
 
@@ -166,7 +171,9 @@ TEST(DyXMLWriter, AttributesInInsertionOrder)
     attributes.insert(QStringLiteral("a"), DyXMLAttribute::attributeWithName(QStringLiteral("a"), QStringLiteral("&lt;")));
     attributes.insert(QStringLiteral("m"), std::make_shared<DyXMLAttribute>());
     attributes.insert(QStringLiteral("z"), QStringLiteral("2")); // keeps its place
-    EXPECT_EQ(DictionaryDyXMLExtensions::xmlAttributeString(attributes), QStringLiteral("z=\"2\" a=\"&lt;\" =\"\""));
+    attributes.insert(QStringLiteral("b"), DyXMLAttribute::attributeWithName(QStringLiteral("b"), QStringLiteral("x")));
+    // The nameless node "m" is no attribute the reader could read back.
+    EXPECT_EQ(DictionaryDyXMLExtensions::xmlAttributeString(attributes), QStringLiteral("z=\"2\" a=\"&lt;\" b=\"x\""));
 }
 
 TEST(DyXMLWriter, DocumentIsTopLevelNodesEachOnALine)
