@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -151,9 +152,11 @@ TEST_F(DaybrookProgramTest, OpensTheCalendarItIsStartedWithOnce)
 {
     // A calendar whose item rings in a quarter of an hour: once it is open,
     // the program hands that alarm to the agent's schedule.
+    // The program runs in a zone where it is about midday, so the alarm
+    // falls on the program's today whatever the hour here.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (now.time() > QTime(23, 25))
-        GTEST_SKIP() << "the alarm would fall on tomorrow";
+    const int hoursBehind = now.time().hour() - 12;
+    environment.insert("TZ", QString("ZZZ%1%2").arg(hoursBehind < 0 ? "-" : "+").arg(std::abs(hoursBehind)));
     const QString package = folder.filePath("Work.calendar");
     ASSERT_TRUE(QDir().mkpath(package));
     const QString begins = now.addSecs(30 * 60).toString("yyyy-MM-dd HH:mm:ss") + " +0000";
