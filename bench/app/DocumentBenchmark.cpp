@@ -2,6 +2,10 @@
 // searching all its items for a word (a word that many summaries hold, and
 // one that no item holds, which reads every summary, note and attachment).
 // Goal: a search of a 20,000-item calendar under 20 ms.
+// Editing through the document while a second document shows the same
+// calendar: an insertion, a move by a day and a deletion, each undone and
+// redone. Goal: the time of an edit does not grow with the calendar (20,000
+// items within 1.5 times of 5,000).
 
 #include "EventsGenerator.h"
 
@@ -9,6 +13,9 @@
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/app/CalendarDocument.h"
+#include "daybrook/app/CalendarDocumentController.h"
+#include "daybrookLogic/Appointment.h"
+#include "platform/core/UndoManager.h"
 #include "platform/core/Log.h"
 
 #include <QApplication>
@@ -17,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +79,73 @@ void BM_ItemLists(benchmark::State& state)
     }
 }
 
+// Two documents of one calendar package, through the document controller,
+// each with a month of days built.
+class TwoDocuments {
+public:
+    explicit TwoDocuments(int count)
+    {
+        const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
+        writeCalendarPackage(folder, generateEventsDocument(count));
+        m_url = DyDocumentLocation::withPath(folder).url();
+        m_controller = CalendarDocumentController::install();
+        for (auto* document : {&first, &second}) {
+            *document = std::make_shared<CalendarDocument>();
+            (*document)->initWithContentsOfURL(m_url, DyXMLCalendarDocumentType);
+            m_controller->addDocument(*document);
+            (*document)->calendarModel()->dayModelsFromDate(day(1), day(31));
+        }
+    }
+    ~TwoDocuments()
+    {
+        for (auto* document : {&first, &second}) {
+            (*document)->calendarModel()->setChanged(false);
+            m_controller->removeDocument(document->get());
+            document->reset();
+        }
+        CalendarDocumentController::uninstall();
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+                                                                           CalendarModel::entities());
+    }
+    static platform::CalendarDate day(int day, int hour = 0)
+    {
+        return platform::CalendarDate::dateWithYear(2020, 1, day, hour, 0, 0, QTimeZone::systemTimeZone());
+    }
+
+    std::shared_ptr<CalendarDocument> first;
+    std::shared_ptr<CalendarDocument> second;
+
+private:
+    QTemporaryDir m_folder;
+    QUrl m_url;
+    std::shared_ptr<CalendarDocumentController> m_controller;
+};
+
+void BM_EditUndoRedo(benchmark::State& state)
+{
+    TwoDocuments calendar(int(state.range(0)));
+    CalendarDocument& document = *calendar.first;
+    platform::UndoManager& undo = *document.undoManager();
+    // Each edit is its own undo step, as one pass of the loop makes it.
+    const auto step = [&](const std::function<void()>& edit) {
+        edit();
+        undo.endAutomaticGroup();
+        undo.undo();
+        undo.redo();
+    };
+    int n = 0;
+    for (auto _ : state) {
+        auto item = std::make_shared<Appointment>();
+        item->setStartTime(TwoDocuments::day(10 + n % 10, 7));
+        item->setEndTime(TwoDocuments::day(10 + n % 10, 8));
+        ++n;
+        step([&] { document.insertEvent(item); });
+        step([&] { document.moveEventByInterval(item, 86400, nullptr); });
+        step([&] { document.deleteEvent(item); });
+    }
+    state.counters["edits"] = benchmark::Counter(double(state.iterations()) * 3, benchmark::Counter::kIsRate);
+}
+
 void BM_SearchCommonWord(benchmark::State& state) { search(state, QStringLiteral("MEETING")); }
 void BM_SearchMissingWord(benchmark::State& state) { search(state, QStringLiteral("no such word")); }
 
@@ -95,6 +170,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_ItemLists", BM_ItemLists)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchCommonWord", BM_SearchCommonWord)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchMissingWord", BM_SearchMissingWord)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_EditUndoRedo", BM_EditUndoRedo)->Arg(n)->Unit(benchmark::kMillisecond);
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());

@@ -9,12 +9,15 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class DyCalendarWindowControllerSupport;
 class DyXMLQualifier;
 class Event;
+class Recurrence;
+class Reminder;
 
 // The document of one opened calendar: a calendar package, an iCalendar file
 // or a vCalendar file, local or at a remote URL. It owns the calendar model
@@ -219,14 +222,120 @@ public:
     static inline const QString kEventChanged = QStringLiteral("EventChanged");
     static inline const QString kEventSelected = QStringLiteral("EventSelected");
 
-    // --- Reminders. Replacing one (the alarm window snoozes and dismisses
-    // so, the inspector too): "Update Reminder".
+    // --- Insertion. Each registers its undo step ("Insert Event" with the
+    // item's kind; several items: "Insert Events" with the count), files the
+    // item in the own model and in every other open model that shows it,
+    // marks the windows edited and arms the item's reminders.
+    // Into the model's selected calendar; nothing posted.
+    void insertEvent(const EventRef& event);
+    // Into the calendar of the document path (empty: the model's own).
+    void insertEvent(const EventRef& event, const QString& documentPath);
+    // Several items (one behaves as insertEvent); "EventInserted" with
+    // "Events" ("Event" for one); none: nothing at all.
+    void insertEvents(const EventList& events);
+    void insertEvents(const EventList& events, const QString& documentPath);
+    // insertEvent and "EventInserted" (then "EventChanged" "recurrence" for
+    // the series of a replacement item).
+    void insertEventSender(const EventRef& event, const platform::ObjectRef& sender);
+
+    // --- Deletion. A repeated item goes together with its replacement
+    // items (as deleteEvents). Undo puts each item back into the calendar
+    // it was deleted from. The reminders' timers go first.
+    // "EventSelected" without "Event" ("Key" "recurrence" for a repeated item).
+    void deleteEvent(const EventRef& event);
+    void deleteEvent(const EventRef& event, const QString& documentPath);
+    // "Delete Events" with the count; "EventDeleted" with "Events".
+    void deleteEvents(const EventList& events);
+    void deleteEvents(const EventList& events, const QString& documentPath);
+
+    // --- Updates: the caller records the undo step, changes the item, then
+    // calls updateEvent(event) and posts "EventChanged" itself. Undo steps
+    // are named "Update Event" and offer redo.
+    // A snapshot of the whole item (values, and copies of its attachments,
+    // attendees, reminders and rule).
+    void willUpdateEvent(const EventRef& event);
+    // The values of the keys (of the item's sub-object under objectKey).
+    void willUpdateEventKey(const EventRef& event, const QString& key);
+    void willUpdateEventKeys(const EventRef& event, const QStringList& keys);
+    void willUpdateEventObjectKey(const EventRef& event, const QString& objectKey, const QString& key);
+    void willUpdateEventObjectKeys(const EventRef& event, const QString& objectKey, const QStringList& keys);
+    // The own model writes the item (its sequence raised once), the other
+    // models re-sort it; the windows are marked edited.
+    void updateEvent(const EventRef& event);
+
+    // --- Times. Validated by the model (a refusal shows the alert "Updating
+    // Event" and answers false); unchanged times answer false. The item
+    // leaves and enters days in every model that shows it: "EventDeleted",
+    // "EventInserted" as it leaves or enters days, "EventChanged" for the
+    // series of a moved replacement, then "EventChanged". Undo: "Move Event".
+    bool updateEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
+                     const platform::ObjectRef& sender);
+    // updateEvent when the own model holds the item.
+    void moveEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
+                   const platform::ObjectRef& sender);
+    // By whole days, hours and minutes of the interval (seconds dropped),
+    // in calendar arithmetic so a move by days keeps the time of day.
+    void moveEventByInterval(const EventRef& event, qint32 seconds, const platform::ObjectRef& sender);
+
+    // --- Status, calendar and kind (each one undo group).
+    // {"event", "key" (the entry of the new status number: "status"),
+    // "status", ["sender"]}: "Modify Status", or "Move Event" when the new
+    // status makes the item follow the current day.
+    void updateStatusWithDictionary(const QVariantMap& dictionary);
+    bool modelWillMoveEvent(const EventRef& event) const;
+    bool modelWillMoveEventFromDictionary(const QVariantMap& dictionary) const;
+    // Into the calendar of that name (none: nothing changes), with its
+    // replacement items: "EventSelected", "EventDeleted", "EventInserted",
+    // "EventSelected" with the item.
+    void moveEventToCalendar(const EventRef& event, const QString& calendarName, const platform::ObjectRef& sender);
+    // A new item of the kind ("Appointment", "ToDo", "Note") with the
+    // item's contents takes its place in the selected calendar, its
+    // replacement items converted along; the new item, else nullptr.
+    EventRef convertEventToNewType(const EventRef& event, const QString& className, const platform::ObjectRef& sender);
+
+    // --- Attachments (an Attendee goes to the attendees): "EventChanged"
+    // with "Key" "Attachment"; undo passes no sender.
+    void addAttachments(const std::vector<platform::ObjectRef>& attachments, const EventRef& event,
+                        const platform::ObjectRef& sender);
+    void deleteAttachments(const std::vector<platform::ObjectRef>& attachments, const EventRef& event,
+                           const platform::ObjectRef& sender);
+
+    // --- Reminders: "EventChanged" with "Key" "reminder"; the timers follow.
+    // Replacing one (the alarm window snoozes and dismisses so, the
+    // inspector too): "Update Reminder".
     void updateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
                         const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) override;
-    void willUpdateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
-                            const EventRef& event);
-    void undoUpdateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
-                            const EventRef& event);
+    void addReminder(const std::shared_ptr<Reminder>& reminder, const EventRef& event, const platform::ObjectRef& sender);
+    void deleteReminder(const std::shared_ptr<Reminder>& reminder, const EventRef& event,
+                        const platform::ObjectRef& sender);
+    void setReminders(const std::vector<std::shared_ptr<Reminder>>& reminders, const EventRef& event, const platform::ObjectRef& sender);
+    void deleteRemindersFromEvent(const EventRef& event, const platform::ObjectRef& sender);
+
+    // --- Repetition rules: "EventChanged" with "Key" "recurrence"; the
+    // occurrences are laid out again in every model that shows the item.
+    void addRecurrence(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event,
+                       const platform::ObjectRef& sender);
+    void deleteRecurrenceFromEvent(const EventRef& event, const platform::ObjectRef& sender);
+    void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event,
+                              const platform::ObjectRef& sender);
+
+    // --- Permissions. Items of calendars shared for editing may change only
+    // after the newest version was fetched from the server (and, for a
+    // change, locked); a calendar this program holds locked answers at once.
+    bool canUpdateEvent(const EventRef& event);
+    // The object to change (after a fetch: the fresh one), or nullptr after
+    // a beep when the change is refused or the item vanished.
+    EventRef prepareUpdateEvent(const EventRef& event);
+    bool canDeleteEvent(const EventRef& event);
+    bool canInsert();
+    bool canInsertEventForDate(const platform::CalendarDate& date);
+    bool canInsertEvent(const EventRef& event);
+    // Fetches a shared calendar that is not locked; true when nothing had to
+    // be fetched or the fetch succeeded.
+    bool refetchSharedCalendar(const DyCalendarRef& calendar);
+
+    // The selected item as a list (empty without one).
+    EventList platformscriptSelection() const;
 
     // --- Shared pieces of the operations.
     // The default sender: the last window controller.
@@ -245,6 +354,10 @@ public:
     // The item changed in place: the own model writes it, the other models
     // re-sort their days.
     void updateEventInModels(const EventRef& event);
+    // The models of the other open documents that show any of the items, each once.
+    std::vector<std::shared_ptr<CalendarModel>> otherModelsForEvents(const EventList& events) const;
+    // Every model that shows the item, the own one first.
+    std::vector<std::shared_ptr<CalendarModel>> allModelsForEvent(const EventRef& event) const;
 
     // ================= Items, selection, search and pasteboard data
     // DyEventFetching: the model's lists; empty lists when it has none.
@@ -293,6 +406,22 @@ public:
 
 private:
     std::shared_ptr<CalendarDocument> self();
+    // Registers action on the undo manager with the document as target
+    // (nothing without an undo manager); the step holds the document weakly.
+    void registerUndo(std::function<void(CalendarDocument&)> action);
+    void setUndoActionNameWithCount(const QString& key, std::size_t count);
+    // Inserts each item into its path (empty: the selected calendar).
+    void insertEventsAtPaths(const EventList& events, const QStringList& paths);
+    void deleteEventsAtPaths(const EventList& events, const QStringList& paths);
+    // The values of the keys of the item, or of its sub-object, to be restored by undo.
+    void willUpdateEventValues(const EventRef& event, const QString& objectKey, const QStringList& keys, bool single);
+    void undoEventValues(const EventRef& event, const QString& objectKey, const QVariantMap& values, bool single);
+    void willMoveEvent(const EventRef& event, const QVariantMap& values);
+    // A status change; rolledOver: the change being undone or redone moved
+    // the item, so the step keeps the name "Move Event".
+    void updateStatus(const QVariantMap& dictionary, bool rolledOver);
+    // The attachment, reminder and rule changes share their tail.
+    void eventPartsChanged(const EventRef& event, const platform::ObjectRef& sender, const QString& key);
     // The open calendar documents of the selected calendar, in the record's order.
     std::vector<std::shared_ptr<CalendarDocument>> documentsOfSelectedCalendar() const;
     // A calendar for the URL or the category, the registry's equal one preferred.

@@ -85,12 +85,7 @@ protected:
             DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("E"), QStringLiteral("uid"), true);
         m_first = open(m_every);
         ASSERT_TRUE(m_first);
-        m_second = std::make_shared<CalendarDocument>();
-        ASSERT_TRUE(m_second->initWithContentsOfURL(platform::URLText::fileURLWithPath(m_every), DyXMLCalendarDocumentType));
-        m_controller->addDocument(m_second);
-        m_second->makeWindowControllers();
-        m_second->showWindows();
-        ASSERT_TRUE(runUntil([&] { return manager().isThreadLoadingDone(); }));
+        m_second = openAnother(m_every);
         ASSERT_EQ(m_first->calendar(), m_second->calendar());
     }
 
@@ -237,7 +232,7 @@ TEST_F(CalendarDocumentSavingTest, TwoDocumentsOfOneCalendarShareTheEditedState)
 
     // Undo of the only change clears both marks.
     QCoreApplication::processEvents();
-    ASSERT_EQ(m_first->undoManager()->undoActionName(), "Update Reminder");
+    ASSERT_EQ(m_first->undoManager()->undoActionName(), "Change Reminder of Appointment");
     m_first->undoManager()->undo();
     EXPECT_FALSE(m_first->isDocumentEdited());
     EXPECT_FALSE(windowOf(*m_second)->isDocumentEdited());

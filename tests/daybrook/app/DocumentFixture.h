@@ -5,11 +5,13 @@
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/DocumentController.h"
 #include "platform/ui/View.h"
@@ -168,6 +170,19 @@ protected:
         EXPECT_TRUE(document);
         if (document)
             EXPECT_TRUE(runUntil([&] { return document->calendarModel()->hasData() && manager().isThreadLoadingDone(); }));
+        return document;
+    }
+
+    // A further document of the calendar at the path (as a group's window
+    // makes one), shown, once its data has arrived.
+    CalendarDocumentRef openAnother(const QString& file)
+    {
+        auto document = std::make_shared<CalendarDocument>();
+        EXPECT_TRUE(document->initWithContentsOfURL(platform::URLText::fileURLWithPath(file), DyXMLCalendarDocumentType));
+        m_controller->addDocument(document);
+        document->makeWindowControllers();
+        document->showWindows();
+        EXPECT_TRUE(runUntil([&] { return document->calendarModel()->hasData() && manager().isThreadLoadingDone(); }));
         return document;
     }
 

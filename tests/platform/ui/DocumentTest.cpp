@@ -1,6 +1,7 @@
 #include "platform/ui/Document.h"
 
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/UndoManager.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DocumentController.h"
@@ -17,6 +18,9 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 #include <optional>
 
@@ -246,6 +250,37 @@ TEST_F(DocumentTest, ActionsReachTheDocumentThroughItsWindow)
     EXPECT_FALSE(document->undoManager()->canUndo()) << "a revert forgets the undo steps";
     UserInterfaceItem other{"noSuchAction:"};
     EXPECT_FALSE(Application::validateUserInterfaceItem(other));
+}
+
+TEST_F(DocumentTest, UndoAndRedoReachTheKeyWindowsDocument)
+{
+    const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+    document->windowControllers()[0]->window()->makeKeyAndOrderFront();
+    UndoManager* undo = document->undoManager();
+    UserInterfaceItem undoItem{"undo:"};
+    UserInterfaceItem redoItem{"redo:"};
+    EXPECT_FALSE(Application::validateUserInterfaceItem(undoItem)) << "nothing to undo";
+    EXPECT_FALSE(Application::validateUserInterfaceItem(redoItem));
+
+    // A value whose every change registers its own inverse.
+    int value = 0;
+    std::function<void(int)> set = [&](int next) {
+        const int old = std::exchange(value, next);
+        undo->registerUndo(&value, [&set, old] { set(old); });
+        undo->setActionName("Typing");
+    };
+    set(1);
+    undo->endAutomaticGroup();
+    EXPECT_TRUE(Application::validateUserInterfaceItem(undoItem));
+    EXPECT_EQ(undoItem.title, "Undo Typing");
+    EXPECT_TRUE(Application::sendAction("undo:", nullptr, nullptr));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(Application::validateUserInterfaceItem(undoItem));
+    EXPECT_TRUE(Application::validateUserInterfaceItem(redoItem));
+    EXPECT_EQ(redoItem.title, "Redo Typing");
+    EXPECT_TRUE(Application::sendAction("redo:", nullptr, nullptr));
+    EXPECT_EQ(value, 1);
+    undo->removeAllActionsWithTarget(&value);
 }
 
 TEST_F(DocumentTest, ClosingWindowsClosesTheDocumentWithTheLastOne)
