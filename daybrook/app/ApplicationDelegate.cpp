@@ -9,7 +9,9 @@
 #include "daybrook/app/DyInspectorSupport.h"
 #include "daybrook/app/DyMessageWindowSupport.h"
 #include "daybrook/app/DyPlugInLoaderSupport.h"
+#include "daybrook/app/DyCustomColorExtensions.h"
 #include "daybrook/app/DyPreferencesSupport.h"
+#include "daybrook/app/PreferencesController.h"
 #include "daybrook/app/DyScriptGetURLCommand.h"
 #include "daybrook/app/DyUpdateCheckSupport.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
@@ -33,6 +35,7 @@
 #include "platform/core/Workspace.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ColorList.h"
 #include "platform/ui/DocumentController.h"
 #include "platform/ui/Window.h"
 
@@ -118,6 +121,8 @@ void ApplicationDelegate::installProgramServices()
     DyAlarmControllerSupport::setSharedAlarmController(DyAlarmWindowController::sharedAlarmController());
     // Opens the calendars (launch files, links, the tree) as documents.
     CalendarDocumentController::install();
+    // The Preferences command opens it.
+    DyPreferencesSupport::install(PreferencesController::sharedPreferencesController());
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))
@@ -128,6 +133,8 @@ ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environmen
     registerAction(QStringLiteral("checkForUpdates:"), [this](platform::Object*) { checkForUpdates(); });
     registerAction(QStringLiteral("orderFrontStandardAboutPanel:"),
                    [](platform::Object*) { ApplicationExtensions::orderFrontStandardAboutPanel(); });
+    registerAction(QStringLiteral("orderFrontCustomColorPanel:"),
+                   [](platform::Object*) { DyCustomColorExtensions::orderFrontCustomColorPanel(); });
     registerAction(QStringLiteral("terminate:"), [](platform::Object*) { platform::ApplicationMain::requestTermination(0); });
     platform::Application::setDelegateResponder(this);
 }
@@ -302,6 +309,12 @@ void ApplicationDelegate::applicationDidFinishLaunching()
                                                                   if (const auto self = weak.lock())
                                                                       self->displayLoadMessage(n);
                                                               });
+    // The list the user edited last becomes the list of the "Colors" menus.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        sharedAs<ApplicationDelegate>(), platform::ColorList::kDidChangeNotification, QVariant(), [](const platform::Notification& n) {
+            if (auto* list = dynamic_cast<platform::ColorList*>(n.objectRef().get()))
+                DyCustomColorExtensions::customColorListChanged(*list);
+        });
 }
 
 void ApplicationDelegate::displayLoadMessage(const platform::Notification& notification)

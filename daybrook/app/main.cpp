@@ -3,6 +3,7 @@
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/ApplicationInstance.h"
 #include "daybrook/app/CalendarDocumentController.h"
+#include "daybrook/app/PreferencesController.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 
 #include "platform/core/Log.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     // The documents and the reminders' timers go while the application
     // object still lives.
     CalendarDocumentController::uninstall();
+    PreferencesController::releaseSharedPreferencesController();
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
         alarms->removeAllActiveTimers();
     return status;

@@ -31,7 +31,7 @@ namespace platform {
 class ColorPanel : public Object {
 public:
     static inline const QString kColorDidChangeNotification = QStringLiteral("NSColorPanelColorDidChangeNotification");
-    // The panel's modes, with the original's numbers; all but the colour-list
+    // The panel's modes, numbered as stored settings know them; all but the colour-list
     // mode show the colour chooser alone.
     enum Mode { GrayMode = 0, RGBMode = 1, CMYKMode = 2, HSBMode = 3, CustomPaletteMode = 4, ColorListMode = 5,
                 WheelMode = 6, CrayonMode = 7 };

@@ -142,6 +142,12 @@ TEST_F(DaybrookProgramTest, SIGTERMTakesTheSameQuitPath)
     ASSERT_TRUE(runUntil([&] { return owned(); }, 30000));
     // A setting the running program holds, to be removed on the way out.
     ASSERT_TRUE(runUntil([&] { return settings().value("Version") == QVariant(qlonglong(2008)); }, 30000));
+    // The preferences window open: it goes with the program.
+    std::optional<bool> answered;
+    platform::ApplicationService::activateAction(*connection, ApplicationInstance::kBusName, ApplicationInstance::kObjectPath,
+                                                 "preferences", [&](bool ok, const QString&) { answered = ok; });
+    ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
+    EXPECT_TRUE(*answered);
     program.terminate();
     EXPECT_TRUE(endsWith(program, 0));
     EXPECT_FALSE(settings().contains("CurrentFontSize"));
