@@ -265,6 +265,62 @@ TEST_F(CalendarDocumentEditingTest, EveryOperationAnnouncesItselfAndUndoesAndRed
         {"a rule removed", [&] { m_first->deleteRecurrenceFromEvent(item("R-1"), m_sender); },
          {"EventChanged Event=R-1 Key=recurrence Sender=sender"}, "Stop Repeating Appointment",
          "R-1 T-1 | A-1 | R-1' | N-1 | - | - | -"},
+        {"insert one quietly", [&] { m_first->insertEvent(x1); }, {}, "Insert Appointment",
+         "R-1 T-1 | R-1 A-1 | R-1' | R-1 N-1 | R-1 X-1 | R-1 | R-1"},
+        {"insert a replacement announced",
+         [&] {
+             const auto replacement = Event::withOtherObject<Appointment>(*item("R-1"));
+             replacement->setRecurrence(nullptr);
+             replacement->setRecurid(at(2006, 5, 5, 8));
+             replacement->setStartTime(at(2006, 5, 5, 18));
+             replacement->setEndTime(at(2006, 5, 5, 19));
+             m_first->insertEventSender(replacement, nullptr);
+         },
+         {"EventInserted Event=R-1 Inspector=Inspector Sender=window",
+          "EventChanged Event=R-1 Inspector=Inspector Key=recurrence Sender=window"},
+         "Insert Appointment", "R-1 T-1 | R-1 A-1 | R-1' | R-1 N-1 | R-1' | R-1 | R-1"},
+        {"delete several", [&] { m_first->deleteEvents({item("A-1"), item("N-1")}); },
+         {"EventDeleted Events=A-1,N-1 Sender=window"}, "Delete 2 Items",
+         "R-1 T-1 | R-1 | R-1' | R-1 | R-1 | R-1 | R-1"},
+        {"update the whole item",
+         [&] {
+             const auto a = item("A-1");
+             m_first->willUpdateEvent(a);
+             a->setLocation(QStringLiteral("Room 5"));
+             m_first->updateEvent(a);
+         },
+         {}, "Change Appointment", kWeek},
+        {"update keys of the rule",
+         [&] {
+             const auto r = item("R-1");
+             m_first->willUpdateEventObjectKeys(r, QStringLiteral("recurrence"), {QStringLiteral("interval")});
+             r->recurrence()->setInterval(2);
+             m_first->updateEvent(r);
+         },
+         {}, "Change Appointment", kWeek},
+        {"a series to another calendar",
+         [&] { m_first->moveEventToCalendar(item("R-1"), QStringLiteral("Other"), m_sender); },
+         {"EventDeleted Events=R-1,R-1 Key=recurrence Sender=window", "EventDeleted Event=R-1 Sender=sender",
+          "EventInserted Event=R-1 Sender=sender", "EventSelected Event=R-1 Sender=sender"},
+         "Insert Appointment", "T-1 | A-1 | - | N-1 | - | - | -"},
+        {"a series becomes to-dos",
+         [&] { m_first->convertEventToNewType(item("R-1"), QStringLiteral("ToDo"), m_sender); },
+         {"EventDeleted Events=R-1,R-1 Key=recurrence Sender=window", "EventDeleted Event=R-1 Sender=sender",
+          "EventInserted Event=R-1 Sender=sender", "EventSelected Event=R-1 Sender=sender"},
+         "Insert To Do", kWeek},
+        {"an unknown calendar", [&] { m_first->moveEventToCalendar(item("A-1"), QStringLiteral("Nowhere"), m_sender); },
+         {}, QString(), kWeek},
+        {"an attachment removed", [&] { m_first->deleteAttachments({attendee}, item("A-1"), m_sender); },
+         {"EventChanged Event=A-1 Key=Attachment Sender=sender"}, "Remove Attachments from Appointment", kWeek},
+        {"a reminder added", [&] { m_first->addReminder(std::make_shared<Reminder>(), item("N-1"), m_sender); },
+         {"EventChanged Event=N-1 Key=reminder Sender=sender"}, "Add Reminder to Note", kWeek},
+        {"a reminder removed",
+         [&] { m_first->deleteReminder(item("A-1")->reminders().front(), item("A-1"), m_sender); },
+         {"EventChanged Event=A-1 Key=reminder Sender=sender"}, "Remove Reminder from Appointment", kWeek},
+        {"reminders set", [&] { m_first->setReminders({std::make_shared<Reminder>()}, item("N-1"), nullptr); },
+         {"EventChanged Event=N-1 Inspector=Inspector Key=reminder Sender=window"}, "Add Reminder to Note", kWeek},
+        {"a rule added", [&] { m_first->addRecurrence(weekly, item("N-1"), m_sender); },
+         {"EventChanged Event=N-1 Key=recurrence Sender=sender"}, "Repeat Note", kWeek},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -273,6 +329,10 @@ TEST_F(CalendarDocumentEditingTest, EveryOperationAnnouncesItselfAndUndoesAndRed
         QCoreApplication::processEvents(); // the pass's undo group closes
         EXPECT_EQ(takePosted(), row.posted);
         EXPECT_EQ(bothWeeks(), row.week);
+        if (row.action.isNull()) {
+            EXPECT_FALSE(undo().canUndo()) << "nothing changed";
+            continue;
+        }
         EXPECT_EQ(undo().undoActionName(), row.action);
         EXPECT_TRUE(m_first->isDocumentEdited());
         EXPECT_TRUE(m_second->windowControllers()[0]->window()->isDocumentEdited());
@@ -376,6 +436,19 @@ TEST_F(CalendarDocumentEditingTest, UpdatesRestoreWhatWasThere)
     undo().redo();
     EXPECT_EQ(a->location(), "Room 4");
 
+    // An attendee given as attachment joins the attendees.
+    auto attendee = std::make_shared<Attendee>();
+    takePosted();
+    m_first->addAttachments({attendee}, a, nullptr);
+    EXPECT_EQ(a->attendees().size(), 1u);
+    EXPECT_TRUE(a->attachments().empty());
+    EXPECT_EQ(takePosted(), QStringList{"EventChanged Event=A-1 Inspector=Inspector Key=Attachment Sender=window"});
+    processEventsOnce();
+    undo().undo();
+    EXPECT_TRUE(a->attendees().empty());
+    EXPECT_EQ(takePosted(), QStringList{"EventChanged Event=A-1 Inspector=Inspector Key=Attachment Sender=window"})
+        << "its undo passes no sender";
+
     // The whole item: a removed attachment and a changed reminder come back.
     auto attachment = std::make_shared<Attachment>();
     attachment->setHref(QStringLiteral("file:///tmp/plan.txt"));
@@ -468,4 +541,25 @@ TEST_F(CalendarDocumentEditingTest, SharedCalendarsAreFetchedAndLocked)
     doubles.publishing->calls.clear();
     EXPECT_EQ(m_first->prepareUpdateEvent(a), a);
     EXPECT_TRUE(doubles.publishing->calls.isEmpty());
+}
+
+TEST_F(CalendarDocumentEditingTest, ASeriesTakesItsReplacementsAlong)
+{
+    m_third->calendarModel()->dayModelsFromDate(at(2006, 5, 1), at(2006, 5, 7));
+    m_first->moveEventToCalendar(item("R-1"), QStringLiteral("Other"), nullptr);
+    processEventsOnce();
+    EXPECT_EQ(week(*m_third), "R-1 | R-1 | R-1' | R-1 | R-1 | R-1 | R-1");
+    EXPECT_EQ(bothWeeks(), "T-1 | A-1 | - | N-1 | - | - | -");
+    undo().undo();
+    EXPECT_EQ(week(*m_third), "- | - | - | - | - | - | -");
+    EXPECT_EQ(bothWeeks(), kWeek);
+
+    const auto converted = m_first->convertEventToNewType(item("R-1"), QStringLiteral("ToDo"), nullptr);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ToDo>(converted));
+    const auto replacements = m_first->calendarModel()->replacementsForRecurrentEvent(*converted);
+    ASSERT_TRUE(replacements && replacements->size() == 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ToDo>(replacements->front()));
+    EXPECT_TRUE(m_first->calendarModel()->eventsForEvent(converted).size() == 2);
+    EXPECT_TRUE(m_first->convertEventToNewType(item("A-1"), QStringLiteral("Task"), nullptr) == nullptr)
+        << "no such kind: nothing changes";
 }
