@@ -3,8 +3,8 @@
 // one that no item holds, which reads every summary, note and attachment).
 // Goal: a search of a 20,000-item calendar under 20 ms.
 // Editing through the document while a second document shows the same
-// calendar: an insertion, a move by a day and a deletion, each undone and
-// redone. Goal: the time of an edit does not grow with the calendar (20,000
+// calendar: an insertion, a move by a day and a deletion, each undone,
+// redone and undone again. Goal: the time of an edit does not grow with the calendar (20,000
 // items within 1.5 times of 5,000).
 
 #include "EventsGenerator.h"
@@ -121,29 +121,47 @@ private:
     std::shared_ptr<CalendarDocumentController> m_controller;
 };
 
-void BM_EditUndoRedo(benchmark::State& state)
+// One edit of a new appointment, undone, redone and undone again, so each
+// iteration starts where the last one did.
+void editUndoRedo(benchmark::State& state, const std::function<void(CalendarDocument&, const std::shared_ptr<Event>&)>& edit,
+                  bool inserted)
 {
     TwoDocuments calendar(int(state.range(0)));
     CalendarDocument& document = *calendar.first;
     platform::UndoManager& undo = *document.undoManager();
-    // Each edit is its own undo step, as one pass of the loop makes it.
-    const auto step = [&](const std::function<void()>& edit) {
-        edit();
+    auto item = std::make_shared<Appointment>();
+    item->setStartTime(TwoDocuments::day(14, 7));
+    item->setEndTime(TwoDocuments::day(14, 8));
+    if (inserted) {
+        document.insertEvent(item);
+        undo.endAutomaticGroup();
+    }
+    for (auto _ : state) {
+        edit(document, item);
+        // Each edit is its own undo step, as one pass of the loop makes it.
         undo.endAutomaticGroup();
         undo.undo();
         undo.redo();
-    };
-    int n = 0;
-    for (auto _ : state) {
-        auto item = std::make_shared<Appointment>();
-        item->setStartTime(TwoDocuments::day(10 + n % 10, 7));
-        item->setEndTime(TwoDocuments::day(10 + n % 10, 8));
-        ++n;
-        step([&] { document.insertEvent(item); });
-        step([&] { document.moveEventByInterval(item, 86400, nullptr); });
-        step([&] { document.deleteEvent(item); });
+        undo.undo();
     }
-    state.counters["edits"] = benchmark::Counter(double(state.iterations()) * 3, benchmark::Counter::kIsRate);
+    document.calendarModel()->setChanged(false);
+}
+
+void BM_InsertUndoRedo(benchmark::State& state)
+{
+    editUndoRedo(state, [](CalendarDocument& document, const std::shared_ptr<Event>& item) { document.insertEvent(item); },
+                 false);
+}
+void BM_MoveByADayUndoRedo(benchmark::State& state)
+{
+    editUndoRedo(state, [](CalendarDocument& document, const std::shared_ptr<Event>& item) {
+        document.moveEventByInterval(item, 86400, nullptr);
+    }, true);
+}
+void BM_DeleteUndoRedo(benchmark::State& state)
+{
+    editUndoRedo(state, [](CalendarDocument& document, const std::shared_ptr<Event>& item) { document.deleteEvent(item); },
+                 true);
 }
 
 void BM_SearchCommonWord(benchmark::State& state) { search(state, QStringLiteral("MEETING")); }
@@ -170,7 +188,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_ItemLists", BM_ItemLists)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchCommonWord", BM_SearchCommonWord)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchMissingWord", BM_SearchMissingWord)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_EditUndoRedo", BM_EditUndoRedo)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_InsertUndoRedo", BM_InsertUndoRedo)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_MoveByADayUndoRedo", BM_MoveByADayUndoRedo)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_DeleteUndoRedo", BM_DeleteUndoRedo)->Arg(n)->Unit(benchmark::kMillisecond);
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
