@@ -176,6 +176,7 @@ DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment
     };
     // No mailer is installed yet: an e-mail reminder shows the window (with
     // the alert that it could not be sent).
+    environment.moviePath = kMoviePath;
     return environment;
 }
 

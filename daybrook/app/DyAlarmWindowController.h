@@ -74,6 +74,8 @@ public:
     using EntryList = std::vector<Entry>;
 
     static inline const QString kEventReminderNotification = QStringLiteral("EventReminder");
+    // The program's alarm movie (a resource of the application library).
+    static inline const QString kMoviePath = QStringLiteral(":/daybrook/alarmMovie.gif");
 
     struct Environment {
         DyAlarmSchedule::Environment schedule;

@@ -183,6 +183,7 @@ protected:
         };
         environment.desktopNotifications =
             std::make_shared<platform::DesktopNotifications>(platform::SessionBus::connectToBus(bus->address(), "alarms"), QStringLiteral("daybrook"));
+        environment.moviePath = Controller::kMoviePath;
         controller = Controller::create(environment);
         document->controller = controller;
     }
