@@ -15,6 +15,7 @@
 #include "daybrook/app/DyScriptGetURLCommand.h"
 #include "daybrook/app/DyUpdateCheckSupport.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
+#include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
@@ -123,6 +124,9 @@ void ApplicationDelegate::installProgramServices()
     CalendarDocumentController::install();
     // The Preferences command opens it.
     DyPreferencesSupport::install(PreferencesController::sharedPreferencesController());
+    // Calendar models find it by name to open, save and export ".ics" and
+    // ".vcs" files.
+    DyiCalendarConverter::registerConverter();
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))

@@ -36,7 +36,8 @@ public:
     static void initialize();
     // The program's own services of the other layers, installed where the
     // lower layers and the delegate find them (tests install doubles
-    // instead): the local-network manager and the alarm controller.
+    // instead): the local-network manager, the alarm controller, the document
+    // controller, the preferences window and the iCalendar converter.
     static void installProgramServices();
 
     explicit ApplicationDelegate(Environment environment = programEnvironment());

@@ -196,3 +196,25 @@ TEST_F(DaybrookProgramTest, OpensTheCalendarItIsStartedWithOnce)
     ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
     EXPECT_TRUE(endsWith(first, 0)) << "nothing was changed: no question";
 }
+
+TEST_F(DaybrookProgramTest, OpensAnICalendarFile)
+{
+    // An iCalendar file whose item rings in a quarter of an hour: read by
+    // the program's iCalendar converter, its alarm reaches the agent's
+    // schedule. The program runs where it is about midday, as above.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const int hoursBehind = now.time().hour() - 12;
+    environment.insert("TZ", QString("ZZZ%1%2").arg(hoursBehind < 0 ? "-" : "+").arg(std::abs(hoursBehind)));
+    const QString file = folder.filePath("Team.ics");
+    ASSERT_TRUE(writeTestFile(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:I-1\r\nDTSTART:"
+                                        + now.addSecs(30 * 60).toString("yyyyMMdd'T'HHmmss'Z'").toUtf8()
+                                        + "\r\nSUMMARY:Call\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\n"
+                                          "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+    const QString schedule = folder.filePath("config/daybrook/com.norwent.daybrook.Chimer.plist");
+    QProcess& program = start({file});
+    ASSERT_TRUE(runUntil([&] {
+        return platform::PropertyList::readFile(schedule).toMap().value("Event") == QVariant("I-1");
+    }, 30000)) << program.readAllStandardError().toStdString();
+    program.terminate();
+    EXPECT_TRUE(endsWith(program, 0));
+}

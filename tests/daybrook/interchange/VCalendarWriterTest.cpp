@@ -122,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ToDoWithStartAndEnd",
                  R"(<ToDo startTime="2024-03-10 09:00:00" endTime="2024-03-10 10:30:00" status="confirmed"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240310T090000", "DURATION:PT1H30M"}},
+        // The replacement of one occurrence names it in the form of the series' start.
+        LineCase{"ReplacementOfATimedOccurrence",
+                 R"(<Appointment recurid="2024-03-12 10:00:00" sequence="1" startTime="2024-03-12 11:00:00" endTime="2024-03-12 12:00:00"/>)",
+                 {"RECURRENCE-ID;TZID=Europe/Berlin:20240312T100000", "SEQUENCE:1", "DTSTART;TZID=Europe/Berlin:20240312T110000",
+                  "DTEND;TZID=Europe/Berlin:20240312T120000"}},
+        LineCase{"ReplacementOfADay",
+                 R"(<Appointment recurid="2024-03-12" startTime="2024-03-13" endTime="2024-03-14"/>)",
+                 {"RECURRENCE-ID;VALUE=DATE:20240312", "DTSTART;VALUE=DATE:20240313", "DTEND;VALUE=DATE:20240314"}},
         LineCase{"Note", R"(<Note startTime="2024-03-10" priority="high" status="final"><location>x</location></Note>)",
                  {"DTSTART;VALUE=DATE:20240310", "STATUS:FINAL"}}),
     [](const auto& info) { return std::string(info.param.name); });
