@@ -1,6 +1,7 @@
 #include "daybrook/app/PreferencesController.h"
 
 #include "daybrook/app/ApplicationDelegate.h"
+#include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyPriorityColorsController.h"
 #include "Datefold/ClockView.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
@@ -440,4 +441,30 @@ TEST_F(PreferencesControllerTest, TheProgramsPreferencesCommandShowsTheSharedWin
     EXPECT_FALSE(DyPreferencesSupport::sharedPreferencesController());
     EXPECT_NE(PreferencesController::sharedPreferencesController(), shared);
     PreferencesController::releaseSharedPreferencesController();
+}
+
+TEST_F(PreferencesControllerTest, InTheProgramApplyGivesTheDocumentsAutosaveTheNewInterval)
+{
+    CalendarDocumentController::install();
+    PreferencesController::Environment environment = PreferencesController::programEnvironment();
+    environment.isWakeUpActive = [] { return false; };
+    environment.canAuthorize = [] { return false; };
+    environment.setWakeUp = [](bool) {};
+    const auto program = std::make_shared<PreferencesController>(environment);
+    const auto documents = CalendarDocumentController::sharedCalendarDocumentController();
+    ASSERT_TRUE(documents);
+    EXPECT_FALSE(documents->autosaveTimer());
+
+    program->showWindow(nullptr);
+    program->autosaveSlider().moveTo(5);
+    EXPECT_FALSE(documents->autosaveTimer()); // only Apply sets it
+    program->apply(nullptr);
+    ASSERT_TRUE(documents->autosaveTimer());
+    EXPECT_EQ(documents->autosaveTimer()->timeInterval(), 300);
+
+    program->showWindow(nullptr);
+    program->autosaveSlider().moveTo(0);
+    program->apply(nullptr);
+    EXPECT_FALSE(documents->autosaveTimer() && documents->autosaveTimer()->isValid());
+    CalendarDocumentController::uninstall();
 }
