@@ -8,6 +8,7 @@
 #include "platform/ui/Menu.h"
 
 #include <QDir>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 using platform::Color;
@@ -71,6 +72,11 @@ TEST_F(CustomColorListTest, TheMenuShowsNoColourTheTwelveBuiltInsAndEditColors)
     ASSERT_TRUE(swatch);
     EXPECT_EQ(swatch->size(), platform::Size(22, 18));
     EXPECT_EQ(menu->itemAtIndex(2)->action(), "colorMenuAction:");
+    // On screen the swatches are the entries' icons.
+    std::unique_ptr<QMenu> shown(menu->makeQMenu());
+    ASSERT_EQ(shown->actions().size(), 15);
+    EXPECT_TRUE(shown->actions()[0]->icon().isNull());
+    EXPECT_EQ(shown->actions()[2]->icon().pixmap(22, 18).toImage().pixelColor(11, 9), Color::redColor().toQt());
     EXPECT_TRUE(menu->itemAtIndex(13)->isSeparatorItem());
     EXPECT_EQ(menu->itemAtIndex(14)->title(), "Edit Colors");
     EXPECT_EQ(menu->itemAtIndex(14)->action(), "orderFrontCustomColorPanel:");
