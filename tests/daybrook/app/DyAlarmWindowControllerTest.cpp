@@ -422,3 +422,49 @@ TEST_F(SchedulerTest, SnoozingAnOccurrenceKeepsTheOtherOccurrencesAlarmTimes)
 }
 
 } // namespace
+
+// One alarm done at 7:00, one fired at 7:30, two waiting at 9:00 and 11:00:
+// each display type lists its own, earliest first, with the time coloured by
+// state; a done alarm can be neither dismissed nor snoozed.
+TEST_F(SchedulerTest, EachDisplayTypeListsItsAlarmsByTimeWithTheirStateColours)
+{
+    const auto done = item(at(10, 7), {{0, {}}});
+    done->reminders()[0]->setStatusType(Reminder::Clean);
+    const auto fired = item(at(10, 7, 30), {{0, {}}});
+    const auto nine = item(at(10, 9), {{0, {}}});
+    const auto eleven = item(at(10, 11), {{0, {}}});
+    for (const auto& event : {eleven, nine, fired, done})
+        registerItem(event);
+    advance(1);
+    ASSERT_TRUE(controller->isWindowVisible());
+
+    using Color = Controller::TimeColor;
+    struct Row {
+        std::shared_ptr<Appointment> event;
+        Color color;
+        bool dismissable;
+    };
+    const std::pair<int, std::vector<Row>> types[] = {
+        {Controller::DisplayCurrent, {{fired, Color::Fired, true}}},
+        {Controller::DisplayWaiting, {{nine, Color::Waiting, true}, {eleven, Color::Waiting, true}}},
+        {Controller::DisplayInactive, {{done, Color::Other, false}}},
+        {Controller::DisplayAll,
+         {{done, Color::Other, false}, {fired, Color::Fired, true}, {nine, Color::Waiting, true}, {eleven, Color::Waiting, true}}},
+    };
+    for (const auto& [type, rows] : types) {
+        SCOPED_TRACE(type);
+        controller->displayTypeAction(type);
+        EXPECT_EQ(controller->window()->selectedDisplayType(), type);
+        ASSERT_EQ(controller->numberOfEvents(), int(rows.size()));
+        for (int row = 0; row < int(rows.size()); ++row) {
+            EXPECT_EQ(controller->eventAtIndex(row), rows[size_t(row)].event) << row;
+            EXPECT_EQ(controller->timeColorAtIndex(row), rows[size_t(row)].color) << row;
+            EXPECT_EQ(controller->canDismissAtIndex(row), rows[size_t(row)].dismissable) << row;
+        }
+    }
+    // The done row's buttons do nothing.
+    EXPECT_EQ(controller->snoozeClickAtIndex(0, platform::Point(10, 10), &controller->window()->tableContainer()), nullptr);
+    controller->dismissAtIndex(0);
+    EXPECT_EQ(controller->numberOfEvents(), 4);
+    EXPECT_EQ(controller->activeTimers().size(), 1u);
+}
