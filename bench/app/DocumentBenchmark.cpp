@@ -14,6 +14,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/app/CalendarDocument.h"
 #include "daybrook/app/CalendarDocumentController.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrookLogic/Appointment.h"
 #include "platform/core/UndoManager.h"
 #include "platform/core/Log.h"
@@ -93,6 +94,15 @@ public:
             *document = std::make_shared<CalendarDocument>();
             (*document)->initWithContentsOfURL(m_url, DyXMLCalendarDocumentType);
             m_controller->addDocument(*document);
+            // Shown, so each binds the calendar and knows the other shows its items.
+            (*document)->makeWindowControllers();
+            (*document)->showWindows();
+            while (!(*document)->calendarModel()->hasData()
+                   || !DyCalendarManager::sharedCalendarManager().isThreadLoadingDone())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The second shows the first one's calendar object, as a group's window does.
+            if (document == &second)
+                second->setCalendar(first->calendar());
             (*document)->calendarModel()->dayModelsFromDate(day(1), day(31));
         }
     }
@@ -135,6 +145,8 @@ void editUndoRedo(benchmark::State& state, const std::function<void(CalendarDocu
     if (inserted) {
         document.insertEvent(item);
         undo.endAutomaticGroup();
+        if (!document.calendarModel()->containsEvent(*item) || !calendar.second->calendarModel()->containsEvent(*item))
+            state.SkipWithError("the item is not shown by both documents");
     }
     for (auto _ : state) {
         edit(document, item);

@@ -173,6 +173,11 @@ void CalendarDocument::updateEventInModels(const EventRef& event)
         model->sortDayModelsForEvent(*event);
 }
 
+bool CalendarDocument::isInCalendarNotShown(const EventRef& event) const
+{
+    return event && DyCalendarManager::sharedCalendarManager().calendarForEvent(event) && !documentContainsEvent(event);
+}
+
 // ================= Insertion
 
 void CalendarDocument::insertEvent(const EventRef& event)
@@ -200,7 +205,7 @@ void CalendarDocument::insertEvent(const EventRef& event, const QString& documen
     m_calendarModel->insertEvent(event, documentPath);
     // The model files what it stores; a calendar this window does not show
     // keeps the item out of its days.
-    if (!documentContainsEvent(event))
+    if (isInCalendarNotShown(event))
         m_calendarModel->deleteEventFromDayModels(event);
     for (const auto& model : otherModelsForEvent(event))
         model->insertEventToDayModels(event);
@@ -235,7 +240,7 @@ void CalendarDocument::insertEventsAtPaths(const EventList& events, const QStrin
     setUndoActionNameWithCount(QStringLiteral("Insert Events"), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
         m_calendarModel->insertEvent(events[i], paths.value(int(i)));
-        if (!documentContainsEvent(events[i]))
+        if (isInCalendarNotShown(events[i]))
             m_calendarModel->deleteEventFromDayModels(events[i]);
     }
     for (const auto& model : otherModelsForEvents(events))

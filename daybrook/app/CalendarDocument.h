@@ -420,6 +420,8 @@ private:
     // A status change; rolledOver: the change being undone or redone moved
     // the item, so the step keeps the name "Move Event".
     void updateStatus(const QVariantMap& dictionary, bool rolledOver);
+    // The item belongs to a known calendar that this document does not show.
+    bool isInCalendarNotShown(const EventRef& event) const;
     // The attachment, reminder and rule changes share their tail.
     void eventPartsChanged(const EventRef& event, const platform::ObjectRef& sender, const QString& key);
     // The open calendar documents of the selected calendar, in the record's order.
