@@ -3,6 +3,8 @@
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyPriorityColorsController.h"
+#include "daybrook/views/DyClockControllerSupport.h"
+#include "daybrook/views/DySelectionThemeEditorSupport.h"
 #include "Datefold/ClockView.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/NotificationCenter.h"
@@ -467,4 +469,46 @@ TEST_F(PreferencesControllerTest, InTheProgramApplyGivesTheDocumentsAutosaveTheN
     program->apply(nullptr);
     EXPECT_FALSE(documents->autosaveTimer() && documents->autosaveTimer()->isValid());
     CalendarDocumentController::uninstall();
+}
+
+namespace {
+
+// The services of other windows the preferences window drives, recording what they are told.
+struct Recorder : DyClockControllerSupport, DySelectionThemeEditorSupport {
+    std::vector<std::string>* log;
+    explicit Recorder(std::vector<std::string>* events) : log(events) {}
+    void orderOut() override { log->push_back("clock orderOut"); }
+    void apply() override { log->push_back("themes apply"); }
+    void cancel() override { log->push_back("themes cancel"); }
+};
+
+struct UpdateChecker : platform::Responder {
+    int checks = 0;
+    UpdateChecker() { registerAction(QStringLiteral("checkForUpdates:"), [this](platform::Object*) { ++checks; }); }
+};
+
+} // namespace
+
+TEST_F(PreferencesControllerTest, ShowingHidesTheFloatingClockAndTheThemeEditorAppliesOrCancelsWithTheWindow)
+{
+    const auto recorder = std::make_shared<Recorder>(&events);
+    DyClockControllerSupport::install(recorder);
+    DySelectionThemeEditorSupport::install(recorder);
+    controller->showWindow(nullptr);
+    controller->cancel(nullptr);
+    controller->showWindow(nullptr);
+    controller->apply(nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"clock orderOut", "themes cancel", "clock orderOut", "themes apply",
+                                                "updateDisplay:YES", "PreferencesChanged"}));
+    DyClockControllerSupport::install(nullptr);
+    DySelectionThemeEditorSupport::install(nullptr);
+
+    // Check Now asks the application at once, and Cancel does not take it back.
+    UpdateChecker checker;
+    platform::Application::setDelegateResponder(&checker);
+    controller->showWindow(nullptr);
+    controller->checkNowButton().performClick();
+    EXPECT_EQ(checker.checks, 1);
+    controller->cancel(nullptr);
+    platform::Application::setDelegateResponder(nullptr);
 }
