@@ -1,6 +1,7 @@
 #include "platform/ui/Geometry.h"
 
-#include <QRegularExpression>
+#include "platform/core/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -111,18 +112,6 @@ QString number(double v)
     return QString::number(v, 'g', 10);
 }
 
-// The first count numbers in text; the missing ones are 0.
-std::vector<double> numbers(const QString& text, size_t count)
-{
-    static const QRegularExpression pattern(QStringLiteral("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-    std::vector<double> values;
-    auto it = pattern.globalMatch(text);
-    while (it.hasNext() && values.size() < count)
-        values.push_back(it.next().captured(0).toDouble());
-    values.resize(count, 0.0);
-    return values;
-}
-
 } // namespace
 
 QString toString(const Point& p)
@@ -142,19 +131,19 @@ QString toString(const Rect& r)
 
 Point pointFromString(const QString& text)
 {
-    const auto v = numbers(text, 2);
+    const auto v = numbersInText(text, 2);
     return {v[0], v[1]};
 }
 
 Size sizeFromString(const QString& text)
 {
-    const auto v = numbers(text, 2);
+    const auto v = numbersInText(text, 2);
     return {v[0], v[1]};
 }
 
 Rect rectFromString(const QString& text)
 {
-    const auto v = numbers(text, 4);
+    const auto v = numbersInText(text, 4);
     return {v[0], v[1], v[2], v[3]};
 }
 

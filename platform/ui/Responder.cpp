@@ -1,8 +1,7 @@
 #include "platform/ui/Responder.h"
 
+#include "platform/ui/Beep.h"
 #include "platform/ui/KeyBindings.h"
-
-#include <QApplication>
 
 namespace platform {
 
@@ -105,14 +104,14 @@ void Responder::insertText(const QString& text)
 void Responder::doCommandBySelector(const QString& action)
 {
     if (!tryToPerform(action, this))
-        QApplication::beep();
+        beep();
 }
 
 void Responder::noResponderFor(const QString& action)
 {
     // A key nobody took beeps; other events end silently.
     if (action == QLatin1String("keyDown:") || action == QLatin1String("insertText:"))
-        QApplication::beep();
+        beep();
 }
 
 } // namespace platform

@@ -641,4 +641,11 @@ bool View::canBecomeKeyView() const
     return m_window && acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor();
 }
 
+void View::registerForDraggedTypes(const QStringList& types)
+{
+    for (const QString& type : types)
+        if (!m_draggedTypes.contains(type))
+            m_draggedTypes.append(type);
+}
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/ui/Responder.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -218,6 +219,12 @@ public:
     void setToolTip(const QString& text) { m_toolTip = text; }
     const QString& toolTip() const { return m_toolTip; }
 
+    // ---- Drag and drop: the pasteboard types of data the view takes when it
+    // is dragged over it, in the order registered (a type once).
+    void registerForDraggedTypes(const QStringList& types);
+    void unregisterDraggedTypes() { m_draggedTypes.clear(); }
+    const QStringList& registeredDraggedTypes() const { return m_draggedTypes; }
+
     // ---- Key views: the loop the user walks with Tab and Shift-Tab.
     // The view after this one (not owned; nothing once it is gone).
     View* nextKeyView() const { return m_nextKeyView.lock().get(); }
@@ -264,6 +271,7 @@ private:
     std::vector<TrackingArea> m_trackingAreas;
     std::vector<ToolTipArea> m_toolTipAreas;
     QString m_toolTip;
+    QStringList m_draggedTypes;
     std::weak_ptr<View> m_nextKeyView;
 };
 

@@ -470,9 +470,13 @@ bool Window::makeFirstResponder(Responder* responder)
     m_firstResponder = this;
     if (!responder || responder == this)
         return true;
-    if (!responder->becomeFirstResponder())
-        return false;
+    // The new responder is first responder while it becomes one, so that
+    // what it does meanwhile sees it there.
     m_firstResponder = responder;
+    if (!responder->becomeFirstResponder()) {
+        m_firstResponder = this;
+        return false;
+    }
     return true;
 }
 

@@ -159,7 +159,8 @@ public:
     // ---- Responders.
     Responder* firstResponder() const { return m_firstResponder; }
     // Asks the current first responder to resign and responder to become
-    // first responder; a refusal to become leaves the window itself first
+    // first responder (while it becomes one it is already the window's first
+    // responder); a refusal to become leaves the window itself first
     // responder. nullptr makes the window first responder. Answers false when
     // the current first responder refuses to resign.
     bool makeFirstResponder(Responder* responder);
