@@ -7,6 +7,7 @@
 #include <memory>
 
 class CalendarModel;
+class Event;
 
 // What the calendar registry asks of a document that shows calendars (the
 // calendar document, remote documents, the sync and subscribe windows). The
@@ -22,6 +23,8 @@ public:
     // The calendars it shows.
     virtual DyCalendarList calendars() const = 0;
     virtual CalendarModel* calendarModel() const { return nullptr; }
+    // Whether the item belongs to the document's calendar or one it shows.
+    virtual bool documentContainsEvent(const std::shared_ptr<Event>& event) const { return false; }
 };
 
 using DyCalendarDocumentRef = std::shared_ptr<DyCalendarDocument>;

@@ -3,9 +3,12 @@
 #include "DyDOMModel/DyXMLNode.h"
 
 #include <QString>
+#include <memory>
 
 class CalendarLayout;
+class Event;
 namespace platform {
+class CalendarDate;
 class Object;
 class View;
 } // namespace platform
@@ -43,4 +46,12 @@ public:
     virtual void updateViews(bool flag) = 0;
     // The window leaves its document.
     virtual void willRemove() = 0;
+
+    // ---- What the calendar views ask of their window's controller.
+    // The item selected in the window (its document's model keeps it).
+    virtual std::shared_ptr<Event> selectedEvent() const { return nullptr; }
+    // Makes the date the window's selected day (the page moves when needed).
+    virtual void setSelectedDate(const platform::CalendarDate& date) {}
+    // Whether a click into the inactive window also acts on what it hits.
+    virtual bool acceptsFirstMouse() const { return false; }
 };
