@@ -1,0 +1,341 @@
+#pragma once
+
+#include "daybrook/views/CalendarClientView.h"
+#include "daybrook/views/EventItem.h"
+#include "daybrook/views/EventItemAction.h"
+#include "platform/ui/ToolTipOwner.h"
+
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CalendarModel;
+class DyCalendarDocument;
+class DyCalendarWindowControllerSupport;
+class Event;
+
+namespace platform {
+class Event;
+struct Notification;
+} // namespace platform
+
+// The gesture of a press in an item view.
+enum ResizeType { DragItem = 0, ResizeLeft = 1, ResizeRight = 2, ResizeTop = 3, ResizeBottom = 4, DragView = 5 };
+
+// The rectangle spanned by two points (origin at the smaller coordinates).
+platform::Rect DyRectFromPoints(const platform::Point& a, const platform::Point& b);
+
+// The base of every view that shows the items of one day (the time grid of a
+// day column, the strips of all-day items, the month cells' lists, the day
+// cells of the simple layouts). It keeps one drawable item (EventItem) per
+// event the view shows, built on first demand from the day's events and
+// thrown away by every rebuild; at most one selected item; the items of a
+// drag passing over it; and it handles the mouse: clicks select, and a
+// press held or dragged moves or resizes the selected item, scrolls the
+// view, draws a rubber band or starts an external drag.
+//
+// What a concrete view does is decided by its answers to the hooks below;
+// every hook has a neutral answer here, so that a plain item view shows no
+// items, selects nothing and follows no item notifications.
+//
+// The view reaches its window's controller and document through
+// DyCalendarWindowControllerSupport (the window's delegate) and
+// DyCalendarDocument (the controller's document).
+//
+// Items lie in the view's coordinates (flipped: y grows downwards). The
+// view lays them out lazily: a change discards the list or raises
+// layoutChanged, and the next drawing runs the layout pass. Main thread only.
+class EventClientView : public CalendarClientView, public EventItemAction, public platform::ToolTipOwner {
+public:
+    using EventRef = std::shared_ptr<Event>;
+    using ItemRef = std::shared_ptr<EventItem>;
+    using ItemList = std::vector<ItemRef>;
+    using Point = platform::Point;
+
+    static inline const QString EventChangedNotification = QStringLiteral("EventChanged");
+    static inline const QString EventSelectedNotification = QStringLiteral("EventSelected");
+    static inline const QString EventInsertedNotification = QStringLiteral("EventInserted");
+    static inline const QString EventDeletedNotification = QStringLiteral("EventDeleted");
+    static inline const QString CategoriesChangedNotification = QStringLiteral("CategoriesChanged");
+    static inline const QString DateSelectedNotification = QStringLiteral("DateSelected");
+    // The pasteboard types of the view's dragged data.
+    static inline const QString XMLPasteboardType = QStringLiteral("DyXMLPasteboard");
+
+    explicit EventClientView(const Rect& frame = Rect());
+    ~EventClientView() override;
+
+    QString className() const override { return QStringLiteral("EventClientView"); }
+
+    // ---- Creation and the window
+    // Registers the dragged types when the class wants dragging.
+    void initView() override;
+    // Observers for the window (resetObserverForWindow) and no tool tips.
+    void viewWillMoveToWindow(platform::Window* window) override;
+    // Selects the window's selected event again, and takes the keyboard
+    // focus when the view's day is the selected day.
+    void viewDidMoveToWindow() override;
+    // With a window: automatic formatting on, and the item notifications
+    // when the class wants them. Without: formatting off and no observation at all.
+    virtual void resetObserverForWindow(platform::Window* window);
+    // A new model always rebuilds; a new layout rebuilds when it differs.
+    void setDayModel(const std::shared_ptr<DayModel>& model) override;
+    void setCalendarLayout(const CalendarLayoutRef& layout) override;
+
+    // ---- Class-level switches (answered per class)
+    // Follow "EventChanged", "EventSelected", "EventInserted",
+    // "EventDeleted" and "CategoriesChanged" while in a window.
+    virtual bool wantsEventNotifications() const { return false; }
+    // Take dragged data of the types of initView.
+    virtual bool wantsDragging() const { return true; }
+
+    // ---- Capabilities (neutral: NO unless said)
+    virtual bool canHaveItems() const { return false; }
+    virtual bool canSelectItems() const { return false; }
+    virtual bool canMoveItems() const { return false; }
+    virtual bool wantsToolTip() const { return false; }
+    virtual bool wantsToolTipOnSelectedItems() const { return false; }
+    // Items scrolled out of sight get marker tip rectangles at the edges.
+    virtual bool wantsHiddenTipRects() const { return false; }
+    virtual bool wantsRubberbandRect() const { return false; }
+    // Multi-day items are cut into marked day pieces (YES).
+    virtual bool wantsDrawFollowUpItems() const { return true; }
+    virtual bool wantsInfoWindow() const { return m_showInfo; }
+    void setWantsInfoWindow(bool flag) { m_showInfo = flag; }
+    virtual bool isAnimating() const { return false; }
+    virtual void suspendAnimation() {}
+    virtual void restartAnimation() {}
+    virtual bool postEventSelectionNotification() const { return false; }
+    bool postDateSelectionNotification() const override { return isInFocus(); }
+    bool acceptsFirstResponder() const override { return isInFocus(); }
+    // The window controller's answer; the event is not looked at.
+    bool acceptsFirstMouse(const platform::Event* event) const override;
+
+    bool autoFormatItems() const { return m_autoFormat; }
+    virtual void setAutoFormatItems(bool flag) { m_autoFormat = flag; }
+    bool isUpdating() const { return m_isUpdating; }
+    virtual void setIsUpdating(bool flag) { m_isUpdating = flag; }
+
+    // ---- Identity hooks: the view itself here
+    View* clientView() const override { return const_cast<EventClientView*>(this); }
+    virtual View* editingView() const { return const_cast<EventClientView*>(this); }
+    virtual View* draggingResponder() const { return const_cast<EventClientView*>(this); }
+
+    // ---- Geometry hooks
+    // The part of the view in which items count as visible.
+    virtual Rect visibleRect() const { return View::visibleRect(); }
+    virtual Rect editableRect() const { return visibleRect(); }
+    // The frame inside the layout's margins.
+    virtual Rect eventItemRect() const;
+    // The margin and padding of every new item (read as left, top, right, bottom).
+    virtual Rect itemMarginRect() const { return Rect(); }
+    virtual Rect itemPaddingRect() const { return Rect(1, 1, 1, 1); }
+    // The layout of one item among the others: where it goes. Here the rect.
+    virtual Rect checkIntersectionForItem(EventItem& item, const Rect& rect) { return rect; }
+    // Lays the item out again; with display, the full-width bands of its
+    // drawing before and after are marked for redisplay.
+    void checkIntersectionForItem(EventItem& item, const Rect& rect, bool display);
+    virtual void verifyDimensionsForItem(EventItem& item) {}
+    // The part of rect inside the editable rectangle of view's editing view,
+    // in view's coordinates.
+    Rect editingRect(const Rect& rect, View* view) const;
+    static Size minTextViewSize() { return Size(10, 15); }
+    // The largest size of the in-place editor of the selected item.
+    virtual Size maxTextViewSize();
+    // The snapped position of a view point / of the pointer (the point itself here).
+    virtual Point positionForPoint(const Point& point) const { return point; }
+    virtual Point positionForMouseLocation(const Point& point) const { return point; }
+    // y: the vertical step of moves in points.
+    virtual Point moveOffset() const { return Point(1, 1); }
+    virtual Rect rubberbandRect() const { return Rect(); }
+
+    // ---- The item list
+    // The events that get items: the day's.
+    virtual DayModel::EventList eventsToDisplay() const;
+    // The items in drawing order, built on first demand while the view can
+    // have items, is in a window and has events; nothing otherwise.
+    virtual std::optional<ItemList> eventItems();
+    virtual void setEventItems(const std::optional<ItemList>& items);
+    // Appends the item (no configuration) and asks for relayout.
+    virtual void addEventItem(const ItemRef& item);
+    // Configures the item, with insert gives its event to the document and
+    // adds it, lays it out, and with select selects it.
+    virtual void insertEventItem(const ItemRef& item, bool insert, bool select);
+    // The display switches, colour, margin, padding, occurrence times and
+    // day-piece marks of a new item.
+    virtual void willInsertEventItem(EventItem& item);
+    // The item placed from its event again, without tool tip or tip rect.
+    virtual void resetEventItem(EventItem& item);
+    virtual void deleteEventItem(const ItemRef& item);
+    // A new event's times made to suit the view: the event itself here.
+    virtual EventRef alignedEvent(const EventRef& event) { return event; }
+    // The place of a new item: the view's day, from its start to the next day's.
+    virtual void startDateEndDateForClass(platform::CalendarDate* start, platform::CalendarDate* end,
+                                          const QString& itemClass) const;
+    // The view's item of the event, or nothing.
+    virtual ItemRef eventItemForEvent(const EventRef& event);
+    ItemRef eventItemForEvents(const DayModel::EventList& events);
+    // Whether the view shows the event on its day: it meets the day, or it
+    // repeats on it.
+    virtual bool acceptsEvent(const Event& event) const;
+    // The day model holds the event, or (for a repeated event) an item
+    // shows it or an event with its uid.
+    bool containsEvent(const EventRef& event);
+    bool containsDate(const platform::CalendarDate& date) const;
+
+    // ---- Colours
+    std::optional<platform::Color> colorForItem(const EventItem& item) const;
+    // The event's own colour, else its calendar's.
+    std::optional<platform::Color> colorForEvent(const Event& event) const;
+    std::optional<platform::Color> calendarColorForEvent(const Event* event) const;
+    // "CategoriesChanged" with "Key" "Color": every item takes its new colour.
+    virtual void calendarChanged(const platform::Notification& notification);
+
+    // ---- Layout (EventClientViewFormatting)
+    // Lays the items out, keeps the selection of the window's event and
+    // clears the updating flag.
+    void layoutSubviews() override;
+    // Clears the selection (unannounced), the accepted and dragging items,
+    // and the list.
+    void update();
+    // Drops the list and the tool tips and asks for relayout.
+    virtual void updateEventItems();
+    // The layout pass, while items are formatted automatically.
+    virtual void updateEventItemsFrames();
+    // The layout pass over the items of view, with this view's tool tips,
+    // margins and dragging item.
+    void updateEventItemsFramesForView(EventClientView& view);
+    virtual void resetEventItemsFrames();
+    // The item takes the full width of the item area unless it meets another item.
+    void setToFullSize(EventItem& item);
+    // Lets the item under the point take in the dragged item.
+    virtual bool acceptItem(const ItemRef& item, const Point& point);
+
+    // ---- Tool tips (EventClientViewToolTipSupport)
+    void setTipRect(const Rect& rect, View* view, EventItem& item);
+    // Registers the item's tool-tip rectangle again; with resetWindow the
+    // window's cursor rectangles are rebuilt.
+    void resetToolTipForItem(EventItem* item, bool resetWindow);
+    void resetToolTipForItem(EventItem* item) { resetToolTipForItem(item, true); }
+    // The frame when visible, else the marker tip rectangle.
+    Rect toolTipRectForItem(const EventItem& item) const;
+    QString viewStringForToolTip(View* view, int tag, const Point& point, const QVariant& userData) override;
+
+    // ---- Selection and focus
+    ItemRef selectedItem() const { return m_selectedItem; }
+    void setSelectedItem(const ItemRef& item) { setSelectedItem(item, true); }
+    // Changes the selection and, with post, announces it ("EventSelected").
+    virtual void setSelectedItem(const ItemRef& item, bool post);
+    const ItemRef& draggingItem() const { return m_draggingItem; }
+    virtual void setDraggingItem(const ItemRef& item) { m_draggingItem = item; }
+    const ItemRef& acceptedItem() const { return m_acceptedItem; }
+    virtual void setAcceptedItem(const ItemRef& item) { m_acceptedItem = item; }
+
+    bool needsSelection(bool flag) const override;
+    bool needsSelectionForDate(const platform::CalendarDate& date) const;
+    // Applies a day (de)selection to the view and its client view; YES when
+    // anything changed.
+    virtual bool delegateSelection(bool flag);
+    // Selects the day and takes the focus when it may.
+    void setSelected(bool flag) override;
+    void clearSelection(platform::Object* sender) override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    // The click that focused the view selects the item under it.
+    virtual void didBecomeFirstResponder();
+
+    ItemList searchItems();
+    ItemRef searchItemForEvent(const EventRef& event);
+    ItemRef searchItemForEvents(const DayModel::EventList& events);
+    ItemRef selectItemForEvent(const EventRef& event, bool post = true);
+    // Selects the event's item without announcing it.
+    virtual void updateSelectionForEvent(const EventRef& event);
+    void reselectEvent(const EventRef& event);
+    void reselectSelectedEvent();
+
+    // ---- Notifications (followed while in a window)
+    virtual bool isNotificationForMe(const platform::Notification& notification) const;
+    virtual void eventChanged(const platform::Notification& notification) {}
+    virtual void eventSelected(const platform::Notification& notification) {}
+    virtual void eventInserted(const platform::Notification& notification) {}
+    virtual void eventDeleted(const platform::Notification& notification) {}
+
+    // ---- The mouse
+    void mouseDown(const platform::Event& event) override;
+    // The click gate: YES when the press is handled and no tracking follows.
+    virtual bool handleEvent(const platform::Event& event);
+    // The click rules.
+    bool handleSelectionWithEvent(const platform::Event& event);
+    virtual ResizeType evalDragActionForItem(EventItem& item, const Point& point) { return DragItem; }
+    virtual ResizeType evalDragActionAtPoint(const Point& point) { return DragItem; }
+    virtual Size minDragSizeForItem(EventItem& item) { return item.minSize(); }
+
+    // Movement hooks, sent at the steps of a press.
+    virtual void beginItemMovement(EventItem* item, const platform::Event& event, ResizeType type);
+    virtual void endItemMovement(EventItem* item, const platform::Event& event, ResizeType type);
+    virtual void willMoveItem(EventItem& item, const platform::Event* event, ResizeType type) {}
+    virtual void didMoveItem(EventItem* item, ResizeType type);
+    virtual void didUpdateEventItem(EventItem* item);
+    // Lays the item out at a point of the view (the editing of items does it).
+    virtual void moveItem(EventItem* item, const Point& point, const Point& offset, ResizeType type) {}
+    // The document's permission to change the event (the editing of items asks it).
+    virtual bool canUpdateEvent(const EventRef& event) { return false; }
+    // Commits the item's times through the document (the editing of items does it).
+    virtual void updateEventItem(EventItem& item, const std::optional<QVariantMap>& userInfo) {}
+    virtual void setRubberbandRect(const Rect& rect, const platform::Event& event) {}
+    virtual void endRubberbandRect(const Rect& rect, const platform::Event& event) {}
+    virtual void performDoubleClickAction(platform::Object* sender, const platform::Event& event) {}
+    // Runs an external drag of the selected item (drag and drop comes with
+    // the pasteboard of the item views).
+    virtual void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView) {}
+
+    // ---- Info window and visibility
+    // The floating window of the view (none until the item windows exist).
+    virtual platform::Window* infoWindow() const { return nullptr; }
+    void updateInfoForItem(EventItem* item, bool animate);
+    virtual void updateInfoForItem(EventItem* item, bool animate, const std::optional<QVariantMap>& userInfo);
+    virtual bool isVisibleItem(const EventItem* item) const;
+    virtual void scrollItemToVisible(EventItem* item);
+
+    // The user default "AnimateHours": the info window moves in steps.
+    static bool wantsRichAnimation();
+    // Ends the in-place editing of a summary (which comes with its own
+    // extension of the item views; nothing is edited in place yet).
+    virtual void endEditing() {}
+
+    // ---- Item actions (EventItemAction, performed with the item as sender)
+    bool performTipRectAction(platform::Object* sender) override;
+    bool performToggleAction(platform::Object* sender) override;
+    bool performItemDoubleAction(platform::Object* sender) override;
+
+    // ---- The window's controller and document
+    DyCalendarWindowControllerSupport* windowController() const;
+    DyCalendarDocument* document() const;
+    CalendarModel* calendarModel() const;
+    bool documentContainsEvent(const EventRef& event) const;
+
+    // The process-wide byte: the click that made a view first responder has
+    // already changed that view's selection.
+    static bool lastEventHandled() { return s_lastEventHandled; }
+    static void setLastEventHandled(bool flag) { s_lastEventHandled = flag; }
+
+protected:
+    // The list as it stands (built so far while it is being built), without building it.
+    const std::optional<ItemList>& itemsAsBuilt() const { return m_eventItems; }
+
+private:
+    // The press's tracking loop after the gate let it through.
+    void trackPress(const platform::Event& event);
+    void postEventSelected(const EventItem* item);
+    void observeItemNotifications();
+
+    ItemRef m_draggingItem;
+    ItemRef m_acceptedItem;
+    ItemRef m_selectedItem;
+    std::optional<ItemList> m_eventItems;
+    bool m_showInfo = false;
+    bool m_autoFormat = false;
+    bool m_isUpdating = false;
+
+    static inline bool s_lastEventHandled = false;
+};

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "ItemFixture.h"
+
+#include "DyDOMModel/DyXMLElement.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyCalendarDocument.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/EventClientView.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowController.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// Records the notifications of one name posted in the default centre.
+class PostedNotifications : public platform::Object {
+public:
+    static std::shared_ptr<PostedNotifications> observing(const QString& name)
+    {
+        auto recorder = std::make_shared<PostedNotifications>();
+        platform::NotificationCenter::defaultCenter().addObserver(
+            recorder, name, QVariant(), [r = recorder.get()](const platform::Notification& n) { r->seen.push_back(n); });
+        return recorder;
+    }
+    ~PostedNotifications() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+    std::vector<platform::Notification> seen;
+};
+
+// The page of a window as the item views ask it: whether it rebuilds its views.
+class PageDouble : public CalendarSubview {
+public:
+    using CalendarSubview::CalendarSubview;
+    bool isUpdatingViews() const override { return updating; }
+    bool updating = false;
+};
+
+// The window's document: the fixture's calendar model and every item
+// belongs to it.
+class DocumentDouble : public platform::Document, public DyCalendarDocument {
+public:
+    QString documentRepositoryName() const override { return QStringLiteral("March2005"); }
+    DyCalendarRef calendar() const override { return m_calendar; }
+    void setCalendar(const DyCalendarRef& calendar) override { m_calendar = calendar; }
+    DyCalendarList calendars() const override { return m_calendar ? DyCalendarList{m_calendar} : DyCalendarList(); }
+    CalendarModel* calendarModel() const override { return model.get(); }
+    bool documentContainsEvent(const std::shared_ptr<Event>&) const override { return true; }
+
+    std::shared_ptr<CalendarModel> model;
+
+private:
+    DyCalendarRef m_calendar;
+};
+
+// The window's controller: a window of the given content size, the selected
+// event and what it is told.
+class WindowControllerDouble : public platform::WindowController, public DyCalendarWindowControllerSupport {
+public:
+    explicit WindowControllerDouble(const platform::Size& size) : m_size(size) {}
+
+    void setSheetCount(unsigned) override {}
+    unsigned sheetCount() const override { return 0; }
+    QString calendarLayoutKey() const override { return QStringLiteral("March2005"); }
+    QString calendarName() const override { return QStringLiteral("March2005"); }
+    CalendarLayout* calendarLayout() const override { return nullptr; }
+    platform::View* calendarView() const override { return page.get(); }
+    DyXMLNodeRef selectedCategory() const override { return nullptr; }
+    void newBookmark(platform::Object*) override {}
+    void newCalendarOfType(const QString&, bool) override {}
+    void saveLayout() override {}
+    void updateViews(bool) override {}
+    void willRemove() override {}
+    std::shared_ptr<Event> selectedEvent() const override { return selected; }
+    void setSelectedDate(const platform::CalendarDate& date) override { datesSelected.push_back(date); }
+    bool acceptsFirstMouse() const override { return firstMouse; }
+
+    std::shared_ptr<PageDouble> page = std::make_shared<PageDouble>();
+    std::shared_ptr<Event> selected;
+    std::vector<platform::CalendarDate> datesSelected;
+    bool firstMouse = false;
+
+protected:
+    std::shared_ptr<platform::Window> makeWindow() override
+    {
+        return std::make_shared<platform::Window>(platform::Rect(100, 100, m_size.width, m_size.height));
+    }
+
+private:
+    platform::Size m_size;
+};
+
+// An item view that shows, selects and announces items and follows the
+// item notifications, stacking its items top-down 20 points each in list
+// order. It records the hooks the mouse handling and the notifications send.
+class StackingItemView : public EventClientView {
+public:
+    using EventClientView::EventClientView;
+
+    static constexpr double RowHeight = 20;
+
+    bool canHaveItems() const override { return true; }
+    bool canSelectItems() const override { return true; }
+    bool canMoveItems() const override { return movable; }
+    bool postEventSelectionNotification() const override { return true; }
+    bool wantsEventNotifications() const override { return true; }
+    bool wantsHiddenTipRects() const override { return hiddenTips; }
+
+    Rect checkIntersectionForItem(EventItem& item, const Rect&) override
+    {
+        static const ItemList none;
+        const ItemList& items = itemsAsBuilt() ? *itemsAsBuilt() : none;
+        size_t index = items.size();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].get() == &item)
+                index = i;
+        const Rect area = eventItemRect();
+        item.setFrame(Rect(area.x(), area.y() + RowHeight * double(index), area.width(), RowHeight));
+        return item.frame();
+    }
+
+    void eventChanged(const platform::Notification&) override { calls << QStringLiteral("eventChanged"); }
+    void eventSelected(const platform::Notification&) override { calls << QStringLiteral("eventSelected"); }
+    void eventInserted(const platform::Notification&) override { calls << QStringLiteral("eventInserted"); }
+    void eventDeleted(const platform::Notification&) override { calls << QStringLiteral("eventDeleted"); }
+    void calendarChanged(const platform::Notification& n) override
+    {
+        calls << QStringLiteral("calendarChanged");
+        EventClientView::calendarChanged(n);
+    }
+    void dayModelFetched(const platform::Notification& n) override
+    {
+        if (n.objectRef().get() == dayModel().get())
+            calls << QStringLiteral("dayModelFetched");
+        EventClientView::dayModelFetched(n);
+    }
+
+    void beginItemMovement(EventItem* item, const platform::Event& event, ResizeType type) override
+    {
+        calls << QStringLiteral("begin %1 %2 %3").arg(summaryOf(item)).arg(int(event.type())).arg(int(type));
+    }
+    void startDraggingAt(const Point&, const Point&, const platform::Event&, View*) override
+    {
+        calls << QStringLiteral("startDragging");
+    }
+    void moveItem(EventItem* item, const Point& point, const Point& offset, ResizeType) override
+    {
+        calls << QStringLiteral("move %1 %2").arg(summaryOf(item)).arg(point.y);
+        item->setFrame(Rect(item->frame().x(), point.y - offset.y, item->frame().width(), item->frame().height()));
+    }
+    bool canUpdateEvent(const EventRef&) override { return true; }
+    void updateEventItem(EventItem& item, const std::optional<QVariantMap>& info) override
+    {
+        calls << QStringLiteral("update %1 %2").arg(summaryOf(&item), info ? info->keys().join(QStringLiteral(",")) : QString());
+    }
+    void setRubberbandRect(const Rect& rect, const platform::Event&) override { bands.push_back(rect); }
+    void endRubberbandRect(const Rect& rect, const platform::Event&) override
+    {
+        calls << QStringLiteral("endRubberband %1").arg(platform::toString(rect));
+    }
+    void performDoubleClickAction(platform::Object*, const platform::Event&) override
+    {
+        calls << QStringLiteral("doubleClick");
+    }
+
+    static QString summaryOf(const EventItem* item)
+    {
+        if (!item)
+            return QStringLiteral("-");
+        return item->event() && item->event()->summary() ? item->event()->summary()->string() : QStringLiteral("?");
+    }
+
+    QStringList calls;
+    std::vector<Rect> bands;
+    bool movable = false;
+    bool hiddenTips = false;
+
+};
+
+// Item views of the March 2005 calendar in a window of a controller and
+// document double; the calendar registered with a colour.
+class ItemViewFixture : public ItemFixture {
+protected:
+    ItemViewFixture()
+    {
+        m_document = std::make_shared<DocumentDouble>();
+        m_document->model = m_model;
+        m_calendarNode = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+        m_calendarNode->setStringValueForAttributeWithName(QStringLiteral("March2005"), QStringLiteral("name"));
+        m_calendarNode->setStringValueForAttributeWithName(m_url.toString(), QStringLiteral("href"));
+        m_calendarNode->setStringValueForAttributeWithName(QStringLiteral("#aa0000"), QStringLiteral("color"));
+        m_calendar = DyCalendar::calendarWithCategory(m_calendarNode);
+        DyCalendarManager::sharedCalendarManager().registerCalendar(m_calendar, m_document);
+    }
+
+    ~ItemViewFixture() override
+    {
+        DyCalendarManager::sharedCalendarManager().reset();
+    }
+
+    // A stacking view of the day in a window of the size, at its content's
+    // top-left corner, the day selected and in focus.
+    std::shared_ptr<StackingItemView> viewOn(int dayOfMonth, const platform::Size& size = platform::Size(200, 400),
+                                             const CalendarLayoutRef& layout = nullptr)
+    {
+        auto controller = std::make_shared<WindowControllerDouble>(size);
+        controller->setDocument(m_document);
+        m_controllers.push_back(controller);
+        const auto useLayout =
+            layout ? layout : CalendarLayout::layoutForTheme(QStringLiteral("List"), QStringLiteral("Vertical"));
+        auto view = CalendarClientView::create<StackingItemView>(platform::Rect(0, 0, size.width, size.height),
+                                                                 m_model->dayModelForDate(day(2005, 3, dayOfMonth)),
+                                                                 useLayout);
+        view->setFocus(true);
+        controller->window()->contentView()->addSubview(view);
+        return view;
+    }
+
+    static WindowControllerDouble* controllerOf(const EventClientView& view)
+    {
+        return dynamic_cast<WindowControllerDouble*>(view.windowController());
+    }
+
+    // The summaries of the view's items in list order.
+    static QStringList summaries(EventClientView& view)
+    {
+        QStringList names;
+        for (const auto& item : view.eventItems().value_or(EventClientView::ItemList()))
+            names << StackingItemView::summaryOf(item.get());
+        return names;
+    }
+
+    static std::shared_ptr<EventItem> itemNamedIn(EventClientView& view, const QString& summary)
+    {
+        for (const auto& item : view.eventItems().value_or(EventClientView::ItemList()))
+            if (StackingItemView::summaryOf(item.get()) == summary)
+                return item;
+        ADD_FAILURE() << "no item " << summary.toStdString();
+        return nullptr;
+    }
+
+    static QVariant ref(const platform::Object* object)
+    {
+        return object ? QVariant::fromValue(std::const_pointer_cast<platform::Object>(object->weak_from_this().lock()))
+                      : QVariant();
+    }
+
+    std::shared_ptr<DocumentDouble> m_document;
+    std::shared_ptr<DyXMLElement> m_calendarNode;
+    DyCalendarRef m_calendar;
+    std::vector<std::shared_ptr<WindowControllerDouble>> m_controllers;
+};
