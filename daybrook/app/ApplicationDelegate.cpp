@@ -20,6 +20,8 @@
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrook/views/SharedTimebarExtensions.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
 #include "platform/core/AtomicFile.h"
