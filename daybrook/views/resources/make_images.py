@@ -162,7 +162,24 @@ def scroll_tool():
     c.write('ScrollTool')
 
 
+def strip_handle():
+    # The handle of the strip above a time grid: a light bar with rounded
+    # lower corners and three grip lines.
+    c = Canvas(48, 8)
+    c.round_rect(0, -4, 48, 8, 4, colour('b4b4b4'))
+    c.round_rect(1, -4, 47, 7, 3.5, colour('e6e6e6'))
+    for y in (2, 4):
+        c.rect(16, y, 32, y + 1, colour('8c8c8c'))
+    c.write('VerticalDrag')
+    # The shadow line under the handle on systems without drop shadows.
+    c = Canvas(4, 4)
+    for y, alpha in ((0, 110), (1, 60), (2, 25), (3, 8)):
+        c.rect(0, y, 4, y + 1, colour('000000', alpha))
+    c.write('Shadow')
+
+
 if __name__ == '__main__':
     class_images()
     status_images()
     scroll_tool()
+    strip_handle()
