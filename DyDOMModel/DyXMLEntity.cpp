@@ -23,5 +23,15 @@ const DyXMLNodeList& DyXMLEntity::childNodes() const
 
 QString DyXMLEntity::description() const
 {
-    return QLatin1String("<!ENTITY % ") + name() + QLatin1String("\t\"") + stringValue() + QLatin1String("\">");
+    // In the quotes the value does not hold, so that it reads back whole (a
+    // value read without quotes may hold either).
+    QString value = stringValue();
+    QChar quote = u'"';
+    if (value.contains(quote)) {
+        if (!value.contains(u'\''))
+            quote = u'\'';
+        else
+            value.replace(quote, QLatin1String("&#34;"));
+    }
+    return QLatin1String("<!ENTITY % ") + name() + QLatin1Char('\t') + quote + value + quote + QLatin1Char('>');
 }

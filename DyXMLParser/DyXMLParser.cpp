@@ -339,10 +339,16 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             m_parseState = TextState;
             break;
         }
+        // Declarations belong to a document type: one inside an element is
+        // passed over, as a document type there is.
         case EntityDeclarationState: {
             QString name, value;
-            if (scanWord(scanner, &name) && scanEscapedString(scanner, &value))
-                model.createEntity(name, value, parents.back());
+            if (scanWord(scanner, &name) && scanEscapedString(scanner, &value)) {
+                if (parents.size() > 1)
+                    logSkipped(u"declaration inside an element", name, scanner.scanLocation());
+                else
+                    model.createEntity(name, value, parents.back());
+            }
             skipPast(scanner, u">");
             m_parseState = TextState;
             break;
@@ -351,7 +357,9 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
         case AttributeListState: {
             QString name;
             if (scanWord(scanner, &name) && scanner.scanUpToString(u">", &part)) {
-                if (m_parseState == ElementDeclarationState)
+                if (parents.size() > 1)
+                    logSkipped(u"declaration inside an element", name, scanner.scanLocation());
+                else if (m_parseState == ElementDeclarationState)
                     model.createElementDecl(name, part.toString(), parents.back());
                 else
                     model.createAttributeDecl(name, part.toString(), parents.back());

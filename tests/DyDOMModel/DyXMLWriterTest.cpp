@@ -7,6 +7,7 @@
 #include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLElementContent.h"
+#include "DyDOMModel/DyXMLEntity.h"
 #include "DyDOMModel/DyXMLProcessingInstruction.h"
 #include "DyDOMModel/DyXMLText.h"
 #include "platform/core/Exception.h"
@@ -147,6 +148,14 @@ TEST(DyXMLWriter, OtherNodeKinds)
     EXPECT_EQ(pi({}, "php"), QStringLiteral("<?php?>"));
     EXPECT_EQ(pi({{"encoding", "UTF-8"}}), QStringLiteral("<?xml encoding=\"UTF-8\"?>"));
 
+    // An entity value is written in the quotes it does not hold.
+    for (const auto& [value, written] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("x<y>"), QStringLiteral("<!ENTITY % e\t\"x<y>\">")},
+             {QStringLiteral("a\"b"), QStringLiteral("<!ENTITY % e\t'a\"b'>")},
+             {QStringLiteral("a\"b'c"), QStringLiteral("<!ENTITY % e\t\"a&#34;b'c\">")}}) {
+        auto entity = DyXMLEntity::entityForKey(QStringLiteral("e"), value);
+        EXPECT_EQ(entity->description(), written);
+    }
     EXPECT_EQ(DyXMLComment::commentWithString(QStringLiteral("note "))->description(), QStringLiteral("<!-- note -->"));
     EXPECT_EQ(std::make_shared<DyXMLComment>()->description(), QStringLiteral("<!--  -->"));
     EXPECT_EQ(DyXMLAttribute::attributeWithName(QStringLiteral("n"), QStringLiteral("v"))->description(),

@@ -179,6 +179,32 @@ TEST(DyXMLParser, TagsWithoutXMLNameArePassedOverWithALogLine)
     }
 }
 
+// Declarations belong to a document type. One inside an element was kept
+// there, and an entity value holding markup was written back as elements.
+TEST(DyXMLParser, DeclarationsInsideAnElementArePassedOverWithALogLine)
+{
+    struct Case {
+        QString declaration;
+        QString atTopLevel; // how it reads before the root element
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("<!ENTITY % e \"<b>x</b>\">"), QStringLiteral("entity e = <b>x</b> in root")},
+        {QStringLiteral("<!ELEMENT b (#PCDATA)>"), QStringLiteral("elementdecl b = (#PCDATA) in root")},
+        {QStringLiteral("<!ATTLIST b uid CDATA #IMPLIED>"), QStringLiteral("attlist b = uid CDATA #IMPLIED in root")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration.toStdString());
+        LogCapture log;
+        EXPECT_EQ(parse(QStringLiteral("<a>") + c.declaration + QStringLiteral(" <b/></a>"), true),
+                  (QStringList{QStringLiteral("element a in root"), QStringLiteral("text \" \" in a"),
+                               QStringLiteral("element b empty in a"), QStringLiteral("end a in a")}));
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().front().contains(QStringLiteral("declaration inside an element"))) << log.lines().front().toStdString();
+        EXPECT_EQ(parse(c.declaration + QStringLiteral(" <a/>"), true),
+                  (QStringList{c.atTopLevel, QStringLiteral("text \" \" in root"), QStringLiteral("element a empty in root")}));
+    }
+}
+
 // Called on its own, the start-tag reader still refuses a text without name.
 TEST(DyXMLParser, StartTagReaderRaisesForATextWithoutName)
 {
