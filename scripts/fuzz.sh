@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target seeds=$build/seeds/$target artifacts=$build/artifacts/$target
   rm -rf "$seeds"
   mkdir -p "$corpus" "$seeds" "$artifacts"
-  IFS=';' read -ra paths <<< "${inputs[$target]}"
+  IFS='|' read -ra paths <<< "${inputs[$target]}"
   for path in "${paths[@]}"; do
     # Files only, by content: libFuzzer reads corpus folders, not single files.
     find "$path" -type f -print0 | while IFS= read -r -d '' file; do
