@@ -4,6 +4,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElementDecl.h"
 #include "DyDOMModel/DyXMLEntity.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 #include "DyXMLParser/StringStringExtensions.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
@@ -119,11 +120,11 @@ void DyXMLDocumentType::appendDescription(QString& out) const
 {
     out += QLatin1String("<!DOCTYPE ");
     out += name();
-    out += QLatin1String(" PUBLIC \"");
-    out += m_publicID;
-    out += QLatin1String("\" \"");
-    out += m_systemID;
-    out += QLatin1String("\">");
+    out += QLatin1String(" PUBLIC ");
+    StringDyXMLExtensions::appendQuotedLiteral(out, m_publicID);
+    out += QLatin1Char(' ');
+    StringDyXMLExtensions::appendQuotedLiteral(out, m_systemID);
+    out += QLatin1Char('>');
 }
 
 DyXMLDocumentType* DyXMLDocumentType::documentTypeOfNode(const DyXMLNode& node)

@@ -1,6 +1,7 @@
 #include "DyDOMModel/DyXMLEntity.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 
 QString DyXMLEntity::className() const { return QStringLiteral("DyXMLEntity"); }
 QString DyXMLEntity::classType() { return QStringLiteral("#entity"); }
@@ -23,15 +24,7 @@ const DyXMLNodeList& DyXMLEntity::childNodes() const
 
 QString DyXMLEntity::description() const
 {
-    // In the quotes the value does not hold, so that it reads back whole (a
-    // value read without quotes may hold either).
-    QString value = stringValue();
-    QChar quote = u'"';
-    if (value.contains(quote)) {
-        if (!value.contains(u'\''))
-            quote = u'\'';
-        else
-            value.replace(quote, QLatin1String("&#34;"));
-    }
-    return QLatin1String("<!ENTITY % ") + name() + QLatin1Char('\t') + quote + value + quote + QLatin1Char('>');
+    QString out = QLatin1String("<!ENTITY % ") + name() + QLatin1Char('\t');
+    StringDyXMLExtensions::appendQuotedLiteral(out, stringValue());
+    return out + QLatin1Char('>');
 }

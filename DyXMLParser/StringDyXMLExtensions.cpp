@@ -303,4 +303,22 @@ bool isXMLName(QStringView name)
     return true;
 }
 
+void appendQuotedLiteral(QString& out, const QString& value)
+{
+    if (!value.contains(u'"')) {
+        out += QLatin1Char('"') + value + QLatin1Char('"');
+    } else if (!value.contains(u'\'')) {
+        out += QLatin1Char('\'') + value + QLatin1Char('\'');
+    } else {
+        out += QLatin1Char('"');
+        for (const QChar c : value) {
+            if (c == u'"')
+                out += QLatin1String("&#34;");
+            else
+                out += c;
+        }
+        out += QLatin1Char('"');
+    }
+}
+
 } // namespace StringDyXMLExtensions

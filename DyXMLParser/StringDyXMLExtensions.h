@@ -47,6 +47,12 @@ QString localPart(const QString& name);
 // same construct.
 bool isXMLName(QStringView name);
 
+// Appends a declaration's literal (an entity value, a document type's
+// identifiers) in the quotes it does not hold, double ones when it holds
+// neither; a literal holding both has its double quotes written as "&#34;".
+// The reader takes a literal up to its closing quote, so it reads back whole.
+void appendQuotedLiteral(QString& out, const QString& value);
+
 // Appends the character(s) for a reference name to out; the parser-side form
 // of xmlSubstitutedEntity that makes no text of its own.
 void appendSubstitutedEntity(QString& out, QStringView name);

@@ -165,6 +165,10 @@ TEST(DyXMLWriter, OtherNodeKinds)
     EXPECT_EQ(documentType->description(), QStringLiteral("<!DOCTYPE daybrookml PUBLIC \"\" \"\">"));
     documentType->setPublicID(QStringLiteral("-//X//EN"));
     EXPECT_EQ(documentType->description(), QStringLiteral("<!DOCTYPE daybrookml PUBLIC \"-//X//EN\" \"\">"));
+    // An identifier read in single quotes may hold double ones.
+    auto quoted = DyXMLDocumentType::documentTypeWithName(QStringLiteral("other"));
+    quoted->setSystemID(QStringLiteral("a\" [ b"));
+    EXPECT_EQ(quoted->description(), QStringLiteral("<!DOCTYPE other PUBLIC \"\" 'a\" [ b'>"));
 
     auto generic = DyXMLNode::nodeWithName(QStringLiteral("g"), QStringLiteral("v"));
     EXPECT_EQ(generic->description(), QStringLiteral("#genericNode \"g\"; stringValue=\"v\""));
