@@ -5,6 +5,8 @@
 // expanded over the month of the sample files and around their own start,
 // and the events are saved and read again. Each step ends in bounded time,
 // and a save keeps every item the read found.
+#include "FuzzScratchFolder.h"
+
 #include <DyXMLControl/DyDocumentLocation.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
 #include <DyXMLControl/DyXMLGenericRecord.h>
@@ -14,10 +16,7 @@
 #include <platform/core/Exception.h>
 #include <platform/core/Log.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,20 +29,10 @@ namespace {
 
 const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
 
-// The package folder, in a temporary folder of its own; settings and data the
-// store writes stay there too. In memory where the system offers it: every
-// save syncs the package to disk.
+// The package folder, in a scratch folder of its own.
 const QString& packageFolder()
 {
-    static const QString shared = QStringLiteral("/dev/shm");
-    static QTemporaryDir home(QFileInfo(shared).isWritable() ? shared + QStringLiteral("/daybrook-fuzz-XXXXXX")
-                                                             : QDir::tempPath() + QStringLiteral("/daybrook-fuzz-XXXXXX"));
-    static const QString folder = [] {
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-        return home.filePath(QStringLiteral("Fuzz.calendar"));
-    }();
+    static const QString folder = fuzzScratchFolder().filePath(QStringLiteral("Fuzz.calendar"));
     return folder;
 }
 
