@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Assertion.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/Boundary.h"
@@ -431,6 +432,7 @@ void Window::becomeMainWindow()
 {
     if (m_delegate)
         m_delegate->windowDidBecomeMain(this);
+    postNotification(DidBecomeMainNotification);
 }
 
 void Window::resignMainWindow()
@@ -1024,6 +1026,14 @@ void Window::hostMoved()
 {
     if (m_delegate)
         m_delegate->windowDidMove(this);
+    postNotification(DidMoveNotification);
+}
+
+void Window::postNotification(const QString& name)
+{
+    // A window not held by a shared pointer has no reference to give.
+    if (const auto self = std::static_pointer_cast<Object>(weak_from_this().lock()))
+        NotificationCenter::defaultCenter().postNotificationName(name, QVariant::fromValue(ObjectRef(self)));
 }
 
 void Window::hostPaint(const QRect& region)

@@ -64,6 +64,11 @@ public:
     QString className() const override { return QStringLiteral("NSWindow"); }
     QString description() const override;
 
+    // Posted in the default centre with the window as object, after its
+    // delegate was told.
+    static inline const QString DidMoveNotification = QStringLiteral("NSWindowDidMoveNotification");
+    static inline const QString DidBecomeMainNotification = QStringLiteral("NSWindowDidBecomeMainNotification");
+
     // The window with the number, or nullptr.
     static Window* windowWithNumber(int number);
     // The window the pointer was last seen in.
@@ -250,6 +255,7 @@ public:
     QTransform baseToDevice() const;
 
 private:
+    void postNotification(const QString& name);
     void scheduleDisplay();
     void scheduleDispatch();
     // Becomes the key window (telling the old one); false when it is already or cannot be.

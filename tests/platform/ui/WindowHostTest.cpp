@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClipView.h"
@@ -46,6 +47,38 @@ TEST(WindowHost, FramesGrowUpwardsFromTheScreensBottom)
     EXPECT_EQ(other.contentView()->frame().size, Size(400, 100));
     EXPECT_EQ(other.frame(), Rect(100, 250, 400, 100)) << "the top edge stays";
     EXPECT_EQ(delegate.resized, 1);
+}
+
+TEST(WindowHost, MovesAndMainWindowChangesAreAnnouncedAfterTheDelegate)
+{
+    struct Delegate : WindowDelegate {
+        QStringList* heard = nullptr;
+        void windowDidMove(Window*) override { *heard << QStringLiteral("delegate move"); }
+        void windowDidBecomeMain(Window*) override { *heard << QStringLiteral("delegate main"); }
+    };
+    QStringList heard;
+    Delegate delegate;
+    delegate.heard = &heard;
+    auto window = std::make_shared<Window>(Rect(0, 0, 100, 100));
+    window->setDelegate(&delegate);
+    auto listener = std::make_shared<Object>();
+    auto& center = NotificationCenter::defaultCenter();
+    for (const QString& name : {Window::DidMoveNotification, Window::DidBecomeMainNotification})
+        center.addObserver(listener, name, QVariant(), [&heard, &window](const Notification& n) {
+            heard << n.name + (n.objectRef() == window ? QStringLiteral(" of the window") : QString());
+        });
+    window->hostMoved();
+    window->becomeMainWindow();
+    EXPECT_EQ(heard, (QStringList{"delegate move", "NSWindowDidMoveNotification of the window", "delegate main",
+                                  "NSWindowDidBecomeMainNotification of the window"}));
+
+    // A window nobody shares tells its delegate only.
+    heard.clear();
+    Window plain(Rect(0, 0, 10, 10));
+    plain.setDelegate(&delegate);
+    plain.hostMoved();
+    EXPECT_EQ(heard, QStringList{"delegate move"});
+    center.removeObserver(listener.get());
 }
 
 TEST(WindowHost, HostedControlsSitOverTheirViewsWithRoundedFrames)
