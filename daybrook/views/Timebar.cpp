@@ -1,5 +1,7 @@
 #include "daybrook/views/Timebar.h"
 
+#include "DyFoundation/DayUtilities.h"
+#include "DyFoundation/UserDefaultTimeUtilities.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/FontMetrics.h"
@@ -209,4 +211,20 @@ float Timebar::granulationUnit() const
     if (m_granulationType == 3)
         return float(m_hourUnit);
     return float(m_hourUnit) / 60.0f * float(granulationValue());
+}
+
+QString Timebar::labelForRow(int row, const platform::CalendarDate& today) const
+{
+    const int hour = row + m_startHour;
+    const platform::CalendarDate midnight = DayUtilities::firstOfDay(today);
+    const int dayLength = int(DayUtilities::lastOfDay(today).timeIntervalSinceDate(midnight));
+    // The rows are wall-clock hours; the moment of an hour after a clock
+    // change is off by the hour gained or lost.
+    int correction = 86399 - dayLength;
+    if (correction != 0 && hour == 2)
+        return QStringLiteral("02");
+    if (hour <= 2)
+        correction = 0;
+    return midnight.dateByAddingTimeInterval(hour * 3600.0 - correction)
+        .descriptionWithCalendarFormat(UserDefaultTimeUtilities::shortHourFormatString());
 }

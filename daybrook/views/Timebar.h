@@ -83,6 +83,11 @@ public:
     int granulationValue() const;
     float granulationUnit() const;
 
+    // The legend's text of a row: its hour on the given day in the user's
+    // short hour format. On a day of a clock change the rows still read
+    // 0 to 23 (the hour the clocks skip reads "02").
+    QString labelForRow(int row, const platform::CalendarDate& today) const;
+
     const std::optional<platform::Color>& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const std::optional<platform::Color>& color) { m_backgroundColor = color; }
 

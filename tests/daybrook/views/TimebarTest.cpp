@@ -2,6 +2,8 @@
 
 #include "tests/support/TestDates.h"
 
+#include "DyFoundation/UserDefaultTimeUtilities.h"
+#include "platform/core/LocaleInfo.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/FixedFontMetrics.h"
 #include "platform/ui/QtFont.h"
@@ -276,6 +278,30 @@ TEST_F(TimebarTest, SettingsAreReadWhenTheLayoutIsSetAndAnEmptyScaleDividesByNot
     EXPECT_EQ(bare.topMargin(), 0);
     EXPECT_EQ(bare.hourUnit(), 0) << "until first sized";
     EXPECT_EQ(bare.updateUnitsForFrameSize(Size(10, 480)), 20);
+}
+
+TEST_F(TimebarTest, LegendLabelsReadTheHoursAlsoOnDaysOfAClockChange)
+{
+    platform::LocaleInfo::setCurrent(platform::LocaleInfo::english());
+    UserDefaultTimeUtilities::resetCaches();
+    ASSERT_EQ(UserDefaultTimeUtilities::shortHourFormatString(), QStringLiteral("%H"));
+    for (const char* today : {"2005-03-10T12:00:00+01:00", "2005-03-27T12:00:00+02:00", "2005-10-30T12:00:00+01:00"}) {
+        SCOPED_TRACE(today);
+        QStringList labels;
+        for (int row = 0; row < 24; ++row)
+            labels << timebar->labelForRow(row, momentIn(today));
+        QStringList hours;
+        for (int hour = 0; hour < 24; ++hour)
+            hours << QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(labels, hours);
+    }
+    {
+        UserSetting start(Timebar::StartHourKey, 6);
+        timebar->setOrientation(VerticalOrientation);
+        EXPECT_EQ(timebar->labelForRow(0, momentIn("2005-03-10T12:00:00+01:00")), QStringLiteral("06"));
+    }
+    platform::LocaleInfo::resetCurrent();
+    UserDefaultTimeUtilities::resetCaches();
 }
 
 } // namespace
