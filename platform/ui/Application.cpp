@@ -1,6 +1,10 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/RunLoopPassHook.h"
 #include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <memory>
 
 #include <algorithm>
 
@@ -13,6 +17,9 @@ struct State {
     Window* key = nullptr;
     Window* main = nullptr;
     Responder* delegate = nullptr;
+    std::function<void()> updateHook;
+    // Made with the first window or hook, on the main thread's loop.
+    std::unique_ptr<RunLoopPassHook> pass;
 };
 
 State& state()
@@ -80,8 +87,37 @@ bool Application::validateUserInterfaceItem(UserInterfaceItem& item, Responder* 
     return performer->validateUserInterfaceItem(item).value_or(true);
 }
 
+namespace {
+
+void startUpdatePasses()
+{
+    if (!state().pass && QCoreApplication::instance())
+        state().pass = std::make_unique<RunLoopPassHook>([] { Application::updateWindows(); });
+}
+
+} // namespace
+
+void Application::setUpdateHook(std::function<void()> hook)
+{
+    state().updateHook = std::move(hook);
+    startUpdatePasses();
+}
+
+void Application::updateWindows()
+{
+    if (const std::function<void()> hook = state().updateHook)
+        hook();
+    // A window closed by another's update is skipped, not touched.
+    for (Window* window : windows()) {
+        const auto& open = state().windows;
+        if (std::find(open.begin(), open.end(), window) != open.end() && window->isVisible())
+            window->update();
+    }
+}
+
 void Application::windowOpened(Window* window)
 {
+    startUpdatePasses();
     auto& windows = state().windows;
     if (std::find(windows.begin(), windows.end(), window) == windows.end())
         windows.push_back(window);

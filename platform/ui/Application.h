@@ -2,6 +2,7 @@
 
 #include "platform/ui/Responder.h"
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -32,6 +33,14 @@ public:
     // Whether an item sending its action is enabled now: there must be a
     // target, and a target that validates decides (it may also change the item).
     static bool validateUserInterfaceItem(UserInterfaceItem& item, Responder* target = nullptr);
+
+    // Runs once per pass of the main event loop, before the visible windows
+    // are told that they were updated (Window::update); an empty hook
+    // removes it. The application main loop installs the delegate's
+    // applicationWillUpdate here.
+    static void setUpdateHook(std::function<void()> hook);
+    // One update pass: the hook, then each visible window once.
+    static void updateWindows();
 
     // Kept up to date by the windows.
     static void windowOpened(Window* window);

@@ -1,8 +1,8 @@
 #include "platform/ui/ApplicationMain.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/RunLoopPassHook.h"
 #include "platform/core/UnixSignals.h"
+#include "platform/ui/Application.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -81,11 +81,12 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
 
     int status = g_status;
     if (!g_terminating) {
-        RunLoopPassHook hook([&delegate] {
+        Application::setUpdateHook([&delegate] {
             if (!g_terminating)
                 delegate.applicationWillUpdate();
         });
         status = QCoreApplication::exec();
+        Application::setUpdateHook({});
     }
     willTerminate();
     QObject::disconnect(quitting);

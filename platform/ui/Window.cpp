@@ -439,6 +439,13 @@ void Window::resignMainWindow()
 {
     if (m_delegate)
         m_delegate->windowDidResignMain(this);
+    postNotification(DidResignMainNotification);
+}
+
+void Window::update()
+{
+    if (m_delegate)
+        m_delegate->windowDidUpdate(this);
 }
 
 void Window::performClose()

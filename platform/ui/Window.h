@@ -68,6 +68,7 @@ public:
     // delegate was told.
     static inline const QString DidMoveNotification = QStringLiteral("NSWindowDidMoveNotification");
     static inline const QString DidBecomeMainNotification = QStringLiteral("NSWindowDidBecomeMainNotification");
+    static inline const QString DidResignMainNotification = QStringLiteral("NSWindowDidResignMainNotification");
 
     // The window with the number, or nullptr.
     static Window* windowWithNumber(int number);
@@ -156,6 +157,9 @@ public:
     virtual void resignKeyWindow();
     virtual void becomeMainWindow();
     virtual void resignMainWindow();
+    // Tells the delegate that the window was brought up to date
+    // (windowDidUpdate); the application calls it once per loop pass.
+    virtual void update();
     // Asks the delegate, then closes.
     void performClose();
     void close();

@@ -18,6 +18,9 @@ public:
     virtual void windowDidResignKey(Window* window) {}
     virtual void windowDidBecomeMain(Window* window) {}
     virtual void windowDidResignMain(Window* window) {}
+    // Once per pass of the event loop while the window is visible, after
+    // the application's update hook.
+    virtual void windowDidUpdate(Window* window) {}
     // The editor for a text field of the window (not owned; it outlives its
     // use), or nullptr for the window's own.
     virtual FieldEditor* windowWillReturnFieldEditor(Window* window, Object* client) { return nullptr; }
