@@ -4,6 +4,7 @@
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
+#include "daybrook/views/DyEventEditingDocument.h"
 #include "platform/ui/Document.h"
 
 #include <QByteArray>
@@ -35,7 +36,8 @@ class CalendarDocument : public platform::Document,
                          public DyCalendarDocument,
                          public DyCalendarURLLoading,
                          public DyEventFetching,
-                         public DyAlarmDocument {
+                         public DyAlarmDocument,
+                         public DyEventEditingDocument {
 public:
     using EventRef = std::shared_ptr<Event>;
     using EventList = std::vector<EventRef>;
@@ -236,7 +238,7 @@ public:
     void insertEvents(const EventList& events, const QString& documentPath);
     // insertEvent and "EventInserted" (then "EventChanged" "recurrence" for
     // the series of a replacement item).
-    void insertEventSender(const EventRef& event, const platform::ObjectRef& sender);
+    void insertEventSender(const EventRef& event, const platform::ObjectRef& sender) override;
 
     // --- Deletion. A repeated item goes together with its replacement
     // items (as deleteEvents). Undo puts each item back into the calendar
@@ -317,7 +319,7 @@ public:
                        const platform::ObjectRef& sender);
     void deleteRecurrenceFromEvent(const EventRef& event, const platform::ObjectRef& sender);
     void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event,
-                              const platform::ObjectRef& sender);
+                              const platform::ObjectRef& sender) override;
 
     // --- Permissions. Items of calendars shared for editing may change only
     // after the newest version was fetched from the server (and, for a

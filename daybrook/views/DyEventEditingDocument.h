@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <memory>
+
+class Event;
+class Recurrence;
+
+// The edits of a calendar document that the views make on repeated events
+// themselves (the repeated-event dialog); the document's undo manager comes
+// from the platform's document. Each posts the document's item notifications.
+class DyEventEditingDocument {
+public:
+    virtual ~DyEventEditingDocument() = default;
+
+    // Inserts the item into the document's calendar and posts "EventInserted"
+    // (and "EventChanged" "recurrence" for the series of a replacement item).
+    virtual void insertEventSender(const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) = 0;
+    // Replaces the item's repetition rule; "EventChanged" with "Key" "recurrence".
+    virtual void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
+                                      const platform::ObjectRef& sender) = 0;
+};
