@@ -11,7 +11,7 @@ namespace platform {
 bool TextAttributes::isEmpty() const
 {
     return !font && !paragraphStyle && link.isEmpty() && !underlineStyle && !foregroundColor && !attachment && !backgroundColor
-        && !baselineOffset;
+        && !baselineOffset && !shadow;
 }
 
 void TextAttributes::addEntries(const TextAttributes& other)
@@ -32,6 +32,8 @@ void TextAttributes::addEntries(const TextAttributes& other)
         backgroundColor = other.backgroundColor;
     if (other.baselineOffset)
         baselineOffset = other.baselineOffset;
+    if (other.shadow)
+        shadow = other.shadow;
 }
 
 bool TextAttributes::operator==(const TextAttributes& other) const
@@ -39,7 +41,7 @@ bool TextAttributes::operator==(const TextAttributes& other) const
     return font == other.font && paragraphStyle == other.paragraphStyle && link == other.link
         && underlineStyle == other.underlineStyle && foregroundColor == other.foregroundColor
         && attachment == other.attachment && backgroundColor == other.backgroundColor
-        && baselineOffset == other.baselineOffset;
+        && baselineOffset == other.baselineOffset && shadow == other.shadow;
 }
 
 QString TextAttributes::description() const
@@ -67,6 +69,12 @@ QString TextAttributes::description() const
         parts << QStringLiteral("background=") + colorText(*backgroundColor);
     if (baselineOffset)
         parts << QStringLiteral("baseline=%1").arg(*baselineOffset);
+    if (shadow)
+        parts << QStringLiteral("shadow={%1, %2} blur %3%4")
+                     .arg(shadow->offsetWidth)
+                     .arg(shadow->offsetHeight)
+                     .arg(shadow->blurRadius)
+                     .arg(shadow->color ? QStringLiteral(" alpha %1").arg(shadow->color->alpha) : QStringLiteral(" none"));
     return parts.join(QStringLiteral(", "));
 }
 

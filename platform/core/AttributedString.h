@@ -41,6 +41,17 @@ enum UnderlineStyle : int {
 
 class TextAttachment;
 
+// A shadow cast by drawn text: offset in points (x right, y up, whatever the
+// drawing's flipping), blur radius and colour; without a colour it casts nothing.
+struct TextShadow {
+    double offsetWidth = 0;
+    double offsetHeight = 0;
+    double blurRadius = 0;
+    std::optional<RGBColor> color;
+
+    bool operator==(const TextShadow&) const = default;
+};
+
 // What an attachment shows in the text. The user-interface layer draws it;
 // subclasses describe their content.
 class TextAttachmentCell : public Object {
@@ -82,6 +93,8 @@ struct TextAttributes {
     std::optional<RGBColor> backgroundColor;
     // Points the text is raised above the line's baseline.
     std::optional<double> baselineOffset;
+    // The shadow the text casts.
+    std::optional<TextShadow> shadow;
 
     bool isEmpty() const;
     // Places every entry that other has over this set's entries.

@@ -106,6 +106,11 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         style.underline = attributes.underlineStyle && (*attributes.underlineStyle & 0xff) != UnderlineStyleNone;
         if (style.underline)
             style.font.setUnderline(true);
+        if (attributes.shadow) {
+            const TextShadow& shadow = *attributes.shadow;
+            style.shadow = Shadow{Size(shadow.offsetWidth, shadow.offsetHeight), shadow.blurRadius,
+                                  shadow.color ? std::optional<Color>(Color::fromRGBColor(*shadow.color)) : std::nullopt};
+        }
         m_styles.push_back(style);
     }
     if (!runs.empty() && runs.front().second.paragraphStyle)
@@ -150,11 +155,11 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     auto append = [&](const QString& text, size_t run, double w) {
         const RunStyle& style = m_styles[run];
         if (!line.fragments.empty() && line.fragments.back().font == style.font && line.fragments.back().color == style.color
-            && line.fragments.back().background == style.background) {
+            && line.fragments.back().background == style.background && line.fragments.back().shadow == style.shadow) {
             line.fragments.back().text += text;
             line.fragments.back().width += w;
         } else {
-            line.fragments.push_back({text, line.width, w, style.font, style.color, style.underline, 0, style.background});
+            line.fragments.push_back({text, line.width, w, style.font, style.color, style.underline, 0, style.background, style.shadow});
         }
         line.width += w;
     };
@@ -187,7 +192,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             finishLine(line, m_lines, m_styles[piece.run]);
     }
     if (!line.fragments.empty())
-        finishLine(line, m_lines, m_styles.empty() ? RunStyle{defaultFont(), Color::blackColor(), false, std::nullopt} : m_styles[lastRun]);
+        finishLine(line, m_lines, m_styles.empty() ? RunStyle{defaultFont(), Color::blackColor(), false, std::nullopt, std::nullopt} : m_styles[lastRun]);
 
     if (mode == LineBreakMode::TruncateTail && width < Unlimited) {
         for (Line& l : m_lines) {
@@ -230,7 +235,7 @@ bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMo
     if (w > width && mode != LineBreakMode::Clip)
         return false;
     Line line;
-    line.fragments.push_back({text, 0, w, style.font, style.color, style.underline, 0, style.background});
+    line.fragments.push_back({text, 0, w, style.font, style.color, style.underline, 0, style.background, style.shadow});
     line.width = w;
     finishLine(line, m_lines, style);
     m_size = {m_lines.front().width, m_lines.front().height};
@@ -290,38 +295,63 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                                                       : QTransform(1, 0, 0, -1, box.x(), box.maxY());
     const double boxWidth = box.width();
     const Rect bounds = box.united(Rect(box.x(), context.isFlipped() ? box.y() : box.maxY() - m_size.height, m_size.width, m_size.height));
-    context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
-        p.setTransform(textToUser * p.transform());
-        const int dpi = p.device()->logicalDpiY();
-        const auto indent = [&](const Line& line) {
-            if (m_alignment == TextAlignment::Right)
-                return boxWidth - line.width;
-            if (m_alignment == TextAlignment::Center)
-                return (boxWidth - line.width) / 2;
-            return 0.0;
-        };
-        // The backgrounds of the runs first, then the text over them.
-        for (size_t i = 0; i < lineCount; ++i) {
-            const Line& line = m_lines[i];
-            for (const Fragment& f : line.fragments)
-                if (f.background)
-                    p.fillRect(QRectF(indent(line) + f.x, line.top, f.width, line.height), f.background->toQt());
-        }
-        for (size_t i = 0; i < lineCount; ++i) {
-            const Line& line = m_lines[i];
-            const double dx = indent(line);
-            const double baseline = line.top + line.ascent;
-            for (const Fragment& f : line.fragments) {
-                QFont font = f.font;
-                if (dpi != 72)
-                    font.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
-                p.setFont(font);
-                p.setPen(f.color.toQt());
-                // Shaped text is placed by its top; the font's ascent takes it to the baseline.
-                p.drawStaticText(QPointF(dx + f.x, baseline - f.ascent), shaped(f.text, font));
-            }
-        }
+    const auto indent = [&](const Line& line) {
+        if (m_alignment == TextAlignment::Right)
+            return boxWidth - line.width;
+        if (m_alignment == TextAlignment::Center)
+            return (boxWidth - line.width) / 2;
+        return 0.0;
+    };
+    // The backgrounds of the runs first, then the text over them. Text with
+    // a shadow of its own is drawn apart, with that shadow set; the rest
+    // casts the drawing's current shadow, if any.
+    const bool backgrounds = std::any_of(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(lineCount), [](const Line& line) {
+        return std::any_of(line.fragments.begin(), line.fragments.end(), [](const Fragment& f) { return bool(f.background); });
     });
+    if (backgrounds) {
+        context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
+            p.setTransform(textToUser * p.transform());
+            for (size_t i = 0; i < lineCount; ++i) {
+                const Line& line = m_lines[i];
+                for (const Fragment& f : line.fragments)
+                    if (f.background)
+                        p.fillRect(QRectF(indent(line) + f.x, line.top, f.width, line.height), f.background->toQt());
+            }
+        });
+    }
+    std::vector<std::optional<Shadow>> shadows;
+    for (size_t i = 0; i < lineCount; ++i)
+        for (const Fragment& f : m_lines[i].fragments)
+            if (std::find(shadows.begin(), shadows.end(), f.shadow) == shadows.end())
+                shadows.push_back(f.shadow);
+    for (const std::optional<Shadow>& shadow : shadows) {
+        if (shadow) {
+            context.saveGraphicsState();
+            context.setShadow(shadow);
+        }
+        context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
+            p.setTransform(textToUser * p.transform());
+            const int dpi = p.device()->logicalDpiY();
+            for (size_t i = 0; i < lineCount; ++i) {
+                const Line& line = m_lines[i];
+                const double dx = indent(line);
+                const double baseline = line.top + line.ascent;
+                for (const Fragment& f : line.fragments) {
+                    if (f.shadow != shadow)
+                        continue;
+                    QFont font = f.font;
+                    if (dpi != 72)
+                        font.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
+                    p.setFont(font);
+                    p.setPen(f.color.toQt());
+                    // Shaped text is placed by its top; the font's ascent takes it to the baseline.
+                    p.drawStaticText(QPointF(dx + f.x, baseline - f.ascent), shaped(f.text, font));
+                }
+            }
+        });
+        if (shadow)
+            context.restoreGraphicsState();
+    }
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/core/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsContext.h"
 
 #include <QFont>
 #include <limits>
@@ -39,6 +40,7 @@ public:
         bool underline = false;
         double ascent = 0;  // the font's
         std::optional<Color> background;
+        std::optional<Shadow> shadow;  // cast by the text (nothing: the drawing's own)
     };
     struct Line {
         std::vector<Fragment> fragments;
@@ -93,6 +95,7 @@ private:
         Color color;
         bool underline = false;
         std::optional<Color> background;
+        std::optional<Shadow> shadow;
     };
 
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);

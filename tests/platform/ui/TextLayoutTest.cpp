@@ -199,4 +199,57 @@ TEST_F(FixedMetrics, LayoutsNestedInAnotherLayoutsWorkDoNotDisturbIt)
         EXPECT_EQ(nested.lines()[i].width, alone.lines()[i].width) << i;
 }
 
+TEST(TextShadow, TextCastsTheShadowOfItsAttributeAndOnlyThat)
+{
+    struct Canvas : uitest::FlippedView {
+        using FlippedView::FlippedView;
+        AttributedString text;
+        bool contextShadow = false;
+        void drawRect(const Rect&) override
+        {
+            if (contextShadow)
+                Shadow{Size(0, -6), 0, Color::blackColor()}.set();
+            StringDrawing::drawAtPoint(text, Point(2, 2));
+        }
+    };
+    TextAttributes white;
+    white.font = QtFont::boldSystemFontOfSize(16);
+    white.foregroundColor = RGBColor{255, 255, 255, 255};
+    TextAttributes shadowed = white;
+    shadowed.shadow = TextShadow{3, -3, 0, RGBColor{0, 0, 0, 255}};
+    EXPECT_NE(shadowed, white);
+    EXPECT_TRUE(shadowed.description().contains(QStringLiteral("shadow")));
+
+    // Dark pixels (the shadow: the text itself is white on white) left and right of x = split.
+    auto darkness = [](const QImage& image, int split) {
+        std::pair<int, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() < 128)
+                    ++(x < split ? counts.first : counts.second);
+        return counts;
+    };
+    auto canvas = std::make_shared<Canvas>(Rect(0, 0, 120, 30));
+    MutableAttributedString text(QStringLiteral("MMM"), shadowed);
+    const double split = StringDrawing::size(text).width + 2;
+    text.append(QStringLiteral("MMM"), white);
+    canvas->text = text;
+    const QImage image = canvas->renderToImage(canvas->bounds(), 1.0, Color::whiteColor());
+    uitest::savePNG(image, QStringLiteral("text-shadow"));
+    const auto [left, right] = darkness(image, int(split) + 2);
+    EXPECT_GT(left, 20) << "the first run casts its shadow";
+    EXPECT_EQ(right, 0) << "the second has none";
+
+    // A shadow without a colour casts nothing, even while the drawing has one set.
+    TextAttributes none = white;
+    none.shadow = TextShadow{3, -3, 0, std::nullopt};
+    MutableAttributedString mixed(QStringLiteral("MMM"), none);
+    mixed.append(QStringLiteral("MMM"), white);
+    canvas->text = mixed;
+    canvas->contextShadow = true;
+    const auto [noShadow, drawingsShadow] = darkness(canvas->renderToImage(canvas->bounds(), 1.0, Color::whiteColor()), int(split) + 2);
+    EXPECT_EQ(noShadow, 0);
+    EXPECT_GT(drawingsShadow, 20) << "text without the attribute casts the drawing's shadow";
+}
+
 } // namespace
