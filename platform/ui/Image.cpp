@@ -130,6 +130,11 @@ void Image::drawInRect(const Rect& rect, const Rect& from, CompositingOperation 
     draw(rect, from, op, fraction, false);
 }
 
+void Image::drawInRect(const Rect& rect, const Rect& from, CompositingOperation op, double fraction, bool respectFlipped) const
+{
+    draw(rect, from, op, fraction, respectFlipped && GraphicsContext::current().isFlipped() != m_flipped);
+}
+
 void Image::drawAtPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction) const
 {
     const Size size = from.isEmpty() ? m_size : from.size;

@@ -48,6 +48,9 @@ public:
     // whole image) into rect of the current coordinates.
     void drawInRect(const Rect& rect, const Rect& from, CompositingOperation op, double fraction) const;
     void drawInRect(const Rect& rect) const { drawInRect(rect, Rect(), CompositingOperation::SourceOver, 1.0); }
+    // With respectFlipped, draws upright whatever the flipping of the current
+    // coordinates (as if the image's flipping matched them); otherwise as above.
+    void drawInRect(const Rect& rect, const Rect& from, CompositingOperation op, double fraction, bool respectFlipped) const;
     // Draws at point, unscaled, with its bottom-left corner on point in unflipped
     // coordinates and its top-left corner there in flipped ones (the same axes as drawInRect).
     void drawAtPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction) const;
