@@ -351,9 +351,9 @@ TEST_F(TableFixture, AFocusedTableIsTheFirstResponderForActionsByName)
     QCoreApplication::sendEvent(table->tableWidget(), &focus);
     EXPECT_EQ(window->firstResponder(), table.get());
 
-    UserInterfaceItem deselect{QStringLiteral("deselectAll:")};
+    UserInterfaceItem deselect{QStringLiteral("deselectAll:"), 0, QString(), 0};
     EXPECT_FALSE(Application::validateUserInterfaceItem(deselect)) << "nothing is selected";
-    UserInterfaceItem all{QStringLiteral("selectAll:")};
+    UserInterfaceItem all{QStringLiteral("selectAll:"), 0, QString(), 0};
     EXPECT_TRUE(Application::validateUserInterfaceItem(all));
     EXPECT_TRUE(Application::sendAction(QStringLiteral("selectAll:"), nullptr, nullptr));
     EXPECT_EQ(table->numberOfSelectedRows(), 30);
