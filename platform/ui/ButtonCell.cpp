@@ -195,6 +195,11 @@ void ButtonCell::drawInteriorWithFrame(const Rect& frame, View*)
     const Rect content = isBordered() ? frame.insetBy(Gap, 0) : frame;
     const auto shown = shownImage();
     const double fraction = isEnabled() ? 1.0 : 0.5;
+    if (m_imagePosition == CellImagePosition::ImageOnly) {
+        if (shown)
+            drawImageFitted(*shown, content, fraction);
+        return;
+    }
     if (!shown || m_imagePosition == CellImagePosition::NoImage) {
         drawTitle(content);
         return;
@@ -203,8 +208,6 @@ void ButtonCell::drawInteriorWithFrame(const Rect& frame, View*)
     Rect imageRect = content, titleRect = content;
     switch (m_imagePosition) {
     case CellImagePosition::ImageOnly:
-        drawImageFitted(*shown, content, fraction);
-        return;
     case CellImagePosition::ImageOverlaps:
         break;
     case CellImagePosition::ImageLeft:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -10,6 +11,15 @@
 #include <QWidget>
 
 namespace uitest {
+
+// Shows the view in the window and lets Qt lay its hosted widgets out.
+inline void showInWindow(platform::Window& window, const std::shared_ptr<platform::View>& view)
+{
+    window.contentView()->addSubview(view);
+    window.orderFront();
+    window.updateHostedViews();
+    QCoreApplication::processEvents();
+}
 
 // Real Qt input to a hosted table's rows (points in cell-frame coordinates,
 // which are the viewport's).

@@ -108,10 +108,7 @@ struct TableFixture : ::testing::Test {
         table->setDelegate(&rows);
         table->setDataSource(&rows);
         table->setHeaderVisible(false);
-        window->contentView()->addSubview(table);
-        window->orderFront();
-        window->updateHostedViews();
-        QCoreApplication::processEvents();
+        uitest::showInWindow(*window, table);
     }
     void TearDown() override { table->setDelegate(nullptr), table->setDataSource(nullptr); }
 
