@@ -178,8 +178,111 @@ def strip_handle():
     c.write('Shadow')
 
 
+GRAY, DARK = colour('7a7a7a'), colour('262626')
+
+
+def check_boxes():
+    # The source list's check boxes (14 x 14): on (a tick), partly shown (a
+    # bar) and off; the D forms are the disabled look.
+    for suffix, mark in (('S', 'tick'), ('U', 'bar'), ('N', None)):
+        for disabled in (False, True):
+            c = Canvas(14, 14)
+            c.round_rect(0.5, 0.5, 13.5, 13.5, 2.5, colour('9a9a9a') if not disabled else colour('c4c4c4'))
+            c.round_rect(1.5, 1.5, 12.5, 12.5, 1.5, WHITE if not disabled else colour('ededed'))
+            ink = DARK if not disabled else colour('a0a0a0')
+            if mark == 'tick':
+                c.line([(3.5, 7), (6, 10), (10.5, 3.5)], 2, ink)
+            elif mark == 'bar':
+                c.rect(3.5, 6, 10.5, 8, ink)
+            c.write('checkB_' + suffix + ('D' if disabled else ''))
+
+
+def calendar_page(c, header):
+    # A page of a wall calendar: a coloured band above a white sheet with a grid of days.
+    c.round_rect(1, 1.5, 15, 15, 1.5, colour('8c8c8c'))
+    c.rect(2, 5, 14, 14, WHITE)
+    c.rect(2, 2.5, 14, 5, header)
+    for y in (7, 9.5, 12):
+        for x in (3.5, 6.5, 9.5, 12):
+            c.rect(x, y, x + 1.5, y + 1.5, colour('b0b0b0'))
+
+
+def icon_document(c):
+    # A sheet with a folded corner.
+    c.polygon([(2.5, 0.5), (10.5, 0.5), (13.5, 3.5), (13.5, 15.5), (2.5, 15.5)], colour('8c8c8c'))
+    c.polygon([(3.5, 1.5), (10, 1.5), (12.5, 4), (12.5, 14.5), (3.5, 14.5)], WHITE)
+    c.polygon([(10, 1.5), (12.5, 4), (10, 4)], colour('c8c8c8'))
+
+
+def shared_mark(c):
+    # Two heads in the lower right corner: shared with others.
+    for x in (9.5, 12.5):
+        c.circle(x, 10.5, 1.6, ORANGE)
+        c.round_rect(x - 2, 12.5, x + 2, 16, 1.5, ORANGE)
+
+
+def calendar_icons():
+    c = Canvas(16, 16)
+    calendar_page(c, RED)
+    c.write('Calendar')
+    c = Canvas(16, 16)
+    calendar_page(c, RED)
+    shared_mark(c)
+    c.write('CalendarShared')
+    c = Canvas(16, 16)
+    calendar_page(c, RED)
+    c.ring(11.5, 11.5, 4, 1.5, GREEN)
+    c.polygon([(13.5, 6.5), (16, 9.5), (12, 9.5)], GREEN)
+    c.write('CalendarSync')
+    c = Canvas(16, 16)
+    icon_document(c)
+    c.rect(4.5, 6, 11.5, 8, BLUE)
+    c.rect(4.5, 9, 11.5, 13, colour('dce6f6'))
+    c.write('icaldoc16')
+    c = Canvas(16, 16)
+    icon_document(c)
+    c.rect(4.5, 6, 11.5, 8, BLUE)
+    shared_mark(c)
+    c.write('iCalendarShared16')
+    # A group: a blue folder.
+    c = Canvas(16, 16)
+    c.round_rect(1, 2.5, 8, 6, 1, colour('4a7cc8'))
+    c.round_rect(1, 4, 15, 14, 1.5, colour('4a7cc8'))
+    c.round_rect(1.5, 6, 14.5, 13.5, 1, colour('8db3ea'))
+    c.write('Folder')
+    # A web page: a globe.
+    c = Canvas(16, 16)
+    c.circle(8, 8, 7, BLUE)
+    c.circle(8, 8, 6, colour('cfe0f7'))
+    c.rect(1.5, 7.5, 14.5, 8.5, BLUE)
+    c.ring(8, 8, 3, 1, BLUE)
+    c.rect(7.5, 1.5, 8.5, 14.5, BLUE)
+    c.write('html')
+
+
+def badges():
+    # The link badge (drawn at half size over an icon's corner): a white
+    # square with a curved arrow.
+    c = Canvas(16, 16)
+    c.round_rect(0, 0, 16, 16, 3, colour('4d4d4d'))
+    c.round_rect(1.5, 1.5, 14.5, 14.5, 2, WHITE)
+    c.line([(4.5, 12), (4.5, 8), (8, 5), (11, 5)], 2.2, DARK)
+    c.polygon([(10, 1.5), (14.5, 5), (10, 8.5)], DARK)
+    c.write('Link')
+    # The lock of a calendar held for shared editing: an open padlock.
+    c = Canvas(10, 12)
+    c.ring(5, 4, 3.5, 1.4, GRAY)
+    c.rect(1.5, 3.5, 2.9, 6, GRAY)
+    c.round_rect(0.5, 5.5, 9.5, 11.5, 1.5, colour('c9a23a'))
+    c.rect(4.3, 7.5, 5.7, 10, colour('6b5414'))
+    c.write('unlocked')
+
+
 if __name__ == '__main__':
     class_images()
     status_images()
     scroll_tool()
     strip_handle()
+    check_boxes()
+    calendar_icons()
+    badges()
