@@ -19,7 +19,9 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonCell.h"
 #include "platform/ui/FontManager.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Slider.h"
@@ -47,9 +49,9 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-constexpr double kWidth = 1000;
+constexpr double kWidth = 1040;
 constexpr double kHeight = 560;
-constexpr double kColumn = 330;
+constexpr double kColumn = 370;
 constexpr double kMargin = 20;
 constexpr double kLine = 26;
 
@@ -155,16 +157,20 @@ std::shared_ptr<platform::Window> PreferencesController::makeWindow()
     // ---- First column: week, focus hours, autosave, editing, source list, moving along.
     double x = kMargin, y = kMargin;
     label(text("Week starts on:"), Rect(x, y, 200, 20));
-    // One item per day, tagged with its day number.
-    m_weekMatrix = std::make_shared<platform::PopUpButton>(Rect(x, y + 22, 200, 24));
-    const QStringList days = platform::LocaleInfo::current().weekdayNames;
+    auto radio = std::make_shared<platform::ButtonCell>();
+    radio->setButtonType(platform::ButtonType::Radio);
+    // One row of the days' short names, tagged with their numbers.
+    m_weekMatrix = std::make_shared<platform::Matrix>(Rect(x, y + 22, 7 * 50, 20), platform::MatrixMode::Radio, radio, 1, 7);
+    m_weekMatrix->setCellSize({50, 19});
+    const QStringList days = platform::LocaleInfo::current().shortWeekdayNames;
     for (int day = 0; day < 7; ++day) {
-        m_weekMatrix->addItemWithTitle(days.value(day));
-        m_weekMatrix->setTagOfItemAtIndex(day, day);
+        const auto cell = m_weekMatrix->cellAtRow(0, day);
+        cell->setTitle(days.value(day));
+        cell->setTag(day);
     }
     m_weekMatrix->setAction(QStringLiteral("weekAction:"), this);
     add(m_weekMatrix);
-    y += 22 + 24 + 14;
+    y += 22 + 20 + 14;
 
     label(text("Day starts at:"), Rect(x, y, 110, 20));
     m_startHourField = std::make_shared<platform::TextField>(Rect(x + 112, y, 36, 22));
@@ -304,7 +310,7 @@ void PreferencesController::loadControls()
 {
     platform::UserDefaults& d = defaults();
     const auto state = [&d](Button& button, const char* key) { button.setState(d.boolForKey(QString::fromLatin1(key)) ? 1 : 0); };
-    m_weekMatrix->selectItemWithTag(int(d.integerForKey(QStringLiteral("WeekStartsOnDay"))));
+    m_weekMatrix->selectCellWithTag(int(d.integerForKey(QStringLiteral("WeekStartsOnDay"))));
     const int start = int(d.integerForKey(QStringLiteral("FocusStart")));
     m_startHourField->setStringValue(QString::number(start));
     m_startSlider->setIntValue(start);
@@ -494,8 +500,8 @@ std::vector<std::pair<QString, QVariant>> PreferencesController::settingsFromCon
     const auto number = [&settings](qlonglong value, const char* key) { settings.emplace_back(QString::fromLatin1(key), value); };
     flag(*m_autosaveSharedButton, "AutosaveShared");
     number(m_autosaveSlider->intValue(), "AutosaveValue");
-    if (m_weekMatrix->selectedTag() >= 0)
-        number(m_weekMatrix->selectedTag(), "WeekStartsOnDay");
+    if (const auto cell = m_weekMatrix->selectedCell())
+        number(cell->tag(), "WeekStartsOnDay");
     number(m_startSlider->intValue(), "FocusStart");
     number(m_endSlider->intValue(), "FocusEnd");
     flag(*m_enterKeyButton, "EnterKeyNewline");

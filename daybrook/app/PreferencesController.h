@@ -18,6 +18,7 @@ class DyPriorityColorsController;
 
 namespace platform {
 class Button;
+class Matrix;
 class PopUpButton;
 class Slider;
 class TextField;
@@ -90,7 +91,7 @@ public:
     bool isEditingColor() const;
 
     // ---- The window's controls (made with the window).
-    platform::PopUpButton& weekMatrix() const { return *m_weekMatrix; }
+    platform::Matrix& weekMatrix() const { return *m_weekMatrix; }
     platform::Slider& autosaveSlider() const { return *m_autosaveSlider; }
     platform::TextField& autosaveField() const { return *m_autosaveField; }
     platform::Button& autosaveSharedButton() const { return *m_autosaveSharedButton; }
@@ -141,7 +142,7 @@ private:
     void showUpdateCheck();
 
     Environment m_environment;
-    std::shared_ptr<platform::PopUpButton> m_weekMatrix;
+    std::shared_ptr<platform::Matrix> m_weekMatrix;
     std::shared_ptr<platform::Slider> m_autosaveSlider;
     std::shared_ptr<platform::TextField> m_autosaveField;
     std::shared_ptr<platform::Button> m_autosaveSharedButton;

@@ -14,6 +14,7 @@
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/FontManager.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
@@ -156,7 +157,7 @@ TEST_F(PreferencesControllerTest, ShowingLoadsEveryControlFromTheSettings)
         EXPECT_EQ(controller->animateClockButton().isEnabled(), on); // only while the clock shows
         EXPECT_TRUE(controller->animateMovesButton().isEnabled());
         EXPECT_TRUE(controller->useMetalicButton().isEnabled());
-        EXPECT_EQ(controller->weekMatrix().selectedTag(), on ? 3 : 6);
+        EXPECT_EQ(controller->weekMatrix().selectedCell()->tag(), on ? 3 : 6);
         EXPECT_EQ(controller->startHourField().stringValue(), on ? "7" : "9");
         EXPECT_EQ(controller->startSlider().intValue(), on ? 7 : 9);
         EXPECT_EQ(controller->endHourField().stringValue(), on ? "19" : "17");
@@ -182,7 +183,7 @@ TEST_F(PreferencesControllerTest, ApplyWritesEveryControlInOrderAndCancelWritesN
     // The user changes everything, then thinks better of it.
     for (const Switch& s : kSwitches)
         ((*controller).*s.button)().performClick();
-    controller->weekMatrix().selectItemWithTag(4);
+    controller->weekMatrix().selectCellWithTag(4);
     controller->autosaveSlider().moveTo(45);
     controller->startSlider().moveTo(6);
     controller->endSlider().moveTo(22);
@@ -211,7 +212,7 @@ TEST_F(PreferencesControllerTest, ApplyWritesEveryControlInOrderAndCancelWritesN
     for (const Switch& s : kSwitches)
         if (s.key != std::string("UseMetalicWindows"))
             ((*controller).*s.button)().setState(1);
-    controller->weekMatrix().selectItemWithTag(4);
+    controller->weekMatrix().selectCellWithTag(4);
     controller->autosaveSlider().moveTo(45);
     controller->startSlider().moveTo(6);
     controller->endSlider().moveTo(22);
