@@ -1,5 +1,6 @@
 #include "daybrook/app/DyCustomColorExtensions.h"
 
+#include "daybrook/views/DyColorImage.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/UserDefaults.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
 
-#include <QImage>
 
 using platform::Color;
 using platform::ColorList;
@@ -29,9 +29,7 @@ std::shared_ptr<platform::Image> swatch(const Color& color, const platform::Size
 {
     if (swatchMaker())
         return swatchMaker()(color, size);
-    QImage pixels(int(size.width), int(size.height), QImage::Format_ARGB32_Premultiplied);
-    pixels.fill(color.toQt());
-    return std::make_shared<platform::Image>(pixels);
+    return DyColorImage::imageWithColor(color, size);
 }
 
 void save(ColorList& list)

@@ -38,8 +38,8 @@ void orderFrontCustomColorPanel();
 // list becomes the current one.
 void customColorListChanged(platform::ColorList& list);
 
-// The image of a colour in the menus (a filled swatch unless the views
-// install their own).
+// The image of a colour in the menus (the views' colour swatch unless
+// another maker is set).
 using SwatchMaker = std::function<std::shared_ptr<platform::Image>(const platform::Color&, const platform::Size&)>;
 void setSwatchMaker(SwatchMaker maker);
 
