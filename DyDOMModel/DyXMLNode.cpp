@@ -83,7 +83,11 @@ void DyXMLNode::setParentNode(DyXMLNode* parent)
 }
 
 const DyXMLNodeList& DyXMLNode::childNodes() const { return m_childNodes; }
-void DyXMLNode::setChildNodes(const DyXMLNodeList& children) { m_childNodes = children; }
+void DyXMLNode::setChildNodes(const DyXMLNodeList& children)
+{
+    m_childNodes = children;
+    ++m_childListChanges;
+}
 qsizetype DyXMLNode::numberOfChildren() const { return qsizetype(childNodes().size()); }
 DyXMLNodeList DyXMLNode::childEnumerator() const { return childNodes(); }
 
@@ -180,6 +184,7 @@ void DyXMLNode::insertChildren(const DyXMLNodeList& nodes, qsizetype index)
     DY_ASSERT(index >= 0 && index <= qsizetype(m_childNodes.size()),
               QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(m_childNodes.size()).arg(m_tagName));
     m_childNodes.insert(m_childNodes.begin() + index, nodes.begin(), nodes.end());
+    ++m_childListChanges;
     for (const DyXMLNodeRef& n : nodes)
         if (n)
             n->setParentNode(this);
@@ -204,6 +209,7 @@ void DyXMLNode::replaceChild(const platform::Object* oldChild, const DyXMLNodeRe
                         QStringLiteral("can't replace %1 with %2").arg(describe(oldChild), describe(newChild.get())));
     // Keep the old child alive until the list is consistent again.
     DyXMLNodeRef old = std::exchange(m_childNodes[size_t(i)], newChild);
+    ++m_childListChanges;
     newChild->setParentNode(this);
 }
 
@@ -223,6 +229,7 @@ void DyXMLNode::removeChild(const platform::Object* node)
             ++keep;
     }
     m_childNodes.erase(keep, m_childNodes.end());
+    ++m_childListChanges;
 }
 
 void DyXMLNode::appendChild(const DyXMLNodeRef& node)
@@ -230,6 +237,7 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
     if (!node)
         return;
     m_childNodes.push_back(node);
+    ++m_childListChanges;
     node->setParentNode(this);
 }
 

@@ -116,6 +116,9 @@ public:
     virtual void appendChild(const DyXMLNodeRef& node);
     void addChildNodes(const DyXMLNodeList& nodes);
     bool hasChildNodes() const;
+    // Counts the changes of the child list made through the members above, so
+    // that an index over the children can tell whether it is still in step.
+    quint64 childListChanges() const { return m_childListChanges; }
 
     // A new node of the same class with the same name, text, attributes and
     // (the same) children; no parent, no owner.
@@ -190,6 +193,7 @@ private:
     std::weak_ptr<platform::Object> m_ownerRef;
     DyXMLDocument* m_owner = nullptr;
     mutable qsizetype m_level = 0;
+    quint64 m_childListChanges = 0;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)

@@ -8,6 +8,7 @@
 #include "DyXMLControl/DyXMLElementEnumerator.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLControl/DyXMLGlobalID.h"
+#include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "DyXMLControl/DyXMLObjectList.h"
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "DyXMLControl/DyDocumentLocation.h"
@@ -21,6 +22,10 @@
 #include "platform/core/URLText.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -41,7 +46,81 @@ std::optional<DyXMLNodeList> keptNodes(const std::optional<platform::ObjectList>
     return kept ? std::optional<DyXMLNodeList>(DyXMLObjectList::nodesFromObjects(*kept)) : std::nullopt;
 }
 
+// Bumped by storedValueChanged; items may call it from a loading thread.
+std::atomic<quint64> storedValueChanges{0};
+
 } // namespace
+
+// The items of a section by their value for the key. Only the text values of
+// domain objects are filed by value: an object says when it changes one
+// (storedValueChanged). Every other item (a plain element, a value that is no
+// text or none) is read again at each lookup.
+struct DyXMLEditingContext::ValueIndex {
+    using Items = std::vector<std::weak_ptr<DyXMLNode>>;
+
+    std::weak_ptr<DyXMLElement> section;
+    QString key;
+    quint64 childListChanges = 0;
+    quint64 valueChanges = 0;
+    QHash<QString, Items> byText;
+    Items others;
+
+    bool inStepWith(const DyXMLElement& element) const
+    {
+        return childListChanges == element.childListChanges() && valueChanges == storedValueChanges.load();
+    }
+
+    // A record binds to its object only when bind says so (as a fetch of
+    // all items does); an unbound one is read at each lookup.
+    void add(const DyXMLNodeRef& item, bool bind)
+    {
+        if (!item)
+            return;
+        const auto* record = dynamic_cast<const DyXMLGenericRecord*>(item.get());
+        if (record && (bind || record->userObjectRef())) {
+            const QVariant value = DyXMLKeyValueExtensions::valueForKey(item.get(), key);
+            if (record->userObjectRef() && value.metaType() == QMetaType::fromType<QString>()) {
+                byText[value.toString()].push_back(item);
+                return;
+            }
+        }
+        others.push_back(item);
+    }
+
+    void build(const DyXMLElement& element)
+    {
+        byText.clear();
+        others.clear();
+        for (const DyXMLNodeRef& item : element.childNodes())
+            add(item, true);
+        childListChanges = element.childListChanges();
+        valueChanges = storedValueChanges.load();
+    }
+
+    // Forgets the items equal to the object (those the section just dropped).
+    void remove(const platform::Object* object)
+    {
+        auto dropped = [object](const std::weak_ptr<DyXMLNode>& entry) {
+            const DyXMLNodeRef item = entry.lock();
+            return !item || item->isEqual(object);
+        };
+        const QVariant value = DyXMLKeyValueExtensions::valueForKey(object, key);
+        if (value.metaType() == QMetaType::fromType<QString>())
+            if (auto it = byText.find(value.toString()); it != byText.end()) {
+                std::erase_if(*it, dropped);
+                if (it->empty())
+                    byText.erase(it);
+            }
+        std::erase_if(others, dropped);
+    }
+
+    void append(platform::ObjectList& list, const Items& items) const
+    {
+        for (const std::weak_ptr<DyXMLNode>& entry : items)
+            if (DyXMLNodeRef item = entry.lock())
+                list.push_back(std::move(item));
+    }
+};
 
 DyXMLElementEnumerator::~DyXMLElementEnumerator() = default;
 
@@ -251,6 +330,61 @@ std::optional<platform::ObjectList> DyXMLEditingContext::fetchedObjectsInDocumen
     return objectsInDocumentPath(path, m_fetchSpecification);
 }
 
+std::optional<platform::ObjectList> DyXMLEditingContext::objectsWithValueInDocumentPath(const DyDocumentLocation& calendar,
+                                                                                       const QString& entity,
+                                                                                       const QString& key,
+                                                                                       const QString& text)
+{
+    if (entity.isEmpty() || !hasDocumentsForPath(calendar))
+        return std::nullopt;
+    const auto document = documentFromPath(calendar, entity);
+    const auto section = document ? document->elementWithName(entity) : nullptr;
+    if (!section || !section->hasChildNodes())
+        return std::nullopt;
+    const ValueIndex& index = valueIndex(section, key);
+    platform::ObjectList candidates;
+    if (const auto it = index.byText.constFind(text); it != index.byText.constEnd())
+        index.append(candidates, *it);
+    index.append(candidates, index.others);
+    // The candidates go through the same test as a fetch of all items.
+    return ArrayDyXMLFetchSpecificationExtensions::filteredObjectsUsingFetchSpecification(
+        candidates, DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+                        entity, DyXMLQualifier::qualifierWithFormat(QStringLiteral("%1 = %@").arg(key), text)));
+}
+
+void DyXMLEditingContext::storedValueChanged() { ++storedValueChanges; }
+
+DyXMLEditingContext::ValueIndex& DyXMLEditingContext::valueIndex(const std::shared_ptr<DyXMLElement>& section,
+                                                                 const QString& key)
+{
+    // Indexes of closed documents go with them.
+    std::erase_if(m_valueIndexes, [](const std::shared_ptr<ValueIndex>& index) { return index->section.expired(); });
+    auto it = std::find_if(m_valueIndexes.begin(), m_valueIndexes.end(), [&](const std::shared_ptr<ValueIndex>& index) {
+        return index->section.lock() == section && index->key == key;
+    });
+    if (it == m_valueIndexes.end()) {
+        auto index = std::make_shared<ValueIndex>();
+        index->section = section;
+        index->key = key;
+        index->build(*section);
+        m_valueIndexes.push_back(std::move(index));
+        return *m_valueIndexes.back();
+    }
+    if (!(*it)->inStepWith(*section))
+        (*it)->build(*section);
+    return **it;
+}
+
+std::vector<DyXMLEditingContext::ValueIndex*> DyXMLEditingContext::indexesInStep(const DyXMLElement* section)
+{
+    std::vector<ValueIndex*> indexes;
+    if (section)
+        for (const std::shared_ptr<ValueIndex>& index : m_valueIndexes)
+            if (index->section.lock().get() == section && index->inStepWith(*section))
+                indexes.push_back(index.get());
+    return indexes;
+}
+
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QString& entity,
                                                          const ElementCallback& callback)
 {
@@ -335,7 +469,16 @@ void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const 
     DyXMLNodeRef node = std::dynamic_pointer_cast<DyXMLNode>(object);
     if (!node)
         node = DyXMLGenericRecord::recordWithUserObject(object);
+    const auto section = document->elementWithName(entityName);
+    const auto indexes = indexesInStep(section.get());
+    const quint64 before = section ? section->childListChanges() : 0;
     document->appendChildToEntityNamed(node, entityName);
+    for (ValueIndex* index : indexes) {
+        // Appended, or refused by the document type.
+        if (section->childListChanges() != before)
+            index->add(node, false);
+        index->childListChanges = section->childListChanges();
+    }
     registry().setChangedAt(true, location);
 }
 
@@ -354,7 +497,13 @@ void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const 
     if (!document)
         DY_ASSERT_FAILURE(QStringLiteral(" Can't delete <%1>. Entity <%2> not in editing content.")
                               .arg(classNameOf(object.get()), entityName));
+    const auto section = document->elementWithName(entityName);
+    const auto indexes = indexesInStep(section.get());
     document->removeChildFromEntityNamed(object.get(), entityName);
+    for (ValueIndex* index : indexes) {
+        index->remove(object.get());
+        index->childListChanges = section->childListChanges();
+    }
     registry().setChangedAt(true, location);
 }
 

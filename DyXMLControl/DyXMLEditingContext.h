@@ -16,6 +16,7 @@
 
 class DyDocumentLocation;
 class DyXMLDocument;
+class DyXMLElement;
 class DyXMLElementEnumerator;
 class DyXMLGlobalID;
 
@@ -102,6 +103,21 @@ public:
     std::optional<platform::ObjectList> objectsInDocumentPath(const DyDocumentLocation& calendar,
                                                               const std::shared_ptr<DyXMLFetchSpecification>& specification);
     std::optional<platform::ObjectList> fetchedObjectsInDocumentPath(const QString& path);
+    // The items of the entity whose value for the key is the text, as the
+    // qualifier "key = %@" selects them (an item without a value for the key
+    // among them), in no particular order; nothing when none is, or when no
+    // document of the calendar is loaded. An index of the entity's values,
+    // built on first use and kept in step by insertObject and deleteObject,
+    // answers without reading every item, so that a check before each
+    // insertion does not grow with the calendar. A change of the entity's
+    // item list made past the store rebuilds it; a domain object that changes
+    // such a key of a stored item calls storedValueChanged.
+    std::optional<platform::ObjectList> objectsWithValueInDocumentPath(const DyDocumentLocation& calendar,
+                                                                      const QString& entity, const QString& key,
+                                                                      const QString& text);
+    // A stored item's value for a looked-up key changed in place: the indexes
+    // are built again when next used.
+    static void storedValueChanged();
     // Hands every item of the entity to the receiver, from the last to the
     // first; nothing when no document of the calendar is loaded.
     using ElementCallback = std::function<void(const DyXMLNodeRef& element)>;
@@ -193,5 +209,15 @@ private:
     // The same, only for a calendar that somebody opened unless forceLoad.
     std::optional<DyXMLNodeList> openItemsOf(const DyDocumentLocation& calendar, const QString& entity, bool forceLoad);
 
+    // One entity element's items by their value for one key.
+    struct ValueIndex;
+    // The index of the section and key, in step with both (built or rebuilt
+    // as needed).
+    ValueIndex& valueIndex(const std::shared_ptr<DyXMLElement>& section, const QString& key);
+    // The indexes of the section that are in step with it, before a change
+    // of its items that the store makes.
+    std::vector<ValueIndex*> indexesInStep(const DyXMLElement* section);
+
     std::shared_ptr<DyXMLFetchSpecification> m_fetchSpecification;
+    std::vector<std::shared_ptr<ValueIndex>> m_valueIndexes;
 };

@@ -141,8 +141,9 @@ QString DyXMLGenericRecord::name() const
 
 bool DyXMLGenericRecord::isEqual(const platform::Object* other) const
 {
-    const platform::ObjectRef object = userObjectRef();
-    if (object && object.get() == other)
+    // Asked once per item when an item is removed from its entity: no copy.
+    const platform::Object* object = userObjectRef().get();
+    if (object && object == other)
         return true;
     return DyXMLElement::isEqual(other);
 }

@@ -1,5 +1,6 @@
 #include "daybrookLogic/Event.h"
 
+#include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
@@ -134,6 +135,9 @@ void Event::incrementSequence() { setSequence(m_sequence ? *m_sequence + 1 : 0);
 void Event::setUid(const QString& uid)
 {
     willChange();
+    // The store looks stored items up by uid through an index.
+    if (uid != m_uid && !m_element.expired())
+        DyXMLEditingContext::storedValueChanged();
     m_uid = uid;
 }
 

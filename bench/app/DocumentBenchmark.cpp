@@ -148,14 +148,19 @@ void editUndoRedo(benchmark::State& state, const std::function<void(CalendarDocu
         if (!document.calendarModel()->containsEvent(*item) || !calendar.second->calendarModel()->containsEvent(*item))
             state.SkipWithError("the item is not shown by both documents");
     }
-    for (auto _ : state) {
+    auto pass = [&] {
         edit(document, item);
         // Each edit is its own undo step, as one pass of the loop makes it.
         undo.endAutomaticGroup();
         undo.undo();
         undo.redo();
         undo.undo();
-    }
+    };
+    // The first uid check builds the store's index of the calendar's uids,
+    // which later edits keep in step: once before timing.
+    pass();
+    for (auto _ : state)
+        pass();
     document.calendarModel()->setChanged(false);
 }
 

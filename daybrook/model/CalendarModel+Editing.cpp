@@ -183,9 +183,8 @@ void CalendarModel::insertEventAt(const EventRef& event, const QString& path, co
     } else if (!event->recurid().isValid()) {
         // A replacement keeps its series' uid; any other item must not share
         // one with a stored item of its kind.
-        const auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(
-            entity, DyXMLQualifier::qualifierWithFormat(QStringLiteral("uid = %@"), event->uid()));
-        const auto clashes = editingContext().objectsInDocumentPath(calendar, specification);
+        const auto clashes =
+            editingContext().objectsWithValueInDocumentPath(calendar, entity, QStringLiteral("uid"), event->uid());
         if (clashes && !clashes->empty()) {
             event->setUid(ObjectDyUniqueKeySupport::uidString());
             event->setSequence(std::nullopt);

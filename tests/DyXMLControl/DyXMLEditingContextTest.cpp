@@ -154,6 +154,82 @@ TEST_F(DyXMLEditingContextTest, InsertUpdateAndDeleteMarkTheDocumentChanged)
     EXPECT_THROW(context().updateObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos), platform::Exception);
 }
 
+// Looking items up by uid answers what a fetch of every item with "uid = %@"
+// answers, after each kind of change: the store's own insertions and
+// deletions, a change of the item list made past the store, an item whose
+// uid changes in place, a plain element, closing and loading again.
+TEST_F(DyXMLEditingContextTest, LookingUpByValueAnswersAsAFetchOfEveryItem)
+{
+    const QString todos = QStringLiteral("todos");
+    const QString uid = QStringLiteral("uid");
+    const QStringList probes = {QStringLiteral("7800A1-0010"), QStringLiteral("7800A1-0011"), QStringLiteral("new"),
+                                QStringLiteral("side"), QStringLiteral("renamed"), QStringLiteral("plain"), QStringLiteral("none")};
+    const DyDocumentLocation calendar = DyXMLEditingContext::locationForDocumentPath(m_package);
+    // Each probe's items, by description, from the lookup and from a fetch.
+    auto found = [&](const QString& text, bool lookup) {
+        const auto objects = lookup ? context().objectsWithValueInDocumentPath(calendar, todos, uid, text)
+                                    : context().objectsInDocumentPath(
+                                          calendar, DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+                                                        todos, DyXMLQualifier::qualifierWithFormat(QStringLiteral("uid = %@"), text)));
+        QStringList descriptions;
+        for (const platform::ObjectRef& object : objects.value_or(platform::ObjectList()))
+            descriptions.append(QString::number(quintptr(object.get())));
+        descriptions.sort();
+        return descriptions;
+    };
+    auto section = [&] { return context().documentFromPath(calendar, todos)->elementWithName(todos); };
+    std::shared_ptr<TestDomainObject> added;
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QStringList present; // the probes with an item
+    };
+    const std::vector<Step> steps = {
+        {"loaded", [&] { items(todos); }, {"7800A1-0010", "7800A1-0011"}},
+        {"inserted by the store", [&] {
+             added = TestDomainObject::make(QStringLiteral("ToDo"), {{uid, QStringLiteral("new")}});
+             context().insertObject(added, calendar, todos);
+         }, {"7800A1-0010", "7800A1-0011", "new"}},
+        {"deleted by the store", [&] { context().deleteObject(added, calendar, todos); }, {"7800A1-0010", "7800A1-0011"}},
+        {"inserted again", [&] { context().insertObject(added, calendar, todos); }, {"7800A1-0010", "7800A1-0011", "new"}},
+        {"appended past the store", [&] {
+             section()->appendChild(DyXMLGenericRecord::recordWithUserObject(
+                 TestDomainObject::make(QStringLiteral("ToDo"), {{uid, QStringLiteral("side")}})));
+         }, {"7800A1-0010", "7800A1-0011", "new", "side"}},
+        {"uid changed in place", [&] {
+             added->takeValue(QStringLiteral("renamed"), uid);
+             DyXMLEditingContext::storedValueChanged();
+         }, {"7800A1-0010", "7800A1-0011", "side", "renamed"}},
+        {"a plain element", [&] {
+             auto plain = DyXMLElement::elementWithTagName(QStringLiteral("Mystery"));
+             plain->setStringValueForAttributeWithName(QStringLiteral("plain"), uid);
+             section()->appendChild(plain);
+         }, {"7800A1-0010", "7800A1-0011", "side", "renamed", "plain"}},
+        {"the plain element's uid changed", [&] {
+             section()->childNodes().back()->setStringValueForAttributeWithName(QStringLiteral("other"), uid);
+         }, {"7800A1-0010", "7800A1-0011", "side", "renamed"}},
+        {"removed past the store", [&] { section()->removeChild(added->XMLElement()); },
+         {"7800A1-0010", "7800A1-0011", "side"}},
+        {"closed and loaded again", [&] {
+             context().closeDocumentsForPath(calendar, kEntities);
+             items(todos);
+         }, {"7800A1-0010", "7800A1-0011"}},
+    };
+    EXPECT_FALSE(context().objectsWithValueInDocumentPath(calendar, todos, uid, probes[0]))
+        << "nothing before the calendar is loaded";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (const QString& probe : probes) {
+            SCOPED_TRACE(probe.toStdString());
+            const QStringList fetched = found(probe, false);
+            EXPECT_EQ(found(probe, true), fetched);
+            EXPECT_EQ(fetched.size(), step.present.contains(probe) ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(DyXMLEditingContextTest, ACommittedPackageReadsBackEqualWithItsDateForms)
 {
     // Change the calendar: an update, a new reminder, an insertion and a deletion.

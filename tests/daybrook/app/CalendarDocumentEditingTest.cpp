@@ -378,6 +378,51 @@ TEST_F(CalendarDocumentEditingTest, InsertingNoneOneAndSeveralAndDeletingASeries
     EXPECT_EQ(m_first->calendarModel()->replacementsForRecurrentEvent(*item("R-1"))->size(), 1u);
 }
 
+// A uid belongs to one item of a kind: an insertion with a stored item's uid
+// gets a new one, from either window; once the item is deleted its uid is
+// free, taken again when the deletion is undone and free again when redone.
+TEST_F(CalendarDocumentEditingTest, AUidBelongsToOneItemThroughDeletionUndoAndRedo)
+{
+    auto withUid = [] {
+        auto item = std::make_shared<Appointment>();
+        item->setUid(QStringLiteral("A-1"));
+        item->setStartTime(at(2006, 5, 5, 9));
+        item->setEndTime(at(2006, 5, 5, 10));
+        return item;
+    };
+    const auto owner = item("A-1");
+    ASSERT_TRUE(owner);
+    processEventsOnce();
+    for (const auto& document : {m_first, m_second}) {
+        const auto copy = withUid();
+        document->insertEvent(copy);
+        processEventsOnce();
+        EXPECT_NE(copy->uid(), "A-1") << "refused while the owner is stored";
+    }
+
+    m_first->deleteEvent(owner);
+    processEventsOnce();
+    const auto successor = withUid();
+    m_first->insertEvent(successor);
+    processEventsOnce();
+    EXPECT_EQ(successor->uid(), "A-1") << "free once the owner is deleted";
+
+    undo().undo(); // the successor's insertion
+    undo().undo(); // the owner's deletion
+    EXPECT_EQ(owner->uid(), "A-1") << "the owner comes back with its uid";
+    EXPECT_EQ(item("A-1", m_second.get()), owner);
+    const auto late = withUid();
+    m_second->insertEvent(late);
+    processEventsOnce();
+    EXPECT_NE(late->uid(), "A-1") << "refused again";
+
+    undo().redo(); // the owner's deletion
+    EXPECT_FALSE(item("A-1", m_second.get()));
+    const auto again = withUid();
+    m_second->insertEvent(again);
+    EXPECT_EQ(again->uid(), "A-1") << "free again";
+}
+
 TEST_F(CalendarDocumentEditingTest, MovingByAnIntervalAndReArmingReminders)
 {
     const auto a = item("A-1");
