@@ -71,19 +71,21 @@ DyDocumentLocation DyDocumentLocation::withKey(const QString& key)
 
 QString DyDocumentLocation::filePath() const { return isFile() ? m_url.toLocalFile() : QString(); }
 
-QUrl DyDocumentLocation::readURL() const
+QUrl DyDocumentLocation::readURL() const { return readURL(m_url); }
+
+QUrl DyDocumentLocation::readURL(const QUrl& url)
 {
-    if (!isCalendarScheme(m_url.scheme()))
-        return m_url;
+    if (!isCalendarScheme(url.scheme()))
+        return url;
     // The port and query name the resource too (a feed on another port, a
     // private feed's key), so they are kept; user information and the
     // fragment are not sent.
     QUrl http;
     http.setScheme(QStringLiteral("http"));
-    http.setHost(m_url.host());
-    http.setPort(m_url.port());
-    http.setPath(m_url.path());
-    http.setQuery(m_url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    http.setHost(url.host());
+    http.setPort(url.port());
+    http.setPath(url.path());
+    http.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return http;
 }
 

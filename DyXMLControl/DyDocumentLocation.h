@@ -76,6 +76,8 @@ public:
     static bool isEqual(const QUrl& url, const QUrl& other);
     // The document path of a URL as it is (no normalising).
     static QString documentPath(const QUrl& url);
+    // The read URL of a URL as it is (no normalising).
+    static QUrl readURL(const QUrl& url);
     // A URL's text in the registry's form: file URLs "file:///path"
     // (percent-escaped), other URLs fully escaped.
     static QString absoluteString(const QUrl& url);

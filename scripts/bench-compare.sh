@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one benchmark program of two builds in turns (before, after, before,
-# after, ...) on this machine and prints, per benchmark, the median wall time
-# of each build and their ratio, so that a change can be judged in one run.
+# after, ...) on this machine and prints, per benchmark, the fastest and the
+# median wall time of each build over the rounds and their ratios, so that a
+# change can be judged in one run. On a busy machine the fastest round is the
+# fairer figure: other work only ever adds time.
 #
 # Usage: bench-compare.sh BEFORE_BUILD AFTER_BUILD PROGRAM [ROUNDS]
 #   e.g. bench-compare.sh build/base/release build/release bench_calendar_model 3
@@ -18,14 +20,19 @@ done
 python3 - "$out" "$rounds" <<'PY'
 import json, statistics, sys
 folder, rounds = sys.argv[1], int(sys.argv[2])
-times = {}
+values = {}
 for side in ("before", "after"):
     for r in range(1, rounds + 1):
         for b in json.load(open(f"{folder}/{side}-{r}.json"))["benchmarks"]:
             ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-            times.setdefault(b["name"], {}).setdefault(side, []).append(ms)
-print(f"{'benchmark':40} {'before ms':>11} {'after ms':>11} {'after/before':>13}")
-for name, sides in times.items():
-    b, a = statistics.median(sides["before"]), statistics.median(sides["after"])
-    print(f"{name:40} {b:11.3f} {a:11.3f} {a / b:13.2f}")
+            values.setdefault(b["name"], {}).setdefault(side, []).append(ms)
+            # Counters in milliseconds (a longest step, say) are compared too.
+            for key, value in b.items():
+                if key.endswith("_ms") and isinstance(value, (int, float)):
+                    values.setdefault(f"{b['name']} {key}", {}).setdefault(side, []).append(value)
+print(f"{'benchmark (ms)':52} {'before min':>10} {'after min':>10} {'ratio':>6}   {'before med':>10} {'after med':>10} {'ratio':>6}")
+for name, sides in values.items():
+    bmin, amin = min(sides["before"]), min(sides["after"])
+    bmed, amed = statistics.median(sides["before"]), statistics.median(sides["after"])
+    print(f"{name:52} {bmin:10.3f} {amin:10.3f} {amin / bmin:6.2f}   {bmed:10.3f} {amed:10.3f} {amed / bmed:6.2f}")
 PY

@@ -1,7 +1,6 @@
 #include "daybrook/model/DyCalendarLoader.h"
 
 #include "DyXMLControl/DyDocumentLocation.h"
-#include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -263,7 +262,8 @@ void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const
         if (!source.isValid())
             DY_ASSERT_FAILURE(QStringLiteral("no url to load for calendar: %1").arg(calendar->description()));
 
-        const QUrl url = DyDocumentLocation::withURL(source).readURL();
+        // The calendar's URLs are in their normal form already.
+        const QUrl url = DyDocumentLocation::readURL(source);
         const QString scheme = url.scheme();
         if (scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"afp")
             continue;
@@ -273,13 +273,13 @@ void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const
 
         std::vector<DyLoadEntry> entries;
         if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
-            for (const QString& entity : CalendarEntities::all()) {
-                const QUrl entityURL = DyXMLEditingContext::URLForURL(url, entity);
-                entries.push_back({entityURL, url == source ? entityURL : DyXMLEditingContext::URLForURL(source, entity),
-                                   DyLoadStatus::Unloaded, calendar,
-                                   localURL.isValid() ? DyXMLEditingContext::URLForURL(localURL, entity) : QUrl(),
-                                   QString()});
-            }
+            // One entry per entity document of the package, its local copy's too.
+            const DyDocumentLocation package = DyDocumentLocation::withURL(url);
+            const DyDocumentLocation original = url == source ? package : DyDocumentLocation::withURL(source);
+            const DyDocumentLocation local = DyDocumentLocation::withURL(localURL);
+            for (const QString& entity : CalendarEntities::all())
+                entries.push_back({package.entity(entity).url(), original.entity(entity).url(), DyLoadStatus::Unloaded,
+                                   calendar, local.entity(entity).url(), QString()});
         } else {
             probe.localURL = localURL;
             entries.push_back(probe);
