@@ -19,7 +19,7 @@ public:
     // The encoding of a number of the platform's string encodings (1 ASCII,
     // 3 Japanese EUC, 4 UTF-8, 5 ISO Latin 1, 8 Shift JIS, 9 ISO Latin 2,
     // 10 Unicode (UTF-16 with a byte-order mark), 11 to 15 the Windows code
-    // pages 1251, 1252, 1253, 1254 and 1250, 21 ISO-2022-JP, 30 Mac Roman,
+    // pages 1251, 1252, 1253, 1254 and 1250, 21 ISO-2022-JP, 30 the "macintosh" charset,
     // and the UTF-16 and UTF-32 forms with a stated byte order); nothing for
     // a number without a converter.
     static std::optional<TextEncoding> encodingWithNumber(quint64 number);

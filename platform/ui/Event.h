@@ -70,7 +70,8 @@ enum ModifierFlag : quint32 {
     DeviceIndependentModifierFlagsMask = 0xffff0000u,
 };
 
-// The characters of keys that type none, as the original delivers them.
+// The characters of keys that type none: code points of the private-use
+// area, one per key, which key events carry in their characters.
 enum FunctionKey : char16_t {
     UpArrowFunctionKey = 0xF700,
     DownArrowFunctionKey = 0xF701,
