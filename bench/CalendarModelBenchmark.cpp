@@ -1,8 +1,8 @@
 // The calendar model over a generated calendar package of N appointments, 200
 // of them repeated (daily, weekly, monthly and yearly rules running through
 // every generated year): opening the calendar, building a month, a week and
-// a year (each build fetches again), and changing one item's times with the
-// refiling of its days. For comparison, one fetch: a single pass over the
+// a year (each build fetches again), a week with one item spanning up to two
+// thousand years, and changing one item's times with the refiling of its days. For comparison, one fetch: a single pass over the
 // calendar's elements that reads every item's start.
 //
 // After the runs a table per size shows what a month build costs beyond
@@ -34,6 +34,8 @@ namespace {
 using platform::CalendarDate;
 
 constexpr int kRepeatedItems = 200;
+// The calendar size of the long-item case (smaller in a smoke run).
+int g_longItemCalendar = 1000;
 
 DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
 
@@ -74,10 +76,11 @@ QByteArray eventsWithRepeatedItems(int count)
 // A calendar package in a temporary folder and the calendar that names it.
 class Package {
 public:
-    explicit Package(int count)
+    explicit Package(int count) : Package(eventsWithRepeatedItems(count)) {}
+    explicit Package(const QByteArray& events)
     {
         const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
-        writeCalendarPackage(folder, eventsWithRepeatedItems(count));
+        writeCalendarPackage(folder, events);
         url = DyDocumentLocation::withPath(folder).url();
         path = DyDocumentLocation::absoluteString(url);
     }
@@ -176,6 +179,29 @@ void BM_BuildYear(benchmark::State& state)
     });
 }
 
+// A week build of a calendar of 1,000 items with one all-day item more that
+// spans the given number of years up to 2030 (0: the built day alone); a
+// long item should cost no more than a short one.
+void BM_BuildWeekWithALongItem(benchmark::State& state)
+{
+    const int years = int(state.range(0));
+    const CalendarDate date = buildDate(g_longItemCalendar);
+    const QString start = years == 0 ? date.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d"))
+                                     : QStringLiteral("%1-01-01").arg(2030 - years, 4, 10, QLatin1Char('0'));
+    const QString end = years == 0 ? date.dateByAddingYears(0, 0, 1, 0, 0, 0).descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d"))
+                                   : QStringLiteral("2030-01-01");
+    QByteArray events = eventsWithRepeatedItems(g_longItemCalendar);
+    events.replace("\n</events>", QStringLiteral("\n    <Appointment startTime=\"%1\" endTime=\"%2\" uid=\"long\"/>\n</events>")
+                                      .arg(start, end)
+                                      .toUtf8());
+    Package package(events);
+    const auto model = package.open();
+    model->buildWeekModelForDate(date);
+    for (auto _ : state)
+        model->buildWeekModelForDate(date, true);
+    state.counters["filed"] = double(itemsIn(*model));
+}
+
 // Moves one appointment of the built month between two days and back, in
 // the order the editing layer uses: the days it leaves and enters, the new
 // times, the refiling and the store.
@@ -253,6 +279,7 @@ int main(int argc, char** argv)
     for (auto it = args.begin(); it != args.end(); ++it)
         if (std::strcmp(*it, "--smoke") == 0) {
             sizes = {kRepeatedItems + 100, kRepeatedItems + 200};
+            g_longItemCalendar = kRepeatedItems + 100;
             *it = minTime;
             break;
         }
@@ -266,6 +293,10 @@ int main(int argc, char** argv)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond);
     }
+    for (int years : {0, 10, 2000})
+        benchmark::RegisterBenchmark("BM_BuildWeekWithALongItem", BM_BuildWeekWithALongItem)
+            ->Arg(years)
+            ->Unit(benchmark::kMillisecond);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     TimeRecordingReporter reporter;

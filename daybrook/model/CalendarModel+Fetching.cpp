@@ -236,7 +236,7 @@ void CalendarModel::enumerateElement(const DyXMLNodeRef& element)
     const EventRef item = qualifiedEvent(element);
     if (!item || !m_dayModelsToFetch || !EventDateExtensions::intersectsWithDateRange(*item, m_fillRange))
         return;
-    for (const QString& key : DayModel::keysForEvent(*item)) {
+    for (const QString& key : DayModel::keysForEvent(*item, m_fillRange)) {
         const auto found = m_dayModelsToFetch->find(key);
         if (found != m_dayModelsToFetch->end())
             found->second->insertEvent(item);
@@ -262,10 +262,21 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
             if (occurrence.isOwn || occurrence.isExcluded
                 || RecurrenceValidation::hasReplacements(replacements ? &*replacements : nullptr, occurrence.start))
                 continue;
-            const CalendarDate last = occurrence.end > occurrence.start && DayUtilities::isDayAligned(occurrence.end)
+            CalendarDate last = occurrence.end > occurrence.start && DayUtilities::isDayAligned(occurrence.end)
                 ? DayUtilities::endsOnDate(occurrence.end)
                 : occurrence.end;
-            for (const CalendarDate& day : visitedDates(occurrence.start, last, nextDayOf)) {
+            // Only the days being filled are walked, however long the
+            // occurrence.
+            CalendarDate first = occurrence.start;
+            if (!last.isValid() || DayUtilities::isLessThanDay(last, first))
+                last = first;
+            if (from.isValid() && DayUtilities::isLessThanDay(first, from))
+                first = from;
+            if (to.isValid() && DayUtilities::isLessThanDay(to, last))
+                last = to;
+            if (DayUtilities::isLessThanDay(last, first))
+                continue;
+            for (const CalendarDate& day : visitedDates(first, last, nextDayOf)) {
                 const auto found = m_dayModelsToFetch->find(DayModel::keyForDate(day));
                 if (found != m_dayModelsToFetch->end())
                     found->second->insertEvent(item);
@@ -369,10 +380,18 @@ void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
     // Only days already built take the item: a day built later reads it
     // with the rest (fetching each item's days here would read every
     // calendar once per item).
+    // The cached days are looked through rather than the item's span, which
+    // may be centuries long.
+    const CalendarDate first = DayUtilities::firstOfDay(firstDateOf(*item));
+    CalendarDate last = lastDayOf(*item);
+    if (!last.isValid() || DayUtilities::isLessThanDay(last, first))
+        last = first;
     bool appended = false;
-    for (const CalendarDate& date : visitedDates(firstDateOf(*item), lastDayOf(*item), nextDayOf)) {
-        const DayModelRef day = dayModelForDate(date);
-        if (day && !day->containsEvent(*item)) {
+    for (const DayModelRef& day : m_cache.cachedDays()) {
+        const CalendarDate& date = day->date();
+        if (DayUtilities::isLessThanDay(date, first) || DayUtilities::isLessThanDay(last, date))
+            continue;
+        if (!day->containsEvent(*item)) {
             day->insertEvent(item);
             appended = true;
         }

@@ -33,20 +33,35 @@ QString DayModel::keyForDate(const CalendarDate& date)
 
 QStringList DayModel::keysForEvent(const Event& event)
 {
+    return keysForEvent(event, DyDateRange());
+}
+
+QStringList DayModel::keysForEvent(const Event& event, const DyDateRange& within)
+{
     QStringList keys;
     const CalendarDate& start = event.startTime();
     if (!start.isValid())
         return keys;
+    const auto inRange = [&within](const CalendarDate& day) {
+        return (!within.start.isValid() || !DayUtilities::isLessThanDay(day, within.start))
+            && (!within.end.isValid() || !DayUtilities::isLessThanDay(within.end, day));
+    };
     if (event.isBannerEvent()) {
-        // A banner item has an end, so the walk stops after its last day.
-        for (CalendarDate day = DayUtilities::firstOfDay(start);
-             day.isValid() && EventDateExtensions::intersectsWithDate(event, day); day = DayUtilities::nextDay(day))
+        // The walk starts at the later of the item's first day and the
+        // range's; a banner item has an end, so it stops after its last day
+        // or the range's, whichever comes first.
+        CalendarDate day = DayUtilities::firstOfDay(start);
+        if (within.start.isValid() && DayUtilities::isLessThanDay(day, within.start))
+            day = DayUtilities::firstOfDay(within.start);
+        for (; day.isValid() && inRange(day) && EventDateExtensions::intersectsWithDate(event, day);
+             day = DayUtilities::nextDay(day))
             keys.append(keyForDate(day));
         return keys;
     }
-    keys.append(keyForDate(start));
+    if (inRange(start))
+        keys.append(keyForDate(start));
     const CalendarDate end = event.endTime();
-    if (end.isValid() && !DayUtilities::isSameDay(start, DayUtilities::endsOnDate(end)))
+    if (end.isValid() && !DayUtilities::isSameDay(start, DayUtilities::endsOnDate(end)) && inRange(end))
         keys.append(keyForDate(end));
     return keys;
 }

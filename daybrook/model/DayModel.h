@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DyFoundation/DyDateRange.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
@@ -35,6 +36,10 @@ public:
     // covers; the start day and, when the item runs past midnight, its end
     // day for any other item. Nothing for an item without a start.
     static QStringList keysForEvent(const Event& event);
+    // The same keys, only of the days from the range's start to its end (a
+    // range without dates bounds nothing). The walk covers only those days,
+    // so an item spanning centuries costs no more than the days asked for.
+    static QStringList keysForEvent(const Event& event, const DyDateRange& within);
 
     // The order of a day's items: by their start on that day (a repeated
     // item's occurrence start), then by Event::compare.

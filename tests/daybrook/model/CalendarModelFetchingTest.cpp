@@ -187,6 +187,49 @@ TEST_F(CalendarModelFetchingTest, ANightItemGoesOnlyIntoTheDaysBeingFetched)
     EXPECT_EQ(uidsOf(m_model->days()[0]), "multi allday eight nine night");
 }
 
+// However long an item, building a week walks only the week's days: an item
+// from year 1 once cost a walk over every day since then on each build (the
+// program stalled on a subscribed calendar with one mistyped year). The
+// program's time limit catches that walk coming back.
+TEST_F(CalendarModelFetchingTest, LongItemsCostOnlyTheDaysBeingBuilt)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* end;
+        QString wednesday; // the week's days but Wednesday hold nothing else
+    };
+    const std::vector<Case> cases = {
+        {"one day", "2026-12-16", "2026-12-17", "span"},
+        {"ten years", "2020-01-01", "2030-01-01", "span"},
+        {"two thousand years", "0001-01-01", "2030-01-01", "span"},
+        {"nine thousand years, timed", "0001-01-01 10:00:00", "9000-01-01 10:00:00", "span"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool oneDay = QByteArray(c.name) == "one day";
+        const QString item = QStringLiteral(R"(<Appointment startTime="%1" endTime="%2" uid="span"/>)")
+                                 .arg(QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+        const QUrl url = writeCalendar(QStringLiteral("Long%1").arg(++index), item);
+        load(url);
+        auto model = modelShowing({url});
+        model->buildWeekModelForDate(date(2026, 12, 16));
+        ASSERT_EQ(model->days().size(), 7u);
+        for (const auto& day : model->days())
+            EXPECT_EQ(uidsOf(day), oneDay && day->date().dayOfMonth() != 16 ? QStringLiteral("-") : c.wednesday)
+                << DayModel::keyForDate(day->date()).toStdString();
+        // The second step: the same item added to built days by a document
+        // that arrives later.
+        auto other = modelShowing({m_home});
+        other->buildWeekModelForDate(date(2026, 12, 16));
+        other->addEventsForDocumentURLString(urlText(url));
+        EXPECT_EQ(uidsOf(other->dayModelForDate(date(2026, 12, 18))).contains(QStringLiteral("span")), !oneDay);
+        EXPECT_TRUE(itemIn(other->dayModelForDate(date(2026, 12, 16)), QStringLiteral("span")));
+        unload(url);
+    }
+}
+
 TEST_F(CalendarModelFetchingTest, TimelessItemsAndItemsWithoutUid)
 {
     m_model->buildWeekModelForDate(date(2026, 12, 14));
