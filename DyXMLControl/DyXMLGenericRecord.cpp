@@ -17,6 +17,8 @@
 #include "platform/core/Scanner.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -96,6 +98,36 @@ DyXMLNodeRef singleChildNamed(const DyXMLElement& element, const QString& name)
 }
 
 const bool elementClassInstalled = (DyXMLGenericRecord::installAsElementClass(), true);
+
+// Says once per document and key that an attribute has no key description.
+void logUnknownKey(const DyXMLElement& element, const QString& key, const QString& className)
+{
+    static std::mutex lock;
+    static std::set<QString> said;
+    const DyXMLDocument* document = element.ownerDocument();
+    const QString documentName = document ? document->name() : QString();
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!documentName.isEmpty() && !said.insert(documentName + QLatin1Char('\n') + key).second)
+            return;
+    }
+    platform::log(QStringLiteral("no type for key \"%1\" in class description of %2, kept as text (%3)")
+                      .arg(key, className, documentName));
+}
+
+// The key has no type in the description of the record's object: the
+// element's own text stands for it.
+bool isUnknownKey(const platform::ObjectRef& object, const QString& key)
+{
+    if (!object || key == kClassKey)
+        return false;
+    const auto description = DyXMLKeyDescription::descriptionForClass(object->className());
+    if (!description || !description->attributeType(key).isNull())
+        return false;
+    const auto named = [&key](const DyXMLKeyDescription::Key& relationship) { return relationship.name == key; };
+    return std::none_of(description->toOneKeys.begin(), description->toOneKeys.end(), named)
+        && std::none_of(description->toManyKeys.begin(), description->toManyKeys.end(), named);
+}
 
 } // namespace
 
@@ -215,6 +247,10 @@ void DyXMLGenericRecord::bindIfNeeded() const
 QVariant DyXMLGenericRecord::valueForKey(const QString& key) const
 {
     bindIfNeeded();
+    if (hasUserObject() && isUnknownKey(m_userObjectRef, key)) {
+        const DyXMLAttributeValue* found = attributes().find(key);
+        return found ? QVariant(dyXMLAttributeText(*found)) : QVariant();
+    }
     if (hasUserObject())
         return DyXMLKeyValueExtensions::valueForKey(m_userObject, key);
     return DyXMLElement::valueForKey(key);
@@ -267,8 +303,13 @@ void DyXMLGenericRecord::initInstance(platform::Object& object, const DyXMLEleme
         if (key == kClassKey)
             continue;
         const QString type = description->attributeType(key);
-        if (type.isNull())
-            DY_ASSERT_FAILURE(QStringLiteral("no type for key \"%1\" in class description ").arg(key));
+        if (type.isNull()) {
+            // Another program's attribute: the element keeps its text, which
+            // the record answers and writes back unchanged; the item is read
+            // with the rest of its attributes.
+            logUnknownKey(element, key, object.className());
+            continue;
+        }
         const QString text = dyXMLAttributeText(attribute);
         if (text.isNull())
             continue;
@@ -377,7 +418,7 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
     out += tag;
     if (const auto keys = documentAttributeKeys()) {
         for (const QString& key : *keys) {
-            if (key == kClassKey)
+            if (key == kClassKey || isUnknownKey(m_userObjectRef, key))
                 continue;
             const QVariant value = valueForKey(key);
             if (isNone(value))
@@ -388,6 +429,20 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
             out += DyXMLTextEscaping::wellFormedAttributeText(platform::valueDescription(value));
             out += QLatin1Char('"');
         }
+    }
+    // Attributes the object's class has no key for (another program's) are
+    // written back as they were read.
+    for (const auto& [key, attribute] : attributes()) {
+        if (!isUnknownKey(m_userObjectRef, key))
+            continue;
+        const QString text = dyXMLAttributeText(attribute);
+        if (text.isNull())
+            continue;
+        out += QLatin1Char(' ');
+        out += key;
+        out += QLatin1String("=\"");
+        out += DyXMLTextEscaping::wellFormedAttributeText(text);
+        out += QLatin1Char('"');
     }
     const DyXMLNodeList& children = childNodes();
     if (!children.empty()) {

@@ -112,19 +112,24 @@ TEST_F(DyXMLGenericRecordTest, ObjectsAreFilledByTheirKeyDescriptions)
     EXPECT_EQ(item(QStringLiteral("events"), 2)->valueForKey(QStringLiteral("counterEnd")), QVariant(12042.5));
 }
 
-TEST_F(DyXMLGenericRecordTest, ReadingFailsForAttributesAndClassesWithoutDescription)
+// An attribute without a key description is another program's: the record
+// answers its text and the typed keys beside it still read with their types.
+// A class without a description cannot be read at all.
+TEST_F(DyXMLGenericRecordTest, AttributesWithoutDescriptionReadAsTextClassesWithoutOneFail)
 {
-    const auto document = DyXMLDocument::documentWithString(DyXMLEditingContext::documentHeader()
-                                                            + QStringLiteral("<events>\n    <Appointment uid=\"x\" mood=\"good\"/>\n</events>\n"));
+    const auto document = DyXMLDocument::documentWithString(
+        DyXMLEditingContext::documentHeader()
+        + QStringLiteral("<events>\n    <Appointment uid=\"x\" mood=\"good &amp; calm\" sequence=\"3\"/>\n</events>\n"));
     const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(document->elementWithName(QStringLiteral("events"))->firstChild());
     ASSERT_NE(record, nullptr);
-    try {
-        record->valueForKey(QStringLiteral("uid"));
-        FAIL() << "expected a failure";
-    } catch (const platform::Exception& e) {
-        EXPECT_TRUE(e.reason().endsWith(QStringLiteral("no type for key \"mood\" in class description "))) << e.reason().toStdString();
-    }
-    EXPECT_FALSE(record->hasUserObject());
+    EXPECT_EQ(record->valueForKey(QStringLiteral("uid")), QVariant(QStringLiteral("x")));
+    EXPECT_TRUE(record->hasUserObject());
+    EXPECT_EQ(record->valueForKey(QStringLiteral("sequence")), QVariant(3.0));
+    EXPECT_EQ(record->valueForKey(QStringLiteral("mood")), QVariant(QStringLiteral("good &amp; calm")));
+    QString written;
+    record->appendDescription(written);
+    EXPECT_TRUE(written.contains(QStringLiteral("mood=\"good &amp; calm\""))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("uid=\"x\""))) << written.toStdString();
 
     DyXMLDomainClassRegistry::shared().registerClass(
         QStringLiteral("Mystery"), [] { return std::make_shared<TestDomainObject>(QStringLiteral("Mystery")); });

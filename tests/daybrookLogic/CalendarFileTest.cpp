@@ -277,16 +277,24 @@ TEST_F(CalendarFileTest, OddTextsAndWrongElementsGiveTheDocumentedAnswersWithALo
     EXPECT_FALSE(odd->reminders()[0]->fireDateForDate(dateOf("2006-05-02 10:00:00")).isValid());
     EXPECT_TRUE(odd->attendees().empty());
 
-    // An attribute the class does not have stops the reading of that item.
+    // An attribute the class has no key for (another program's) is read as
+    // text beside the typed ones, said once for the document, and written
+    // back unchanged; the item reads and saves as before.
     log.clear();
-    try {
-        objects("todos");
-        ADD_FAILURE() << "an unknown attribute was read";
-    } catch (const platform::Exception& error) {
-        EXPECT_EQ(error.name(), platform::InternalInconsistencyException);
-        EXPECT_TRUE(error.reason().contains(QStringLiteral("no type for key \"mood\"")));
-    }
-    EXPECT_TRUE(log.contains(QStringLiteral("no type for key \"mood\"")));
+    const auto todos = objects<ToDo>("todos");
+    ASSERT_EQ(todos.size(), 1u);
+    EXPECT_EQ(todos[0]->status(), QStringLiteral("completed"));
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(todos[0]->XMLElement());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->valueForKey(QStringLiteral("mood")), QVariant(QStringLiteral("sunny")));
+    objects<ToDo>("todos");
+    EXPECT_EQ(log.lines().filter(QStringLiteral("no type for key \"mood\"")).size(), 1) << log.lines().join('\n').toStdString();
+    todos[0]->setStatus(QStringLiteral("in-process"));
+    const QByteArray saved = written(QStringLiteral("todos"));
+    EXPECT_TRUE(saved.contains("mood=\"sunny\"")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("status=\"in-process\"")) << saved.toStdString();
+    // A second save keeps it too.
+    EXPECT_TRUE(written(QStringLiteral("todos")).contains("mood=\"sunny\""));
 }
 
 // A rule's own week start is one more attribute, written only when set: a
