@@ -5,7 +5,7 @@
 // expanded over the month of the sample files and around their own start,
 // and the events are saved and read again. Each step ends in bounded time,
 // and a save keeps every item the read found.
-#include "FuzzScratchFolder.h"
+#include "FuzzPackage.h"
 
 #include <DyXMLControl/DyDocumentLocation.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
@@ -15,8 +15,6 @@
 #include <platform/core/CalendarDate.h>
 #include <platform/core/Exception.h>
 #include <platform/core/Log.h>
-
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,13 +26,6 @@ using platform::CalendarDate;
 namespace {
 
 const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
-
-// The package folder, in a scratch folder of its own.
-const QString& packageFolder()
-{
-    static const QString folder = fuzzScratchFolder().filePath(QStringLiteral("Fuzz.calendar"));
-    return folder;
-}
 
 DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
 
@@ -80,16 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (platform::setLogSink([](const QString&) {}), true);
     (void)quiet;
-    const QString& folder = packageFolder();
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QList<QByteArray> files = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).split('\f');
-    for (qsizetype i = 0; i < files.size() && i < kEntities.size(); ++i) {
-        QFile file(QStringLiteral("%1/%2.xml").arg(folder, kEntities[i]));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(files[i]);
-    }
-    const QString package = DyDocumentLocation::withPath(folder).key();
+    const QList<QByteArray> files = writeFuzzPackage(data, size, kEntities);
+    const QString package = DyDocumentLocation::withPath(fuzzPackageFolder()).key();
     try {
         qsizetype before = 0;
         for (const QString& entity : kEntities) {
