@@ -59,6 +59,11 @@ InfoWindow::~InfoWindow()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+ClockView* InfoWindow::clockView() const
+{
+    return dynamic_cast<ClockView*>(contentView().get());
+}
+
 platform::Timer::Callback InfoWindow::callback(void (InfoWindow::*step)(Timer&))
 {
     std::weak_ptr<Object> weak = weak_from_this();

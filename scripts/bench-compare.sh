@@ -7,6 +7,8 @@
 #
 # Usage: bench-compare.sh BEFORE_BUILD AFTER_BUILD PROGRAM [ROUNDS]
 #   e.g. bench-compare.sh build/base/release build/release bench_calendar_model 3
+# BENCH_TIME=cpu_time compares the processor time of the benchmark's thread
+# instead, which other programs on the machine disturb less.
 set -euo pipefail
 before="$1"; after="$2"; program="$3"; rounds="${4:-3}"
 out="$(mktemp -d)"
@@ -17,14 +19,14 @@ for round in $(seq "$rounds"); do
     "$dir/bin/$program" --benchmark_out="$out/$side-$round.json" --benchmark_out_format=json > /dev/null
   done
 done
-python3 - "$out" "$rounds" <<'PY'
+python3 - "$out" "$rounds" "${BENCH_TIME:-real_time}" <<'PY'
 import json, statistics, sys
-folder, rounds = sys.argv[1], int(sys.argv[2])
+folder, rounds, field = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 values = {}
 for side in ("before", "after"):
     for r in range(1, rounds + 1):
         for b in json.load(open(f"{folder}/{side}-{r}.json"))["benchmarks"]:
-            ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            ms = b[field] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
             values.setdefault(b["name"], {}).setdefault(side, []).append(ms)
             # Counters in milliseconds (a longest step, say) are compared too.
             for key, value in b.items():
