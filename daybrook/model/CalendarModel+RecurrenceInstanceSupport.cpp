@@ -111,13 +111,29 @@ void CalendarModel::updateRecuridModels()
                 break;
             }
         }
+        // A replacement edited again was unlinked and its series is off the
+        // day already: it is the repeated item of that uid and calendar that
+        // occurs there.
+        bool onDay = series != nullptr;
+        if (!series)
+            series = repeatedSeriesOnDay(*replacement, day->date());
         if (!series)
             continue;
         if (!replacement->summary())
             replacement->setSummary(series->summary());
         m_items.linkReplacement(*replacement, series);
-        deleteRecurrentEvent(series, day);
+        if (onDay)
+            deleteRecurrentEvent(series, day);
     }
+}
+
+CalendarModel::EventRef CalendarModel::repeatedSeriesOnDay(const Event& replacement, const CalendarDate& day) const
+{
+    for (const EventRef& held : m_items.repeatedEvents().value_or(EventList()))
+        if (held->uid() == replacement.uid() && !held->recurid().isValid()
+            && ReplacementStore::isSameCalendar(*held, replacement) && RecurrenceValidation::isRepeatedOnDay(*held, day))
+            return held;
+    return nullptr;
 }
 
 // ================= Repeated items on the days

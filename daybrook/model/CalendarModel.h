@@ -233,6 +233,9 @@ public:
     // Links each replacement to its series on the replacement's day and takes
     // the occurrence it stands for out of the days it covers.
     void updateRecuridModels();
+    // The repeated item a replacement stands in for when it is not on the
+    // replaced day any more: same uid and calendar, occurring on the day.
+    EventRef repeatedSeriesOnDay(const Event& replacement, const platform::CalendarDate& day) const;
 
     void insertRepeatedEvent(const EventRef& event) { m_items.insertRepeatedEvent(event); }
     void removeRepeatedEvent(const Event& event) { m_items.removeRepeatedEvent(event); }

@@ -7,6 +7,8 @@
 #include "daybrookLogic/Recurrence.h"
 #include "RegistryDoubles.h"
 
+#include <algorithm>
+
 namespace {
 
 // A weekly stand-up on Mondays at 10:00 from 7 December 2026; the one of
@@ -90,6 +92,42 @@ TEST_F(CalendarModelRecurrenceTest, AMovedOccurrenceLeavesItsDayOnceThatDayIsBui
     findStandup(*model);
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 21))), "-");
     EXPECT_EQ(model->recurringEventForReplaced(*m_replacement), m_series);
+}
+
+// Each edit of a replacement takes it off its days and files it again; the
+// series' occurrence it replaces must stay away however often that happens
+// (a second move once brought the Monday occurrence back beside it).
+TEST_F(CalendarModelRecurrenceTest, AReplacementMovedAgainAndAgainStaysTheOnlyItemOfItsOccurrence)
+{
+    auto model = showNewCalendar(QStringLiteral("Team"), QString::fromUtf8(StandupEvents));
+    model->buildMonthModelForDate(date(2026, 12, 21));
+    findStandup(*model);
+    const auto moveTo = [&](const CalendarDate& start) {
+        const CalendarDate end = start.dateByAddingYears(0, 0, 0, 1, 0, 0);
+        QStringList keys;
+        ASSERT_TRUE(model->modelsNeedsUpdateEvent(m_replacement.get(), start, end, &keys));
+        const auto entering = model->modelsToInsertEvent(*m_replacement, start, end);
+        if (const auto leaving = model->modelsToDeleteEvent(*m_replacement, start, end); leaving && !leaving->empty())
+            model->deleteEventModels(m_replacement, *leaving);
+        model->setEvent(m_replacement, start, end, keys);
+        if (entering && !entering->empty())
+            model->insertEventModels(m_replacement, *entering);
+        model->updateEvent(m_replacement);
+    };
+    for (const int day : {23, 24, 22}) {
+        SCOPED_TRACE(day);
+        moveTo(date(2026, 12, day, 14));
+        EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 21))), "-");
+        int holding = 0;
+        for (int d = 14; d <= 31; ++d)
+            if (const auto items = model->dayModelForDate(date(2026, 12, d)))
+                holding += int(std::count(items->events().begin(), items->events().end(), m_replacement));
+        EXPECT_EQ(holding, 1);
+        EXPECT_EQ(itemIn(model->dayModelForDate(date(2026, 12, day)), QStringLiteral("standup")), m_replacement);
+        EXPECT_EQ(model->recurringEventForReplaced(*m_replacement), m_series);
+        EXPECT_EQ(model->replacementsForRecurrentEvent(*m_series), CalendarModel::EventList{m_replacement});
+        EXPECT_EQ(startsOf(model->addRepeatedTo(std::nullopt, range(14, 31))), QStringList({"12-14 10:00", "12-28 10:00"}));
+    }
 }
 
 TEST_F(CalendarModelRecurrenceTest, ACopiedSummaryIsNotWrittenAndComesBackAfterTheSave)
