@@ -10,7 +10,7 @@ namespace platform {
 
 bool TextAttributes::isEmpty() const
 {
-    return !font && !paragraphStyle && link.isEmpty() && !underlineStyle && !foregroundColor && !attachment && !backgroundColor
+    return !font && !paragraphStyle && link.isEmpty() && !underlineStyle && !strikethroughStyle && !foregroundColor && !attachment && !backgroundColor
         && !baselineOffset && !shadow;
 }
 
@@ -24,6 +24,8 @@ void TextAttributes::addEntries(const TextAttributes& other)
         link = other.link;
     if (other.underlineStyle)
         underlineStyle = other.underlineStyle;
+    if (other.strikethroughStyle)
+        strikethroughStyle = other.strikethroughStyle;
     if (other.foregroundColor)
         foregroundColor = other.foregroundColor;
     if (other.attachment)
@@ -39,7 +41,8 @@ void TextAttributes::addEntries(const TextAttributes& other)
 bool TextAttributes::operator==(const TextAttributes& other) const
 {
     return font == other.font && paragraphStyle == other.paragraphStyle && link == other.link
-        && underlineStyle == other.underlineStyle && foregroundColor == other.foregroundColor
+        && underlineStyle == other.underlineStyle && strikethroughStyle == other.strikethroughStyle
+        && foregroundColor == other.foregroundColor
         && attachment == other.attachment && backgroundColor == other.backgroundColor
         && baselineOffset == other.baselineOffset && shadow == other.shadow;
 }
@@ -55,6 +58,8 @@ QString TextAttributes::description() const
         parts << QStringLiteral("link=") + link.toString();
     if (underlineStyle)
         parts << QStringLiteral("underline=0x%1").arg(*underlineStyle, 0, 16);
+    if (strikethroughStyle)
+        parts << QStringLiteral("strikethrough=0x%1").arg(*strikethroughStyle, 0, 16);
     const auto colorText = [](const RGBColor& color) {
         return QStringLiteral("#%1%2%3")
             .arg(color.red, 2, 16, QLatin1Char('0'))

@@ -87,6 +87,8 @@ struct TextAttributes {
     std::optional<ParagraphStyle> paragraphStyle;
     QUrl link;  // absent when empty
     std::optional<int> underlineStyle;
+    // A line through the text: an underline style value (UnderlineStyleSingle).
+    std::optional<int> strikethroughStyle;
     std::optional<RGBColor> foregroundColor;
     std::shared_ptr<TextAttachment> attachment;
     // The colour painted behind the text.

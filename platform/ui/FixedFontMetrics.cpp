@@ -17,4 +17,9 @@ double FixedFontMetrics::descent(const QFont& font) const
     return 0.2 * font.pointSizeF();
 }
 
+double FixedFontMetrics::xHeight(const QFont& font) const
+{
+    return 0.5 * font.pointSizeF();
+}
+
 } // namespace platform

@@ -20,6 +20,7 @@ public:
     double ascent(const QFont& font) const override { return metrics(font).ascent(); }
     double descent(const QFont& font) const override { return metrics(font).descent(); }
     double leading(const QFont& font) const override { return std::max(0.0, metrics(font).leading()); }
+    double xHeight(const QFont& font) const override { return metrics(font).xHeight(); }
 
 private:
     const QFontMetricsF& metrics(const QFont& font) const

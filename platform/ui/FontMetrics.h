@@ -19,7 +19,13 @@ public:
     virtual double ascent(const QFont& font) const = 0;
     virtual double descent(const QFont& font) const = 0;
     virtual double leading(const QFont& font) const { return 0; }
+    // The height of the lower-case letters.
+    virtual double xHeight(const QFont& font) const = 0;
+    // The default line height: ascent, descent and leading.
     double lineHeight(const QFont& font) const { return ascent(font) + descent(font) + leading(font); }
+    // The font's descender: how far it reaches below the baseline, as a
+    // negative number.
+    double descender(const QFont& font) const { return -descent(font); }
 
     // The metrics in use; Qt's font metrics unless others were installed.
     static const FontMetrics& shared();

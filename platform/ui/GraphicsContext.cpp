@@ -2,7 +2,9 @@
 
 #include "platform/core/Assertion.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
@@ -12,62 +14,105 @@ namespace {
 
 thread_local GraphicsContext* t_current = nullptr;
 
-// Gaussian blur of the alpha channel of a premultiplied image, in place,
-// coloured with color: the result is the shadow image.
+// One box blur of a row or column of alpha values (stride apart), each
+// value the mean of those from left before to right after it; outside
+// values count as 0.
+void boxBlurLine(uint8_t* line, int count, int stride, int left, int right, std::vector<uint8_t>& scratch)
+{
+    const int width = left + right + 1;
+    const uint32_t reciprocal = (1u << 16) / uint32_t(width);
+    scratch.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        scratch[size_t(i)] = line[size_t(i) * stride];
+    uint32_t sum = 0;
+    for (int i = 0; i < std::min(right, count); ++i)
+        sum += scratch[size_t(i)];
+    for (int i = 0; i < count; ++i) {
+        if (i + right < count)
+            sum += scratch[size_t(i + right)];
+        if (i - left - 1 >= 0)
+            sum -= scratch[size_t(i - left - 1)];
+        line[size_t(i) * stride] = uint8_t(std::min<uint32_t>(255, (sum * reciprocal + (1u << 15)) >> 16));
+    }
+}
+
+// Three box blurs each way approach a Gaussian blur of sigma (the box widths
+// of the SVG filter rule): the time grows with the area, not the radius.
+void blurAlpha(std::vector<uint8_t>& alpha, int w, int h, double sigma)
+{
+    const int d = int(std::floor(sigma * 3.0 * std::sqrt(2.0 * M_PI) / 4.0 + 0.5));
+    if (d < 2)
+        return;
+    // Odd widths are centred; even ones shift left, right, then widen by one.
+    const int boxes[3][2] = {{d / 2, (d - 1) / 2}, {(d - 1) / 2, d / 2}, {d / 2, d / 2}};
+    std::vector<uint8_t> scratch;
+    for (const auto& box : boxes) {
+        const int left = d % 2 ? (d - 1) / 2 : box[0];
+        const int right = d % 2 ? (d - 1) / 2 : box[1];
+        for (int y = 0; y < h; ++y)
+            boxBlurLine(alpha.data() + size_t(y) * w, w, 1, left, right, scratch);
+        for (int x = 0; x < w; ++x)
+            boxBlurLine(alpha.data() + x, h, w, left, right, scratch);
+    }
+}
+
+// The shadow of what a premultiplied layer holds: its alpha blurred by
+// sigma and coloured with color.
 QImage shadowImage(const QImage& layer, double sigma, const QColor& color)
 {
     const int w = layer.width();
     const int h = layer.height();
-    std::vector<float> alpha(size_t(w) * size_t(h));
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = float(qAlpha(line[x])) / 255.0f;
+            alpha[size_t(y) * w + x] = uint8_t(qAlpha(line[x]));
     }
-    if (sigma > 0.01) {
-        const int radius = int(std::ceil(sigma * 3.0));
-        std::vector<float> kernel(size_t(2 * radius + 1));
-        float sum = 0;
-        for (int i = -radius; i <= radius; ++i) {
-            kernel[size_t(i + radius)] = float(std::exp(-(i * i) / (2.0 * sigma * sigma)));
-            sum += kernel[size_t(i + radius)];
-        }
-        for (float& k : kernel)
-            k /= sum;
-        std::vector<float> tmp(alpha.size());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float acc = 0;
-                for (int i = -radius; i <= radius; ++i) {
-                    const int sx = x + i;
-                    if (sx >= 0 && sx < w)
-                        acc += alpha[size_t(y) * w + sx] * kernel[size_t(i + radius)];
-                }
-                tmp[size_t(y) * w + x] = acc;
-            }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float acc = 0;
-                for (int i = -radius; i <= radius; ++i) {
-                    const int sy = y + i;
-                    if (sy >= 0 && sy < h)
-                        acc += tmp[size_t(sy) * w + x] * kernel[size_t(i + radius)];
-                }
-                alpha[size_t(y) * w + x] = acc;
-            }
-    }
+    if (sigma > 0.01)
+        blurAlpha(alpha, w, h, sigma);
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
-    const float ca = float(color.alphaF());
+    const uint32_t ca = uint32_t(color.alpha());
+    const uint32_t cr = uint32_t(color.red()), cg = uint32_t(color.green()), cb = uint32_t(color.blue());
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const float a = std::clamp(alpha[size_t(y) * w + x] * ca, 0.0f, 1.0f);
-            line[x] = qRgba(int(color.redF() * a * 255.0f + 0.5f), int(color.greenF() * a * 255.0f + 0.5f),
-                            int(color.blueF() * a * 255.0f + 0.5f), int(a * 255.0f + 0.5f));
+            const uint32_t a = (alpha[size_t(y) * w + x] * ca + 127) / 255;
+            line[x] = qRgba(int((cr * a + 127) / 255), int((cg * a + 127) / 255), int((cb * a + 127) / 255), int(a));
         }
     }
     return out;
 }
+
+// Shadows of filled paths, kept by shape: items of one size cast the same
+// shadow, which is then blurred once. The path is in device pixels,
+// relative to the shadow image's top left.
+struct PathShadowKey {
+    QPainterPath path;
+    int alpha = 0;
+    double sigma = 0;
+    QRgb color = 0;
+    bool operator==(const PathShadowKey& other) const
+    {
+        return alpha == other.alpha && sigma == other.sigma && color == other.color && path == other.path;
+    }
+};
+
+size_t qHash(const PathShadowKey& key, size_t seed)
+{
+    seed = qHashMulti(seed, key.alpha, key.sigma, key.color, key.path.elementCount());
+    for (int i = 0; i < key.path.elementCount(); ++i) {
+        const QPainterPath::Element e = key.path.elementAt(i);
+        seed = qHashMulti(seed, int(e.type), qRound(e.x * 64), qRound(e.y * 64));
+    }
+    return seed;
+}
+
+struct PathShadow {
+    QImage shade;
+    QPoint origin;  // of the path's device bounds, rounded down, in the shade
+};
+
+constexpr qsizetype kKeptPathShadows = 512;
 
 } // namespace
 
@@ -221,14 +266,73 @@ void GraphicsContext::frameRect(const Rect& rect, double width, CompositingOpera
 void GraphicsContext::fillPath(const QPainterPath& path)
 {
     const QColor color = m_state.fill.toQt();
+    if (castPathShadow(path, color.alphaF()))
+        return drawPlain(m_state.operation, [&](QPainter& p) { p.fillPath(path, color); });
     draw(Rect::fromQt(path.boundingRect()), m_state.operation, [&](QPainter& p) { p.fillPath(path, color); });
 }
 
 void GraphicsContext::strokePath(const QPainterPath& path, const QPen& pen)
 {
+    if (m_state.shadow) {
+        QPainterPathStroker stroker(pen);
+        if (castPathShadow(stroker.createStroke(path), pen.color().alphaF()))
+            return drawPlain(m_state.operation, [&](QPainter& p) { p.strokePath(path, pen); });
+    }
     const double grow = std::max(pen.widthF(), 1.0) * std::max(pen.miterLimit(), 1.0);
     const Rect bounds = Rect::fromQt(path.boundingRect()).insetBy(-grow, -grow);
     draw(bounds, m_state.operation, [&](QPainter& p) { p.strokePath(path, pen); });
+}
+
+bool GraphicsContext::castPathShadow(const QPainterPath& path, double fillAlpha)
+{
+    const CompositingOperation op = m_state.operation;
+    if (!m_state.shadow || (op != CompositingOperation::SourceOver && op != CompositingOperation::Copy))
+        return false;
+    const Shadow& shadow = *m_state.shadow;
+    const double sigma = shadow.blurRadius * m_baseScale / 2.0;
+    const int reach = int(std::ceil(sigma * 3.0)) + 2;
+    const QPainterPath device = m_painter.transform().map(path);
+    const QRectF bounds = device.boundingRect();
+    if (bounds.isEmpty())
+        return true;
+    const QPoint origin(int(std::floor(bounds.x())) - reach, int(std::floor(bounds.y())) - reach);
+
+    thread_local QHash<PathShadowKey, QImage> kept;
+    PathShadowKey key{device.translated(-origin), qRound(fillAlpha * m_painter.opacity() * 255), sigma,
+                      shadow.color->toQt().rgba()};
+    auto it = kept.constFind(key);
+    if (it == kept.constEnd()) {
+        const QSize size(int(std::ceil(bounds.right())) + reach - origin.x(), int(std::ceil(bounds.bottom())) + reach - origin.y());
+        QImage coverage(size, QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter cp(&coverage);
+            cp.setRenderHints(m_painter.renderHints());
+            cp.fillPath(key.path, QColor(0, 0, 0, key.alpha));
+        }
+        if (kept.size() >= kKeptPathShadows)
+            kept.clear();
+        it = kept.insert(key, shadowImage(coverage, sigma, shadow.color->toQt()));
+    }
+    const QPointF offset(shadow.offset.width * m_baseScale, -shadow.offset.height * m_baseScale);
+    const QTransform transform = m_painter.transform();
+    m_painter.setTransform(QTransform());
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.drawImage(QPointF(origin) + offset, *it);
+    m_painter.setTransform(transform);
+    return true;
+}
+
+void GraphicsContext::drawPlain(CompositingOperation op, const std::function<void(QPainter&)>& paint)
+{
+    // What casts its shadow by itself blends over it, as a layer would.
+    const QTransform transform = m_painter.transform();
+    const qreal opacity = m_painter.opacity();
+    m_painter.setCompositionMode(toQt(op == CompositingOperation::Copy && m_state.shadow ? CompositingOperation::SourceOver : op));
+    paint(m_painter);
+    m_painter.setTransform(transform);
+    m_painter.setOpacity(opacity);
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void GraphicsContext::draw(const Rect& bounds, CompositingOperation op, const std::function<void(QPainter&)>& paint)
@@ -237,13 +341,7 @@ void GraphicsContext::draw(const Rect& bounds, CompositingOperation op, const st
         drawWithShadow(m_painter.transform().mapRect(bounds.toQt()), op, paint);
         return;
     }
-    const QTransform transform = m_painter.transform();
-    const qreal opacity = m_painter.opacity();
-    m_painter.setCompositionMode(toQt(op));
-    paint(m_painter);
-    m_painter.setTransform(transform);
-    m_painter.setOpacity(opacity);
-    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawPlain(op, paint);
 }
 
 void GraphicsContext::drawWithShadow(const QRectF& deviceBounds, CompositingOperation op,
@@ -258,7 +356,9 @@ void GraphicsContext::drawWithShadow(const QRectF& deviceBounds, CompositingOper
     QRectF limit(0, 0, m_painter.device()->width(), m_painter.device()->height());
     if (m_painter.hasClipping())
         limit = m_painter.transform().mapRect(m_painter.clipBoundingRect());
-    const QRect area = deviceBounds.adjusted(-1, -1, 1, 1).toAlignedRect() & limit.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    // The blur spreads the shadow by its reach beyond what is drawn.
+    const QRect area = deviceBounds.adjusted(-reach, -reach, reach, reach).toAlignedRect()
+        & limit.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (area.isEmpty())
         return;
 

@@ -115,7 +115,8 @@ public:
     void fillRect(const Rect& rect, CompositingOperation op = CompositingOperation::Copy);
     // A frame of the given width inside the rect's edges, in the fill colour.
     void frameRect(const Rect& rect, double width = 1.0, CompositingOperation op = CompositingOperation::Copy);
-    // Paths, with the context's compositing operation.
+    // Paths, with the context's compositing operation. A shadow set falls
+    // under them as under any drawing; it is made once per shape and kept.
     void fillPath(const QPainterPath& path);
     void strokePath(const QPainterPath& path, const QPen& pen);
 
@@ -135,6 +136,14 @@ private:
     };
 
     void drawWithShadow(const QRectF& deviceBounds, CompositingOperation op, const std::function<void(QPainter&)>& paint);
+    // Paints without the shadow.
+    void drawPlain(CompositingOperation op, const std::function<void(QPainter&)>& paint);
+    // With a shadow set and a blending operation: draws the shadow that the
+    // path (current coordinates) filled at the alpha casts, and answers true;
+    // the caller then paints the path itself. Shadows are kept by the path's
+    // shape in device pixels, so a path of the same shape casts its shadow
+    // without blurring again.
+    bool castPathShadow(const QPainterPath& path, double fillAlpha);
 
     QPainter& m_painter;
     bool m_drawingToScreen;

@@ -4,7 +4,10 @@
 #include "platform/ui/Boundary.h"
 #include "platform/core/Resources.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -20,8 +23,44 @@ QHash<QString, std::shared_ptr<Image>>& namedImages()
 } // namespace
 
 Image::Image(const QImage& pixels)
-    : m_pixels(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_size(pixels.width(), pixels.height())
+    : m_representations{pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)}, m_size(pixels.width(), pixels.height())
 {
+}
+
+std::shared_ptr<Image> Image::withRepresentations(const std::vector<QImage>& representations, const Size& size)
+{
+    std::shared_ptr<Image> image;
+    for (const QImage& pixels : representations) {
+        if (pixels.isNull())
+            continue;
+        if (!image)
+            image = std::make_shared<Image>(pixels);
+        else
+            image->m_representations.push_back(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    if (image && size.width > 0 && size.height > 0)
+        image->m_size = size;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withIcon(const QIcon& icon, const Size& size)
+{
+    if (icon.isNull())
+        return nullptr;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)};
+    std::sort(sizes.begin(), sizes.end(), [](const QSize& a, const QSize& b) { return a.width() * a.height() < b.width() * b.height(); });
+    std::vector<QImage> representations;
+    for (const QSize& pixelSize : sizes)
+        representations.push_back(icon.pixmap(pixelSize, 1.0).toImage());
+    return withRepresentations(representations, size);
+}
+
+std::shared_ptr<Image> Image::iconForFile(const QString& path)
+{
+    static QFileIconProvider provider;
+    return withIcon(provider.icon(QFileInfo(path)));
 }
 
 Image::Image(const Size& size, DrawCallback draw) : m_draw(std::move(draw)), m_size(size)
@@ -79,10 +118,27 @@ void Image::setFlipped(bool flipped)
     recache();
 }
 
+const QImage& Image::bestRepresentationForSize(const Size& deviceSize) const
+{
+    if (m_draw || m_representations.empty())
+        return pixels();
+    const QImage* best = nullptr;
+    const QImage* largest = &m_representations.front();
+    for (const QImage& pixels : m_representations) {
+        if (qint64(pixels.width()) * pixels.height() > qint64(largest->width()) * largest->height())
+            largest = &pixels;
+        const bool fits = pixels.width() >= deviceSize.width - 0.01 && pixels.height() >= deviceSize.height - 0.01;
+        if (fits && (!best || qint64(pixels.width()) * pixels.height() < qint64(best->width()) * best->height()))
+            best = &pixels;
+    }
+    return best ? *best : *largest;
+}
+
 const QImage& Image::pixels() const
 {
+    static const QImage none;
     if (!m_draw)
-        return m_pixels;
+        return m_representations.empty() ? none : m_representations.front();
     const int w = int(m_size.width), h = int(m_size.height);
     if (m_cache.isNull() && w > 0 && h > 0) {
         m_cache = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -100,7 +156,18 @@ const QImage& Image::pixels() const
 
 void Image::draw(const Rect& rect, const Rect& fromRect, CompositingOperation op, double fraction, bool reversed) const
 {
-    const QImage& px = pixels();
+    // The representation for the device pixels the whole image covers when
+    // the part from is drawn into rect.
+    const QImage* chosen = &pixels();
+    if (m_representations.size() > 1 && !rect.isEmpty()) {
+        const QTransform& device = GraphicsContext::current().painter().transform();
+        const double scale = std::sqrt(std::fabs(device.determinant()));
+        const Size part = fromRect.isEmpty() ? m_size : fromRect.size;
+        if (part.width > 0 && part.height > 0)
+            chosen = &bestRepresentationForSize(Size(m_size.width * rect.width() / part.width * scale,
+                                                     m_size.height * rect.height() / part.height * scale));
+    }
+    const QImage& px = *chosen;
     if (px.isNull() || rect.isEmpty() || m_size.width <= 0 || m_size.height <= 0)
         return;
     const Rect from = fromRect.isEmpty() ? Rect(0, 0, m_size.width, m_size.height) : fromRect;

@@ -4,14 +4,18 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GraphicsContext.h"
 
+#include <QIcon>
 #include <QImage>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
-// An image: pixels, or a drawing callback whose drawing is kept as pixels
-// until the size changes or recache() is called. Its own coordinates grow
+// An image: pixels in one or several representations (the same picture at
+// several pixel sizes, drawn from the one that suits the size it is drawn
+// at), or a drawing callback whose drawing is kept as pixels until the size
+// changes or recache() is called. Its own coordinates grow
 // upwards from its bottom-left corner unless it is flipped; drawn into a
 // rect it keeps its axes aligned with the current coordinates, so an image
 // shows upright when its flipping matches that of the view it is drawn in.
@@ -24,6 +28,18 @@ public:
     explicit Image(const QImage& pixels);
     Image(const Size& size, DrawCallback draw);
     ~Image() override;
+
+    // An image of the representations, in that order (null ones left out),
+    // whose size is size, or the first representation's size when size is
+    // empty; nothing without representations.
+    static std::shared_ptr<Image> withRepresentations(const std::vector<QImage>& representations, const Size& size = Size());
+    // The icon's pixmaps at the sizes it has (16, 32, 64 and 128 pixels for
+    // a scalable icon), smallest first, as an image of size; nothing for a
+    // null icon.
+    static std::shared_ptr<Image> withIcon(const QIcon& icon, const Size& size = Size(32, 32));
+    // The desktop's icon for the type of the file at path (a folder's for a
+    // folder), 32 x 32 points; nothing when the desktop has none.
+    static std::shared_ptr<Image> iconForFile(const QString& path);
 
     QString className() const override { return QStringLiteral("NSImage"); }
 
@@ -60,15 +76,22 @@ public:
     void compositeToPoint(const Point& point, const Rect& from, CompositingOperation op, double fraction = 1.0) const;
     void dissolveToPoint(const Point& point, double fraction) const { compositeToPoint(point, CompositingOperation::SourceOver, fraction); }
 
-    // The pixels (a callback image draws them at its size, truncated, when needed).
+    // The pixels (a callback image draws them at its size, truncated, when
+    // needed; otherwise the first representation).
     const QImage& pixels() const;
+    // The pixel representations in order (none for a callback image).
+    const std::vector<QImage>& representations() const { return m_representations; }
+    // The representation to draw into deviceSize pixels: the smallest that
+    // is at least that large both ways, else the largest. A callback image
+    // answers its pixels.
+    const QImage& bestRepresentationForSize(const Size& deviceSize) const;
 
 private:
     // Draws the part from into rect (current coordinates), the image's y axis
     // along the current y axis, or against it when reversed.
     void draw(const Rect& rect, const Rect& from, CompositingOperation op, double fraction, bool reversed) const;
 
-    QImage m_pixels;
+    std::vector<QImage> m_representations;
     DrawCallback m_draw;
     mutable QImage m_cache;
     Size m_size;

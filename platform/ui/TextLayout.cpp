@@ -1,5 +1,6 @@
 #include "platform/ui/TextLayout.h"
 
+#include "platform/ui/DrawnTextAttachmentCell.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/QtFont.h"
@@ -111,6 +112,11 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             style.shadow = Shadow{Size(shadow.offsetWidth, shadow.offsetHeight), shadow.blurRadius,
                                   shadow.color ? std::optional<Color>(Color::fromRGBColor(*shadow.color)) : std::nullopt};
         }
+        if (attributes.strikethroughStyle && (*attributes.strikethroughStyle & 0xff) != UnderlineStyleNone)
+            style.font.setStrikeOut(true);
+        style.baselineOffset = attributes.baselineOffset.value_or(0);
+        if (attributes.attachment)
+            style.cell = std::dynamic_pointer_cast<DrawnTextAttachmentCell>(attributes.attachment->attachmentCell());
         m_styles.push_back(style);
     }
     if (!runs.empty() && runs.front().second.paragraphStyle)
@@ -154,22 +160,23 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     Line line;
     auto append = [&](const QString& text, size_t run, double w) {
         const RunStyle& style = m_styles[run];
-        if (!line.fragments.empty() && line.fragments.back().font == style.font && line.fragments.back().color == style.color
-            && line.fragments.back().background == style.background && line.fragments.back().shadow == style.shadow) {
+        const Fragment* last = line.fragments.empty() ? nullptr : &line.fragments.back();
+        if (last && !last->cell && !style.cell && last->font == style.font && last->color == style.color
+            && last->background == style.background && last->baselineOffset == style.baselineOffset
+            && last->shadow == style.shadow) {
             line.fragments.back().text += text;
             line.fragments.back().width += w;
         } else {
-            line.fragments.push_back({text, line.width, w, style.font, style.color, style.underline, 0, style.background, style.shadow});
+            line.fragments.push_back(fragment(text, run, line.width, w));
         }
         line.width += w;
     };
     size_t lastRun = 0;
     for (const Piece& piece : pieces) {
         lastRun = piece.run;
-        const QFont& font = m_styles[piece.run].font;
-        const double w = piece.text.isEmpty() ? 0 : metrics.widthOfString(piece.text, font);
+        const double w = piece.text.isEmpty() ? 0 : measure(piece.text, piece.run);
         // The room the word needs: its trailing spaces may hang past the line's end.
-        const double needed = wrap ? metrics.widthOfString(withoutTrailingSpaces(piece.text), font) : 0;
+        const double needed = wrap ? measure(withoutTrailingSpaces(piece.text), piece.run) : 0;
         if (wrap && !line.fragments.empty() && line.width + needed > width)
             finishLine(line, m_lines, m_styles[piece.run]);
         if (wrap && needed > width) {
@@ -177,10 +184,10 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             QString rest = piece.text;
             while (!rest.isEmpty()) {
                 qsizetype n = 1;
-                while (n < rest.size() && line.width + metrics.widthOfString(rest.left(n + 1), font) <= width)
+                while (n < rest.size() && line.width + measure(rest.left(n + 1), piece.run) <= width)
                     ++n;
                 const QString part = rest.left(n);
-                append(part, piece.run, metrics.widthOfString(part, font));
+                append(part, piece.run, measure(part, piece.run));
                 rest = rest.mid(n);
                 if (!rest.isEmpty())
                     finishLine(line, m_lines, m_styles[piece.run]);
@@ -200,6 +207,14 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
                 continue;
             while (!l.fragments.empty()) {
                 Fragment& last = l.fragments.back();
+                if (last.cell) {
+                    // A cell is kept whole or left out.
+                    if (l.fragments.size() == 1)
+                        break;
+                    l.width = last.x;
+                    l.fragments.pop_back();
+                    continue;
+                }
                 const double room = width - last.x - metrics.widthOfString(ellipsis, last.font);
                 qsizetype n = last.text.size();
                 while (n > 0 && metrics.widthOfString(last.text.left(n), last.font) > room)
@@ -231,11 +246,11 @@ bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMo
     if (text.isEmpty() || std::any_of(text.begin(), text.end(), isLineBreak))
         return false;
     const RunStyle& style = m_styles.front();
-    const double w = FontMetrics::shared().widthOfString(text, style.font);
+    const double w = measure(text, 0);
     if (w > width && mode != LineBreakMode::Clip)
         return false;
     Line line;
-    line.fragments.push_back({text, 0, w, style.font, style.color, style.underline, 0, style.background, style.shadow});
+    line.fragments.push_back(fragment(text, 0, 0, w));
     line.width = w;
     finishLine(line, m_lines, style);
     m_size = {m_lines.front().width, m_lines.front().height};
@@ -246,19 +261,26 @@ void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle
 {
     const FontMetrics& metrics = FontMetrics::shared();
     double ascent = 0, descent = 0, leading = 0;
+    // Raised text reaches higher and less deep; a cell stands on its offset.
     if (line.fragments.empty()) {
-        ascent = metrics.ascent(style.font);
-        descent = metrics.descent(style.font);
+        ascent = std::max(0.0, metrics.ascent(style.font) + style.baselineOffset);
+        descent = std::max(0.0, metrics.descent(style.font) - style.baselineOffset);
         leading = metrics.leading(style.font);
     }
     for (Fragment& f : line.fragments) {
+        if (f.cell) {
+            const double offset = f.cell->cellBaselineOffset().y;
+            ascent = std::max(ascent, f.cell->cellSize().height + offset);
+            descent = std::max(descent, -offset);
+            continue;
+        }
         f.ascent = metrics.ascent(f.font);
-        ascent = std::max(ascent, f.ascent);
-        descent = std::max(descent, metrics.descent(f.font));
+        ascent = std::max(ascent, f.ascent + f.baselineOffset);
+        descent = std::max(descent, metrics.descent(f.font) - f.baselineOffset);
         leading = std::max(leading, metrics.leading(f.font));
     }
     // Spaces at the end of a line take no room.
-    if (!line.fragments.empty()) {
+    if (!line.fragments.empty() && !line.fragments.back().cell) {
         Fragment& last = line.fragments.back();
         const QString trimmed = withoutTrailingSpaces(last.text);
         if (trimmed.size() != last.text.size())
@@ -295,13 +317,7 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                                                       : QTransform(1, 0, 0, -1, box.x(), box.maxY());
     const double boxWidth = box.width();
     const Rect bounds = box.united(Rect(box.x(), context.isFlipped() ? box.y() : box.maxY() - m_size.height, m_size.width, m_size.height));
-    const auto indent = [&](const Line& line) {
-        if (m_alignment == TextAlignment::Right)
-            return boxWidth - line.width;
-        if (m_alignment == TextAlignment::Center)
-            return (boxWidth - line.width) / 2;
-        return 0.0;
-    };
+    bool hasCells = false;
     // The backgrounds of the runs first, then the text over them. Text with
     // a shadow of its own is drawn apart, with that shadow set; the rest
     // casts the drawing's current shadow, if any.
@@ -315,7 +331,7 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                 const Line& line = m_lines[i];
                 for (const Fragment& f : line.fragments)
                     if (f.background)
-                        p.fillRect(QRectF(indent(line) + f.x, line.top, f.width, line.height), f.background->toQt());
+                        p.fillRect(QRectF(indent(line, boxWidth) + f.x, line.top, f.width, line.height), f.background->toQt());
             }
         });
     }
@@ -334,24 +350,89 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
             const int dpi = p.device()->logicalDpiY();
             for (size_t i = 0; i < lineCount; ++i) {
                 const Line& line = m_lines[i];
-                const double dx = indent(line);
+                const double dx = indent(line, boxWidth);
                 const double baseline = line.top + line.ascent;
                 for (const Fragment& f : line.fragments) {
                     if (f.shadow != shadow)
                         continue;
+                    if (f.cell) {
+                        hasCells = true;
+                        continue;
+                    }
                     QFont font = f.font;
                     if (dpi != 72)
                         font.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
                     p.setFont(font);
                     p.setPen(f.color.toQt());
                     // Shaped text is placed by its top; the font's ascent takes it to the baseline.
-                    p.drawStaticText(QPointF(dx + f.x, baseline - f.ascent), shaped(f.text, font));
+                    p.drawStaticText(QPointF(dx + f.x, baseline - f.baselineOffset - f.ascent), shaped(f.text, font));
                 }
             }
         });
         if (shadow)
             context.restoreGraphicsState();
     }
+    if (!hasCells)
+        return;
+    // Cells draw themselves in the current coordinates, after the text.
+    for (size_t i = 0; i < lineCount; ++i) {
+        const Line& line = m_lines[i];
+        for (const Fragment& f : line.fragments) {
+            for (qsizetype n = 0; f.cell && n < f.text.size(); ++n) {
+                Rect frame = cellFrame(line, f);
+                frame.origin.x += box.x() + indent(line, boxWidth) + double(n) * frame.width();
+                frame.origin.y = context.isFlipped() ? box.y() + frame.y() : box.maxY() - frame.maxY();
+                f.cell->drawWithFrame(frame);
+            }
+        }
+    }
+}
+
+double TextLayout::measure(const QString& text, size_t run) const
+{
+    const RunStyle& style = m_styles[run];
+    if (style.cell)
+        return double(text.size()) * style.cell->cellSize().width;
+    return FontMetrics::shared().widthOfString(text, style.font);
+}
+
+TextLayout::Fragment TextLayout::fragment(const QString& text, size_t run, double x, double width) const
+{
+    const RunStyle& style = m_styles[run];
+    Fragment f{text, x, width, style.font, style.color, style.underline, 0, style.background};
+    f.baselineOffset = style.baselineOffset;
+    f.cell = style.cell;
+    f.shadow = style.shadow;
+    return f;
+}
+
+double TextLayout::indent(const Line& line, double boxWidth) const
+{
+    if (m_alignment == TextAlignment::Right)
+        return boxWidth - line.width;
+    if (m_alignment == TextAlignment::Center)
+        return (boxWidth - line.width) / 2;
+    return 0.0;
+}
+
+Rect TextLayout::cellFrame(const Line& line, const Fragment& fragment)
+{
+    const Size size = fragment.cell->cellSize();
+    const double bottom = line.top + line.ascent - fragment.cell->cellBaselineOffset().y;
+    return Rect(fragment.x, bottom - size.height, size.width, size.height);
+}
+
+std::vector<TextLayout::CellFrame> TextLayout::cellFrames() const
+{
+    std::vector<CellFrame> frames;
+    for (size_t i = 0; i < m_fittingLines; ++i)
+        for (const Fragment& f : m_lines[i].fragments)
+            for (qsizetype n = 0; f.cell && n < f.text.size(); ++n) {
+                Rect frame = cellFrame(m_lines[i], f);
+                frame.origin.x += double(n) * frame.width();
+                frames.push_back({f.cell, frame});
+            }
+    return frames;
 }
 
 } // namespace platform

@@ -7,10 +7,13 @@
 
 #include <QFont>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+class DrawnTextAttachmentCell;
 
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateTail };
 
@@ -31,6 +34,9 @@ public:
         double lineFragmentPadding = 0;
     };
 
+    // A stretch of one line in one style. Text is raised by its baseline
+    // offset; an attachment whose cell is drawn (cell set) is a box of the
+    // cell's size per attachment character instead of text.
     struct Fragment {
         QString text;
         double x = 0;
@@ -41,6 +47,8 @@ public:
         double ascent = 0;  // the font's
         std::optional<Color> background;
         std::optional<Shadow> shadow;  // cast by the text (nothing: the drawing's own)
+        double baselineOffset = 0;
+        std::shared_ptr<DrawnTextAttachmentCell> cell;
     };
     struct Line {
         std::vector<Fragment> fragments;
@@ -81,6 +89,14 @@ public:
     // top left in flipped coordinates, its bottom left otherwise).
     void drawInContainer(const Point& origin) const;
 
+    // The attachment cells of the fitting lines and their frames in text
+    // space, in text order.
+    struct CellFrame {
+        std::shared_ptr<DrawnTextAttachmentCell> cell;
+        Rect frame;
+    };
+    std::vector<CellFrame> cellFrames() const;
+
     // The attributes daybrook draws text with when a run has none.
     static QFont defaultFont();
 
@@ -96,6 +112,8 @@ private:
         bool underline = false;
         std::optional<Color> background;
         std::optional<Shadow> shadow;
+        double baselineOffset = 0;
+        std::shared_ptr<DrawnTextAttachmentCell> cell;
     };
 
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);
@@ -104,6 +122,13 @@ private:
     // Lays out text of the one run as one line when it has no line break and fits; false otherwise.
     bool layoutSingleLine(const QString& text, double width, LineBreakMode mode);
     void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const;
+    // The width of text of the run (a cell's width per attachment character).
+    double measure(const QString& text, size_t run) const;
+    Fragment fragment(const QString& text, size_t run, double x, double width) const;
+    // Where a line starts in a box of the width, by the alignment.
+    double indent(const Line& line, double boxWidth) const;
+    // The frame of a cell fragment of the line in text space.
+    static Rect cellFrame(const Line& line, const Fragment& fragment);
 
     std::vector<RunStyle> m_styles;
     std::vector<Line> m_lines;

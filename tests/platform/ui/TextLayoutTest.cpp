@@ -1,4 +1,6 @@
+#include "platform/ui/DrawnTextAttachmentCell.h"
 #include "platform/ui/FixedFontMetrics.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/StringDrawing.h"
@@ -253,3 +255,196 @@ TEST(TextShadow, TextCastsTheShadowOfItsAttributeAndOnlyThat)
 }
 
 } // namespace
+
+TEST_F(FixedMetrics, MetricsOfTheInstalledFonts)
+{
+    const QFont font = QtFont::toQFont(*attributes.font);
+    const FontMetrics& metrics = FontMetrics::shared();
+    EXPECT_EQ(metrics.lineHeight(font), 10);
+    EXPECT_EQ(metrics.descender(font), -2);
+    EXPECT_EQ(metrics.xHeight(font), 5);
+    // Qt's metrics answer the same things of a real font.
+    FontMetrics::setShared(nullptr);
+    const FontMetrics& real = FontMetrics::shared();
+    EXPECT_GT(real.xHeight(font), 0);
+    EXPECT_LT(real.xHeight(font), real.ascent(font));
+    EXPECT_LT(real.descender(font), 0);
+}
+
+namespace {
+
+// A cell that fills its frame with a colour and remembers where it drew.
+struct BoxCell : DrawnTextAttachmentCell {
+    Size size;
+    Point offset;
+    std::vector<Rect> drawn;
+    BoxCell(const Size& size, const Point& offset) : size(size), offset(offset) {}
+    Size cellSize() const override { return size; }
+    Point cellBaselineOffset() const override { return offset; }
+    void drawWithFrame(const Rect& frame) override
+    {
+        drawn.push_back(frame);
+        Color::redColor().set();
+        GraphicsContext::current().fillRect(frame);
+    }
+};
+
+AttributedString withCell(const std::shared_ptr<TextAttachmentCell>& cell, const TextAttributes& attributes)
+{
+    auto attachment = std::make_shared<TextAttachment>();
+    attachment->setAttachmentCell(cell);
+    TextAttributes withAttachment = attributes;
+    withAttachment.attachment = attachment;
+    return AttributedString(QString(QChar(AttributedString::AttachmentCharacter)), withAttachment);
+}
+
+// A view of the size that draws the layout in a container at the point.
+struct LayoutCanvas : View {
+    const TextLayout* layout = nullptr;
+    Point origin;
+    bool flipped = true;
+    using View::View;
+    bool isFlipped() const override { return flipped; }
+    void drawRect(const Rect&) override { layout->drawInContainer(origin); }
+};
+
+QImage drawLayout(const TextLayout& layout, const Size& size, const Point& origin, bool flipped, const QString& name)
+{
+    auto canvas = std::make_shared<LayoutCanvas>(Rect(Point(), size));
+    canvas->layout = &layout;
+    canvas->origin = origin;
+    canvas->flipped = flipped;
+    const QImage image = canvas->renderToImage(canvas->bounds(), 1.0, Color::whiteColor());
+    uitest::savePNG(image, name);
+    return image;
+}
+
+// The rows of the column whose pixels are not white.
+std::vector<int> inkedRows(const QImage& image, int x)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) != qRgb(255, 255, 255))
+            rows.push_back(y);
+    return rows;
+}
+
+} // namespace
+
+// Text raised by a baseline offset makes its line higher by the offset and
+// is drawn that much higher; a struck-through run gets a line through it.
+TEST_F(FixedMetrics, BaselineOffsetAndStrikeThrough)
+{
+    TextAttributes raised = attributes;
+    raised.baselineOffset = 2.0;
+    MutableAttributedString text(QStringLiteral("ab"), attributes);
+    text.append(QStringLiteral("cd"), raised);
+    const TextLayout layout(text, TextLayout::Unlimited);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    EXPECT_EQ(layout.lines()[0].ascent, 10) << "8 and the offset";
+    EXPECT_EQ(layout.lines()[0].height, 12);
+    ASSERT_EQ(layout.lines()[0].fragments.size(), 2u) << "raised text is a fragment of its own";
+    EXPECT_EQ(layout.lines()[0].fragments[1].baselineOffset, 2);
+    TextAttributes lowered = attributes;
+    lowered.baselineOffset = -3.0;
+    const TextLayout low(AttributedString(QStringLiteral("ab"), lowered), TextLayout::Unlimited);
+    EXPECT_EQ(low.lines()[0].ascent, 5);
+    EXPECT_EQ(low.lines()[0].height, 10) << "lowered text reaches deeper by what it lost at the top";
+
+    // Drawn: the same letters lie two pixels higher with the offset.
+    TextAttributes big = attributes;
+    big.font = QtFont::systemFontOfSize(20);
+    TextAttributes bigRaised = big;
+    bigRaised.baselineOffset = 2.0;
+    const TextLayout plainI(AttributedString(QStringLiteral("I"), big), TextLayout::Container{Size(40, 40), 0});
+    const TextLayout raisedI(AttributedString(QStringLiteral("I"), bigRaised), TextLayout::Container{Size(40, 40), 0});
+    // Both in a line of the raised height: the plain one below a raised empty run.
+    MutableAttributedString plainInRaisedLine(QStringLiteral("I"), big);
+    plainInRaisedLine.append(QStringLiteral(" "), bigRaised);
+    const TextLayout reference(plainInRaisedLine, TextLayout::Container{Size(40, 40), 0});
+    const QImage up = drawLayout(raisedI, Size(40, 40), Point(), true, QStringLiteral("text-raised"));
+    const QImage down = drawLayout(reference, Size(40, 40), Point(), true, QStringLiteral("text-not-raised"));
+    int column = -1;
+    for (int x = 0; x < 40 && column < 0; ++x)
+        if (!inkedRows(down, x).empty())
+            column = x;
+    ASSERT_GE(column, 0);
+    const std::vector<int> rowsUp = inkedRows(up, column);
+    const std::vector<int> rowsDown = inkedRows(down, column);
+    ASSERT_FALSE(rowsUp.empty());
+    EXPECT_EQ(rowsUp.front() + 2, rowsDown.front());
+    EXPECT_EQ(rowsUp.back() + 2, rowsDown.back());
+    EXPECT_EQ(plainI.lines()[0].ascent + 2, raisedI.lines()[0].ascent);
+
+    // A struck-through run of blanks shows its line; without the attribute nothing is drawn.
+    TextAttributes struck = big;
+    struck.strikethroughStyle = UnderlineStyleSingle;
+    const TextLayout blanks(AttributedString(QStringLiteral("      "), big), TextLayout::Container{Size(80, 40), 0});
+    const TextLayout struckBlanks(AttributedString(QStringLiteral("      "), struck), TextLayout::Container{Size(80, 40), 0});
+    EXPECT_TRUE(inkedRows(drawLayout(blanks, Size(80, 40), Point(), true, QStringLiteral("text-blanks")), 10).empty());
+    const QImage line = drawLayout(struckBlanks, Size(80, 40), Point(), true, QStringLiteral("text-struck"));
+    const std::vector<int> rows = inkedRows(line, 10);
+    ASSERT_FALSE(rows.empty());
+    // Through the letters: above the baseline (16), below the top.
+    EXPECT_GT(rows.front(), 4);
+    EXPECT_LT(rows.back(), 16);
+    const TextAttributes same = struck;
+    EXPECT_EQ(same, struck);
+    EXPECT_NE(big, struck) << "the attribute takes part in comparisons";
+}
+
+// A cell of 16 x 16 raised by 2 in 10-point text ("a", cell, "b"): the line
+// is 18 high above the baseline and 2 below; the cell stands 5 in, its
+// bottom 2 above the baseline, and is drawn there in flipped and unflipped
+// views alike.
+TEST_F(FixedMetrics, AttachmentCellsStandInTheLineAndDrawThemselves)
+{
+    auto cell = std::make_shared<BoxCell>(Size(16, 16), Point(0, 2));
+    MutableAttributedString text(QStringLiteral("a"), attributes);
+    text.append(withCell(cell, attributes));
+    text.append(QStringLiteral("b"), attributes);
+    const TextLayout layout(text, TextLayout::Container{Size(60, 40), 5});
+    ASSERT_EQ(layout.lines().size(), 1u);
+    EXPECT_EQ(layout.lines()[0].ascent, 18);
+    EXPECT_EQ(layout.lines()[0].height, 20);
+    EXPECT_EQ(layout.usedRect(), Rect(0, 0, 36, 20)) << "5 + 16 + 5 wide with the padding";
+    const auto frames = layout.cellFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].cell, cell);
+    EXPECT_EQ(frames[0].frame, Rect(5, 0, 16, 16));
+
+    // Drawn in a container at (10, 10): the text starts 5 in, the cell 5 later.
+    for (const bool flipped : {true, false}) {
+        cell->drawn.clear();
+        const QImage image = drawLayout(layout, Size(80, 60), Point(10, 10), flipped,
+                                        flipped ? QStringLiteral("text-cell-flipped") : QStringLiteral("text-cell"));
+        ASSERT_EQ(cell->drawn.size(), 1u) << flipped;
+        if (flipped) {
+            EXPECT_EQ(cell->drawn[0], Rect(20, 10, 16, 16));
+        } else {
+            // The container's bottom left is at (10, 10): its top at 50.
+            EXPECT_EQ(cell->drawn[0], Rect(20, 34, 16, 16));
+        }
+        // On the screen the cell is 16 pixels from the container's top either way.
+        EXPECT_TRUE(uitest::pixelIs(image, 28, 12, Color::redColor())) << flipped;
+        EXPECT_TRUE(uitest::pixelIs(image, 28, 25, Color::redColor())) << flipped;
+        EXPECT_TRUE(uitest::pixelIs(image, 28, 27, Color::whiteColor())) << flipped;
+    }
+
+    // Cells take their width in wrapping; a cell lowered by 3 deepens the line.
+    auto low = std::make_shared<BoxCell>(Size(10, 6), Point(0, -3));
+    MutableAttributedString words(QStringLiteral("ab "), attributes);
+    words.append(withCell(low, attributes));
+    words.append(withCell(low, attributes));
+    const TextLayout wrapped(words, TextLayout::Container{Size(24, 100), 0});
+    ASSERT_EQ(wrapped.lines().size(), 2u) << "a cell does not fit after \"ab \" in 24: ab / cells";
+    EXPECT_EQ(wrapped.lines()[1].width, 20);
+    EXPECT_EQ(wrapped.lines()[1].height, 3 + 3) << "3 above the baseline, 3 below";
+    EXPECT_EQ(wrapped.cellFrames().size(), 2u);
+    EXPECT_EQ(wrapped.cellFrames()[1].frame, Rect(10, 10, 10, 6));
+
+    // An attachment whose cell is not drawn is the attachment character in the run's font.
+    const TextLayout plain(withCell(std::make_shared<TextAttachmentCell>(), attributes), TextLayout::Unlimited);
+    EXPECT_EQ(plain.usedSize(), Size(5, 10));
+    EXPECT_TRUE(plain.cellFrames().empty());
+}
