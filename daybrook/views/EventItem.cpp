@@ -20,13 +20,6 @@ namespace {
 
 const platform::ClassRegistration<EventItem, EventItem> registration(QStringLiteral("EventItem"));
 
-// The time column's width and sample height, shared by all items.
-platform::Size& maxSizeSlot()
-{
-    static platform::Size size;
-    return size;
-}
-
 // Whether the list holds that very object.
 template <class T> bool holds(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& element)
 {
@@ -51,16 +44,6 @@ QString EventItem::description() const
 double EventItem::height()
 {
     return DyXMLUserDefaultAttributes::userFontSize() + 6;
-}
-
-void EventItem::resetSizes()
-{
-    maxSizeSlot() = Size();
-}
-
-platform::Size EventItem::sharedMaxSize()
-{
-    return maxSizeSlot();
 }
 
 std::shared_ptr<EventItem> EventItem::newItemOfClass(const QString& name)
@@ -302,24 +285,6 @@ platform::Rect EventItem::contentRect() const
     return insetBy(borderRect(), m_padding);
 }
 
-platform::Rect EventItem::imageRect()
-{
-    if (!needsLayout())
-        return m_imageRect;
-    const Rect content = contentRect();
-    if (isFollowUp() && !isStartingFollowUp())
-        return Rect(content.origin, Size());
-    Size natural;
-    if (m_view)
-        natural = m_view->frame().size;
-    else if (image())
-        natural = Size(16, 16);
-    const double width = std::min(natural.width, content.width());
-    const double height = width < natural.height ? width : std::min(natural.height, content.height());
-    m_imageRect = Rect(content.x(), content.y(), width, height);
-    return m_imageRect;
-}
-
 platform::Size EventItem::minSize() const
 {
     const QFont font = platform::QtFont::toQFont(DyXMLUserDefaultAttributes::displayUserFont());
@@ -333,11 +298,6 @@ platform::Size EventItem::defaultSize() const
     if (!hasEndTime() && minimum.height == m_frame.height())
         return maxSize();
     return minimum;
-}
-
-platform::Size EventItem::maxSize() const
-{
-    return minSize();
 }
 
 platform::Rect EventItem::infoRect()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daybrook/views/AttachmentCell.h"
 #include "daybrook/views/EventItemAction.h"
 #include "platform/core/AttributedString.h"
 #include "platform/core/CalendarDate.h"
@@ -15,11 +16,13 @@
 
 class Attachment;
 class Attendee;
+class DayModel;
 class Event;
 
 namespace platform {
 class Event;
 class Image;
+class MutableAttributedString;
 class View;
 } // namespace platform
 
@@ -36,7 +39,7 @@ class View;
 // Rectangles are in the view's coordinates, where the minimum-y edge is the
 // top. Insets (margin, padding) are rects read as left (x), top (y), right
 // (width) and bottom (height).
-class EventItem : public platform::Object, public EventItemAction {
+class EventItem : public platform::Object, public EventItemAction, public AttachmentCellDelegate {
 public:
     using CalendarDate = platform::CalendarDate;
     using Color = platform::Color;
@@ -168,15 +171,46 @@ public:
     // The minimum size, or the size of the whole text for an item without
     // end time that stands at its minimum height.
     virtual Size defaultSize() const;
-    // The size the item needs to show its whole text. Until items lay out
-    // their texts this is the minimum size.
+    // The size the item needs to show its whole text (and its attachment
+    // line): the content's width, and the height down to the lower of the
+    // time column and the summary laid out without a height limit, at least
+    // the minimum height. It neither reads nor changes the layout caches.
     virtual Size maxSize() const;
-    // The rectangles of the note badge, the attachment line and the summary
-    // that the last layout placed (empty ones before any layout; the note
-    // badge's is dropped once the layout is stale).
+    // The note badge's rectangle of the last layout; the zero rect (which
+    // it keeps) while the layout is stale.
     Rect infoRect();
-    Rect attachmentRect() const { return m_attachmentRect; }
-    Rect summaryRect() const { return m_summaryRect; }
+
+    // ---- Content layout (EventItem+ContentLayout). The cached operations
+    // answer their cache while the layout is not stale, else lay out anew
+    // and keep the result.
+    // The number of lines of the item's text (one "V2g" line high) that fit
+    // into the rect: at least 1.
+    int maxTextLinesInRect(const Rect& rect) const;
+    int maxTextLines() const { return maxTextLinesInRect(contentRect()); }
+    // The time (or date and time) column beside the image in content, its
+    // text in *text and its rect in *alternate; day is the day shown (for
+    // items without start). Cached.
+    Rect timeRect(QString* text, const Rect& content, Rect* alternate, const CalendarDate& day);
+    Rect timeRect() { return timeRectWithContentRect(contentRect()); }
+    Rect timeRectWithContentRect(const Rect& content) { return timeRectWithContentRect(content, nullptr); }
+    Rect timeRectWithContentRect(const Rect& content, Rect* alternate);
+    // The summary's rect beside or below the image and time column. Cached.
+    Rect summaryRectForString(const platform::AttributedString& summary, const Rect& content, const Rect& timeRect);
+    Rect summaryRect();
+    Rect summaryRectForString(const platform::AttributedString& summary);
+    Rect summaryRectForContentRect(const Rect& content);
+    Rect summaryRectForString(const platform::AttributedString& summary, const Rect& content);
+    // The attachment line's rect below the summary and time column (beside
+    // the image with a date); the zero rect without attachments. Cached.
+    Rect attachmentRect();
+    Rect attachmentRectForSummary(const platform::AttributedString& summary);
+    Rect attachmentRectForSummaryRect(const Rect& summaryRect);
+    Rect attachmentRectForSummaryRectTimeRect(const Rect& summaryRect, const Rect& timeRect);
+    Rect attachmentRectForSummaryRectContentRect(const Rect& summaryRect, const Rect& content);
+    Rect attachmentRectForSummaryRect(const Rect& summaryRect, const Rect& timeRect, const Rect& content);
+    // Where the summary is edited in place: the content right of the summary's
+    // start (below its top when higher than 32), whole points.
+    Rect editingRect();
     // The area an item drawn in the rect covers, selected or not (a shadow
     // reaches beyond the rect).
     Rect drawRect() const { return drawRectForSelection(isSelected()); }
@@ -184,14 +218,43 @@ public:
     Rect drawRectForRect(const Rect& rect) const { return drawRectForRect(rect, isSelected()); }
     Rect drawRectForRect(const Rect& rect, bool selected) const;
 
-    // ---- Cached texts (built by the item's text operations)
+    // ---- Texts (EventItem+Texts)
+    // The summary as the item draws it: struck through when the event is
+    // completed or cancelled (and "StrikeThroughStyle" is on), followed by
+    // the location and the notes on lines of their own when the item shows
+    // them, at the user's current font size. Kept until clearCache.
+    platform::AttributedString barDescriptionString();
     const std::optional<platform::AttributedString>& descriptionString() const { return m_descriptionString; }
     void setDescriptionString(const std::optional<platform::AttributedString>& text) { m_descriptionString = text; }
-    const std::optional<platform::AttributedString>& attachmentString() const { return m_attachmentString; }
+    // The event's note (shown whole: no summarising plug-in is part of the
+    // program); nothing without one.
+    std::optional<platform::AttributedString> noteString() const;
+    // Stores a new summary in the event unless it is empty or the same; the
+    // layout is then stale (the drawn text stays until clearCache).
+    void setSummaryString(const platform::AttributedString& summary);
+    // The text shortened to about 100 characters: its start and end with
+    // "..." between them, cut at blanks when both parts have one.
+    static QString shortString(const QString& text);
+    // The date and time as the item's time column shows them, shortened to
+    // what fits its width; nothing when the item shows neither.
+    QString timeDescriptionString();
+    // The line of the event's attendees and attachments: for each an icon
+    // cell (opening its link) and its label. Kept until clearCache; nothing
+    // when the event has none.
+    std::optional<platform::AttributedString> attachmentString() { return attachmentStringForRect(Rect()); }
+    std::optional<platform::AttributedString> attachmentStringForRect(const Rect& rect);
     void setAttachmentString(const std::optional<platform::AttributedString>& text) { m_attachmentString = text; }
+    // Appends the line of the elements (attendees and attachments) to text.
+    void buildAttributedString(platform::MutableAttributedString& text,
+                               const std::vector<std::shared_ptr<platform::Object>>& elements, unsigned fontMask,
+                               const Rect& rect);
+    // Opens every link of the event: web pages and files with the desktop,
+    // all e-mail addresses in one new mail whose subject is the summary's
+    // first phrase.
+    void openAllAttachments();
     // The text that opens an attachment or attendee: its link. Appointments
     // turn e-mail links into invitations.
-    virtual QString actionStringForAttachment(const platform::Object& element) const;
+    QString actionStringForAttachment(const platform::Object& element) const override;
 
     // ---- Display switches
     bool displayAttachments() const { return m_flags.displayAttachments; }
@@ -318,6 +381,28 @@ public:
     // Paints the tip rectangle (background, image or view, outline) in the view.
     void drawTipRectInView(platform::View* view, bool bordered);
 
+    // ---- Drawing (EventItem+Drawing). Every form ends in the last one,
+    // which paints what of the item lies in rect into the view's current
+    // drawing: background, glass, image, time and date, summary, attachment
+    // line or badge, corner badges, outline, lock and priority marks.
+    // contentFlag false paints a plain shape (no shadows, no glass).
+    void drawRect(const Rect& rect, platform::View* view) { drawRect(rect, isSelected(), view); }
+    void drawRect(const Rect& rect, bool selected, platform::View* view);
+    void drawRect(const Rect& rect, const platform::AttributedString& summary, platform::View* view)
+    {
+        drawRect(rect, summary, isSelected(), view);
+    }
+    void drawRect(const Rect& rect, const platform::AttributedString& summary, bool selected, platform::View* view)
+    {
+        drawRect(rect, summary, true, selected, view);
+    }
+    void drawRect(const Rect& rect, platform::View* view, bool contentFlag);
+    void drawRect(const Rect& rect, const platform::AttributedString& summary, bool contentFlag, bool selected,
+                  platform::View* view);
+    void drawTipRectInView(platform::View* view) { drawTipRectInView(view, true); }
+    // Draws the lines of the text that fit into rect, or "..." when none does.
+    static void drawString(const platform::AttributedString& text, const Rect& rect);
+
     // ---- Drawing rectangles (EventItem+EventItemDrawing)
     // x kept, y rounded up, the height rounded down; width and height
     // raised to the minimum (so never below zero).
@@ -327,12 +412,24 @@ protected:
     // A new, empty item of this class (copy() fills it).
     virtual std::shared_ptr<EventItem> newInstance() const;
 
+    // The styles of the date and duration texts, and the duration type of an
+    // item that lasts exactly one day.
+    enum DescriptionStyle { ShortDescription = 0, LongDescription = 1 };
+    static constexpr int DurationDay = 2;
+    // The event's status is "completed" or "cancelled".
+    bool isCompletedOrCancelled() const;
+    // The event has attendees or attachments.
+    bool hasAllAttachments() const;
+
     // Layout caches, valid while the layout is not stale; the content layout fills them.
     Rect m_imageRect;
     Rect m_timeRect;
+    QString m_timeString;
     Rect m_infoRect;
     Rect m_summaryRect;
     Rect m_attachmentRect;
+
+    friend class ItemBadges;
 
 private:
     struct Flags {
@@ -368,6 +465,14 @@ private:
     // Whether the item counts as past for its faded time colour.
     bool isPastItem() const;
     Color fadedTimeColor() const;
+
+    // The layout without its caches (EventItem+ContentLayout).
+    Rect layoutImageRect() const;
+    Rect layoutTimeRect(const Rect& content, const CalendarDate& day, QString* text) const;
+    Rect layoutSummaryRect(const platform::AttributedString& summary, const Rect& content, const Rect& timeRect) const;
+    Rect layoutAttachmentRect(const Rect& summaryRect, const Rect& timeRect, const Rect& content) const;
+    // The bar description built anew (EventItem+Texts).
+    platform::AttributedString makeBarDescription() const;
 
     std::shared_ptr<Event> m_event;
     std::shared_ptr<platform::View> m_view;

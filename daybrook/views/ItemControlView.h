@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class DayModel;
+
 namespace platform {
 class View;
 }
@@ -12,7 +16,11 @@ public:
 
     // Whether the view's drawing goes to a printer (items then draw opaque).
     virtual bool isPrinting() const { return false; }
+    // The day the view shows (items without a start time show their date
+    // and time for it); nothing when the view shows no one day.
+    virtual std::shared_ptr<DayModel> dayModel() const { return nullptr; }
 
-    // The view's answer when it takes this interface, else false.
+    // The view's answers when it takes this interface, else false / nothing.
     static bool viewIsPrinting(const platform::View* view);
+    static std::shared_ptr<DayModel> viewDayModel(const platform::View* view);
 };

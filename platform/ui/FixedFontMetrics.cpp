@@ -9,17 +9,17 @@ double FixedFontMetrics::widthOfString(const QString& text, const QFont& font) c
 
 double FixedFontMetrics::ascent(const QFont& font) const
 {
-    return 0.8 * font.pointSizeF();
+    return font.pointSizeF() * 4 / 5;
 }
 
 double FixedFontMetrics::descent(const QFont& font) const
 {
-    return 0.2 * font.pointSizeF();
+    return font.pointSizeF() / 5;
 }
 
 double FixedFontMetrics::xHeight(const QFont& font) const
 {
-    return 0.5 * font.pointSizeF();
+    return font.pointSizeF() / 2;
 }
 
 } // namespace platform

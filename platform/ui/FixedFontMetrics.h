@@ -5,7 +5,8 @@
 namespace platform {
 
 // Metrics that need no fonts: every UTF-16 unit is advance × point size wide,
-// the ascent is 0.8, the descent 0.2 and the x-height 0.5 of the point size.
+// the ascent is 4/5, the descent 1/5 and the x-height 1/2 of the point size
+// (divided, so that a line of 12 points is 12 exactly).
 class FixedFontMetrics : public FontMetrics {
 public:
     explicit FixedFontMetrics(double advance = 0.5) : m_advance(advance) {}

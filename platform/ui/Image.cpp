@@ -4,8 +4,6 @@
 #include "platform/ui/Boundary.h"
 #include "platform/core/Resources.h"
 
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -55,12 +53,6 @@ std::shared_ptr<Image> Image::withIcon(const QIcon& icon, const Size& size)
     for (const QSize& pixelSize : sizes)
         representations.push_back(icon.pixmap(pixelSize, 1.0).toImage());
     return withRepresentations(representations, size);
-}
-
-std::shared_ptr<Image> Image::iconForFile(const QString& path)
-{
-    static QFileIconProvider provider;
-    return withIcon(provider.icon(QFileInfo(path)));
 }
 
 Image::Image(const Size& size, DrawCallback draw) : m_draw(std::move(draw)), m_size(size)

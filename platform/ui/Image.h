@@ -37,9 +37,6 @@ public:
     // a scalable icon), smallest first, as an image of size; nothing for a
     // null icon.
     static std::shared_ptr<Image> withIcon(const QIcon& icon, const Size& size = Size(32, 32));
-    // The desktop's icon for the type of the file at path (a folder's for a
-    // folder), 32 x 32 points; nothing when the desktop has none.
-    static std::shared_ptr<Image> iconForFile(const QString& path);
 
     QString className() const override { return QStringLiteral("NSImage"); }
 

@@ -112,8 +112,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             style.shadow = Shadow{Size(shadow.offsetWidth, shadow.offsetHeight), shadow.blurRadius,
                                   shadow.color ? std::optional<Color>(Color::fromRGBColor(*shadow.color)) : std::nullopt};
         }
-        if (attributes.strikethroughStyle && (*attributes.strikethroughStyle & 0xff) != UnderlineStyleNone)
-            style.font.setStrikeOut(true);
+        style.strikethrough = attributes.strikethroughStyle && (*attributes.strikethroughStyle & 0xff) != UnderlineStyleNone;
         style.baselineOffset = attributes.baselineOffset.value_or(0);
         if (attributes.attachment)
             style.cell = std::dynamic_pointer_cast<DrawnTextAttachmentCell>(attributes.attachment->attachmentCell());
@@ -163,7 +162,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         const Fragment* last = line.fragments.empty() ? nullptr : &line.fragments.back();
         if (last && !last->cell && !style.cell && last->font == style.font && last->color == style.color
             && last->background == style.background && last->baselineOffset == style.baselineOffset
-            && last->shadow == style.shadow) {
+            && last->shadow == style.shadow && last->strikethrough == style.strikethrough) {
             line.fragments.back().text += text;
             line.fragments.back().width += w;
         } else {
@@ -366,6 +365,13 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                     p.setPen(f.color.toQt());
                     // Shaped text is placed by its top; the font's ascent takes it to the baseline.
                     p.drawStaticText(QPointF(dx + f.x, baseline - f.baselineOffset - f.ascent), shaped(f.text, font));
+                    if (f.strikethrough) {
+                        // Through the middle of the lower-case letters, as wide as the text (not its trailing blanks).
+                        const double thickness = std::max(0.5, f.font.pointSizeF() / 16);
+                        const double middle = baseline - f.baselineOffset - FontMetrics::shared().xHeight(f.font) / 2;
+                        const double width = std::min(f.width, line.width - f.x);
+                        p.fillRect(QRectF(dx + f.x, middle - thickness / 2, width, thickness), f.color.toQt());
+                    }
                 }
             }
         });
@@ -401,6 +407,7 @@ TextLayout::Fragment TextLayout::fragment(const QString& text, size_t run, doubl
     const RunStyle& style = m_styles[run];
     Fragment f{text, x, width, style.font, style.color, style.underline, 0, style.background};
     f.baselineOffset = style.baselineOffset;
+    f.strikethrough = style.strikethrough;
     f.cell = style.cell;
     f.shadow = style.shadow;
     return f;

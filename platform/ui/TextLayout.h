@@ -48,6 +48,8 @@ public:
         std::optional<Color> background;
         std::optional<Shadow> shadow;  // cast by the text (nothing: the drawing's own)
         double baselineOffset = 0;
+        // A line through the text, in its colour.
+        bool strikethrough = false;
         std::shared_ptr<DrawnTextAttachmentCell> cell;
     };
     struct Line {
@@ -113,6 +115,7 @@ private:
         std::optional<Color> background;
         std::optional<Shadow> shadow;
         double baselineOffset = 0;
+        bool strikethrough = false;
         std::shared_ptr<DrawnTextAttachmentCell> cell;
     };
 

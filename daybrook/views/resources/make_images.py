@@ -278,6 +278,71 @@ def badges():
     c.write('unlocked')
 
 
+def badge_images():
+    # The badges of items, 12 points high; each has a solid area near its
+    # middle so that placements can be checked by their pixels.
+    # A reminder: a red clock face with white hands.
+    c = Canvas(12, 12)
+    c.circle(6, 6, 5.75, colour('c62828'))
+    c.line([(6, 6), (6, 2.5)], 1.2, WHITE)
+    c.line([(6, 6), (8.75, 6)], 1.2, WHITE)
+    c.write('Alarm')
+    # A repeated item: a blue disc with a white turning arrow.
+    for name, fill in (('RecurrenceSmall', BLUE), ('RecurrenceReplace', GREEN)):
+        c = Canvas(12, 12)
+        c.circle(6, 6, 5.75, fill)
+        c.fill(lambda x, y: 2.2 ** 2 <= (x - 6) ** 2 + (y - 6) ** 2 <= 3.3 ** 2 and not (x > 6 and y < 6), WHITE)
+        c.polygon([(6, 1.2), (9, 3), (6, 4.8)], WHITE)
+        if name == 'RecurrenceReplace':
+            c.circle(6, 6, 1, WHITE)
+        c.write(name)
+    # A note the item does not show: a yellow sheet with two lines.
+    c = Canvas(12, 12)
+    c.rect(1, 0, 11, 12, colour('8f7410'))
+    c.rect(2, 1, 10, 11, colour('f4d64a'))
+    c.rect(3, 5, 9, 6, colour('8f7410'))
+    c.rect(3, 8, 7, 9, colour('8f7410'))
+    c.write('HasNote')
+    # Attachments: a slate paper clip, 10 x 14.
+    c = Canvas(10, 14)
+    slate = colour('4a5a70')
+    c.line([(6.5, 4), (6.5, 10.5), (5, 12.5), (3, 12.5), (1.5, 10.5), (1.5, 3), (3, 1), (6, 1), (8.5, 3), (8.5, 10)],
+           1.6, slate)
+    c.write('attachment')
+    # A locked item: a golden padlock, 10 x 12.
+    c = Canvas(10, 12)
+    gold = colour('b8860b')
+    c.ring(5, 5, 3.5, 1.4, gold)
+    c.rect(0.5, 5, 9.5, 12, gold)
+    c.rect(4.25, 7, 5.75, 10, colour('5c4305'))
+    c.write('locked')
+
+
+def glass():
+    # The gloss over a selected item: white fading out over its top half,
+    # a faint light along its bottom. Scaled to the item.
+    c = Canvas(16, 32)
+    for y in range(32):
+        if y < 16:
+            alpha = round(255 * (0.55 - 0.45 * y / 15))
+        elif y >= 28:
+            alpha = round(255 * 0.12 * (y - 27) / 4)
+        else:
+            alpha = 0
+        if alpha:
+            c.rect(0, y, 16, y + 1, (255, 255, 255, alpha))
+    c.write('Glass')
+
+
+def pictures():
+    # A person nobody has a picture of: a gray head and shoulders.
+    c = Canvas(32, 32)
+    c.round_rect(0, 0, 32, 32, 5, colour('d9dde3'))
+    c.circle(16, 12, 6.5, colour('7b8494'))
+    c.fill(lambda x, y: y > 20 and ((x - 16) / 12) ** 2 + ((y - 31) / 10.5) ** 2 <= 1, colour('7b8494'))
+    c.write('Person')
+
+
 if __name__ == '__main__':
     class_images()
     status_images()
@@ -286,3 +351,6 @@ if __name__ == '__main__':
     check_boxes()
     calendar_icons()
     badges()
+    badge_images()
+    glass()
+    pictures()

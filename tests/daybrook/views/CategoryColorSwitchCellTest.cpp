@@ -101,8 +101,9 @@ TEST(CellBackground, RoundedAtAlphaPointEightyFiveStrokedDarkerWithOrWithoutShad
         // Filled at 0.85 over white whatever the colour's own alpha (the shadow shows a little through it).
         const Color expected = Color::whiteColor().blendedWithFraction(0.85, Color(0.2, 0.4, 1.0));
         EXPECT_TRUE(uitest::pixelIs(shadowed, 30, 13, expected, 16)) << "alpha " << alpha;
-        // Inset by 1: nothing on the frame's own edge; the rounded corner leaves the corner pixel.
-        EXPECT_TRUE(uitest::pixelIs(shadowed, 9, 13, Color::whiteColor()));
+        // Inset by 1: nothing on the frame's own edge (the blurred shadow at most
+        // tints it faintly); the rounded corner leaves the corner pixel.
+        EXPECT_TRUE(uitest::pixelIs(shadowed, 9, 13, Color::whiteColor(), 16));
         EXPECT_TRUE(uitest::pixelIs(shadowed, 11, 6, Color::whiteColor(), 40));
         // The stroke is darker than the fill; the shadow falls below (offset 0, −1).
         EXPECT_LT(shadowed.pixelColor(30, 6).blue(), shadowed.pixelColor(30, 13).blue());

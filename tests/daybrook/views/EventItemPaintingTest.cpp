@@ -1,9 +1,6 @@
 #include "ItemFixture.h"
 
-#include "daybrook/views/ItemControlView.h"
 #include "platform/ui/GraphicsContext.h"
-
-#include <functional>
 
 using platform::Color;
 using platform::Point;
@@ -13,26 +10,13 @@ using uitest::pixelIs;
 
 namespace {
 
-// A flipped view that draws what the test asks.
-class Canvas : public uitest::FlippedView, public ItemControlView {
-public:
-    Canvas(const Rect& frame, std::function<void(Canvas&)> draw, bool printing)
-        : FlippedView(frame), m_draw(std::move(draw)), m_printing(printing) {}
-    void drawRect(const Rect&) override { m_draw(*this); }
-    bool isPrinting() const override { return m_printing; }
-
-private:
-    std::function<void(Canvas&)> m_draw;
-    bool m_printing;
-};
-
 class EventItemPaintingTest : public ItemFixture {
 protected:
     // The drawing in a flipped view of the size, scale pixels per point.
-    static QImage render(const QString& name, const Size& size, double scale, const std::function<void(Canvas&)>& draw,
+    static QImage render(const QString& name, const Size& size, double scale, const std::function<void(ItemCanvas&)>& draw,
                          const std::optional<Color>& background = Color::whiteColor(), bool printing = false)
     {
-        const auto view = std::make_shared<Canvas>(Rect(Point(), size), draw, printing);
+        const auto view = std::make_shared<ItemCanvas>(Rect(Point(), size), draw, printing);
         const QImage image = view->renderToImage(view->bounds(), scale, background);
         uitest::savePNG(image, name);
         return image;
@@ -62,7 +46,7 @@ TEST_F(EventItemPaintingTest, AWholeItemIsARoundedRectangle)
     EventItem item;
     item.setBackgroundColor(blue);
     item.setDrawBorder(false);
-    const QImage image = render(QStringLiteral("item-whole"), Size(120, 60), 1, [&](Canvas&) {
+    const QImage image = render(QStringLiteral("item-whole"), Size(120, 60), 1, [&](ItemCanvas&) {
         item.drawEventItemFrame(Rect(10, 10, 100, 40), false, true, 1, false, 1.0);
     });
     // Radius 5: the corner pixel lies outside the curve, the one two in lies inside.
@@ -94,7 +78,7 @@ TEST_F(EventItemPaintingTest, TheSelectedOutlineIsInsetByItsWidthButAtLeastOnePo
     for (const Case& c : cases) {
         EventItem item;
         const QImage image = render(QStringLiteral("item-outline-%1").arg(QString::fromLatin1(c.name)), Size(120, 60), 4,
-                                    [&](Canvas&) { item.drawEventItemFrame(Rect(10, 10, 100, 40), c.selected, false, c.width, false, 1.0); });
+                                    [&](ItemCanvas&) { item.drawEventItemFrame(Rect(10, 10, 100, 40), c.selected, false, c.width, false, 1.0); });
         const int row = 30 * 4;
         EXPECT_TRUE(pixelIs(image, c.firstColumn - 1, row, Color::whiteColor())) << c.name;
         EXPECT_TRUE(pixelIs(image, c.firstColumn, row, c.color, 3)) << c.name;
@@ -104,7 +88,7 @@ TEST_F(EventItemPaintingTest, TheSelectedOutlineIsInsetByItsWidthButAtLeastOnePo
 
     // Nothing is stroked without width, and an unselected item without border has no outline.
     EventItem item;
-    const QImage none = render(QStringLiteral("item-outline-none"), Size(120, 60), 1, [&](Canvas&) {
+    const QImage none = render(QStringLiteral("item-outline-none"), Size(120, 60), 1, [&](ItemCanvas&) {
         item.drawEventItemFrame(Rect(10, 10, 100, 40), true, false, 0, false, 1.0);
         item.setDrawBorder(false);
         item.drawEventItemFrame(Rect(10, 10, 100, 40), false, false, 2, false, 1.0);
@@ -122,7 +106,7 @@ TEST_F(EventItemPaintingTest, TheUnselectedFillIsAlwaysTwoThirdsOpaque)
     for (const Case& c : {Case{false, 1.0, 170}, Case{false, 0.2, 170}, Case{true, 1.0, 255}, Case{true, 0.5, 128}}) {
         EventItem item;
         item.setBackgroundColor(blue);
-        const QImage image = render(QStringLiteral("item-alpha"), Size(60, 40), 1, [&](Canvas&) {
+        const QImage image = render(QStringLiteral("item-alpha"), Size(60, 40), 1, [&](ItemCanvas&) {
             item.drawEventItemFrame(Rect(5, 5, 50, 30), c.selected, true, 0, false, c.alpha);
         }, std::nullopt);
         EXPECT_NEAR(image.pixelColor(30, 20).alpha(), c.pixelAlpha, 2) << c.selected << " " << c.alpha;
@@ -150,7 +134,7 @@ TEST_F(EventItemPaintingTest, ADropShadowFallsUnderSelectedAndShadowedItemsOnly)
         item.setSelected(c.selected);
         item.setDrawShadow(c.drawShadow);
         const QImage image = render(QStringLiteral("item-shadow-%1").arg(QString::fromLatin1(c.name)), Size(120, 80), 1,
-                                    [&](Canvas&) {
+                                    [&](ItemCanvas&) {
                                         item.drawEventItemFrame(Rect(20, 20, 60, 20), c.selected, true, 1, c.shadowFlag, 1.0);
                                         // The shadow is off again for what follows.
                                         Color::blackColor().set();
@@ -168,7 +152,7 @@ TEST_F(EventItemPaintingTest, ADropShadowFallsUnderSelectedAndShadowedItemsOnly)
     selected.setSelected(true);
     shadowed.setDrawShadow(true);
     const auto darkness = [&](EventItem& item) {
-        const QImage image = render(QStringLiteral("item-shadow-strength"), Size(120, 80), 1, [&](Canvas&) {
+        const QImage image = render(QStringLiteral("item-shadow-strength"), Size(120, 80), 1, [&](ItemCanvas&) {
             item.drawEventItemFrame(Rect(20, 20, 60, 20), item.isSelected(), true, 1, true, 1.0);
         });
         return red(image, 50, 43);
@@ -180,7 +164,7 @@ TEST_F(EventItemPaintingTest, TheBackgroundOfAnInsetRectIsFilledAndNeverStroked)
 {
     EventItem item;
     item.setBackgroundColor(blue);
-    const QImage image = render(QStringLiteral("item-background-inset"), Size(120, 40), 1, [&](Canvas&) {
+    const QImage image = render(QStringLiteral("item-background-inset"), Size(120, 40), 1, [&](ItemCanvas&) {
         item.drawEventItemBackground(Rect(10, 10, 100, 20), Point(1, 1), 1.0, 1, false, false);
     });
     // Filled: origin (11, 11), size 96 x 16; the edges have the fill's colour.
@@ -210,7 +194,7 @@ TEST_F(EventItemPaintingTest, TheBackgroundOfAnInsetRectIsFilledAndNeverStroked)
         plain.setDrawBorder(c.border);
         if (c.middlePiece)
             plain.setFollowUpStarts(true, false);
-        const QImage drawn = render(QStringLiteral("item-background-switch"), Size(120, 40), 1, [&](Canvas&) {
+        const QImage drawn = render(QStringLiteral("item-background-switch"), Size(120, 40), 1, [&](ItemCanvas&) {
             plain.drawEventItemBackground(Rect(10, 10, 100, 20), Point(), 1.0, 1, c.selected, false);
         });
         EXPECT_EQ(red(drawn, 50, 20) < 250, c.filled) << c.name;
@@ -256,7 +240,7 @@ TEST_F(EventItemPaintingTest, PiecesOfAMultiDayItemStayOpenTowardsTheirNeighbour
         EXPECT_EQ(bool(item.bezierPathWithItemFrame(Rect(10, 10, 60, c.height), false, 1)), c.border || c.piece == Last)
             << c.name;
         const QImage image = render(QStringLiteral("item-piece-%1").arg(QString::fromLatin1(c.name)), Size(80, 40), 4,
-                                    [&](Canvas&) { item.drawEventItemFrame(Rect(10, 10, 60, c.height), false, false, 1, false, 1.0); });
+                                    [&](ItemCanvas&) { item.drawEventItemFrame(Rect(10, 10, 60, c.height), false, false, 1, false, 1.0); });
         const auto stroked = [&](int x, int y) { return red(image, x, y) < 250; };
         EXPECT_EQ(stroked(40, 4 * 15), c.left5) << c.name << ": left, 5 below the top";
         EXPECT_EQ(stroked(40, 4 * 27), c.left17) << c.name << ": left, 17 below the top";
@@ -275,7 +259,7 @@ TEST_F(EventItemPaintingTest, ATipRectangleShowsTheItemImageInItsMiddle)
     const Color imageBlue(0x2f / 255.0, 0x6f / 255.0, 0xd6 / 255.0);
     for (bool bordered : {true, false}) {
         const QImage image = render(QStringLiteral("item-tip-%1").arg(bordered ? "bordered" : "plain"), Size(80, 60), 1,
-                                    [&](Canvas& view) { item->drawTipRectInView(&view, bordered); });
+                                    [&](ItemCanvas& view) { item->drawTipRectInView(&view, bordered); });
         const int top = bordered ? 23 : 22;
         // The image's marked day: columns 5 ... 7 and rows 8 ... 10 of the image, on its white sheet.
         EXPECT_TRUE(pixelIs(image, 32 + 5, top + 8, imageBlue)) << bordered;
@@ -288,7 +272,7 @@ TEST_F(EventItemPaintingTest, ATipRectangleShowsTheItemImageInItsMiddle)
     // Printed, the outline is 1 point wide and opaque; on screen half a point at 0.9.
     const auto edge = [&](bool printing) {
         const QImage image = render(QStringLiteral("item-tip-%1").arg(printing ? "printed" : "screen"), Size(80, 60), 1,
-                                    [&](Canvas& view) { item->drawTipRectInView(&view, true); }, Color::whiteColor(), printing);
+                                    [&](ItemCanvas& view) { item->drawTipRectInView(&view, true); }, Color::whiteColor(), printing);
         return red(image, 20, 30);
     };
     EXPECT_LT(edge(true), edge(false));
@@ -296,7 +280,7 @@ TEST_F(EventItemPaintingTest, ATipRectangleShowsTheItemImageInItsMiddle)
     // A tip without width draws nothing.
     item->setTipRect(Rect(20, 20, 0, 20));
     const QImage empty = render(QStringLiteral("item-tip-empty"), Size(80, 60), 1,
-                                [&](Canvas& view) { item->drawTipRectInView(&view, true); });
+                                [&](ItemCanvas& view) { item->drawTipRectInView(&view, true); });
     EXPECT_TRUE(isBlank(empty));
 }
 

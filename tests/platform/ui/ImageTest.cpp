@@ -69,34 +69,6 @@ TEST(Images, TheRepresentationThatSuitsTheDrawnSizeIsDrawn)
     EXPECT_EQ(Image::withIcon(QIcon()), nullptr);
 }
 
-TEST(Images, AFileHasTheIconOfItsType)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString text = folder.filePath(QStringLiteral("notes.txt"));
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("notes");
-    file.close();
-    for (const QString& path : {text, folder.path()}) {
-        const auto icon = Image::iconForFile(path);
-        ASSERT_TRUE(icon) << path.toStdString();
-        EXPECT_EQ(icon->size(), Size(32, 32));
-        EXPECT_FALSE(icon->representations().empty());
-        // Smallest first.
-        const auto& reps = icon->representations();
-        for (size_t i = 1; i < reps.size(); ++i)
-            EXPECT_LE(reps[i - 1].width(), reps[i].width());
-        // It draws something.
-        const QImage picture = drawn(32, 32, 1, [&] { icon->drawInRect(Rect(0, 0, 32, 32)); });
-        bool inked = false;
-        for (int x = 0; x < 32 && !inked; ++x)
-            for (int y = 0; y < 32 && !inked; ++y)
-                inked = picture.pixel(x, y) != qRgb(255, 255, 255);
-        EXPECT_TRUE(inked) << path.toStdString();
-    }
-}
-
 // A path casts the same shadow through the shape store as through a layer
 // (a fill through the generic drawing), wherever it stands, at the second
 // drawing as at the first.

@@ -376,18 +376,20 @@ TEST_F(FixedMetrics, BaselineOffsetAndStrikeThrough)
     EXPECT_EQ(rowsUp.back() + 2, rowsDown.back());
     EXPECT_EQ(plainI.lines()[0].ascent + 2, raisedI.lines()[0].ascent);
 
-    // A struck-through run of blanks shows its line; without the attribute nothing is drawn.
+    // A struck-through run shows its line through the blanks between the
+    // letters too (x 30 lies between the two "I"); not past its last letter.
     TextAttributes struck = big;
     struck.strikethroughStyle = UnderlineStyleSingle;
-    const TextLayout blanks(AttributedString(QStringLiteral("      "), big), TextLayout::Container{Size(80, 40), 0});
-    const TextLayout struckBlanks(AttributedString(QStringLiteral("      "), struck), TextLayout::Container{Size(80, 40), 0});
-    EXPECT_TRUE(inkedRows(drawLayout(blanks, Size(80, 40), Point(), true, QStringLiteral("text-blanks")), 10).empty());
-    const QImage line = drawLayout(struckBlanks, Size(80, 40), Point(), true, QStringLiteral("text-struck"));
-    const std::vector<int> rows = inkedRows(line, 10);
+    const TextLayout blanks(AttributedString(QStringLiteral("I      I  "), big), TextLayout::Container{Size(120, 40), 0});
+    const TextLayout struckBlanks(AttributedString(QStringLiteral("I      I  "), struck), TextLayout::Container{Size(120, 40), 0});
+    EXPECT_TRUE(inkedRows(drawLayout(blanks, Size(120, 40), Point(), true, QStringLiteral("text-blanks")), 30).empty());
+    const QImage line = drawLayout(struckBlanks, Size(120, 40), Point(), true, QStringLiteral("text-struck"));
+    const std::vector<int> rows = inkedRows(line, 30);
     ASSERT_FALSE(rows.empty());
-    // Through the letters: above the baseline (16), below the top.
-    EXPECT_GT(rows.front(), 4);
-    EXPECT_LT(rows.back(), 16);
+    // Through the middle of the lower-case letters: 5 (half the x-height) above the baseline (16).
+    EXPECT_GE(rows.front(), 9);
+    EXPECT_LE(rows.back(), 12);
+    EXPECT_TRUE(inkedRows(line, 85).empty()) << "the trailing blanks are not struck";
     const TextAttributes same = struck;
     EXPECT_EQ(same, struck);
     EXPECT_NE(big, struck) << "the attribute takes part in comparisons";
