@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PathText.h"
+#include "SmokeArguments.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -166,15 +166,11 @@ int main(int argc, char** argv)
 
     int calendars = 50;
     int items = 2000;
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            calendars = 5;
-            items = 200;
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke) {
+        calendars = 5;
+        items = 200;
+    }
     benchmark::RegisterBenchmark("BM_LoadFolder", BM_LoadFolder)
         ->Args({calendars, items, 0})
         ->Args({calendars, items, 1})

@@ -18,6 +18,7 @@
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
+#include "SmokeArguments.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -26,7 +27,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -274,15 +274,11 @@ int main(int argc, char** argv)
     CalendarDate::setDefaultTimeZone(QTimeZone::utc());
 
     std::vector<int> sizes = {5000, 10000, 20000};
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            sizes = {kRepeatedItems + 100, kRepeatedItems + 200};
-            g_longItemCalendar = kRepeatedItems + 100;
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke) {
+        sizes = {kRepeatedItems + 100, kRepeatedItems + 200};
+        g_longItemCalendar = kRepeatedItems + 100;
+    }
     for (int n : sizes) {
         benchmark::RegisterBenchmark("BM_OpenCalendar", BM_OpenCalendar)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_OneFetch", BM_OneFetch)->Arg(n)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "GeneratedOnce.h"
 #include "ICalendarGenerator.h"
 #include "TimeRecordingReporter.h"
+#include "SmokeArguments.h"
 
 #include <daybrook/interchange/DyiCalendarConverter.h>
 
@@ -18,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 extern "C" {
 #include <libical/ical.h>
@@ -108,14 +108,9 @@ int main(int argc, char** argv)
     platform::setLogSink([](const QString&) {});
     platform::CalendarDate::setDefaultTimeZone(QTimeZone("Europe/Berlin"));
     std::vector<int> sizes = {20000};
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            sizes = {200};
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke)
+        sizes = {200};
     using Function = void (*)(benchmark::State&);
     const std::pair<const char*, Function> functions[] = {
         {"BM_Import", BM_Import}, {"BM_Export", BM_Export}, {"BM_LibicalParse", BM_LibicalParse}, {"BM_LibicalSerialise", BM_LibicalSerialise}};

@@ -14,12 +14,12 @@
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
+#include "SmokeArguments.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <random>
 
 #ifdef DAYBROOK_HAVE_LIBICAL
@@ -299,11 +299,7 @@ int main(int argc, char** argv)
     // Weeks start on Monday, as iCalendar's default week start.
     platform::UserDefaults::standard().setVolatileObject(1, QStringLiteral("WeekStartsOnDay"));
 
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0)
-            *it = minTime;
+    auto [args, smoke] = smokeArguments(argc, argv);
     benchmark::RegisterBenchmark("BM_ExpandDailyTenYears", BM_ExpandDailyTenYears)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_EnumerateDailyTenYears", BM_EnumerateDailyTenYears)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ExpandMixedRulesOneYear", BM_ExpandMixedRulesOneYear)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
+#include "SmokeArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -121,14 +121,9 @@ int main(int argc, char** argv)
     DyXMLGenericRecord::installAsElementClass();
 
     std::vector<int> sizes = {5000, 10000, 20000};
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            sizes = {100, 200};
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke)
+        sizes = {100, 200};
     for (int n : sizes) {
         benchmark::RegisterBenchmark("BM_FetchWithDateQualifier", BM_FetchWithDateQualifier)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_LoadBindCommitWrite", BM_LoadBindCommitWrite)->Arg(n)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "platform/core/Log.h"
+#include "SmokeArguments.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -15,7 +16,6 @@
 #include <libxml/tree.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -77,14 +77,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
     std::vector<int> sizes = {20000, 100000};
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            sizes = {200};
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke)
+        sizes = {200};
     for (int n : sizes) {
         benchmark::RegisterBenchmark("BM_ParseIntoTree", BM_ParseIntoTree)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Libxml2Parse", BM_Libxml2Parse)->Arg(n)->Unit(benchmark::kMillisecond);

@@ -13,13 +13,13 @@
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
+#include "SmokeArguments.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 using platform::CalendarDate;
 
@@ -90,14 +90,9 @@ int main(int argc, char** argv)
     CalendarDate::setDefaultTimeZone(QTimeZone::utc());
     // A fixed moment: the same alarms fall on today in every run.
     platform::FixedClock clock(QDateTime(QDate(2026, 3, 10), QTime(6, 0), Qt::UTC));
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            gItems = 200;
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke)
+        gItems = 200;
     benchmark::RegisterBenchmark("BM_TimerRefresh", BM_TimerRefresh)->Arg(gItems)->Unit(benchmark::kMillisecond);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());

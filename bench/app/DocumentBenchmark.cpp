@@ -18,13 +18,13 @@
 #include "daybrookLogic/Appointment.h"
 #include "platform/core/UndoManager.h"
 #include "platform/core/Log.h"
+#include "SmokeArguments.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -193,14 +193,9 @@ int main(int argc, char** argv)
     platform::setLogSink([](const QString&) {});
 
     std::vector<int> sizes = {5000, 20000};
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            sizes = {200};
-            *it = minTime;
-            break;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke)
+        sizes = {200};
     for (int n : sizes) {
         benchmark::RegisterBenchmark("BM_ItemLists", BM_ItemLists)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_SearchCommonWord", BM_SearchCommonWord)->Arg(n)->Unit(benchmark::kMillisecond);

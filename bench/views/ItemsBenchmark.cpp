@@ -18,6 +18,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
+#include "SmokeArguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -216,14 +216,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::setLogSink([](const QString&) {});
 
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    bool smoke = false;
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0) {
-            *it = minTime;
-            smoke = true;
-        }
+    auto [args, smoke] = smokeArguments(argc, argv);
     benchmark::RegisterBenchmark("BM_DrawBusyPage", BM_DrawBusyPage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_LayOutAfterFontChange", BM_LayOutAfterFontChange)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FirstFrameAfterFontChange", BM_FirstFrameAfterFontChange)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include "daybrook/views/EventItemNode.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
+#include "SmokeArguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -189,11 +189,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::setLogSink([](const QString&) {});
 
-    std::vector<char*> args(argv, argv + argc);
-    static char minTime[] = "--benchmark_min_time=0.01";
-    for (auto it = args.begin(); it != args.end(); ++it)
-        if (std::strcmp(*it, "--smoke") == 0)
-            *it = minTime;
+    auto [args, smoke] = smokeArguments(argc, argv);
     benchmark::RegisterBenchmark("BM_LayOutBusyDay", BM_LayOutBusyDay)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DragAcrossBusyDay", BM_DragAcrossBusyDay)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)->Unit(benchmark::kMillisecond);
