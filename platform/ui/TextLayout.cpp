@@ -197,8 +197,10 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         if (piece.breakAfter)
             finishLine(line, m_lines, m_styles[piece.run]);
     }
-    if (!line.fragments.empty())
-        finishLine(line, m_lines, m_styles.empty() ? RunStyle{defaultFont(), Color::blackColor(), false, std::nullopt, std::nullopt} : m_styles[lastRun]);
+    if (!line.fragments.empty()) {
+        const RunStyle plain{.font = defaultFont(), .color = Color::blackColor(), .background = {}, .shadow = {}, .cell = {}};
+        finishLine(line, m_lines, m_styles.empty() ? plain : m_styles[lastRun]);
+    }
 
     if (mode == LineBreakMode::TruncateTail && width < Unlimited) {
         for (Line& l : m_lines) {
@@ -405,12 +407,9 @@ double TextLayout::measure(const QString& text, size_t run) const
 TextLayout::Fragment TextLayout::fragment(const QString& text, size_t run, double x, double width) const
 {
     const RunStyle& style = m_styles[run];
-    Fragment f{text, x, width, style.font, style.color, style.underline, 0, style.background};
-    f.baselineOffset = style.baselineOffset;
-    f.strikethrough = style.strikethrough;
-    f.cell = style.cell;
-    f.shadow = style.shadow;
-    return f;
+    return Fragment{.text = text, .x = x, .width = width, .font = style.font, .color = style.color,
+                    .underline = style.underline, .background = style.background, .shadow = style.shadow,
+                    .baselineOffset = style.baselineOffset, .strikethrough = style.strikethrough, .cell = style.cell};
 }
 
 double TextLayout::indent(const Line& line, double boxWidth) const
