@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+class Image;
+}
+
 // The hour axis shared by the time grids of one window: how many points an
 // hour takes (the hour unit), where the hour rows begin (the layout's
 // margins), which hours it shows ("StartHour" to "EndHour") and which are the
@@ -113,7 +117,37 @@ public:
     // The point moved to the nearest step and, vertically, one point below it.
     platform::Point positionForMouseLocation(const platform::Point& point) const;
 
+    // ---- Drawing, into the current drawing of a time grid whose frame is
+    // given, the part inside rect: the shaded hours outside the working
+    // hours, hour lines, the legend and, for a grid with the keyboard focus
+    // (selected), quarter ticks; without the focus a dashed separator
+    // between legend and grid. On screen one hour row is drawn once into a
+    // cached image per state and stamped once per visible hour; drawCache
+    // draws directly (the rendering of that image, and printing).
+    void drawRect(const platform::Rect& rect, const platform::Rect& frame, bool selected, bool drawCache,
+                  bool isPrinting);
+    // Makes the cached row image of the state exist at the size the frame
+    // needs: as wide as the frame, one hour and the top margin high. A
+    // vertical image is drawn again only when the frame grows wider or the
+    // height changes.
+    void verifyCacheImageForFrame(const platform::Rect& frame, bool selected);
+    // The cached row image of the state (nothing before the first screen drawing).
+    const std::shared_ptr<platform::Image>& cacheImage(bool selected) const
+    {
+        return selected ? m_exactCache : m_fuzzyCache;
+    }
+    // How often a cached row image was drawn (for tests and logs).
+    int cacheRenderCount() const { return m_cacheRenders; }
+
 private:
+    // The render callback of a cached row image.
+    void drawCacheImage(const platform::Rect& bounds, bool selected);
+    // The rows, lines, ticks and (printing) labels drawn without cache.
+    void drawDirectly(const platform::Rect& work, const platform::Rect& frame, const platform::Rect& bar, int first,
+                      int last, bool selected, bool isPrinting);
+    // The cached image stamped on every row, with the labels.
+    void stampRows(const platform::Rect& work, const platform::Rect& frame, const platform::Rect& bar, int first,
+                   int last, bool selected, const platform::Image& image);
     // The seconds a date is moved by to show it at the local wall-clock time.
     static int zoneShift(const platform::CalendarDate& date);
     // The distance along the axis from the leading margin.
@@ -133,4 +167,7 @@ private:
     int m_granulationType = 2;
     platform::TextAttributes m_legendAttributes;
     std::optional<platform::Color> m_backgroundColor;
+    std::shared_ptr<platform::Image> m_fuzzyCache;
+    std::shared_ptr<platform::Image> m_exactCache;
+    int m_cacheRenders = 0;
 };

@@ -343,6 +343,27 @@ def pictures():
     c.write('Person')
 
 
+def time_grid():
+    # The now marker of a time grid: a red arrow pointing at the hours,
+    # 16 x 12, and the weaker form it blinks to every other second.
+    for name, fill, edge in (('Timer', colour('e0301e'), colour('8c1409')),
+                             ('TimerH', colour('f08a7e'), colour('c05a4e'))):
+        c = Canvas(16, 12)
+        c.polygon([(0.5, 1), (9, 1), (15.5, 6), (9, 11), (0.5, 11)], edge)
+        c.polygon([(1.5, 2), (8.6, 2), (14, 6), (8.6, 10), (1.5, 10)], fill)
+        c.write(name)
+    # The cursors over an item's start or end edge: a double arrow along
+    # the time axis, 16 x 16 with its hot spot in the middle.
+    for name, points in (('ResizeCursorV', [(8, 1), (12.5, 6), (9.2, 6), (9.2, 10), (12.5, 10), (8, 15), (3.5, 10),
+                                            (6.8, 10), (6.8, 6), (3.5, 6)]),
+                         ('ResizeCursorH', [(1, 8), (6, 3.5), (6, 6.8), (10, 6.8), (10, 3.5), (15, 8), (10, 12.5),
+                                            (10, 9.2), (6, 9.2), (6, 12.5)])):
+        c = Canvas(16, 16)
+        c.line(points + points[:1], 1.6, WHITE)
+        c.polygon(points, DARK)
+        c.write(name)
+
+
 if __name__ == '__main__':
     class_images()
     status_images()
@@ -354,3 +375,4 @@ if __name__ == '__main__':
     badge_images()
     glass()
     pictures()
+    time_grid()

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "daybrook/views/DefaultDayClientView.h"
+#include "platform/ui/Cursor.h"
+
+#include <memory>
+
+class EventItemNode;
+class Timebar;
+
+namespace platform {
+class Image;
+}
+
+// The time grid of one day in the day and week layouts: a column (a row
+// when horizontal) on which the day's timed items stand at the height of
+// their times, over the window's shared hour scale. Items that overlap in
+// time stand side by side (the overlap tree lays them out). The day cell
+// makes the grid the document view of a clip view that scrolls it; the
+// cell's strip of day-long items stays pinned over the top of what shows.
+// While the day is today a marker stands at the current time in the
+// legend, moved by the day cell's one-second tick.
+//
+// Items lying above or below the visible hours are drawn as small tips
+// along the top (under the strip) and the bottom of the visible part.
+class DayTimebarView : public DefaultDayClientView {
+public:
+    using DefaultDayClientView::DefaultDayClientView;
+    ~DayTimebarView() override;
+
+    QString className() const override { return QStringLiteral("DayTimebarView"); }
+
+    // ---- Class operations: the hour scale's answers.
+    static Size contentSizeForFrameSize(const Size& size, const CalendarLayout* layout);
+    static Size minSizeForLayout(const CalendarLayout* layout);
+    Size minSize() const override { return minSizeForLayout(calendarLayout().get()); }
+    // The cursors of the item edges and of dragging the view.
+    static const platform::Cursor& verticalResizeCursor();
+    static const platform::Cursor& horizontalResizeCursor();
+    static const platform::Cursor& dragViewCursor();
+    // The images of the now marker ("Timer" and the weaker "TimerH"); either
+    // may be missing. Replacing them (nothing: no images) takes effect at
+    // the next marker computation.
+    static std::shared_ptr<platform::Image> timerImage();
+    static std::shared_ptr<platform::Image> timerImageH();
+    static void setTimerImages(const std::shared_ptr<platform::Image>& timer, const std::shared_ptr<platform::Image>& timerH);
+    // While set, every grid shows the clock window (an item being moved).
+    static bool temporaryClock() { return s_temporaryClock; }
+    static void setTemporaryClock(bool flag) { s_temporaryClock = flag; }
+
+    // ---- Creation and the window
+    void initView() override;
+    // Binds the window's hour scale on the way in.
+    void viewWillMoveToWindow(platform::Window* window) override;
+    // Binds the scale and scrolls to the working hours.
+    void viewDidMoveToWindow() override;
+    // Also follows the clip view's scrolling.
+    void resetObserverForWindow(platform::Window* window) override;
+    // The window's shared hour scale, bound the first time (kept for the view's life).
+    const std::shared_ptr<Timebar>& timebarForWindow(platform::Window* window);
+    const std::shared_ptr<Timebar>& timebar() const { return m_timebar; }
+    // Passed on to the hour scale, which the window's other grids share.
+    void setCalendarLayout(const CalendarLayoutRef& layout) override;
+    void setOrientation(CalendarOrientation orientation) override;
+    void setDayModel(const std::shared_ptr<DayModel>& model) override;
+    // The tracking rectangles over the selected item's edges; none for no item.
+    virtual void resetTrackingRectsForItem(EventItem* item);
+
+    // ---- Rectangles and sizes (own coordinates)
+    // The frame inside the layout's margins: the hour scale's area.
+    Rect timebarRect() const { return DefaultDayClientView::eventItemRect(); }
+    // The scale's area less the hour legend.
+    Rect eventItemRect() const override;
+    // What the clip view shows of the grid.
+    Rect visibleRect() const override;
+    // What shows less the strip pinned over its top.
+    Rect editableRect() const override;
+    // The enclosing day cell's strip, if it has one.
+    platform::View* stripView() const;
+    Rect itemPaddingRect() const override { return Rect(2, 2, 0, 0); }
+    Rect itemMarginRect() const override { return Rect(); }
+    // The window grows by the working hours and one more.
+    Size resizeIncrements() const override;
+    Rect timerRect() const { return m_timerRect; }
+    void setTimerRect(const Rect& rect) { m_timerRect = rect; }
+    Rect rubberbandRect() const override { return m_rubberbandRect; }
+    const std::shared_ptr<EventItemNode>& itemTree() const { return m_itemTree; }
+    void setItemTree(const std::shared_ptr<EventItemNode>& tree) { m_itemTree = tree; }
+
+    // ---- Items
+    bool canMoveItems() const override { return true; }
+    // The day's events with a start time that last less than a day.
+    DayModel::EventList eventsToDisplay() const override;
+    // Only what is shorter than a day; longer items belong to the strip.
+    bool acceptsEvent(const Event& event) const override;
+    // An item dropped or pasted onto the grid while a rubber band is drawn,
+    // or one of a day or more, takes the times of a new item.
+    EventRef alignedEvent(const EventRef& event) override;
+    // A new list starts a new overlap tree.
+    void setEventItems(const std::optional<ItemList>& items) override;
+    // Back at the place of its times; an item that began the day before
+    // starts above the first hour.
+    void resetEventItem(EventItem& item) override;
+    // An item with no horizontal place gets the item area's, and the hour scale.
+    void verifyDimensionsForItem(EventItem& item) override;
+    // Places the item among those it overlaps; answers the area that changed.
+    Rect checkIntersectionForItem(EventItem& item, const Rect& rect) override;
+    using EventClientView::checkIntersectionForItem;
+    void updateEventItemsFrames() override;
+
+    // ---- The now marker and scrolling
+    // While the day is today: the marker moves to the current time and
+    // its old and new places redraw.
+    void timerFired(platform::Timer& timer) override;
+    // The marker's place: centred across the legend at the current time;
+    // the zero rect on any other day or without hour scale.
+    void resetTimerRect();
+    // The clip view scrolled: the overlays at the edges redraw.
+    void viewBoundsChanged(const platform::Notification& notification);
+    void viewBoundsChangedToBounds(const Rect& bounds);
+    // The bands to redraw after the visible part moved from old to new: the
+    // tips at the top of the editable part and at the bottom of what shows,
+    // where they stood and where they stand now. The second band is the
+    // top one, whose redrawing also redraws the strip over it.
+    struct ScrollBands {
+        Rect first;
+        Rect second;
+    };
+    static ScrollBands bandsForScroll(const Rect& oldVisible, const Rect& newVisible, const Rect& editable);
+    // Scrolls to the middle of the hour before the working hours, unless a
+    // selected item shows or would show no more.
+    void centerInSuperview() override;
+    // Moves the clip view's vertical origin to the rect's y.
+    void scrollTimebarToRect(const Rect& rect);
+
+    // ---- The clock window as the item info window
+    bool wantsInfoWindow() const override;
+    platform::Window* infoWindow() const override;
+
+    // ---- Drawing (DayTimebarView+Drawing)
+    // Background, hour scale, items with their colour bars, tips for items
+    // out of sight, the now marker, the item dragged in, the rubber band,
+    // the side lines and, printing, the open frame. A redraw of the marker
+    // alone draws no tips, rubber band or side lines.
+    void drawRect(const Rect& rect) override;
+    // Whether drawing the rect is the marker's tick (nothing else changed).
+    bool isTimerOnlyRect(const Rect& rect);
+    virtual void drawItem(EventItem& item, const Rect& rect);
+    // The item's colour bar in the hour legend: its times' extent.
+    Rect barRectForItem(const EventItem& item) const;
+    virtual void drawBarRectForItem(EventItem& item, const Rect& rect);
+    void drawDropShadow(const Rect& rect, double fraction = 1.0);
+    // The marker on its rect: full strength on even seconds, weak on odd ones.
+    virtual void drawTimerInRect(const Rect& rect, double fraction);
+    // Printing: the left, bottom and right edges of what shows.
+    void drawViewFrame(View* view) override;
+
+protected:
+    // The steps of drawRect that a redraw of the marker leaves out.
+    virtual void drawTips(const std::vector<EventItem*>& items);
+    virtual void drawRubberband(const Rect& rect);
+    virtual void drawSideLines(const Rect& rect);
+    void setRubberbandRectValue(const Rect& rect) { m_rubberbandRect = rect; }
+
+private:
+    bool isToday() const;
+    // Whether the first responder of the window is this view.
+    bool isFirstResponder() const;
+    // Whether the scale is drawn as for a grid with the keyboard focus.
+    bool drawsTimebarSelected() const;
+    // The tips of the items out of sight and the drawing of the items.
+    std::vector<EventItem*> drawItems(const Rect& rect, bool timerOnly);
+
+    std::shared_ptr<Timebar> m_timebar;
+    int m_startTag = 0;
+    int m_endTag = 0;
+    std::shared_ptr<EventItemNode> m_itemTree;
+    Rect m_visibleRect;
+    Rect m_timerRect;
+    Rect m_rubberbandRect;
+
+    static inline bool s_temporaryClock = false;
+};
