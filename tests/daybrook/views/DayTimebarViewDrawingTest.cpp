@@ -170,13 +170,30 @@ TEST_F(DayTimebarViewDrawingTest, TheSelectedItemIsDrawnLastAndBarsFollowTheTime
     EXPECT_LT(qGray(image.pixel(6, top)), qGray(image.pixel(6, top + 6))) << "darker at its top";
 }
 
-TEST_F(DayTimebarViewDrawingTest, TheRubberBandAndPrinting)
+TEST_F(DayTimebarViewDrawingTest, TheRubberBandOfANewItem)
 {
     const auto grid = gridOn(10);
     grid->setRubberband(Rect(20, 5 + 13 * 40, 100, 40));
     const QImage image = picture(*grid, QStringLiteral("timegrid-rubberband"));
     const Color tint = Color::colorForControlTint(Color::currentControlTint());
     EXPECT_TRUE(pixelIs(image, 70, 5 + 13 * 40 + 20 - 305, Color::whiteColor().blendedWithFraction(0.25, tint), 6));
+    // Its frame, 1.5 wide inside the band less a point at top and bottom.
+    EXPECT_TRUE(pixelIs(image, 70, 5 + 13 * 40 + 1 - 305, Color::whiteColor().blendedWithFraction(0.8, tint), 30));
+}
+
+TEST_F(DayTimebarViewDrawingTest, PrintedWithoutBarsAndShadowsInAnOpenFrame)
+{
+    const auto grid = gridOn(10);
+    cellOf(*grid)->printing = true;
+    const QImage image = picture(*grid, QStringLiteral("timegrid-print"));
+    // No colour bar beside the board meeting.
+    EXPECT_TRUE(pixelIs(image, 6, 5 + 14 * 40 + 20 - 305, Color::whiteColor(), 2));
+    // The frame: left, bottom and right edges light gray, the top open.
+    const Color frame = Color::lightGrayColor();
+    EXPECT_TRUE(pixelIs(image, 0, 300, frame, 12));
+    EXPECT_TRUE(pixelIs(image, 199, 300, frame, 12));
+    EXPECT_TRUE(pixelIs(image, 100, 499, frame, 12));
+    EXPECT_TRUE(pixelIs(image, 100, 0, Color::whiteColor(), 2)) << "open at the top";
 }
 
 } // namespace

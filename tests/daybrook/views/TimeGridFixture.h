@@ -26,7 +26,7 @@ struct UserSetting {
 
 // The day cell around a time grid: the grid in a clip view and the strip
 // of day-long items pinned over its top.
-class DayCellDouble : public platform::View, public StripViewOwner {
+class DayCellDouble : public platform::View, public StripViewOwner, public ItemControlView {
 public:
     DayCellDouble(const platform::Rect& frame, double stripHeight) : View(frame)
     {
@@ -39,7 +39,9 @@ public:
     }
     bool isFlipped() const override { return true; }
     platform::View* stripView() const override { return strip.get(); }
+    bool isPrinting() const override { return printing; }
 
+    bool printing = false;
     std::shared_ptr<platform::ClipView> clip =
         std::make_shared<platform::ClipView>(platform::Rect(0, 0, frame().width(), frame().height()));
     std::shared_ptr<platform::View> strip;
