@@ -68,9 +68,9 @@ public:
     const std::optional<platform::Color>& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const std::optional<platform::Color>& color) { m_backgroundColor = color; }
     bool displayDetails() const { return m_details; }
-    void setDisplayDetails(bool flag) { m_details = flag; }
+    virtual void setDisplayDetails(bool flag) { m_details = flag; }
     bool isInFocus() const { return m_inFocus; }
-    void setFocus(bool flag) { m_inFocus = flag; }
+    virtual void setFocus(bool flag) { m_inFocus = flag; }
     bool isSelected() const { return m_selected; }
 
     View* containerView() const { return superview(); }

@@ -52,7 +52,7 @@ public:
     virtual Size resizeIncrements() const { return Size(1, 1); }
     // Whether a new size asks for a relayout: another width or height,
     // and only while the view is in a window.
-    bool needRelayoutForSize(const Size& size) const;
+    virtual bool needRelayoutForSize(const Size& size) const;
     // Run when a layout pass ends.
     virtual void viewDidLayout() {}
     // The layout pass: viewDidLayout, then the flag is cleared.
