@@ -5,8 +5,10 @@
 // thousand years, and changing one item's times with the refiling of its days. For comparison, one fetch: a single pass over the
 // calendar's elements that reads every item's start.
 //
-// After the runs a table per size shows what a month build costs beyond
-// that one pass; it should stay about the same when the calendar grows.
+// After the runs a table per size shows each build beside that one pass, and
+// the flatness of the month, week and year builds: their time on the largest
+// calendar over their time on the smallest, which should stay about 1 however
+// much the calendar grows.
 
 #include "EventsGenerator.h"
 #include "TimeRecordingReporter.h"
@@ -248,7 +250,7 @@ void BM_ChangeOneItemAndRefile(benchmark::State& state)
 
 void printSummary(const TimeRecordingReporter& reporter, const std::vector<int>& sizes)
 {
-    std::printf("\nCalendar model, times in ms (a month build beyond one fetch should not grow with N):\n");
+    std::printf("\nCalendar model, times in ms (a build should not grow with N):\n");
     std::printf("%8s %10s %10s %12s %12s %10s %10s %14s\n", "N", "open", "one fetch", "build month", "month-fetch",
                 "week", "year", "change+refile");
     for (int n : sizes) {
@@ -258,11 +260,21 @@ void printSummary(const TimeRecordingReporter& reporter, const std::vector<int>&
                     fetch, month, month - fetch, reporter.time("BM_BuildWeek", n), reporter.time("BM_BuildYear", n),
                     reporter.time("BM_ChangeOneItemAndRefile", n));
     }
-    const double small = reporter.time("BM_BuildMonth", sizes.front()) - reporter.time("BM_OneFetch", sizes.front());
-    const double large = reporter.time("BM_BuildMonth", sizes.back()) - reporter.time("BM_OneFetch", sizes.back());
-    if (small > 0)
-        std::printf("month build beyond one fetch, N=%d / N=%d: %.2f (flat: about 1; the calendar grew %.1fx)\n",
-                    sizes.back(), sizes.front(), large / small, double(sizes.back()) / sizes.front());
+    // Flatness: the build on the largest calendar against the smallest, as
+    // it is and beyond one plain fetch of the largest (the allowance a build
+    // may spend on reading the calendar once).
+    const int small = sizes.front();
+    const int large = sizes.back();
+    std::printf("flatness, N=%d against N=%d (the calendar grew %.1fx; flat: about 1, goal at most 1.5):\n", large,
+                small, double(large) / small);
+    for (const char* build : {"BM_BuildMonth", "BM_BuildWeek", "BM_BuildYear"}) {
+        const double before = reporter.time(build, small);
+        const double after = reporter.time(build, large);
+        const double allowance = reporter.time("BM_OneFetch", large);
+        if (before > 0)
+            std::printf("  %-14s %8.2f  (beyond one fetch: %.2f)\n", build + 3, after / before,
+                        std::max(0.0, after - allowance) / before);
+    }
 }
 
 } // namespace
@@ -273,7 +285,7 @@ int main(int argc, char** argv)
     platform::setLogSink([](const QString&) {});
     CalendarDate::setDefaultTimeZone(QTimeZone::utc());
 
-    std::vector<int> sizes = {5000, 10000, 20000};
+    std::vector<int> sizes = {5000, 20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
     if (smoke) {
         sizes = {kRepeatedItems + 100, kRepeatedItems + 200};

@@ -15,6 +15,7 @@
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 #include "daybrookLogic/Task.h"
 
+#include <QMutex>
 #include <cmath>
 
 namespace {
@@ -24,6 +25,21 @@ const DomainClassRegistration<Event> registration(QStringLiteral("Event"));
 const QStringList kPriorities = {QStringLiteral("veryhigh"), QStringLiteral("high"), QStringLiteral("normal"),
                                  QStringLiteral("low"), QStringLiteral("verylow")};
 const QString kTrue = QStringLiteral("true");
+
+// The journal of filing changes: a ring of the latest changed items and the
+// number of changes ever made. Items may change on a loading thread.
+struct FilingJournal {
+    static constexpr std::size_t kKept = 16384;
+    QMutex mutex;
+    quint64 count = 0;
+    std::vector<std::weak_ptr<Event>> ring = std::vector<std::weak_ptr<Event>>(kKept);
+};
+
+FilingJournal& filingJournal()
+{
+    static FilingJournal journal;
+    return journal;
+}
 
 // A list key answers nothing for an empty list, so that no empty container
 // is written, and takes nothing as the empty list.
@@ -97,6 +113,7 @@ void Event::setStartTime(const platform::CalendarDate& startTime)
 {
     willChange();
     m_startTime = startTime;
+    noteFilingChange();
 }
 
 platform::CalendarDate Event::endTime() const
@@ -110,6 +127,7 @@ void Event::setEndTime(const platform::CalendarDate& endTime)
 {
     willChange();
     m_endTime = endTime;
+    noteFilingChange();
 }
 
 void Event::setCreated(const platform::CalendarDate& created)
@@ -122,6 +140,7 @@ void Event::setRecurid(const platform::CalendarDate& recurid)
 {
     willChange();
     m_recurid = recurid;
+    noteFilingChange();
 }
 
 void Event::setSequence(std::optional<int> sequence)
@@ -193,6 +212,7 @@ void Event::setRecurrence(const std::shared_ptr<Recurrence>& recurrence)
 {
     willChange();
     m_recurrence = recurrence;
+    noteFilingChange();
 }
 
 void Event::setEmployee(const std::shared_ptr<Employee>& employee)
@@ -214,6 +234,36 @@ std::shared_ptr<Project> Event::project() const
 }
 
 void Event::setXMLElement(const std::shared_ptr<DyXMLElement>& element) { m_element = element; }
+
+quint64 Event::filingChanges()
+{
+    FilingJournal& journal = filingJournal();
+    QMutexLocker lock(&journal.mutex);
+    return journal.count;
+}
+
+bool Event::filingChangesSince(quint64 since, std::vector<std::shared_ptr<Event>>& changed)
+{
+    FilingJournal& journal = filingJournal();
+    QMutexLocker lock(&journal.mutex);
+    if (since > journal.count || journal.count - since > FilingJournal::kKept)
+        return false;
+    for (quint64 change = since; change < journal.count; ++change)
+        if (auto item = journal.ring[change % FilingJournal::kKept].lock())
+            changed.push_back(std::move(item));
+    return true;
+}
+
+void Event::noteFilingChange()
+{
+    if (m_element.expired())
+        return;
+    const auto self = std::static_pointer_cast<Event>(weak_from_this().lock());
+    FilingJournal& journal = filingJournal();
+    QMutexLocker lock(&journal.mutex);
+    journal.ring[journal.count % FilingJournal::kKept] = self;
+    ++journal.count;
+}
 
 void Event::setDuration(double seconds) { setEndTime(m_startTime.dateByAddingTimeInterval(seconds)); }
 

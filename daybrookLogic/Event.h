@@ -134,6 +134,24 @@ public:
     std::shared_ptr<DyXMLElement> XMLElement() const override { return m_element.lock(); }
     void setXMLElement(const std::shared_ptr<DyXMLElement>& element) override;
 
+    // --- What decides where an item is filed
+    // A stored item's times, repetition, replaced occurrence or status
+    // changed: such changes are counted, and the items of the latest of
+    // them kept, so that an index of items by their days catches up with
+    // changes made anywhere (an edit, an undo, another model) without reading
+    // every item again. Changes of items not yet stored are not counted.
+    static quint64 filingChanges();
+    // The items changed since the count was `since`, oldest first, one entry
+    // per change (an item gone since is left out); false when more changed
+    // than are kept.
+    static bool filingChangesSince(quint64 since, std::vector<std::shared_ptr<Event>>& changed);
+
+protected:
+    // Counts a change of what decides where the item is filed.
+    void noteFilingChange();
+
+public:
+
     // --- Derived values
     // end = start + seconds.
     void setDuration(double seconds);

@@ -13,6 +13,7 @@ void EventWithStatus::setStatus(const QString& status)
 {
     willChange();
     m_status = status;
+    noteFilingChange();
 }
 
 int EventWithStatus::statusType() const

@@ -197,6 +197,9 @@ void CalendarModel::insertEventAt(const EventRef& event, const QString& path, co
     insertEventToDayModels(event);
     markCalendarChanged(path);
     editingContext().insertObject(event, calendar, entity);
+    for (const auto& index : m_spanIndexes)
+        if (index->calendar().key() == calendar.key())
+            index->noteInserted(editingContext(), event, entity);
 }
 
 void CalendarModel::insertEvent(const EventRef& event) { insertEvent(event, m_selectedDocumentPath); }
@@ -265,7 +268,11 @@ void CalendarModel::deleteEventAt(const EventRef& event, const QString& path, co
         return;
     deleteEventFromDayModels(event);
     markCalendarChanged(path);
-    editingContext().deleteObject(event, calendar, entityNameForEvent(*event));
+    const QString entity = entityNameForEvent(*event);
+    editingContext().deleteObject(event, calendar, entity);
+    for (const auto& index : m_spanIndexes)
+        if (index->calendar().key() == calendar.key())
+            index->noteDeleted(editingContext(), *event, entity);
 }
 
 void CalendarModel::deleteEvent(const EventRef& event)

@@ -205,20 +205,61 @@ std::optional<CalendarModel::DayModelDict> CalendarModel::supposedDayModelsForEv
 
 void CalendarModel::enumerateForFetch()
 {
-    const QStringList kinds = entities();
+    const OverdueMoves moves = OverdueMoves::current();
+    std::vector<DyDocumentLocation> shown;
     for (const DyCalendarRef& calendar : calendarsToDisplay())
-        if (calendar)
-            editingContext().enumerateObjectsInDocumentPath(calendar->usedLocation(), kinds, *this);
+        if (calendar) {
+            shown.push_back(calendar->usedLocation());
+            fetchFromIndex(shown.back(), moves);
+        }
+    // The indexes of calendars no longer shown go, with the items they hold.
+    std::erase_if(m_spanIndexes, [&](const std::unique_ptr<CalendarSpanIndex>& index) {
+        return std::none_of(shown.begin(), shown.end(), [&](const DyDocumentLocation& location) {
+            return location.key() == index->calendar().key();
+        });
+    });
 }
 
-CalendarModel::EventRef CalendarModel::qualifiedEvent(const platform::ObjectRef& element)
+CalendarSpanIndex& CalendarModel::spanIndexFor(const DyDocumentLocation& calendar)
+{
+    for (const auto& index : m_spanIndexes)
+        if (index->calendar().key() == calendar.key())
+            return *index;
+    m_spanIndexes.push_back(std::make_unique<CalendarSpanIndex>(
+        calendar, entities(), [](const Event& item) { return willMoveEvent(item, OverdueMoves::all()); }));
+    return *m_spanIndexes.back();
+}
+
+void CalendarModel::fetchFromIndex(const DyDocumentLocation& calendar, const OverdueMoves& moves)
+{
+    CalendarSpanIndex& index = spanIndexFor(calendar);
+    const auto qualify = [&](const DyXMLNodeRef& element) { return qualifiedEvent(element, moves); };
+    index.update(editingContext(), qualify);
+    if (moves.any()) {
+        const CalendarDate today = DayUtilities::firstOfDay(CalendarDate::now());
+        for (const EventRef& item : index.movableItemsBefore(today))
+            if (willMoveEvent(*item, moves))
+                doMoveEvent(*item);
+        index.update(editingContext(), qualify); // catches up with the moves
+    }
+    for (const EventRef& item : index.storedItems()) {
+        insertRepeatedEvent(item);
+        insertTimelessEvent(item);
+        insertRecuridEvent(item);
+    }
+    for (const EventRef& item : index.itemsMeeting(m_fillRange))
+        fileFetchedEvent(item);
+}
+
+CalendarModel::EventRef CalendarModel::qualifiedEvent(const platform::ObjectRef& element, const OverdueMoves& moves)
 {
     const auto item = itemOfElement(element);
     if (!item)
         return nullptr;
     if (item->uid().isEmpty())
         item->setUid(ObjectDyUniqueKeySupport::uidString());
-    doMoveEvent(*item);
+    if (moves.any() && willMoveEvent(*item, moves))
+        doMoveEvent(*item);
     insertRepeatedEvent(item);
     insertTimelessEvent(item);
     insertRecuridEvent(item);
@@ -227,13 +268,17 @@ CalendarModel::EventRef CalendarModel::qualifiedEvent(const platform::ObjectRef&
 
 std::optional<bool> CalendarModel::willQualifyElement(const platform::ObjectRef& element)
 {
-    qualifiedEvent(element);
+    qualifiedEvent(element, OverdueMoves::current());
     return true;
 }
 
 void CalendarModel::enumerateElement(const DyXMLNodeRef& element)
 {
-    const EventRef item = qualifiedEvent(element);
+    fileFetchedEvent(qualifiedEvent(element, OverdueMoves::current()));
+}
+
+void CalendarModel::fileFetchedEvent(const EventRef& item)
+{
     if (!item || !m_dayModelsToFetch || !EventDateExtensions::intersectsWithDateRange(*item, m_fillRange))
         return;
     for (const QString& key : DayModel::keysForEvent(*item, m_fillRange)) {
@@ -301,6 +346,10 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     // again when they are next built.
     const DayModelList cached = m_cache.cachedDays();
     forgetEventsOfCalendar(location, isLoaded ? m_cache.days() : cached);
+    if (!isLoaded)
+        std::erase_if(m_spanIndexes, [&](const std::unique_ptr<CalendarSpanIndex>& index) {
+            return index->calendar().key() == location.key();
+        });
     if (isLoaded)
         for (const DayModelRef& day : cached)
             if (!visible.count(DayModel::keyForDate(day->date())))
@@ -313,7 +362,7 @@ void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
     m_fillRange = {DayUtilities::firstOfDay(visible.begin()->second->date()),
                    DayUtilities::lastOfDay(visible.rbegin()->second->date())};
     if (isLoaded)
-        editingContext().enumerateObjectsInDocumentPath(location, entities(), *this);
+        fetchFromIndex(location, OverdueMoves::current());
     RecurrenceLogging::startLoggingRule();
     for (const auto& [key, day] : visible) {
         day->setEvents(addRepeatedToForDate(day->events(), day->date()));
@@ -372,7 +421,7 @@ void CalendarModel::enumerateForRefetchingURL(const QUrl& url)
 
 void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
 {
-    const EventRef item = qualifiedEvent(element);
+    const EventRef item = qualifiedEvent(element, OverdueMoves::current());
     if (!item)
         return;
     if (isTimeless(*item))

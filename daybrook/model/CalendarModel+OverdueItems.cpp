@@ -31,19 +31,35 @@ QString ownStatus(const Event& event)
 
 } // namespace
 
-bool CalendarModel::willMoveEvent(const Event& event, const QString& status)
+CalendarModel::OverdueMoves CalendarModel::OverdueMoves::current()
+{
+    return {isOn("MoveNoStateTodos"), isOn("MoveUncompletedTodos"), isOn("MoveInProcessTodos"), isOn("MoveDraftNotes"),
+            isOn("MoveTentativeAppointments")};
+}
+
+bool CalendarModel::willMoveEvent(const Event& event, const QString& status, const OverdueMoves& moves)
 {
     const bool isToDo = dynamic_cast<const ToDo*>(&event) != nullptr;
-    if (isToDo && isOn("MoveNoStateTodos") && ownStatus(event).isNull())
+    if (isToDo && moves.noStateTodos && ownStatus(event).isNull())
         return true;
-    if (isToDo && isOn("MoveUncompletedTodos") && status == QLatin1String("needs-action"))
+    if (isToDo && moves.uncompletedTodos && status == QLatin1String("needs-action"))
         return true;
-    if (isOn("MoveInProcessTodos") && status == QLatin1String("in-process"))
+    if (moves.inProcessTodos && status == QLatin1String("in-process"))
         return true;
-    if (dynamic_cast<const Note*>(&event) && isOn("MoveDraftNotes") && status == QLatin1String("draft"))
+    if (moves.draftNotes && status == QLatin1String("draft") && dynamic_cast<const Note*>(&event))
         return true;
-    return dynamic_cast<const Appointment*>(&event) && isOn("MoveTentativeAppointments")
-        && status == QLatin1String("tentative");
+    return moves.tentativeAppointments && status == QLatin1String("tentative")
+        && dynamic_cast<const Appointment*>(&event);
+}
+
+bool CalendarModel::willMoveEvent(const Event& event, const OverdueMoves& moves)
+{
+    return willMoveEvent(event, ownStatus(event), moves);
+}
+
+bool CalendarModel::willMoveEvent(const Event& event, const QString& status)
+{
+    return willMoveEvent(event, status, OverdueMoves::current());
 }
 
 bool CalendarModel::willMoveEvent(const Event& event)

@@ -6,6 +6,7 @@
 #include "DyXMLControl/DyXMLFetchDelegate.h"
 #include "DyXMLControl/DyXMLFetchSpecification.h"
 #include "daybrook/model/CalendarEntities.h"
+#include "daybrook/model/CalendarSpanIndex.h"
 #include "daybrook/model/DayCache.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/model/DyCalendar.h"
@@ -392,6 +393,23 @@ public:
     static bool willMoveEvent(const Event& event, const QString& status);
     // The rule with the item's own status.
     static bool willMoveEvent(const Event& event);
+    // The user's choice of items to move, read once for a run over many
+    // items, and the rule with it.
+    struct OverdueMoves {
+        bool noStateTodos = false;
+        bool uncompletedTodos = false;
+        bool inProcessTodos = false;
+        bool draftNotes = false;
+        bool tentativeAppointments = false;
+        bool any() const
+        {
+            return noStateTodos || uncompletedTodos || inProcessTodos || draftNotes || tentativeAppointments;
+        }
+        static OverdueMoves current();
+        static OverdueMoves all() { return {true, true, true, true, true}; }
+    };
+    static bool willMoveEvent(const Event& event, const QString& status, const OverdueMoves& moves);
+    static bool willMoveEvent(const Event& event, const OverdueMoves& moves);
     // For a status change about to be made: the item under "event", the
     // name of the entry with the new status number under "key". False when
     // the dictionary holds no item.
@@ -437,7 +455,15 @@ private:
 
     // --- Fetching and repeated items, inside the model
     // The qualification step; the element's item, nullptr when it has none.
-    EventRef qualifiedEvent(const platform::ObjectRef& element);
+    EventRef qualifiedEvent(const platform::ObjectRef& element, const OverdueMoves& moves);
+    // Files an item into the days being filled that it meets.
+    void fileFetchedEvent(const EventRef& item);
+    // The index of a calendar's items by their spans, made on first use.
+    CalendarSpanIndex& spanIndexFor(const DyDocumentLocation& calendar);
+    // Brings the calendar's index in step and hands its items to the fetch:
+    // overdue items moved, repeated, timeless and replacement items stored,
+    // the items that meet the filled days filed into them.
+    void fetchFromIndex(const DyDocumentLocation& calendar, const OverdueMoves& moves);
     // Files every repeated item into the days of the fetch set it occurs on.
     void fileRepeatedOccurrences(const platform::CalendarDate& from, const platform::CalendarDate& to);
     // Takes the items of a calendar (and items whose document is gone) out
@@ -447,6 +473,7 @@ private:
     // "todos" or "notes" present in the dictionary.
     static bool isKindListed(const Event& event, const QVariantMap& kinds);
     std::optional<DayModelDict> m_dayModelsToFetch;
+    std::vector<std::unique_ptr<CalendarSpanIndex>> m_spanIndexes;
     std::optional<DyCalendarList> m_calendarsToDisplay;
     DyCalendarViewRange m_dateRange;
     DyCalendarViewRange m_fetchRange;

@@ -1,0 +1,222 @@
+#include "daybrook/model/CalendarSpanIndex.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "daybrook/model/EventDateExtensions.h"
+#include "daybrookLogic/Event.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Spans up to this long are looked up by their start; the few longer ones
+// are tested at every lookup, so that one item of a thousand years does not
+// widen the lookup of every other.
+constexpr qint64 kLongSpan = qint64(35) * 24 * 3600 * 1000;
+
+// Pass orders: the entity's place, then the element's place in the pass
+// (from the document's last item to its first). An item inserted later is
+// appended to its document, so the pass hands it out before the others.
+constexpr quint64 kEntityStride = quint64(1) << 40;
+constexpr quint64 kFirstBuilt = quint64(1) << 39;
+
+} // namespace
+
+CalendarSpanIndex::CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove)
+    : m_calendar(std::move(calendar)), m_entities(std::move(entities)), m_mayMove(std::move(mayMove)),
+      m_sections(std::size_t(m_entities.size()))
+{
+}
+
+std::shared_ptr<DyXMLElement> CalendarSpanIndex::sectionOf(DyXMLEditingContext& context, const QString& entity) const
+{
+    if (!context.hasDocumentsForPath(m_calendar))
+        return nullptr;
+    const auto document = context.documentFromPath(m_calendar, entity);
+    return document ? document->elementWithName(entity) : nullptr;
+}
+
+bool CalendarSpanIndex::inStep(DyXMLEditingContext& context) const
+{
+    for (qsizetype i = 0; i < m_entities.size(); ++i) {
+        const auto section = sectionOf(context, m_entities[i]);
+        const Section& known = m_sections[std::size_t(i)];
+        if (section != known.element.lock() || (section && section->childListChanges() != known.childListChanges))
+            return false;
+    }
+    return true;
+}
+
+void CalendarSpanIndex::update(DyXMLEditingContext& context, const Qualifier& qualify)
+{
+    m_rebuilt = false;
+    std::vector<EventRef> changed;
+    if (!m_built || !inStep(context) || !Event::filingChangesSince(m_journal, changed)) {
+        rebuild(context, qualify);
+        return;
+    }
+    m_journal = Event::filingChanges();
+    for (const EventRef& item : changed) {
+        const auto found = m_orders.constFind(item.get());
+        if (found == m_orders.constEnd())
+            continue; // another calendar's
+        const quint64 order = *found;
+        remove(*item);
+        add(item, order);
+    }
+}
+
+void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& qualify)
+{
+    m_entries.clear();
+    m_orders.clear();
+    m_shortByFirst.clear();
+    m_long.clear();
+    m_stored.clear();
+    m_movable.clear();
+    m_inserted = 0;
+    for (qsizetype i = 0; i < m_entities.size(); ++i) {
+        quint64 order = quint64(i) * kEntityStride + kFirstBuilt;
+        context.enumerateObjectsInDocumentPath(m_calendar, m_entities[i], [&](const DyXMLNodeRef& element) {
+            if (EventRef item = qualify(element))
+                add(item, order++);
+        });
+        const auto section = sectionOf(context, m_entities[i]);
+        m_sections[std::size_t(i)] = {section, section ? section->childListChanges() : 0};
+    }
+    // Qualifying may have moved items; they were read after it.
+    m_journal = Event::filingChanges();
+    m_built = true;
+    m_rebuilt = true;
+}
+
+void CalendarSpanIndex::add(const EventRef& item, quint64 order)
+{
+    if (!item || m_orders.contains(item.get()))
+        return;
+    Entry entry{item};
+    const platform::CalendarDate& start = item->startTime();
+    // Without a start an item meets no range; it may still be stored.
+    if (start.isValid()) {
+        const platform::CalendarDate end = item->endTime();
+        entry.timed = true;
+        entry.first = start.toMSecsSinceEpoch();
+        entry.last = std::max(entry.first, end.isValid() ? end.toMSecsSinceEpoch() : entry.first);
+        entry.isLong = entry.last - entry.first > kLongSpan;
+        if (entry.isLong)
+            m_long.insert(order);
+        else
+            m_shortByFirst.emplace(entry.first, order);
+    }
+    if (item->recurrence() || item->recurid().isValid()
+        || EventDateExtensions::durationType(*item) == EventDateExtensions::NoDates)
+        m_stored.insert(order);
+    if (m_mayMove && start.isValid() && !item->recurrence() && m_mayMove(*item))
+        m_movable.insert(order);
+    m_orders.insert(item.get(), order);
+    m_entries.emplace(order, std::move(entry));
+}
+
+void CalendarSpanIndex::remove(const Event& item)
+{
+    const auto found = m_orders.find(&item);
+    if (found == m_orders.end())
+        return;
+    const quint64 order = *found;
+    m_orders.erase(found);
+    const auto entry = m_entries.find(order);
+    if (entry == m_entries.end())
+        return;
+    if (entry->second.timed && !entry->second.isLong) {
+        const auto [from, to] = m_shortByFirst.equal_range(entry->second.first);
+        for (auto it = from; it != to; ++it)
+            if (it->second == order) {
+                m_shortByFirst.erase(it);
+                break;
+            }
+    }
+    m_long.erase(order);
+    m_stored.erase(order);
+    m_movable.erase(order);
+    m_entries.erase(entry);
+}
+
+CalendarSpanIndex::EventList CalendarSpanIndex::inOrder(std::vector<quint64> orders) const
+{
+    std::sort(orders.begin(), orders.end());
+    EventList items;
+    items.reserve(orders.size());
+    for (const quint64 order : orders)
+        if (const auto entry = m_entries.find(order); entry != m_entries.end())
+            items.push_back(entry->second.item);
+    return items;
+}
+
+CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& range) const
+{
+    std::vector<quint64> orders;
+    if (!range.start.isValid()) {
+        for (const auto& [order, entry] : m_entries)
+            if (entry.timed)
+                orders.push_back(order);
+        return inOrder(std::move(orders));
+    }
+    const qint64 from = range.start.toMSecsSinceEpoch();
+    const bool open = !range.end.isValid();
+    const qint64 to = open ? std::numeric_limits<qint64>::max() : range.end.toMSecsSinceEpoch();
+    const auto meets = [&](const Entry& entry) { return entry.first <= to && entry.last >= from; };
+    for (auto it = m_shortByFirst.lower_bound(from - kLongSpan); it != m_shortByFirst.end() && it->first <= to; ++it)
+        if (meets(m_entries.at(it->second)))
+            orders.push_back(it->second);
+    for (const quint64 order : m_long)
+        if (meets(m_entries.at(order)))
+            orders.push_back(order);
+    return inOrder(std::move(orders));
+}
+
+CalendarSpanIndex::EventList CalendarSpanIndex::storedItems() const
+{
+    return inOrder({m_stored.begin(), m_stored.end()});
+}
+
+CalendarSpanIndex::EventList CalendarSpanIndex::movableItemsBefore(const platform::CalendarDate& moment) const
+{
+    std::vector<quint64> orders;
+    const qint64 before = moment.toMSecsSinceEpoch();
+    for (const quint64 order : m_movable)
+        if (m_entries.at(order).first < before)
+            orders.push_back(order);
+    return inOrder(std::move(orders));
+}
+
+qsizetype CalendarSpanIndex::takeOneChange(DyXMLEditingContext& context, const QString& entity)
+{
+    const qsizetype i = m_entities.indexOf(entity);
+    if (!m_built || i < 0)
+        return -1;
+    Section& known = m_sections[std::size_t(i)];
+    const auto section = sectionOf(context, entity);
+    // Only the one change the model made is caught up with; anything more
+    // leaves the index stale, to be built again.
+    if (!section || section != known.element.lock() || section->childListChanges() != known.childListChanges + 1)
+        return -1;
+    known.childListChanges = section->childListChanges();
+    return i;
+}
+
+void CalendarSpanIndex::noteInserted(DyXMLEditingContext& context, const EventRef& item, const QString& entity)
+{
+    if (!item)
+        return;
+    if (const qsizetype i = takeOneChange(context, entity); i >= 0)
+        add(item, quint64(i) * kEntityStride + kFirstBuilt - ++m_inserted);
+}
+
+void CalendarSpanIndex::noteDeleted(DyXMLEditingContext& context, const Event& item, const QString& entity)
+{
+    if (takeOneChange(context, entity) >= 0)
+        remove(item);
+}

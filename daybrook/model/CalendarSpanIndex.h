@@ -1,0 +1,104 @@
+#pragma once
+
+#include "DyFoundation/DyDateRange.h"
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyXMLNode.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class DyXMLEditingContext;
+class DyXMLElement;
+class Event;
+
+// The items of one calendar by the moments they cover, so that a fetch of a
+// few days reads the items that meet them rather than every item of the
+// calendar. A full pass over the calendar's item documents builds it (the
+// pass also binds and qualifies each item); after that it is kept in step:
+// - an item's own changes of times, repetition, replaced occurrence or
+//   status reach it through the items' change journal
+//   (Event::filingChangesSince), whoever made them;
+// - the model tells it of the items it inserts and deletes itself.
+// Any other change of the documents' item lists (or a journal that no longer
+// holds every change since) makes it stale, and the next update builds it
+// again. Main thread only.
+class CalendarSpanIndex {
+public:
+    using EventRef = std::shared_ptr<Event>;
+    using EventList = std::vector<EventRef>;
+    // Qualifies one item element; its item, or nullptr for an element that
+    // stands for none.
+    using Qualifier = std::function<EventRef(const DyXMLNodeRef& element)>;
+    // The items the overdue rule could move under some choice of the user.
+    using Predicate = std::function<bool(const Event& item)>;
+
+    CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove);
+    const DyDocumentLocation& calendar() const { return m_calendar; }
+
+    // Brings the index in step with the calendar's documents and its items'
+    // changes, building it again (each item element through `qualify`, in
+    // the order the editing context hands them out) when it cannot catch up.
+    void update(DyXMLEditingContext& context, const Qualifier& qualify);
+    // Whether the last update had to read every item again.
+    bool wasRebuilt() const { return m_rebuilt; }
+
+    // The items whose span may meet the range (a superset: the caller's own
+    // test decides), in the order a pass over the documents hands them out.
+    EventList itemsMeeting(const DyDateRange& range) const;
+    // The repeated items, the items without dates and the replacements, in
+    // pass order.
+    EventList storedItems() const;
+    // The items the overdue rule could move whose start lies before the
+    // moment, in pass order.
+    EventList movableItemsBefore(const platform::CalendarDate& moment) const;
+    std::size_t size() const { return m_entries.size(); }
+
+    // The model inserted the item into the entity's document (just now, as
+    // the last change of that document's items) or deleted it from there.
+    void noteInserted(DyXMLEditingContext& context, const EventRef& item, const QString& entity);
+    void noteDeleted(DyXMLEditingContext& context, const Event& item, const QString& entity);
+
+private:
+    struct Entry {
+        EventRef item;
+        qint64 first = 0; // milliseconds since 1970 of the span's ends
+        qint64 last = 0;
+        bool timed = false;
+        bool isLong = false;
+    };
+    struct Section {
+        std::weak_ptr<DyXMLElement> element;
+        quint64 childListChanges = 0;
+    };
+
+    std::shared_ptr<DyXMLElement> sectionOf(DyXMLEditingContext& context, const QString& entity) const;
+    bool inStep(DyXMLEditingContext& context) const;
+    // The place of the entity when its item list changed once since the
+    // index last looked (that change now taken in); -1 otherwise.
+    qsizetype takeOneChange(DyXMLEditingContext& context, const QString& entity);
+    void rebuild(DyXMLEditingContext& context, const Qualifier& qualify);
+    void add(const EventRef& item, quint64 order);
+    void remove(const Event& item);
+    EventList inOrder(std::vector<quint64> orders) const;
+
+    DyDocumentLocation m_calendar;
+    QStringList m_entities;
+    Predicate m_mayMove;
+    std::vector<Section> m_sections; // one per entity
+    quint64 m_journal = 0;           // the change count caught up with
+    bool m_built = false;
+    bool m_rebuilt = false;
+    quint64 m_inserted = 0;
+
+    std::map<quint64, Entry> m_entries;           // pass order → entry
+    QHash<const Event*, quint64> m_orders;        // item → pass order
+    std::multimap<qint64, quint64> m_shortByFirst; // short spans by their start
+    std::set<quint64> m_long;                     // spans too long to look up by start
+    std::set<quint64> m_stored;                   // repeated, timeless, replacements
+    std::set<quint64> m_movable;
+};
