@@ -1,9 +1,12 @@
 #include "daybrook/app/DyAlarmWindow.h"
 
 #include "daybrook/app/DyAlarmWindowController.h"
+#include "daybrook/views/DyEventTableController.h"
+#include "daybrook/views/DyEventTableView.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/MovieView.h"
 #include "platform/ui/PopUpButton.h"
+#include "platform/ui/TableColumn.h"
 #include "platform/ui/View.h"
 
 using platform::Rect;
@@ -24,7 +27,7 @@ const std::vector<int>& DyAlarmWindow::displayTypes()
 }
 
 DyAlarmWindow::DyAlarmWindow(DyAlarmWindowController& controller, const QString& moviePath)
-    : platform::Window(Rect(200, 300, kContentWidth, kContentHeight), platform::TitledWindowMask | platform::ClosableWindowMask),
+    : DyMetalicStyleWindow(Rect(200, 300, kContentWidth, kContentHeight), platform::TitledWindowMask | platform::ClosableWindowMask),
       m_controller(controller)
 {
     setTitle(localizedString(QStringLiteral("Alarms")));
@@ -36,6 +39,29 @@ DyAlarmWindow::DyAlarmWindow(DyAlarmWindowController& controller, const QString&
     m_tableContainer = std::make_shared<platform::View>(Rect(0, 0, kContentWidth, listHeight));
     m_tableContainer->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewHeightSizable);
     m_backgroundView->addSubview(m_tableContainer);
+
+    // The list: its table controller asks the alarm controller for the rows
+    // and hands it every column but the item's.
+    m_tableView = std::make_shared<DyEventTableView>(m_tableContainer->bounds());
+    m_tableView->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewHeightSizable);
+    m_tableView->setHeaderVisible(false);
+    m_tableView->setAllowsMultipleSelection(true);
+    m_tableView->setRowHeight(kRowHeight);
+    for (const auto& [identifier, width] : {std::pair{"event", 0.0}, {"time", kTimeColumnWidth}, {"dismiss", kButtonColumnWidth},
+                                           {"snooze", kButtonColumnWidth}, {"reveal", kButtonColumnWidth}}) {
+        auto column = std::make_shared<platform::TableColumn>(QString::fromLatin1(identifier));
+        column->setMinWidth(width > 0 ? width : 40);
+        column->setWidth(width > 0 ? width : 40);
+        if (width > 0)
+            column->setMaxWidth(width);
+        m_tableView->addTableColumn(column);
+    }
+    m_tableView->setColumnAutoresizingStyle(platform::TableView::ColumnAutoresizing::FirstColumnOnly);
+    m_tableContainer->addSubview(m_tableView);
+    m_tableController = std::make_shared<DyEventTableController>();
+    m_tableController->setDelegate(&controller);
+    m_tableController->setControllerView(m_tableView);
+    m_tableController->awakeFromNib();
 
     m_displayTypePopUp = std::make_shared<platform::PopUpButton>(
         Rect(kMargin, kContentHeight - kPopUpHeight - kMargin, 200, kPopUpHeight));
@@ -50,8 +76,6 @@ DyAlarmWindow::DyAlarmWindow(DyAlarmWindowController& controller, const QString&
     m_movieView = std::make_shared<platform::MovieView>(Rect(0, listHeight - kMovieWidth, kMovieWidth, kMovieWidth));
     if (!moviePath.isEmpty())
         m_movieView->setMovieFile(moviePath);
-
-    setLevel(platform::ModalPanelWindowLevel);
 }
 
 DyAlarmWindow::~DyAlarmWindow() = default;
@@ -70,7 +94,7 @@ int DyAlarmWindow::selectedDisplayType() const
     return index >= 0 && index < int(displayTypes().size()) ? displayTypes()[size_t(index)] : DyAlarmWindowController::DisplayCurrent;
 }
 
-void DyAlarmWindow::reloadData() { m_tableContainer->setNeedsDisplay(true); }
+void DyAlarmWindow::reloadData() { m_tableController->update(nullptr); }
 
 bool DyAlarmWindow::isMovieShown() const { return m_movieView->superview() != nullptr; }
 

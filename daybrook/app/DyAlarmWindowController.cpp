@@ -4,7 +4,12 @@
 #include "daybrook/app/DyWakeUpHelper.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
+#include "daybrook/views/DyEventTableController.h"
+#include "daybrook/views/DyEventTableView.h"
+#include "daybrook/views/DyEventTextFieldCell.h"
+#include "daybrook/views/DyMouseOverButton.h"
 #include "DyFoundation/DayUtilities.h"
 #include "daybrookLogic/Event.h"
 #include "daybrookLogic/Recurrence.h"
@@ -23,7 +28,13 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/sound/Sound.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/QtFont.h"
+#include "platform/ui/TableColumn.h"
+#include "platform/ui/TextFieldCell.h"
+#include "platform/ui/WindowController.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -204,10 +215,10 @@ DyAlarmWindowController::DyAlarmWindowController(Environment environment)
     : m_environment(std::move(environment)), m_schedule(m_environment.schedule)
 {
     registerAction(QStringLiteral("showWindow:"), [this](platform::Object*) { showWindow(); });
-    registerAction(QStringLiteral("dismiss:"), [this](platform::Object*) { dismiss(m_selectedRows); });
+    registerAction(QStringLiteral("dismiss:"), [this](platform::Object*) { dismiss(selectedRows()); });
     registerAction(QStringLiteral("snooze:"), [this](platform::Object* sender) {
         if (const auto* item = dynamic_cast<platform::MenuItem*>(sender))
-            snooze(m_selectedRows, item->tag());
+            snooze(selectedRows(), item->tag());
     });
     registerAction(QStringLiteral("displayTypeAction:"), [this](platform::Object*) {
         if (m_window)
@@ -710,6 +721,7 @@ void DyAlarmWindowController::showWindow()
 {
     if (!m_window) {
         m_window = std::make_shared<DyAlarmWindow>(*this, m_environment.moviePath);
+        windowDidLoad();
         m_window->selectDisplayType(m_displayType);
     }
     m_window->makeKeyAndOrderFront();
@@ -767,20 +779,26 @@ void DyAlarmWindowController::stopMovie()
 
 // ---- Rows
 
-const DyAlarmWindowController::Entry* DyAlarmWindowController::objectAtIndex(int row) const
+const DyAlarmWindowController::Entry* DyAlarmWindowController::entryAtIndex(int row) const
 {
     return row >= 0 && row < numberOfEvents() ? &m_currentTimers[size_t(row)] : nullptr;
 }
 
-std::shared_ptr<Event> DyAlarmWindowController::eventAtIndex(int row) const
+platform::ObjectRef DyAlarmWindowController::eventAtIndex(int row)
 {
-    const Entry* entry = objectAtIndex(row);
+    const Entry* entry = entryAtIndex(row);
     return entry ? entryEvent(*entry) : nullptr;
+}
+
+QVariant DyAlarmWindowController::objectAtIndex(int row)
+{
+    const Entry* entry = entryAtIndex(row);
+    return entry ? QVariant(QVariantMap(*entry)) : QVariant();
 }
 
 bool DyAlarmWindowController::canDismissAtIndex(int row) const
 {
-    const Entry* entry = objectAtIndex(row);
+    const Entry* entry = entryAtIndex(row);
     const auto reminder = entry ? entryReminder(*entry) : nullptr;
     if (!reminder)
         return false;
@@ -790,7 +808,7 @@ bool DyAlarmWindowController::canDismissAtIndex(int row) const
 
 DyAlarmWindowController::TimeColor DyAlarmWindowController::timeColorAtIndex(int row) const
 {
-    const Entry* entry = objectAtIndex(row);
+    const Entry* entry = entryAtIndex(row);
     const auto reminder = entry ? entryReminder(*entry) : nullptr;
     if (!reminder)
         return TimeColor::Other;
@@ -803,7 +821,7 @@ DyAlarmWindowController::TimeColor DyAlarmWindowController::timeColorAtIndex(int
 
 QString DyAlarmWindowController::timeTextAtIndex(int row) const
 {
-    const Entry* entry = objectAtIndex(row);
+    const Entry* entry = entryAtIndex(row);
     const auto reminder = entry ? entryReminder(*entry) : nullptr;
     if (!reminder)
         return QString();
@@ -821,7 +839,7 @@ void DyAlarmWindowController::dismissAtIndex(int row)
 {
     if (!canDismissAtIndex(row))
         return;
-    const Entry entry = *objectAtIndex(row);
+    const Entry entry = *entryAtIndex(row);
     dismissReminder(entryReminder(entry), entryEvent(entry), entryOccurrence(entry));
 }
 
@@ -829,7 +847,7 @@ void DyAlarmWindowController::dismiss(const std::vector<int>& rows)
 {
     std::vector<Entry> selection;
     for (const int row : rows)
-        if (const Entry* entry = objectAtIndex(row))
+        if (const Entry* entry = entryAtIndex(row))
             selection.push_back(*entry);
     for (const Entry& entry : selection)
         dismissReminder(entryReminder(entry), entryEvent(entry), entryOccurrence(entry));
@@ -839,17 +857,34 @@ void DyAlarmWindowController::snooze(const std::vector<int>& rows, int minutes)
 {
     std::vector<Entry> selection;
     for (const int row : rows)
-        if (const Entry* entry = objectAtIndex(row))
+        if (const Entry* entry = entryAtIndex(row))
             selection.push_back(*entry);
     for (const Entry& entry : selection)
         snoozeReminder(entryReminder(entry), minutes, entryEvent(entry), entryOccurrence(entry));
 }
 
+std::vector<int> DyAlarmWindowController::selectedRows() const
+{
+    return m_window ? m_window->tableView().selectedRows() : std::vector<int>();
+}
+
 void DyAlarmWindowController::setSelectedRows(std::vector<int> rows)
 {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    m_selectedRows = std::move(rows);
+    if (!m_window)
+        return;
+    platform::TableView& table = m_window->tableView();
+    table.deselectAll();
+    for (const int row : rows)
+        table.selectRow(row, true);
+}
+
+DyAlarmWindowController::EntryList DyAlarmWindowController::selection() const
+{
+    EntryList entries;
+    for (const int row : selectedRows())
+        if (const Entry* entry = entryAtIndex(row))
+            entries.push_back(*entry);
+    return entries;
 }
 
 const std::shared_ptr<platform::Menu>& DyAlarmWindowController::snoozeMenu()
@@ -870,4 +905,166 @@ QMenu* DyAlarmWindowController::snoozeClickAtIndex(int row, const platform::Poin
         return nullptr;
     setSelectedRows({row});
     return platform::Menu::popUpContextMenu(snoozeMenu(), point, view);
+}
+
+// ---- The list's columns
+
+namespace {
+
+const QString kTimeColumn = QStringLiteral("time");
+const QString kDismissColumn = QStringLiteral("dismiss");
+const QString kSnoozeColumn = QStringLiteral("snooze");
+const QString kRevealColumn = QStringLiteral("reveal");
+
+// The label size of the platform's label font.
+constexpr float kLabelFontSize = 10;
+
+} // namespace
+
+std::shared_ptr<platform::ButtonCell> DyAlarmWindowController::buttonWithImageNamed(const QString& theme)
+{
+    auto button = std::make_shared<DyMouseOverButton>(theme);
+    button->setEditable(true);
+    // A click gives the next state: mixed, a true value for the column.
+    button->setButtonType(platform::ButtonType::PushOnPushOff);
+    button->setAllowsMixedState(true);
+    button->setBezeled(false);
+    button->setImagePosition(platform::CellImagePosition::ImageOnly);
+    button->setShowsBorderOnlyWhileMouseInside(true);
+    button->setBordered(false);
+    button->setHighlighted(true);
+    return button;
+}
+
+void DyAlarmWindowController::windowDidLoad()
+{
+    DyEventTableView& table = m_window->tableView();
+    if (platform::TableColumn* column = table.tableColumnWithIdentifier(kTimeColumn)) {
+        auto cell = std::make_shared<DyEventTextFieldCell>(QString());
+        cell->setFont(platform::QtFont::systemFontOfSize(kLabelFontSize));
+        cell->setWraps(true);
+        column->setDataCell(cell);
+        column->setEditable(false);
+    }
+    for (const auto& [identifier, theme] : {std::pair{kDismissColumn, "Alarm_Dismiss"}, {kSnoozeColumn, "Alarm_Snooze"},
+                                           {kRevealColumn, "Alarm_Reveal"}})
+        if (platform::TableColumn* column = table.tableColumnWithIdentifier(identifier)) {
+            column->setDataCell(buttonWithImageNamed(QString::fromLatin1(theme)));
+            column->setEditable(true);
+        }
+    if (platform::TableColumn* column = table.tableColumnWithIdentifier(kSnoozeColumn))
+        column->dataCell()->setMenu(snoozeMenu());
+    table.setDrawSelection(true);
+    // Narrow at first: the movie comes with the first shown alarm.
+    m_window->stopMovie();
+    m_window->setCanBecomeMain(false);
+    m_window->setLevel(platform::ModalPanelWindowLevel);
+}
+
+std::optional<QVariant> DyAlarmWindowController::tableViewObjectValueForTableColumn(platform::TableView*, platform::TableColumn* column,
+                                                                                    int row)
+{
+    if (column->identifier() == kTimeColumn)
+        return QVariant(timeTextAtIndex(row));
+    return QVariant();
+}
+
+void DyAlarmWindowController::tableViewWillDisplayCell(platform::TableView*, platform::Cell* cell, platform::TableColumn* column,
+                                                       int row)
+{
+    const QString& identifier = column->identifier();
+    if (identifier == kTimeColumn) {
+        if (auto* text = dynamic_cast<platform::TextFieldCell*>(cell)) {
+            switch (timeColorAtIndex(row)) {
+            case TimeColor::Waiting:
+                text->setTextColor(platform::Color::darkGrayColor());
+                break;
+            case TimeColor::Fired:
+                text->setTextColor(platform::Color::blackColor());
+                break;
+            case TimeColor::Other:
+                text->setTextColor(platform::Color::lightGrayColor());
+                break;
+            }
+        }
+    } else if (identifier == kDismissColumn || identifier == kSnoozeColumn) {
+        cell->setEnabled(canDismissAtIndex(row));
+    } else if (identifier == kRevealColumn) {
+        cell->setEnabled(true);
+    }
+    cell->setHighlighted(false);
+}
+
+std::optional<bool> DyAlarmWindowController::tableViewShouldEditTableColumn(platform::TableView*, platform::TableColumn* column, int row)
+{
+    const QString& identifier = column->identifier();
+    if (identifier == kDismissColumn || identifier == kSnoozeColumn)
+        return canDismissAtIndex(row);
+    return identifier == kRevealColumn;
+}
+
+void DyAlarmWindowController::tableViewSetObjectValue(platform::TableView* table, const QVariant& value, platform::TableColumn* column,
+                                                      int row)
+{
+    const QString& identifier = column->identifier();
+    if (identifier == kDismissColumn) {
+        dismissAtIndex(row);
+    } else if (identifier == kSnoozeColumn) {
+        if (value.toInt() == 0 || !column->dataCell()->menu())
+            return;
+        // Below the row's button.
+        const platform::Rect frame = table->frameOfCellAtColumn(table->columnWithIdentifier(kSnoozeColumn), row);
+        snoozeClickAtIndex(row, platform::Point(frame.x(), frame.maxY()), table);
+    } else if (identifier == kRevealColumn) {
+        revealAtIndex(row);
+    }
+}
+
+// ---- Revealing
+
+DyCalendarDocumentRef DyAlarmWindowController::documentForEvent(const std::shared_ptr<Event>& event) const
+{
+    platform::Window* main = platform::Application::mainWindow();
+    auto* owner = main ? dynamic_cast<platform::WindowController*>(main->delegate()) : nullptr;
+    if (owner && dynamic_cast<DyCalendarWindowControllerSupport*>(owner) && owner->document())
+        if (auto document = std::dynamic_pointer_cast<DyCalendarDocument>(owner->document()->weak_from_this().lock()))
+            return document;
+    if (event && m_environment.documentsForEvent) {
+        const std::vector<DyCalendarDocumentRef> documents = m_environment.documentsForEvent(event);
+        if (documents.size() > 1)
+            return documents.front();
+    }
+    return nullptr;
+}
+
+void DyAlarmWindowController::revealAtIndex(int row)
+{
+    const Entry* entry = entryAtIndex(row);
+    const auto event = entry ? entryEvent(*entry) : nullptr;
+    if (!event)
+        return;
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    if (const DyCalendarDocumentRef document = documentForEvent(event)) {
+        const auto* shown = dynamic_cast<const platform::Document*>(document.get());
+        platform::WindowController* first =
+            shown && !shown->windowControllers().empty() ? shown->windowControllers().front().get() : nullptr;
+        platform::Window* window = first && first->isWindowLoaded() ? first->window() : nullptr;
+        const platform::ObjectRef windowRef = window ? window->weak_from_this().lock() : nullptr;
+        const QVariant windowValue = windowRef ? platform::toVariant(windowRef) : QVariant();
+        center.postNotificationName(QStringLiteral("EventSelected"),
+                                    QVariantMap{{QStringLiteral("Sender"), platform::toVariant(sharedAs<DyAlarmWindowController>())},
+                                                {QStringLiteral("Window"), windowValue},
+                                                {QStringLiteral("Event"), platform::toVariant(event)}});
+        if (event->startTime().isValid() && dynamic_cast<DyCalendarWindowControllerSupport*>(first))
+            center.postNotificationName(QStringLiteral("DateSelected"),
+                                        QVariantMap{{QStringLiteral("Window"), windowValue},
+                                                    {QStringLiteral("Date"), QVariant::fromValue(event->startTime())}});
+        return;
+    }
+    // Newest first: the windows opened last are usually the front ones.
+    std::vector<platform::Window*> windows = platform::Application::windows();
+    std::reverse(windows.begin(), windows.end());
+    for (platform::Window* window : windows)
+        if (auto* calendarWindow = dynamic_cast<DyCalendarWindowControllerSupport*>(window->delegate()))
+            calendarWindow->showEvent(event);
 }

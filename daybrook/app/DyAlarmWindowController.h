@@ -4,6 +4,7 @@
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyCalendarDocument.h"
+#include "daybrook/views/DyEventViewDelegate.h"
 #include "daybrookLogic/ReminderTimerDelegate.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/NotificationCenter.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DyAlarmWindow;
@@ -22,6 +24,7 @@ class Reminder;
 class QMenu;
 
 namespace platform {
+class ButtonCell;
 class DesktopNotifications;
 class Menu;
 class Timer;
@@ -60,8 +63,17 @@ public:
 //
 // Items of subscriptions alarm by the window only: e-mail and URL reminders
 // act only for the user's own calendars (local files). A URL reminder never
-// starts a program. Main thread.
-class DyAlarmWindowController : public platform::Responder, public ReminderTimerDelegate, public DyAlarmControllerSupport {
+// starts a program.
+//
+// The window's list asks its rows of this controller (DyEventViewDelegate)
+// and every column but the item's (DyEventTableDelegate): the alarm time,
+// coloured by state, and the dismiss, snooze and reveal buttons of each row,
+// which act on a pending reminder only. Main thread.
+class DyAlarmWindowController : public platform::Responder,
+                                public ReminderTimerDelegate,
+                                public DyAlarmControllerSupport,
+                                public DyEventViewDelegate,
+                                public DyEventTableDelegate {
 public:
     enum DisplayType { DisplayCurrent = 0, DisplayWaiting = 1, DisplayInactive = 2, DisplayAll = 10 };
     // An alarm entry with its item and reminder remembered for quick lookups.
@@ -162,10 +174,15 @@ public:
     bool isWindowVisible() const;
     DyAlarmWindow* window() const { return m_window.get(); }
 
-    // The rows of the shown list.
+    // The rows of the shown list (none outside it).
     int numberOfEvents() const { return int(m_currentTimers.size()); }
-    std::shared_ptr<Event> eventAtIndex(int row) const;
-    const Entry* objectAtIndex(int row) const;
+    const Entry* entryAtIndex(int row) const;
+    platform::ObjectRef eventAtIndex(int row) override;
+    // The row's entry.
+    QVariant objectAtIndex(int row) override;
+    int numberOfEventsInView(platform::View*) override { return numberOfEvents(); }
+    // Selecting rows announces nothing.
+    bool postNotification() override { return false; }
     // The alarm-time text of a row (the "time" column).
     QString timeTextAtIndex(int row) const;
     enum class TimeColor { Waiting, Fired, Other };
@@ -178,14 +195,41 @@ public:
     void dismiss(const std::vector<int>& rows);
     void snooze(const std::vector<int>& rows, int minutes);
     // The selected rows, ascending (the list's selection).
-    const std::vector<int>& selectedRows() const { return m_selectedRows; }
+    std::vector<int> selectedRows() const;
     void setSelectedRows(std::vector<int> rows);
+    // The entries of the selected rows in row order.
+    EntryList selection() const;
     // The snooze choices: items titled by their time, tagged with the
     // minutes, sending "snooze:" to this controller for the selected rows.
     const std::shared_ptr<platform::Menu>& snoozeMenu();
     // A click on a row's snooze button: the row is selected and the snooze
     // menu pops up at the point of the view (answers the shown menu).
     QMenu* snoozeClickAtIndex(int row, const platform::Point& point, platform::View* view);
+    // A click on a row's reveal button: the item is shown in a calendar
+    // window. With the document that shows it (documentForEvent) its first
+    // window is told to select the item ("EventSelected" {"Sender",
+    // "Window", "Event"}) and, for an item with a start in a calendar
+    // window, to show that day ("DateSelected" {"Window", "Date"});
+    // without one every calendar window, newest first, shows the item.
+    void revealAtIndex(int row);
+    // The document of the main window when it is a calendar window;
+    // otherwise the first document showing the item when more than one
+    // does; otherwise none.
+    DyCalendarDocumentRef documentForEvent(const std::shared_ptr<Event>& event) const;
+
+    // ---- The list's columns.
+    // A roll-over image button of the theme as the list's button columns use it.
+    static std::shared_ptr<platform::ButtonCell> buttonWithImageNamed(const QString& theme);
+    // Gives the list's columns their cells, lets the list draw its own
+    // selection, starts narrow without the movie, never main, above
+    // document windows and floating panels.
+    void windowDidLoad();
+    std::optional<QVariant> tableViewObjectValueForTableColumn(platform::TableView* table, platform::TableColumn* column,
+                                                               int row) override;
+    void tableViewWillDisplayCell(platform::TableView* table, platform::Cell* cell, platform::TableColumn* column, int row) override;
+    std::optional<bool> tableViewShouldEditTableColumn(platform::TableView* table, platform::TableColumn* column, int row) override;
+    std::optional<bool> tableViewShouldSelectRow(platform::TableView*, int) override { return true; }
+    void tableViewSetObjectValue(platform::TableView* table, const QVariant& value, platform::TableColumn* column, int row) override;
 
     static std::shared_ptr<DyAlarmWindowController> sharedInstanceForTests(std::shared_ptr<DyAlarmWindowController> controller);
 
@@ -215,7 +259,6 @@ private:
         platform::CalendarDate target;
     };
     std::vector<Snooze> m_snoozed;
-    std::vector<int> m_selectedRows;
     // The desktop notice of each shown fired alarm (0 until it is known).
     struct Notice {
         std::weak_ptr<Reminder> reminder;

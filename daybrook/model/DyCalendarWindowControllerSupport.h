@@ -52,6 +52,8 @@ public:
     virtual std::shared_ptr<Event> selectedEvent() const { return nullptr; }
     // Makes the date the window's selected day (the page moves when needed).
     virtual void setSelectedDate(const platform::CalendarDate& date) {}
+    // Selects the item's date in the window and shows the item.
+    virtual void showEvent(const std::shared_ptr<Event>& event) {}
     // Whether a click into the inactive window also acts on what it hits.
     virtual bool acceptsFirstMouse() const { return false; }
 };

@@ -170,6 +170,11 @@ std::optional<bool> DyEventTableController::tableViewShouldSelectRow(platform::T
 void DyEventTableController::tableViewWillDisplayCell(platform::TableView* table, platform::Cell* cell,
                                                       platform::TableColumn* column, int row)
 {
+    if (column->identifier() == kEventColumn && !dynamic_cast<CalendarItemCellInterface*>(cell)) {
+        // A plain cell (no item cell is installed) shows the item's summary.
+        const auto item = itemOf(eventAtIndex(row));
+        cell->setStringValue(item && item->summary() ? item->summary()->string() : QString());
+    }
     if (column->identifier() == kEventColumn)
         if (auto* itemCell = dynamic_cast<CalendarItemCellInterface*>(cell)) {
             const auto item = itemOf(eventAtIndex(row));

@@ -11,7 +11,8 @@ class Event;
 // The data source and delegate of a table of items that an owner provides
 // (the alarm window, the subscription sheet, the synchronisation window).
 // Columns by identifier: "event" draws the row's item with the shared item
-// cell, "display" is the row's check box, "date" the item's date text, and
+// cell (a plain text cell, while no item cell is installed, shows the item's
+// summary), "display" is the row's check box, "date" the item's date text, and
 // any other identifier the item's value for that key. An owner that answers
 // a table question itself (DyEventTableDelegate) is asked first.
 class DyEventTableController : public DyEventUIController,

@@ -128,7 +128,10 @@ void ButtonCell::drawBezel(const Rect& frame) const
         context.fillRect(frame, CompositingOperation::SourceOver);
         context.restoreGraphicsState();
     }
-    if (isBordered() && !isSwitchOrRadio() && (!m_borderOnlyWhileMouseInside || isMouseInside())) {
+    // A border shown only while the pointer is inside shows then even on a
+    // button that is otherwise borderless.
+    const bool bordered = m_borderOnlyWhileMouseInside ? isMouseInside() : isBordered();
+    if (bordered && !isSwitchOrRadio()) {
         const BezierPath bezel = BezierPath::withRoundedRect(frame.insetBy(0.5, 0.5), 4, 4);
         const bool pressed = isHighlighted() || (keepsState() && state() == OnState);
         context.saveGraphicsState();

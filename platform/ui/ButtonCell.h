@@ -47,6 +47,7 @@ public:
     void setBezelStyle(int style) { m_bezelStyle = style; }
     CellImagePosition imagePosition() const { return m_imagePosition; }
     void setImagePosition(CellImagePosition position) { m_imagePosition = position; }
+    // The bezel shows exactly while the pointer is inside, bordered or not.
     bool showsBorderOnlyWhileMouseInside() const { return m_borderOnlyWhileMouseInside; }
     void setShowsBorderOnlyWhileMouseInside(bool flag) { m_borderOnlyWhileMouseInside = flag; }
     // Shown in the on state by buttons that keep one, and while a momentary-change button is pressed.

@@ -160,7 +160,7 @@ void Cell::drawTitleInRect(const QString& text, const Rect& rect) const
 {
     if (m_beingEdited || text.isEmpty())
         return;
-    StringDrawing::drawInRect(text, rect, textAttributes(), LineBreakMode::Clip);
+    StringDrawing::drawInRect(text, rect, textAttributes(), m_wraps ? LineBreakMode::WordWrap : LineBreakMode::Clip);
 }
 
 bool Cell::startTrackingAt(const Point&, View*)

@@ -14,6 +14,7 @@ namespace platform {
 
 class Event;
 class Image;
+class Menu;
 class View;
 
 // What a cell shows: nothing, its text or its image.
@@ -102,6 +103,12 @@ public:
     // inside the cell.
     bool isBeingEdited() const { return m_beingEdited; }
     void setBeingEdited(bool flag) { m_beingEdited = flag; }
+    // Whether a text cell wraps its text at word breaks (else it clips each line).
+    bool wraps() const { return m_wraps; }
+    void setWraps(bool flag) { m_wraps = flag; }
+    // The menu the cell's owner pops up for it (a button's choices).
+    const std::shared_ptr<Menu>& menu() const { return m_menu; }
+    void setMenu(const std::shared_ptr<Menu>& menu) { m_menu = menu; }
     bool isMouseInside() const { return m_mouseInside; }
     void setMouseInside(bool flag) { m_mouseInside = flag; }
 
@@ -156,6 +163,8 @@ private:
     bool m_allowsMixedState = false;
     bool m_enabled = true;
     bool m_editable = false;
+    bool m_wraps = false;
+    std::shared_ptr<Menu> m_menu;
     bool m_highlighted = false;
     bool m_bordered = false;
     bool m_bezeled = false;

@@ -415,6 +415,28 @@ void TableView::sizeLastColumnToFit()
     m_columns.back()->setWidth(tableWidget()->viewport()->width() - others);
 }
 
+void TableView::setColumnAutoresizingStyle(ColumnAutoresizing style)
+{
+    m_columnAutoresizing = style;
+    autoresizeColumns();
+}
+
+void TableView::setFrameSize(const Size& size)
+{
+    HostedView::setFrameSize(size);
+    autoresizeColumns();
+}
+
+void TableView::autoresizeColumns()
+{
+    if (m_columnAutoresizing != ColumnAutoresizing::FirstColumnOnly || m_columns.empty())
+        return;
+    double others = 0;
+    for (size_t i = 1; i < m_columns.size(); ++i)
+        others += m_columns[i]->width();
+    m_columns.front()->setWidth(frame().size.width - others);
+}
+
 // ---- Geometry.
 
 void TableView::setRowHeight(double height)

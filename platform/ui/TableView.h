@@ -83,6 +83,12 @@ public:
     TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
     // Widens or narrows the last column to end at the visible area's right edge.
     void sizeLastColumnToFit();
+    // How the columns follow a change of the table's width: not at all, or
+    // the first column takes what the others leave (within its limits).
+    enum class ColumnAutoresizing { None, FirstColumnOnly };
+    ColumnAutoresizing columnAutoresizingStyle() const { return m_columnAutoresizing; }
+    void setColumnAutoresizingStyle(ColumnAutoresizing style);
+    void setFrameSize(const Size& size) override;
     // Called by a column whose title, width or cell changed.
     void columnDidChange(TableColumn* column);
 
@@ -177,6 +183,7 @@ private:
     class CellPainter;
 
     void updateRowHeight();
+    void autoresizeColumns();
     void updateColumns();
     void redrawCell(int column, int row);
 
@@ -190,6 +197,7 @@ private:
     Size m_intercellSpacing{3, 2};
     Color m_backgroundColor = Color::controlBackgroundColor();
     bool m_allowsMultipleSelection = false;
+    ColumnAutoresizing m_columnAutoresizing = ColumnAutoresizing::None;
     int m_clickedRow = -1;
     int m_clickedColumn = -1;
     QString m_doubleAction;

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -805,9 +806,10 @@ void Window::displayIfNeeded()
         GraphicsContext context(painter);
         context.setWindowBacking(true);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QBrush background = backgroundBrush();
         for (const auto& area : areas) {
             const QRect r = area.device.toAlignedRect() & m_backing.rect();
-            painter.fillRect(r, m_backgroundColor.toQt());
+            painter.fillRect(r, background);
             changed |= r;
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -818,6 +820,16 @@ void Window::displayIfNeeded()
     m_host->update(changed);
     if (!m_dirtyViews.isEmpty())
         scheduleDisplay();
+}
+
+QBrush Window::backgroundBrush() const
+{
+    if (!(m_styleMask & TexturedBackgroundWindowMask))
+        return m_backgroundColor.toQt();
+    QLinearGradient shade(0, 0, 0, m_backing.height());
+    shade.setColorAt(0, m_backgroundColor.toQt().lighter(108));
+    shade.setColorAt(1, m_backgroundColor.toQt().darker(118));
+    return shade;
 }
 
 QImage Window::pixelsInRect(const Rect& rect)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QBrush;
 class QTimer;
 class QWidget;
 
@@ -33,6 +34,12 @@ enum WindowStyle : unsigned {
     MiniaturizableWindowMask = 4,
     ResizableWindowMask = 8,
     UtilityWindowMask = 16,
+    // A textured background: the window's background colour shaded from
+    // light at the top to darker at the bottom.
+    TexturedBackgroundWindowMask = 1 << 8,
+    // One bar for title and toolbar (the window manager draws the title
+    // here, so this only records the choice).
+    UnifiedTitleAndToolbarWindowMask = 1 << 12,
 };
 
 // Window levels: a window stays above the windows of lower levels.
@@ -260,6 +267,8 @@ public:
 
 private:
     void postNotification(const QString& name);
+    // What the background is filled with: the colour, shaded for a textured window.
+    QBrush backgroundBrush() const;
     void scheduleDisplay();
     void scheduleDispatch();
     // Becomes the key window (telling the old one); false when it is already or cannot be.

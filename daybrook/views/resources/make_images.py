@@ -80,7 +80,7 @@ class Canvas:
             return False
         self.fill(inside, rgba)
 
-    def write(self, name):
+    def write(self, name, folder=None):
         rows = b''
         for row in self.pixels:
             rows += b'\x00' + bytes(
@@ -91,7 +91,8 @@ class Canvas:
 
         png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.width, self.height, 8, 6, 0, 0, 0))
         png += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name + '.png'), 'wb') as f:
+        folder = folder or os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(folder, name + '.png'), 'wb') as f:
             f.write(png)
 
 

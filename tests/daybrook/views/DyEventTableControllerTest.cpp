@@ -13,6 +13,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/TextFieldCell.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,18 @@ TEST_F(EventTable, TheItemCellIsMadeByItsClassNameOrIsAPlainTextCell)
     EXPECT_EQ(plain->stringValue(), QStringLiteral("CalendarItem"));
     ClassRegistry<Cell, QString>::shared().registerClass<RecordingItemCell>(QStringLiteral("CalendarItemCell"));
     EXPECT_TRUE(std::dynamic_pointer_cast<RecordingItemCell>(DyEventTableController::makeCalendarCell()));
+}
+
+// Without an item cell installed the item column still says which item a row is.
+TEST_F(EventTable, APlainItemCellShowsEachRowsSummary)
+{
+    table->tableColumnWithIdentifier(QStringLiteral("event"))->setDataCell(std::make_shared<TextFieldCell>(QStringLiteral("CalendarItem")));
+    auto untitled = std::make_shared<Appointment>();
+    setRows({appointment(QStringLiteral("Dentist"), at("2005-03-07T09:00:00+01:00")), untitled,
+             appointment(QStringLiteral("Lunch"), at("2005-03-07T12:00:00+01:00"))});
+    const QString expected[] = {QStringLiteral("Dentist"), QString(), QStringLiteral("Lunch")};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->preparedCellAtColumn(1, row)->stringValue(), expected[row]) << row;
 }
 
 TEST_F(EventTable, DatesHeadEachDaysFirstRowAndToDosGoByTheirDueDate)

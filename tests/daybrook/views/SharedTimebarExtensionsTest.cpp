@@ -1,7 +1,7 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 
 #include "daybrook/model/CalendarLayout.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "tests/daybrook/model/CalendarWindowControllerStub.h"
 #include "daybrook/views/Timebar.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
@@ -16,22 +16,11 @@ namespace Shared = SharedTimebarExtensions;
 namespace {
 
 // A window of a document showing a calendar layout (or none).
-class ControllerDouble : public platform::WindowController, public DyCalendarWindowControllerSupport {
+class ControllerDouble : public platform::WindowController, public CalendarWindowControllerStub {
 public:
     explicit ControllerDouble(std::shared_ptr<CalendarLayout> layout) : layout(std::move(layout)) {}
 
-    void setSheetCount(unsigned) override {}
-    unsigned sheetCount() const override { return 0; }
-    QString calendarLayoutKey() const override { return QString(); }
-    QString calendarName() const override { return QString(); }
     CalendarLayout* calendarLayout() const override { return layout.get(); }
-    platform::View* calendarView() const override { return nullptr; }
-    DyXMLNodeRef selectedCategory() const override { return nullptr; }
-    void newBookmark(platform::Object*) override {}
-    void newCalendarOfType(const QString&, bool) override {}
-    void saveLayout() override {}
-    void updateViews(bool) override {}
-    void willRemove() override {}
 
     std::shared_ptr<CalendarLayout> layout;
 };

@@ -172,4 +172,31 @@ TEST(Cell, TextCellsDrawTheirTextInTheirFontUnlessEdited)
     EXPECT_TRUE(uitest::pixelIs(view.renderToImage(), 78, 18, Color::blueColor())) << "the background is still drawn";
 }
 
+// A wrapping text cell breaks a long text into lines below each other; one
+// that does not keeps one line and clips it.
+TEST(Cell, AWrappingTextCellBreaksItsTextIntoLines)
+{
+    // One word to a line when wrapped.
+    CellView view(Rect(0, 0, 34, 80), true);
+    auto cell = std::make_shared<TextFieldCell>(QStringLiteral("HHH HHH HHH HHH"));
+    cell->setFont(QtFont::systemFontOfSize(10));
+    view.cells.emplace_back(cell, Rect(0, 0, 34, 80));
+    // The lowest row of pixels with text.
+    auto lowest = [&] {
+        const QImage image = view.renderToImage();
+        int row = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QRgb p = image.pixel(x, y); qAlpha(p) > 128 && qGray(p) < 128)
+                    row = y;
+        return row;
+    };
+    const int clipped = lowest();
+    ASSERT_GE(clipped, 0);
+    EXPECT_LT(clipped, 15);
+    cell->setWraps(true);
+    EXPECT_GT(lowest(), clipped + 20) << "at least three lines";
+    EXPECT_TRUE(cell->copy()->wraps());
+}
+
 } // namespace

@@ -322,22 +322,43 @@ TEST_F(TableFixture, SelectedRowsShowTheHighlightTheirCellsAnswer)
     EXPECT_TRUE(uitest::pixelIs(image, x, y, Color(0, 0, 1))) << "no answer: no highlight";
 }
 
+// With the first column taking up the changes, the columns keep filling the
+// table as it grows and shrinks, the first one never below its minimum.
+TEST_F(TableFixture, TheFirstColumnTakesUpChangesOfTheTablesWidth)
+{
+    checkColumn->setMinWidth(30);
+    table->setFrameSize(Size(400, 240));
+    EXPECT_EQ(checkColumn->width(), 40) << "no autoresizing unless asked";
+    table->setColumnAutoresizingStyle(TableView::ColumnAutoresizing::FirstColumnOnly);
+    EXPECT_EQ(checkColumn->width(), 200);
+    for (const auto& [width, first] : {std::pair{320.0, 120.0}, {520.0, 320.0}, {210.0, 30.0}}) {
+        table->setFrameSize(Size(width, 240));
+        EXPECT_EQ(checkColumn->width(), first) << width;
+        EXPECT_EQ(nameColumn->width(), 200) << width;
+    }
+}
+
+// Bordered or not: the border shows exactly while the pointer is inside.
 TEST_F(TableFixture, ImageOnlyButtonsShowTheirBorderOnlyWhileThePointerIsInside)
 {
-    auto button = std::make_shared<ButtonCell>();
-    button->setImagePosition(CellImagePosition::ImageOnly);
-    button->setShowsBorderOnlyWhileMouseInside(true);
-    checkColumn->setDataCell(button);
-    const Rect frame = table->frameOfCellAtColumn(0, 1);
-    // The bezel's edge, on the cell's left side half way down.
-    const int x = int(frame.x()), y = int(frame.midY());
-    EXPECT_TRUE(uitest::pixelIs(picture(), x, y, Color::whiteColor()));
-    uitest::sendMouse(*table, QEvent::MouseMove, Point(frame.midX(), frame.midY()), Qt::NoButton);
-    const QImage inside = picture();
-    uitest::savePNG(inside, QStringLiteral("table-hover"));
-    EXPECT_FALSE(uitest::pixelIs(inside, x, y, Color::whiteColor()));
-    uitest::sendMouse(*table, QEvent::MouseMove, Point(frame.midX(), frame.midY() + 40), Qt::NoButton);
-    EXPECT_TRUE(uitest::pixelIs(picture(), x, y, Color::whiteColor()));
+    for (const bool bordered : {true, false}) {
+        SCOPED_TRACE(bordered);
+        auto button = std::make_shared<ButtonCell>();
+        button->setImagePosition(CellImagePosition::ImageOnly);
+        button->setShowsBorderOnlyWhileMouseInside(true);
+        button->setBordered(bordered);
+        checkColumn->setDataCell(button);
+        const Rect frame = table->frameOfCellAtColumn(0, 1);
+        // The bezel's edge, on the cell's left side half way down.
+        const int x = int(frame.x()), y = int(frame.midY());
+        EXPECT_TRUE(uitest::pixelIs(picture(), x, y, Color::whiteColor()));
+        uitest::sendMouse(*table, QEvent::MouseMove, Point(frame.midX(), frame.midY()), Qt::NoButton);
+        const QImage inside = picture();
+        uitest::savePNG(inside, QStringLiteral("table-hover"));
+        EXPECT_FALSE(uitest::pixelIs(inside, x, y, Color::whiteColor()));
+        uitest::sendMouse(*table, QEvent::MouseMove, Point(frame.midX(), frame.midY() + 40), Qt::NoButton);
+        EXPECT_TRUE(uitest::pixelIs(picture(), x, y, Color::whiteColor()));
+    }
 }
 
 TEST_F(TableFixture, AFocusedTableIsTheFirstResponderForActionsByName)
