@@ -305,7 +305,7 @@ NodeRef EventItemNode::rightNode()
     return neighbour(Side::Right);
 }
 
-NodeRef EventItemNode::overlappingIn(const NodeList& list, Side side)
+NodeRef EventItemNode::overlappingIn(std::span<const NodeRef> list, Side side)
 {
     const Rect frame = frameOf(*this);
     const auto visit = [&](const NodeRef& node) -> NodeRef {
@@ -332,21 +332,24 @@ NodeRef EventItemNode::overlappingIn(const NodeList& list, Side side)
 // when it does not overlap itself.
 NodeRef EventItemNode::neighbour(Side side)
 {
-    NodeRef branch = self();
-    for (NodeRef parent = branch->parentNode(); parent && parent->parentNode(); parent = branch->parentNode()) {
-        branch = parent;
-        const NodeRef level = branch->parentNode();
+    // This runs for every node of every level laid out: each parent is
+    // locked once, and the siblings are looked at in place, not copied.
+    for (NodeRef branch = m_parent.lock(); branch;) {
+        NodeRef level = branch->m_parent.lock();
+        if (!level)
+            break;
         if (level.get() == this) {
             const QString text = side == Side::Left ? QStringLiteral("leftNode parent == self") : QStringLiteral("rightNode parent == self");
             platform::log(text);
             return nullptr;
         }
-        const NodeList& siblings = *level->m_children;
+        const std::span<const NodeRef> siblings(*level->m_children);
         const size_t index = size_t(std::find(siblings.begin(), siblings.end(), branch) - siblings.begin());
-        const NodeList beside = side == Side::Left ? NodeList(siblings.begin(), siblings.begin() + index)
-                                                   : NodeList(siblings.begin() + std::min(index + 1, siblings.size()), siblings.end());
+        const std::span<const NodeRef> beside =
+            side == Side::Left ? siblings.first(index) : siblings.subspan(std::min(index + 1, siblings.size()));
         if (NodeRef found = overlappingIn(beside, side))
             return found;
+        branch = std::move(level);
     }
     return nullptr;
 }

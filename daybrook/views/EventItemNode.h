@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class EventItem;
@@ -132,7 +133,7 @@ private:
     NodeRef neighbour(Side side);
     // The first node of the list (and of each subtree that does not overlap)
     // that overlaps this node's frame, in the side's order.
-    NodeRef overlappingIn(const NodeList& list, Side side);
+    NodeRef overlappingIn(std::span<const NodeRef> list, Side side);
     // Whether node is this node or lies below it.
     bool holdsInSubtree(const EventItemNode* node) const;
 
