@@ -110,6 +110,11 @@ TEST_F(AlarmWindowDrawingTest, EachDisplayTypeListsItsRowsWithTimeColoursAndButt
     advance(1);
     ASSERT_TRUE(controller->isWindowVisible());
     DyAlarmWindow& window = *controller->window();
+    // The window style by the setting (off here), key but never main, above document windows.
+    EXPECT_TRUE(window.styleMask() & platform::UnifiedTitleAndToolbarWindowMask);
+    EXPECT_TRUE(window.canBecomeKeyWindow());
+    EXPECT_FALSE(window.canBecomeMainWindow());
+    EXPECT_EQ(window.level(), platform::ModalPanelWindowLevel);
 
     enum Time { Fired, Waiting, Done };
     struct Row {
@@ -189,7 +194,13 @@ TEST_F(AlarmWindowDrawingTest, TheRowButtonsDismissAndSnoozeOnlyPendingAlarms)
     uitest::sendMouse(table, QEvent::MouseMove, platform::Point(frame.midX(), frame.maxY() + 80), Qt::NoButton);
     EXPECT_EQ(shown(window).pixel(corner), plain);
 
-    uitest::clickCell(table, dismiss, 0);
+    // Held down the button shows its pressed-in image; released it dismisses.
+    uitest::sendMouse(table, QEvent::MouseButtonPress, platform::Point(frame.midX(), frame.midY()));
+    const QImage pressed = shown(window);
+    uitest::savePNG(pressed, QStringLiteral("alarm-window-pressed"));
+    EXPECT_EQ(discColour(discOf(pressed, button)), Disc::Unavailable);
+    EXPECT_EQ(call->reminders()[0]->statusType(), Reminder::NoStatus);
+    uitest::sendMouse(table, QEvent::MouseButtonRelease, platform::Point(frame.midX(), frame.midY()), Qt::NoButton);
     EXPECT_EQ(call->reminders()[0]->statusType(), Reminder::Clean);
     EXPECT_EQ(document->reminderUpdates, 1);
     ASSERT_EQ(table.numberOfRows(), 2) << "the done alarm stays listed";
