@@ -17,6 +17,8 @@
 
 #include <QHash>
 
+#include <mutex>
+
 // Hands the parser's calls to a document. The document does not own it; the
 // parser does, for the length of a parse.
 class DyXMLDocumentModel final : public DyXMLModel {
@@ -28,6 +30,7 @@ public:
     ObjectRef rootElement() override { return m_document->rootElement(); }
     void startParsing() override { m_document->startParsing(); }
     void finishParsing() override { m_document->finishParsing(); }
+    bool acceptsTextUnder(const ObjectRef& parent) override { return m_document->acceptsTextUnder(parent); }
     ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
     {
         return m_document->createTextNode(text, parent);
@@ -107,16 +110,60 @@ QHash<QString, SharedDocumentType>& documentTypeTable()
     return table;
 }
 
-DyXMLAttributes attributesFrom(const DyXMLAttributeDictionary& parsed)
+// Documents may be parsed on several threads: the table, and the shared
+// node's place among the latest document's top-level nodes, change under it.
+std::mutex& documentTypeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The parsed texts are moved, not copied, into storage of the right size.
+DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
 {
     DyXMLAttributes attributes;
     attributes.reserve(parsed.size());
-    for (const auto& [name, value] : parsed)
-        attributes.insert(name, value);
+    for (auto& [name, value] : parsed)
+        attributes.insert(std::move(name), std::move(value));
     return attributes;
 }
 
+// The identity of a name text (its characters are shared by every copy).
+const void* identityOf(const QString& name) { return name.constData(); }
+
 } // namespace
+
+// Only positive answers are kept: a refused node is asked again, so that
+// every refusal is logged as before. The names asked about are kept alive
+// with the answers, so that their identities cannot be reused by other
+// texts during the parse.
+struct DyXMLDocument::ParseAnswers {
+    QHash<std::pair<const void*, const void*>, bool> validChildren;
+    QHash<const void*, bool> textAllowed;
+    std::vector<QString> names;
+};
+
+void DyXMLDocument::startParsing() { m_parseAnswers = std::make_shared<ParseAnswers>(); }
+void DyXMLDocument::finishParsing() { m_parseAnswers.reset(); }
+
+bool DyXMLDocument::isValidParsedNode(const DyXMLNode& node, const DyXMLNode& parent)
+{
+    if (!m_documentType)
+        return true;
+    if (!m_parseAnswers || !node.isElementNode() || !parent.isElementNode())
+        return m_documentType->isValidNode(&node, &parent);
+    const QString name = node.name();
+    const QString parentName = parent.name();
+    const std::pair key{identityOf(name), identityOf(parentName)};
+    if (m_parseAnswers->validChildren.contains(key))
+        return true;
+    if (!m_documentType->isValidNode(&node, &parent))
+        return false;
+    m_parseAnswers->validChildren.insert(key, true);
+    m_parseAnswers->names.push_back(name);
+    m_parseAnswers->names.push_back(parentName);
+    return true;
+}
 
 QString DyXMLDocument::className() const { return QStringLiteral("DyXMLDocument"); }
 QString DyXMLDocument::classType() { return QStringLiteral("#document"); }
@@ -133,6 +180,8 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::document()
 void DyXMLDocument::setDocumentType(std::shared_ptr<DyXMLDocumentType> documentType)
 {
     m_documentType = std::move(documentType);
+    if (m_parseAnswers)
+        m_parseAnswers = std::make_shared<ParseAnswers>();
 }
 
 // Made at first use, since a node can only name its owner document once
@@ -219,9 +268,9 @@ platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const
                           .arg(name));
         return nullptr;
     }
+    std::lock_guard lock(documentTypeMutex());
     QHash<QString, SharedDocumentType>& table = documentTypeTable();
     std::shared_ptr<DyXMLDocumentType> documentType;
-    bool created = false;
     auto known = table.constFind(name);
     if (known != table.constEnd()) {
         documentType = known->documentType;
@@ -231,20 +280,44 @@ platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const
         holder->rootElement()->appendChild(documentType);
         holder->setDocumentType(documentType);
         documentType->setOwnerDocument(holder.get());
+        // Read and expanded in full before any document can see it, with a
+        // parser of its own: the parse that met the DOCTYPE goes on as if
+        // the document type were known already.
+        auto parser = DyXMLParser::parser();
+        parser->setXMLModel(holder->parserModel());
+        documentType->setParser(*parser, parser->documentParserAction());
+        documentType->expandDeclarations();
         table.insert(name, SharedDocumentType{holder, documentType});
-        created = true;
     }
     // Shown among this document's top-level nodes, but owned by its holder.
     DyXMLDocument* owner = documentType->ownerDocument();
     appendChildToParent(documentType, asNode(parent));
     documentType->setOwnerDocument(owner);
     setDocumentType(documentType);
-    return created ? documentType : nullptr;
+    return nullptr;
 }
 
 std::shared_ptr<DyXMLDocumentType> DyXMLDocument::sharedDocumentTypeNamed(const QString& name)
 {
+    std::lock_guard lock(documentTypeMutex());
     return documentTypeTable().value(name).documentType;
+}
+
+bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
+{
+    const DyXMLNode* parentNode = asNode(parent);
+    if (!m_documentType || !parentNode || !parentNode->isElementNode())
+        return false;
+    const QString parentName = parentNode->name();
+    if (!m_parseAnswers)
+        return m_documentType->isTextAllowedInElementNamed(parentName);
+    auto known = m_parseAnswers->textAllowed.constFind(identityOf(parentName));
+    if (known != m_parseAnswers->textAllowed.constEnd())
+        return *known;
+    const bool allowed = m_documentType->isTextAllowedInElementNamed(parentName);
+    m_parseAnswers->textAllowed.insert(identityOf(parentName), allowed);
+    m_parseAnswers->names.push_back(parentName);
+    return allowed;
 }
 
 // Text is kept only under an element whose declaration allows it. White
@@ -255,13 +328,11 @@ std::shared_ptr<DyXMLDocumentType> DyXMLDocument::sharedDocumentTypeNamed(const 
 platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const platform::ObjectRef& parent)
 {
     static const QString blank = QStringLiteral(" ");
-    DyXMLNode* parentNode = asNode(parent);
-    if (!m_documentType || !parentNode || !parentNode->isElementNode())
-        return nullptr;
     // Asked before the node is made: most text between tags is not allowed
     // where it stands and is dropped without a word.
-    if (!m_documentType->isTextAllowedInElementNamed(parentNode->name()))
+    if (!acceptsTextUnder(parent))
         return nullptr;
+    DyXMLNode* parentNode = asNode(parent);
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
@@ -278,8 +349,9 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optio
     if (!element)
         element = DyXMLElement::elementWithTagName(name);
     if (attributes && !attributes->isEmpty())
-        element->setAttributes(attributesFrom(*attributes));
-    appendChildToParent(element, asNode(parent));
+        element->setAttributes(attributesFrom(std::move(*attributes)));
+    if (DyXMLNode* parentNode = asNode(parent); parentNode && isValidParsedNode(*element, *parentNode))
+        parentNode->appendChild(element);
     return element;
 }
 
@@ -294,7 +366,7 @@ platform::ObjectRef DyXMLDocument::createPI(const QString& name, std::optional<D
                                             const platform::ObjectRef& parent)
 {
     auto pi = DyXMLProcessingInstruction::piWithName(
-        name, attributes ? attributesFrom(*attributes) : DyXMLAttributes());
+        name, attributes ? attributesFrom(std::move(*attributes)) : DyXMLAttributes());
     appendChildToParent(pi, asNode(parent));
     return pi;
 }

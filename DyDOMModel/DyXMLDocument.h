@@ -20,9 +20,11 @@ class DyXMLElement;
 // it is appended. The document itself is not a DyXMLModel; parserModel()
 // answers the model that forwards the parser's calls to it.
 //
-// The document types are shared by all documents of the process and their
-// declarations are expanded on first use, so parsing and validation run on
-// one thread at a time (the application's main thread); nothing here locks.
+// The document types are shared by all documents of the process. One is
+// read, with every declaration expanded, under a lock the first time a
+// document names it; validation then only reads it, so documents may be
+// parsed on several threads at once. A document's tree itself belongs to
+// one thread at a time.
 class DyXMLDocument : public DyXMLNode {
 public:
     // Makes the element for a tag name: what every parsed element of every
@@ -78,10 +80,13 @@ public:
     void appendChildToParent(const DyXMLNodeRef& node, DyXMLNode* parent);
 
     // --- The parser's callbacks (DyXMLModel)
-    void startParsing() {}
-    void finishParsing() {}
+    // A parse keeps the document type's answers for the names it meets.
+    void startParsing();
+    void finishParsing();
     platform::ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
                                            const QString& ndata, const QString& internal, const platform::ObjectRef& parent);
+    // Text stands only under an element whose declaration allows it.
+    bool acceptsTextUnder(const platform::ObjectRef& parent);
     platform::ObjectRef createTextNode(const QString& text, const platform::ObjectRef& parent);
     platform::ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
                                       const platform::ObjectRef& parent);
@@ -123,6 +128,14 @@ protected:
     DyXMLNodeRef newInstance() const override;
 
 private:
+    // Whether the document type lets the parsed node stand under the parent.
+    bool isValidParsedNode(const DyXMLNode& node, const DyXMLNode& parent);
+
+    // The document type's answers during a parse, by the identity of the
+    // parser's name texts: it hands each element name over as one shared
+    // text, so most questions are answered without hashing a name.
+    struct ParseAnswers;
+    std::shared_ptr<ParseAnswers> m_parseAnswers;
     std::shared_ptr<DyXMLDocumentType> m_documentType;
     mutable DyXMLNodeRef m_container;
     qsizetype m_sourceLength = 0;

@@ -3,6 +3,8 @@
 #include "DyDOMModel/DyXMLElementDecl.h"
 #include "platform/core/Log.h"
 
+// Once the declarations are expanded every declared name has its answer and
+// nothing is stored any more: the shared document type is then only read.
 bool DyXMLDocumentType::isTextAllowedInElementNamed(const QString& name) const
 {
     auto cached = m_textAllowed.constFind(name);
@@ -10,23 +12,37 @@ bool DyXMLDocumentType::isTextAllowedInElementNamed(const QString& name) const
         return *cached;
     const auto declaration = m_elementDecl.constFind(name);
     const bool allowed = declaration != m_elementDecl.constEnd() && (*declaration)->isTextDataAllowed();
-    m_textAllowed.insert(name, allowed);
+    if (!m_expanded)
+        m_textAllowed.insert(name, allowed);
     return allowed;
 }
 
 bool DyXMLDocumentType::isValidChildCached(const QString& parentName, const DyXMLElementDecl& parent,
                                            const DyXMLElementDecl& child) const
 {
-    auto answers = m_validChildren.find(parentName);
-    if (answers == m_validChildren.end())
-        answers = m_validChildren.insert(parentName, {});
     const QString childName = child.name();
-    auto cached = answers->constFind(childName);
-    if (cached != answers->constEnd())
-        return *cached;
+    const auto answers = m_validChildren.constFind(parentName);
+    if (answers != m_validChildren.constEnd()) {
+        auto cached = answers->constFind(childName);
+        if (cached != answers->constEnd())
+            return *cached;
+    }
     const bool valid = DyXMLElementDecl::isValidElementForParent(&child, &parent);
-    answers->insert(childName, valid);
+    if (!m_expanded)
+        m_validChildren[parentName].insert(childName, valid);
     return valid;
+}
+
+void DyXMLDocumentType::answerValidationInAdvance()
+{
+    m_validChildren.clear();
+    m_textAllowed.clear();
+    for (auto parent = m_elementDecl.constBegin(); parent != m_elementDecl.constEnd(); ++parent) {
+        m_textAllowed.insert(parent.key(), (*parent)->isTextDataAllowed());
+        QHash<QString, bool>& answers = m_validChildren[parent.key()];
+        for (const auto& child : std::as_const(m_elementDecl))
+            answers.insert(child->name(), DyXMLElementDecl::isValidElementForParent(child.get(), parent->get()));
+    }
 }
 
 bool DyXMLDocumentType::isValidNode(const DyXMLNode* node, const DyXMLNode* parent) const

@@ -68,6 +68,32 @@ void DyXMLDocumentType::appendChild(const DyXMLNodeRef& node)
         return;
     m_validChildren.clear();
     m_textAllowed.clear();
+    if (m_expanded)
+        expandDeclarations();
+}
+
+void DyXMLDocumentType::expandDeclarations()
+{
+    // A group's children are those of the declaration or entity it names,
+    // expanded on the way.
+    auto expand = [](const DyXMLNode& declaration) {
+        for (const DyXMLNodeRef& group : declaration.childNodes())
+            if (group)
+                group->childNodes();
+    };
+    for (const auto& entity : std::as_const(m_entities))
+        expand(*entity);
+    for (const auto& declaration : std::as_const(m_elementDecl)) {
+        expand(*declaration);
+        declaration->toOneRelationshipKeys();
+        declaration->toManyRelationshipKeys();
+    }
+    for (const auto& declaration : std::as_const(m_attlistDecl)) {
+        expand(*declaration);
+        declaration->attributeKeys();
+    }
+    answerValidationInAdvance();
+    m_expanded = true;
 }
 
 std::shared_ptr<DyXMLEntity> DyXMLDocumentType::entityWithName(const QString& name) const { return m_entities.value(name); }

@@ -56,6 +56,13 @@ public:
     void setParser(DyXMLParser& parser, DyXMLParserAction action) override;
     // Appends and files declarations by name (a later one replaces an earlier one).
     void appendChild(const DyXMLNodeRef& node) override;
+    // Expands every declaration now (content models, attribute lists, the
+    // parameter entities they name, relationship and attribute keys) and
+    // answers every validation question about declared names in advance.
+    // Afterwards validation only reads, so documents may be parsed against
+    // this document type on several threads at once; a declaration appended
+    // later is answered for at once again.
+    void expandDeclarations();
 
     const QHash<QString, std::shared_ptr<DyXMLEntity>>& entities() const { return m_entities; }
     // By bare name.
@@ -96,6 +103,7 @@ protected:
 
 private:
     bool isValidChildCached(const QString& parentName, const DyXMLElementDecl& parent, const DyXMLElementDecl& child) const;
+    void answerValidationInAdvance();
 
     QHash<QString, std::shared_ptr<DyXMLEntity>> m_entities;
     QHash<QString, DyXMLNodeRef> m_notations;
@@ -106,7 +114,9 @@ private:
     QString m_ndata;
     QString m_internal;
 
-    // Validation answers by parent and child name; a new declaration clears them.
+    // Validation answers by parent and child name; a new declaration clears
+    // them. Filled lazily until the declarations are expanded, complete after.
     mutable QHash<QString, QHash<QString, bool>> m_validChildren;
     mutable QHash<QString, bool> m_textAllowed;
+    bool m_expanded = false;
 };

@@ -8,6 +8,8 @@ void DyXMLModel::startParsing() {}
 
 void DyXMLModel::finishParsing() {}
 
+bool DyXMLModel::acceptsTextUnder(const ObjectRef&) { return true; }
+
 ObjectRef DyXMLModel::createTextNode(const QString&, const ObjectRef&) { return nullptr; }
 
 ObjectRef DyXMLModel::createElement(const QString&, std::optional<DyXMLAttributeDictionary>, bool&, const ObjectRef&)

@@ -26,6 +26,9 @@ public:
     virtual ObjectRef rootElement();
     virtual void startParsing();
     virtual void finishParsing();
+    // Asked before text under the parent is read out: a model that would drop
+    // it answers false and is spared making the text. True unless replaced.
+    virtual bool acceptsTextUnder(const ObjectRef& parent);
     virtual ObjectRef createTextNode(const QString& text, const ObjectRef& parent);
     // attributes: nothing when the tag has none. isEmpty: the model may change it.
     virtual ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scanner.h"
 
+#include <cstring>
 #include <vector>
 
 using platform::CharacterSet;
@@ -117,16 +118,28 @@ bool DyXMLParser::parseXML()
     return m_xmlModel != nullptr;
 }
 
+// An open-addressed table that never evicts: a name keeps its one text for
+// the whole parse, so that models can tell names apart by their identity.
+// Once the table is half full, further names get texts of their own.
 QString DyXMLParser::sharedName(QStringView name)
 {
     if (name.isEmpty())
         return name.toString();
-    const size_t slot = (size_t(name.size()) * 31 + name.front().unicode() * 7 + name.back().unicode() * 13
-                         + name[name.size() / 2].unicode()) % m_names.size();
-    QString& cached = m_names[slot];
-    if (cached != name)
-        cached = name.toString();
-    return cached;
+    // Names are short: a plain multiplicative hash is enough and cheap.
+    size_t hash = size_t(name.size());
+    for (QChar c : name)
+        hash = hash * 31 + c.unicode();
+    const size_t mask = m_names.size() - 1;
+    size_t slot = (hash ^ (hash >> 9)) & mask;
+    for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
+        if (cached->size() == name.size()
+            && std::memcmp(cached->constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
+            return *cached;
+    if (m_sharedNames >= m_names.size() / 2)
+        return name.toString();
+    ++m_sharedNames;
+    m_names[slot] = name.toString();
+    return m_names[slot];
 }
 
 DyXMLParserAction DyXMLParser::documentParserAction() const { return &DyXMLParser::parseString; }
@@ -167,8 +180,11 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::readAttributes(Scanner& sca
         }
         // The name is everything up to the "=", blanks before it included.
         if (scanner.scanString(u"=") && scanEscapedString(scanner, &value)) {
-            if (!attributes)
+            if (!attributes) {
+                // Most tags have a handful: one allocation, not one per doubling.
                 attributes.emplace();
+                attributes->reserve(8);
+            }
             attributes->insert(sharedName(attributeName), value.toString());
         }
     }
@@ -198,7 +214,7 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             scanner.setCharactersToBeSkipped(&carriageReturnSet());
             const bool hasText = scanner.scanUpToString(u"<", &part);
             if (scanner.scanString(u"<")) {
-                if (hasText) {
+                if (hasText && model.acceptsTextUnder(parents.back())) {
                     const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
                     model.createTextNode(dropBlanks ? blank : part.toString(), parents.back());
                 }

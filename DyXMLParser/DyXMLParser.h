@@ -122,7 +122,8 @@ private:
     // The model that receives the callbacks: the parser's, or one that reports nothing.
     std::shared_ptr<DyXMLModel> callbackModel() const;
     // Element and attribute names repeat all through a document: one shared
-    // text per name rather than one allocation per occurrence.
+    // text per name rather than one allocation per occurrence; the same name
+    // is always the same text within a parser's life.
     QString sharedName(QStringView name);
     // Reads a start tag's text whose name must be an XML name; false (and
     // nothing read) when it is not.
@@ -136,5 +137,6 @@ private:
     unsigned m_parseState = TextState;
     bool m_ignoreEmptyTextNodes = false;
     bool m_validatingParser = false;
-    std::array<QString, 256> m_names;
+    std::array<QString, 512> m_names; // a power of two
+    size_t m_sharedNames = 0;
 };

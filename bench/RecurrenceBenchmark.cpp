@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -80,33 +81,60 @@ const CalendarDate& firstDay()
     return day;
 }
 
+// The rules must be the same whatever the compiler and standard library:
+// the generator's numbers are fixed by the standard, but the distributions'
+// mapping is not, nor is the order in which several draws inside one
+// argument list run. So every draw maps the number itself, and each stands
+// in a statement of its own.
+int draw(std::mt19937& random, int low, int high)
+{
+    return low + int(random() % std::uint32_t(high - low + 1));
+}
+
+template <class Pick> CalendarDate startDay(Pick& pick)
+{
+    const int day = pick(0, 27);
+    const int hour = pick(7, 18);
+    return firstDay().dateByAddingYears(0, 0, day, hour, 0, 0);
+}
+
+// "a,b" with a drawn first, then b.
+template <class Pick> QString twoNumbers(Pick& pick, int low1, int high1, int low2, int high2)
+{
+    const int first = pick(low1, high1);
+    const int second = pick(low2, high2);
+    return QStringLiteral("%1,%2").arg(first).arg(second);
+}
+
 std::vector<BenchRule> mixedRules()
 {
     std::mt19937 random(42);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto pick = [&](int low, int high) { return draw(random, low, high); };
     const QStringList codes = {u"su"_qs, u"mo"_qs, u"tu"_qs, u"we"_qs, u"th"_qs, u"fr"_qs, u"sa"_qs};
     std::vector<BenchRule> rules;
     for (int n = 0; n < 200; ++n) {
-        const CalendarDate start = firstDay().dateByAddingYears(0, 0, pick(0, 27), pick(7, 18), 0, 0);
+        const CalendarDate start = startDay(pick);
         switch (n % 5) {
         case 0:
             rules.push_back(makeRule(u"daily"_qs, pick(1, 3), QString(), 0, QString(), start));
             break;
-        case 1:
-            rules.push_back(makeRule(u"weekly"_qs, pick(1, 2), codes[pick(1, 3)] + u',' + codes[pick(4, 6)], 0,
-                                     QString(), start));
+        case 1: {
+            const int interval = pick(1, 2);
+            const QString first = codes[pick(1, 3)];
+            const QString second = codes[pick(4, 6)];
+            rules.push_back(makeRule(u"weekly"_qs, interval, first + u',' + second, 0, QString(), start));
             break;
+        }
         case 2:
-            rules.push_back(makeRule(u"monthly"_qs, 1, QString(), Recurrence::ByMonthDay,
-                                     QStringLiteral("%1,%2").arg(pick(1, 14)).arg(pick(15, 28)), start));
+            rules.push_back(makeRule(u"monthly"_qs, 1, QString(), Recurrence::ByMonthDay, twoNumbers(pick, 1, 14, 15, 28), start));
             break;
-        case 3:
-            rules.push_back(
-                makeRule(u"monthly"_qs, 1, QString::number(pick(1, 3)) + codes[pick(0, 6)], 0, QString(), start));
+        case 3: {
+            const QString position = QString::number(pick(1, 3));
+            rules.push_back(makeRule(u"monthly"_qs, 1, position + codes[pick(0, 6)], 0, QString(), start));
             break;
+        }
         default:
-            rules.push_back(makeRule(u"yearly"_qs, 1, QString(), Recurrence::ByMonth,
-                                     QStringLiteral("%1,%2").arg(pick(1, 6)).arg(pick(7, 12)), start));
+            rules.push_back(makeRule(u"yearly"_qs, 1, QString(), Recurrence::ByMonth, twoNumbers(pick, 1, 6, 7, 12), start));
             break;
         }
     }
@@ -119,11 +147,11 @@ std::vector<BenchRule> mixedRules()
 std::vector<BenchRule> icalendarRules()
 {
     std::mt19937 random(17);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto pick = [&](int low, int high) { return draw(random, low, high); };
     const QStringList codes = {u"su"_qs, u"mo"_qs, u"tu"_qs, u"we"_qs, u"th"_qs, u"fr"_qs, u"sa"_qs};
     std::vector<BenchRule> rules;
     for (int n = 0; n < 100; ++n) {
-        const CalendarDate start = firstDay().dateByAddingYears(0, 0, pick(0, 27), pick(7, 18), 0, 0);
+        const CalendarDate start = startDay(pick);
         switch (n % 4) {
         case 0: {
             const int position = pick(0, 1) ? -pick(1, 2) : pick(1, 3);
@@ -131,18 +159,21 @@ std::vector<BenchRule> icalendarRules()
                                      QString::number(position), start));
             break;
         }
-        case 1:
-            rules.push_back(makeRule(u"yearly"_qs, 1, codes[pick(0, 6)], Recurrence::ByWeekNo,
-                                     QStringLiteral("%1,%2").arg(pick(1, 26)).arg(-pick(1, 26)), start));
+        case 1: {
+            const QString day = codes[pick(0, 6)];
+            rules.push_back(makeRule(u"yearly"_qs, 1, day, Recurrence::ByWeekNo, twoNumbers(pick, 1, 26, -26, -1), start));
             break;
+        }
         case 2:
-            rules.push_back(makeRule(u"yearly"_qs, 1, QString(), Recurrence::ByYearDay,
-                                     QStringLiteral("%1,%2").arg(pick(1, 180)).arg(-pick(1, 180)), start));
+            rules.push_back(makeRule(u"yearly"_qs, 1, QString(), Recurrence::ByYearDay, twoNumbers(pick, 1, 180, -180, -1), start));
             break;
-        default:
-            rules.push_back(makeRule(u"weekly"_qs, 2, codes[pick(0, 2)] + u',' + codes[pick(3, 6)], 0, QString(),
-                                     start, pick(0, 1) ? u"su"_qs : u"mo"_qs));
+        default: {
+            const QString first = codes[pick(0, 2)];
+            const QString second = codes[pick(3, 6)];
+            const QString weekStart = pick(0, 1) ? u"su"_qs : u"mo"_qs;
+            rules.push_back(makeRule(u"weekly"_qs, 2, first + u',' + second, 0, QString(), start, weekStart));
             break;
+        }
         }
     }
     return rules;

@@ -14,8 +14,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.iterations > 0)
+            if (run.iterations > 0) {
                 m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
     }
 
     // The time of "name/size"; 0 when that run did not happen.
@@ -25,6 +27,15 @@ public:
         return it == m_times.end() ? 0.0 : it->second;
     }
 
+    // The same in processor time of the measuring thread: steadier than the
+    // wall clock on a machine that other work shares.
+    double cpuTime(const std::string& name, int size) const
+    {
+        const auto it = m_cpuTimes.find(name + "/" + std::to_string(size));
+        return it == m_cpuTimes.end() ? 0.0 : it->second;
+    }
+
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_cpuTimes;
 };

@@ -1,6 +1,13 @@
-// Parse-into-tree and write of a generated events.xml, beside libxml2's DOM
-// parser on the same bytes. After the runs, the ratio of our parse time to
-// libxml2's is printed for each size. Goal: ratio <= 1, time linear in size.
+// Parse-into-tree and write of a generated events.xml, beside libxml2's and
+// pugixml's DOM parsers and writers on the same bytes. After the runs, the
+// ratios of our times (processor time of the measuring thread) to theirs are
+// printed for each size, and the peak memory a parsed tree takes with each.
+// Goals: parse at most 3x pugixml's time with the heap kept, peak memory at
+// most 1.5x pugixml's, time linear in size.
+//
+// "--keep-heap" keeps freed memory in the process between iterations (no
+// trimming, no separately mapped blocks), so the runs measure parsing rather
+// than the kernel handing out fresh pages for each tree.
 
 #include "EventsGenerator.h"
 #include "GeneratedOnce.h"
@@ -14,9 +21,17 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#ifdef DAYBROOK_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
 
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,12 +40,19 @@ const QByteArray& eventsDocument(int count)
     return generatedOnce(count, [](int n) { return generateEventsDocument(n); });
 }
 
+std::shared_ptr<DyXMLDocument> ourParse(const QByteArray& bytes) { return DyXMLDocument::documentWithData(bytes); }
+
+xmlDocPtr libxml2Parse(const QByteArray& bytes)
+{
+    return xmlReadMemory(bytes.constData(), int(bytes.size()), "events.xml", "UTF-8", XML_PARSE_NONET);
+}
+
 void BM_ParseIntoTree(benchmark::State& state)
 {
     const QByteArray& bytes = eventsDocument(int(state.range(0)));
-    DyXMLDocument::documentWithData(bytes); // warm-up: measure the steady state, as for libxml2
+    ourParse(bytes); // warm-up: the shared document type is read once per process
     for (auto _ : state) {
-        auto document = DyXMLDocument::documentWithData(bytes);
+        auto document = ourParse(bytes);
         benchmark::DoNotOptimize(document.get());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
@@ -40,7 +62,7 @@ void BM_ParseIntoTree(benchmark::State& state)
 void BM_Write(benchmark::State& state)
 {
     const QByteArray& bytes = eventsDocument(int(state.range(0)));
-    auto document = DyXMLDocument::documentWithData(bytes);
+    auto document = ourParse(bytes);
     for (auto _ : state) {
         QByteArray written = document->description().toUtf8();
         benchmark::DoNotOptimize(written.data());
@@ -51,22 +73,150 @@ void BM_Write(benchmark::State& state)
 void BM_Libxml2Parse(benchmark::State& state)
 {
     const QByteArray& bytes = eventsDocument(int(state.range(0)));
-    xmlFreeDoc(xmlReadMemory(bytes.constData(), int(bytes.size()), "events.xml", "UTF-8", XML_PARSE_NONET));
+    xmlFreeDoc(libxml2Parse(bytes));
     for (auto _ : state) {
-        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "events.xml", "UTF-8", XML_PARSE_NONET);
+        xmlDocPtr doc = libxml2Parse(bytes);
         benchmark::DoNotOptimize(doc);
         xmlFreeDoc(doc);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
-void printRatios(const TimeRecordingReporter& reporter, const std::vector<int>& sizes)
+void BM_Libxml2Write(benchmark::State& state)
+{
+    const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    xmlDocPtr doc = libxml2Parse(bytes);
+    for (auto _ : state) {
+        xmlChar* written = nullptr;
+        int size = 0;
+        xmlDocDumpMemory(doc, &written, &size);
+        benchmark::DoNotOptimize(written);
+        xmlFree(written);
+    }
+    xmlFreeDoc(doc);
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+#ifdef DAYBROOK_HAVE_PUGIXML
+// The bytes are copied into the document, as a reader of a file's data does.
+void pugixmlParse(pugi::xml_document& document, const QByteArray& bytes)
+{
+    document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+}
+
+void BM_PugixmlParse(benchmark::State& state)
+{
+    const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        pugixmlParse(document, bytes);
+        benchmark::DoNotOptimize(document.first_child().internal_object());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void BM_PugixmlWrite(benchmark::State& state)
+{
+    const QByteArray& bytes = eventsDocument(int(state.range(0)));
+    pugi::xml_document document;
+    pugixmlParse(document, bytes);
+    for (auto _ : state) {
+        StringWriter writer;
+        document.save(writer);
+        benchmark::DoNotOptimize(writer.text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+#endif
+
+long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::stol(line.substr(length));
+    return -1;
+}
+
+// How much the process's peak resident size grows while `build` makes a tree
+// that is then kept. Measured in a child process with the free memory of the
+// heap handed back first, so that neither the timed runs' leftovers nor the
+// parent's pages count. Answers KiB, or -1 when it cannot be measured.
+template <class Build> long peakGrowthKiB(Build build)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        malloc_trim(0);
+        long growth = -1;
+        // "5" resets the peak to the present size.
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5" << std::flush;
+        if (reset) {
+            const long before = statusKiB("VmRSS:");
+            auto kept = build();
+            benchmark::DoNotOptimize(kept);
+            growth = statusKiB("VmHWM:") - before;
+        }
+        const bool written = write(channel[1], &growth, sizeof growth) == sizeof growth;
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    long growth = -1;
+    if (child < 0 || read(channel[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return growth;
+}
+
+void printRatio(const char* what, int n, const char* theirName, double ours, double theirs)
+{
+    if (ours > 0 && theirs > 0)
+        std::printf("%s N=%d: daybrook / %s = %.2f\n", what, n, theirName, ours / theirs);
+}
+
+void printResults(const TimeRecordingReporter& reporter, const std::vector<int>& sizes)
 {
     for (int n : sizes) {
-        const double ours = reporter.time("BM_ParseIntoTree", n);
-        const double theirs = reporter.time("BM_Libxml2Parse", n);
-        if (ours > 0 && theirs > 0)
-            std::printf("parse-into-tree N=%d: daybrook / libxml2 = %.2f\n", n, ours / theirs);
+        const double parse = reporter.cpuTime("BM_ParseIntoTree", n);
+        const double write = reporter.cpuTime("BM_Write", n);
+        printRatio("parse-into-tree (cpu)", n, "libxml2", parse, reporter.cpuTime("BM_Libxml2Parse", n));
+        printRatio("write (cpu)", n, "libxml2", write, reporter.cpuTime("BM_Libxml2Write", n));
+#ifdef DAYBROOK_HAVE_PUGIXML
+        printRatio("parse-into-tree (cpu)", n, "pugixml", parse, reporter.cpuTime("BM_PugixmlParse", n));
+        printRatio("write (cpu)", n, "pugixml", write, reporter.cpuTime("BM_PugixmlWrite", n));
+#endif
+    }
+    for (int n : sizes) {
+        if (reporter.cpuTime("BM_ParseIntoTree", n) <= 0)
+            continue; // filtered out
+        const QByteArray& bytes = eventsDocument(n);
+        const long ours = peakGrowthKiB([&] { return ourParse(bytes); });
+        const long libxml2 = peakGrowthKiB([&] { return libxml2Parse(bytes); });
+        std::printf("peak memory N=%d (%.1f MB of XML): daybrook %.1f MB, libxml2 %.1f MB", n, bytes.size() / 1e6,
+                    ours / 1024.0, libxml2 / 1024.0);
+#ifdef DAYBROOK_HAVE_PUGIXML
+        const long pugixml = peakGrowthKiB([&] {
+            auto document = std::make_unique<pugi::xml_document>();
+            pugixmlParse(*document, bytes);
+            return document;
+        });
+        std::printf(", pugixml %.1f MB; daybrook / pugixml = %.2f", pugixml / 1024.0,
+                    pugixml > 0 ? double(ours) / double(pugixml) : 0.0);
+#endif
+        std::printf("; daybrook / libxml2 = %.2f\n", libxml2 > 0 ? double(ours) / double(libxml2) : 0.0);
     }
 }
 
@@ -78,12 +228,24 @@ int main(int argc, char** argv)
     platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
     std::vector<int> sizes = {20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
+    const bool keepHeap = std::erase_if(args, [](char* arg) { return std::strcmp(arg, "--keep-heap") == 0; }) > 0;
+    if (keepHeap) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, -1);
+    }
     if (smoke)
         sizes = {200};
     for (int n : sizes) {
         benchmark::RegisterBenchmark("BM_ParseIntoTree", BM_ParseIntoTree)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Libxml2Parse", BM_Libxml2Parse)->Arg(n)->Unit(benchmark::kMillisecond);
+#ifdef DAYBROOK_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_PugixmlParse", BM_PugixmlParse)->Arg(n)->Unit(benchmark::kMillisecond);
+#endif
         benchmark::RegisterBenchmark("BM_Write", BM_Write)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Libxml2Write", BM_Libxml2Write)->Arg(n)->Unit(benchmark::kMillisecond);
+#ifdef DAYBROOK_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("BM_PugixmlWrite", BM_PugixmlWrite)->Arg(n)->Unit(benchmark::kMillisecond);
+#endif
     }
     // Several iterations per size, so one cold run does not decide the ratio.
     static char defaultMinTime[] = "--benchmark_min_time=2";
@@ -91,9 +253,10 @@ int main(int argc, char** argv)
         args.insert(args.begin() + 1, defaultMinTime);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
+    std::printf("heap %s between iterations\n", keepHeap ? "kept" : "handed back");
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter, sizes);
+    printResults(reporter, sizes);
     benchmark::Shutdown();
     xmlCleanupParser();
     return 0;

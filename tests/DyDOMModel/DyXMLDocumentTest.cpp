@@ -1,6 +1,9 @@
 #include "DOMTestSupport.h"
 
+#include "DyDOMModel/DyXMLAttributeDecl.h"
 #include "DyDOMModel/DyXMLDocumentType.h"
+#include "DyDOMModel/DyXMLElementDecl.h"
+#include "DyDOMModel/DyXMLEntity.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLText.h"
 #include "platform/core/Assertion.h"
@@ -9,6 +12,9 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 TEST(DyXMLDocument, EmptyCalendarFileIsWrittenBack)
 {
@@ -145,6 +151,66 @@ TEST(DyXMLDocument, DocumentTypeIsSharedByNameAndReadOnce)
     for (const auto& child : first->documentType()->childNodes())
         declarationNodes += child->type() == QLatin1String("#element-decl");
     EXPECT_EQ(declarationNodes, first->documentType()->elementDeclaration().size());
+}
+
+// The document type is read and expanded before any document sees it, so
+// documents parsed on other threads only read it: its content models,
+// attribute lists and the parameter entities they name are all there.
+TEST(DyXMLDocument, SharedDocumentTypeIsExpandedBeforeUse)
+{
+    auto document = daybrookDocument(QStringLiteral("\n<events/>"));
+    const auto documentType = document->documentType();
+    ASSERT_TRUE(documentType);
+    for (const auto& declaration : documentType->elementDeclaration()) {
+        // The stored children, without the lazy path of the declaration.
+        const DyXMLNodeList& groups = declaration->DyXMLNode::childNodes();
+        if (declaration->contentSpecification() == QLatin1String("EMPTY"))
+            EXPECT_TRUE(groups.empty()) << declaration->name().toStdString();
+        else
+            EXPECT_FALSE(groups.empty()) << declaration->name().toStdString();
+    }
+    for (const auto& entity : documentType->entities())
+        EXPECT_FALSE(entity->DyXMLNode::childNodes().empty()) << entity->name().toStdString();
+    for (const auto& declaration : documentType->attributeDeclaration())
+        EXPECT_FALSE(declaration->DyXMLNode::childNodes().empty()) << declaration->name().toStdString();
+}
+
+// Several threads meet a document type nobody has read yet at the same time:
+// one is read, every document gets it and is validated alike, and the
+// second document on each thread finds it already there.
+TEST(DyXMLDocument, DocumentsParseOnSeveralThreadsAtOnce)
+{
+    const QString text = QStringLiteral(
+        "<!DOCTYPE threads SYSTEM \"threads.dtd\" [ <!ENTITY % inline \"#PCDATA | b\"> "
+        "<!ELEMENT list (item*)> <!ELEMENT item (%inline;)*> <!ELEMENT b (%inline;)*> "
+        "<!ATTLIST item uid CDATA #IMPLIED> ]>\n<list>");
+    QString body;
+    for (int i = 0; i < 200; ++i)
+        body += QStringLiteral("<item uid=\"%1\">text <b>bold</b><c>dropped</c></item>").arg(i);
+    const QString file = text + body + QStringLiteral("</list>");
+
+    platform::LogCapture log;
+    constexpr int kThreads = 6;
+    std::vector<std::shared_ptr<DyXMLDocument>> documents(kThreads * 2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            documents[size_t(t)] = DyXMLDocument::documentWithString(file);
+            documents[size_t(t + kThreads)] = DyXMLDocument::documentWithString(file);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const auto shared = DyXMLDocument::sharedDocumentTypeNamed(QStringLiteral("threads"));
+    ASSERT_TRUE(shared);
+    const QString expected = documents.front()->description();
+    EXPECT_EQ(expected.count(QStringLiteral("<b>bold</b>")), 200);
+    EXPECT_FALSE(expected.contains(QStringLiteral("dropped")));
+    for (const auto& document : documents) {
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->documentType(), shared);
+        EXPECT_EQ(document->description(), expected);
+    }
 }
 
 // The shared document type node stands only among a document's top-level
