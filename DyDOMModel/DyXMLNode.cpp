@@ -232,6 +232,25 @@ void DyXMLNode::removeChild(const platform::Object* node)
     ++m_childListChanges;
 }
 
+void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
+{
+    if (!node)
+        return;
+    // As in removeChild, the removed nodes go after the list is consistent.
+    DyXMLNodeList removed;
+    auto keep = m_childNodes.begin();
+    for (auto it = m_childNodes.begin(); it != m_childNodes.end(); ++it) {
+        if (it->get() == node)
+            removed.push_back(std::move(*it));
+        else if (keep != it)
+            *keep++ = std::move(*it);
+        else
+            ++keep;
+    }
+    m_childNodes.erase(keep, m_childNodes.end());
+    ++m_childListChanges;
+}
+
 void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 {
     if (!node)

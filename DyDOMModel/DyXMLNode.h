@@ -113,6 +113,11 @@ public:
     // Removes every child equal to the node. Removed nodes keep their parent field.
     void removeChild(const platform::Object* node);
     template <class T> void removeChild(const std::shared_ptr<T>& node) { removeChild(static_cast<const platform::Object*>(node.get())); }
+    // Removes the node wherever it stands among the children, found by
+    // identity alone: only the list's pointers are compared, no child is
+    // asked (removeChild asks every child, which visits each of them).
+    // Removed nodes keep their parent field.
+    void removeChildIdenticalTo(const DyXMLNode* node);
     virtual void appendChild(const DyXMLNodeRef& node);
     void addChildNodes(const DyXMLNodeList& nodes);
     bool hasChildNodes() const;

@@ -482,6 +482,20 @@ void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const 
     registry().setChangedAt(true, location);
 }
 
+namespace {
+
+// A node stands for itself; a domain object for the record bound to it.
+DyXMLNodeRef itemStandingFor(const platform::ObjectRef& object)
+{
+    if (DyXMLNodeRef node = std::dynamic_pointer_cast<DyXMLNode>(object))
+        return node;
+    const auto* user = dynamic_cast<const DyXMLUserObject*>(object.get());
+    const auto record = user ? std::dynamic_pointer_cast<DyXMLGenericRecord>(user->XMLElement()) : nullptr;
+    return record && record->userObjectRef() == object ? record : nullptr;
+}
+
+} // namespace
+
 void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
 {
     deleteObject(object, locationForDocumentPath(path), entityName);
@@ -499,7 +513,14 @@ void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const 
                               .arg(classNameOf(object.get()), entityName));
     const auto section = document->elementWithName(entityName);
     const auto indexes = indexesInStep(section.get());
-    document->removeChildFromEntityNamed(object.get(), entityName);
+    // The item standing for the object (the object itself, or the record
+    // bound to it) is taken out by identity: asking every item of a large
+    // section whether it equals the object visits all of them.
+    if (const DyXMLNodeRef item = itemStandingFor(object); item && section && item->parentNode() == section.get()
+        && section->indexOfChildIdenticalTo(item) != DyXMLNode::NotFound)
+        section->removeChildIdenticalTo(item.get());
+    else
+        document->removeChildFromEntityNamed(object.get(), entityName);
     for (ValueIndex* index : indexes) {
         index->remove(object.get());
         index->childListChanges = section->childListChanges();

@@ -141,8 +141,10 @@ public:
     // the object's class name) to the entity element when the document type
     // allows it there, and marks the document changed.
     void insertObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
-    // Removes every item equal to the object (a record equals its own domain
-    // object) and marks the document changed.
+    // Removes the item standing for the object (the object itself, or the
+    // record bound to a domain object) where it stands, by identity; an
+    // object with no such item removes every item equal to it (a record
+    // equals its own domain object). Marks the document changed.
     void deleteObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
     // Marks the document changed: the object already holds its new values.
     void updateObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);

@@ -99,6 +99,34 @@ TEST(DyXMLNode, ChildLookupsUseEqualityOrIdentity)
     EXPECT_EQ(keyed->parentNode(), parent.get()) << "removal leaves the parent field";
 }
 
+// Removal by identity takes the node from every place it stands and leaves
+// a child that only equals it; removal by equality takes both.
+TEST(DyXMLNode, RemovalByIdentityComparesPointersOnly)
+{
+    auto object = std::make_shared<platform::Object>();
+    auto keyed = std::make_shared<KeyedElement>();
+    auto alike = std::make_shared<KeyedElement>();
+    keyed->key = object.get();
+    alike->key = object.get();
+    auto parent = element(QStringLiteral("p"));
+    for (const DyXMLNodeRef& child : DyXMLNodeList{keyed, element(QStringLiteral("x")), alike, keyed})
+        parent->appendChild(child);
+
+    const quint64 changes = parent->childListChanges();
+    parent->removeChildIdenticalTo(keyed.get());
+    EXPECT_EQ(parent->numberOfChildren(), 2);
+    EXPECT_EQ(parent->indexOfChildIdenticalTo(alike), 1);
+    EXPECT_EQ(parent->childListChanges(), changes + 1);
+    EXPECT_EQ(keyed->parentNode(), parent.get()) << "removal leaves the parent field";
+
+    parent->removeChildIdenticalTo(element(QStringLiteral("x")).get()); // no child: nothing goes
+    parent->removeChildIdenticalTo(nullptr);
+    EXPECT_EQ(parent->numberOfChildren(), 2);
+    parent->appendChild(keyed);
+    parent->removeChild(object.get());
+    EXPECT_EQ(names(parent->childNodes()), QStringList{"x"});
+}
+
 TEST(DyXMLNode, RemovingWhileEnumeratingAndRemovingByOwnSlot)
 {
     auto parent = element(QStringLiteral("p"));
