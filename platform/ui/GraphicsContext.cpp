@@ -97,22 +97,97 @@ struct PathShadowKey {
     }
 };
 
-size_t qHash(const PathShadowKey& key, size_t seed)
+size_t hashPath(const QPainterPath& path, size_t seed)
 {
-    seed = qHashMulti(seed, key.alpha, key.sigma, key.color, key.path.elementCount());
-    for (int i = 0; i < key.path.elementCount(); ++i) {
-        const QPainterPath::Element e = key.path.elementAt(i);
+    seed = qHashMulti(seed, path.elementCount(), int(path.fillRule()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
         seed = qHashMulti(seed, int(e.type), qRound(e.x * 64), qRound(e.y * 64));
     }
     return seed;
 }
 
-struct PathShadow {
-    QImage shade;
-    QPoint origin;  // of the path's device bounds, rounded down, in the shade
+size_t qHash(const PathShadowKey& key, size_t seed)
+{
+    return hashPath(key.path, qHashMulti(seed, key.alpha, key.sigma, key.color));
+}
+
+// Filled and stroked paths kept as pictures by shape: a page of items paints
+// the same few outlines in the same colours hundreds of times, and blending a
+// kept picture costs a fraction of rasterising the curves again. The path is
+// in device pixels relative to the picture's top left, its place within a
+// pixel included, so the picture holds what painting it directly gives.
+struct PathPictureKey {
+    QPainterPath path;
+    QRgb color = 0;
+    double width = -1;  // the pen's in device pixels; below 0 a fill
+    int pen = 0;        // cap and join
+    double miterLimit = 0;
+    bool antialiased = true;
+    // The shadow painted under a fill (its path relative to the shade) and where it falls.
+    PathShadowKey shadow;
+    QPoint shadowOffset;
+    bool operator==(const PathPictureKey& other) const
+    {
+        return color == other.color && width == other.width && pen == other.pen && miterLimit == other.miterLimit
+            && antialiased == other.antialiased && shadowOffset == other.shadowOffset && path == other.path
+            && shadow == other.shadow;
+    }
 };
 
+size_t qHash(const PathPictureKey& key, size_t seed)
+{
+    return hashPath(key.path, qHashMulti(seed, key.color, key.width, key.pen, key.antialiased, key.shadow.alpha,
+                                         key.shadow.sigma, key.shadow.color, key.shadowOffset.x(), key.shadowOffset.y()));
+}
+
+// Pictures larger than this are painted directly (a big shape is rarely
+// repeated), and the kept ones are forgotten past the byte budget.
+constexpr qreal kMaxPathPictureArea = 256 * 256;
+constexpr qsizetype kKeptPathPictureBytes = 32 * 1024 * 1024;
+
 constexpr qsizetype kKeptPathShadows = 512;
+
+// What a shadow image is kept with, and where its top left goes before the
+// shadow's offset (device pixels).
+struct PathShadow {
+    QImage shade;
+    QPoint origin;
+    PathShadowKey key;
+};
+
+// The shadow the path (device pixels) filled at the alpha casts, blurred once
+// per shape and kept.
+PathShadow keptPathShadow(const QPainter& painter, const Shadow& shadow, double baseScale, const QPainterPath& device,
+                          double fillAlpha)
+{
+    const double sigma = shadow.blurRadius * baseScale / 2.0;
+    const int reach = int(std::ceil(sigma * 3.0)) + 2;
+    const QRectF bounds = device.boundingRect();
+    if (bounds.isEmpty())
+        return {};
+    const QPoint origin(int(std::floor(bounds.x())) - reach, int(std::floor(bounds.y())) - reach);
+
+    thread_local QHash<PathShadowKey, QImage> kept;
+    PathShadowKey key{device.translated(-origin), qRound(fillAlpha * painter.opacity() * 255), sigma,
+                      shadow.color->toQt().rgba()};
+    auto it = kept.constFind(key);
+    if (it == kept.constEnd()) {
+        const QSize size(int(std::ceil(bounds.right())) + reach - origin.x(), int(std::ceil(bounds.bottom())) + reach - origin.y());
+        QImage coverage(size, QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter cp(&coverage);
+            cp.setRenderHints(painter.renderHints());
+            cp.fillPath(key.path, QColor(0, 0, 0, key.alpha));
+        }
+        if (kept.size() >= kKeptPathShadows)
+            kept.clear();
+        it = kept.insert(key, shadowImage(coverage, sigma, shadow.color->toQt()));
+    }
+    return PathShadow{*it, origin, key};
+}
+
 
 } // namespace
 
@@ -266,21 +341,101 @@ void GraphicsContext::frameRect(const Rect& rect, double width, CompositingOpera
 void GraphicsContext::fillPath(const QPainterPath& path)
 {
     const QColor color = m_state.fill.toQt();
-    if (castPathShadow(path, color.alphaF()))
-        return drawPlain(m_state.operation, [&](QPainter& p) { p.fillPath(path, color); });
-    draw(Rect::fromQt(path.boundingRect()), m_state.operation, [&](QPainter& p) { p.fillPath(path, color); });
+    const auto paint = [&](QPainter& p) { p.fillPath(path, color); };
+    if (drawPathPicture(path, color, nullptr))
+        return;
+    // A shadow that cannot be cast by shape goes down with its drawing's layer.
+    if (m_state.shadow && !castPathShadow(path, color.alphaF()))
+        return draw(Rect::fromQt(path.boundingRect()), m_state.operation, paint);
+    drawPlain(m_state.operation, paint);
 }
 
 void GraphicsContext::strokePath(const QPainterPath& path, const QPen& pen)
 {
+    const auto paint = [&](QPainter& p) { p.strokePath(path, pen); };
     if (m_state.shadow) {
         QPainterPathStroker stroker(pen);
-        if (castPathShadow(stroker.createStroke(path), pen.color().alphaF()))
-            return drawPlain(m_state.operation, [&](QPainter& p) { p.strokePath(path, pen); });
+        if (!castPathShadow(stroker.createStroke(path), pen.color().alphaF())) {
+            const double grow = std::max(pen.widthF(), 1.0) * std::max(pen.miterLimit(), 1.0);
+            return draw(Rect::fromQt(path.boundingRect()).insetBy(-grow, -grow), m_state.operation, paint);
+        }
     }
-    const double grow = std::max(pen.widthF(), 1.0) * std::max(pen.miterLimit(), 1.0);
-    const Rect bounds = Rect::fromQt(path.boundingRect()).insetBy(-grow, -grow);
-    draw(bounds, m_state.operation, [&](QPainter& p) { p.strokePath(path, pen); });
+    if (!drawPathPicture(path, pen.color(), &pen))
+        drawPlain(m_state.operation, paint);
+}
+
+bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& color, const QPen* pen)
+{
+    // Only plain blending under a transform that keeps shapes alike (moves,
+    // flips and even scales) gives a picture that can stand anywhere.
+    const QTransform transform = m_painter.transform();
+    if (m_state.operation != CompositingOperation::SourceOver || transform.type() > QTransform::TxScale
+        || std::fabs(transform.m11()) != std::fabs(transform.m22()))
+        return false;
+    QPen devicePen;
+    double reach = 1;
+    if (pen) {
+        if (pen->style() != Qt::SolidLine || pen->brush().style() != Qt::SolidPattern || pen->widthF() <= 0)
+            return false;
+        devicePen = *pen;
+        if (!pen->isCosmetic())
+            devicePen.setWidthF(pen->widthF() * std::fabs(transform.m11()));
+        reach += std::max(devicePen.widthF(), 1.0) * std::max(devicePen.miterLimit(), 1.0);
+    }
+    const QPainterPath device = transform.map(path);
+    QRectF bounds = device.boundingRect().adjusted(-reach, -reach, reach, reach);
+    if (device.isEmpty())
+        return false;
+
+    // A fill casting its shadow: both in one picture, the fill over its
+    // shadow, where the shadow falls on whole pixels.
+    PathShadow cast;
+    QPoint offset;
+    if (m_state.shadow) {
+        const QPointF shift(m_state.shadow->offset.width * m_baseScale, -m_state.shadow->offset.height * m_baseScale);
+        offset = shift.toPoint();
+        if (pen || QPointF(offset) != shift)
+            return false;
+        cast = keptPathShadow(m_painter, *m_state.shadow, m_baseScale, device, color.alphaF());
+        if (!cast.shade.isNull())
+            bounds = bounds.united(QRectF(cast.origin + offset, cast.shade.size()));
+    }
+    if (bounds.width() * bounds.height() > kMaxPathPictureArea)
+        return false;
+    const QPoint origin(int(std::floor(bounds.x())), int(std::floor(bounds.y())));
+
+    thread_local QHash<PathPictureKey, QImage> kept;
+    thread_local qsizetype keptBytes = 0;
+    PathPictureKey key{device.translated(-origin), color.rgba(), pen ? devicePen.widthF() : -1.0,
+                       pen ? int(devicePen.capStyle()) | int(devicePen.joinStyle()) : 0, pen ? devicePen.miterLimit() : 0.0,
+                       m_painter.testRenderHint(QPainter::Antialiasing), cast.key, offset};
+    auto it = kept.constFind(key);
+    if (it == kept.constEnd()) {
+        QImage picture(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y(),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter pp(&picture);
+            pp.setRenderHints(m_painter.renderHints());
+            if (!cast.shade.isNull())
+                pp.drawImage(cast.origin + offset - origin, cast.shade);
+            if (pen)
+                pp.strokePath(key.path, devicePen);
+            else
+                pp.fillPath(key.path, color);
+        }
+        if (keptBytes + picture.sizeInBytes() > kKeptPathPictureBytes) {
+            kept.clear();
+            keptBytes = 0;
+        }
+        keptBytes += picture.sizeInBytes();
+        it = kept.insert(key, picture);
+    }
+    m_painter.setTransform(QTransform());
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.drawImage(origin, *it);
+    m_painter.setTransform(transform);
+    return true;
 }
 
 bool GraphicsContext::castPathShadow(const QPainterPath& path, double fillAlpha)
@@ -288,37 +443,14 @@ bool GraphicsContext::castPathShadow(const QPainterPath& path, double fillAlpha)
     const CompositingOperation op = m_state.operation;
     if (!m_state.shadow || (op != CompositingOperation::SourceOver && op != CompositingOperation::Copy))
         return false;
-    const Shadow& shadow = *m_state.shadow;
-    const double sigma = shadow.blurRadius * m_baseScale / 2.0;
-    const int reach = int(std::ceil(sigma * 3.0)) + 2;
-    const QPainterPath device = m_painter.transform().map(path);
-    const QRectF bounds = device.boundingRect();
-    if (bounds.isEmpty())
+    const PathShadow cast = keptPathShadow(m_painter, *m_state.shadow, m_baseScale, m_painter.transform().map(path), fillAlpha);
+    if (cast.shade.isNull())
         return true;
-    const QPoint origin(int(std::floor(bounds.x())) - reach, int(std::floor(bounds.y())) - reach);
-
-    thread_local QHash<PathShadowKey, QImage> kept;
-    PathShadowKey key{device.translated(-origin), qRound(fillAlpha * m_painter.opacity() * 255), sigma,
-                      shadow.color->toQt().rgba()};
-    auto it = kept.constFind(key);
-    if (it == kept.constEnd()) {
-        const QSize size(int(std::ceil(bounds.right())) + reach - origin.x(), int(std::ceil(bounds.bottom())) + reach - origin.y());
-        QImage coverage(size, QImage::Format_ARGB32_Premultiplied);
-        coverage.fill(Qt::transparent);
-        {
-            QPainter cp(&coverage);
-            cp.setRenderHints(m_painter.renderHints());
-            cp.fillPath(key.path, QColor(0, 0, 0, key.alpha));
-        }
-        if (kept.size() >= kKeptPathShadows)
-            kept.clear();
-        it = kept.insert(key, shadowImage(coverage, sigma, shadow.color->toQt()));
-    }
-    const QPointF offset(shadow.offset.width * m_baseScale, -shadow.offset.height * m_baseScale);
+    const QPointF offset(m_state.shadow->offset.width * m_baseScale, -m_state.shadow->offset.height * m_baseScale);
     const QTransform transform = m_painter.transform();
     m_painter.setTransform(QTransform());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter.drawImage(QPointF(origin) + offset, *it);
+    m_painter.drawImage(QPointF(cast.origin) + offset, cast.shade);
     m_painter.setTransform(transform);
     return true;
 }

@@ -144,6 +144,13 @@ private:
     // shape in device pixels, so a path of the same shape casts its shadow
     // without blurring again.
     bool castPathShadow(const QPainterPath& path, double fillAlpha);
+    // Paints the path filled in the colour, or stroked with the pen, from a
+    // picture kept by its shape, and answers true; false where a picture
+    // would not paint the same (another operation, a turning or uneven
+    // transform, a pattern or dashes) or the shape is large.
+    // A fill's shadow under the current shadow is painted with the fill where
+    // it falls on whole pixels.
+    bool drawPathPicture(const QPainterPath& path, const QColor& color, const QPen* pen);
 
     QPainter& m_painter;
     bool m_drawingToScreen;

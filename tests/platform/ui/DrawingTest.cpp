@@ -136,6 +136,66 @@ TEST(Drawing, ASharpTurnBeyondTheMiterLimitIsBevelled)
     EXPECT_TRUE(pixelIs(image, 31, 8, Color::blackColor())) << "the right angle's mitred corner";
 }
 
+// Filled and stroked paths are painted from pictures kept by shape: wherever
+// a shape stands within a pixel, at an even scale or flipped, the first time
+// or from the kept picture, they look as Qt paints the path itself.
+TEST(Drawing, KeptPathPicturesPaintAsThePathItself)
+{
+    struct Case {
+        const char* name;
+        double x, y, scale;
+        bool flipped;
+        double lineWidth;  // 0: a fill
+    };
+    const Case cases[] = {
+        {"fill on whole pixels", 10, 10, 1, false, 0},
+        {"fill within pixels", 10.25, 10.5, 1, false, 0},
+        {"fill at twice the size", 10.3, 10.75, 2, false, 0},
+        {"fill flipped", 10.5, 10.25, 1, true, 0},
+        {"thin stroke", 10.5, 10.25, 1, false, 0.5},
+        {"stroke at twice the size", 10.3, 10.6, 2, false, 1.5},
+        {"stroke flipped at one and a half", 10.5, 10.5, 1.5, true, 1},
+    };
+    const QColor color = QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.7f);
+    for (const Case& c : cases) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(c.x, c.y, 40, 20), 5, 5);
+        const auto paint = [&](bool direct) {
+            QImage image(140, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            GraphicsContext context(painter);
+            painter.translate(0, c.flipped ? 100 : 0);
+            painter.scale(c.scale, c.flipped ? -c.scale : c.scale);
+            const QPen pen(color, c.lineWidth);
+            if (direct && c.lineWidth > 0)
+                painter.strokePath(path, pen);
+            else if (direct)
+                painter.fillPath(path, color);
+            else if (c.lineWidth > 0)
+                context.strokePath(path, pen);
+            else {
+                context.setFillColor(Color::fromQt(color));
+                context.fillPath(path);
+            }
+            painter.end();
+            return image;
+        };
+        const QImage reference = paint(true);
+        for (int round = 1; round <= 2; ++round) {
+            const QImage kept = paint(false);
+            int largest = 0;
+            for (int x = 0; x < kept.width(); ++x)
+                for (int y = 0; y < kept.height(); ++y) {
+                    const QColor a = reference.pixelColor(x, y), b = kept.pixelColor(x, y);
+                    largest = std::max({largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                        std::abs(a.blue() - b.blue())});
+                }
+            EXPECT_LE(largest, 2) << c.name << ", drawing " << round;
+        }
+    }
+}
+
 TEST(Drawing, AShadowFallsUnderEverythingDrawnWhileSet)
 {
     QImage pixels(10, 10, QImage::Format_ARGB32_Premultiplied);
