@@ -1,15 +1,7 @@
 #include "daybrook/views/DrawingLayoutManager.h"
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/TextLayout.h"
-
-namespace {
-
-// Finished layouts kept at most; the store starts afresh when it is full.
-constexpr qsizetype kKeptLayouts = 4096;
-
-} // namespace
 
 DrawingLayoutManager& DrawingLayoutManager::sharedDrawingLayoutManager()
 {
@@ -20,15 +12,9 @@ DrawingLayoutManager& DrawingLayoutManager::sharedDrawingLayoutManager()
 std::shared_ptr<const platform::TextLayout> DrawingLayoutManager::layout(const platform::AttributedString& text,
                                                                         const platform::Size& size) const
 {
-    Key key{text, size, platform::FontMetrics::generation()};
-    if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
-        return *it;
-    // Laid out before it is stored: a call made meanwhile finds the store as it was.
-    auto made = std::make_shared<const platform::TextLayout>(text, platform::TextLayout::Container{size, lineFragmentPadding});
-    if (m_layouts.size() >= kKeptLayouts)
-        m_layouts.clear();
-    m_layouts.insert(std::move(key), made);
-    return made;
+    return m_layouts.layout(text, size, 0, [&] {
+        return std::make_shared<const platform::TextLayout>(text, platform::TextLayout::Container{size, lineFragmentPadding});
+    });
 }
 
 platform::Size DrawingLayoutManager::requiredSizeForString(const platform::AttributedString& text,

@@ -3,13 +3,9 @@
 #include "platform/core/AttributedString.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeptTextLayouts.h"
 
-#include <QHash>
 #include <memory>
-
-namespace platform {
-class TextLayout;
-}
 
 // Measures and draws the texts of items (summaries, times, notes) in a
 // container of a given size, the one text layout every item goes through.
@@ -38,19 +34,9 @@ public:
     void drawString(const platform::AttributedString& text, const platform::Rect& rect) const;
 
 private:
-    struct Key {
-        platform::AttributedString text;
-        platform::Size size;
-        quint64 metrics = 0;  // the font metrics' generation
-        bool operator==(const Key& other) const
-        {
-            return size == other.size && metrics == other.metrics && text == other.text;
-        }
-    };
-    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.text.string(), key.size.width, key.size.height); }
-
     // The text laid out in a container of the size (kept for the next call).
     std::shared_ptr<const platform::TextLayout> layout(const platform::AttributedString& text, const platform::Size& size) const;
 
-    mutable QHash<Key, std::shared_ptr<const platform::TextLayout>> m_layouts;
+    // A few thousand at most.
+    mutable platform::KeptTextLayouts m_layouts{4096};
 };

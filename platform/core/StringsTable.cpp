@@ -17,8 +17,15 @@ namespace {
 struct State {
     std::mutex mutex;
     std::optional<QStringList> languages;
+    // The interface languages of the locale last asked (asking the system
+    // each time is slow, and texts are looked up for every item drawn).
+    std::optional<QLocale> locale;
+    QStringList localeLanguages;
     // Tables read so far by resource path; nothing for a table that does not exist.
     QHash<QString, std::optional<QVariantMap>> tables;
+    // Texts answered by table and key, for the candidate languages they were looked up in.
+    QStringList answeredIn;
+    QHash<std::pair<QString, QString>, QString> answers;
 };
 
 State& state()
@@ -64,12 +71,16 @@ QStringList candidateLanguages(const QStringList& preferred)
 
 QStringList preferredLanguages()
 {
-    {
-        std::lock_guard lock(state().mutex);
-        if (state().languages)
-            return *state().languages;
+    const QLocale locale;
+    std::lock_guard lock(state().mutex);
+    State& s = state();
+    if (s.languages)
+        return *s.languages;
+    if (s.locale != locale) {
+        s.localeLanguages = locale.uiLanguages();
+        s.locale = locale;
     }
-    return QLocale().uiLanguages();
+    return s.localeLanguages;
 }
 
 void setPreferredLanguages(const std::optional<QStringList>& languages)
@@ -82,18 +93,32 @@ QString localizedString(const QString& key, const QString& tableName)
 {
     if (!PathText::isSafePathComponent(tableName))
         return key;
-    const QStringList candidates = candidateLanguages(preferredLanguages());
+    const QStringList preferred = preferredLanguages();
     std::lock_guard lock(state().mutex);
-    for (const QString& language : candidates) {
+    State& s = state();
+    if (s.answeredIn != preferred) {
+        s.answers.clear();
+        s.answeredIn = preferred;
+    }
+    std::pair<QString, QString> asked(tableName, key);
+    if (const auto it = s.answers.constFind(asked); it != s.answers.constEnd())
+        return *it;
+    QString answer = key;
+    for (const QString& language : candidateLanguages(preferred)) {
         if (!PathText::isSafePathComponent(language))
             continue;
-        const auto& values = table(state(), QStringLiteral(":/daybrook/%1.lproj/%2.strings").arg(language, tableName));
+        const auto& values = table(s, QStringLiteral(":/daybrook/%1.lproj/%2.strings").arg(language, tableName));
         if (!values)
             continue;
         const QVariant text = values->value(key);
-        return text.metaType() == QMetaType::fromType<QString>() ? text.toString() : key;
+        if (text.metaType() == QMetaType::fromType<QString>())
+            answer = text.toString();
+        break;
     }
-    return key;
+    if (s.answers.size() >= 4096)
+        s.answers.clear();
+    s.answers.insert(std::move(asked), answer);
+    return answer;
 }
 
 } // namespace platform::StringsTable

@@ -1,10 +1,36 @@
 #include "platform/ui/StringDrawing.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/KeptTextLayouts.h"
 
 namespace platform::StringDrawing {
 
 namespace {
+
+// The layout of the text in a width, kept: views draw the same short texts
+// (times, numbers, labels) in every frame.
+KeptTextLayouts& keptLayouts()
+{
+    thread_local KeptTextLayouts kept(4096);
+    return kept;
+}
+
+std::shared_ptr<const TextLayout> laidOut(const AttributedString& text, double width, LineBreakMode mode)
+{
+    return keptLayouts().layout(text, Size(width, 0), int(mode),
+                                [&] { return std::make_shared<const TextLayout>(text, width, mode); });
+}
+
+// Plain text in one style; kept apart from styled text (an empty text has no
+// run to carry its style, yet its one empty line takes the font's height).
+std::shared_ptr<const TextLayout> laidOut(const QString& text, const TextAttributes& attributes, double width,
+                                          LineBreakMode mode = LineBreakMode::WordWrap)
+{
+    const auto make = [&] { return std::make_shared<const TextLayout>(text, attributes, width, mode); };
+    if (text.isEmpty())
+        return make();
+    return keptLayouts().layout(AttributedString(text, attributes), Size(width, 0), int(mode) + 16, make);
+}
 
 void drawLayoutAtPoint(const TextLayout& layout, const Point& point)
 {
@@ -32,37 +58,37 @@ void drawLayoutInRect(const TextLayout& layout, const Rect& rect)
 
 Size sizeWithAttributes(const QString& text, const TextAttributes& attributes)
 {
-    return TextLayout(text, attributes, TextLayout::Unlimited).usedSize();
+    return laidOut(text, attributes, TextLayout::Unlimited)->usedSize();
 }
 
 void drawAtPoint(const QString& text, const Point& point, const TextAttributes& attributes)
 {
-    drawLayoutAtPoint(TextLayout(text, attributes, TextLayout::Unlimited), point);
+    drawLayoutAtPoint(*laidOut(text, attributes, TextLayout::Unlimited), point);
 }
 
 void drawInRect(const QString& text, const Rect& rect, const TextAttributes& attributes, LineBreakMode mode)
 {
-    drawLayoutInRect(TextLayout(text, attributes, rect.width(), mode), rect);
+    drawLayoutInRect(*laidOut(text, attributes, rect.width(), mode), rect);
 }
 
 Size size(const AttributedString& text)
 {
-    return TextLayout(text, TextLayout::Unlimited).usedSize();
+    return laidOut(text, TextLayout::Unlimited, LineBreakMode::WordWrap)->usedSize();
 }
 
 void drawAtPoint(const AttributedString& text, const Point& point)
 {
-    drawLayoutAtPoint(TextLayout(text, TextLayout::Unlimited), point);
+    drawLayoutAtPoint(*laidOut(text, TextLayout::Unlimited, LineBreakMode::WordWrap), point);
 }
 
 void drawInRect(const AttributedString& text, const Rect& rect, LineBreakMode mode)
 {
-    drawLayoutInRect(TextLayout(text, rect.width(), mode), rect);
+    drawLayoutInRect(*laidOut(text, rect.width(), mode), rect);
 }
 
 Size sizeForWidth(const AttributedString& text, double width, LineBreakMode mode)
 {
-    return TextLayout(text, width, mode).usedSize();
+    return laidOut(text, width, mode)->usedSize();
 }
 
 } // namespace platform::StringDrawing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/AttributedString.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TextLayout.h"
+
+#include <QHash>
+#include <memory>
+
+namespace platform {
+
+// Finished text layouts kept by what made them: the text, the room it was
+// laid out in (a size, or a width and a break mode) and the font metrics
+// then installed. Text drawn in every frame is laid out once; a store past
+// its limit starts afresh. A layout is made before it is stored, so making
+// one may lay out other text (an attachment measuring its label) meanwhile.
+class KeptTextLayouts {
+public:
+    explicit KeptTextLayouts(qsizetype limit) : m_limit(limit) {}
+
+    template <class Make>
+    std::shared_ptr<const TextLayout> layout(const AttributedString& text, const Size& room, int mode, const Make& make)
+    {
+        Key key{text, room, mode, FontMetrics::generation()};
+        if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
+            return *it;
+        std::shared_ptr<const TextLayout> made = make();
+        if (m_layouts.size() >= m_limit)
+            m_layouts.clear();
+        m_layouts.insert(std::move(key), made);
+        return made;
+    }
+
+private:
+    struct Key {
+        AttributedString text;
+        Size room;
+        int mode = 0;
+        quint64 metrics = 0;
+        bool operator==(const Key& other) const
+        {
+            return room == other.room && mode == other.mode && metrics == other.metrics && text == other.text;
+        }
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.text.string(), key.room.width, key.room.height, key.mode);
+    }
+
+    qsizetype m_limit;
+    QHash<Key, std::shared_ptr<const TextLayout>> m_layouts;
+};
+
+} // namespace platform
