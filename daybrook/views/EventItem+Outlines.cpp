@@ -32,11 +32,20 @@ constexpr double kTipImageSide = 16;
 
 std::optional<BezierPath> EventItem::bezierPathWithItemFrame(const Rect& frame, bool selected, double lineWidth) const
 {
-    Rect r = frame;
-    if (selected) {
-        const double inset = lineWidth > 1 ? lineWidth : 1;
-        r = r.insetBy(inset, inset);
+    // Fill and outline of a frame ask for the same shape in every frame
+    // drawn: the last one is kept while what shapes it stays the same.
+    const double inset = selected ? (lineWidth > 1 ? lineWidth : 1) : 0;
+    Outline& kept = m_outline;
+    if (!kept.valid || kept.frame != frame || kept.inset != inset || kept.selected != selected
+        || kept.followUp != m_flags.followUp || kept.drawBorder != drawBorder()) {
+        kept = Outline{frame, inset, selected, m_flags.followUp, drawBorder(), true,
+                       makeItemOutline(frame.insetBy(inset, inset), selected)};
     }
+    return kept.path;
+}
+
+std::optional<BezierPath> EventItem::makeItemOutline(const Rect& r, bool selected) const
+{
     const Point topLeft(r.minX(), r.minY());
     const Point topRight(r.maxX(), r.minY());
     const Point bottomLeft(r.minX(), r.maxY());

@@ -466,6 +466,19 @@ private:
     bool isPastItem() const;
     Color fadedTimeColor() const;
 
+    // The outline of the frame already moved in for the selection (EventItem+Outlines).
+    std::optional<platform::BezierPath> makeItemOutline(const Rect& frame, bool selected) const;
+    // The last outline made and what it was made from.
+    struct Outline {
+        Rect frame;
+        double inset = 0;
+        bool selected = false;
+        unsigned followUp = 0;
+        bool drawBorder = false;
+        bool valid = false;
+        std::optional<platform::BezierPath> path;
+    };
+
     // The layout without its caches (EventItem+ContentLayout).
     Rect layoutImageRect() const;
     Rect layoutTimeRect(const Rect& content, const CalendarDate& day, QString* text) const;
@@ -490,4 +503,5 @@ private:
     int m_toolTipTag = 0;
     Flags m_flags;
     std::vector<Added> m_added;
+    mutable Outline m_outline;
 };
