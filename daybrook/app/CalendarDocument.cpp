@@ -37,6 +37,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringMatcher>
+#include <algorithm>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,100 @@ bool hasExtension(const QString& path, const QString& extension)
 
 // The path of a file URL, the text of any other URL.
 QString stringForm(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : DyDocumentLocation::absoluteString(url); }
+
+// A case-insensitive search for one text in many strings, finding what
+// QStringMatcher finds: characters compare by their case folding, one UTF-16
+// unit at a time. The text is folded once; a string only where the search
+// looks (ASCII at once), skipping ahead by the folded text's last units.
+// Surrogates (folded by whole code points) are left to QStringMatcher.
+class FoldedTextMatcher {
+public:
+    explicit FoldedTextMatcher(const QString& text) : m_whole(text, Qt::CaseInsensitive)
+    {
+        m_folded.reserve(text.size());
+        for (const QChar c : text) {
+            if (c.isSurrogate()) {
+                m_folded.clear();
+                break;
+            }
+            m_folded.push_back(fold(c.unicode()));
+        }
+        const qsizetype last = m_folded.size() - 1;
+        std::fill(std::begin(m_skip), std::end(m_skip), m_folded.size());
+        for (qsizetype i = 0; i < last; ++i)
+            m_skip[m_folded[i] & 0xff] = last - i;
+    }
+
+    bool isIn(const QString& string) const
+    {
+        const qsizetype length = m_folded.size();
+        if (length == 0)
+            return m_whole.indexIn(string) >= 0;
+        const char16_t* units = reinterpret_cast<const char16_t*>(string.constData());
+        const qsizetype count = string.size();
+        const qsizetype last = length - 1;
+        for (qsizetype at = 0; at + last < count;) {
+            const char16_t probe = units[at + last];
+            if (QChar::isSurrogate(probe))
+                return m_whole.indexIn(string) >= 0;
+            const char16_t folded = fold(probe);
+            if (folded == m_folded[last]) {
+                qsizetype i = last - 1;
+                for (; i >= 0; --i) {
+                    const char16_t unit = units[at + i];
+                    if (QChar::isSurrogate(unit))
+                        return m_whole.indexIn(string) >= 0;
+                    if (fold(unit) != m_folded[i])
+                        break;
+                }
+                if (i < 0)
+                    return true;
+            }
+            at += m_skip[folded & 0xff];
+        }
+        return false;
+    }
+
+private:
+    static char16_t fold(char16_t unit)
+    {
+        if (unit < 0x80)
+            return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+        return char16_t(QChar::toCaseFolded(unit));
+    }
+
+    QStringMatcher m_whole;
+    // Empty when the text holds a surrogate.
+    std::vector<char16_t> m_folded;
+    qsizetype m_skip[256];
+};
+
+// Casts to To, with one dynamic_cast per class of object met: the thousands
+// of elements and items of a calendar are of a few classes, and a
+// dynamic_cast through their several bases costs as much as searching an
+// item's texts. Objects of a class seen last are cast plainly.
+template <class To, class From>
+class ClassCast {
+public:
+    const To* operator()(const From* from)
+    {
+        if (!from)
+            return nullptr;
+        const std::type_info& type = typeid(*from);
+        if (!m_type || *m_type != type) {
+            const To* cast = dynamic_cast<const To*>(from);
+            // A class holding From twice is cast dynamically each time.
+            m_type = !cast || cast == static_cast<const To*>(from) ? &type : nullptr;
+            m_isTo = cast != nullptr;
+            return cast;
+        }
+        return m_isTo ? static_cast<const To*>(from) : nullptr;
+    }
+
+private:
+    const std::type_info* m_type = nullptr;
+    bool m_isTo = false;
+};
 
 // The paper margins kept for custom papers, by the paper's name.
 const QString kCustomPapersDomain = QStringLiteral("com.norwent.print.custompapers");
@@ -604,14 +701,16 @@ void CalendarDocument::searchItems(const std::optional<DyXMLNodeList>& items, co
 {
     if (!items || text.isEmpty())
         return;
-    // One matcher for the whole list: the pattern's case is folded once.
-    const QStringMatcher matcher(text, Qt::CaseInsensitive);
+    // One matcher for the whole list: the text's case is folded once.
+    const FoldedTextMatcher matcher(text);
     const auto holds = [&matcher](const std::optional<platform::AttributedString>& styled) {
-        return styled && matcher.indexIn(styled->string()) >= 0;
+        return styled && matcher.isIn(styled->string());
     };
+    ClassCast<DyXMLGenericRecord, DyXMLNode> asRecord;
+    ClassCast<Event, platform::Object> asEvent;
     for (const DyXMLNodeRef& element : *items) {
-        const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
-        const auto* event = record ? dynamic_cast<const Event*>(record->boundUserObject().get()) : nullptr;
+        const DyXMLGenericRecord* record = asRecord(element.get());
+        const Event* event = record ? asEvent(record->boundUserObject().get()) : nullptr;
         if (!event)
             continue;
         bool matches = holds(event->summary()) || holds(event->note());

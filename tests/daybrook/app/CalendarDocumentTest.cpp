@@ -452,7 +452,11 @@ TEST_F(CalendarDocumentTest, SearchFindsEachItemOnceEventsFirst)
             "<attachments><Attachment href=\"http://example.org/a\"><summary>agenda</summary></Attachment>"
             "<Attachment href=\"http://example.org/b\"><summary>Meeting room</summary></Attachment>"
             "<Attachment href=\"http://example.org/c\"><summary>meeting minutes</summary></Attachment>"
-            "</attachments></Appointment>\n"),
+            "</attachments></Appointment>\n"
+            // Case folding beyond ASCII: a Kelvin sign reads as "k", and a
+            // Deseret capital (a surrogate pair) as its small letter.
+            "<Appointment startTime=\"2006-05-05 10:00:00\" uid=\"A-4\"><summary>ÉTÉ \u212Aelvin</summary>"
+            "<note>\U00010400 big</note></Appointment>\n"),
         QStringLiteral("<ToDo startTime=\"2006-05-02 10:00:00\" uid=\"T-1\"><summary>Book room</summary></ToDo>\n"),
         QStringLiteral("<Note startTime=\"2006-05-01 10:00:00\" uid=\"N-1\"><summary>Plans</summary>"
                        "<note>notes of the meeting</note></Note>\n"));
@@ -466,6 +470,11 @@ TEST_F(CalendarDocumentTest, SearchFindsEachItemOnceEventsFirst)
         {"MEETING", QStringList{"Appointment A-1", "Appointment A-3", "Note N-1"}},
         {"room", QStringList{"Appointment A-3", "ToDo T-1"}},
         {"lunch", QStringList{"Appointment A-2"}},
+        {"été kelvin", QStringList{"Appointment A-4"}},
+        {"KELVIN", QStringList{"Appointment A-4"}},
+        {QString::fromUcs4(U"\U00010428 BIG"), QStringList{"Appointment A-4"}},
+        {"kelvins", std::nullopt},
+        {"ete", std::nullopt},
         {"holiday", std::nullopt},
         {"", std::nullopt},
         {QString(), std::nullopt},
