@@ -126,7 +126,7 @@ struct PathPictureKey {
     bool antialiased = true;
     // The shadow painted under a fill (its path relative to the shade) and where it falls.
     PathShadowKey shadow;
-    QPoint shadowOffset;
+    QPointF shadowOffset;
     bool operator==(const PathPictureKey& other) const
     {
         return color == other.color && width == other.width && pen == other.pen && miterLimit == other.miterLimit
@@ -138,7 +138,8 @@ struct PathPictureKey {
 size_t qHash(const PathPictureKey& key, size_t seed)
 {
     return hashPath(key.path, qHashMulti(seed, key.color, key.width, key.pen, key.antialiased, key.shadow.alpha,
-                                         key.shadow.sigma, key.shadow.color, key.shadowOffset.x(), key.shadowOffset.y()));
+                                         key.shadow.sigma, key.shadow.color, qRound(key.shadowOffset.x() * 64),
+                                         qRound(key.shadowOffset.y() * 64)));
 }
 
 // Pictures larger than this are painted directly (a big shape is rarely
@@ -388,17 +389,17 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
         return false;
 
     // A fill casting its shadow: both in one picture, the fill over its
-    // shadow, where the shadow falls on whole pixels.
+    // shadow (a shadow off whole pixels lies in the picture as it would on
+    // the page, for the picture stands on whole pixels).
     PathShadow cast;
-    QPoint offset;
+    QPointF offset;
     if (m_state.shadow) {
-        const QPointF shift(m_state.shadow->offset.width * m_baseScale, -m_state.shadow->offset.height * m_baseScale);
-        offset = shift.toPoint();
-        if (pen || QPointF(offset) != shift)
+        if (pen)
             return false;
+        offset = QPointF(m_state.shadow->offset.width * m_baseScale, -m_state.shadow->offset.height * m_baseScale);
         cast = keptPathShadow(m_painter, *m_state.shadow, m_baseScale, device, color.alphaF());
         if (!cast.shade.isNull())
-            bounds = bounds.united(QRectF(cast.origin + offset, cast.shade.size()));
+            bounds = bounds.united(QRectF(QPointF(cast.origin) + offset, QSizeF(cast.shade.size())));
     }
     if (bounds.width() * bounds.height() > kMaxPathPictureArea)
         return false;
@@ -418,7 +419,7 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
             QPainter pp(&picture);
             pp.setRenderHints(m_painter.renderHints());
             if (!cast.shade.isNull())
-                pp.drawImage(cast.origin + offset - origin, cast.shade);
+                pp.drawImage(QPointF(cast.origin - origin) + offset, cast.shade);
             if (pen)
                 pp.strokePath(key.path, devicePen);
             else

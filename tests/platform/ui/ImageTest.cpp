@@ -74,7 +74,7 @@ TEST(Images, TheRepresentationThatSuitsTheDrawnSizeIsDrawn)
 // drawing as at the first.
 TEST(Images, PathShadowsAreThoseOfTheLayerAndKeptByShape)
 {
-    const Shadow shadow{Size(0, -2), 4, Color::blackColor().withAlphaComponent(0.3)};
+    Shadow shadow{Size(0, -2), 4, Color::blackColor().withAlphaComponent(0.3)};
     const auto layered = [&](const Rect& rect) {
         GraphicsContext& context = GraphicsContext::current();
         context.saveGraphicsState();
@@ -94,17 +94,21 @@ TEST(Images, PathShadowsAreThoseOfTheLayerAndKeptByShape)
         context.fillPath(path);
         context.restoreGraphicsState();
     };
+    const auto largestDifference = [](const QImage& reference, const QImage& kept) {
+        int largest = 0;
+        for (int x = 0; x < reference.width(); ++x)
+            for (int y = 0; y < reference.height(); ++y) {
+                const QColor a = reference.pixelColor(x, y), b = kept.pixelColor(x, y);
+                largest = std::max({largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            }
+        return largest;
+    };
     const QImage reference = drawn(100, 60, 2, [&] { layered(Rect(10, 10, 30, 20)); layered(Rect(55, 10, 30, 20)); });
     const QImage kept = drawn(100, 60, 2, [&] { pathed(Rect(10, 10, 30, 20)); pathed(Rect(55, 10, 30, 20)); });
     uitest::savePNG(reference, QStringLiteral("shadow-layer"));
     uitest::savePNG(kept, QStringLiteral("shadow-path"));
-    int largest = 0;
-    for (int x = 0; x < reference.width(); ++x)
-        for (int y = 0; y < reference.height(); ++y) {
-            const QColor a = reference.pixelColor(x, y), b = kept.pixelColor(x, y);
-            largest = std::max({largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-        }
-    EXPECT_LE(largest, 2);
+    EXPECT_LE(largestDifference(reference, kept), 2);
     // The shadow lies under the bottom edge (2 points down), not above the top.
     EXPECT_LT(kept.pixelColor(50, 61).red(), 235);
     EXPECT_EQ(kept.pixelColor(50, 5).red(), 255);
@@ -122,4 +126,10 @@ TEST(Images, PathShadowsAreThoseOfTheLayerAndKeptByShape)
         context.setShadow(std::nullopt);
     });
     EXPECT_LT(stroke.pixelColor(30, 22).red(), 250) << "under the bottom edge";
+
+    // A shadow that falls between pixels, under a shape between pixels, alike.
+    shadow = Shadow{Size(1.5, -1.5), 3, Color::blackColor().withAlphaComponent(0.3)};
+    EXPECT_LE(largestDifference(drawn(60, 40, 1, [&] { layered(Rect(10.5, 10.25, 30, 20)); }),
+                                drawn(60, 40, 1, [&] { pathed(Rect(10.5, 10.25, 30, 20)); })),
+              2);
 }
