@@ -119,9 +119,10 @@ size_t qHash(const PathShadowKey& key, size_t seed)
 // pixel included, so the picture holds what painting it directly gives.
 struct PathPictureKey {
     QPainterPath path;
+    double m11 = 1, m22 = 1;  // the scale and flip it is painted at
     QRgb color = 0;
-    double width = -1;  // the pen's in device pixels; below 0 a fill
-    int pen = 0;        // cap and join
+    double width = -1;  // the pen's; below 0 a fill
+    int pen = 0;        // cap, join and cosmetic
     double miterLimit = 0;
     bool antialiased = true;
     // The shadow painted under a fill (its path relative to the shade) and where it falls.
@@ -129,7 +130,8 @@ struct PathPictureKey {
     QPointF shadowOffset;
     bool operator==(const PathPictureKey& other) const
     {
-        return color == other.color && width == other.width && pen == other.pen && miterLimit == other.miterLimit
+        return m11 == other.m11 && m22 == other.m22 && color == other.color && width == other.width && pen == other.pen
+            && miterLimit == other.miterLimit
             && antialiased == other.antialiased && shadowOffset == other.shadowOffset && path == other.path
             && shadow == other.shadow;
     }
@@ -373,15 +375,12 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
     if (m_state.operation != CompositingOperation::SourceOver || transform.type() > QTransform::TxScale
         || std::fabs(transform.m11()) != std::fabs(transform.m22()))
         return false;
-    QPen devicePen;
     double reach = 1;
     if (pen) {
         if (pen->style() != Qt::SolidLine || pen->brush().style() != Qt::SolidPattern || pen->widthF() <= 0)
             return false;
-        devicePen = *pen;
-        if (!pen->isCosmetic())
-            devicePen.setWidthF(pen->widthF() * std::fabs(transform.m11()));
-        reach += std::max(devicePen.widthF(), 1.0) * std::max(devicePen.miterLimit(), 1.0);
+        const double scale = pen->isCosmetic() ? 1.0 : std::fabs(transform.m11());
+        reach += std::max(pen->widthF() * scale, 1.0) * std::max(pen->miterLimit(), 1.0);
     }
     const QPainterPath device = transform.map(path);
     QRectF bounds = device.boundingRect().adjusted(-reach, -reach, reach, reach);
@@ -407,9 +406,9 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
 
     thread_local QHash<PathPictureKey, QImage> kept;
     thread_local qsizetype keptBytes = 0;
-    PathPictureKey key{device.translated(-origin), color.rgba(), pen ? devicePen.widthF() : -1.0,
-                       pen ? int(devicePen.capStyle()) | int(devicePen.joinStyle()) : 0, pen ? devicePen.miterLimit() : 0.0,
-                       m_painter.testRenderHint(QPainter::Antialiasing), cast.key, offset};
+    PathPictureKey key{device.translated(-origin), transform.m11(), transform.m22(), color.rgba(),
+                       pen ? pen->widthF() : -1.0, pen ? int(pen->capStyle()) | int(pen->joinStyle()) | (pen->isCosmetic() ? 0x10000 : 0) : 0,
+                       pen ? pen->miterLimit() : 0.0, m_painter.testRenderHint(QPainter::Antialiasing), cast.key, offset};
     auto it = kept.constFind(key);
     if (it == kept.constEnd()) {
         QImage picture(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y(),
@@ -420,10 +419,13 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
             pp.setRenderHints(m_painter.renderHints());
             if (!cast.shade.isNull())
                 pp.drawImage(QPointF(cast.origin - origin) + offset, cast.shade);
+            // Painted as on the page, moved by whole pixels: Qt strokes and
+            // flattens curves in the path's own coordinates.
+            pp.setTransform(transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
             if (pen)
-                pp.strokePath(key.path, devicePen);
+                pp.strokePath(path, *pen);
             else
-                pp.fillPath(key.path, color);
+                pp.fillPath(path, color);
         }
         if (keptBytes + picture.sizeInBytes() > kKeptPathPictureBytes) {
             kept.clear();
