@@ -365,6 +365,39 @@ def time_grid():
         c.write(name)
 
 
+def month_cell_images():
+    # The "more" arrows of an overflowing month cell: a dark triangle on a
+    # light rounded plate, pointing up or down.
+    for name, up in (('MoreUp', True), ('MoreDown', False)):
+        c = Canvas(12, 8)
+        c.round_rect(0, 0, 12, 8, 2, (255, 255, 255, 210))
+        if up:
+            c.polygon([(2, 6.5), (10, 6.5), (6, 1.5)], colour('404040'))
+        else:
+            c.polygon([(2, 1.5), (10, 1.5), (6, 6.5)], colour('404040'))
+        c.write(name)
+    # The expand and collapse marks of a selected day's header, large and
+    # small: arrows apart or together on a grey disc.
+    for name, size, expand in (('Expand', 14, True), ('Collapse', 14, False),
+                               ('ExpandSmall', 10, True), ('CollapseSmall', 10, False)):
+        c = Canvas(size, size)
+        r = size / 2
+        c.circle(r, r, r - 0.5, colour('7b8494'))
+        t = size * 0.22
+        if expand:
+            c.polygon([(1.5, r), (1.5 + t, r - t), (1.5 + t, r + t)], colour('ffffff'))
+            c.polygon([(size - 1.5, r), (size - 1.5 - t, r - t), (size - 1.5 - t, r + t)], colour('ffffff'))
+        else:
+            c.polygon([(r - 0.5, r), (r - 0.5 - t, r - t), (r - 0.5 - t, r + t)], colour('ffffff'))
+            c.polygon([(r + 0.5, r), (r + 0.5 + t, r - t), (r + 0.5 + t, r + t)], colour('ffffff'))
+        c.write(name)
+    # The gloss over a selected header: white fading out downwards.
+    c = Canvas(16, 26)
+    for y in range(13):
+        c.rect(0, y, 16, y + 1, (255, 255, 255, round(255 * (0.5 - 0.45 * y / 12))))
+    c.write('GlassLabel')
+
+
 if __name__ == '__main__':
     class_images()
     status_images()
@@ -376,4 +409,5 @@ if __name__ == '__main__':
     badge_images()
     glass()
     pictures()
+    month_cell_images()
     time_grid()

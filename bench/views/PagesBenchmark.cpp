@@ -1,0 +1,229 @@
+// A month page of a 20,000-item calendar with 2,000 items in the shown
+// month (about 65 a day): the month build of the calendar model, the day
+// cells handed their days, the items made, the layout and the first drawing
+// of a 1400 x 900 page, each step printed; the whole page redrawn (goal:
+// 60 frames per second); and the selection moved from day to day in a
+// collapsing layout (relayout and redraw).
+
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "EventsGenerator.h"
+#include "daybrook/model/CalendarLayout.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/DyCalendar.h"
+#include "daybrook/views/DayMonthClientView.h"
+#include "daybrook/views/DayMonthView.h"
+#include "daybrook/views/DyCalContainer.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/Log.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "SmokeArguments.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using platform::CalendarDate;
+using platform::Rect;
+
+namespace {
+
+constexpr double kWidth = 1400;
+constexpr double kHeight = 900;
+int g_calendarItems = 20000;
+int g_monthItems = 2000;
+
+CalendarDate day(int year, int month, int dayOfMonth, int hour = 0)
+{
+    return CalendarDate::dateWithYear(year, month, dayOfMonth, hour, 0, 0);
+}
+
+// The shown month: March 2025, inside the generated years.
+CalendarDate shownDay() { return day(2025, 3, 12, 12); }
+
+// The generated calendar, its items of March 2025 made up to the month's share.
+QByteArray calendarEvents()
+{
+    QString text = QString::fromUtf8(generateEventsDocument(g_calendarItems - g_monthItems));
+    QString month;
+    for (int i = 0; i < g_monthItems; ++i) {
+        const int d = 1 + i % 31;
+        const int hour = 7 + (i / 31) % 14;
+        month += QStringLiteral("\n    <Appointment startTime=\"2025-03-%1 %2:%3:00\" endTime=\"2025-03-%1 %2:50:00\" "
+                                "uid=\"M-%4\" status=\"confirmed\">\n\t<summary>Month item %4</summary>\n    </Appointment>")
+                     .arg(d, 2, 10, QLatin1Char('0'))
+                     .arg(hour, 2, 10, QLatin1Char('0'))
+                     .arg((i / 434) * 10, 2, 10, QLatin1Char('0'))
+                     .arg(i);
+    }
+    text.replace(QStringLiteral("\n</events>"), month + QStringLiteral("\n</events>"));
+    return text.toUtf8();
+}
+
+// The calendar package, written and opened once.
+struct Calendar {
+    Calendar()
+    {
+        const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
+        writeCalendarPackage(folder, calendarEvents());
+        url = DyDocumentLocation::withPath(folder).url();
+        model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
+    }
+    ~Calendar()
+    {
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(url),
+                                                                           CalendarModel::entities());
+    }
+
+    QUrl url;
+    std::shared_ptr<CalendarModel> model;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+Calendar& calendar()
+{
+    static Calendar shared;
+    return shared;
+}
+
+// A month page in a scroll view of a window.
+struct MonthPage {
+    explicit MonthPage(bool collapse = false)
+    {
+        window = std::make_shared<platform::Window>(Rect(0, 0, kWidth, kHeight));
+        auto layout = CalendarLayout::layoutForTheme(QStringLiteral("Month"), QStringLiteral("Vertical"));
+        layout->setAutoCollapseViews(collapse);
+        auto scroll = std::make_shared<platform::ScrollView>(Rect(0, 0, kWidth, kHeight));
+        page = std::make_shared<DyCalContainer>(Rect(0, 0, kWidth, kHeight));
+        page->setCalendarLayout(layout);
+        scroll->setDocumentView(page);
+        window->contentView()->addSubview(scroll);
+    }
+
+    // The month built by the model, handed to the page and drawn.
+    void show(CalendarModel& model)
+    {
+        const DyCalendarViewRange range = CalendarModel::rangeForMonthWithDate(shownDay());
+        model.buildMonthModelForDate(shownDay());
+        model.setCalendarRange({range.start, range.end, shownDay()});
+        page->setCalendarRange({range.start, range.end, shownDay()});
+        page->setCalendarModel(calendar().model);
+        window->display();
+    }
+
+    std::shared_ptr<platform::Window> window;
+    std::shared_ptr<DyCalContainer> page;
+};
+
+std::size_t itemsShown(const DyCalContainer& page)
+{
+    std::size_t count = 0;
+    for (const auto& view : *page.dayViews())
+        if (auto* cell = dynamic_cast<DayMonthView*>(view.get()); cell && cell->itemList())
+            count += cell->itemList()->eventItems().value_or(EventClientView::ItemList()).size();
+    return count;
+}
+
+void BM_MonthPageFirstDrawing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        MonthPage month;
+        month.show(*calendar().model);
+        benchmark::DoNotOptimize(itemsShown(*month.page));
+    }
+}
+
+void BM_RedrawMonthPage(benchmark::State& state)
+{
+    MonthPage month;
+    month.show(*calendar().model);
+    for (auto _ : state)
+        month.window->display();
+}
+
+void BM_MoveSelectionCollapsing(benchmark::State& state)
+{
+    MonthPage month(true);
+    month.show(*calendar().model);
+    const auto& views = *month.page->dayViews();
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        views[selected]->setSelected(false);
+        selected = (selected + 1) % views.size();
+        views[selected]->setSelected(true);
+        month.page->setLayoutChanged(true);
+        month.window->display();
+    }
+}
+
+void printSteps()
+{
+    CalendarModel& model = *calendar().model;
+    MonthPage month;
+    QElapsedTimer timer;
+    timer.start();
+    model.buildMonthModelForDate(shownDay(), true);
+    const DyCalendarViewRange range = CalendarModel::rangeForMonthWithDate(shownDay());
+    model.setCalendarRange({range.start, range.end, shownDay()});
+    const double build = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    month.page->setCalendarRange({range.start, range.end, shownDay()});
+    month.page->setCalendarModel(calendar().model);
+    month.page->rebuildViews();
+    const double cells = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    // The cells' layout makes their items.
+    month.page->layoutSubviews();
+    for (const auto& view : *month.page->dayViews())
+        view->layoutSubviews();
+    const double layout = double(timer.nsecsElapsed()) / 1e6;
+    const std::size_t items = itemsShown(*month.page);
+    timer.restart();
+    month.window->display();
+    const double drawing = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("month page of %d items, %zu in the month: month build %.2f ms, cells %.2f ms, items and layout %.2f ms, "
+                "first drawing %.2f ms, together %.2f ms\n",
+                g_calendarItems, items, build, cells, layout, drawing, build + cells + layout + drawing);
+
+    constexpr int kFrames = 20;
+    timer.restart();
+    for (int frame = 0; frame < kFrames; ++frame)
+        month.window->display();
+    const double ms = double(timer.nsecsElapsed()) / 1e6 / kFrames;
+    std::printf("the month page redrawn whole at 1400 x 900: %.2f ms a frame, %.1f frames per second (goal: 60)\n", ms,
+                1000.0 / ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setLogSink([](const QString&) {});
+    platform::DefaultTimeZoneScope zone("Europe/Berlin");
+
+    auto [args, smoke] = smokeArguments(argc, argv);
+    if (smoke) {
+        g_calendarItems = 600;
+        g_monthItems = 200;
+    }
+    benchmark::RegisterBenchmark("BM_MonthPageFirstDrawing", BM_MonthPageFirstDrawing)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RedrawMonthPage", BM_RedrawMonthPage)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MoveSelectionCollapsing", BM_MoveSelectionCollapsing)->Unit(benchmark::kMillisecond);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    if (!smoke)
+        printSteps();
+    benchmark::Shutdown();
+    return 0;
+}
