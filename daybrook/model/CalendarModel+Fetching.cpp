@@ -240,6 +240,10 @@ void CalendarModel::fetchFromIndex(const DyDocumentLocation& calendar, const Ove
         for (const EventRef& item : index.movableItemsBefore(today))
             if (willMoveEvent(*item, moves))
                 doMoveEvent(*item);
+        // A series stays; its overdue occurrence moves as a replacement.
+        for (const EventRef& item : index.storedItems())
+            if (item->recurrence() && willMoveEvent(*item, moves))
+                replaceOverdueOccurrence(item, index);
         index.update(editingContext(), qualify); // catches up with the moves
     }
     for (const EventRef& item : index.storedItems()) {

@@ -1,10 +1,14 @@
 #include "daybrook/model/CalendarModel.h"
 
 #include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/Event+RecurrenceValidation.h"
 
 #include "DyFoundation/DayUtilities.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
+#include "daybrookLogic/Recurrence.h"
 #include "daybrookLogic/Reminder.h"
 #include "daybrookLogic/ToDo.h"
 #include "platform/core/KeyValueCoding.h"
@@ -27,6 +31,15 @@ QString ownStatus(const Event& event)
 {
     const auto* withStatus = dynamic_cast<const EventWithStatus*>(&event);
     return withStatus ? withStatus->status() : QString();
+}
+
+// The item of a stored object (a record or the item itself).
+std::shared_ptr<Event> storedItem(const platform::ObjectRef& object)
+{
+    if (auto item = std::dynamic_pointer_cast<Event>(object))
+        return item;
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(object);
+    return record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
 }
 
 } // namespace
@@ -130,4 +143,79 @@ void CalendarModel::doMoveEvent(Event& event)
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController(); alarms && !reminders.empty())
         alarms->updateTimerWithUserInfo({{QStringLiteral("event"), platform::toVariant(std::dynamic_pointer_cast<Event>(event.weak_from_this().lock()))},
                                          {QStringLiteral("sender"), QStringLiteral("CalendarModel")}});
+}
+
+std::optional<std::pair<CalendarDate, CalendarDate>> CalendarModel::overdueOccurrence(const Event& series)
+{
+    const CalendarDate now = CalendarDate::now();
+    if (!series.recurrence() || !series.hasStartTime() || !willMoveEvent(series)
+        || !DayUtilities::isLessThanDay(series.startTime(), now))
+        return std::nullopt;
+    const CalendarDate today = DayUtilities::firstOfDay(now);
+    CalendarDate to = DayUtilities::lastOfDay(today.dateByAddingYears(0, 0, -1, 0, 0, 0));
+    // A series that ended long ago is looked at up to its end (a day later
+    // for an until read in another zone).
+    if (const CalendarDate& until = series.recurrence()->until(); until.isValid() && until < to)
+        to = DayUtilities::lastOfDay(until.dateByAddingYears(0, 0, 1, 0, 0, 0));
+    const CalendarDate first = DayUtilities::firstOfDay(series.startTime());
+    // Back from the end in growing steps, so that an old series is not
+    // expanded from its start on every fetch.
+    for (int days = 7;; days *= 8) {
+        CalendarDate from = DayUtilities::firstOfDay(to).dateByAddingYears(0, 0, -days, 0, 0, 0);
+        const bool fromTheStart = !(first < from);
+        if (fromTheStart)
+            from = first;
+        std::optional<RecurrenceValidation::Occurrence> last;
+        for (const auto& occurrence : RecurrenceValidation::occurrencesTouchingDays(series, from, to))
+            if (!occurrence.isExcluded && DayUtilities::isLessThanDay(occurrence.start, now)
+                && (!last || last->start < occurrence.start))
+                last = occurrence;
+        if (last)
+            return std::pair{last->start, last->end};
+        if (fromTheStart)
+            return std::nullopt;
+    }
+}
+
+void CalendarModel::replaceOverdueOccurrence(const EventRef& series, CalendarSpanIndex& index)
+{
+    if (!series || series->uid().isEmpty())
+        return;
+    const auto occurrence = overdueOccurrence(*series);
+    if (!occurrence)
+        return;
+    const DyDocumentLocation& calendar = index.calendar();
+    const QString entity = entityNameForEvent(*series);
+    auto& context = DyXMLEditingContext::defaultEditingContext();
+
+    // A replacement of the occurrence already stored (an earlier move, or
+    // the user's edit of it) decides for itself.
+    EventList replacements;
+    for (const platform::ObjectRef& object :
+         context.objectsWithValueInDocumentPath(calendar, entity, QStringLiteral("uid"), series->uid())
+             .value_or(platform::ObjectList()))
+        if (auto item = storedItem(object); item && item->recurid().isValid())
+            replacements.push_back(std::move(item));
+    if (RecurrenceValidation::hasReplacements(&replacements, occurrence->first))
+        return;
+
+    const EventRef replacement = series->copy();
+    replacement->setRecurrence(nullptr);
+    replacement->setRecurid(occurrence->first);
+    replacement->setStartTime(occurrence->first);
+    replacement->setEndTime(series->endTime().isValid() ? occurrence->second : CalendarDate());
+    // Its own reminders: clearing their status for the new time leaves the
+    // series' alone.
+    Event::ReminderList reminders;
+    for (const auto& reminder : series->reminders())
+        reminders.push_back(reminder->copy());
+    replacement->setReminders(reminders);
+    context.insertObject(replacement, calendar, entity);
+    index.noteInserted(context, replacement, entity);
+    markCalendarChanged(calendar.key());
+    doMoveEvent(*replacement);
+    insertRecuridEvent(replacement);
+    // It stands for its occurrence from now on: the fetch files no
+    // occurrence for it.
+    m_items.linkReplacement(*replacement, series);
 }

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Event;
@@ -428,6 +429,17 @@ public:
     // (DyAlarmControllerSupport), given {"event": the item, "sender":
     // "CalendarModel"}.
     static void doMoveEvent(Event& event);
+    // The start and end of a repeated item's last occurrence whose start's
+    // day lies before today (exception days skipped); nothing when it has
+    // none or the rule does not move the item.
+    static std::optional<std::pair<platform::CalendarDate, platform::CalendarDate>>
+    overdueOccurrence(const Event& series);
+    // A stored repeated item whose overdue occurrence is not replaced yet
+    // gets a replacement of that occurrence, moved to today and stored in
+    // the calendar of the index that holds the series, like any edit; the
+    // series keeps its start. The index hears of the insertion, so that the
+    // fetch files the replacement with the other items.
+    void replaceOverdueOccurrence(const EventRef& series, CalendarSpanIndex& index);
 
 
 private:

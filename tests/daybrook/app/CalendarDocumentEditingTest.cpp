@@ -608,3 +608,98 @@ TEST_F(CalendarDocumentEditingTest, ASeriesTakesItsReplacementsAlong)
     EXPECT_TRUE(m_first->convertEventToNewType(item("A-1"), QStringLiteral("Task"), nullptr) == nullptr)
         << "no such kind: nothing changes";
 }
+
+namespace {
+
+// Team.calendar: a tentative review every Sunday at 10:00 from 29 November
+// 2026; the clock on Monday 14 December, and tentative appointments follow
+// the current day.
+class OverdueSeriesDocumentTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("MoveTentativeAppointments"));
+        m_team = writeCalendar(QStringLiteral("Team"),
+                               "<Appointment startTime=\"2026-11-29 10:00:00\" endTime=\"2026-11-29 11:00:00\" "
+                               "uid=\"review\" status=\"tentative\"><summary>Review</summary>"
+                               "<recurrence frequence=\"weekly\" interval=\"1\"/></Appointment>\n");
+        writeTree(QStringLiteral("<Category uid=\"T\" name=\"Team\" display=\"true\" href=\"file://@DIR@/Team.calendar\"/>\n"));
+        CalendarWindowControllerDouble::nextCategory =
+            DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("T"), QStringLiteral("uid"), true);
+        m_document = open(m_team);
+        ASSERT_TRUE(m_document);
+    }
+    void TearDown() override
+    {
+        platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("MoveTentativeAppointments"));
+        if (m_document && m_document->calendarModel())
+            m_document->calendarModel()->setChanged(false);
+        DocumentFixture::TearDown();
+    }
+
+    // Sunday the 13th to Sunday the 20th as the model files the review: the
+    // start time of each day's, "'" for a replacement, "-" for none.
+    QString days() const
+    {
+        QStringList days;
+        for (const auto& day : m_document->calendarModel()->dayModelsFromDate(at(2026, 12, 13), at(2026, 12, 20))) {
+            QStringList items;
+            for (const auto& event : day->events())
+                items += event->startTime().descriptionWithCalendarFormat(QStringLiteral("%H:%M"))
+                         + (event->recurid().isValid() ? QStringLiteral("'") : QString());
+            days += items.isEmpty() ? QStringLiteral("-") : items.join(u' ');
+        }
+        return days.join(QStringLiteral(" | "));
+    }
+    std::shared_ptr<Event> replacement() const
+    {
+        const auto today = m_document->calendarModel()->dayModelsFromDate(at(2026, 12, 14), at(2026, 12, 16));
+        for (const auto& day : today)
+            for (const auto& event : day->events())
+                if (event->recurid().isValid())
+                    return event;
+        return nullptr;
+    }
+    QString saved() const { return QString::fromUtf8(readTestFile(m_team + "/events.xml")); }
+
+    platform::FixedClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
+    QString m_team;
+    CalendarDocumentRef m_document;
+};
+
+} // namespace
+
+TEST_F(OverdueSeriesDocumentTest, AMovedOccurrenceIsSavedEditedAgainAndUndoneAfterTheSave)
+{
+    // Sunday's occurrence stands today as a replacement, which makes the
+    // document edited; the save writes it once, beside the unmoved series.
+    EXPECT_EQ(days(), "- | 10:00' | - | - | - | - | - | 10:00");
+    EXPECT_TRUE(m_document->isDocumentEdited());
+    m_document->saveDocument(nullptr);
+    EXPECT_FALSE(m_document->isDocumentEdited());
+    EXPECT_EQ(saved().count("uid=\"review\""), 2) << saved().toStdString();
+    EXPECT_TRUE(saved().contains("recurid=\"2026-12-13 10:00:00\""));
+    EXPECT_TRUE(saved().contains("startTime=\"2026-11-29 10:00:00\""));
+
+    // Moved on by the user, saved, and the move undone after the save.
+    const auto moved = replacement();
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(m_document->updateEvent(moved, at(2026, 12, 16, 14), at(2026, 12, 16, 15), nullptr));
+    EXPECT_EQ(days(), "- | - | - | 14:00' | - | - | - | 10:00");
+    QCoreApplication::processEvents(); // ends the undo group
+    m_document->saveDocument(nullptr);
+    EXPECT_TRUE(saved().contains("startTime=\"2026-12-16 14:00:00"));
+    m_document->undoManager()->undo();
+    EXPECT_TRUE(m_document->isDocumentEdited());
+    EXPECT_EQ(days(), "- | 10:00' | - | - | - | - | - | 10:00");
+    EXPECT_EQ(replacement(), moved);
+    m_document->saveDocument(nullptr);
+    EXPECT_EQ(saved().count("uid=\"review\""), 2) << saved().toStdString();
+    EXPECT_TRUE(saved().contains("startTime=\"2026-12-14 10:00:00"));
+
+    // Built again from the store: still the one replacement, nothing to save.
+    m_document->calendarModel()->refetchData();
+    EXPECT_EQ(days(), "- | 10:00' | - | - | - | - | - | 10:00");
+    EXPECT_FALSE(m_document->isDocumentEdited());
+}

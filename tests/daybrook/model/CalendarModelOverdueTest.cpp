@@ -1,3 +1,5 @@
+#include "CalendarModelFixture.h"
+
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 
@@ -296,6 +298,198 @@ TEST_F(OverdueTest, NoTimerUpdateWithoutRemindersOrWithoutMove)
     CalendarModel::doMoveEvent(*today);
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(clean->statusType(), Reminder::Clean);
+}
+
+// A review every Sunday at 10:00 from 29 November, tentative, and two
+// plain items of last Thursday; the clock on Monday 14 December, so Sunday
+// the 13th holds the series' overdue occurrence.
+const char* const ReviewEvents = R"(
+    <Appointment startTime="2026-11-29 10:00:00" endTime="2026-11-29 11:00:00" uid="review" status="tentative">
+        <summary>Review</summary><recurrence frequence="weekly" interval="1"/>
+    </Appointment>
+    <Appointment startTime="2026-12-10 09:00:00" endTime="2026-12-10 09:30:00" uid="call" status="tentative"/>
+    <Appointment startTime="2026-12-10 15:00:00" endTime="2026-12-10 16:00:00" uid="lunch" status="confirmed"/>
+)";
+
+class OverdueSeriesTest : public CalendarModelFixture {
+protected:
+    void SetUp() override
+    {
+        CalendarModelFixture::SetUp();
+        platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("MoveTentativeAppointments"));
+    }
+    void TearDown() override
+    {
+        platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("MoveTentativeAppointments"));
+        CalendarModelFixture::TearDown();
+    }
+
+    // The December days holding an item of the uid, with its start time;
+    // "'" marks a replacement.
+    static QString where(CalendarModel& model, const QString& uid)
+    {
+        QStringList days;
+        for (int day = 1; day <= 31; ++day)
+            for (const auto& item : model.dayModelForDate(date(2026, 12, day)) ? model.dayModelForDate(date(2026, 12, day))->events()
+                                                                               : DayModel::EventList())
+                if (item->uid() == uid)
+                    days.append(QStringLiteral("%1 %2%3").arg(day).arg(item->startTime().descriptionWithCalendarFormat(QStringLiteral("%H:%M")),
+                                                            item->recurid().isValid() ? QStringLiteral("'") : QString()));
+        return days.join(QStringLiteral(", "));
+    }
+
+    // The stored items of the uid in the calendar.
+    static std::size_t stored(const QUrl& url, const QString& uid)
+    {
+        return DyXMLEditingContext::defaultEditingContext()
+            .objectsWithValueInDocumentPath(DyDocumentLocation::withURL(url), QStringLiteral("events"), QStringLiteral("uid"), uid)
+            .value_or(platform::ObjectList())
+            .size();
+    }
+
+    static QStringList listed(CalendarModel& model)
+    {
+        QStringList days;
+        const QVariantMap december{{QStringLiteral("fromDate"), QVariant::fromValue(date(2026, 12, 1))},
+                                   {QStringLiteral("toDate"), QVariant::fromValue(date(2026, 12, 31, 23, 59, 59))},
+                                   {QStringLiteral("events"), true}};
+        for (const auto& item : model.addRepeatedTo(std::nullopt, december).value_or(CalendarModel::EventList()))
+            days.append(QString::number(item->startTime().dayOfMonth()));
+        return days;
+    }
+
+    // Moves the item as an edit does (leave days, new times, enter days, store).
+    static void move(CalendarModel& model, const std::shared_ptr<Event>& item, const CalendarDate& start)
+    {
+        const CalendarDate end = start.dateByAddingYears(0, 0, 0, 1, 0, 0);
+        QStringList keys;
+        ASSERT_TRUE(model.modelsNeedsUpdateEvent(item.get(), start, end, &keys));
+        const auto entering = model.modelsToInsertEvent(*item, start, end);
+        if (const auto leaving = model.modelsToDeleteEvent(*item, start, end); leaving && !leaving->empty())
+            model.deleteEventModels(item, *leaving);
+        model.setEvent(item, start, end, keys);
+        if (entering && !entering->empty())
+            model.insertEventModels(item, *entering);
+        model.updateEvent(item);
+    }
+};
+
+TEST_F(OverdueSeriesTest, TheOverdueOccurrenceOfASeriesMovesToTodayAsAStoredReplacement)
+{
+    const QUrl url = writeCalendar(QStringLiteral("Team"), QString::fromUtf8(ReviewEvents));
+    load(url);
+    auto model = modelShowing({url});
+    model->buildMonthModelForDate(date(2026, 12, 14));
+
+    // Sunday's occurrence shows today, the others stay; the series keeps
+    // its start; a plain item still moves, a confirmed one does not.
+    EXPECT_EQ(where(*model, "review"), "6 10:00, 14 10:00', 20 10:00, 27 10:00");
+    ASSERT_TRUE(model->repeatedEvents() && model->repeatedEvents()->size() == 1u);
+    const auto series = model->repeatedEvents()->front();
+    EXPECT_EQ(series->startTime(), date(2026, 11, 29, 10));
+    EXPECT_EQ(where(*model, "call"), "14 09:00");
+    EXPECT_EQ(where(*model, "lunch"), "10 15:00");
+    const auto replacement = itemIn(model->dayModelForDate(date(2026, 12, 14)), "review");
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(replacement->recurid(), date(2026, 12, 13, 10));
+    EXPECT_EQ(replacement->endTime(), date(2026, 12, 14, 11));
+    EXPECT_FALSE(replacement->recurrence());
+    EXPECT_EQ(replacement->summary()->string(), "Review");
+    EXPECT_EQ(model->recurringEventForReplaced(*replacement), series);
+    EXPECT_EQ(listed(*model), QStringList({"6", "20", "27"}));
+
+    // Stored like any edit: the calendar is changed, and the save writes the
+    // replacement without the series' summary and the series as it was.
+    EXPECT_TRUE(model->hasChangesForDocumentPath(urlText(url)));
+    EXPECT_EQ(stored(url, "review"), 2u);
+    auto& context = DyXMLEditingContext::defaultEditingContext();
+    model->resetSummaryForRecuridEvents();
+    QString error;
+    ASSERT_TRUE(context.commitDocumentsForPathToFile(DyDocumentLocation::withURL(url), CalendarModel::entities(), &error))
+        << error.toStdString();
+    model->initSummaryForRecuridEvents();
+    QFile file(DyDocumentLocation::withURL(url).entity(QStringLiteral("events")).filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(written.count(QStringLiteral("<summary>Review</summary>")), 1) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("startTime=\"2026-11-29 10:00:00\"")));
+    EXPECT_TRUE(written.contains(QStringLiteral("recurid=\"2026-12-13 10:00:00\""))) << written.toStdString();
+    EXPECT_EQ(replacement->summary()->string(), "Review");
+    EXPECT_FALSE(model->hasChangesForDocumentPath(urlText(url)));
+
+    // Built again from the store, and read again from the saved file: one
+    // item for the occurrence, nothing new to store.
+    model->buildMonthModelForDate(date(2026, 12, 14), true);
+    EXPECT_EQ(where(*model, "review"), "6 10:00, 14 10:00', 20 10:00, 27 10:00");
+    EXPECT_FALSE(model->hasChangesForDocumentPath(urlText(url)));
+    unload(url);
+    load(url);
+    auto reread = modelShowing({url});
+    reread->buildMonthModelForDate(date(2026, 12, 14));
+    EXPECT_EQ(where(*reread, "review"), "6 10:00, 14 10:00', 20 10:00, 27 10:00");
+    EXPECT_EQ(stored(url, "review"), 2u);
+    EXPECT_FALSE(reread->hasChangesForDocumentPath(urlText(url)));
+    EXPECT_EQ(listed(*reread), QStringList({"6", "20", "27"}));
+
+    // The user moves the replacement on, twice: it stays the one item of
+    // its occurrence, also after a build from the store.
+    const auto moved = itemIn(reread->dayModelForDate(date(2026, 12, 14)), "review");
+    ASSERT_TRUE(moved);
+    for (const int day : {16, 15}) {
+        SCOPED_TRACE(day);
+        move(*reread, moved, date(2026, 12, day, 14));
+        EXPECT_EQ(where(*reread, "review"), QStringLiteral("6 10:00, %1 14:00', 20 10:00, 27 10:00").arg(day));
+        reread->buildMonthModelForDate(date(2026, 12, 14), true);
+        EXPECT_EQ(where(*reread, "review"), QStringLiteral("6 10:00, %1 14:00', 20 10:00, 27 10:00").arg(day));
+        EXPECT_EQ(stored(url, "review"), 2u);
+        EXPECT_EQ(listed(*reread), QStringList({"6", "20", "27"}));
+    }
+
+    // A week later both are overdue: the moved replacement moves as a plain
+    // item, Sunday the 20th's occurrence becomes a second replacement.
+    m_clock.set(QDateTime(QDate(2026, 12, 21), QTime(11, 0), QTimeZone::utc()));
+    reread->buildMonthModelForDate(date(2026, 12, 21), true);
+    EXPECT_EQ(where(*reread, "review"), "6 10:00, 21 10:00', 21 14:00', 27 10:00");
+    EXPECT_EQ(stored(url, "review"), 3u);
+    EXPECT_EQ(listed(*reread), QStringList({"6", "27"}));
+}
+
+TEST_F(OverdueSeriesTest, TheLastOccurrenceBeforeTodayIsTheOverdueOne)
+{
+    struct Case {
+        const char* name;
+        const char* rule; // the recurrence element's attributes
+        const char* status;
+        CalendarDate start;   // of the series, lasting an hour
+        CalendarDate overdue; // the overdue occurrence's start; invalid: none
+    };
+    const CalendarDate none;
+    const std::vector<Case> cases = {
+        {"weekly, yesterday", R"(frequence="weekly" interval="1")", "tentative", date(2026, 11, 29, 10), date(2026, 12, 13, 10)},
+        {"daily", R"(frequence="daily" interval="1")", "tentative", date(2026, 12, 1, 10), date(2026, 12, 13, 10)},
+        {"only today's", R"(frequence="daily" interval="1")", "tentative", date(2026, 12, 14, 10), none},
+        {"every fifth day", R"(frequence="daily" interval="5")", "tentative", date(2026, 12, 1, 10), date(2026, 12, 11, 10)},
+        {"fortnightly", R"(frequence="weekly" interval="2")", "tentative", date(2026, 11, 16, 10), date(2026, 11, 30, 10)},
+        {"ended long ago", R"(frequence="daily" interval="1" until="1990-05-03")", "tentative", date(1990, 5, 1, 10), date(1990, 5, 3, 10)},
+        {"begun long ago", R"(frequence="yearly" interval="1")", "tentative", date(1901, 12, 10, 10), date(2026, 12, 10, 10)},
+        {"in a status that stays", R"(frequence="weekly" interval="1")", "confirmed", date(2026, 11, 29, 10), none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = [](const CalendarDate& date) { return date.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d %H:%M:%S")); };
+        auto model = showNewCalendar(QStringLiteral("Rule%1").arg(m_calendars.size()),
+                                     QStringLiteral(R"(<Appointment startTime="%1" endTime="%2" uid="s" status="%3"><recurrence %4/></Appointment>)")
+                                         .arg(text(c.start), text(c.start.dateByAddingYears(0, 0, 0, 1, 0, 0)),
+                                              QString::fromLatin1(c.status), QString::fromLatin1(c.rule)));
+        model->buildWeekModelForDate(date(2026, 12, 14));
+        ASSERT_TRUE(model->repeatedEvents());
+        const auto occurrence = CalendarModel::overdueOccurrence(*model->repeatedEvents()->front());
+        ASSERT_EQ(occurrence.has_value(), c.overdue.isValid());
+        if (!occurrence)
+            continue;
+        EXPECT_EQ(occurrence->first, c.overdue);
+        EXPECT_EQ(occurrence->second, c.overdue.dateByAddingYears(0, 0, 0, 1, 0, 0));
+    }
 }
 
 } // namespace
