@@ -11,8 +11,9 @@ class DyXMLNode;
 
 // The attachment cell that stands in styled text for a form-control element
 // ("input", "do", "select", "img"). It describes the control (the inner cell)
-// without drawing it; the user-interface layer makes the control at the
-// first drawing and keeps it in view().
+// without drawing it; the view layer (DyXMLAttachmentCellDrawing in
+// DyXMLInterface/ui) makes the control at the first drawing, keeps it in
+// view(), draws it and tracks the mouse on it.
 class DyXMLAttachmentCell : public platform::TextAttachmentCell {
 public:
     DyXMLAttachmentCell() = default;

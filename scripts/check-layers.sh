@@ -22,6 +22,7 @@ declare -A allowed=(
   [DyXMLParser]="platform/core"
   [DyDOMModel]="DyXMLParser DyFoundation platform/core"
   [DyXMLInterface]="DyDOMModel DyXMLParser DyFoundation platform/core"
+  [DyXMLInterface/ui]="DyXMLInterface DyDOMModel DyXMLParser DyFoundation platform/ui platform/core"
   [DyXMLControl]="DyXMLInterface DyDOMModel DyXMLParser DyFoundation platform/core"
   [daybrookLogic]="DyXMLControl DyXMLInterface DyDOMModel DyXMLParser DyFoundation platform/core"
   [daybrook/model]="daybrookLogic DyXMLControl DyXMLInterface DyDOMModel DyXMLParser DyFoundation platform/core"
@@ -30,7 +31,7 @@ declare -A allowed=(
 libraries="${allowed[daybrook/model]} daybrook/model"
 platforms="platform/core platform/ui platform/secrets platform/sound"
 # The application's layers and what comes after it sit above all of these.
-allowed[daybrook/interchange]="daybrook/model $libraries $platforms"
+allowed[daybrook/interchange]="daybrook/model DyXMLInterface/ui $libraries $platforms"
 allowed[daybrook/views]="daybrook/interchange Datefold ${allowed[daybrook/interchange]}"
 allowed[daybrook/inspector]="daybrook/views ${allowed[daybrook/views]}"
 allowed[daybrook/printing]="daybrook/views ${allowed[daybrook/views]}"
