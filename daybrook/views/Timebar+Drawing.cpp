@@ -13,6 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/StringDrawing.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,17 @@ void fillClipped(const Rect& rect, const Rect& work)
     if (!clipped.isEmpty())
         platform::GraphicsContext::current().fillRect(clipped);
 }
+
+// A flipped view that shows one image at its top-left corner.
+class ImageShowingView : public platform::View {
+public:
+    ImageShowingView(const Rect& frame, std::shared_ptr<platform::Image> image) : View(frame), m_image(std::move(image)) {}
+    bool isFlipped() const override { return true; }
+    void drawRect(const Rect&) override { m_image->drawInRect(Rect(platform::Point(), m_image->size())); }
+
+private:
+    std::shared_ptr<platform::Image> m_image;
+};
 
 } // namespace
 
@@ -253,4 +266,24 @@ void Timebar::drawCacheImage(const Rect& bounds, bool selected)
 {
     ++m_cacheRenders;
     drawRect(bounds, bounds, selected, true, false);
+}
+
+void Timebar::showCachedImages(platform::Object*)
+{
+    const std::shared_ptr<platform::Image>& shown = m_exactCache ? m_exactCache : m_fuzzyCache;
+    if (!shown)
+        return;
+    double height = 0;
+    for (const auto& image : {m_exactCache, m_fuzzyCache})
+        if (image)
+            height += image->size().height;
+    const Rect content(0, 0, shown->size().width, height);
+    if (!m_cacheWindow) {
+        m_cacheWindow = std::make_shared<platform::Window>(
+            content, platform::TitledWindowMask | platform::ClosableWindowMask | platform::ResizableWindowMask);
+        m_cacheWindow->setTitle(QStringLiteral("Timebar cache"));
+        m_cacheWindow->setHasShadow(true);
+    }
+    m_cacheWindow->setContentView(std::make_shared<ImageShowingView>(content, shown));
+    m_cacheWindow->makeKeyAndOrderFront();
 }

@@ -13,6 +13,7 @@
 
 namespace platform {
 class Image;
+class Window;
 }
 
 // The hour axis shared by the time grids of one window: how many points an
@@ -138,6 +139,11 @@ public:
     }
     // How often a cached row image was drawn (for tests and logs).
     int cacheRenderCount() const { return m_cacheRenders; }
+    // A look at the cached rows: the image with the focus (else the one
+    // without) in a window of the scale's own, made once and reused, as
+    // high as both images; nothing before the first screen drawing.
+    void showCachedImages(platform::Object* sender);
+    platform::Window* cachedImagesWindow() const { return m_cacheWindow.get(); }
 
 private:
     // The render callback of a cached row image.
@@ -170,4 +176,5 @@ private:
     std::shared_ptr<platform::Image> m_fuzzyCache;
     std::shared_ptr<platform::Image> m_exactCache;
     int m_cacheRenders = 0;
+    std::shared_ptr<platform::Window> m_cacheWindow;
 };

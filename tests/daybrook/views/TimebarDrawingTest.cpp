@@ -5,6 +5,7 @@
 
 #include "platform/ui/FixedFontMetrics.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
 
 #include <functional>
 
@@ -158,6 +159,28 @@ TEST_F(TimebarDrawingTest, TheRowImageIsDrawnOncePerStateAndAgainOnlyWhenWiderOr
         EXPECT_EQ(image->size().height, s.unit + 5 + 1) << "an hour and the top margin";
     }
     EXPECT_EQ(timebar->cacheImage(false)->size().width, 250);
+}
+
+TEST_F(TimebarDrawingTest, TheCachedRowsCanBeLookedAtInAWindowOfTheirOwn)
+{
+    timebar->showCachedImages(nullptr);
+    EXPECT_FALSE(timebar->cachedImagesWindow()) << "nothing drawn yet";
+    render(20, false);
+    render(20, true);
+    timebar->showCachedImages(nullptr);
+    platform::Window* window = timebar->cachedImagesWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->contentView()->frame(), Rect(0, 0, 200, 2 * (20 + 5 + 1))) << "as high as both images";
+    // The image with the focus: its quarter tick, a quarter hour below its line.
+    const QImage shown = window->contentView()->renderToImage(Rect(15, 5 + 5 - 1, 4, 3), 1, Color::whiteColor());
+    int darkest = 255;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+    EXPECT_LT(darkest, 240);
+    timebar->showCachedImages(nullptr);
+    EXPECT_EQ(timebar->cachedImagesWindow(), window) << "made once";
 }
 
 TEST_F(TimebarDrawingTest, ARectInsideOneRowDrawsOnlyThatRowAndNothingOutsideTheBar)
