@@ -12,6 +12,7 @@
 #include "platform/core/URLText.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -194,12 +195,33 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentAt(const DyDocument
     return createDocumentFromURL(location.url());
 }
 
+namespace {
+thread_local DyXMLDocumentManager::ParsedAhead* t_parsedAhead = nullptr;
+} // namespace
+
+DyXMLDocumentManager::ParsedAhead::ParsedAhead(const QByteArray& data, std::shared_ptr<DyXMLDocument> document,
+                                               QStringList logged)
+    : m_data(data), m_document(std::move(document)), m_logged(std::move(logged)), m_outer(t_parsedAhead)
+{
+    t_parsedAhead = this;
+}
+
+DyXMLDocumentManager::ParsedAhead::~ParsedAhead() { t_parsedAhead = m_outer; }
+
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDocumentLocation& location,
                                                                    const QByteArray& data)
 {
     if (location.isNull() || data.isEmpty())
         return nullptr;
-    auto document = DyXMLDocument::documentWithData(data);
+    std::shared_ptr<DyXMLDocument> document;
+    if (ParsedAhead* ahead = t_parsedAhead;
+        ahead && ahead->m_document && ahead->m_data.constData() == data.constData() && ahead->m_data.size() == data.size()) {
+        for (const QString& line : std::exchange(ahead->m_logged, {}))
+            platform::log(line);
+        document = std::move(ahead->m_document);
+    } else {
+        document = DyXMLDocument::documentWithData(data);
+    }
     if (!document)
         return nullptr;
     setDocument(document, location.key());

@@ -93,6 +93,26 @@ public:
     // The bytes parsed as UTF-8 and registered under the location; nothing
     // for no bytes.
     std::shared_ptr<DyXMLDocument> createDocumentAt(const DyDocumentLocation& location, const QByteArray& data);
+    // A document another thread parsed ahead from the bytes and let go of,
+    // with the lines its parse logged: while the scope lives, the first
+    // createDocumentAt of these same bytes (the same shared buffer) on the
+    // thread that made the scope logs the lines and registers the document
+    // instead of parsing the bytes again. Without a document, or for other
+    // bytes, the bytes are parsed as always.
+    class ParsedAhead {
+    public:
+        ParsedAhead(const QByteArray& data, std::shared_ptr<DyXMLDocument> document, QStringList logged = {});
+        ~ParsedAhead();
+        ParsedAhead(const ParsedAhead&) = delete;
+        ParsedAhead& operator=(const ParsedAhead&) = delete;
+
+    private:
+        friend class DyXMLDocumentManager;
+        QByteArray m_data;
+        std::shared_ptr<DyXMLDocument> m_document;
+        QStringList m_logged;
+        ParsedAhead* m_outer;
+    };
     void forgetDocumentAt(const DyDocumentLocation& location);
     bool hasChangesAt(const DyDocumentLocation& location) const;
     void setChangedAt(bool changed, const DyDocumentLocation& location);

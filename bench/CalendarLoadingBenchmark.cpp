@@ -4,9 +4,12 @@
 // between two ticks is the longest main-thread step, the time the interface
 // would have stood still. It is printed with the number of hand-overs (one
 // per entity document) against one frame at 60 Hz, beside the start of the
-// load (working out the calendars and building the load list). The second
-// run hands every document to a calendar model as a calendar document does,
-// so its longest step includes parsing one entity document.
+// load (working out the calendars and building the load list). Each gap is
+// measured twice: on the wall clock, and in the main thread's own processor
+// time, which leaves out the time a busy machine gives to other programs. The second
+// run hands every document to a calendar model as a calendar document does:
+// the worker parses each entity document, the main thread registers the
+// finished tree with the model.
 
 #include "EventsGenerator.h"
 
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -101,13 +105,23 @@ private:
 
 double startStepMs = 0;
 double longestStepMs[2] = {0, 0}; // bytes kept, handed to a model
+double longestStepCpuMs[2] = {0, 0};
 int handOvers = 0;
+
+// The calling thread's processor time in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void BM_LoadFolder(benchmark::State& state)
 {
     const Folder folder(int(state.range(0)), int(state.range(1)));
     auto& manager = DyCalendarManager::sharedCalendarManager();
     double longest = 0;
+    double longestCpu = 0;
     double start = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,11 +136,15 @@ void BM_LoadFolder(benchmark::State& state)
         platform::NotificationCenter::defaultCenter().addObserver(token, DyDocumentLoadedFinished, QVariant(),
                                                                   [&](const platform::Notification&) { finished = true; });
         QElapsedTimer sinceTick;
+        double lastTickCpu = 0;
         QTimer ticker;
         ticker.setInterval(0);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
             sinceTick.restart();
+            const double cpu = threadCpuMs();
+            longestCpu = std::max(longestCpu, cpu - lastTickCpu);
+            lastTickCpu = cpu;
         });
         state.ResumeTiming();
 
@@ -135,6 +153,7 @@ void BM_LoadFolder(benchmark::State& state)
         manager.startLoadForDocument(document); // builds the load list and starts the worker
         start = std::max(start, double(startStep.nsecsElapsed()) / 1e6);
         sinceTick.start();
+        lastTickCpu = threadCpuMs();
         ticker.start();
         QDeadlineTimer deadline(120000);
         while (!(finished && manager.isThreadLoadingDone()) && !deadline.hasExpired())
@@ -151,9 +170,11 @@ void BM_LoadFolder(benchmark::State& state)
         state.ResumeTiming();
     }
     longestStepMs[state.range(2)] = std::max(longestStepMs[state.range(2)], longest);
+    longestStepCpuMs[state.range(2)] = std::max(longestStepCpuMs[state.range(2)], longestCpu);
     startStepMs = std::max(startStepMs, start);
     state.counters["start_step_ms"] = start;
     state.counters["longest_step_ms"] = longest;
+    state.counters["longest_step_cpu_ms"] = longestCpu;
     state.counters["hand_overs"] = handOvers;
 }
 
@@ -183,5 +204,8 @@ int main(int argc, char** argv)
     std::printf("longest main-thread step while loading: %.2f ms over %d hand-overs (%.2f ms with each document "
                 "parsed into a calendar model); start of the load: %.2f ms (one frame at 60 Hz: 16.7 ms)\n",
                 longestStepMs[0], handOvers, longestStepMs[1], startStepMs);
+    std::printf("the same in the main thread's processor time: %.2f ms (%.2f ms with each document parsed into a "
+                "calendar model)\n",
+                longestStepCpuMs[0], longestStepCpuMs[1]);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManager.h"
@@ -405,6 +406,9 @@ void ApplicationDelegate::applicationWillTerminate()
         network->stopService();
     if (m_midnightTimer)
         m_midnightTimer->invalidate();
+    // A worker still reading calendars stops after its document, before the
+    // process's globals go.
+    DyCalendarManager::sharedCalendarManager().resetLoading();
     d.synchronize();
 }
 

@@ -1,6 +1,8 @@
 #include "daybrook/model/DyCalendarLoader.h"
 
+#include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -9,6 +11,7 @@
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/EventDisplayDateExtensions.h"
 #include "platform/core/Assertion.h"
+#include "platform/core/HeldThreadLog.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
@@ -65,6 +68,28 @@ QByteArray readLocalResource(const QUrl& url)
     return url.isLocalFile() ? readFile(url.toLocalFile()) : QByteArray();
 }
 
+// The tree of an entity document (XML) read on the worker, parsed there so
+// that the main thread only registers it, with the lines the parse logged;
+// no tree for other data or when the parse fails (the main thread parses
+// again then, and logs why).
+struct ParsedData {
+    std::shared_ptr<DyXMLDocument> document;
+    QStringList logged;
+};
+
+ParsedData parseAhead(const QUrl& url, const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || platform::PathText::pathExtension(url.path()).compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0)
+        return {};
+    platform::HeldThreadLog held;
+    try {
+        auto document = DyXMLDocument::documentWithData(bytes);
+        return document ? ParsedData{std::move(document), held.take()} : ParsedData{};
+    } catch (...) {
+        return {};
+    }
+}
+
 // "canceled", "failed", or the reason a remote load failed: an entry that
 // ended without data. A failure with a reason counts as failed too, so that
 // the document's load ends and the calendar is listed as missing.
@@ -112,6 +137,8 @@ void DyCalendarLoader::resetLoading()
         m_currentLoadCount = 0;
     }
     m_dataFromLoad.reset();
+    m_parsedFromLoad.reset();
+    m_parseLogged.clear();
     m_loadingURL = QUrl();
     m_loadingDocument.reset();
 }
@@ -384,7 +411,11 @@ void DyCalendarLoader::threadLoadDocument(const LoadRequest& request)
         const QUrl url = entry->url;
         handOver([group, url] { post(DyURLWillStartLoading, url, group.dictionary()); });
         const QByteArray bytes = readLocalResource(url);
-        handOver([this, url, bytes] { endLocalEntry(url, bytes); });
+        // The worker lets go of the tree: from here on only the main thread
+        // touches it.
+        handOver([this, url, bytes, parsed = parseAhead(url, bytes)] {
+            endLocalEntry(url, bytes, parsed.document, parsed.logged);
+        });
     }
     m_isLoadingCalendarsInThread = false;
     handOver([this, request] { threadDone(request); });
@@ -441,13 +472,16 @@ std::optional<DyLoadEntry> DyCalendarLoader::nextURLToLoad(QString* localPath) c
 
 // --- The main-thread chain
 
-void DyCalendarLoader::endLocalEntry(const QUrl& url, const QByteArray& bytes)
+void DyCalendarLoader::endLocalEntry(const QUrl& url, const QByteArray& bytes, std::shared_ptr<DyXMLDocument> parsed,
+                                     QStringList logged)
 {
     if (bytes.isEmpty()) {
         cancelLoading(url);
         return;
     }
     m_dataFromLoad = bytes;
+    m_parsedFromLoad = std::move(parsed);
+    m_parseLogged = std::move(logged);
     setFinishedWithURL(url, QUrl());
 }
 
@@ -455,6 +489,8 @@ void DyCalendarLoader::loadNextURLForDocument(const DyCalendarDocumentRef& docum
 {
     for (;;) {
         m_dataFromLoad.reset();
+        m_parsedFromLoad.reset();
+        m_parseLogged.clear();
         m_loadingURL = QUrl();
         m_loadingDocument.reset();
         DyLoadGroup group;
@@ -613,6 +649,8 @@ void DyCalendarLoader::setFinishedWithURL(const QUrl& url, const QUrl& destinati
     if (!group) {
         // The entry was dropped meanwhile: nobody to tell but the observers.
         m_dataFromLoad.reset();
+        m_parsedFromLoad.reset();
+        m_parseLogged.clear();
         post(DyURLDidFinishLoading, url);
         checkFinishedURL(url);
         return;
@@ -656,9 +694,14 @@ void DyCalendarLoader::setFinishedWithURL(const QUrl& url, const QUrl& destinati
             calendar->setAlternateURL(alternate);
         }
     }
-    if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
+    if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get())) {
+        const DyXMLDocumentManager::ParsedAhead ahead(bytes, std::exchange(m_parsedFromLoad, nullptr),
+                                                      std::exchange(m_parseLogged, {}));
         loading->URLDidFinishLoadingData(entry.originalURL, bytes, calendar->alternateURL());
+    }
     m_dataFromLoad.reset();
+    m_parsedFromLoad.reset();
+    m_parseLogged.clear();
     post(DyURLDidFinishLoading, url, group->dictionary());
     checkFinishedURL(url);
 }

@@ -4,6 +4,7 @@
 #include "daybrook/model/DyDownloadSupport.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QUrl>
 #include <atomic>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class DyCalendarManager;
+class DyXMLDocument;
 namespace platform {
 class Timer;
 class URLLoading;
@@ -101,7 +103,7 @@ public:
     // Time-outs of remote loads without a download component (connect, total).
     void setRemoteLoadTimeouts(int connectSeconds, int totalSeconds);
     // Stops and waits for the worker, forgets the load list and every load in
-    // progress (tests).
+    // progress (at quit, and in tests).
     void resetLoading();
 
 private:
@@ -115,7 +117,10 @@ private:
     void runNextHandOver();
     // A local entry read on either thread ends here, on the main thread: with
     // its bytes, or cancelled when there are none.
-    void endLocalEntry(const QUrl& url, const QByteArray& bytes);
+    // A document parsed ahead from the bytes, if any, is registered instead
+    // of parsing them again.
+    void endLocalEntry(const QUrl& url, const QByteArray& bytes, std::shared_ptr<DyXMLDocument> parsed = nullptr,
+                       QStringList logged = {});
     // The failure of a remote entry, without going on to the next entry.
     void failLoading(const QUrl& url, const QString& reason);
     // Starts loading a remote entry; true when it ended at once and the chain
@@ -142,6 +147,8 @@ private:
     int m_currentLoadCount = 0;
     quint64 m_nextGroupIdentifier = 1;
     std::optional<QByteArray> m_dataFromLoad;
+    std::shared_ptr<DyXMLDocument> m_parsedFromLoad; // the worker's parse of m_dataFromLoad
+    QStringList m_parseLogged;                       // and what it logged
     QUrl m_loadingURL;
     DyCalendarDocumentRef m_loadingDocument;
     std::atomic<bool> m_isLoadingCalendarsInThread{false};

@@ -1,13 +1,17 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/HeldThreadLog.h"
+
 #include <QStringList>
 #include <mutex>
+#include <utility>
 #include <cstdio>
 
 namespace platform {
 
 namespace {
 std::mutex g_mutex;
+thread_local HeldThreadLog* t_held = nullptr;
 LogSink& sink()
 {
     static LogSink s;
@@ -17,6 +21,10 @@ LogSink& sink()
 
 void log(const QString& line)
 {
+    if (t_held) {
+        t_held->m_lines.append(line);
+        return;
+    }
     std::lock_guard lock(g_mutex);
     if (sink()) {
         sink()(line);
@@ -33,6 +41,12 @@ LogSink setLogSink(LogSink newSink)
     sink() = std::move(newSink);
     return previous;
 }
+
+HeldThreadLog::HeldThreadLog() : m_outer(t_held) { t_held = this; }
+
+HeldThreadLog::~HeldThreadLog() { t_held = m_outer; }
+
+QStringList HeldThreadLog::take() { return std::exchange(m_lines, {}); }
 
 LogCapture::LogCapture()
 {

@@ -216,3 +216,32 @@ TEST_F(DyXMLDocumentManagerCalendarTest, RenamingMovesEveryDocumentWithItsChange
         EXPECT_EQ(entry->changed, entity == u"events");
     }
 }
+
+// A document a loading worker parsed is registered as it is, once, and only
+// for the very bytes it was parsed from; other bytes are parsed as always.
+TEST(DyXMLDocumentManagerTest, ADocumentParsedAheadIsRegisteredForItsOwnBytesOnce)
+{
+    const QByteArray bytes = "<?xml version=\"1.0\"?>\n<events>\n    <Appointment uid=\"a\"/>\n</events>\n";
+    const auto first = DyDocumentLocation::withKey(QStringLiteral("file:///ahead/One.calendar/events.xml"));
+    const auto second = DyDocumentLocation::withKey(QStringLiteral("file:///ahead/Two.calendar/events.xml"));
+    const auto third = DyDocumentLocation::withKey(QStringLiteral("file:///ahead/Three.calendar/events.xml"));
+    const auto parsed = DyXMLDocument::documentWithData(bytes);
+    ASSERT_TRUE(parsed);
+    {
+        const DyXMLDocumentManager::ParsedAhead ahead(bytes, parsed);
+        // Equal text in another buffer is no proof of the same bytes.
+        const QByteArray copy(bytes.constData(), bytes.size());
+        const auto fromCopy = registry().createDocumentAt(first, copy);
+        ASSERT_TRUE(fromCopy);
+        EXPECT_NE(fromCopy, parsed);
+        EXPECT_EQ(registry().createDocumentAt(second, bytes), parsed);
+        // A tree is registered once: the same bytes again are parsed anew.
+        const auto again = registry().createDocumentAt(third, bytes);
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, parsed);
+        EXPECT_EQ(again->description(), parsed->description());
+    }
+    EXPECT_EQ(registry().documentAt(second), parsed);
+    for (const auto& location : {first, second, third})
+        registry().forgetDocumentAt(location);
+}

@@ -1,9 +1,12 @@
 #include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"
 
+#include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -17,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PathText.h"
 #include "platform/core/Timer.h"
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
@@ -86,6 +90,39 @@ private:
     }
 
     QString m_name;
+    DyCalendarRef m_calendar;
+};
+
+// A document that hands what it is given to its calendar model, as a
+// calendar document does.
+class ModelDocument : public DyCalendarDocument, public DyCalendarURLLoading {
+public:
+    explicit ModelDocument(QString name, DyCalendarManager* registry = nullptr)
+        : m_name(std::move(name)), m_registry(registry ? registry : &manager())
+    {
+    }
+    QString documentRepositoryName() const override { return m_name; }
+    DyCalendarRef calendar() const override { return m_calendar; }
+    void setCalendar(const DyCalendarRef& calendar) override
+    {
+        m_calendar = calendar;
+        m_registry->registerCalendar(calendar, sharedAs<DyCalendarDocument>());
+    }
+    DyCalendarList calendars() const override { return m_calendar ? DyCalendarList{m_calendar} : DyCalendarList(); }
+    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    {
+        ++handedOver;
+        model->setData(data, url, platform::PathText::pathExtension(url.path()), alternateURL);
+    }
+    void URLResourceDidCancelLoading(const QUrl&, const QUrl&) override { ++handedOver; }
+    void URLResourceDidFailLoadingWithReason(const QUrl&, const QString&, const QUrl&) override { ++handedOver; }
+
+    std::shared_ptr<CalendarModel> model = std::make_shared<CalendarModel>();
+    int handedOver = 0;
+
+private:
+    QString m_name;
+    DyCalendarManager* m_registry;
     DyCalendarRef m_calendar;
 };
 
@@ -823,4 +860,129 @@ TEST_F(DyCalendarLoadingTest, SilentDownloadComponentEndsTheEntry)
                                         DyDocumentLoadedFinished + QStringLiteral(" D"), DyCalendarLoadFailed}));
     ASSERT_EQ(doc->calls.size(), 1u);
     EXPECT_EQ(doc->calls[0].reason, QStringLiteral("The download did not answer in time."));
+}
+
+// Entity documents read on the worker are parsed there; what a model then
+// answers is what it answered when the main thread parsed the same bytes.
+// A malformed document still fails as before, with the same log line.
+TEST_F(DyCalendarLoadingTest, APackageParsedOnTheWorkerAnswersAsBefore)
+{
+    const QByteArray header = DyXMLEditingContext::documentHeader().toUtf8();
+    const QByteArray events = header + "<events>\n"
+                              "    <Appointment startTime=\"2026-12-14 09:00:00\" endTime=\"2026-12-14 10:00:00\" uid=\"a\">"
+                              "<summary>Nine &amp; ten</summary></Appointment>\n"
+                              "    <Appointment startTime=\"2026-12-15\" endTime=\"2026-12-16\" uid=\"b\"/>\n"
+                              "    <Appointment startTime=\"2026-12-07 08:00:00\" endTime=\"2026-12-07 08:30:00\" uid=\"c\">"
+                              "<recurrence frequence=\"weekly\" interval=\"1\"/></Appointment>\n</events>\n";
+    // Read without its declarations (logged), and not read at all.
+    const QByteArray todos = "<?xml version=\"1.0\"?>\n<!DOCTYPE todos SYSTEM \"nowhere.dtd\">\n<todos>\n"
+                             "    <ToDo startTime=\"2026-12-16 12:00:00\" uid=\"t\"/>\n</todos>\n";
+    const QByteArray broken = "<?xml version=\"1.0\"?>\n<notes>\xff\xfe</notes>\n";
+    write(QStringLiteral("Home.calendar/events.xml"), events);
+    write(QStringLiteral("Home.calendar/todos.xml"), todos);
+    write(QStringLiteral("Home.calendar/notes.xml"), broken);
+    const QString home = fileURL(QStringLiteral("Home.calendar"));
+
+    // What the main thread makes of the same bytes.
+    const auto week = [](const DyCalendarRef& calendar) {
+        auto model = std::make_shared<CalendarModel>();
+        model->setCalendar(calendar);
+        model->setCalendarsToDisplay(DyCalendarList{calendar});
+        model->buildWeekModelForDate(platform::CalendarDate::dateWithYear(2026, 12, 14, 12, 0, 0));
+        QStringList days;
+        for (const auto& day : model->days()) {
+            QStringList uids;
+            for (const auto& item : day->events())
+                uids.append(item->uid() + u'/' + item->summary().value_or(platform::AttributedString()).string());
+            days.append(uids.join(u' '));
+        }
+        return days;
+    };
+    const auto entity = [&](const QString& name) {
+        return DyDocumentLocation::withURL(QUrl(home)).entity(name);
+    };
+    QStringList before;
+    QString eventsBefore;
+    {
+        platform::LogCapture log;
+        for (const auto& [name, bytes] : {std::pair{QStringLiteral("events"), events}, {QStringLiteral("todos"), todos},
+                                          {QStringLiteral("notes"), broken}}) {
+            auto model = std::make_shared<CalendarModel>();
+            model->setData(bytes, QUrl(home + u'/' + name + QStringLiteral(".xml")));
+        }
+        EXPECT_TRUE(log.contains(QStringLiteral("cannot create document with data")));
+        EXPECT_TRUE(log.contains(QStringLiteral("No element declaration for element <ToDo>")));
+        before = week(DyCalendar::calendarWithURL(QUrl(home)));
+        eventsBefore = DyXMLDocumentManager::sharedDocumentManager().documentAt(entity(QStringLiteral("events")))->description();
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(home, CalendarModel::entities());
+    }
+    ASSERT_EQ(before.size(), 7);
+    // From Sunday: the series and the morning item, the all-day item; the
+    // to-do's element is not declared without its document type.
+    EXPECT_EQ(before.join(u'|'), QStringLiteral("|c/ a/Nine & ten|b/||||"));
+
+    // The same package through the loader, into a model as a calendar
+    // document hands it over.
+    auto doc = std::make_shared<ModelDocument>(QStringLiteral("D"));
+    doc->setCalendar(DyCalendar::calendarWithCategory(node(QStringLiteral("H"), QStringLiteral("Home"), home, QString())));
+    NotificationLog notes;
+    platform::LogCapture log;
+    manager().loadCalendarsForDocument(doc, false);
+    ASSERT_TRUE(runUntil([&] { return notes.contains(DyDocumentLoadedFinished) && manager().isThreadLoadingDone(); }));
+    // What the worker's parses logged is logged as the main thread's was.
+    EXPECT_EQ(log.lines().filter(QStringLiteral("cannot create document with data")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("not valid UTF-8")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("No element declaration for element <ToDo>")).size(), 1);
+    EXPECT_EQ(doc->handedOver, 3);
+    EXPECT_EQ(week(doc->calendar()), before);
+    EXPECT_EQ(DyXMLDocumentManager::sharedDocumentManager().documentAt(entity(QStringLiteral("events")))->description(),
+              eventsBefore);
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(home, CalendarModel::entities());
+}
+
+// Quitting while the worker parses: the registry and its loader go, the
+// worker stops after its document, and what it had handed over but the main
+// thread had not taken yet is dropped, its trees freed (the leak check of
+// the test run sees any that is not), without waiting for the rest.
+TEST_F(DyCalendarLoadingTest, QuittingMidLoadNeitherHangsNorLeaks)
+{
+    QByteArray events = "<?xml version=\"1.0\"?>\n<events>\n";
+    for (int i = 0; i < 400; ++i)
+        events += QStringLiteral("    <Appointment startTime=\"2026-12-%1 09:00:00\" uid=\"u%2\"><summary>Item %2</summary></Appointment>\n")
+                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                      .arg(i)
+                      .toUtf8();
+    events += "</events>\n";
+    auto top = node(QStringLiteral("C0"), QStringLiteral("C0"), QString(), QString());
+    std::vector<std::shared_ptr<DyXMLElement>> children;
+    for (int i = 0; i < 12; ++i) {
+        const QString package = QStringLiteral("C%1.calendar").arg(i);
+        write(package + QStringLiteral("/events.xml"), events);
+        auto element = node(QStringLiteral("C%1").arg(i), package, fileURL(package), QString());
+        if (i == 0)
+            top = element;
+        else
+            children.push_back(element);
+    }
+    for (const auto& child : children)
+        top->appendChild(child);
+
+    auto registry = std::make_unique<DyCalendarManager>();
+    auto doc = std::make_shared<ModelDocument>(QStringLiteral("Q"), registry.get());
+    doc->setCalendar(DyCalendar::calendarWithCategory(top));
+    NotificationLog notes;
+    registry->loadCalendarsForDocument(doc, false);
+    ASSERT_TRUE(runUntil([&] { return notes.contains(DyURLDidFinishLoading); }));
+    registry.reset(); // joins the worker
+    // The loop runs what was queued for the loader: nothing of it may act now.
+    const std::size_t seen = notes.entries.size();
+    const int handedOver = doc->handedOver;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(notes.entries.size(), seen);
+    EXPECT_EQ(doc->handedOver, handedOver);
+    EXPECT_LT(handedOver, 12);
+    for (int i = 0; i < 12; ++i)
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(fileURL(QStringLiteral("C%1.calendar").arg(i)),
+                                                                           CalendarModel::entities());
 }
