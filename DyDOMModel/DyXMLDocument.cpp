@@ -136,32 +136,51 @@ const void* identityOf(const QString& name) { return name.constData(); }
 // Only positive answers are kept: a refused node is asked again, so that
 // every refusal is logged as before. The names asked about are kept alive
 // with the answers, so that their identities cannot be reused by other
-// texts during the parse.
-struct DyXMLDocument::ParseAnswers {
+// texts. Names that are not shared would each add an answer: past a limit
+// nothing more is kept. A declaration added to the document type later
+// starts the answers afresh.
+struct DyXMLDocument::Answers {
+    static constexpr size_t kNamesKept = 4096;
+
+    const DyXMLDocumentType* documentType = nullptr;
+    quint64 declarationChanges = 0;
     QHash<std::pair<const void*, const void*>, bool> validChildren;
     QHash<const void*, bool> textAllowed;
     std::vector<QString> names;
+
+    bool canKeep() const { return names.size() < kNamesKept; }
 };
 
-void DyXMLDocument::startParsing() { m_parseAnswers = std::make_shared<ParseAnswers>(); }
-void DyXMLDocument::finishParsing() { m_parseAnswers.reset(); }
+DyXMLDocument::Answers& DyXMLDocument::answers()
+{
+    if (!m_answers || m_answers->documentType != m_documentType.get()
+        || m_answers->declarationChanges != m_documentType->declarationChanges()) {
+        m_answers = std::make_shared<Answers>();
+        m_answers->documentType = m_documentType.get();
+        m_answers->declarationChanges = m_documentType->declarationChanges();
+    }
+    return *m_answers;
+}
 
-bool DyXMLDocument::isValidParsedNode(const DyXMLNode& node, const DyXMLNode& parent)
+bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent)
 {
     if (!m_documentType)
         return true;
-    if (!m_parseAnswers || !node.isElementNode() || !parent.isElementNode())
+    if (!node.isElementNode() || !parent.isElementNode())
         return m_documentType->isValidNode(&node, &parent);
     const QString name = node.name();
     const QString parentName = parent.name();
     const std::pair key{identityOf(name), identityOf(parentName)};
-    if (m_parseAnswers->validChildren.contains(key))
+    Answers& known = answers();
+    if (known.validChildren.contains(key))
         return true;
     if (!m_documentType->isValidNode(&node, &parent))
         return false;
-    m_parseAnswers->validChildren.insert(key, true);
-    m_parseAnswers->names.push_back(name);
-    m_parseAnswers->names.push_back(parentName);
+    if (known.canKeep()) {
+        known.validChildren.insert(key, true);
+        known.names.push_back(name);
+        known.names.push_back(parentName);
+    }
     return true;
 }
 
@@ -180,8 +199,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::document()
 void DyXMLDocument::setDocumentType(std::shared_ptr<DyXMLDocumentType> documentType)
 {
     m_documentType = std::move(documentType);
-    if (m_parseAnswers)
-        m_parseAnswers = std::make_shared<ParseAnswers>();
+    m_answers.reset();
 }
 
 // Made at first use, since a node can only name its owner document once
@@ -228,7 +246,7 @@ void DyXMLDocument::appendChildToEntityNamed(const DyXMLNodeRef& node, const QSt
     const auto section = elementWithName(name);
     if (!section)
         DY_ASSERT_FAILURE(QStringLiteral("can't insert node %1 no enity named: %2").arg(describe(node.get()), name));
-    if (m_documentType && !m_documentType->isValidNode(node.get(), section.get()))
+    if (node && !admits(*node, *section))
         return;
     section->appendChild(node);
 }
@@ -248,9 +266,7 @@ void DyXMLDocument::setChildsForEntityNamed(const DyXMLNodeList& children, const
 
 void DyXMLDocument::appendChildToParent(const DyXMLNodeRef& node, DyXMLNode* parent)
 {
-    if (!node || !parent)
-        return;
-    if (m_documentType && !m_documentType->isValidNode(node.get(), parent))
+    if (!node || !parent || !admits(*node, *parent))
         return;
     parent->appendChild(node);
 }
@@ -309,14 +325,15 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
     if (!m_documentType || !parentNode || !parentNode->isElementNode())
         return false;
     const QString parentName = parentNode->name();
-    if (!m_parseAnswers)
-        return m_documentType->isTextAllowedInElementNamed(parentName);
-    auto known = m_parseAnswers->textAllowed.constFind(identityOf(parentName));
-    if (known != m_parseAnswers->textAllowed.constEnd())
-        return *known;
+    Answers& known = answers();
+    auto answer = known.textAllowed.constFind(identityOf(parentName));
+    if (answer != known.textAllowed.constEnd())
+        return *answer;
     const bool allowed = m_documentType->isTextAllowedInElementNamed(parentName);
-    m_parseAnswers->textAllowed.insert(identityOf(parentName), allowed);
-    m_parseAnswers->names.push_back(parentName);
+    if (known.canKeep()) {
+        known.textAllowed.insert(identityOf(parentName), allowed);
+        known.names.push_back(parentName);
+    }
     return allowed;
 }
 
@@ -350,7 +367,7 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optio
         element = DyXMLElement::elementWithTagName(name);
     if (attributes && !attributes->isEmpty())
         element->setAttributes(attributesFrom(std::move(*attributes)));
-    if (DyXMLNode* parentNode = asNode(parent); parentNode && isValidParsedNode(*element, *parentNode))
+    if (DyXMLNode* parentNode = asNode(parent); parentNode && admits(*element, *parentNode))
         parentNode->appendChild(element);
     return element;
 }

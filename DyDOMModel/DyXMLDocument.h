@@ -80,9 +80,8 @@ public:
     void appendChildToParent(const DyXMLNodeRef& node, DyXMLNode* parent);
 
     // --- The parser's callbacks (DyXMLModel)
-    // A parse keeps the document type's answers for the names it meets.
-    void startParsing();
-    void finishParsing();
+    void startParsing() {}
+    void finishParsing() {}
     platform::ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
                                            const QString& ndata, const QString& internal, const platform::ObjectRef& parent);
     // Text stands only under an element whose declaration allows it.
@@ -128,14 +127,16 @@ protected:
     DyXMLNodeRef newInstance() const override;
 
 private:
-    // Whether the document type lets the parsed node stand under the parent.
-    bool isValidParsedNode(const DyXMLNode& node, const DyXMLNode& parent);
+    // Whether the document type lets the node stand under the parent.
+    bool admits(const DyXMLNode& node, const DyXMLNode& parent);
 
-    // The document type's answers during a parse, by the identity of the
-    // parser's name texts: it hands each element name over as one shared
-    // text, so most questions are answered without hashing a name.
-    struct ParseAnswers;
-    std::shared_ptr<ParseAnswers> m_parseAnswers;
+    // The document type's answers for the names this document met, by the
+    // identity of their texts: the parser hands each name over as one shared
+    // text, and element classes name themselves with constant texts, so most
+    // questions are answered without hashing a name.
+    struct Answers;
+    Answers& answers();
+    std::shared_ptr<Answers> m_answers;
     std::shared_ptr<DyXMLDocumentType> m_documentType;
     mutable DyXMLNodeRef m_container;
     qsizetype m_sourceLength = 0;

@@ -68,6 +68,7 @@ void DyXMLDocumentType::appendChild(const DyXMLNodeRef& node)
         return;
     m_validChildren.clear();
     m_textAllowed.clear();
+    ++m_declarationChanges;
     if (m_expanded)
         expandDeclarations();
 }

@@ -63,6 +63,9 @@ public:
     // this document type on several threads at once; a declaration appended
     // later is answered for at once again.
     void expandDeclarations();
+    // Counts the declarations filed, so that answers kept elsewhere can tell
+    // whether they still hold.
+    quint64 declarationChanges() const { return m_declarationChanges; }
 
     const QHash<QString, std::shared_ptr<DyXMLEntity>>& entities() const { return m_entities; }
     // By bare name.
@@ -119,4 +122,5 @@ private:
     mutable QHash<QString, QHash<QString, bool>> m_validChildren;
     mutable QHash<QString, bool> m_textAllowed;
     bool m_expanded = false;
+    quint64 m_declarationChanges = 0;
 };
