@@ -303,6 +303,13 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
                                {QStringLiteral("todos"), true},
                                {QStringLiteral("notes"), true}};
     const EventList repeated = *m_items.repeatedEvents();
+    // Whether the day starting at a lies before the one starting at b (as
+    // DayUtilities::isLessThanDay compares two dates' days).
+    const auto dayBefore = [](const CalendarDate& a, const CalendarDate& b) {
+        return (a.toMSecsSinceEpoch() - b.toMSecsSinceEpoch()) / 1000 < 0;
+    };
+    const CalendarDate fromDay = from.isValid() ? DayUtilities::firstOfDay(from) : CalendarDate();
+    const CalendarDate toDay = to.isValid() ? DayUtilities::firstOfDay(to) : CalendarDate();
     for (const EventRef& item : repeated) {
         if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
             continue;
@@ -315,15 +322,24 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
                 ? DayUtilities::endsOnDate(occurrence.end)
                 : occurrence.end;
             // Only the days being filled are walked, however long the
-            // occurrence.
+            // occurrence. Days are compared by their starts, each worked
+            // out once (a day's start costs a zone conversion).
             CalendarDate first = occurrence.start;
-            if (!last.isValid() || DayUtilities::isLessThanDay(last, first))
+            CalendarDate firstDay = DayUtilities::firstOfDay(first);
+            CalendarDate lastDay = last.isValid() ? DayUtilities::firstOfDay(last) : CalendarDate();
+            if (!last.isValid() || dayBefore(lastDay, firstDay)) {
                 last = first;
-            if (from.isValid() && DayUtilities::isLessThanDay(first, from))
+                lastDay = firstDay;
+            }
+            if (from.isValid() && dayBefore(firstDay, fromDay)) {
                 first = from;
-            if (to.isValid() && DayUtilities::isLessThanDay(to, last))
+                firstDay = fromDay;
+            }
+            if (to.isValid() && dayBefore(toDay, lastDay)) {
                 last = to;
-            if (DayUtilities::isLessThanDay(last, first))
+                lastDay = toDay;
+            }
+            if (dayBefore(lastDay, firstDay))
                 continue;
             for (const CalendarDate& day : visitedDates(first, last, nextDayOf)) {
                 const auto found = m_dayModelsToFetch->find(DayModel::keyForDate(day));
