@@ -271,7 +271,7 @@ public:
     // "EventInserted" as it leaves or enters days, "EventChanged" for the
     // series of a moved replacement, then "EventChanged". Undo: "Move Event".
     bool updateEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
-                     const platform::ObjectRef& sender);
+                     const platform::ObjectRef& sender) override;
     // updateEvent when the own model holds the item.
     void moveEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
                    const platform::ObjectRef& sender);
@@ -324,7 +324,7 @@ public:
     // --- Permissions. Items of calendars shared for editing may change only
     // after the newest version was fetched from the server (and, for a
     // change, locked); a calendar this program holds locked answers at once.
-    bool canUpdateEvent(const EventRef& event);
+    bool canUpdateEvent(const EventRef& event) override;
     // The object to change (after a fetch: the fresh one), or nullptr after
     // a beep when the change is refused or the item vanished.
     EventRef prepareUpdateEvent(const EventRef& event);

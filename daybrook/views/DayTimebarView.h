@@ -133,6 +133,27 @@ public:
     // Moves the clip view's vertical origin to the rect's y.
     void scrollTimebarToRect(const Rect& rect);
 
+    // ---- Moving and resizing items (DayTimebarView+Interaction)
+    // Moves snap to the hour scale's granulation.
+    Point moveOffset() const override;
+    Point positionForPoint(const Point& point) const override;
+    Point positionForMouseLocation(const Point& point) const override;
+    // The granulation from the modifier keys: Option 5 minutes, Option-Shift
+    // 1 minute, otherwise 15 minutes.
+    void willMoveItem(EventItem& item, const platform::Event* event, ResizeType type) override;
+    // An item may shrink to one granulation step.
+    Size minDragSizeForItem(EventItem& item) override;
+    // The edge zones 6 points deep (the middle decides between them) and
+    // the hour legend, which scrolls the grid.
+    ResizeType evalDragActionForItem(EventItem& item, const Point& point) override;
+    ResizeType evalDragActionAtPoint(const Point& point) override;
+    Rect dragViewRect() const;
+    Rect startCursorRectForItem(const EventItem& item) const;
+    Rect endCursorRectForItem(const EventItem& item) const;
+    // After the commit the event's item (the update may have replaced the
+    // items) takes its event's frame again.
+    void updateEventItem(EventItem& item, const std::optional<QVariantMap>& userInfo) override;
+
     // ---- The clock window as the item info window
     bool wantsInfoWindow() const override;
     platform::Window* infoWindow() const override;

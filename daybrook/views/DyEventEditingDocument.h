@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
 
 #include <memory>
@@ -18,6 +19,15 @@ public:
     // (and "EventChanged" "recurrence" for the series of a replacement item).
     virtual void insertEventSender(const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) = 0;
     // Replaces the item's repetition rule; "EventChanged" with "Key" "recurrence".
+    // Whether the item may change now (a shared calendar may be brought up
+    // to date first); a document that edits nothing refuses.
+    virtual bool canUpdateEvent(const std::shared_ptr<Event>&) { return false; }
+    // New times checked by the calendar; false when refused or unchanged.
+    virtual bool updateEvent(const std::shared_ptr<Event>&, const platform::CalendarDate&, const platform::CalendarDate&,
+                             const platform::ObjectRef&)
+    {
+        return false;
+    }
     virtual void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
                                       const platform::ObjectRef& sender) = 0;
 };

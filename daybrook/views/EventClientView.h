@@ -276,12 +276,26 @@ public:
     virtual void willMoveItem(EventItem& item, const platform::Event* event, ResizeType type) {}
     virtual void didMoveItem(EventItem* item, ResizeType type);
     virtual void didUpdateEventItem(EventItem* item);
-    // Lays the item out at a point of the view (the editing of items does it).
-    virtual void moveItem(EventItem* item, const Point& point, const Point& offset, ResizeType type) {}
-    // The document's permission to change the event (the editing of items asks it).
-    virtual bool canUpdateEvent(const EventRef& event) { return false; }
-    // Commits the item's times through the document (the editing of items does it).
-    virtual void updateEventItem(EventItem& item, const std::optional<QVariantMap>& userInfo) {}
+    // ---- Editing through the document (EventClientView+EventEditingSupport)
+    // Lays the item out for the pointer (offset: the pointer's distance from
+    // the item's origin at the press); the event is not touched.
+    virtual void moveItem(EventItem* item, const Point& point, const Point& offset, ResizeType type);
+    // YES only with a selected item and the document's consent; then the
+    // event's item is selected again (the check may have rebuilt the items).
+    // A refusal beeps while an item is selected.
+    virtual bool canUpdateEvent(const EventRef& event);
+    // Commits the times the item's frame stands for: "dragging" keeps the
+    // duration, "moveStart" keeps the stored end, "moveEnd" the stored start.
+    // A refusal of the document redraws the view.
+    virtual void updateEventItem(EventItem& item, const std::optional<QVariantMap>& userInfo);
+    // The times the item stands for on the view's day: an item of an earlier
+    // occurrence or day is moved on by whole calendar days, so that its
+    // wall-clock times stay across a change of the clocks.
+    void eventItemStartsEnds(const EventItem& item, const Event* otherEvent, platform::CalendarDate* start,
+                             platform::CalendarDate* end) const;
+    // The document's change of the event's times, with this view as sender.
+    virtual bool updateEvent(const EventRef& event, const platform::CalendarDate& start,
+                             const platform::CalendarDate& end);
     virtual void setRubberbandRect(const Rect& rect, const platform::Event& event) {}
     virtual void endRubberbandRect(const Rect& rect, const platform::Event& event) {}
     virtual void performDoubleClickAction(platform::Object* sender, const platform::Event& event) {}

@@ -1,0 +1,96 @@
+#include "daybrook/views/DayTimebarView.h"
+
+#include "daybrook/model/CalendarLayout.h"
+#include "daybrook/views/Timebar.h"
+#include "platform/ui/Event.h"
+
+// ================= Snapping
+
+platform::Point DayTimebarView::moveOffset() const
+{
+    return Point(1.0, m_timebar ? m_timebar->granulationUnit() : 1.0);
+}
+
+platform::Point DayTimebarView::positionForPoint(const Point& point) const
+{
+    return m_timebar ? m_timebar->positionForPoint(point) : point;
+}
+
+platform::Point DayTimebarView::positionForMouseLocation(const Point& point) const
+{
+    return m_timebar ? m_timebar->positionForMouseLocation(point) : point;
+}
+
+void DayTimebarView::willMoveItem(EventItem&, const platform::Event* event, ResizeType)
+{
+    if (!m_timebar)
+        return;
+    const quint32 flags = event ? event->modifierFlags() : 0;
+    if (flags & platform::AlternateKeyMask)
+        m_timebar->setGranulationType(flags & platform::ShiftKeyMask ? 0 : 1);
+    else
+        m_timebar->setGranulationType(2);
+}
+
+platform::Size DayTimebarView::minDragSizeForItem(EventItem& item)
+{
+    Size size = DefaultDayClientView::minDragSizeForItem(item);
+    if (m_timebar)
+        size.height = m_timebar->granulationUnit();
+    return size;
+}
+
+// ================= Zones of a press
+
+platform::Rect DayTimebarView::startCursorRectForItem(const EventItem& item) const
+{
+    const Rect f = item.frame();
+    return isHorizontal() ? Rect(f.x(), f.y(), 6, f.height()) : Rect(f.x(), f.y(), f.width(), 6);
+}
+
+platform::Rect DayTimebarView::endCursorRectForItem(const EventItem& item) const
+{
+    const Rect f = item.frame();
+    return isHorizontal() ? Rect(f.maxX() - 6, f.y(), 6, f.height()) : Rect(f.x(), f.maxY() - 6, f.width(), 6);
+}
+
+platform::Rect DayTimebarView::dragViewRect() const
+{
+    Rect rect = bounds().intersection(editableRect());
+    const double legend = (calendarLayout() ? calendarLayout()->leftMargin() : 0) + (m_timebar ? m_timebar->legendOffset() : 0);
+    return Rect(rect.x(), rect.y(), legend, rect.height());
+}
+
+ResizeType DayTimebarView::evalDragActionForItem(EventItem& item, const Point& point)
+{
+    // The cursor shown at the press decides; where the cursor rectangles
+    // have not been applied yet, the zones they cover decide the same.
+    const platform::Cursor current = platform::Cursor::currentCursor();
+    const Rect f = item.frame();
+    const bool onEdge = item.isResizeable()
+        && (mouseInRect(point, startCursorRectForItem(item)) || mouseInRect(point, endCursorRectForItem(item)));
+    if (current == verticalResizeCursor() || (onEdge && isHorizontal()))
+        return point.x <= f.x() + f.width() * 0.5 ? ResizeLeft : ResizeRight;
+    if (current == horizontalResizeCursor() || onEdge)
+        return point.y <= f.y() + f.height() * 0.5 ? ResizeTop : ResizeBottom;
+    if (current == dragViewCursor())
+        return DragView;
+    return mouseInRect(point, dragViewRect()) ? DragView : DragItem;
+}
+
+ResizeType DayTimebarView::evalDragActionAtPoint(const Point& point)
+{
+    if (platform::Cursor::currentCursor() == dragViewCursor() || mouseInRect(point, dragViewRect()))
+        return DragView;
+    return DragItem;
+}
+
+// ================= The commit
+
+void DayTimebarView::updateEventItem(EventItem& item, const std::optional<QVariantMap>& userInfo)
+{
+    const EventRef event = item.event();
+    DefaultDayClientView::updateEventItem(item, userInfo);
+    if (const ItemRef current = eventItemForEvent(event))
+        current->synchronize();
+}
