@@ -1,5 +1,10 @@
 #include "daybrook/views/DayTimebarView.h"
 
+#include "DyFoundation/DayUtilities.h"
+#include "platform/core/UserDefaults.h"
+
+#include <cmath>
+
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/views/Timebar.h"
 #include "platform/ui/Event.h"
@@ -93,4 +98,67 @@ void DayTimebarView::updateEventItem(EventItem& item, const std::optional<QVaria
     DefaultDayClientView::updateEventItem(item, userInfo);
     if (const ItemRef current = eventItemForEvent(event))
         current->synchronize();
+}
+
+// ================= New items
+
+void DayTimebarView::setRubberbandRect(const Rect& rect, const platform::Event&)
+{
+    if (m_rubberbandRect != Rect())
+        setNeedsDisplayInRect(m_rubberbandRect);
+    m_rubberbandRect = rect;
+    if (rect != Rect())
+        setNeedsDisplayInRect(rect);
+}
+
+bool DayTimebarView::resignFirstResponder()
+{
+    // The band goes together with its drawing, so that no stale band stays on screen.
+    if (m_rubberbandRect != Rect())
+        setNeedsDisplayInRect(m_rubberbandRect);
+    m_rubberbandRect = Rect();
+    return DefaultDayClientView::resignFirstResponder();
+}
+
+platform::CalendarDate DayTimebarView::scaleStartOfDay() const
+{
+    const platform::CalendarDate first = DayUtilities::firstOfDay(dayModel()->date());
+    return first.dateByAddingYears(0, 0, 0, m_timebar ? m_timebar->startHour() : 0, 0, 0);
+}
+
+void DayTimebarView::startDateEndDateForRect(platform::CalendarDate* start, platform::CalendarDate* end,
+                                             const Rect& rect) const
+{
+    if (!dayModel() || !m_timebar)
+        return;
+    // Whole seconds, as in the double click below.
+    const platform::CalendarDate date = dayModel()->date();
+    if (start)
+        *start = scaleStartOfDay().dateByAddingTimeInterval(std::round(m_timebar->startTimeIntervalForRect(rect, date)));
+    if (end)
+        *end = scaleStartOfDay().dateByAddingTimeInterval(std::round(m_timebar->endTimeIntervalForRect(rect, date)));
+}
+
+void DayTimebarView::performDoubleClickAction(platform::Object*, const platform::Event& event)
+{
+    if (!dayModel() || !m_timebar)
+        return;
+    const auto& defaults = platform::UserDefaults::standard();
+    const auto minutes = [&defaults](const QString& key) {
+        const QVariant value = defaults.objectForKey(key);
+        return value.isValid() ? value.toDouble() : 60.0;
+    };
+    const int step = int(minutes(QStringLiteral("DefaultEventStart")));
+    const double duration = minutes(QStringLiteral("DefaultEventDuration"));
+    const Point point = positionForPoint(convertPointFromView(event.locationInWindow(), nullptr));
+    // Whole seconds: a snapped point a hair above its step must not fall a minute short.
+    const double interval = std::round(m_timebar->timeIntervalForPoint(point, step, dayModel()->date()));
+    const platform::CalendarDate start = scaleStartOfDay().dateByAddingTimeInterval(interval);
+    const platform::CalendarDate end = start.dateByAddingTimeInterval(duration * 60);
+    const Rect span = m_timebar->frameForStart(start, end);
+    const Rect column = eventItemRect();
+    const Rect rect = isHorizontal() ? Rect(span.x(), column.y(), span.width(), column.height())
+                                     : Rect(column.x(), span.y(), column.width(), span.height());
+    setRubberbandRect(rect, event);
+    endRubberbandRect(rect, event);
 }

@@ -154,6 +154,18 @@ public:
     // items) takes its event's frame again.
     void updateEventItem(EventItem& item, const std::optional<QVariantMap>& userInfo) override;
 
+    // ---- New items (DayTimebarView+Interaction)
+    // The band and where it stood redraw.
+    void setRubberbandRect(const Rect& rect, const platform::Event& event) override;
+    // Losing the focus takes a shown band away with its drawing.
+    bool resignFirstResponder() override;
+    // The times a rectangle of the grid stands for on the view's day.
+    void startDateEndDateForRect(platform::CalendarDate* start, platform::CalendarDate* end, const Rect& rect) const;
+    // A double click on empty space proposes a new item of the default
+    // duration ("DefaultEventDuration" minutes) at the pointer, rounded down
+    // to "DefaultEventStart" minutes, across the whole item column.
+    void performDoubleClickAction(platform::Object* sender, const platform::Event& event) override;
+
     // ---- The clock window as the item info window
     bool wantsInfoWindow() const override;
     platform::Window* infoWindow() const override;
@@ -184,6 +196,8 @@ protected:
     void setRubberbandRectValue(const Rect& rect) { m_rubberbandRect = rect; }
 
 private:
+    // The first shown hour of the view's day.
+    platform::CalendarDate scaleStartOfDay() const;
     bool isToday() const;
     // Whether the first responder of the window is this view.
     bool isFirstResponder() const;

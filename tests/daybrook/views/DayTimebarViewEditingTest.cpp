@@ -20,6 +20,7 @@ public:
     {
         updates << QStringLiteral("%1 %2-%3").arg(event->summary() ? event->summary()->string() : QString(), hm(start), hm(end));
         senders.push_back(sender);
+        lastStart = start;
         event->setStartTime(start);
         event->setEndTime(end);
         return true;
@@ -37,6 +38,7 @@ public:
     }
 
     bool permits = true;
+    platform::CalendarDate lastStart;
     QStringList updates;
     std::vector<platform::ObjectRef> senders;
 };
@@ -51,7 +53,16 @@ public:
         if (item)
             moves << QStringLiteral("%1+%2%3").arg(item->frame().y()).arg(item->frame().height()).arg(item->hasEndTime() ? "" : " no end");
     }
+    // The times of every band that ends (the context menu would make them a new item).
+    void endRubberbandRect(const Rect& rect, const platform::Event& event) override
+    {
+        platform::CalendarDate start, end;
+        startDateEndDateForRect(&start, &end, rect);
+        bands << QStringLiteral("%1-%2").arg(EditingDocumentDouble::hm(start), EditingDocumentDouble::hm(end));
+        RecordingGrid::endRubberbandRect(rect, event);
+    }
     QStringList moves;
+    QStringList bands;
 };
 
 // Presses scripted through the window's queue on the grid of 10 March
@@ -80,13 +91,14 @@ protected:
         EventType type;
         Point point;
         quint32 flags = 0;
+        int clicks = 1;
     };
 
     void play(const std::vector<Step>& steps)
     {
         for (const Step& s : steps)
             m_window->postEvent(UIEvent::mouseEvent(s.type, m_grid->convertPointToView(s.point, nullptr), s.flags, 0,
-                                                  m_window->windowNumber(), 1));
+                                                  m_window->windowNumber(), s.clicks));
         m_window->dispatchQueuedEvents();
     }
 
@@ -196,6 +208,70 @@ TEST_F(DayTimebarViewEditingTest, APressInTheLegendScrollsTheGridAndALockedItemS
     drag(Point(30, y + 20), {y + 21, y + 41, y + 61});
     EXPECT_EQ(board->frame().y(), y);
     EXPECT_TRUE(m_editing->updates.isEmpty());
+}
+
+TEST_F(DayTimebarViewEditingTest, ADoubleClickAndARubberBandProposeTheTimesOfANewItem)
+{
+    // y 432 stands at 10:40 and a half; nothing lies there at x 30.
+    const double at1040 = 432;
+    struct Case {
+        const char* name;
+        QVariant start;
+        QVariant duration;
+        int granulation;
+        const char* band;
+    };
+    const Case cases[] = {
+        {"the defaults", QVariant(), QVariant(), 2, "10:00-11:00"},
+        {"half hours of 45 minutes", 30, 45, 2, "10:30-11:15"},
+        {"no step of its own", 0, 45, 2, "10:30-11:15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<UserSetting> start, duration;
+        if (c.start.isValid())
+            start.emplace(QStringLiteral("DefaultEventStart"), c.start);
+        if (c.duration.isValid())
+            duration.emplace(QStringLiteral("DefaultEventDuration"), c.duration);
+        m_grid->timebar()->setGranulationType(c.granulation);
+        m_grid->bands.clear();
+        play({{EventType::LeftMouseDown, Point(30, at1040), 0, 1}, {EventType::LeftMouseUp, Point(30, at1040), 0, 1},
+              {EventType::LeftMouseDown, Point(30, at1040), 0, 2}, {EventType::LeftMouseUp, Point(30, at1040), 0, 2}});
+        EXPECT_EQ(m_grid->bands, QStringList{c.band});
+    }
+
+    // A band drawn from 10:40 down to 11:50 in quarters.
+    m_grid->timebar()->setGranulationType(2);
+    m_grid->bands.clear();
+    drag(Point(30, at1040), {at1040 + 1, 5 + (11 + 50.0 / 60) * 40});
+    EXPECT_EQ(m_grid->bands, QStringList{"10:30-11:45"});
+    EXPECT_NE(m_grid->rubberbandRect(), platform::Rect());
+    EXPECT_TRUE(m_editing->updates.isEmpty());
+
+    // Losing the focus takes the band away.
+    ASSERT_TRUE(m_window->makeFirstResponder(nullptr));
+    EXPECT_EQ(m_grid->rubberbandRect(), platform::Rect());
+}
+
+TEST_F(DayTimebarViewEditingTest, AnOccurrenceAfterTheClockChangeKeepsItsWallClockTimes)
+{
+    // "Yoga" repeats weekly from Tuesday the 8th at 18:00; the clocks went
+    // forward on the 27th, so the occurrence of the 29th is an hour shorter
+    // away in seconds than in days.
+    const auto grid = gridOn<MoveRecordingGrid>(29);
+    platform::Window* window = grid->window();
+    window->display();
+    ASSERT_TRUE(window->makeFirstResponder(grid.get()));
+    const auto yoga = itemNamedIn(*grid, QStringLiteral("Yoga"));
+    const double y = yoga->frame().y();
+    ASSERT_EQ(y, 18 * 40 + 5);
+    m_grid = grid;
+    m_window = window;
+    play({{EventType::LeftMouseDown, Point(30, y + 20)}, {EventType::LeftMouseUp, Point(30, y + 20)}});
+    ASSERT_EQ(grid->selectedItem(), yoga);
+    drag(Point(30, y + 20), {y + 21, y + 31});
+    EXPECT_EQ(m_editing->updates, QStringList{"Yoga 18:15-19:15"});
+    EXPECT_EQ(m_editing->lastStart.dayOfMonth(), 29);
 }
 
 } // namespace
