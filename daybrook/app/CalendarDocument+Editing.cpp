@@ -910,6 +910,11 @@ bool CalendarDocument::canInsertEvent(const EventRef& event)
     return canInsertEventForDate(event ? event->startTime() : CalendarDate());
 }
 
+DyHistoryManager& CalendarDocument::historyManager() const
+{
+    return DyHistoryManager::historyManager();
+}
+
 CalendarDocument::EventList CalendarDocument::platformscriptSelection() const
 {
     EventList selection;

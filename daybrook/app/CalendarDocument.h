@@ -5,6 +5,7 @@
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarURLLoading.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/DyHistoryManager.h"
 #include "platform/ui/Document.h"
 
 #include <QByteArray>
@@ -338,6 +339,9 @@ public:
 
     // The selected item as a list (empty without one).
     EventList platformscriptSelection() const;
+    // The application's recorder of named editing actions (the history
+    // menu); separate from the document's undo.
+    DyHistoryManager& historyManager() const;
 
     // --- Shared pieces of the operations.
     // The default sender: the last window controller.

@@ -378,6 +378,30 @@ TEST_F(CalendarDocumentEditingTest, InsertingNoneOneAndSeveralAndDeletingASeries
     EXPECT_EQ(m_first->calendarModel()->replacementsForRecurrentEvent(*item("R-1"))->size(), 1u);
 }
 
+// Every document hands out the application's one recorder of named actions,
+// and undoing an edit leaves what it recorded alone: history is not undo.
+TEST_F(CalendarDocumentEditingTest, DocumentsShareOneHistoryThatUndoLeavesAlone)
+{
+    DyHistoryManager& history = m_first->historyManager();
+    EXPECT_EQ(&history, &m_third->historyManager());
+    EXPECT_EQ(&history, &DyHistoryManager::historyManager());
+    history.clearHistory();
+    struct ColourView : platform::Responder {
+        ColourView() { registerAction(QStringLiteral("colorMenuAction:"), [](platform::Object*) {}); }
+    };
+    auto view = std::make_shared<ColourView>();
+    history.registerWithTarget(view, QStringLiteral("Colour"), nullptr).recordAction(QStringLiteral("colorMenuAction:"), nullptr);
+
+    auto one = std::make_shared<Appointment>();
+    one->setStartTime(at(2006, 5, 6, 9));
+    m_first->insertEvents({one});
+    processEventsOnce();
+    undo().undo();
+    EXPECT_EQ(history.historyCount(), 1);
+    EXPECT_EQ(history.nameAtIndex(0), "Colour");
+    history.clearHistory();
+}
+
 // A uid belongs to one item of a kind: an insertion with a stored item's uid
 // gets a new one, from either window; once the item is deleted its uid is
 // free, taken again when the deletion is undone and free again when redone.
