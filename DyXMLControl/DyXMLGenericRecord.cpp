@@ -115,20 +115,6 @@ void logUnknownKey(const DyXMLElement& element, const QString& key, const QStrin
                       .arg(key, className, documentName));
 }
 
-// The key has no type in the description of the record's object: the
-// element's own text stands for it.
-bool isUnknownKey(const platform::ObjectRef& object, const QString& key)
-{
-    if (!object || key == kClassKey)
-        return false;
-    const auto description = DyXMLKeyDescription::descriptionForClass(object->className());
-    if (!description || !description->attributeType(key).isNull())
-        return false;
-    const auto named = [&key](const DyXMLKeyDescription::Key& relationship) { return relationship.name == key; };
-    return std::none_of(description->toOneKeys.begin(), description->toOneKeys.end(), named)
-        && std::none_of(description->toManyKeys.begin(), description->toManyKeys.end(), named);
-}
-
 } // namespace
 
 QString DyXMLGenericRecord::className() const { return QStringLiteral("DyXMLGenericRecord"); }
@@ -190,6 +176,7 @@ void DyXMLGenericRecord::setUserObject(const QVariant& object)
 {
     m_userObject = object;
     m_userObjectRef = platform::objectFromVariant(object);
+    m_keyDescriptionGeneration = 0;
     if (auto* user = dynamic_cast<DyXMLUserObject*>(userObjectRef().get()))
         user->setXMLElement(std::const_pointer_cast<DyXMLElement>(sharedAs<const DyXMLElement>()));
 }
@@ -244,10 +231,21 @@ void DyXMLGenericRecord::bindIfNeeded() const
     const_cast<DyXMLGenericRecord*>(this)->setUserObject(QVariant::fromValue(object));
 }
 
+bool DyXMLGenericRecord::isUnknownKey(const QString& key) const
+{
+    if (!m_userObjectRef || key == kClassKey)
+        return false;
+    if (const quint64 generation = DyXMLKeyDescription::generation(); generation != m_keyDescriptionGeneration) {
+        m_keyDescription = DyXMLKeyDescription::descriptionForClass(m_userObjectRef->className());
+        m_keyDescriptionGeneration = generation;
+    }
+    return m_keyDescription && !m_keyDescription->hasKey(key);
+}
+
 QVariant DyXMLGenericRecord::valueForKey(const QString& key) const
 {
     bindIfNeeded();
-    if (hasUserObject() && isUnknownKey(m_userObjectRef, key)) {
+    if (hasUserObject() && isUnknownKey(key)) {
         const DyXMLAttributeValue* found = attributes().find(key);
         return found ? QVariant(dyXMLAttributeText(*found)) : QVariant();
     }
@@ -418,9 +416,11 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
     out += tag;
     if (const auto keys = documentAttributeKeys()) {
         for (const QString& key : *keys) {
-            if (key == kClassKey || isUnknownKey(m_userObjectRef, key))
+            if (key == kClassKey || isUnknownKey(key))
                 continue;
-            const QVariant value = valueForKey(key);
+            // A described key of the bound object: the typed read, without
+            // valueForKey's second look at the description.
+            const QVariant value = DyXMLKeyValueExtensions::valueForKey(m_userObject, key);
             if (isNone(value))
                 continue;
             out += QLatin1Char(' ');
@@ -433,7 +433,7 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
     // Attributes the object's class has no key for (another program's) are
     // written back as they were read.
     for (const auto& [key, attribute] : attributes()) {
-        if (!isUnknownKey(m_userObjectRef, key))
+        if (!isUnknownKey(key))
             continue;
         const QString text = dyXMLAttributeText(attribute);
         if (text.isNull())

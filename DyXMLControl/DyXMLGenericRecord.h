@@ -3,6 +3,7 @@
 #include "DyDOMModel/DyXMLElement.h"
 
 class DyXMLDocumentType;
+class DyXMLKeyDescription;
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "platform/core/AttributedString.h"
 
@@ -107,8 +108,16 @@ private:
     std::optional<QStringList> documentToManyKeys() const;
     void bindIfNeeded() const;
     void buildChildren();
+    // Whether the bound object's class has no key description for the key
+    // (another program's attribute, kept as the element's text).
+    bool isUnknownKey(const QString& key) const;
 
     QVariant m_userObject;
     platform::ObjectRef m_userObjectRef; // the domain object of m_userObject, read once
+    // The key description of the object's class, looked up again when the
+    // registered descriptions have changed: writing reads every key, and
+    // the lookup takes the registry's lock.
+    mutable std::shared_ptr<const DyXMLKeyDescription> m_keyDescription;
+    mutable quint64 m_keyDescriptionGeneration = 0;
     bool m_childrenBuilt = false;
 };

@@ -1,6 +1,7 @@
 #include "DyXMLControl/DyXMLKeyDescription.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -42,6 +43,8 @@ struct Descriptions {
     std::vector<std::function<QVariantMap()>> pending; // registered, not read yet
 };
 
+std::atomic<quint64> changes{1};
+
 Descriptions& descriptions()
 {
     static Descriptions shared;
@@ -60,6 +63,16 @@ void readPending(Descriptions& d)
 
 } // namespace
 
+bool DyXMLKeyDescription::hasKey(const QString& key) const
+{
+    if (attributeTypes.contains(key))
+        return true;
+    const auto named = [&key](const Key& relationship) { return relationship.name == key; };
+    return std::any_of(toOneKeys.begin(), toOneKeys.end(), named) || std::any_of(toManyKeys.begin(), toManyKeys.end(), named);
+}
+
+quint64 DyXMLKeyDescription::generation() { return changes.load(std::memory_order_acquire); }
+
 std::shared_ptr<const DyXMLKeyDescription> DyXMLKeyDescription::descriptionForClass(const QString& className)
 {
     Descriptions& d = descriptions();
@@ -74,6 +87,7 @@ void DyXMLKeyDescription::registerDescription(const DyXMLKeyDescription& descrip
     std::lock_guard lock(d.mutex);
     readPending(d);
     d.table.insert(description.className, std::make_shared<const DyXMLKeyDescription>(description));
+    changes.fetch_add(1, std::memory_order_release);
 }
 
 void DyXMLKeyDescription::registerDescriptions(std::function<QVariantMap()> source)
@@ -81,4 +95,5 @@ void DyXMLKeyDescription::registerDescriptions(std::function<QVariantMap()> sour
     Descriptions& d = descriptions();
     std::lock_guard lock(d.mutex);
     d.pending.push_back(std::move(source));
+    changes.fetch_add(1, std::memory_order_release);
 }

@@ -32,6 +32,8 @@ public:
     // The type of an attribute key; a null text when the class has none.
     QString attributeType(const QString& key) const { return attributeTypes.value(key); }
     bool hasRelationshipKeys() const { return !toOneKeys.empty() || !toManyKeys.empty(); }
+    // Whether the key is one of the class's attribute, to-one or to-many keys.
+    bool hasKey(const QString& key) const;
 
     // The description of a class with its inherited keys; nullptr when the
     // class has none.
@@ -44,4 +46,7 @@ public:
     // registration, so a library may register while it loads, before its
     // resources are.
     static void registerDescriptions(std::function<QVariantMap()> source);
+    // Grows with every registration, never 0: a caller keeping a description
+    // looks it up again once this has changed.
+    static quint64 generation();
 };

@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "ValueDescription.h"
 
+#include "DyXMLControl/DyXMLKeyDescription.h"
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "DyXMLControl/DyXMLNullValue.h"
 #include "platform/core/Exception.h"
@@ -136,6 +137,31 @@ TEST_F(DyXMLGenericRecordTest, AttributesWithoutDescriptionReadAsTextClassesWith
     const auto mystery = DyXMLGenericRecord::recordWithUserObject(QVariant(), QStringLiteral("Mystery"));
     EXPECT_THROW(mystery->valueForKey(QStringLiteral("uid")), platform::Exception);
     DyXMLDomainClassRegistry::shared().unregisterClass(QStringLiteral("Mystery"));
+}
+
+// A bound record keeps its class's key description; a description
+// registered after the binding still decides which keys are typed. (The
+// type names are compared: a number and its text compare equal as values.)
+TEST_F(DyXMLGenericRecordTest, KeysFollowDescriptionsRegisteredAfterBinding)
+{
+    const auto document = DyXMLDocument::documentWithString(
+        DyXMLEditingContext::documentHeader() + QStringLiteral("<events>\n    <Appointment uid=\"x\" sequence=\"3\"/>\n</events>\n"));
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(document->elementWithName(QStringLiteral("events"))->firstChild());
+    ASSERT_NE(record, nullptr);
+    const auto sequence = [&record] { return record->valueForKey(QStringLiteral("sequence")); };
+    EXPECT_STREQ(sequence().typeName(), "double");
+    ASSERT_TRUE(record->hasUserObject());
+
+    const auto original = DyXMLKeyDescription::descriptionForClass(QStringLiteral("Appointment"));
+    ASSERT_NE(original, nullptr);
+    DyXMLKeyDescription withoutSequence = *original;
+    withoutSequence.attributeTypes.remove(QStringLiteral("sequence"));
+    DyXMLKeyDescription::registerDescription(withoutSequence);
+    EXPECT_STREQ(sequence().typeName(), "QString");
+    EXPECT_EQ(sequence().toString(), QStringLiteral("3"));
+    EXPECT_EQ(record->valueForKey(QStringLiteral("uid")), QVariant(QStringLiteral("x")));
+    DyXMLKeyDescription::registerDescription(*original);
+    EXPECT_STREQ(sequence().typeName(), "double");
 }
 
 TEST_F(DyXMLGenericRecordTest, DocumentsWrittenWithoutQueriesAreUnchanged)
