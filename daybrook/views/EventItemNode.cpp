@@ -34,7 +34,7 @@ double endOf(const EventItemNode& node)
 // Whether the node's parent has an item that ends at or after the end.
 bool parentEndsAtOrAfter(const EventItemNode& node, double end)
 {
-    const NodeRef parent = node.parentNode();
+    const EventItemNode* parent = node.livingParent();
     return parent && parent->eventItem() && endOf(*parent) >= end;
 }
 
@@ -66,6 +66,7 @@ NodeRef EventItemNode::copy()
 {
     const NodeRef node = nodeWithItem(m_item);
     node->m_parent = m_parent;
+    node->m_parentPointer = m_parentPointer;
     node->m_top = m_top;
     node->m_bottom = m_bottom;
     node->setChildNodes(m_children);
@@ -77,14 +78,17 @@ NodeRef EventItemNode::copy()
 void EventItemNode::setChildNodes(const std::optional<NodeList>& nodes)
 {
     m_children = nodes;
-    for (const NodeRef& node : m_children.value_or(NodeList()))
+    for (const NodeRef& node : m_children.value_or(NodeList())) {
         node->m_parent = self();
+        node->m_parentPointer = this;
+    }
 }
 
 void EventItemNode::setParentNode(const NodeRef& parent)
 {
     DY_ASSERT(parent.get() != this, QStringLiteral("can't set self as parent"));
     m_parent = parent;
+    m_parentPointer = parent.get();
 }
 
 void EventItemNode::setTopNode(const NodeRef& node)
@@ -165,6 +169,7 @@ void EventItemNode::removeChild(const NodeRef& node)
     if (it == m_children->end())
         return;
     node->m_parent.reset();
+    node->m_parentPointer = nullptr;
     m_children->erase(it);
 }
 
@@ -192,7 +197,9 @@ std::optional<size_t> EventItemNode::indexForNode(const NodeRef& node) const
 
 NodeRef EventItemNode::searchNode(const EventItem* item) const
 {
-    for (const NodeRef& child : m_children.value_or(NodeList())) {
+    if (!m_children)
+        return nullptr;
+    for (const NodeRef& child : *m_children) {
         if (child->m_item == item)
             return child;
         if (NodeRef found = child->searchNode(item))
@@ -203,7 +210,7 @@ NodeRef EventItemNode::searchNode(const EventItem* item) const
 
 bool EventItemNode::holdsInSubtree(const EventItemNode* node) const
 {
-    for (const EventItemNode* n = node; n; n = n->m_parent.lock().get())
+    for (const EventItemNode* n = node; n; n = n->livingParent())
         if (n == this)
             return true;
     return false;
@@ -211,20 +218,24 @@ bool EventItemNode::holdsInSubtree(const EventItemNode* node) const
 
 // ---- Searches
 
-NodeRef EventItemNode::topNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
+// The searches hand back the place of a node in its parent's list, so that
+// no reference is taken for the nodes passed over.
+namespace {
+
+const NodeRef* topIn(const NodeRef& node, const std::optional<EventItemNode::NodeList>& list, bool deep)
 {
     if (!list)
         return nullptr;
     const double start = startOf(*node);
     const double end = endOf(*node);
-    NodeRef best;
+    const NodeRef* best = nullptr;
     double bestEnd = kNoEnd;
     for (const NodeRef& candidate : *list) {
         if (candidate == node)
             continue;
         const double candidateEnd = endOf(*candidate);
         if (candidateEnd > bestEnd && candidateEnd <= start) {
-            best = candidate;
+            best = &candidate;
             bestEnd = candidateEnd;
         }
     }
@@ -233,29 +244,29 @@ NodeRef EventItemNode::topNode(const NodeRef& node, const std::optional<NodeList
     for (const NodeRef& candidate : *list) {
         if (!candidate->hasChildNodes())
             continue;
-        const NodeRef deeper = topNode(node, candidate->m_children, true);
-        if (!deeper || parentEndsAtOrAfter(*deeper, end))
+        const NodeRef* deeper = topIn(node, candidate->childNodes(), true);
+        if (!deeper || parentEndsAtOrAfter(**deeper, end))
             continue;
-        if (best && endOf(*best) >= endOf(*deeper))
+        if (best && endOf(**best) >= endOf(**deeper))
             continue;
         best = deeper;
     }
     return best;
 }
 
-NodeRef EventItemNode::bottomNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
+const NodeRef* bottomIn(const NodeRef& node, const std::optional<EventItemNode::NodeList>& list, bool deep)
 {
     if (!list)
         return nullptr;
     const double end = endOf(*node);
-    NodeRef best;
+    const NodeRef* best = nullptr;
     double bestStart = kNoStart;
     for (const NodeRef& candidate : *list) {
         if (candidate == node)
             continue;
         const double candidateStart = startOf(*candidate);
         if (candidateStart < bestStart && candidateStart >= end) {
-            best = candidate;
+            best = &candidate;
             bestStart = candidateStart;
         }
     }
@@ -264,15 +275,29 @@ NodeRef EventItemNode::bottomNode(const NodeRef& node, const std::optional<NodeL
     for (const NodeRef& candidate : *list) {
         if (!candidate->hasChildNodes())
             continue;
-        const NodeRef deeper = bottomNode(node, candidate->m_children, true);
-        if (!deeper || parentEndsAtOrAfter(*deeper, end))
+        const NodeRef* deeper = bottomIn(node, candidate->childNodes(), true);
+        if (!deeper || parentEndsAtOrAfter(**deeper, end))
             continue;
         // A deeper node replaces the best one only when it ends as late or later.
-        if (best && endOf(*deeper) < endOf(*best))
+        if (best && endOf(**deeper) < endOf(**best))
             continue;
         best = deeper;
     }
     return best;
+}
+
+} // namespace
+
+NodeRef EventItemNode::topNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
+{
+    const NodeRef* found = topIn(node, list, deep);
+    return found ? *found : nullptr;
+}
+
+NodeRef EventItemNode::bottomNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
+{
+    const NodeRef* found = bottomIn(node, list, deep);
+    return found ? *found : nullptr;
 }
 
 NodeRef EventItemNode::middleNode(const NodeRef& node)
@@ -332,24 +357,33 @@ NodeRef EventItemNode::overlappingIn(std::span<const NodeRef> list, Side side)
 // when it does not overlap itself.
 NodeRef EventItemNode::neighbour(Side side)
 {
-    // This runs for every node of every level laid out: each parent is
-    // locked once, and the siblings are looked at in place, not copied.
-    for (NodeRef branch = m_parent.lock(); branch;) {
-        NodeRef level = branch->m_parent.lock();
+    // This runs for every node of every level laid out: the parents are
+    // followed without taking references (nothing changes the tree during
+    // the walk, so the living ones stay), and the siblings are looked at in
+    // place, not copied.
+    for (EventItemNode* branch = livingParent(); branch;) {
+        EventItemNode* level = branch->livingParent();
         if (!level)
             break;
-        if (level.get() == this) {
+        if (level == this) {
             const QString text = side == Side::Left ? QStringLiteral("leftNode parent == self") : QStringLiteral("rightNode parent == self");
             platform::log(text);
             return nullptr;
         }
         const std::span<const NodeRef> siblings(*level->m_children);
-        const size_t index = size_t(std::find(siblings.begin(), siblings.end(), branch) - siblings.begin());
+        // Lists change seldom next to the searches, so the place found last
+        // time is tried first.
+        size_t index = branch->m_indexHint;
+        if (index >= siblings.size() || siblings[index].get() != branch) {
+            index = size_t(std::find_if(siblings.begin(), siblings.end(), [&](const NodeRef& n) { return n.get() == branch; })
+                           - siblings.begin());
+            branch->m_indexHint = index;
+        }
         const std::span<const NodeRef> beside =
             side == Side::Left ? siblings.first(index) : siblings.subspan(std::min(index + 1, siblings.size()));
         if (NodeRef found = overlappingIn(beside, side))
             return found;
-        branch = std::move(level);
+        branch = level;
     }
     return nullptr;
 }
@@ -359,7 +393,9 @@ NodeRef EventItemNode::neighbour(Side side)
 platform::Rect EventItemNode::childRect(bool deep) const
 {
     Rect rect;
-    for (const NodeRef& child : m_children.value_or(NodeList())) {
+    if (!m_children)
+        return rect;
+    for (const NodeRef& child : *m_children) {
         const Rect frame = frameOf(*child);
         rect = rect.width() == 0 ? frame : rect.united(frame);
         if (deep && child->hasChildNodes()) {

@@ -56,6 +56,9 @@ public:
     const std::optional<NodeList>& childNodes() const { return m_children; }
     void setChildNodes(const std::optional<NodeList>& nodes);
     NodeRef parentNode() const { return m_parent.lock(); }
+    // The parent while it lives, without taking a reference (for walks that
+    // do not change the tree).
+    EventItemNode* livingParent() const { return m_parent.expired() ? nullptr : m_parentPointer; }
     void setParentNode(const NodeRef& parent);
     // The node that ends last at or before this one's start, as found when it
     // was last placed; setting it makes this node that node's bottom node.
@@ -139,8 +142,13 @@ private:
 
     std::optional<NodeList> m_children;
     std::weak_ptr<EventItemNode> m_parent;
+    // The parent m_parent names, for walks upwards that take no reference:
+    // valid while m_parent has not expired.
+    EventItemNode* m_parentPointer = nullptr;
     EventItem* m_item = nullptr;
     std::weak_ptr<EventItemNode> m_top;
     std::weak_ptr<EventItemNode> m_bottom;
     unsigned m_level = 0;
+    // Where this node stood in its parent's list when last looked up there.
+    size_t m_indexHint = 0;
 };
