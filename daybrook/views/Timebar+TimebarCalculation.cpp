@@ -28,7 +28,10 @@ double Timebar::timeIntervalForPoint(const Point& point, int granulation, const 
     const float unit = float(m_hourUnit);
     const float offset = float(axisOffset(point));
     const int row = int(std::trunc(offset / unit));
-    int minute = int(std::floor((offset - float(row) * unit) * 60.0f / unit));
+    // A point snapped to a minute step can lie a rounding error short of
+    // it (a third of a point is not exact in float); it still means that
+    // minute, not the one before.
+    int minute = int(std::floor((offset - float(row) * unit) * 60.0f / unit + 1e-3f));
     if (granulation != 0)
         minute = minute / granulation * granulation;
     const int seconds = row * 3600 + minute * 60;

@@ -225,6 +225,7 @@ TEST_F(DayTimebarViewEditingTest, ADoubleClickAndARubberBandProposeTheTimesOfANe
         {"the defaults", QVariant(), QVariant(), 2, "10:00-11:00"},
         {"half hours of 45 minutes", 30, 45, 2, "10:30-11:15"},
         {"no step of its own", 0, 45, 2, "10:30-11:15"},
+        {"one-minute steps", 0, 45, 0, "10:40-11:25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
