@@ -18,9 +18,8 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
-#include "SmokeArguments.h"
+#include "ViewBenchmarkMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -211,20 +210,16 @@ void printFramesPerSecond()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setLogSink([](const QString&) {});
-
-    auto [args, smoke] = smokeArguments(argc, argv);
-    benchmark::RegisterBenchmark("BM_DrawBusyPage", BM_DrawBusyPage)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_LayOutAfterFontChange", BM_LayOutAfterFontChange)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FirstFrameAfterFontChange", BM_FirstFrameAfterFontChange)->Unit(benchmark::kMillisecond);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    if (!smoke)
-        printFramesPerSecond();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(
+        argc, argv,
+        [](bool) {
+            benchmark::RegisterBenchmark("BM_DrawBusyPage", BM_DrawBusyPage)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_LayOutAfterFontChange", BM_LayOutAfterFontChange)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_FirstFrameAfterFontChange", BM_FirstFrameAfterFontChange)
+                ->Unit(benchmark::kMillisecond);
+        },
+        [](bool smoke) {
+            if (!smoke)
+                printFramesPerSecond();
+        });
 }

@@ -10,9 +10,8 @@
 #include "daybrook/views/EventItemNode.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
-#include "SmokeArguments.h"
+#include "ViewBenchmarkMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -184,20 +183,14 @@ void printDragSweep()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setLogSink([](const QString&) {});
-
-    auto [args, smoke] = smokeArguments(argc, argv);
-    benchmark::RegisterBenchmark("BM_LayOutBusyDay", BM_LayOutBusyDay)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_DragAcrossBusyDay", BM_DragAcrossBusyDay)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_MeasureAndDrawNewSummaries", BM_MeasureAndDrawNewSummaries)->Unit(benchmark::kMillisecond);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    printDragSweep();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(
+        argc, argv,
+        [](bool) {
+            benchmark::RegisterBenchmark("BM_LayOutBusyDay", BM_LayOutBusyDay)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_DragAcrossBusyDay", BM_DragAcrossBusyDay)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_MeasureAndDrawNewSummaries", BM_MeasureAndDrawNewSummaries)
+                ->Unit(benchmark::kMillisecond);
+        },
+        [](bool) { printDragSweep(); });
 }

@@ -18,9 +18,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-#include "SmokeArguments.h"
+#include "ViewBenchmarkMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -205,25 +204,20 @@ void printSteps()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setLogSink([](const QString&) {});
     platform::DefaultTimeZoneScope zone("Europe/Berlin");
-
-    auto [args, smoke] = smokeArguments(argc, argv);
-    if (smoke) {
-        g_calendarItems = 600;
-        g_monthItems = 200;
-    }
-    benchmark::RegisterBenchmark("BM_MonthPageFirstDrawing", BM_MonthPageFirstDrawing)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_RedrawMonthPage", BM_RedrawMonthPage)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_MoveSelectionCollapsing", BM_MoveSelectionCollapsing)->Unit(benchmark::kMillisecond);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    if (!smoke)
-        printSteps();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(
+        argc, argv,
+        [](bool smoke) {
+            if (smoke) {
+                g_calendarItems = 600;
+                g_monthItems = 200;
+            }
+            benchmark::RegisterBenchmark("BM_MonthPageFirstDrawing", BM_MonthPageFirstDrawing)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_RedrawMonthPage", BM_RedrawMonthPage)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_MoveSelectionCollapsing", BM_MoveSelectionCollapsing)->Unit(benchmark::kMillisecond);
+        },
+        [](bool smoke) {
+            if (!smoke)
+                printSteps();
+        });
 }

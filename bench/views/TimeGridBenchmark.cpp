@@ -15,9 +15,8 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/Window.h"
-#include "SmokeArguments.h"
+#include "ViewBenchmarkMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -179,21 +178,16 @@ void printGoals()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::setLogSink([](const QString&) {});
     platform::DefaultTimeZoneScope zone("Europe/Berlin");
-
-    auto [args, smoke] = smokeArguments(argc, argv);
-    benchmark::RegisterBenchmark("BM_RedrawBusyWeek", BM_RedrawBusyWeek)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_OverlapLayout", BM_OverlapLayout)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_NowMarkerTick", BM_NowMarkerTick)->Unit(benchmark::kMicrosecond);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    if (!smoke)
-        printGoals();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(
+        argc, argv,
+        [](bool) {
+            benchmark::RegisterBenchmark("BM_RedrawBusyWeek", BM_RedrawBusyWeek)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_OverlapLayout", BM_OverlapLayout)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_NowMarkerTick", BM_NowMarkerTick)->Unit(benchmark::kMicrosecond);
+        },
+        [](bool smoke) {
+            if (!smoke)
+                printGoals();
+        });
 }
