@@ -296,6 +296,19 @@ void View::setHidden(bool hidden)
         m_window->viewTreeChanged();
 }
 
+void View::setAlphaValue(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == m_alphaValue)
+        return;
+    m_alphaValue = alpha;
+    // What lies under the view shows through it: the superview draws the place again.
+    if (m_superview)
+        m_superview->setNeedsDisplayInRect(m_frame);
+    else
+        setNeedsDisplay(true);
+}
+
 bool View::isHiddenOrHasHiddenAncestor() const
 {
     for (const View* v = this; v; v = v->m_superview)

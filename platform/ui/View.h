@@ -120,6 +120,10 @@ public:
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
+    // The opacity the view and its subviews are drawn with, 0 to 1 (a view
+    // at 0 draws nothing but still takes the clicks on it).
+    double alphaValue() const { return m_alphaValue; }
+    void setAlphaValue(double alpha);
     virtual int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -262,6 +266,7 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     Rect m_dirtyRect;
     bool m_hidden = false;
+    double m_alphaValue = 1.0;
     int m_tag = -1;
     unsigned m_autoresizingMask = ViewNotSizable;
     bool m_autoresizesSubviews = true;

@@ -8,13 +8,17 @@ namespace platform {
 
 void ViewRenderer::render(View& root, const QTransform& rootToDevice, const QRectF& deviceClip, const std::vector<DirtyArea>& dirty)
 {
-    if (!dirty.empty())
-        drawView(root, rootToDevice, deviceClip, dirty);
+    if (dirty.empty())
+        return;
+    drawView(root, rootToDevice, deviceClip, dirty, 1.0);
+    m_context.painter().setOpacity(1.0);
 }
 
-void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF& clip, const std::vector<DirtyArea>& dirty)
+void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF& clip, const std::vector<DirtyArea>& dirty,
+                            double opacity)
 {
-    if (view.isHidden())
+    opacity *= view.alphaValue();
+    if (view.isHidden() || opacity <= 0)
         return;
     const Rect bounds = view.bounds();
     const QRectF full = toDevice.mapRect(bounds.toQt());
@@ -49,6 +53,7 @@ void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF
         painter.setTransform(QTransform());
         painter.setClipRect(deviceRect.toAlignedRect(), Qt::ReplaceClip);
         painter.setTransform(toDevice);
+        painter.setOpacity(opacity);
         m_context.resetState(view.isFlipped());
         catchAtBoundary(QStringLiteral("drawing %1").arg(view.className()), [&] { view.drawRect(rect); });
         m_context.restoreGraphicsStateToDepth(depth);
@@ -57,7 +62,7 @@ void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF
     // Subviews as they are after the view drew (it may have laid them out).
     const std::vector<std::shared_ptr<View>> subviews = view.subviews();
     for (const auto& subview : subviews)
-        drawView(*subview, subview->transformToSuperview() * toDevice, visible, dirty);
+        drawView(*subview, subview->transformToSuperview() * toDevice, visible, dirty, opacity);
 }
 
 } // namespace platform

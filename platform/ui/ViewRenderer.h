@@ -14,7 +14,7 @@ class View;
 // Draws a view tree for a set of dirty areas: parents first, each view with
 // the part of the dirty areas that falls on its visible part, clipped to it,
 // subviews after their superview (so layout done while a view draws is
-// drawn in the same pass). An exception thrown while a view draws is logged
+// drawn in the same pass), each with its opacity times its superview's. An exception thrown while a view draws is logged
 // and the drawing goes on with the next view.
 class ViewRenderer {
 public:
@@ -30,7 +30,7 @@ public:
     void render(View& root, const QTransform& rootToDevice, const QRectF& deviceClip, const std::vector<DirtyArea>& dirty);
 
 private:
-    void drawView(View& view, const QTransform& toDevice, const QRectF& clip, const std::vector<DirtyArea>& dirty);
+    void drawView(View& view, const QTransform& toDevice, const QRectF& clip, const std::vector<DirtyArea>& dirty, double opacity);
 
     GraphicsContext& m_context;
 };

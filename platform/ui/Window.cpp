@@ -12,9 +12,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ToolTipOwner.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/WindowDelegate.h"
-#include "platform/ui/WindowFrameAnimation.h"
 #include "platform/ui/WindowHost.h"
 
 #include <QCoreApplication>
@@ -103,8 +103,10 @@ Window::~Window()
 {
     m_closed = true;
     stopPeriodicEvents();
-    if (m_frameAnimation)
-        m_frameAnimation->detach();
+    if (m_frameAnimation) {
+        m_frameAnimation->setDelegate(nullptr);
+        m_frameAnimation->stopAnimation();
+    }
     if (m_contentView) {
         const auto content = m_contentView;
         content->willMoveToWindowRecursively(nullptr);
@@ -234,6 +236,17 @@ void Window::applicationActivationChanged(bool active)
 
 // ---- Frame.
 
+// Ends the live resize of an animated frame change, however it ends.
+class Window::FrameAnimationEnd : public ViewAnimationDelegate {
+public:
+    explicit FrameAnimationEnd(Window* window) : m_window(window) {}
+    void animationDidEnd(ViewAnimation&) override { m_window->setInLiveResize(false); }
+    void animationDidStop(ViewAnimation&) override { m_window->setInLiveResize(false); }
+
+private:
+    Window* m_window;
+};
+
 Rect Window::frame() const
 {
     return Screen::rectFromQt(QRectF(m_host->geometry()));
@@ -241,13 +254,25 @@ Rect Window::frame() const
 
 void Window::setFrame(const Rect& frame, bool display, bool animate)
 {
-    if (animate) {
-        if (!m_frameAnimation)
-            m_frameAnimation = std::make_shared<WindowFrameAnimation>(this);
-        m_frameAnimation->start(frame, display, animationResizeTime(frame));
+    const auto self = std::dynamic_pointer_cast<Window>(weak_from_this().lock());
+    if (!animate || !self) {
+        setFrame(frame, display);
         return;
     }
-    setFrame(frame, display);
+    if (isAnimatingFrame()) {
+        // The new target takes over from where the frame is, in the same live resize.
+        m_frameAnimation->setDelegate(nullptr);
+        m_frameAnimation->stopAnimation();
+    } else {
+        setInLiveResize(true);
+    }
+    if (!m_frameAnimationEnd)
+        m_frameAnimationEnd = std::make_unique<FrameAnimationEnd>(this);
+    m_frameAnimation = std::make_shared<ViewAnimation>(std::vector{ViewAnimation::Entry::forWindow(self, std::nullopt, frame)});
+    m_frameAnimation->setDuration(animationResizeTime(frame));
+    m_frameAnimation->setCurve(AnimationCurve::Linear);
+    m_frameAnimation->setDelegate(m_frameAnimationEnd.get());
+    m_frameAnimation->startAnimation();
 }
 
 double Window::animationResizeTime(const Rect& newFrame) const
@@ -260,14 +285,14 @@ double Window::animationResizeTime(const Rect& newFrame) const
 
 bool Window::isAnimatingFrame() const
 {
-    return m_frameAnimation && m_frameAnimation->isRunning();
+    return m_frameAnimation && m_frameAnimation->isAnimating();
 }
 
 void Window::setFrame(const Rect& frame, bool display)
 {
     // A frame set outright ends a running animation.
-    if (m_frameAnimation && !m_frameAnimation->isStepping())
-        m_frameAnimation->stop();
+    if (m_frameAnimation && !m_frameAnimation->isApplyingFrames())
+        m_frameAnimation->stopAnimation();
     m_host->setGeometry(rounded(Screen::rectToQt(frame)));
     hostResized();
     hostMoved();

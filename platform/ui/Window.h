@@ -23,7 +23,7 @@ class FieldEditor;
 class HostedView;
 class View;
 class WindowDelegate;
-class WindowFrameAnimation;
+class ViewAnimation;
 class WindowHost;
 
 // Window styles with the original's bits.
@@ -296,7 +296,9 @@ private:
     bool m_dispatchScheduled = false;
     std::unique_ptr<QTimer> m_periodicTimer;
     std::unique_ptr<QTimer> m_liveResizeEnd;
-    std::shared_ptr<WindowFrameAnimation> m_frameAnimation;
+    std::shared_ptr<ViewAnimation> m_frameAnimation;
+    class FrameAnimationEnd;
+    std::unique_ptr<FrameAnimationEnd> m_frameAnimationEnd;
     std::shared_ptr<FieldEditor> m_fieldEditor;
     View* m_mouseDownView = nullptr;  // forgotten when it leaves the window
 
