@@ -245,7 +245,7 @@ public:
     // items (as deleteEvents). Undo puts each item back into the calendar
     // it was deleted from. The reminders' timers go first.
     // "EventSelected" without "Event" ("Key" "recurrence" for a repeated item).
-    void deleteEvent(const EventRef& event);
+    void deleteEvent(const EventRef& event) override;
     void deleteEvent(const EventRef& event, const QString& documentPath);
     // "Delete Events" with the count; "EventDeleted" with "Events".
     void deleteEvents(const EventList& events);

@@ -7,6 +7,7 @@
 
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/views/Timebar.h"
+#include "daybrookLogic/Event.h"
 #include "platform/ui/Event.h"
 
 // ================= Snapping
@@ -96,6 +97,10 @@ void DayTimebarView::updateEventItem(EventItem& item, const std::optional<QVaria
 {
     const EventRef event = item.event();
     DefaultDayClientView::updateEventItem(item, userInfo);
+    // A repeated item stays where it was dropped until the user has
+    // answered the question about its series.
+    if (event && event->recurrence())
+        return;
     if (const ItemRef current = eventItemForEvent(event))
         current->synchronize();
 }

@@ -18,7 +18,6 @@ public:
     // Inserts the item into the document's calendar and posts "EventInserted"
     // (and "EventChanged" "recurrence" for the series of a replacement item).
     virtual void insertEventSender(const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) = 0;
-    // Replaces the item's repetition rule; "EventChanged" with "Key" "recurrence".
     // Whether the item may change now (a shared calendar may be brought up
     // to date first); a document that edits nothing refuses.
     virtual bool canUpdateEvent(const std::shared_ptr<Event>&) { return false; }
@@ -28,6 +27,10 @@ public:
     {
         return false;
     }
+    // Deletes the item, a repeated one with all its occurrences and
+    // replacement items; a document that edits nothing keeps it.
+    virtual void deleteEvent(const std::shared_ptr<Event>&) {}
+    // Replaces the item's repetition rule; "EventChanged" with "Key" "recurrence".
     virtual void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
                                       const platform::ObjectRef& sender) = 0;
 };

@@ -5,6 +5,15 @@
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrookLogic/Event.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/views/MoveRecurrenceWindowController.h"
+#include "daybrookLogic/DayRule.h"
+#include "daybrookLogic/Recurrence.h"
+#include "platform/core/Assertion.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/StringsTable.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Window.h"
 
@@ -14,9 +23,60 @@ using platform::CalendarDate;
 
 namespace {
 
+const QString kEvent = QStringLiteral("event");
+const QString kKey = QStringLiteral("key");
+const QString kTarget = QStringLiteral("target");
+const QString kAction = QStringLiteral("action");
+const QString kDocument = QStringLiteral("document");
+const QString kStart = QStringLiteral("start");
+const QString kEnd = QStringLiteral("end");
+const QString kRecurid = QStringLiteral("recurid");
+
 DyEventEditingDocument* editingDocument(const EventClientView& view)
 {
     return dynamic_cast<DyEventEditingDocument*>(view.document());
+}
+
+QVariant objectValue(platform::Object* object)
+{
+    return object ? QVariant::fromValue(object->weak_from_this().lock()) : QVariant();
+}
+
+std::weak_ptr<EventClientView> weakSelf(EventClientView& view)
+{
+    return std::dynamic_pointer_cast<EventClientView>(view.weak_from_this().lock());
+}
+
+// The questions about repeated events: title, buttons (default, alternate,
+// other) and message, each a key of the string table.
+struct Question {
+    const char* title;
+    std::vector<const char*> buttons;
+    const char* message;
+};
+const Question kChangeFirst{"Changing a recurring event",
+                            {"Change All", "Cancel"},
+                            "This is the first event in a series of events. If you change it, all other occurrences "
+                            "will be modified."};
+const Question kDeleteFirst{"Delete all occurrences of this event",
+                            {"Delete All", "Cancel"},
+                            "This is the first event in a series of events. If you delete the first event, all "
+                            "occurrences in the series are also deleted. Do you want to delete all occurrences of "
+                            "this event?"};
+const Question kDeleteLater{"Delete event",
+                            {"Delete Only This Event", "Cancel", "Delete All"},
+                            "Do you want to delete all occurrences of this event, or only the selected occurrence?"};
+
+// Shown as a panel of its own: the question belongs to no document window.
+void askAbout(const Question& question, platform::Alert::End end)
+{
+    const auto text = [](const char* key) { return platform::StringsTable::localizedString(QString::fromUtf8(key)); };
+    QStringList buttons;
+    for (const char* button : question.buttons)
+        buttons << text(button);
+    platform::Alert::beginSheetModalForWindow(
+        {platform::Alert::Style::Informational, text(question.title), text(question.message), buttons}, nullptr,
+        std::move(end));
 }
 
 } // namespace
@@ -137,6 +197,164 @@ void EventClientView::updateEventItem(EventItem& item, const std::optional<QVari
 
 bool EventClientView::updateEvent(const EventRef& event, const CalendarDate& start, const CalendarDate& end)
 {
+    const EventRef series = seriesForEvent(event);
+    if (series && series->recurrence() && dayModel()) {
+        const QVariantMap record{{kEvent, platform::toVariant(series)},
+                                 {kKey, QStringLiteral("time")},
+                                 {kTarget, objectValue(this)},
+                                 {kAction, QStringLiteral("updateTimeWithDictionary:")},
+                                 {kDocument, objectValue(dynamic_cast<platform::Object*>(document()))},
+                                 {kStart, platform::toVariant(start)},
+                                 {kEnd, platform::toVariant(end)}};
+        updateRepeatedEvent(series, dayModel()->date(), record);
+        return true;
+    }
     DyEventEditingDocument* document = editingDocument(*this);
     return document && document->updateEvent(event, start, end, sharedAs<platform::Object>());
+}
+
+bool EventClientView::updateTimeWithDictionary(const QVariantMap& record)
+{
+    DyEventEditingDocument* document = editingDocument(*this);
+    const auto event = platform::fromVariant<EventRef>(record.value(kEvent));
+    if (!document || !event)
+        return false;
+    // The sender of a time change is always the view that made it.
+    return document->updateEvent(event, record.value(kStart).value<CalendarDate>(), record.value(kEnd).value<CalendarDate>(),
+                                 sharedAs<platform::Object>());
+}
+
+bool EventClientView::performChangeWithDictionary(const QString& action, const QVariantMap& record)
+{
+    if (action == QLatin1String("updateTimeWithDictionary:")) {
+        if (!updateTimeWithDictionary(record))
+            setNeedsDisplay(true);
+        return true;
+    }
+    return false;
+}
+
+// ================= Repeated events
+
+EventClientView::EventRef EventClientView::seriesForEvent(const EventRef& event) const
+{
+    if (!event || !event->recurrence())
+        return event;
+    CalendarModel* model = calendarModel();
+    const EventRef series = model ? model->repeatedEventSimilar(*event) : nullptr;
+    return series ? series : event;
+}
+
+void EventClientView::updateRepeatedEvent(const EventRef& event, const CalendarDate& day, const QVariantMap& record)
+{
+    if (!event)
+        return;
+    if (RecurrenceValidation::isOriginalForDate(*event, day)) {
+        const auto weak = weakSelf(*this);
+        askAbout(kChangeFirst, [weak, record](int code) {
+            if (const auto view = weak.lock())
+                view->updateFirstRepeatedEvent(code, record);
+        });
+        return;
+    }
+    CalendarDate starts;
+    if (!RecurrenceValidation::isRepeatedOnDay(*event, day, &starts))
+        return;
+    QVariantMap occurrence = record;
+    occurrence.insert(kRecurid, platform::toVariant(starts));
+    MoveRecurrenceWindowController::sharedController()->updateEventWithDictionary(occurrence);
+}
+
+void EventClientView::updateFirstRepeatedEvent(int returnCode, const QVariantMap& record)
+{
+    if (returnCode != platform::Alert::kDefaultReturn) {
+        cancelQuestion();
+        return;
+    }
+    auto* target = dynamic_cast<DyEventChangeTarget*>(platform::objectFromVariant(record.value(kTarget)).get());
+    const QString action = record.value(kAction).toString();
+    if (!target || action.isEmpty() || !target->performChangeWithDictionary(action, record))
+        DY_ASSERT_FAILURE(QStringLiteral("No action to change event attribute <%1> while updating first repeated event")
+                              .arg(record.value(kKey).toString()));
+}
+
+void EventClientView::deleteEvent(const EventRef& event)
+{
+    if (!event)
+        return;
+    const EventRef series = seriesForEvent(event);
+    if (!series->recurrence()) {
+        if (DyEventEditingDocument* document = editingDocument(*this))
+            document->deleteEvent(series);
+        postEventDeleted(series, false);
+        return;
+    }
+    const CalendarDate day = dayModel() ? dayModel()->date() : CalendarDate();
+    const QVariantMap context{{kEvent, platform::toVariant(series)},
+                              {QStringLiteral("date"), platform::toVariant(day)},
+                              {kTarget, objectValue(this)}};
+    const auto weak = weakSelf(*this);
+    if (day.isValid() && RecurrenceValidation::isOriginalForDate(*series, day))
+        askAbout(kDeleteFirst, [weak, context](int code) {
+            if (const auto view = weak.lock())
+                view->deleteAllRepeatedEvents(code, context);
+        });
+    else
+        askAbout(kDeleteLater, [weak, context](int code) {
+            if (const auto view = weak.lock())
+                view->deleteRepeatedEvent(code, context);
+        });
+}
+
+void EventClientView::deleteAllRepeatedEvents(int returnCode, const QVariantMap& context)
+{
+    if (returnCode == platform::Alert::kDefaultReturn)
+        deleteSeries(context);
+    else
+        cancelQuestion();
+}
+
+void EventClientView::deleteRepeatedEvent(int returnCode, const QVariantMap& context)
+{
+    if (returnCode == platform::Alert::kOtherReturn) {
+        deleteSeries(context);
+        return;
+    }
+    if (returnCode != platform::Alert::kDefaultReturn) {
+        cancelQuestion();
+        return;
+    }
+    const auto event = platform::fromVariant<EventRef>(context.value(kEvent));
+    const CalendarDate day = context.value(QStringLiteral("date")).value<CalendarDate>();
+    DyEventEditingDocument* document = editingDocument(*this);
+    // The rule may have gone while the question was open.
+    if (!event || !event->recurrence() || !day.isValid() || !document)
+        return;
+    const std::shared_ptr<Recurrence> rule = event->recurrence()->copy();
+    rule->addDayRule(DayRule::dayRuleWithDate(DayUtilities::firstOfDay(day)));
+    document->updateRecurrenceWith(rule, event, nullptr);
+}
+
+void EventClientView::deleteSeries(const QVariantMap& context)
+{
+    const auto event = platform::fromVariant<EventRef>(context.value(kEvent));
+    if (!event)
+        return;
+    if (DyEventEditingDocument* document = editingDocument(*this))
+        document->deleteEvent(event);
+    postEventDeleted(event, true);
+}
+
+void EventClientView::cancelQuestion()
+{
+    update();
+    setNeedsDisplay(true);
+}
+
+void EventClientView::postEventDeleted(const EventRef& event, bool withTarget)
+{
+    QVariantMap info{{QStringLiteral("Event"), platform::toVariant(event)}, {QStringLiteral("Sender"), objectValue(this)}};
+    if (withTarget)
+        info.insert(kTarget, objectValue(this));
+    platform::NotificationCenter::defaultCenter().postNotificationName(EventDeletedNotification, info);
 }

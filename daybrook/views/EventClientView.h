@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daybrook/views/CalendarClientView.h"
+#include "daybrook/views/DyEventChangeTarget.h"
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemAction.h"
 #include "platform/ui/ToolTipOwner.h"
@@ -46,7 +47,10 @@ platform::Rect DyRectFromPoints(const platform::Point& a, const platform::Point&
 // Items lie in the view's coordinates (flipped: y grows downwards). The
 // view lays them out lazily: a change discards the list or raises
 // layoutChanged, and the next drawing runs the layout pass. Main thread only.
-class EventClientView : public CalendarClientView, public EventItemAction, public platform::ToolTipOwner {
+class EventClientView : public CalendarClientView,
+                        public EventItemAction,
+                        public platform::ToolTipOwner,
+                        public DyEventChangeTarget {
 public:
     using EventRef = std::shared_ptr<Event>;
     using ItemRef = std::shared_ptr<EventItem>;
@@ -201,7 +205,7 @@ public:
     // Drops the list and the tool tips and asks for relayout.
     virtual void updateEventItems();
     // The layout pass, while items are formatted automatically.
-    virtual void updateEventItemsFrames();
+    void updateEventItemsFrames() override;
     // The layout pass over the items of view, with this view's tool tips,
     // margins and dragging item.
     void updateEventItemsFramesForView(EventClientView& view);
@@ -254,11 +258,32 @@ public:
     void reselectSelectedEvent();
 
     // ---- Notifications (followed while in a window)
+    // Posted by another object, and the view can have items.
     virtual bool isNotificationForMe(const platform::Notification& notification) const;
-    virtual void eventChanged(const platform::Notification& notification) {}
-    virtual void eventSelected(const platform::Notification& notification) {}
-    virtual void eventInserted(const platform::Notification& notification) {}
-    virtual void eventDeleted(const platform::Notification& notification) {}
+    // The object is the view's window, or an object in that window.
+    bool isSameWindow(const QVariant& object) const;
+    // The dictionary's "Event"; else the first of its "Events" that the
+    // view accepts or holds; else nothing.
+    EventRef eventFromDictionary(const QVariantMap& info);
+    EventRef acceptedEventFromEvents(const DayModel::EventList& events);
+    // The dictionary's event when the view accepts it.
+    EventRef acceptedEventFromDictionary(const QVariantMap& info);
+    // The view's item of the dictionary's event; for a change of the
+    // repetition rule also the item of another occurrence (by uid).
+    ItemRef eventItemFromDictionary(const QVariantMap& info);
+    // The view takes its day's model from the window's calendar model again
+    // (which rebuilds its items).
+    void refetchDay();
+    // An insertion by another view that concerns the view's day refetches it.
+    virtual void eventInserted(const platform::Notification& notification);
+    // A deletion of an item the view shows deselects it, unannounced, and refetches.
+    virtual void eventDeleted(const platform::Notification& notification);
+    // Followed also when the view posted it: the view that shows the event
+    // refetches; one that does not show it yet but accepts it rebuilds.
+    virtual void eventChanged(const platform::Notification& notification);
+    // Another view of the same window selected an event: this view selects
+    // its item of that event, or nothing, unannounced.
+    virtual void eventSelected(const platform::Notification& notification);
 
     // ---- The mouse
     void mouseDown(const platform::Event& event) override;
@@ -283,7 +308,7 @@ public:
     // YES only with a selected item and the document's consent; then the
     // event's item is selected again (the check may have rebuilt the items).
     // A refusal beeps while an item is selected.
-    virtual bool canUpdateEvent(const EventRef& event);
+    bool canUpdateEvent(const EventRef& event) override;
     // Commits the times the item's frame stands for: "dragging" keeps the
     // duration, "moveStart" keeps the stored end, "moveEnd" the stored start.
     // A refusal of the document redraws the view.
@@ -294,8 +319,35 @@ public:
     void eventItemStartsEnds(const EventItem& item, const Event* otherEvent, platform::CalendarDate* start,
                              platform::CalendarDate* end) const;
     // The document's change of the event's times, with this view as sender.
+    // A repeated event is asked about first (updateRepeatedEvent): the
+    // answer is YES at once, before the user has chosen.
     virtual bool updateEvent(const EventRef& event, const platform::CalendarDate& start,
                              const platform::CalendarDate& end);
+    // Applies a time change record ("event", "start", "end") through the document.
+    bool updateTimeWithDictionary(const QVariantMap& record);
+    // The record's named apply operation; false for an operation the view lacks.
+    bool performChangeWithDictionary(const QString& action, const QVariantMap& record) override;
+
+    // ---- Repeated events
+    // The series an item's event stands for: an occurrence shown on a later
+    // day is a copy of its series, found again in the window's model.
+    EventRef seriesForEvent(const EventRef& event) const;
+    // Every change of a repeated event comes here with the view's day: on
+    // the series' own days the user is asked whether to change them all; on
+    // a later occurrence the record, with that occurrence's start as
+    // "recurid", goes to the shared occurrence dialog; on a day without an
+    // occurrence nothing happens.
+    void updateRepeatedEvent(const EventRef& event, const platform::CalendarDate& day, const QVariantMap& record);
+    // The end of the change question: "Change All" (1) applies the record,
+    // anything else lays the items out again from their events.
+    void updateFirstRepeatedEvent(int returnCode, const QVariantMap& record);
+    // Deletes through the document and posts "EventDeleted"; a repeated
+    // event asks first whether all occurrences or only this day's go.
+    virtual void deleteEvent(const EventRef& event);
+    // The ends of the two deletion questions. The context holds "event",
+    // "date" (the view's day) and "target".
+    void deleteAllRepeatedEvents(int returnCode, const QVariantMap& context);
+    void deleteRepeatedEvent(int returnCode, const QVariantMap& context);
     virtual void setRubberbandRect(const Rect& rect, const platform::Event& event) {}
     virtual void endRubberbandRect(const Rect& rect, const platform::Event& event) {}
     virtual void performDoubleClickAction(platform::Object* sender, const platform::Event& event) {}
@@ -341,6 +393,12 @@ private:
     // The press's tracking loop after the gate let it through.
     void trackPress(const platform::Event& event);
     void postEventSelected(const EventItem* item);
+    // "EventDeleted" with this view as "Sender" (and "target" after a question).
+    void postEventDeleted(const EventRef& event, bool withTarget);
+    // The document deletes the context's series with every occurrence.
+    void deleteSeries(const QVariantMap& context);
+    // A question answered "Cancel": the items show their events again.
+    void cancelQuestion();
     void observeItemNotifications();
 
     ItemRef m_draggingItem;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 // The alerts on screen (GUI tests), oldest first.
 inline QList<QMessageBox*> openAlerts()
@@ -21,6 +22,23 @@ inline QAbstractButton* alertButton(QMessageBox* alert, const QString& title)
         if (button->text() == title)
             return button;
     return nullptr;
+}
+
+// Presses the button titled title of the alert as the user would: a
+// press and a release posted to the application's queue, delivered when the
+// loop next runs (runUntil). False when the alert has no such button.
+inline bool pressAlertButton(QMessageBox* alert, const QString& title)
+{
+    QAbstractButton* button = alertButton(alert, title);
+    if (!button)
+        return false;
+    const QPointF centre = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(centre);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+    return true;
 }
 
 // Closes every open alert with its escape button and lets it go.

@@ -1,8 +1,7 @@
-#include "TimeGridFixture.h"
+#include "EditingGridFixture.h"
 
-#include "daybrook/views/DyEventEditingDocument.h"
-#include "daybrookLogic/Event.h"
-#include "platform/ui/Beep.h"
+#include "daybrook/views/MoveRecurrenceWindowController.h"
+#include "platform/ui/Button.h"
 
 using UIEvent = platform::Event;
 using platform::EventType;
@@ -10,111 +9,20 @@ using platform::Point;
 
 namespace {
 
-// A document that edits: it records every time change it is asked for and
-// takes it on the item unless told to refuse.
-class EditingDocumentDouble : public DocumentDouble, public DyEventEditingDocument {
-public:
-    bool canUpdateEvent(const std::shared_ptr<Event>&) override { return permits; }
-    bool updateEvent(const std::shared_ptr<Event>& event, const platform::CalendarDate& start,
-                     const platform::CalendarDate& end, const platform::ObjectRef& sender) override
-    {
-        updates << QStringLiteral("%1 %2-%3").arg(event->summary() ? event->summary()->string() : QString(), hm(start), hm(end));
-        senders.push_back(sender);
-        lastStart = start;
-        event->setStartTime(start);
-        event->setEndTime(end);
-        return true;
-    }
-    void insertEventSender(const std::shared_ptr<Event>&, const platform::ObjectRef&) override {}
-    void updateRecurrenceWith(const std::shared_ptr<Recurrence>&, const std::shared_ptr<Event>&,
-                              const platform::ObjectRef&) override
-    {
-    }
-
-    static QString hm(const platform::CalendarDate& date)
-    {
-        return date.isValid() ? QStringLiteral("%1:%2").arg(date.hourOfDay()).arg(date.minuteOfHour(), 2, 10, QLatin1Char('0'))
-                              : QStringLiteral("none");
-    }
-
-    bool permits = true;
-    platform::CalendarDate lastStart;
-    QStringList updates;
-    std::vector<platform::ObjectRef> senders;
-};
-
-// A grid that records the item's frame after every move step.
-class MoveRecordingGrid : public RecordingGrid {
-public:
-    using RecordingGrid::RecordingGrid;
-    void didMoveItem(EventItem* item, ResizeType type) override
-    {
-        RecordingGrid::didMoveItem(item, type);
-        if (item)
-            moves << QStringLiteral("%1+%2%3").arg(item->frame().y()).arg(item->frame().height()).arg(item->hasEndTime() ? "" : " no end");
-    }
-    // The times of every band that ends (the context menu would make them a new item).
-    void endRubberbandRect(const Rect& rect, const platform::Event& event) override
-    {
-        platform::CalendarDate start, end;
-        startDateEndDateForRect(&start, &end, rect);
-        bands << QStringLiteral("%1-%2").arg(EditingDocumentDouble::hm(start), EditingDocumentDouble::hm(end));
-        RecordingGrid::endRubberbandRect(rect, event);
-    }
-    QStringList moves;
-    QStringList bands;
-};
-
-// Presses scripted through the window's queue on the grid of 10 March
-// (hours of 40 points from y 5: a quarter is 10 points; "Team meeting"
-// stands from 9:00 to 10:00 at y 365 to 405).
-class DayTimebarViewEditingTest : public TimeGridFixture {
+// Presses on the grid of 10 March, where "Team meeting" stands from 9:00
+// to 10:00 at y 365 to 405, selected.
+class DayTimebarViewEditingTest : public EditingGridFixture {
 protected:
     void SetUp() override
     {
-        m_editing = std::make_shared<EditingDocumentDouble>();
-        m_editing->model = m_model;
-        m_document = m_editing;
-        DyCalendarManager::sharedCalendarManager().registerCalendar(m_calendar, m_document);
-        m_grid = gridOn<MoveRecordingGrid>(10);
-        m_window = m_grid->window();
-        m_window->display();
-        ASSERT_TRUE(m_window->makeFirstResponder(m_grid.get()));
-        EventClientView::setLastEventHandled(false);
+        EditingGridFixture::SetUp();
+        openGrid(10);
         m_team = itemNamedIn(*m_grid, QStringLiteral("Team meeting"));
         ASSERT_EQ(m_team->frame().y(), 365);
-        play({{EventType::LeftMouseDown, Point(30, 385)}, {EventType::LeftMouseUp, Point(30, 385)}});
+        click(Point(30, 385));
         ASSERT_EQ(m_grid->selectedItem(), m_team);
     }
 
-    struct Step {
-        EventType type;
-        Point point;
-        quint32 flags = 0;
-        int clicks = 1;
-    };
-
-    void play(const std::vector<Step>& steps)
-    {
-        for (const Step& s : steps)
-            m_window->postEvent(UIEvent::mouseEvent(s.type, m_grid->convertPointToView(s.point, nullptr), s.flags, 0,
-                                                  m_window->windowNumber(), s.clicks));
-        m_window->dispatchQueuedEvents();
-    }
-
-    // A press at from, dragged in steps to each y, released at the last.
-    void drag(const Point& from, const std::vector<double>& ys, quint32 flags = 0)
-    {
-        std::vector<Step> steps{{EventType::LeftMouseDown, from, flags}};
-        for (double y : ys)
-            steps.push_back({EventType::LeftMouseDragged, Point(from.x, y), flags});
-        steps.push_back({EventType::LeftMouseUp, Point(from.x, ys.back()), flags});
-        play(steps);
-    }
-
-    std::shared_ptr<EditingDocumentDouble> m_editing;
-    std::shared_ptr<MoveRecordingGrid> m_grid;
-    platform::Window* m_window = nullptr;
     std::shared_ptr<EventItem> m_team;
 };
 
@@ -259,20 +167,20 @@ TEST_F(DayTimebarViewEditingTest, AnOccurrenceAfterTheClockChangeKeepsItsWallClo
     // "Yoga" repeats weekly from Tuesday the 8th at 18:00; the clocks went
     // forward on the 27th, so the occurrence of the 29th is an hour shorter
     // away in seconds than in days.
-    const auto grid = gridOn<MoveRecordingGrid>(29);
-    platform::Window* window = grid->window();
-    window->display();
-    ASSERT_TRUE(window->makeFirstResponder(grid.get()));
-    const auto yoga = itemNamedIn(*grid, QStringLiteral("Yoga"));
+    openGrid(29);
+    const auto yoga = itemNamedIn(*m_grid, QStringLiteral("Yoga"));
     const double y = yoga->frame().y();
     ASSERT_EQ(y, 18 * 40 + 5);
-    m_grid = grid;
-    m_window = window;
-    play({{EventType::LeftMouseDown, Point(30, y + 20)}, {EventType::LeftMouseUp, Point(30, y + 20)}});
-    ASSERT_EQ(grid->selectedItem(), yoga);
+    click(Point(30, y + 20));
+    ASSERT_EQ(m_grid->selectedItem(), yoga);
     drag(Point(30, y + 20), {y + 21, y + 31});
-    EXPECT_EQ(m_editing->updates, QStringList{"Yoga 18:15-19:15"});
-    EXPECT_EQ(m_editing->lastStart.dayOfMonth(), 29);
+    EXPECT_TRUE(m_editing->updates.isEmpty()) << "a later occurrence waits for the occurrence dialog";
+
+    // Changed for this occurrence only, it stands a quarter later on the 29th.
+    auto& dialog = *MoveRecurrenceWindowController::sharedController();
+    ASSERT_TRUE(dialog.hasRecord());
+    dialog.buttonForAction(QStringLiteral("changeThisEvent:"))->performClick();
+    EXPECT_EQ(m_editing->inserts, QStringList{" 29 18:15-19:15 for 29 18:00"});
 }
 
 } // namespace

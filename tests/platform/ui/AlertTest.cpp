@@ -39,7 +39,7 @@ TEST(Alert, ShowsWithoutWaitingAndAnswersTheButtonsCode)
         if (c.clicked.isNull())
             alerts[0]->reject();
         else
-            alertButton(alerts[0], c.clicked)->click();
+            ASSERT_TRUE(pressAlertButton(alerts[0], c.clicked));
         ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
         EXPECT_EQ(*answered, c.code);
         closeAlerts();
