@@ -17,6 +17,8 @@ using platform::Rect;
 // at or after 2^31.
 constexpr double kNoEnd = 0.0;
 constexpr double kNoStart = 2147483648.0;
+// No place in a list.
+constexpr size_t kNotThere = size_t(-1);
 
 Rect frameOf(const EventItemNode& node)
 {
@@ -78,9 +80,13 @@ NodeRef EventItemNode::copy()
 void EventItemNode::setChildNodes(const std::optional<NodeList>& nodes)
 {
     m_children = nodes;
-    for (const NodeRef& node : m_children.value_or(NodeList())) {
+    EventItemNodeIndex::noteChanged();
+    if (!m_children)
+        return;
+    for (const NodeRef& node : *m_children) {
         node->m_parent = self();
         node->m_parentPointer = this;
+        node->m_index.reset();
     }
 }
 
@@ -89,6 +95,10 @@ void EventItemNode::setParentNode(const NodeRef& parent)
     DY_ASSERT(parent.get() != this, QStringLiteral("can't set self as parent"));
     m_parent = parent;
     m_parentPointer = parent.get();
+    EventItemNodeIndex::noteChanged();
+    // Only a root keeps an index of its tree.
+    if (parent)
+        m_index.reset();
 }
 
 void EventItemNode::setTopNode(const NodeRef& node)
@@ -171,6 +181,7 @@ void EventItemNode::removeChild(const NodeRef& node)
     node->m_parent.reset();
     node->m_parentPointer = nullptr;
     m_children->erase(it);
+    EventItemNodeIndex::noteChanged();
 }
 
 void EventItemNode::moveChildsTo(const NodeRef& node)
@@ -330,62 +341,158 @@ NodeRef EventItemNode::rightNode()
     return neighbour(Side::Right);
 }
 
-NodeRef EventItemNode::overlappingIn(std::span<const NodeRef> list, Side side)
+namespace {
+EventItemNode::SearchWatcher& searchWatcher()
 {
-    const Rect frame = frameOf(*this);
-    const auto visit = [&](const NodeRef& node) -> NodeRef {
-        if (node.get() == this)
-            return nullptr;
-        if (frameOf(*node).intersects(frame))
-            return node;
-        return node->hasChildNodes() ? overlappingIn(*node->m_children, side) : nullptr;
-    };
-    if (side == Side::Left) {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (NodeRef found = visit(*it))
-                return found;
-    } else {
-        for (const NodeRef& node : list)
-            if (NodeRef found = visit(node))
-                return found;
-    }
-    return nullptr;
+    static EventItemNode::SearchWatcher watcher;
+    return watcher;
+}
+} // namespace
+
+void EventItemNode::setSearchWatcher(SearchWatcher watcher)
+{
+    searchWatcher() = std::move(watcher);
 }
 
-// Level by level upwards from this node's branch: the nodes beside the
-// branch on one side, nearest first, each searched through its subtree
-// when it does not overlap itself.
 NodeRef EventItemNode::neighbour(Side side)
 {
-    // This runs for every node of every level laid out: the parents are
-    // followed without taking references (nothing changes the tree during
-    // the walk, so the living ones stay), and the siblings are looked at in
-    // place, not copied.
-    for (EventItemNode* branch = livingParent(); branch;) {
-        EventItemNode* level = branch->livingParent();
-        if (!level)
-            break;
-        if (level == this) {
-            const QString text = side == Side::Left ? QStringLiteral("leftNode parent == self") : QStringLiteral("rightNode parent == self");
-            platform::log(text);
-            return nullptr;
+    EventItemNodeIndex::Round round;
+    Path path;
+    if (EventItemNode* parent = livingParent())
+        path = pathTo(parent);
+    else
+        path = {nullptr};  // no parent: no level beside
+    return neighbourIn(path, side);
+}
+
+NodeRef EventItemNode::neighbourIn(const Path& path, Side side)
+{
+    NodeRef found = nearestOverlapping(path, side);
+    if (const SearchWatcher& watcher = searchWatcher())
+        watcher(*this, side == Side::Left, found.get());
+    return found;
+}
+
+EventItemNode::Path EventItemNode::pathTo(EventItemNode* node)
+{
+    // Brent's way of finding a circle: the hare goes up, the tortoise waits
+    // at powers of two.
+    EventItemNode* tortoise = node;
+    EventItemNode* hare = node;
+    size_t power = 1;
+    size_t steps = 0;
+    size_t length = 1;
+    while (EventItemNode* up = hare->livingParent()) {
+        hare = up;
+        ++length;
+        if (hare == tortoise)
+            return {};
+        if (++steps == power) {
+            tortoise = hare;
+            power *= 2;
+            steps = 0;
         }
-        const std::span<const NodeRef> siblings(*level->m_children);
-        // Lists change seldom next to the searches, so the place found last
-        // time is tried first.
-        size_t index = branch->m_indexHint;
-        if (index >= siblings.size() || siblings[index].get() != branch) {
-            index = size_t(std::find_if(siblings.begin(), siblings.end(), [&](const NodeRef& n) { return n.get() == branch; })
-                           - siblings.begin());
-            branch->m_indexHint = index;
-        }
-        const std::span<const NodeRef> beside =
-            side == Side::Left ? siblings.first(index) : siblings.subspan(std::min(index + 1, siblings.size()));
-        if (NodeRef found = overlappingIn(beside, side))
-            return found;
-        branch = level;
     }
-    return nullptr;
+    Path path(length);
+    for (EventItemNode* n = node; n; n = n->livingParent())
+        path[--length] = n;
+    return path;
+}
+
+size_t EventItemNode::placeAmong(const EventItemNode& parent, const EventItemNode& child)
+{
+    if (!parent.m_children)
+        return kNotThere;
+    const NodeList& list = *parent.m_children;
+    // Lists change seldom next to the searches, so the place found last time
+    // is tried first.
+    if (child.m_indexHint < list.size() && list[child.m_indexHint].get() == &child)
+        return child.m_indexHint;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const NodeRef& n) { return n.get() == &child; });
+    if (it == list.end())
+        return kNotThere;
+    child.m_indexHint = size_t(it - list.begin());
+    return child.m_indexHint;
+}
+
+EventItemNodeIndex& EventItemNode::overlapIndex()
+{
+    if (!m_index)
+        m_index = std::make_unique<EventItemNodeIndex>();
+    return *m_index;
+}
+
+// The nearest node beside this node's branch whose frame overlaps this
+// node's: level by level upwards, on each level the nodes beside the branch
+// on one side, nearest first, each before the nodes below it (those in the
+// side's order too). Rather than walking all those nodes, the search takes
+// the few that overlap from the tree's index and ranks them by the place
+// that walk would meet them.
+NodeRef EventItemNode::nearestOverlapping(const Path& path, Side side)
+{
+    if (path.empty()) {
+        platform::log(side == Side::Left ? QStringLiteral("leftNode parent == self") : QStringLiteral("rightNode parent == self"));
+        return nullptr;
+    }
+    // Directly under the root (or without parent) nothing stands beside the branch.
+    if (path.size() < 2)
+        return nullptr;
+    EventItemNodeIndex& index = path.front()->overlapIndex();
+    index.prepare(*path.front());
+    static std::vector<EventItemNode*> overlapping;
+    index.overlapping(frameOf(*this), this, overlapping);
+
+    EventItemNode* best = nullptr;
+    size_t bestDistance = 0;
+    size_t bestGap = 0;
+    for (EventItemNode* candidate : overlapping) {
+        // The deepest ancestor of this node above the candidate is the level
+        // the walk meets it on; under the parent it is this node's own
+        // subtree or a sibling's, and an ancestor is no candidate.
+        const size_t below = size_t(std::partition_point(path.begin(), path.end(),
+                                                         [&](const EventItemNode* n) {
+                                                             return EventItemNodeIndex::holds(*n, *candidate);
+                                                         })
+                                    - path.begin());
+        if (below == 0 || below >= path.size())
+            continue;
+        EventItemNode* level = path[below - 1];
+        if (level == candidate)
+            continue;
+        // The child of the level the candidate hangs under: the last one
+        // that comes before it in the walk.
+        const NodeList& children = *level->m_children;
+        const size_t at = size_t(std::partition_point(children.begin(), children.end(),
+                                                      [&](const NodeRef& n) {
+                                                          return !EventItemNodeIndex::before(*candidate, *n);
+                                                      })
+                                 - children.begin())
+                          - 1;
+        const size_t from = placeAmong(*level, *path[below]);
+        if (from == kNotThere || (side == Side::Left ? at >= from : at <= from))
+            continue;
+        const size_t distance = path.size() - (below - 1);
+        const size_t gap = side == Side::Left ? from - at : at - from;
+        if (best) {
+            if (distance != bestDistance || gap != bestGap) {
+                if (distance > bestDistance || (distance == bestDistance && gap > bestGap))
+                    continue;
+            } else if (EventItemNodeIndex::holds(*best, *candidate)) {
+                // Both below one node beside the branch: a node comes before
+                // those below it, and of two others the one in the earlier
+                // child in the side's order.
+                continue;
+            } else if (!EventItemNodeIndex::holds(*candidate, *best)
+                       && (side == Side::Left ? EventItemNodeIndex::before(*candidate, *best)
+                                              : EventItemNodeIndex::before(*best, *candidate))) {
+                continue;
+            }
+        }
+        best = candidate;
+        bestDistance = distance;
+        bestGap = gap;
+    }
+    return best ? best->self() : nullptr;
 }
 
 // ---- Geometry and restructuring
@@ -409,6 +516,13 @@ platform::Rect EventItemNode::childRect(bool deep) const
 
 void EventItemNode::formatChildsForRect(const Rect& viewRect, bool deep)
 {
+    EventItemNodeIndex::Round round;
+    Path path = pathTo(this);
+    formatChilds(path, viewRect, deep);
+}
+
+void EventItemNode::formatChilds(Path& path, const Rect& viewRect, bool deep)
+{
     if (!m_children)
         return;
     const NodeList& children = *m_children;
@@ -421,9 +535,9 @@ void EventItemNode::formatChildsForRect(const Rect& viewRect, bool deep)
         NodeRef left, right;
         for (const NodeRef& child : children) {
             if (!left)
-                left = child->leftNode();
+                left = child->neighbourIn(path, Side::Left);
             if (!right)
-                right = child->rightNode();
+                right = child->neighbourIn(path, Side::Right);
             if (left && right)
                 break;
         }
@@ -440,12 +554,16 @@ void EventItemNode::formatChildsForRect(const Rect& viewRect, bool deep)
     }
     if (deep)
         for (const NodeRef& child : children)
-            if (child->hasChildNodes())
-                child->formatChildsForRect(viewRect, true);
+            if (child->hasChildNodes() && !path.empty()) {
+                path.push_back(child.get());
+                child->formatChilds(path, viewRect, true);
+                path.pop_back();
+            }
 }
 
 void EventItemNode::moveNode(const NodeRef& node, const NodeRef& target, const Rect& viewRect)
 {
+    EventItemNodeIndex::Round round;
     const NodeRef oldParent = node->parentItemNode();
     DY_ASSERT(node.get() != this, QStringLiteral("can't set self as parent"));
     // Under itself or its own subtree the node would leave the tree as a cycle.
@@ -469,6 +587,7 @@ void EventItemNode::moveNode(const NodeRef& node, const NodeRef& target, const R
 
 NodeRef EventItemNode::insertNode(const NodeRef& node, const Rect& viewRect)
 {
+    EventItemNodeIndex::Round round;
     NodeRef target = topNode(node);
     if (!target) {
         target = self();
@@ -487,6 +606,7 @@ NodeRef EventItemNode::insertNode(const NodeRef& node, const Rect& viewRect)
 
 platform::Rect EventItemNode::checkIntersection(const NodeRef& node, const Rect& viewRect)
 {
+    EventItemNodeIndex::Round round;
     const Rect frame = frameOf(*node);
     const NodeRef firstParent = node->parentNode();
     Rect changed = frame;
@@ -573,6 +693,7 @@ platform::Rect EventItemNode::checkIntersection(const NodeRef& node, const Rect&
 
 platform::Rect EventItemNode::buildTreeWithItems(const std::vector<EventItem*>&, EventItem* item, const Rect& viewRect)
 {
+    EventItemNodeIndex::Round round;
     if (const NodeRef node = searchNode(item))
         return checkIntersection(node, viewRect);
     const NodeRef inserted = insertNode(nodeWithItem(item), viewRect);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "daybrook/views/EventItemNodeIndex.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 class EventItem;
@@ -28,6 +29,11 @@ class EventItem;
 // before that list changes). Nodes are made with std::make_shared
 // (nodeWithItem, or a plain root). A move never puts a node under itself or
 // under a node of its own subtree, so the tree never holds a cycle.
+//
+// The neighbour searches, which run for every child each level is laid out,
+// take the nodes that overlap from an index of the tree the root keeps
+// (EventItemNodeIndex) instead of walking every level; they answer what that
+// walk answers.
 //
 // Refusals ("can't set self as parent", "can't add node to itself", ...) go
 // to the assertion hook, which stops the operation.
@@ -106,6 +112,10 @@ public:
     // overlaps this node's frame; nothing for a node directly under the root.
     NodeRef leftNode();
     NodeRef rightNode();
+    // Lets a test see every neighbour search the layout makes and its answer
+    // (nothing: no watcher).
+    using SearchWatcher = std::function<void(const EventItemNode& node, bool left, const EventItemNode* found)>;
+    static void setSearchWatcher(SearchWatcher watcher);
 
     // ---- Geometry and restructuring; only the x and width of viewRect count.
     // The frames of the children joined (deep: and of their children).
@@ -128,15 +138,26 @@ public:
     Rect buildTreeWithItems(const std::vector<EventItem*>& items, EventItem* item, const Rect& viewRect);
 
 private:
+    friend class EventItemNodeIndex;
     enum class Side { Left, Right };
+    using Path = std::vector<EventItemNode*>;
 
     NodeRef self() { return std::static_pointer_cast<EventItemNode>(shared_from_this()); }
     static NodeRef topNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep);
     static NodeRef bottomNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep);
     NodeRef neighbour(Side side);
-    // The first node of the list (and of each subtree that does not overlap)
-    // that overlaps this node's frame, in the side's order.
-    NodeRef overlappingIn(std::span<const NodeRef> list, Side side);
+    // The neighbour search, path being this node's ancestors from the root
+    // down (nothing: the way up from this node runs in a circle).
+    NodeRef neighbourIn(const Path& path, Side side);
+    NodeRef nearestOverlapping(const Path& path, Side side);
+    // path: the ancestors from the root down to this node itself.
+    void formatChilds(Path& path, const Rect& viewRect, bool deep);
+    // The ancestors of node from the root down to node itself (nothing for
+    // a way up that runs in a circle).
+    static Path pathTo(EventItemNode* node);
+    // The place of child in parent's list (size_t(-1): not there).
+    static size_t placeAmong(const EventItemNode& parent, const EventItemNode& child);
+    EventItemNodeIndex& overlapIndex();
     // Whether node is this node or lies below it.
     bool holdsInSubtree(const EventItemNode* node) const;
 
@@ -150,5 +171,16 @@ private:
     std::weak_ptr<EventItemNode> m_bottom;
     unsigned m_level = 0;
     // Where this node stood in its parent's list when last looked up there.
-    size_t m_indexHint = 0;
+    mutable size_t m_indexHint = 0;
+    // The index of the tree this node is the root of, made when first asked.
+    std::unique_ptr<EventItemNodeIndex> m_index;
+    // Kept by the index: the node's place in the walk through the tree (its
+    // subtree spans [m_number, m_numberEnd)) and the mark of that numbering;
+    // the mark of the index holding it and the times it was held with.
+    uint64_t m_number = 0;
+    uint64_t m_numberEnd = 0;
+    uint64_t m_numberMark = 0;
+    uint64_t m_indexMark = 0;
+    double m_indexedStart = 0;
+    double m_indexedEnd = 0;
 };

@@ -4,7 +4,9 @@
 #include "daybrook/views/EventItemNode.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Log.h"
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -406,6 +408,134 @@ TEST(EventItemNodeTest, GeneratedDaysStayWellFormedWhileItemsAreDragged)
         }
     }
     EXPECT_EQ(days, 300);
+}
+
+// The neighbour search as a plain walk: level by level upwards from the
+// node's parent, the nodes beside the branch on the side, nearest first, a
+// node that does not overlap searched through its subtree (children in the
+// side's order) before the walk goes on.
+const EventItemNode* walkedNeighbour(const EventItemNode& node, bool left)
+{
+    const Rect frame = node.eventItem() ? node.eventItem()->frame() : Rect();
+    std::function<const EventItemNode*(const EventItemNode&)> visit = [&](const EventItemNode& n) -> const EventItemNode* {
+        if (&n == &node)
+            return nullptr;
+        if (n.eventItem() && n.eventItem()->frame().intersects(frame))
+            return &n;
+        const auto& children = n.childNodes().value_or(EventItemNode::NodeList());
+        for (size_t i = 0; i < children.size(); ++i)
+            if (const EventItemNode* found = visit(*children[left ? children.size() - 1 - i : i]))
+                return found;
+        return nullptr;
+    };
+    for (const EventItemNode* branch = node.livingParent(); branch && branch->livingParent(); branch = branch->livingParent()) {
+        const auto& siblings = *branch->livingParent()->childNodes();
+        const size_t at = size_t(std::find_if(siblings.begin(), siblings.end(), [&](const NodeRef& n) { return n.get() == branch; })
+                                 - siblings.begin());
+        for (size_t step = 1;; ++step) {
+            if (left ? step > at : at + step >= siblings.size())
+                break;
+            if (const EventItemNode* found = visit(*siblings[left ? at - step : at + step]))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// Generated days of up to 150 items, among them equal, touching, zero-length
+// and all-day ones, handed over one by one, then changed one by one: dragged,
+// checked again, their nodes taken out of the tree and handed over anew.
+// Every neighbour search of the layout, and of every node between the
+// steps, answers what the plain walk through every level answers.
+TEST(EventItemNodeTest, NeighbourSearchesAnswerAsTheWalkThroughEveryLevel)
+{
+    std::mt19937 random(20051030);
+    const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    size_t searches = 0;
+    std::vector<std::string> wrong;
+    std::string step;
+    EventItemNode::setSearchWatcher([&](const EventItemNode& node, bool left, const EventItemNode* found) {
+        ++searches;
+        if (found != walkedNeighbour(node, left) && wrong.size() < 5)
+            wrong.push_back(step + (left ? ": left of " : ": right of ") + text(node.eventItem()->frame()));
+    });
+    for (int d = 0; d < 27; ++d) {
+        Day day;
+        const int count = d < 25 ? uniform(1, 40) : uniform(100, 150);
+        for (int i = 0; i < count; ++i) {
+            double start = 15 * uniform(0, 95);
+            double length = 15 * uniform(1, 8);
+            switch (uniform(0, 9)) {
+            case 0:  // the whole day
+                start = 0;
+                length = 1440;
+                break;
+            case 1:  // no length
+                length = 0;
+                break;
+            case 2:
+            case 3:
+                if (i > 0) {  // equal to or touching an earlier item
+                    const Rect other = day.items()[size_t(uniform(0, i - 1))]->frame();
+                    start = uniform(0, 1) ? other.maxY() : other.y();
+                    length = uniform(0, 1) ? other.height() : length;
+                }
+                break;
+            }
+            day.add("i" + std::to_string(i), start, length);
+        }
+        step = "day " + std::to_string(d);
+        for (const auto& item : day.items())
+            day.handOver(item.get());
+        for (int s = 0; s < 15; ++s) {
+            step = "day " + std::to_string(d) + " step " + std::to_string(s);
+            EventItem* item = day.items()[size_t(uniform(0, count - 1))].get();
+            switch (uniform(0, 3)) {
+            case 0:
+                day.drag(item, item->frame().y() + 15 * uniform(-8, 8));
+                break;
+            case 1:
+                day.handOver(item);
+                break;
+            default: {
+                // Out of the tree with its subtree; then each item handed over
+                // again (the ones the tree still holds are checked).
+                const NodeRef node = day.root()->searchNode(item);
+                node->parentNode()->removeChild(node);
+                for (const auto& each : day.items())
+                    day.handOver(each.get());
+                break;
+            }
+            }
+            for (const NodeRef& node : day.nodes()) {
+                node->leftNode();
+                node->rightNode();
+            }
+        }
+    }
+    EventItemNode::setSearchWatcher(nullptr);
+    EXPECT_EQ(wrong, std::vector<std::string>());
+    EXPECT_GT(searches, 50000u);
+}
+
+// A way up that runs in a circle (only a tree put together by hand can
+// hold one) is reported, and the search answers nothing.
+TEST(EventItemNodeTest, ANeighbourSearchInACircleIsReported)
+{
+    QStringList logged;
+    const auto previous = platform::setLogSink([&](const QString& text) { logged << text; });
+    Day day;
+    const NodeRef a = EventItemNode::nodeWithItem(day.add("A", "9:00", "10:00"));
+    const NodeRef b = EventItemNode::nodeWithItem(day.add("B", "9:00", "10:00"));
+    const NodeRef c = EventItemNode::nodeWithItem(day.add("C", "9:00", "10:00"));
+    a->addChild(b);
+    b->addChild(c);
+    c->addChild(a);
+    EXPECT_FALSE(a->leftNode());
+    EXPECT_FALSE(a->rightNode());
+    c->removeChild(a);
+    platform::setLogSink(previous);
+    EXPECT_EQ(logged, QStringList({"leftNode parent == self", "rightNode parent == self"}));
 }
 
 } // namespace

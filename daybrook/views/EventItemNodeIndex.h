@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/ui/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class EventItemNode;
+
+// What the searches of one overlap tree know of it beyond the links: the
+// nodes ordered by the start of their items, so that the nodes whose frames
+// overlap a frame are found among those whose times can overlap it instead
+// of by walking the whole tree; and the place of every node in a walk
+// through the tree, each node before its children and the children in list
+// order, so that whether a node lies below another, and which of two comes
+// first in such a walk, are answered by comparing numbers.
+//
+// The index keeps the times it saw. Items change their times only between
+// the tree's operations (the tree itself moves items sideways only), so the
+// times are checked once in each operation (a Round), when the index is
+// first asked; the numbers are made again whenever a node was linked or
+// unlinked since.
+class EventItemNodeIndex {
+public:
+    // One operation of the tree: while the outermost round lasts no item
+    // changes its times.
+    class Round {
+    public:
+        Round();
+        ~Round();
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+    };
+
+    // Tells the indexes that a node was linked or unlinked.
+    static void noteChanged();
+
+    // Brings the index up to the tree under root as it is now.
+    void prepare(EventItemNode& root);
+    // The nodes of the tree, other than except, whose frames overlap frame,
+    // in no particular order (after prepare).
+    void overlapping(const platform::Rect& frame, const EventItemNode* except, std::vector<EventItemNode*>& found) const;
+    // Whether node lies below ancestor or is ancestor, and whether a comes
+    // before b in the walk (both nodes of the tree, after prepare).
+    static bool holds(const EventItemNode& ancestor, const EventItemNode& node);
+    static bool before(const EventItemNode& a, const EventItemNode& b);
+
+private:
+    struct Entry {
+        double start;
+        double end;
+        EventItemNode* node;
+        std::weak_ptr<platform::Object> life;
+    };
+    static constexpr size_t kBlock = 16;
+
+    void number(EventItemNode& root);
+    void refreshBlocks();
+
+    std::vector<Entry> m_entries;  // by start
+    std::vector<double> m_blockEnds;  // the latest end of each block of kBlock entries
+    uint64_t m_round = 0;  // the round the times were last checked in
+    uint64_t m_change = 0;  // the count of links when last numbered
+    uint64_t m_numbering = 0;  // the mark of the nodes numbered last time
+    uint64_t m_held = 0;  // the mark of the nodes this index holds
+    bool m_rebuild = true;
+};
