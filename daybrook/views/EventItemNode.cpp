@@ -445,16 +445,24 @@ NodeRef EventItemNode::nearestOverlapping(const Path& path, Side side)
     EventItemNode* best = nullptr;
     size_t bestDistance = 0;
     size_t bestGap = 0;
+    const EventItemNode& parent = *path.back();
     for (EventItemNode* candidate : overlapping) {
+        // Under the parent lie this node's own subtree and its siblings'.
+        if (numberedBelow(parent, *candidate))
+            continue;
         // The deepest ancestor of this node above the candidate is the level
-        // the walk meets it on; under the parent it is this node's own
-        // subtree or a sibling's, and an ancestor is no candidate.
-        const size_t below = size_t(std::partition_point(path.begin(), path.end(),
-                                                         [&](const EventItemNode* n) {
-                                                             return EventItemNodeIndex::holds(*n, *candidate);
-                                                         })
+        // the walk meets it on (none above the level of the best one so far);
+        // an ancestor itself is no candidate.
+        size_t from = 0;
+        if (best) {
+            from = path.size() - bestDistance;
+            if (!numberedBelow(*path[from], *candidate))
+                continue;
+        }
+        const size_t below = size_t(std::partition_point(path.begin() + ptrdiff_t(from), path.end() - 1,
+                                                         [&](const EventItemNode* n) { return numberedBelow(*n, *candidate); })
                                     - path.begin());
-        if (below == 0 || below >= path.size())
+        if (below == 0)
             continue;
         EventItemNode* level = path[below - 1];
         if (level == candidate)
@@ -463,28 +471,26 @@ NodeRef EventItemNode::nearestOverlapping(const Path& path, Side side)
         // that comes before it in the walk.
         const NodeList& children = *level->m_children;
         const size_t at = size_t(std::partition_point(children.begin(), children.end(),
-                                                      [&](const NodeRef& n) {
-                                                          return !EventItemNodeIndex::before(*candidate, *n);
-                                                      })
+                                                      [&](const NodeRef& n) { return !numberedBefore(*candidate, *n); })
                                  - children.begin())
                           - 1;
-        const size_t from = placeAmong(*level, *path[below]);
-        if (from == kNotThere || (side == Side::Left ? at >= from : at <= from))
+        const size_t branch = placeAmong(*level, *path[below]);
+        if (branch == kNotThere || (side == Side::Left ? at >= branch : at <= branch))
             continue;
         const size_t distance = path.size() - (below - 1);
-        const size_t gap = side == Side::Left ? from - at : at - from;
+        const size_t gap = side == Side::Left ? branch - at : at - branch;
         if (best) {
             if (distance != bestDistance || gap != bestGap) {
                 if (distance > bestDistance || (distance == bestDistance && gap > bestGap))
                     continue;
-            } else if (EventItemNodeIndex::holds(*best, *candidate)) {
+            } else if (numberedBelow(*best, *candidate)) {
                 // Both below one node beside the branch: a node comes before
                 // those below it, and of two others the one in the earlier
                 // child in the side's order.
                 continue;
-            } else if (!EventItemNodeIndex::holds(*candidate, *best)
-                       && (side == Side::Left ? EventItemNodeIndex::before(*candidate, *best)
-                                              : EventItemNodeIndex::before(*best, *candidate))) {
+            } else if (!numberedBelow(*candidate, *best)
+                       && (side == Side::Left ? numberedBefore(*candidate, *best)
+                                              : numberedBefore(*best, *candidate))) {
                 continue;
             }
         }
@@ -588,19 +594,27 @@ void EventItemNode::moveNode(const NodeRef& node, const NodeRef& target, const R
 NodeRef EventItemNode::insertNode(const NodeRef& node, const Rect& viewRect)
 {
     EventItemNodeIndex::Round round;
-    NodeRef target = topNode(node);
+    const NodeRef top = topNode(node);
+    NodeRef target = top;
+    NodeRef below;
     if (!target) {
         target = self();
         // A node that starts after the new one ends goes under it, with its
         // subtree (the new node is not in the tree yet).
-        if (const NodeRef below = bottomNode(node))
+        below = bottomNode(node);
+        if (below)
             moveNode(below, node, viewRect);
     }
     target->addChild(node);
     target->formatChildsForRect(viewRect, true);
     const NodeRef root = node->rootNode();
-    node->setTopNode(root ? root->topNode(node) : nullptr);
-    node->setBottomNode(root ? root->bottomNode(node) : nullptr);
+    // Taken in as a leaf with nothing moved, the node changes the searches
+    // of the tree only where they pass over their own node, and the layout
+    // moved items only sideways: the top node found before stands, and so
+    // does the bottom node when none was found before.
+    const bool asBefore = root.get() == this && !below && !node->hasChildNodes();
+    node->setTopNode(root ? (asBefore ? top : root->topNode(node)) : nullptr);
+    node->setBottomNode(root && !(asBefore && !top) ? root->bottomNode(node) : nullptr);
     return node;
 }
 

@@ -158,6 +158,14 @@ private:
     // The place of child in parent's list (size_t(-1): not there).
     static size_t placeAmong(const EventItemNode& parent, const EventItemNode& child);
     EventItemNodeIndex& overlapIndex();
+    // By the places in the walk through the tree the index last numbered
+    // (both nodes in it): whether node lies below ancestor or is ancestor,
+    // and whether a comes before b.
+    static bool numberedBelow(const EventItemNode& ancestor, const EventItemNode& node)
+    {
+        return ancestor.m_number <= node.m_number && node.m_number < ancestor.m_numberEnd;
+    }
+    static bool numberedBefore(const EventItemNode& a, const EventItemNode& b) { return a.m_number < b.m_number; }
     // Whether node is this node or lies below it.
     bool holdsInSubtree(const EventItemNode* node) const;
 

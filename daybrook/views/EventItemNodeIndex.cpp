@@ -43,16 +43,6 @@ void EventItemNodeIndex::noteChanged()
     ++s_change;
 }
 
-bool EventItemNodeIndex::holds(const EventItemNode& ancestor, const EventItemNode& node)
-{
-    return ancestor.m_number <= node.m_number && node.m_number < ancestor.m_numberEnd;
-}
-
-bool EventItemNodeIndex::before(const EventItemNode& a, const EventItemNode& b)
-{
-    return a.m_number < b.m_number;
-}
-
 void EventItemNodeIndex::prepare(EventItemNode& root)
 {
     if (m_round == s_round && m_change == s_change)

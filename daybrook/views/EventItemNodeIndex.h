@@ -40,12 +40,9 @@ public:
     // Brings the index up to the tree under root as it is now.
     void prepare(EventItemNode& root);
     // The nodes of the tree, other than except, whose frames overlap frame,
-    // in no particular order (after prepare).
+    // in no particular order (after prepare; the places in the walk are the
+    // nodes' own).
     void overlapping(const platform::Rect& frame, const EventItemNode* except, std::vector<EventItemNode*>& found) const;
-    // Whether node lies below ancestor or is ancestor, and whether a comes
-    // before b in the walk (both nodes of the tree, after prepare).
-    static bool holds(const EventItemNode& ancestor, const EventItemNode& node);
-    static bool before(const EventItemNode& a, const EventItemNode& b);
 
 private:
     struct Entry {
