@@ -11,6 +11,7 @@
 #include "platform/core/Scanner.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using platform::CharacterSet;
@@ -88,6 +89,14 @@ void DyXMLParser::parseXMLString(const QString& text, std::shared_ptr<DyXMLModel
         DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: parseXMLString:model: string == nil"));
     setXMLModel(std::move(model));
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
+    // A model may start another parse with this parser: each parse shares
+    // its own text, and the text is not kept once the parse is over.
+    struct SourceScope {
+        QString& source;
+        QString outer;
+        SourceScope(QString& held, const QString& text) : source(held), outer(std::exchange(held, text)) {}
+        ~SourceScope() { source = std::move(outer); }
+    } sourceScope(m_source, text);
     receiver->startParsing();
     Scanner scanner(text);
     scanner.setCharactersToBeSkipped(&xmlWhitespaceAndNewlineCharacterSet());
@@ -125,21 +134,35 @@ QString DyXMLParser::sharedName(QStringView name)
 {
     if (name.isEmpty())
         return name.toString();
-    // Names are short: a plain multiplicative hash is enough and cheap.
-    size_t hash = size_t(name.size());
-    for (QChar c : name)
-        hash = hash * 31 + c.unicode();
+    // A document has a few dozen names: their length and three of their
+    // characters tell them apart well enough, and cost the same for any length.
+    const qsizetype size = name.size();
+    const char16_t* chars = name.utf16();
+    size_t hash = size_t(size) * 0x9E3779B1u;
+    hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
     const size_t mask = m_names.size() - 1;
-    size_t slot = (hash ^ (hash >> 9)) & mask;
+    size_t slot = (hash ^ (hash >> 11)) & mask;
     for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->size() == name.size()
-            && std::memcmp(cached->constData(), name.data(), size_t(name.size()) * sizeof(QChar)) == 0)
+        if (cached->size() == size && std::memcmp(cached->utf16(), chars, size_t(size) * sizeof(char16_t)) == 0)
             return *cached;
     if (m_sharedNames >= m_names.size() / 2)
         return name.toString();
     ++m_sharedNames;
     m_names[slot] = name.toString();
     return m_names[slot];
+}
+
+QString DyXMLParser::textOf(QStringView part) const
+{
+    const QString::DataPointer& whole = m_source.data_ptr();
+    QTypedArrayData<char16_t>* storage = const_cast<QString::DataPointer&>(whole).d_ptr();
+    const char16_t* first = whole.data();
+    const char16_t* piece = part.utf16();
+    // Text without storage of its own (a literal) cannot be shared.
+    if (!storage || part.isEmpty() || piece < first || piece + part.size() > first + whole.size)
+        return part.toString();
+    storage->ref();
+    return QString(QString::DataPointer(storage, const_cast<char16_t*>(piece), part.size()));
 }
 
 DyXMLParserAction DyXMLParser::documentParserAction() const { return &DyXMLParser::parseString; }
@@ -185,7 +208,7 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::readAttributes(Scanner& sca
                 attributes.emplace();
                 attributes->reserve(8);
             }
-            attributes->insert(sharedName(attributeName), value.toString());
+            attributes->insert(sharedName(attributeName), textOf(value));
         }
     }
     return attributes;
@@ -216,7 +239,7 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             if (scanner.scanString(u"<")) {
                 if (hasText && model.acceptsTextUnder(parents.back())) {
                     const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
-                    model.createTextNode(dropBlanks ? blank : part.toString(), parents.back());
+                    model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
                 }
                 m_parseState = MarkupState;
             } else {

@@ -130,9 +130,15 @@ private:
     bool readStartTag(QStringView tagText, QString& name, std::optional<DyXMLAttributeDictionary>& attributes);
     // The attributes after a tag's name, up to the end of the scanner's text.
     std::optional<DyXMLAttributeDictionary> readAttributes(platform::Scanner& scanner);
+    // A part of the text being parsed as a text of its own. A part of the
+    // parsed text shares its characters (no copy, no allocation): values and
+    // texts of a tree keep the decoded text alive rather than each holding a
+    // copy of their piece of it.
+    QString textOf(QStringView part) const;
 
     ModelFactory m_modelClass;
     QString m_xmlString;
+    QString m_source; // the text of the parse under way
     std::shared_ptr<DyXMLModel> m_xmlModel;
     unsigned m_parseState = TextState;
     bool m_ignoreEmptyTextNodes = false;

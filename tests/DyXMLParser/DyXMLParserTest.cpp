@@ -474,3 +474,66 @@ TEST(DyXMLParser, TextConstantsEqualTheirNames)
                                          {XMLDocument, "XMLDocument"}, {XMLParsed, "XMLParsed"}})
         EXPECT_EQ(constant, QLatin1String(name));
 }
+
+namespace {
+
+// Keeps every text and attribute value it is handed, as a tree does.
+class KeepingModel : public DyXMLModel {
+public:
+    QStringList kept;
+    ObjectRef createTextNode(const QString& text, const ObjectRef&) override
+    {
+        kept << text;
+        return nullptr;
+    }
+    ObjectRef createElement(const QString&, std::optional<DyXMLAttributeDictionary> attributes, bool&,
+                            const ObjectRef& parent) override
+    {
+        if (attributes)
+            for (const auto& [name, value] : *attributes)
+                kept << value;
+        return parent;
+    }
+};
+
+} // namespace
+
+// Texts and values share the parsed text's characters: they must stay right
+// once the parsed text is gone, and a change to one must leave the others and
+// the parser's next parse alone.
+TEST(DyXMLParser, KeptTextsOutliveTheParsedTextAndChangeAlone)
+{
+    const QStringList expected{QStringLiteral("one"), QStringLiteral(""), QStringLiteral("two words"),
+                               QStringLiteral("caf\u00e9 &amp; bar"), QStringLiteral("last")};
+    struct Source {
+        const char* what;
+        QString text;
+    };
+    const QString markup = QStringLiteral("<a x=\"one\" y=\"\"><b z='two words'>caf\u00e9 &amp; bar</b>last</a>");
+    std::vector<Source> sources{
+        {"text with storage of its own", QString(markup.constData(), markup.size())},
+        {"literal text", QStringLiteral("<a x=\"one\" y=\"\"><b z='two words'>caf\u00e9 &amp; bar</b>last</a>")},
+    };
+    DyXMLParser parser;
+    for (Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        auto model = std::make_shared<KeepingModel>();
+        parser.parseXMLString(source.text, model);
+        source.text = QStringLiteral("<c>replaced</c>"); // the parsed text is released
+        ASSERT_EQ(model->kept, expected);
+
+        model->kept[0].append(QStringLiteral(" more"));
+        model->kept[2][0] = u'T';
+        EXPECT_EQ(model->kept, (QStringList{QStringLiteral("one more"), QStringLiteral(""), QStringLiteral("Two words"),
+                                            QStringLiteral("caf\u00e9 &amp; bar"), QStringLiteral("last")}));
+        // The last holder of the shared characters may grow in place.
+        QString last = model->kept.takeLast();
+        model->kept.clear();
+        last.append(QStringLiteral("ing"));
+        EXPECT_EQ(last, QStringLiteral("lasting"));
+
+        auto next = std::make_shared<KeepingModel>();
+        parser.parseXMLString(source.text, next);
+        EXPECT_EQ(next->kept, QStringList{QStringLiteral("replaced")});
+    }
+}
