@@ -118,14 +118,11 @@ std::mutex& documentTypeMutex()
     return mutex;
 }
 
-// The parsed texts are moved, not copied, into storage of the right size.
+// The parsed texts are moved, not copied, into storage of the right size;
+// the parser has already kept one value per name.
 DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
 {
-    DyXMLAttributes attributes;
-    attributes.reserve(parsed.size());
-    for (auto& [name, value] : parsed)
-        attributes.insert(std::move(name), std::move(value));
-    return attributes;
+    return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
 }
 
 // The identity of a name text (its characters are shared by every copy).

@@ -163,20 +163,18 @@ void DyXMLNode::setAttributes(DyXMLAttributes attributes) { m_attributes = std::
 
 DyXMLNode* DyXMLNode::rootNode() const
 {
-    qsizetype count = 0;
     DyXMLNode* top = nullptr;
-    for (DyXMLNode* n = parentNode(); n; n = n->parentNode()) {
+    for (DyXMLNode* n = parentNode(); n; n = n->parentNode())
         top = n;
-        ++count;
-    }
-    m_level = count;
     return top;
 }
 
 qsizetype DyXMLNode::level() const
 {
-    rootNode();
-    return m_level;
+    qsizetype count = 0;
+    for (const DyXMLNode* n = parentNode(); n; n = n->parentNode())
+        ++count;
+    return count;
 }
 
 void DyXMLNode::insertChildren(const DyXMLNodeList& nodes, qsizetype index)

@@ -96,7 +96,7 @@ public:
     const DyXMLAttributes& attributes() const { return m_attributes; }
     void setAttributes(DyXMLAttributes attributes);
 
-    // The topmost ancestor (nothing without a parent); also stores the level.
+    // The topmost ancestor (nothing without a parent).
     DyXMLNode* rootNode() const;
     // The number of ancestors.
     qsizetype level() const;
@@ -197,7 +197,6 @@ private:
     DyXMLNode* m_parent = nullptr;
     std::weak_ptr<platform::Object> m_ownerRef;
     DyXMLDocument* m_owner = nullptr;
-    mutable qsizetype m_level = 0;
     quint64 m_childListChanges = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Assertion.h"
 #include "platform/core/Scanner.h"
 
+#include <algorithm>
 #include <array>
 
 namespace StringDyXMLExtensions {
@@ -161,6 +162,12 @@ QString cleanupXMLString(const QString& text)
     const QStringView all(text);
     const qsizetype n = all.size();
     auto isBreak = [](char16_t c) { return c == u'\t' || isLineEnd(c); };
+    // Most texts of a file have neither breaks nor a run of leading blanks:
+    // they stay as they are, which one pass over them tells.
+    if (n < 2 || all[0] != u' ' || all[1] != u' ') {
+        if (std::none_of(all.begin(), all.end(), [&](QChar c) { return isBreak(c.unicode()); }))
+            return text;
+    }
     auto skipBreaks = [&](qsizetype p) {
         while (p < n && isBreak(all[p].unicode()))
             ++p;

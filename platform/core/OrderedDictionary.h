@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,7 +83,23 @@ public:
 
     bool operator==(const OrderedDictionary& other) const { return m_entries == other.m_entries; }
 
+    // The same keys in the same order, each value converted by convert
+    // (handed the value to move from). The keys are known to be distinct, so
+    // none is looked up: a dictionary of n entries converts in n steps.
+    template <class Convert> auto mapValues(Convert convert) && -> OrderedDictionary<K, std::invoke_result_t<Convert, V&&>>
+    {
+        OrderedDictionary<K, std::invoke_result_t<Convert, V&&>> result;
+        result.m_entries.reserve(m_entries.size());
+        for (Entry& entry : m_entries)
+            result.m_entries.emplace_back(std::move(entry.first), convert(std::move(entry.second)));
+        result.m_index = std::move(m_index);
+        clear();
+        return result;
+    }
+
 private:
+    template <class, class> friend class OrderedDictionary;
+
     static constexpr size_t kLinearLimit = 12;
 
     qsizetype indexOf(const K& key) const
