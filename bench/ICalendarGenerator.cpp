@@ -1,5 +1,6 @@
 #include "ICalendarGenerator.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <random>
@@ -50,8 +51,8 @@ QByteArray folded(const QString& line)
 
 QString stamp(int year, int month, int day, int hour, int minute)
 {
-    return QStringLiteral("%1%2%3T%4%500").arg(year, 4, 10, QChar('0')).arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0'))
-        .arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
+    // The seconds are written apart: "%500" would read as the placeholder %50.
+    return QString::asprintf("%04d%02d%02dT%02d%02d00", year, month, day, hour, minute);
 }
 
 } // namespace
@@ -72,7 +73,7 @@ QByteArray generateICalendar(int count)
         if (kind == 0) {
             out += QStringLiteral("DTSTART;VALUE=DATE:%1%2%3\r\n").arg(year).arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0')).toUtf8();
             out += pick(2) ? QByteArray("DURATION:P1D\r\n")
-                           : QStringLiteral("DTEND;VALUE=DATE:%1%2%3\r\n").arg(year).arg(month, 2, 10, QChar('0')).arg(day + 1, 2, 10, QChar('0')).toUtf8();
+                           : "DTEND;VALUE=DATE:" + QDate(year, month, day).addDays(1).toString(u"yyyyMMdd").toUtf8() + "\r\n";
         } else {
             const QString zone = kind == 1 ? QString() : kind == 2 ? QStringLiteral(";TZID=America/New_York") : QStringLiteral(";TZID=Europe/Berlin");
             const QString z = kind == 1 ? QStringLiteral("Z") : QString();
