@@ -93,20 +93,25 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
     }
     static const std::array<QLatin1String, 3> schemes{QLatin1String("http://"), QLatin1String("https://"),
                                                       QLatin1String("www.")};
-    // The next place of each kind, found again only once passed.
-    std::array<qsizetype, 3> next{-2, -2, -2};
+    // The first place at or after from where an address begins, with its
+    // kind, in one pass over the text; -1 when there is none.
+    const auto nextAddress = [&](qsizetype from, size_t* kind) -> qsizetype {
+        const QStringView all(text);
+        for (qsizetype i = from; i < all.size(); ++i) {
+            if (all[i] != u'h' && all[i] != u'w')
+                continue;
+            for (size_t k = 0; k < schemes.size(); ++k)
+                if (all.sliced(i).startsWith(schemes[k])) {
+                    *kind = k;
+                    return i;
+                }
+        }
+        return -1;
+    };
     qsizetype position = 0;
     for (;;) {
-        qsizetype found = -1;
         size_t kind = 0;
-        for (size_t k = 0; k < schemes.size(); ++k) {
-            if (next[k] != -1 && next[k] < position)
-                next[k] = text.indexOf(schemes[k], position);
-            if (next[k] >= 0 && (found < 0 || next[k] < found)) {
-                found = next[k];
-                kind = k;
-            }
-        }
+        const qsizetype found = nextAddress(position, &kind);
         if (found < 0)
             break;
         const qsizetype addressStart = found + (kind == 2 ? 0 : schemes[kind].size());

@@ -5,7 +5,6 @@
 #include <platform/core/Log.h>
 
 #include <QSet>
-#include <cstdio>
 
 namespace StringVCalendarExtensions {
 
@@ -17,6 +16,27 @@ constexpr qint64 kMaxDays = 3660000;            // about 10,000 years
 constexpr qint64 kMaxSeconds = kMaxDays * 86400;
 
 QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
+
+// "yyyy-MM-dd HH:mm:ss" of fields known to be in range, digit by digit (a
+// calendar's dates are read by the ten thousand), followed by the suffix.
+QString keptDateText(int year, int month, int day, int hour, int minute, int second, bool isDay, QStringView suffix)
+{
+    char16_t digits[19];
+    const auto put = [&](int at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            digits[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4), put(5, month, 2), put(8, day, 2), put(11, hour, 2), put(14, minute, 2), put(17, second, 2);
+    digits[4] = digits[7] = u'-';
+    digits[10] = u' ';
+    digits[13] = digits[16] = u':';
+    const qsizetype length = isDay ? 10 : 19;
+    QString text;
+    text.reserve(length + suffix.size());
+    text.append(reinterpret_cast<const QChar*>(digits), length);
+    text.append(suffix);
+    return text;
+}
 
 } // namespace
 
@@ -76,11 +96,8 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
     second = std::min(second, 59); // a leap second is the second before it
 
     // The kept forms, written from the fields as they stand.
-    char buffer[20];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-    QString result = QString::fromLatin1(buffer, isDay ? 10 : 19);
     if (isDay)
-        return result;
+        return keptDateText(year, month, day, 0, 0, 0, true, {});
     const QTimeZone local = localZone();
     const QTimeZone in = isUtc ? QTimeZone::utc() : (zone.isValid() ? zone : local);
     // What follows the time for each zone, worked out once per zone: nothing
@@ -105,7 +122,7 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
         suffix = suffixes.insert(id, text);
     }
     if (!suffix->isNull())
-        return result + *suffix;
+        return keptDateText(year, month, day, hour, minute, second, false, *suffix);
     // The moment with its offset.
     return dateText(CalendarDate::dateWithYear(year, month, day, hour, minute, second, in, CalendarDate::ZonedDateTimeFormat));
 }
