@@ -3,7 +3,6 @@
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DyClipMonthDayView.h"
-#include "daybrook/views/DyEventHTMLSupport.h"
 #include "daybrook/views/EventItem.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
@@ -171,19 +170,8 @@ bool DayMonthView::handleEvent(const platform::Event& event)
 {
     if (event.type() != platform::EventType::LeftMouseDown)
         return false;
-    const Point point = convertPointFromView(event.locationInWindow(), nullptr);
-    const Rect expand = expandImageRect();
-    platform::Window* window = this->window();
-    if (event.clickCount() == 2 && isSelected() && expand.width() > 0 && mouseInRect(point, expand) && window) {
-        const std::optional<platform::Event> release = window->nextEventMatchingMask(platform::LeftMouseUpMask);
-        if (release && mouseInRect(convertPointFromView(release->locationInWindow(), nullptr), expandImageRect())) {
-            const QVariantMap info{
-                {QStringLiteral("Sender"), platform::toVariant(std::static_pointer_cast<platform::Object>(sharedView()))}};
-            platform::NotificationCenter::defaultCenter().postNotificationName(ToggleExpandModeNotification, info);
-        }
-        // Used up either way: the button is up, so no tracking may follow.
+    if (trackExpandToggle(event))
         return true;
-    }
     return SimpleDayView::handleEvent(event);
 }
 
@@ -200,27 +188,5 @@ void DayMonthView::drawRect(const Rect& rect)
 
 QString DayMonthView::HTMLRepresentationWithDictionary(const std::optional<QVariantMap>& dictionary) const
 {
-    QString html = QStringLiteral("\t<div class=\"month-view\">\n");
-    if (label())
-        html += label()->HTMLRepresentation();
-    html += QStringLiteral("\t<div class=\"month-content\">\n");
-    const std::shared_ptr<DyEventHTMLSupport> writer = DyEventHTMLSupport::shared();
-    if (writer && dayModel()) {
-        QVariantMap options = dictionary.value_or(QVariantMap());
-        options.insert(QStringLiteral("Date"), QVariant::fromValue(dayModel()->date()));
-        for (const char* key : {"display-time", "display-date", "display-note", "display-location", "display-colors"}) {
-            const QString name = QString::fromLatin1(key);
-            options.insert(name, calendarLayout() ? calendarLayout()->layoutValueForKey(name).toBool() : false);
-        }
-        for (const auto& event : dayModel()->events()) {
-            QVariantMap eventOptions = options;
-            if (const auto color = colorForEvent(*event))
-                eventOptions.insert(QStringLiteral("Color"), QVariant::fromValue(*color));
-            else
-                eventOptions.remove(QStringLiteral("Color"));
-            html += writer->HTMLRepresentationWithDictionary(*event, eventOptions);
-        }
-    }
-    html += QStringLiteral("\t</div>\n\t</div>\n");
-    return html;
+    return cellHTML(QStringLiteral("month"), dictionary);
 }

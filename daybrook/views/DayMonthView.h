@@ -14,8 +14,6 @@ class DayMonthClientView;
 // which cells show the day names, and writes itself as HTML.
 class DayMonthView : public SimpleDayView {
 public:
-    static inline const QString ToggleExpandModeNotification = QStringLiteral("ToggleExpandMode");
-
     explicit DayMonthView(const Rect& frame = Rect());
 
     QString className() const override { return QStringLiteral("DayMonthView"); }

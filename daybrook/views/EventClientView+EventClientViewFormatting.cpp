@@ -15,10 +15,10 @@ void EventClientView::layoutSubviews()
     if (platform::Window* window = this->window()) {
         platform::Window* info = infoWindow();
         updateEventItemsFrames();
-        if (!m_selectedItem && autoFormatItems())
+        if (!selectedItem() && autoFormatItems())
             reselectSelectedEvent();
-        if (wantsInfoWindow() && m_selectedItem && info && info->isVisible() && window->firstResponder() == this)
-            updateInfoForItem(m_selectedItem.get(), wantsRichAnimation());
+        if (wantsInfoWindow() && selectedItem() && info && info->isVisible() && window->firstResponder() == this)
+            updateInfoForItem(selectedItem().get(), wantsRichAnimation());
     }
     CalendarClientView::layoutSubviews();
     setIsUpdating(false);

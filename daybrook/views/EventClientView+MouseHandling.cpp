@@ -83,7 +83,7 @@ bool EventClientView::handleSelectionWithEvent(const UIEvent& event)
     const bool command = flags & platform::CommandKeyMask;
     const bool shift = flags & platform::ShiftKeyMask;
     const bool option = flags & platform::AlternateKeyMask;
-    ItemRef item = m_selectedItem;
+    ItemRef item = selectedItem();
     bool deselect = false;
     if (item && inRect(*this, loc, item->frame())) {
         if (command || (shift && !option)) {
@@ -109,7 +109,7 @@ bool EventClientView::handleSelectionWithEvent(const UIEvent& event)
     }
     if (deselect) {
         setSelectedItem(nullptr);
-        item = m_selectedItem;
+        item = selectedItem();
         if (event.clickCount() == 2 && autoFormatItems()) {
             performDoubleClickAction(this, event);
             return true;
@@ -135,7 +135,7 @@ void EventClientView::trackPress(const UIEvent& event)
     platform::Window* window = this->window();
     if (!window)
         return;
-    const ItemRef item = m_selectedItem;
+    const ItemRef item = selectedItem();
     const Point origLoc = convertPointFromView(event.locationInWindow(), nullptr);
     setRubberbandRect(Rect(), event);
     Point mouseOffset = origLoc;
@@ -268,7 +268,7 @@ void EventClientView::trackPress(const UIEvent& event)
             if (canMoveItems() && item && item->hasChanges()) {
                 const EventRef oldEvent = item->event();
                 if (canUpdateEvent(oldEvent)) {
-                    const ItemRef cur = m_selectedItem;
+                    const ItemRef cur = selectedItem();
                     if (cur && cur->event() != oldEvent)
                         moveItem(cur.get(), convertPointFromView(current.locationInWindow(), nullptr), mouseOffset,
                                  resizeType);

@@ -58,8 +58,8 @@ bool EventClientView::delegateSelection(bool flag)
         if (!flag) {
             if (info && info->isVisible())
                 updateInfoForItem(nullptr, false);
-        } else if (m_selectedItem && info && !info->isVisible() && m_selectedItem->frame().intersects(visibleRect())) {
-            updateInfoForItem(m_selectedItem.get(), false);
+        } else if (selectedItem() && info && !info->isVisible() && selectedItem()->frame().intersects(visibleRect())) {
+            updateInfoForItem(selectedItem().get(), false);
         }
     }
     return changed;
@@ -80,7 +80,7 @@ void EventClientView::setSelected(bool flag)
 
 void EventClientView::clearSelection(platform::Object*)
 {
-    if (m_selectedItem)
+    if (selectedItem())
         setSelectedItem(nullptr);
 }
 
@@ -123,9 +123,9 @@ void EventClientView::didBecomeFirstResponder()
     const auto& current = window->currentEvent();
     if (!current || current->type() != platform::EventType::LeftMouseDown)
         return;
-    const ItemRef before = m_selectedItem;
+    const ItemRef before = selectedItem();
     handleSelectionWithEvent(*current);
-    if (m_selectedItem != before)
+    if (selectedItem() != before)
         setLastEventHandled(true);
 }
 
@@ -155,8 +155,8 @@ EventClientView::ItemRef EventClientView::searchItemForEvent(const EventRef& eve
 {
     if (!event)
         return nullptr;
-    if (m_selectedItem && m_selectedItem->event() == event)
-        return m_selectedItem;
+    if (selectedItem() && selectedItem()->event() == event)
+        return selectedItem();
     for (const ItemRef& item : searchItems())
         if (item->event() && sameEvent(*item->event(), *event))
             return item;
@@ -192,7 +192,7 @@ EventClientView::ItemRef EventClientView::eventItemForEvents(const DayModel::Eve
 EventClientView::ItemRef EventClientView::selectItemForEvent(const EventRef& event, bool post)
 {
     ItemRef item = eventItemForEvent(event);
-    if (item != m_selectedItem)
+    if (item != selectedItem())
         setSelectedItem(item, post);
     return item;
 }
@@ -202,7 +202,7 @@ void EventClientView::updateSelectionForEvent(const EventRef& event)
     if (!canSelectItems())
         return;
     ItemRef item = eventItemForEvent(event);
-    if (item != m_selectedItem)
+    if (item != selectedItem())
         setSelectedItem(item, false);
     else if (item && wantsInfoWindow())
         updateInfoForItem(item.get(), wantsRichAnimation());
@@ -218,7 +218,7 @@ void EventClientView::reselectEvent(const EventRef& event)
         item = searchItemForEvent(event);
     if (item)
         setSelectedItem(item, false);
-    else if (m_selectedItem)
+    else if (selectedItem())
         setSelectedItem(nullptr, false);
 }
 

@@ -226,13 +226,15 @@ public:
     QString viewStringForToolTip(View* view, int tag, const Point& point, const QVariant& userData) override;
 
     // ---- Selection and focus
-    ItemRef selectedItem() const { return m_selectedItem; }
+    // The selection, dragging and accepted items: the view's own here; a
+    // view that shows another view's items answers that view's.
+    virtual ItemRef selectedItem() const { return m_selectedItem; }
     void setSelectedItem(const ItemRef& item) { setSelectedItem(item, true); }
     // Changes the selection and, with post, announces it ("EventSelected").
     virtual void setSelectedItem(const ItemRef& item, bool post);
-    const ItemRef& draggingItem() const { return m_draggingItem; }
+    virtual ItemRef draggingItem() const { return m_draggingItem; }
     virtual void setDraggingItem(const ItemRef& item) { m_draggingItem = item; }
-    const ItemRef& acceptedItem() const { return m_acceptedItem; }
+    virtual ItemRef acceptedItem() const { return m_acceptedItem; }
     virtual void setAcceptedItem(const ItemRef& item) { m_acceptedItem = item; }
 
     bool needsSelection(bool flag) const override;

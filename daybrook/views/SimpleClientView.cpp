@@ -5,6 +5,7 @@
 #include "DyFoundation/YearUtilities.h"
 #include "daybrook/model/DyDefaultEvents.h"
 #include "daybrook/views/DefaultDayClientView.h"
+#include "daybrook/views/DyEventHTMLSupport.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
@@ -314,5 +315,48 @@ bool SimpleClientView::handleEvent(const platform::Event& event)
 bool SimpleClientView::performItemDoubleAction(platform::Object*)
 {
     platform::Application::sendAction(QStringLiteral("showInspectorPanelAction:"), nullptr, this);
+    return true;
+}
+
+QString SimpleClientView::cellHTML(const QString& kind, const std::optional<QVariantMap>& dictionary) const
+{
+    QString html = QStringLiteral("\t<div class=\"%1-view\">\n").arg(kind);
+    if (m_label)
+        html += m_label->HTMLRepresentation();
+    html += QStringLiteral("\t<div class=\"%1-content\">\n").arg(kind);
+    const std::shared_ptr<DyEventHTMLSupport> writer = DyEventHTMLSupport::shared();
+    if (writer && dayModel()) {
+        QVariantMap options = dictionary.value_or(QVariantMap());
+        options.insert(QStringLiteral("Date"), QVariant::fromValue(dayModel()->date()));
+        for (const char* key : {"display-time", "display-date", "display-note", "display-location", "display-colors"}) {
+            const QString name = QString::fromLatin1(key);
+            options.insert(name, calendarLayout() ? calendarLayout()->layoutValueForKey(name).toBool() : false);
+        }
+        for (const auto& event : dayModel()->events()) {
+            QVariantMap eventOptions = options;
+            if (const auto color = colorForEvent(*event))
+                eventOptions.insert(QStringLiteral("Color"), QVariant::fromValue(*color));
+            else
+                eventOptions.remove(QStringLiteral("Color"));
+            html += writer->HTMLRepresentationWithDictionary(*event, eventOptions);
+        }
+    }
+    html += QStringLiteral("\t</div>\n\t</div>\n");
+    return html;
+}
+
+bool SimpleClientView::trackExpandToggle(const platform::Event& event)
+{
+    platform::Window* window = this->window();
+    const Point point = convertPointFromView(event.locationInWindow(), nullptr);
+    const Rect expand = expandImageRect();
+    if (!window || event.clickCount() != 2 || !isSelected() || expand.width() <= 0 || !mouseInRect(point, expand))
+        return false;
+    const std::optional<platform::Event> release = window->nextEventMatchingMask(platform::LeftMouseUpMask);
+    if (release && mouseInRect(convertPointFromView(release->locationInWindow(), nullptr), expandImageRect())) {
+        const QVariantMap info{{QStringLiteral("Sender"), platform::toVariant(std::static_pointer_cast<platform::Object>(sharedView()))}};
+        platform::NotificationCenter::defaultCenter().postNotificationName(ToggleExpandModeNotification, info);
+    }
+    // Used up either way: the button is up, so no tracking may follow.
     return true;
 }

@@ -24,6 +24,7 @@
 class SimpleClientView : public EventClientView, public DyCalendarHTMLSupport {
 public:
     static inline const QString ToggleSheetForDateNotification = QStringLiteral("ToggleSheetForDate");
+    static inline const QString ToggleExpandModeNotification = QStringLiteral("ToggleExpandMode");
 
     explicit SimpleClientView(const Rect& frame = Rect());
     ~SimpleClientView() override;
@@ -88,6 +89,15 @@ public:
     QString HTMLRepresentationWithDictionary(const std::optional<QVariantMap>&) const override { return QString(); }
 
 protected:
+    // The cell as HTML: the "<kind>-view" block with the label and the
+    // "<kind>-content" block of every event of the day (banner and timed,
+    // in the day's order), each with the caller's options, the day's date,
+    // the layout's display switches and the event's colour.
+    QString cellHTML(const QString& kind, const std::optional<QVariantMap>& dictionary) const;
+    // A double click on the expand image of the selected cell: waits for
+    // the release and posts "ToggleExpandMode" when it is over the image.
+    // False when the press is no such click (nothing is done).
+    bool trackExpandToggle(const platform::Event& event);
     void setClientViewField(View* view) { m_clientView = view; }
     View* clientViewField() const { return m_clientView; }
 

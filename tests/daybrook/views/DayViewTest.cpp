@@ -1,0 +1,245 @@
+#include "DayCellFixture.h"
+
+#include "daybrook/views/DyClipDayView.h"
+#include "daybrook/views/DyEventHTMLSupport.h"
+#include "platform/ui/Image.h"
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+// A strip whose handle band is 16 points high.
+class TallHandleStrip : public VerticalStripView {
+public:
+    using VerticalStripView::VerticalStripView;
+    double handleHeight() const override { return 16; }
+};
+
+class TallHandleDay : public DayView {
+public:
+    using DayView::DayView;
+
+protected:
+    std::shared_ptr<VerticalStripView> makeStrip(const Rect& frame) override
+    {
+        return CalendarClientView::create<TallHandleStrip>(frame, dayModel(), calendarLayout());
+    }
+};
+
+// The HTML of an event: its summary.
+class EventHTMLDouble : public DyEventHTMLSupport {
+public:
+    QString HTMLRepresentationWithDictionary(const Event& event, const QVariantMap& options) override
+    {
+        return QStringLiteral("\t\t<p>%1 %2</p>\n").arg(event.summary()->string(), options.value("Date").value<platform::CalendarDate>().isValid() ? "dated" : "");
+    }
+};
+
+using DayViewTest = DayCellFixture;
+
+std::vector<double> ys(const std::vector<Rect>& frames)
+{
+    std::vector<double> result;
+    for (const Rect& f : frames)
+        result.push_back(f.y());
+    return result;
+}
+
+std::vector<double> heights(const std::vector<Rect>& frames)
+{
+    std::vector<double> result;
+    for (const Rect& f : frames)
+        result.push_back(f.height());
+    return result;
+}
+
+TEST_F(DayViewTest, RowHeightsOfTheStrip)
+{
+    struct Case {
+        double H;
+        size_t n;
+        bool selection;
+        bool forLayout;
+        double best;
+        double selected;
+    };
+    const Case cases[] = {
+        {200, 3, false, true, 66, 66},
+        {200, 3, true, true, 38, 123},
+        {60, 3, true, true, 18, 24}, // 11 raised to 18; 2 × 18 + 37 > 60
+        {100, 1, true, true, 100, 100}, // a single item fills the area in a layout pass
+        {100, 1, true, false, 100, 61}, // a new selected item alone gets the golden share
+        {10, 1, false, true, 18, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.H);
+        const auto rows = VerticalStripView::rowHeights(c.H, c.n, c.selection, c.forLayout, 18);
+        EXPECT_EQ(rows.best, c.best);
+        EXPECT_EQ(rows.selected, c.selected);
+    }
+}
+
+TEST_F(DayViewTest, TheStripsItemAreaLeavesTheHandleBand)
+{
+    auto cell = cellIn<TallHandleDay>(bannerDay(9, 3), Size(300, 600));
+    VerticalStripView* strip = cell->strip();
+    EXPECT_EQ(strip->minItemSize(), Size(0, 14)) << "a 12-point line and the paddings";
+    EXPECT_EQ(strip->minSize(), Size(0, 3 * 18 + 16));
+    strip->setFrame(Rect(0, 0, 200, 216));
+    EXPECT_EQ(strip->eventItemRect(), Rect(0, 0, 200, 198));
+    EXPECT_EQ(strip->dragRect(), Rect(0, 198, 200, 16));
+    const double w = VerticalStripView::dragImage()->size().width;
+    EXPECT_EQ(strip->dragImageRect(), Rect((200 - w) / 2, 198, w, 16));
+    // Rows never below the smallest item.
+    strip->setFrame(Rect(0, 0, 200, 40));
+    EXPECT_EQ(strip->eventItemRect(), Rect(0, 0, 200, 42));
+
+    auto empty = cellIn<TallHandleDay>(bannerDay(9, 0), Size(300, 600));
+    empty->strip()->setFrame(Rect(0, 0, 200, 216));
+    EXPECT_EQ(empty->strip()->eventItemRect(), Rect(0, 0, 200, 216));
+}
+
+TEST_F(DayViewTest, TheStripStacksTheBannerItemsAndEnlargesTheSelectedOne)
+{
+    auto cell = cellIn(bannerDay(9, 3), Size(300, 600));
+    VerticalStripView* strip = cell->strip();
+    platform::Window* window = cell->window();
+    // Three rows of 18 and the 12-point handle band under the header.
+    EXPECT_EQ(strip->frame().height(), 66);
+    EXPECT_EQ(ys(itemFrames(*cell)), (std::vector<double>{0, 18, 36}));
+    EXPECT_EQ(itemFrames(*cell).front().width(), 200);
+    // With the focus the strip keeps the height the user gave it.
+    ASSERT_TRUE(window->makeFirstResponder(strip));
+    struct Case {
+        double stripHeight;
+        int selected; // -1: none
+        std::vector<double> ys;
+        std::vector<double> heights;
+    };
+    const Case cases[] = {
+        {210, -1, {0, 66, 132}, {66, 66, 66}},
+        {210, 1, {0, 38, 160}, {38, 122, 38}}, // an area of 198
+        {72, 1, {0, 18, 42}, {18, 24, 18}},
+        {72, -1, {0, 20, 40}, {20, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stripHeight);
+        const auto items = *cell->eventItems();
+        strip->setSelectedItem(c.selected < 0 ? nullptr : items[size_t(c.selected)], false);
+        strip->setFrame(Rect(strip->frame().origin, Size(200, c.stripHeight)));
+        window->display();
+        EXPECT_EQ(strip->frame().height(), c.stripHeight);
+        EXPECT_EQ(ys(itemFrames(*cell)), c.ys);
+        EXPECT_EQ(heights(itemFrames(*cell)), c.heights);
+    }
+}
+
+TEST_F(DayViewTest, AlignedAndAcceptedEvents)
+{
+    auto cell = cellIn(bannerDay(9, 0), Size(300, 600));
+    const auto event = [&](const CalendarDate& start, const CalendarDate& end) {
+        auto made = std::make_shared<Appointment>();
+        made->setStartTime(start);
+        made->setEndTime(end);
+        return made;
+    };
+    // A 90-minute item becomes an all-day item of the cell's day; a day-long one keeps its times.
+    const auto short90 = event(day(2005, 3, 9, 10), day(2005, 3, 9, 11, 30));
+    EXPECT_EQ(cell->alignedEvent(short90), short90);
+    EXPECT_EQ(short90->startTime(), day(2005, 3, 9));
+    EXPECT_EQ(short90->endTime(), day(2005, 3, 10));
+    const auto wholeDay = event(day(2005, 3, 9, 12), day(2005, 3, 10, 12));
+    cell->alignedEvent(wholeDay);
+    EXPECT_EQ(wholeDay->startTime(), day(2005, 3, 9, 12));
+    EXPECT_EQ(wholeDay->endTime(), day(2005, 3, 10, 12));
+
+    // The strip takes what lasts the whole day; 23 hours belong to the grid.
+    EXPECT_FALSE(cell->acceptsEvent(*event(day(2005, 3, 9), day(2005, 3, 9, 23))));
+    EXPECT_TRUE(cell->acceptsEvent(*event(day(2005, 3, 9), day(2005, 3, 10))));
+    EXPECT_FALSE(cell->acceptsEvent(*event(day(2005, 3, 11), day(2005, 3, 12)))) << "another day";
+    EXPECT_FALSE(StripView::classAcceptsEvent(*event(day(2005, 3, 9), day(2005, 3, 9, 23))));
+    EXPECT_TRUE(StripView::classAcceptsEvent(*event(day(2005, 3, 9), day(2005, 3, 10))));
+}
+
+TEST_F(DayViewTest, ItemsShowTheirTimesInCellsWiderThan100Points)
+{
+    for (const double width : {100.0, 100.5}) {
+        SCOPED_TRACE(width);
+        auto cell = cellIn(bannerDay(9, 1), Size(300, 600), weekLayout(), width);
+        const auto item = cell->eventItems()->front();
+        EXPECT_EQ(item->displayTime(), width > 100);
+        EXPECT_TRUE(item->displayContent());
+    }
+    // The conference's middle day shows no content; its first and last do.
+    for (const int dayOfMonth : {14, 15, 16}) {
+        auto cell = cellIn(m_model->dayModelForDate(day(2005, 3, dayOfMonth)), Size(300, 600));
+        const auto item = itemNamedIn(*cell, "Conference");
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->displayContent(), dayOfMonth != 15) << dayOfMonth;
+    }
+}
+
+TEST_F(DayViewTest, HTMLOfADay)
+{
+    auto empty = cellIn(bannerDay(9, 0), Size(300, 600));
+    const QString header = empty->label()->HTMLRepresentation();
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_TRUE(empty->canExportHTML());
+    EXPECT_EQ(empty->HTMLRepresentation(),
+              "\t<div class=\"day-view\">\n" + header + "\t<div class=\"day-content\">\n\t</div>\n\t</div>\n");
+
+    // Every item of the day, timed or not, in the day's order: the night
+    // shift from the day before, the holiday and the to-do.
+    DyEventHTMLSupport::install(std::make_shared<EventHTMLDouble>());
+    auto busy = cellIn(m_model->dayModelForDate(day(2005, 3, 11)), Size(300, 600));
+    const QString html = busy->HTMLRepresentation();
+    DyEventHTMLSupport::install(nullptr);
+    EXPECT_EQ(html, "\t<div class=\"day-view\">\n" + busy->label()->HTMLRepresentation()
+                        + "\t<div class=\"day-content\">\n\t\t<p>Night shift dated</p>\n\t\t<p>Holiday dated</p>\n\t\t<p>Plan the trip dated</p>\n"
+                          "\t</div>\n\t</div>\n");
+}
+
+TEST_F(DayViewTest, ASelectionFromElsewhereInTheWindowSelectsTheBannerItem)
+{
+    auto cell = cellIn(bannerDay(9, 3), Size(300, 600));
+    auto other = cellIn(bannerDay(9, 3), Size(300, 600));
+    const auto items = *cell->eventItems();
+    const auto posted = PostedNotifications::observing(EventClientView::EventSelectedNotification);
+    const auto post = [&](platform::Object* sender) {
+        const QVariantMap info{{"Event", ref(items[1]->event().get())}, {"Sender", ref(sender)}};
+        platform::NotificationCenter::defaultCenter().postNotificationName(EventClientView::EventSelectedNotification, info);
+    };
+    post(cell->timebarView());
+    EXPECT_FALSE(cell->selectedItem()) << "from the cell's own grid";
+    post(other.get());
+    EXPECT_FALSE(cell->selectedItem()) << "from another window";
+    auto neighbour = std::make_shared<uitest::FlippedView>(Rect(250, 0, 10, 10));
+    cell->window()->contentView()->addSubview(neighbour);
+    post(neighbour.get());
+    EXPECT_EQ(cell->selectedItem(), items[1]);
+    EXPECT_EQ(posted->seen.size(), 3u) << "selected without announcing it";
+}
+
+TEST_F(DayViewTest, TheHandleFadesInWithTheFocusAndGoesAtOnceWithoutIt)
+{
+    auto cell = cellIn(bannerDay(9, 2), Size(300, 600));
+    VerticalStripView* strip = cell->strip();
+    EXPECT_FALSE(strip->dragView());
+    ASSERT_TRUE(cell->window()->makeFirstResponder(strip));
+    ASSERT_TRUE(strip->isHandleShown());
+    EXPECT_EQ(strip->dragView()->draggingState(), DrawerState::Opening);
+    EXPECT_TRUE(strip->dragView()->isAnimating());
+    EXPECT_EQ(strip->dragView()->frame(), strip->dragImageRect());
+    EXPECT_NE(strip->trackingTag(), 0);
+    EXPECT_EQ(cell->dragRect(), strip->convertRectToView(strip->dragImageRect(), cell.get()));
+    EXPECT_FALSE(cell->acceptsFirstResponder()) << "while the strip has the focus";
+
+    cell->window()->makeFirstResponder(nullptr);
+    EXPECT_FALSE(strip->dragView()) << "removed at once";
+    EXPECT_EQ(strip->trackingTag(), 0);
+    EXPECT_TRUE(cell->acceptsFirstResponder());
+}
+
+} // namespace
