@@ -28,6 +28,8 @@ public:
     // The event touches the strip's day and lasts at least that day.
     bool acceptsEvent(const Event& event) const override;
     DayModel::EventList eventsToDisplay() const override;
+    // The cell follows the window's item selection for its strip.
+    void eventSelected(const platform::Notification&) override {}
     // A change the cell itself posted is not handled twice.
     bool isNotificationForMe(const platform::Notification& notification) const override;
     // The cell or its client view has the keyboard focus.
