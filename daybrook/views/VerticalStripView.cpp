@@ -216,9 +216,7 @@ bool VerticalStripView::acceptsFirstResponder() const
 
 bool VerticalStripView::becomeFirstResponder()
 {
-    // Refused also when the click-to-focus of an item view asks it for a
-    // press on the handle band.
-    if (!acceptsFirstResponder() || !StripView::becomeFirstResponder())
+    if (!StripView::becomeFirstResponder())
         return false;
     createDragView();
     if (m_dragView)
@@ -402,6 +400,17 @@ void VerticalStripView::mouseDown(const platform::Event& event)
         return;
     }
     StripView::mouseDown(event);
+}
+
+bool VerticalStripView::handleEvent(const platform::Event& event)
+{
+    // A press on the handle band does not focus the strip: the focusing
+    // click would take the keyboard from the cell's grid.
+    const platform::Window* window = this->window();
+    if (window && window->firstResponder() != this
+        && mouseInRect(convertPointFromView(event.locationInWindow(), nullptr), dragRect()))
+        return true;
+    return StripView::handleEvent(event);
 }
 
 void VerticalStripView::setRubberbandRect(const Rect& rect, const platform::Event& event)

@@ -70,6 +70,7 @@ public:
     bool wantsRelayoutTransition(const ItemRef& item) const;
 
     void mouseDown(const platform::Event& event) override;
+    bool handleEvent(const platform::Event& event) override;
     void scrollWheel(const platform::Event&) override {}
     // A rubber band of the zero rectangle notes the start of a resize; its
     // end gives the strip the height the pointer travelled.
