@@ -3,7 +3,9 @@
 // cells handed their days, the items made, the layout and the first drawing
 // of a 1400 x 900 page, each step printed; the whole page redrawn (goal:
 // 60 frames per second); and the selection moved from day to day in a
-// collapsing layout (relayout and redraw).
+// collapsing layout (relayout and redraw). A busy week page of seven day
+// columns, each with 60 timed items and 8 banner items in its strip,
+// redrawn whole (goal: 60 frames per second).
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -13,7 +15,9 @@
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DayMonthView.h"
+#include "daybrook/views/DayView.h"
 #include "daybrook/views/DyCalContainer.h"
+#include "daybrookLogic/Appointment.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ScrollView.h"
@@ -24,8 +28,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using platform::CalendarDate;
 using platform::Rect;
@@ -162,6 +168,67 @@ void BM_MoveSelectionCollapsing(benchmark::State& state)
     }
 }
 
+// ---- The busy week page
+
+// A day of March 2025 with timed items through the day (every third one
+// overlapping the one before it) and day-long banner items.
+std::shared_ptr<DayModel> busyWeekDay(int dayOfMonth, int timed, int banners)
+{
+    auto model = std::make_shared<DayModel>(day(2025, 3, dayOfMonth));
+    DayModel::EventList events;
+    const double minutes = 24.0 * 60 / timed;
+    for (int i = 0; i < timed + banners; ++i) {
+        auto event = std::make_shared<Appointment>();
+        if (i < timed) {
+            const double start = std::floor(i * minutes - (i % 3 == 2 ? minutes / 2 : 0));
+            event->setStartTime(day(2025, 3, dayOfMonth).dateByAddingTimeInterval(std::max(start, 0.0) * 60));
+            event->setEndTime(event->startTime().dateByAddingTimeInterval(std::floor(minutes * 0.8) * 60));
+        } else {
+            event->setStartTime(day(2025, 3, dayOfMonth));
+            event->setEndTime(day(2025, 3, dayOfMonth + 1));
+        }
+        event->setSummary(platform::AttributedString(QStringLiteral("Week item %1").arg(i)));
+        event->setUid(QStringLiteral("W-%1-%2").arg(dayOfMonth).arg(i));
+        events.push_back(event);
+    }
+    model->setEvents(events);
+    model->setNeedsFetch(false);
+    return model;
+}
+
+// Seven day columns of 60 timed and 8 banner items side by side in a
+// 1400 x 900 window, laid out and drawn once.
+struct BusyWeek {
+    BusyWeek()
+    {
+        window = std::make_shared<platform::Window>(Rect(0, 0, kWidth, kHeight));
+        const auto layout = CalendarLayout::layoutForTheme(QStringLiteral("Week"), QStringLiteral("Vertical"));
+        const double column = kWidth / 7;
+        for (int d = 0; d < 7; ++d) {
+            auto cell = CalendarClientView::create<DayView>(Rect(d * column, 0, column, kHeight), busyWeekDay(10 + d, 60, 8), layout);
+            cell->setFocus(true);
+            cell->setBackgroundColor(platform::Color::whiteColor());
+            window->contentView()->addSubview(cell);
+            cells.push_back(cell);
+        }
+        window->display();
+        window->display();
+    }
+    ~BusyWeek() { window->close(); }
+
+    std::shared_ptr<platform::Window> window;
+    std::vector<std::shared_ptr<DayView>> cells;
+};
+
+// One iteration is one whole frame of the week page.
+void BM_RedrawBusyWeekPage(benchmark::State& state)
+{
+    BusyWeek week;
+    for (auto _ : state)
+        week.window->display();
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void printSteps()
 {
     CalendarModel& model = *calendar().model;
@@ -198,6 +265,15 @@ void printSteps()
     const double ms = double(timer.nsecsElapsed()) / 1e6 / kFrames;
     std::printf("the month page redrawn whole at 1400 x 900: %.2f ms a frame, %.1f frames per second (goal: 60)\n", ms,
                 1000.0 / ms);
+
+    BusyWeek week;
+    timer.restart();
+    for (int frame = 0; frame < kFrames; ++frame)
+        week.window->display();
+    const double weekMs = double(timer.nsecsElapsed()) / 1e6 / kFrames;
+    std::printf("the busy week page (7 columns of 60 timed and 8 banner items) redrawn whole at 1400 x 900: %.2f ms a "
+                "frame, %.1f frames per second (goal: 60)\n",
+                weekMs, 1000.0 / weekMs);
 }
 
 } // namespace
@@ -215,6 +291,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("BM_MonthPageFirstDrawing", BM_MonthPageFirstDrawing)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_RedrawMonthPage", BM_RedrawMonthPage)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_MoveSelectionCollapsing", BM_MoveSelectionCollapsing)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_RedrawBusyWeekPage", BM_RedrawBusyWeekPage)->Unit(benchmark::kMillisecond);
         },
         [](bool smoke) {
             if (!smoke)
