@@ -294,14 +294,11 @@ platform::Rect DayTimebarView::checkIntersectionForItem(EventItem& item, const R
 {
     if (!canMoveItems())
         return rect;
-    std::vector<EventItem*> items;
-    if (const auto& list = itemsAsBuilt())
-        for (const ItemRef& each : *list)
-            items.push_back(each.get());
     if (!m_itemTree)
         m_itemTree = std::make_shared<EventItemNode>();
     item.setFrame(rect);
-    return m_itemTree->buildTreeWithItems(items, &item, eventItemRect());
+    // The tree does not consult the item list: it is not copied for each item.
+    return m_itemTree->buildTreeWithItems({}, &item, eventItemRect());
 }
 
 void DayTimebarView::updateEventItemsFrames()

@@ -126,13 +126,13 @@ NodeRef EventItemNode::parentItemNode()
 NodeRef EventItemNode::rootNode()
 {
     unsigned level = 0;
-    NodeRef root;
-    for (NodeRef node = parentNode(); node; node = node->parentNode()) {
+    EventItemNode* root = nullptr;
+    for (EventItemNode* node = livingParent(); node; node = node->livingParent()) {
         root = node;
         ++level;
     }
     m_level = level;
-    return root;
+    return root ? root->self() : nullptr;
 }
 
 unsigned EventItemNode::level()

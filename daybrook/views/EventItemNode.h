@@ -76,7 +76,11 @@ public:
     NodeRef bottomNode() const { return m_bottom.lock(); }
     void setBottomNode(const NodeRef& node);
     EventItem* eventItem() const { return m_item; }
-    void setEventItem(EventItem* item) { m_item = item; }
+    void setEventItem(EventItem* item)
+    {
+        m_item = item;
+        EventItemNodeIndex::noteChanged();
+    }
     // The parent, or this node itself without one.
     NodeRef parentItemNode();
     // The topmost ancestor (nothing without a parent); both store the level.
@@ -184,11 +188,12 @@ private:
     std::unique_ptr<EventItemNodeIndex> m_index;
     // Kept by the index: the node's place in the walk through the tree (its
     // subtree spans [m_number, m_numberEnd)) and the mark of that numbering;
-    // the mark of the index holding it and the times it was held with.
+    // the mark of the index holding it and the item and times it was held with.
     uint64_t m_number = 0;
     uint64_t m_numberEnd = 0;
     uint64_t m_numberMark = 0;
     uint64_t m_indexMark = 0;
+    const EventItem* m_indexedItem = nullptr;
     double m_indexedStart = 0;
     double m_indexedEnd = 0;
 };

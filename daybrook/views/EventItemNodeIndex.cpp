@@ -47,78 +47,91 @@ void EventItemNodeIndex::prepare(EventItemNode& root)
 {
     if (m_round == s_round && m_change == s_change)
         return;
-    number(root);
+    number(root, m_round != s_round);
     m_round = s_round;
     m_change = s_change;
 }
 
 // Numbers the nodes in the order of the walk and brings the entries up to
 // the tree: nodes not held yet are added, and the entries are made anew when
-// an item's times changed or many nodes came or went.
-void EventItemNodeIndex::number(EventItemNode& root)
+// an item's times changed (looked at once a round) or nodes went.
+void EventItemNodeIndex::number(EventItemNode& root, bool checkTimes)
 {
     m_numbering = ++s_mark;
     if (m_held == 0)
         m_held = ++s_mark;
-    std::vector<EventItemNode*> all;
-    std::vector<EventItemNode*> added;
-    struct Step {
-        EventItemNode* node;
-        size_t next;
-    };
-    std::vector<Step> stack;
+    m_added.clear();
+    m_stack.clear();
     uint64_t count = 0;
+    size_t heldInTree = 0;
+    bool timesChanged = false;
+    double start, end;
     const auto visit = [&](EventItemNode& node) {
         node.m_number = count++;
         node.m_numberMark = m_numbering;
-        stack.push_back({&node, 0});
-        double start, end;
-        if (!timesOf(node, start, end))
-            return;
-        all.push_back(&node);
-        if (node.m_indexMark != m_held)
-            added.push_back(&node);
-        else if (start != node.m_indexedStart || end != node.m_indexedEnd)
-            m_rebuild = true;
+        m_stack.emplace_back(&node, 0);
+        if (node.m_indexMark == m_held) {
+            ++heldInTree;
+            if (checkTimes
+                && (node.m_item != node.m_indexedItem || !timesOf(node, start, end) || start != node.m_indexedStart
+                    || end != node.m_indexedEnd))
+                timesChanged = true;
+        } else if (timesOf(node, start, end)) {
+            m_added.push_back(&node);
+        }
     };
     visit(root);
-    while (!stack.empty()) {
-        Step& step = stack.back();
-        const auto& children = step.node->childNodes();
-        if (children && step.next < children->size()) {
-            EventItemNode& child = *(*children)[step.next++];
-            visit(child);
+    while (!m_stack.empty()) {
+        auto& [node, next] = m_stack.back();
+        if (node->m_children && next < node->m_children->size()) {
+            visit(*(*node->m_children)[next++]);
         } else {
-            step.node->m_numberEnd = count;
-            stack.pop_back();
+            node->m_numberEnd = count;
+            m_stack.pop_back();
         }
     }
 
-    double start, end;
-    const auto entryOf = [&](EventItemNode& node) {
-        timesOf(node, start, end);
-        node.m_indexMark = m_held;
-        node.m_indexedStart = start;
-        node.m_indexedEnd = end;
-        return Entry{start, end, &node, node.weak_from_this()};
-    };
-    // A few nodes go to their places; otherwise the entries are made anew
-    // (also dropping those of nodes gone from the tree).
-    if (m_rebuild || added.size() > 8 || m_entries.size() + added.size() > 2 * all.size() + 16) {
-        m_entries.clear();
-        for (EventItemNode* node : all)
-            m_entries.push_back(entryOf(*node));
-        std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
-        m_rebuild = false;
+    // Every held node has an entry: the entries are the held nodes of the
+    // tree exactly when there are as many.
+    if (timesChanged || heldInTree != m_entries.size() || m_added.size() > 8) {
+        rebuild(root);
     } else {
-        for (EventItemNode* node : added) {
-            const Entry entry = entryOf(*node);
+        for (EventItemNode* node : m_added) {
+            const Entry entry = hold(*node);
             m_entries.insert(std::partition_point(m_entries.begin(), m_entries.end(),
                                                   [&](const Entry& e) { return e.start <= entry.start; }),
                              entry);
         }
     }
     refreshBlocks();
+}
+
+void EventItemNodeIndex::rebuild(EventItemNode& root)
+{
+    m_entries.clear();
+    m_held = ++s_mark;
+    std::vector<EventItemNode*> stack{&root};
+    double start, end;
+    while (!stack.empty()) {
+        EventItemNode& node = *stack.back();
+        stack.pop_back();
+        if (timesOf(node, start, end))
+            m_entries.push_back(hold(node));
+        if (node.m_children)
+            for (const auto& child : *node.m_children)
+                stack.push_back(child.get());
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.start < b.start; });
+}
+
+EventItemNodeIndex::Entry EventItemNodeIndex::hold(EventItemNode& node)
+{
+    const platform::Rect frame = node.m_item->frame();
+    node.m_indexMark = m_held;
+    node.m_indexedItem = node.m_item;
+    node.m_indexedStart = frame.minY();
+    node.m_indexedEnd = frame.maxY();
+    return Entry{node.m_indexedStart, node.m_indexedEnd, &node, node.m_item};
 }
 
 void EventItemNodeIndex::refreshBlocks()
@@ -149,10 +162,7 @@ void EventItemNodeIndex::overlapping(const platform::Rect& frame, const EventIte
         const size_t last = std::min(count, (block + 1) * kBlock);
         for (size_t i = block * kBlock; i < last; ++i) {
             const Entry& e = m_entries[i];
-            // Gone, or no longer in this tree.
-            if (e.end <= top || e.node == except || e.life.expired() || e.node->m_numberMark != m_numbering)
-                continue;
-            if (e.node->eventItem()->frame().intersects(frame))
+            if (e.end > top && e.node != except && e.item->frame().intersects(frame))
                 found.push_back(e.node);
         }
     }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/Object.h"
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <vector>
 
+class EventItem;
 class EventItemNode;
 
 // What the searches of one overlap tree know of it beyond the links: the
@@ -21,7 +21,7 @@ class EventItemNode;
 // the tree's operations (the tree itself moves items sideways only), so the
 // times are checked once in each operation (a Round), when the index is
 // first asked; the numbers are made again whenever a node was linked or
-// unlinked since.
+// unlinked since, and the entries then hold exactly the nodes of the tree.
 class EventItemNodeIndex {
 public:
     // One operation of the tree: while the outermost round lasts no item
@@ -34,7 +34,7 @@ public:
         Round& operator=(const Round&) = delete;
     };
 
-    // Tells the indexes that a node was linked or unlinked.
+    // Tells the indexes that a node was linked or unlinked, or took another item.
     static void noteChanged();
 
     // Brings the index up to the tree under root as it is now.
@@ -49,18 +49,22 @@ private:
         double start;
         double end;
         EventItemNode* node;
-        std::weak_ptr<platform::Object> life;
+        const EventItem* item;
     };
     static constexpr size_t kBlock = 16;
 
-    void number(EventItemNode& root);
+    void number(EventItemNode& root, bool checkTimes);
+    void rebuild(EventItemNode& root);
+    Entry hold(EventItemNode& node);
     void refreshBlocks();
 
     std::vector<Entry> m_entries;  // by start
     std::vector<double> m_blockEnds;  // the latest end of each block of kBlock entries
+    // Kept from one numbering to the next so as not to allocate each time.
+    std::vector<EventItemNode*> m_added;
+    std::vector<std::pair<EventItemNode*, size_t>> m_stack;
     uint64_t m_round = 0;  // the round the times were last checked in
-    uint64_t m_change = 0;  // the count of links when last numbered
+    uint64_t m_change = 0;  // the count of changes when last numbered
     uint64_t m_numbering = 0;  // the mark of the nodes numbered last time
     uint64_t m_held = 0;  // the mark of the nodes this index holds
-    bool m_rebuild = true;
 };
