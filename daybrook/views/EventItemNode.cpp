@@ -148,9 +148,12 @@ void EventItemNode::addChild(const NodeRef& node)
     DY_ASSERT(node.get() != this, QStringLiteral("can't add node to itself"));
     if (!m_children)
         m_children.emplace();
-    if (std::find(m_children->begin(), m_children->end(), node) == m_children->end())
+    const bool appended = std::find(m_children->begin(), m_children->end(), node) == m_children->end();
+    if (appended)
         m_children->push_back(node);
     node->setParentNode(self());
+    if (appended && !node->hasChildNodes())
+        EventItemNodeIndex::noteAppended(node);
 }
 
 void EventItemNode::insertNode(const NodeRef& node, size_t index)
@@ -708,6 +711,10 @@ platform::Rect EventItemNode::checkIntersection(const NodeRef& node, const Rect&
 platform::Rect EventItemNode::buildTreeWithItems(const std::vector<EventItem*>&, EventItem* item, const Rect& viewRect)
 {
     EventItemNodeIndex::Round round;
+    // The index looks at the times now, before the tree changes, so that a
+    // node appended can be numbered without numbering the whole tree again.
+    if (m_index && !livingParent())
+        m_index->prepare(*this);
     if (const NodeRef node = searchNode(item))
         return checkIntersection(node, viewRect);
     const NodeRef inserted = insertNode(nodeWithItem(item), viewRect);

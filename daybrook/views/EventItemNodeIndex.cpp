@@ -12,6 +12,9 @@ unsigned s_roundDepth = 0;
 uint64_t s_round = 0;
 uint64_t s_change = 1;
 uint64_t s_mark = 0;
+// The last change when it was a node appended (see noteAppended).
+std::weak_ptr<platform::Object> s_appended;
+uint64_t s_appendedChange = 0;
 
 // The times of a node's item when they can overlap anything: a node without
 // item, or one whose item ends at or before it starts, overlaps nothing.
@@ -43,13 +46,73 @@ void EventItemNodeIndex::noteChanged()
     ++s_change;
 }
 
+void EventItemNodeIndex::noteAppended(const std::shared_ptr<EventItemNode>& node)
+{
+    s_appended = node;
+    s_appendedChange = s_change;
+}
+
 void EventItemNodeIndex::prepare(EventItemNode& root)
 {
-    if (m_round == s_round && m_change == s_change)
+    const bool newRound = m_round != s_round;
+    if (!newRound && m_change == s_change)
         return;
-    number(root, m_round != s_round);
+    if (m_change == s_change) {
+        // The same nodes: only their times are looked at.
+        if (!timesAsHeld())
+            number(root, true);
+    } else if (newRound || !numberAppended()) {
+        number(root, newRound);
+    }
     m_round = s_round;
     m_change = s_change;
+}
+
+bool EventItemNodeIndex::timesAsHeld() const
+{
+    for (const Entry& e : m_entries) {
+        const platform::Rect frame = e.item->frame();
+        if (e.node->m_item != e.item || frame.minY() != e.start || frame.maxY() != e.end)
+            return false;
+    }
+    double start, end;
+    return std::none_of(m_timeless.begin(), m_timeless.end(), [&](const EventItemNode* n) { return timesOf(*n, start, end); });
+}
+
+// Numbers the one node appended since the last numbering in the room its
+// parent's range leaves after the last child; false when the change was
+// another or there is no room.
+bool EventItemNodeIndex::numberAppended()
+{
+    if (s_change != m_change + 1 || s_appendedChange != s_change)
+        return false;
+    const auto locked = s_appended.lock();
+    if (!locked)
+        return false;
+    EventItemNode& node = static_cast<EventItemNode&>(*locked);
+    const EventItemNode* parent = node.livingParent();
+    if (!parent || parent->m_numberMark != m_numbering || node.m_indexMark == m_held || node.hasChildNodes()
+        || !parent->m_children || parent->m_children->back().get() != &node)
+        return false;
+    const auto& siblings = *parent->m_children;
+    const uint64_t used = siblings.size() > 1 ? siblings[siblings.size() - 2]->m_numberEnd : parent->m_number + 1;
+    if (used > parent->m_numberEnd || parent->m_numberEnd - used < 3)
+        return false;
+    const uint64_t third = (parent->m_numberEnd - used) / 3;
+    node.m_number = used + third;
+    node.m_numberEnd = used + 2 * third;
+    node.m_numberMark = m_numbering;
+    double start, end;
+    if (timesOf(node, start, end)) {
+        const Entry entry = hold(node);
+        m_entries.insert(std::partition_point(m_entries.begin(), m_entries.end(),
+                                              [&](const Entry& e) { return e.start <= entry.start; }),
+                         entry);
+        refreshBlocks();
+    } else {
+        m_timeless.push_back(&node);
+    }
+    return true;
 }
 
 // Numbers the nodes in the order of the walk and brings the entries up to
@@ -61,13 +124,14 @@ void EventItemNodeIndex::number(EventItemNode& root, bool checkTimes)
     if (m_held == 0)
         m_held = ++s_mark;
     m_added.clear();
+    m_timeless.clear();
     m_stack.clear();
     uint64_t count = 0;
     size_t heldInTree = 0;
     bool timesChanged = false;
     double start, end;
     const auto visit = [&](EventItemNode& node) {
-        node.m_number = count++;
+        node.m_number = count++ * kGap;
         node.m_numberMark = m_numbering;
         m_stack.emplace_back(&node, 0);
         if (node.m_indexMark == m_held) {
@@ -78,6 +142,8 @@ void EventItemNodeIndex::number(EventItemNode& root, bool checkTimes)
                 timesChanged = true;
         } else if (timesOf(node, start, end)) {
             m_added.push_back(&node);
+        } else {
+            m_timeless.push_back(&node);
         }
     };
     visit(root);
@@ -86,7 +152,7 @@ void EventItemNodeIndex::number(EventItemNode& root, bool checkTimes)
         if (node->m_children && next < node->m_children->size()) {
             visit(*(*node->m_children)[next++]);
         } else {
-            node->m_numberEnd = count;
+            node->m_numberEnd = count++ * kGap;
             m_stack.pop_back();
         }
     }
@@ -109,6 +175,7 @@ void EventItemNodeIndex::number(EventItemNode& root, bool checkTimes)
 void EventItemNodeIndex::rebuild(EventItemNode& root)
 {
     m_entries.clear();
+    m_timeless.clear();
     m_held = ++s_mark;
     std::vector<EventItemNode*> stack{&root};
     double start, end;
@@ -117,6 +184,8 @@ void EventItemNodeIndex::rebuild(EventItemNode& root)
         stack.pop_back();
         if (timesOf(node, start, end))
             m_entries.push_back(hold(node));
+        else
+            m_timeless.push_back(&node);
         if (node.m_children)
             for (const auto& child : *node.m_children)
                 stack.push_back(child.get());

@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,8 @@ class EventItemNode;
 // the tree's operations (the tree itself moves items sideways only), so the
 // times are checked once in each operation (a Round), when the index is
 // first asked; the numbers are made again whenever a node was linked or
-// unlinked since, and the entries then hold exactly the nodes of the tree.
+// unlinked since (a node appended at the end of a list is numbered in the
+// room left), and the entries then hold exactly the nodes of the tree.
 class EventItemNodeIndex {
 public:
     // One operation of the tree: while the outermost round lasts no item
@@ -36,6 +38,9 @@ public:
 
     // Tells the indexes that a node was linked or unlinked, or took another item.
     static void noteChanged();
+    // Tells them that the change was a node without children added at the
+    // end of its parent's list (numbered then in the room the parent left).
+    static void noteAppended(const std::shared_ptr<EventItemNode>& node);
 
     // Brings the index up to the tree under root as it is now.
     void prepare(EventItemNode& root);
@@ -52,7 +57,12 @@ private:
         const EventItem* item;
     };
     static constexpr size_t kBlock = 16;
+    // The numbers leave room between them: a subtree's range ends a gap
+    // after its last node's, and a node appended takes its place there.
+    static constexpr uint64_t kGap = uint64_t(1) << 40;
 
+    bool timesAsHeld() const;
+    bool numberAppended();
     void number(EventItemNode& root, bool checkTimes);
     void rebuild(EventItemNode& root);
     Entry hold(EventItemNode& node);
@@ -61,6 +71,7 @@ private:
     std::vector<Entry> m_entries;  // by start
     std::vector<double> m_blockEnds;  // the latest end of each block of kBlock entries
     // Kept from one numbering to the next so as not to allocate each time.
+    std::vector<EventItemNode*> m_timeless;  // the nodes of the tree without entry
     std::vector<EventItemNode*> m_added;
     std::vector<std::pair<EventItemNode*, size_t>> m_stack;
     uint64_t m_round = 0;  // the round the times were last checked in

@@ -443,7 +443,8 @@ const EventItemNode* walkedNeighbour(const EventItemNode& node, bool left)
 }
 
 // Generated days of up to 150 items, among them equal, touching, zero-length
-// and all-day ones, handed over one by one, then changed one by one: dragged,
+// and all-day ones, handed over one by one (in order of start or not), then
+// changed one by one: dragged,
 // checked again, their nodes taken out of the tree and handed over anew.
 // Every neighbour search of the layout, and of every node between the
 // steps, answers what the plain walk through every level answers.
@@ -485,8 +486,14 @@ TEST(EventItemNodeTest, NeighbourSearchesAnswerAsTheWalkThroughEveryLevel)
             day.add("i" + std::to_string(i), start, length);
         }
         step = "day " + std::to_string(d);
+        // Every other day in order of start, as the time grid hands them over.
+        std::vector<EventItem*> order;
         for (const auto& item : day.items())
-            day.handOver(item.get());
+            order.push_back(item.get());
+        if (d % 2)
+            std::stable_sort(order.begin(), order.end(), [](EventItem* a, EventItem* b) { return a->frame().y() < b->frame().y(); });
+        for (EventItem* item : order)
+            day.handOver(item);
         for (int s = 0; s < 15; ++s) {
             step = "day " + std::to_string(d) + " step " + std::to_string(s);
             EventItem* item = day.items()[size_t(uniform(0, count - 1))].get();
