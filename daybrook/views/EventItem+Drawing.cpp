@@ -13,11 +13,13 @@
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DrawingLayoutManager.h"
+#include "daybrook/views/EventImageExtensions.h"
 #include "daybrook/views/ItemBadges.h"
 #include "daybrook/views/ItemControlView.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/BezierPath.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/StringDrawing.h"
@@ -68,7 +70,70 @@ AttributedString recoloured(const AttributedString& text, const Color& color, bo
     return copy;
 }
 
+// How far beyond its frame an item's drawing may reach: the selected
+// item's shadow, offset and blurred, stays within it.
+constexpr double kPictureReach = 16;
+
 } // namespace
+
+QString EventItem::dateDescription(const CalendarDate& day) const
+{
+    using namespace EventItemExtensions;
+    return startTime().isValid() ? eventDateDescription(*m_event, ShortDescription, startTime(), endTime())
+                                 : eventDateDescriptionForDay(*m_event, day);
+}
+
+bool EventItem::drawKeptPicture(Look look, const Rect& aRect, const std::function<void()>& paint)
+{
+    platform::GraphicsContext& context = platform::GraphicsContext::current();
+    // An item's view draws itself; a part of an item is left to the direct
+    // drawing, so that a small redraw keeps the whole item's picture.
+    if (m_view || !context.keepsPictures() || !aRect.contains(m_frame))
+        return false;
+    // Shadows, glass and text stay this close to the frame.
+    const Rect reach = m_frame.insetBy(-kPictureReach, -kPictureReach);
+    const Rect dirty = aRect.intersection(reach);
+    look.frame = m_frame;
+    look.margin = m_margin;
+    look.padding = m_padding;
+    look.dirty = Rect(dirty.x() - m_frame.x(), dirty.y() - m_frame.y(), dirty.width(), dirty.height());
+    look.flags = m_flags;
+    look.background = m_backgroundColor;
+    look.text = m_textColor;
+    look.textColor = textColor();
+    look.timeColor = fadedTimeColor();
+    look.selectionColor = selectionColor();
+    look.timeAttributes = defaultTimeAttributes();
+    look.bigTimeAttributes = defaultBigTimeAttributes();
+    look.fontGeneration = platform::FontMetrics::generation();
+    if (const Event* event = m_event.get()) {
+        look.links = hasAllAttachments();
+        if (look.links && displayAttachments())
+            look.attachments = attachmentStringForRect(look.attachment);
+        look.picture = image().get();
+        look.statusImage = EventImageExtensions::statusImage(*event).get();
+        look.reminders = !event->reminders().empty();
+        look.uncleanReminders = event->hasUncleanReminders();
+        look.replacement = event->recurid().isValid();
+        look.repeated = bool(event->recurrence());
+        look.note = bool(event->note());
+        look.locked = event->isLocked();
+        look.completed = isCompletedOrCancelled();
+        look.hasStartTime = event->hasStartTime();
+        look.durationType = EventDateExtensions::durationType(*event);
+        look.priority = event->priorityType();
+        if (look.priority != 0)
+            look.priorityColor = ItemBadges::priorityColor(Event::priorityStringForType(look.priority));
+    }
+    const bool same = m_kept && m_kept->look == look;
+    if (!m_kept)
+        m_kept = std::make_unique<KeptDrawing>();
+    if (!context.drawKeptPicture(m_kept->picture, reach, same, paint))
+        return false;
+    if (!same)
+        m_kept->look = std::move(look);
+    return true;
+}
 
 void EventItem::drawString(const AttributedString& text, const Rect& rect)
 {
@@ -91,8 +156,7 @@ void EventItem::drawRect(const Rect& rect, platform::View* view, bool contentFla
 void EventItem::drawRect(const Rect& aRect, const AttributedString& summaryString, bool contentFlag, bool selected,
                          platform::View* view)
 {
-    platform::GraphicsContext& context = platform::GraphicsContext::current();
-    const bool flipped = context.isFlipped();
+    const bool flipped = platform::GraphicsContext::current().isFlipped();
     const platform::UserDefaults& defaults = platform::UserDefaults::standard();
 
     // ---- Layout
@@ -110,176 +174,197 @@ void EventItem::drawRect(const Rect& aRect, const AttributedString& summaryStrin
         dayModel = ItemControlView::viewDayModel(view);
         timeInfo = timeRect(&timeInfoString, content, nullptr, dayModel ? dayModel->date() : CalendarDate());
     }
+    const CalendarDate day = dayModel ? dayModel->date() : CalendarDate();
     const Rect summary = summaryRectForString(summaryString, content, timeInfo);
     const bool hasLinks = hasAllAttachments();
     const Rect attachment = displayAttachments() && !laterPiece && hasLinks ? attachmentRectForSummaryRectTimeRect(summary, timeInfo) : Rect();
     const bool effects = !printing && selected && contentFlag && defaults.boolForKey(QStringLiteral("DrawEffects"));
+    const bool debugFrames = defaults.boolForKey(QStringLiteral("DebugItemFrames"));
     setNeedsLayout(false);
 
-    // ---- Background
-    if (isFollowUp()) {
-        Rect piece = border;
-        if (!isDynamicResize() && m_frame.height() > 20)
-            piece.size.height = summary.maxY() - border.minY();
-        if (piece.height() <= 18)
-            piece.size.height = 18;
-        if (piece.intersects(aRect)) {
-            const double lineWidth = selected ? 1.0 : 0.5;
-            std::optional<platform::BezierPath> path = bezierPathWithItemFrame(piece, selected, lineWidth);
-            const Color fill = backgroundColorForSelection(selected, printing ? 1.0 : 0.8);
-            if (contentFlag)
-                setDrawDropShadow(selected || drawShadow());
-            fill.set();
-            if (path)
-                path->fill();
-            if (contentFlag)
-                setDrawDropShadow(false);
-            if (effects && path && !piece.isEmpty())
-                drawGlass(*path, piece, flipped);
-            if (drawBorder() && !isStartingFollowUp() && !isEndingFollowUp()) {
-                // A middle piece stays open at both ends.
-                borderColorForSelection(selected, printing ? 1.0 : 0.9).set();
-                const double previous = platform::BezierPath::defaultLineWidth();
-                platform::BezierPath::setDefaultLineWidth(lineWidth);
-                platform::BezierPath::strokeLineFromPoint(Point(piece.minX(), piece.minY()), Point(piece.maxX(), piece.minY()));
-                platform::BezierPath::strokeLineFromPoint(Point(piece.minX(), piece.maxY()), Point(piece.maxX(), piece.maxY()));
-                platform::BezierPath::setDefaultLineWidth(previous);
-            } else if (path && (selected || drawBorder())) {
-                if (drawBorder())
-                    borderColorForSelection(selected, printing ? 1.0 : 0.9).set();
-                path->setLineWidth(lineWidth);
-                path->stroke();
-            }
-        }
-    } else {
-        const double alpha = printing ? 1.0 : selected ? 0.9 : 0.8;
-        drawEventItemBackground(border, Point(), alpha, 0, selected && !printing, contentFlag);
-    }
-
-    // ---- Items without content
-    if (!displayContent()) {
-        if (!isFollowUp() && m_frame.intersects(aRect))
-            drawEventItemFrameInset(border, Point(), printing ? 1.0 : 0.8, selected || printing ? 1.0 : 0.5,
-                                    selected && !printing, contentFlag);
-        return;
-    }
-
-    // ---- Glass on whole items
-    if (!isFollowUp() && effects && !border.isEmpty() && border.intersects(aRect)) {
-        if (std::optional<platform::BezierPath> path = bezierPathWithItemFrame(border, selected, 1.0))
-            drawGlass(*path, border, flipped);
-    }
-
-    // ---- Image
-    if (image.width() != 0 && image.intersects(aRect) && image.height() > 4) {
-        if (markAllDay()) {
-            (isDarkBackgroundColor() ? Color::whiteColor() : Color::grayColor()).set();
-            platform::BezierPath mark;
-            mark.moveToPoint(Point(image.minX() + 1, image.minY() + 2));
-            mark.lineToPoint(Point(image.minX() + 1, image.maxY() - 3));
-            mark.setLineWidth(2.0);
-            mark.setLineCapStyle(platform::LineCapStyle::Round);
-            mark.stroke();
-        }
-        if (m_view) {
-            platform::Image(m_view->renderToImage()).drawInRect(image);
-        } else if (const std::shared_ptr<platform::Image> picture = this->image()) {
-            const bool wasFlipped = picture->isFlipped();
-            picture->setFlipped(flipped);
-            picture->drawInRect(image, Rect(), platform::CompositingOperation::SourceOver,
-                                isCompletedOrCancelled() ? 0.5 : 1.0);
-            picture->setFlipped(wasFlipped);
-        }
-    }
-
-    // ---- Time and date
-    if ((displayTime() || displayDate()) && timeInfo.intersects(aRect) && timeInfo.width() != 0) {
-        using namespace EventItemExtensions;
-        const auto dateText = [&] {
-            const QString date = startTime().isValid()
-                ? eventDateDescription(*m_event, ShortDescription, startTime(), endTime())
-                : eventDateDescriptionForDay(*m_event, dayModel ? dayModel->date() : CalendarDate());
-            return AttributedString(date, defaultBigTimeAttributes());
-        };
-        const AttributedString timeText(timeInfoString, defaultTimeAttributes());
-        const auto heightOf = [](const AttributedString& text) { return platform::StringDrawing::size(text).height; };
-        const auto timeX = [&](double width) {
-            return summary.minY() <= timeInfo.maxY() ? timeInfo.maxX() - width - 2 : timeInfo.x();
-        };
-        const bool oneDayWithStart = EventDateExtensions::durationType(*m_event) == DurationDay && m_event->hasStartTime();
-        if (displayTime() && displayDate()) {
-            if (keepLayout()) {
-                const AttributedString date = dateText();
-                const double dateHeight = heightOf(date);
-                platform::StringDrawing::drawInRect(date, Rect(timeInfo.x(), timeInfo.y(), timeInfo.width(), dateHeight));
-                if (!oneDayWithStart) {
-                    const Size size = platform::StringDrawing::size(timeText);
-                    platform::StringDrawing::drawInRect(
-                        timeText, Rect(timeX(size.width), timeInfo.y() + dateHeight - 1, timeInfo.width(), size.height));
-                }
-            } else if (EventDateExtensions::durationType(*m_event) != DurationDay) {
-                platform::StringDrawing::drawInRect(timeText, Rect(timeInfo.x(), timeInfo.y(), timeInfo.width(), heightOf(timeText)));
-            }
-        } else if (displayDate()) {
-            const AttributedString date = dateText();
-            platform::StringDrawing::drawInRect(date, Rect(timeInfo.x(), timeInfo.y(), timeInfo.width(), heightOf(date)));
-        } else if (keepLayout()) {
-            const Size size = platform::StringDrawing::size(timeText);
-            platform::StringDrawing::drawInRect(timeText, Rect(timeX(size.width), timeInfo.y(), timeInfo.width(), size.height));
-        } else {
-            platform::StringDrawing::drawInRect(timeText, timeInfo);
-        }
-    }
-
-    // ---- Summary
-    if (summary.intersects(aRect)) {
+    const auto paint = [&] {
+        // ---- Background
         if (isFollowUp()) {
-            if (summary.width() > 5 && (drawBorder() || isStartingFollowUp() || isEndingFollowUp()))
-                drawString(isEndingFollowUp() ? recoloured(summaryString, textColor(), true) : summaryString, summary);
-        } else if (summary.width() > 20) {
-            const Color text = textColor();
-            Color color = text;
-            if (m_event && !m_event->hasStartTime() && text != Color::whiteColor())
-                color = Color::darkGrayColor();
-            if (!drawBorder() && !drawBackground() && m_backgroundColor)
-                drawEventItemFrame(summary, selected, true, selected ? 1.0 : 0.5, true, printing ? 1.0 : 0.9);
-            if (color != text || color == Color::whiteColor())
-                drawString(recoloured(summaryString, color), summary);
-            else
-                drawString(summaryString, summary);
-        }
-    }
-
-    // ---- Attachments and badges
-    if (!laterPiece) {
-        if (displayAttachments() && !printing && hasLinks) {
-            if (attachment.intersects(aRect) && attachment.intersects(content) && attachment.width() > 20
-                && attachment.height() >= 14) {
-                if (const std::optional<AttributedString> line = attachmentStringForRect(attachment)) {
-                    const Color color = drawBackground() && useWhiteTextColor() ? textColor() : Color::darkGrayColor();
-                    platform::StringDrawing::drawInRect(recoloured(*line, color), attachment);
+            Rect piece = border;
+            if (!isDynamicResize() && m_frame.height() > 20)
+                piece.size.height = summary.maxY() - border.minY();
+            if (piece.height() <= 18)
+                piece.size.height = 18;
+            if (piece.intersects(aRect)) {
+                const double lineWidth = selected ? 1.0 : 0.5;
+                std::optional<platform::BezierPath> path = bezierPathWithItemFrame(piece, selected, lineWidth);
+                const Color fill = backgroundColorForSelection(selected, printing ? 1.0 : 0.8);
+                if (contentFlag)
+                    setDrawDropShadow(selected || drawShadow());
+                fill.set();
+                if (path)
+                    path->fill();
+                if (contentFlag)
+                    setDrawDropShadow(false);
+                if (effects && path && !piece.isEmpty())
+                    drawGlass(*path, piece, flipped);
+                if (drawBorder() && !isStartingFollowUp() && !isEndingFollowUp()) {
+                    // A middle piece stays open at both ends.
+                    borderColorForSelection(selected, printing ? 1.0 : 0.9).set();
+                    const double previous = platform::BezierPath::defaultLineWidth();
+                    platform::BezierPath::setDefaultLineWidth(lineWidth);
+                    platform::BezierPath::strokeLineFromPoint(Point(piece.minX(), piece.minY()), Point(piece.maxX(), piece.minY()));
+                    platform::BezierPath::strokeLineFromPoint(Point(piece.minX(), piece.maxY()), Point(piece.maxX(), piece.maxY()));
+                    platform::BezierPath::setDefaultLineWidth(previous);
+                } else if (path && (selected || drawBorder())) {
+                    if (drawBorder())
+                        borderColorForSelection(selected, printing ? 1.0 : 0.9).set();
+                    path->setLineWidth(lineWidth);
+                    path->stroke();
                 }
-            } else {
-                badges.drawAttachmentBadge(summary, image, aRect);
+            }
+        } else {
+            const double alpha = printing ? 1.0 : selected ? 0.9 : 0.8;
+            drawEventItemBackground(border, Point(), alpha, 0, selected && !printing, contentFlag);
+        }
+
+        // ---- Items without content
+        if (!displayContent()) {
+            if (!isFollowUp() && m_frame.intersects(aRect))
+                drawEventItemFrameInset(border, Point(), printing ? 1.0 : 0.8, selected || printing ? 1.0 : 0.5,
+                                        selected && !printing, contentFlag);
+            return;
+        }
+
+        // ---- Glass on whole items
+        if (!isFollowUp() && effects && !border.isEmpty() && border.intersects(aRect)) {
+            if (std::optional<platform::BezierPath> path = bezierPathWithItemFrame(border, selected, 1.0))
+                drawGlass(*path, border, flipped);
+        }
+
+        // ---- Image
+        if (image.width() != 0 && image.intersects(aRect) && image.height() > 4) {
+            if (markAllDay()) {
+                (isDarkBackgroundColor() ? Color::whiteColor() : Color::grayColor()).set();
+                platform::BezierPath mark;
+                mark.moveToPoint(Point(image.minX() + 1, image.minY() + 2));
+                mark.lineToPoint(Point(image.minX() + 1, image.maxY() - 3));
+                mark.setLineWidth(2.0);
+                mark.setLineCapStyle(platform::LineCapStyle::Round);
+                mark.stroke();
+            }
+            if (m_view) {
+                platform::Image(m_view->renderToImage()).drawInRect(image);
+            } else if (const std::shared_ptr<platform::Image> picture = this->image()) {
+                const bool wasFlipped = picture->isFlipped();
+                picture->setFlipped(flipped);
+                picture->drawInRect(image, Rect(), platform::CompositingOperation::SourceOver,
+                                    isCompletedOrCancelled() ? 0.5 : 1.0);
+                picture->setFlipped(wasFlipped);
             }
         }
-        badges.drawCornerBadges(aRect);
-    }
 
-    // ---- Frame and marks
-    if (!isFollowUp() && m_frame.intersects(aRect))
-        drawEventItemFrameInset(border, Point(), printing ? 1.0 : 0.9, selected || printing ? 1.0 : 0.5, selected, true);
-    ItemBadges::drawLockMark(*this, image, content, aRect);
-    ItemBadges::drawPriorityMark(*this, image, content, aRect, printing);
+        // ---- Time and date
+        if ((displayTime() || displayDate()) && timeInfo.intersects(aRect) && timeInfo.width() != 0) {
+            using namespace EventItemExtensions;
+            const auto dateText = [&] { return AttributedString(dateDescription(day), defaultBigTimeAttributes()); };
+            const AttributedString timeText(timeInfoString, defaultTimeAttributes());
+            const auto heightOf = [](const AttributedString& text) { return platform::StringDrawing::size(text).height; };
+            const auto timeX = [&](double width) {
+                return summary.minY() <= timeInfo.maxY() ? timeInfo.maxX() - width - 2 : timeInfo.x();
+            };
+            const bool oneDayWithStart = EventDateExtensions::durationType(*m_event) == DurationDay && m_event->hasStartTime();
+            if (displayTime() && displayDate()) {
+                if (keepLayout()) {
+                    const AttributedString date = dateText();
+                    const double dateHeight = heightOf(date);
+                    platform::StringDrawing::drawInRect(date, Rect(timeInfo.x(), timeInfo.y(), timeInfo.width(), dateHeight));
+                    if (!oneDayWithStart) {
+                        const Size size = platform::StringDrawing::size(timeText);
+                        platform::StringDrawing::drawInRect(
+                            timeText, Rect(timeX(size.width), timeInfo.y() + dateHeight - 1, timeInfo.width(), size.height));
+                    }
+                } else if (EventDateExtensions::durationType(*m_event) != DurationDay) {
+                    platform::StringDrawing::drawInRect(timeText, Rect(timeInfo.x(), timeInfo.y(), timeInfo.width(), heightOf(timeText)));
+                }
+            } else if (displayDate()) {
+                const AttributedString date = dateText();
+                platform::StringDrawing::drawInRect(date, Rect(timeInfo.x(), timeInfo.y(), timeInfo.width(), heightOf(date)));
+            } else if (keepLayout()) {
+                const Size size = platform::StringDrawing::size(timeText);
+                platform::StringDrawing::drawInRect(timeText, Rect(timeX(size.width), timeInfo.y(), timeInfo.width(), size.height));
+            } else {
+                platform::StringDrawing::drawInRect(timeText, timeInfo);
+            }
+        }
 
-    if (defaults.boolForKey(QStringLiteral("DebugItemFrames"))) {
-        context.saveGraphicsState();
-        context.setFillColor(Color::grayColor());
-        context.frameRect(image, 0.5, platform::CompositingOperation::SourceOver);
-        context.frameRect(summary, 0.5, platform::CompositingOperation::SourceOver);
-        if (timeInfo.width() != 0)
-            context.frameRect(timeInfo, 0.5, platform::CompositingOperation::SourceOver);
-        context.frameRect(content, 0.5, platform::CompositingOperation::SourceOver);
-        context.restoreGraphicsState();
-    }
+        // ---- Summary
+        if (summary.intersects(aRect)) {
+            if (isFollowUp()) {
+                if (summary.width() > 5 && (drawBorder() || isStartingFollowUp() || isEndingFollowUp()))
+                    drawString(isEndingFollowUp() ? recoloured(summaryString, textColor(), true) : summaryString, summary);
+            } else if (summary.width() > 20) {
+                const Color text = textColor();
+                Color color = text;
+                if (m_event && !m_event->hasStartTime() && text != Color::whiteColor())
+                    color = Color::darkGrayColor();
+                if (!drawBorder() && !drawBackground() && m_backgroundColor)
+                    drawEventItemFrame(summary, selected, true, selected ? 1.0 : 0.5, true, printing ? 1.0 : 0.9);
+                if (color != text || color == Color::whiteColor())
+                    drawString(recoloured(summaryString, color), summary);
+                else
+                    drawString(summaryString, summary);
+            }
+        }
+
+        // ---- Attachments and badges
+        if (!laterPiece) {
+            if (displayAttachments() && !printing && hasLinks) {
+                if (attachment.intersects(aRect) && attachment.intersects(content) && attachment.width() > 20
+                    && attachment.height() >= 14) {
+                    if (const std::optional<AttributedString> line = attachmentStringForRect(attachment)) {
+                        const Color color = drawBackground() && useWhiteTextColor() ? textColor() : Color::darkGrayColor();
+                        platform::StringDrawing::drawInRect(recoloured(*line, color), attachment);
+                    }
+                } else {
+                    badges.drawAttachmentBadge(summary, image, aRect);
+                }
+            }
+            badges.drawCornerBadges(aRect);
+        }
+
+        // ---- Frame and marks
+        if (!isFollowUp() && m_frame.intersects(aRect))
+            drawEventItemFrameInset(border, Point(), printing ? 1.0 : 0.9, selected || printing ? 1.0 : 0.5, selected, true);
+        ItemBadges::drawLockMark(*this, image, content, aRect);
+        ItemBadges::drawPriorityMark(*this, image, content, aRect, printing);
+
+        if (debugFrames) {
+            platform::GraphicsContext& context = platform::GraphicsContext::current();
+            context.saveGraphicsState();
+            context.setFillColor(Color::grayColor());
+            context.frameRect(image, 0.5, platform::CompositingOperation::SourceOver);
+            context.frameRect(summary, 0.5, platform::CompositingOperation::SourceOver);
+            if (timeInfo.width() != 0)
+                context.frameRect(timeInfo, 0.5, platform::CompositingOperation::SourceOver);
+            context.frameRect(content, 0.5, platform::CompositingOperation::SourceOver);
+            context.restoreGraphicsState();
+        }
+    };
+
+    // A whole item asked for is painted from the picture of its last
+    // drawing while it looks the same.
+    Look look;
+    look.content = content;
+    look.image = image;
+    look.time = timeInfo;
+    look.summary = summary;
+    look.attachment = attachment;
+    look.selected = selected;
+    look.contentFlag = contentFlag;
+    look.printing = printing;
+    look.effects = effects;
+    look.debugFrames = debugFrames;
+    look.summaryText = summaryString;
+    look.timeText = timeInfoString;
+    if (displayDate() && m_event)
+        look.dateText = dateDescription(day);
+    if (drawKeptPicture(std::move(look), aRect, paint))
+        return;
+    paint();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsContext.h"
 
 #include <QString>
 #include <memory>
@@ -453,6 +454,7 @@ private:
         bool markAllDay : 1 = false;
         bool drawBorder : 1 = true;
         bool drawBackground : 1 = true;
+        bool operator==(const Flags&) const = default;
     };
 
     // What addItem gave this item's event for one other item.
@@ -479,6 +481,40 @@ private:
         std::optional<platform::BezierPath> path;
     };
 
+    // Everything a drawing of the item shows, gathered before it is painted
+    // (EventItem+Drawing): the picture of the last drawing is painted again
+    // while this stays the same.
+    struct Look {
+        Rect frame, margin, padding, content, image, time, summary, attachment;
+        Rect dirty;  // the rect to draw as far as it meets the item's reach, from the frame's origin
+        Flags flags;
+        bool selected = false, contentFlag = false, printing = false, effects = false, debugFrames = false;
+        std::optional<Color> background, text;
+        Color textColor, timeColor, selectionColor, priorityColor;
+        platform::TextAttributes timeAttributes, bigTimeAttributes;
+        platform::AttributedString summaryText;
+        QString timeText, dateText;
+        std::optional<platform::AttributedString> attachments;
+        const void* picture = nullptr;
+        const void* statusImage = nullptr;
+        bool reminders = false, uncleanReminders = false, replacement = false, repeated = false, note = false;
+        bool locked = false, completed = false, hasStartTime = false, links = false;
+        int priority = 0, durationType = 0;
+        quint64 fontGeneration = 0;
+        bool operator==(const Look&) const = default;
+    };
+    struct KeptDrawing {
+        platform::KeptPicture picture;
+        Look look;
+    };
+    // Paints the item (paint) from its kept picture, made anew when the look
+    // changed, and answers true; false where it must be painted directly.
+    // The look comes with the layout and texts of this drawing; the item's
+    // and its event's state is added here.
+    bool drawKeptPicture(Look look, const Rect& aRect, const std::function<void()>& paint);
+    // The date the time column shows for the day shown (EventItem+Drawing).
+    QString dateDescription(const CalendarDate& day) const;
+
     // The layout without its caches (EventItem+ContentLayout).
     Rect layoutImageRect() const;
     Rect layoutTimeRect(const Rect& content, const CalendarDate& day, QString* text) const;
@@ -504,4 +540,5 @@ private:
     Flags m_flags;
     std::vector<Added> m_added;
     mutable Outline m_outline;
+    std::unique_ptr<KeptDrawing> m_kept;
 };

@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -191,8 +193,70 @@ PathShadow keptPathShadow(const QPainter& painter, const Shadow& shadow, double 
     return PathShadow{*it, origin, key};
 }
 
+// What all kept pictures hold together, and the most they may.
+std::atomic<qsizetype> g_keptPictureBytes{0};
+constexpr qsizetype kKeptPictureBudget = 96 * 1024 * 1024;
+thread_local quint64 t_picturesMade = 0;
+
+// A fresh transparent picture in device pixels.
+QImage transparentPicture(const QSize& size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+// The smallest part of a picture holding every pixel that is not fully
+// transparent (a null rect when there is none): shadows and margins that
+// stay empty cost nothing to paint.
+QRect paintedPart(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int first = 0;
+        while (first < w && qAlpha(line[first]) == 0)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (qAlpha(line[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 } // namespace
+
+KeptPicture::~KeptPicture()
+{
+    forget();
+}
+
+void KeptPicture::forget()
+{
+    g_keptPictureBytes -= m_image.sizeInBytes();
+    m_image = QImage();
+    m_kept = false;
+}
+
+void KeptPicture::take(QImage image)
+{
+    forget();
+    g_keptPictureBytes += image.sizeInBytes();
+    m_image = std::move(image);
+    m_kept = true;
+}
+
+quint64 KeptPicture::picturesMade()
+{
+    return t_picturesMade;
+}
 
 QPainter::CompositionMode toQt(CompositingOperation op)
 {
@@ -411,9 +475,7 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
                        pen ? pen->miterLimit() : 0.0, m_painter.testRenderHint(QPainter::Antialiasing), cast.key, offset};
     auto it = kept.constFind(key);
     if (it == kept.constEnd()) {
-        QImage picture(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y(),
-                       QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
+        QImage picture = transparentPicture(QSize(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y()));
         {
             QPainter pp(&picture);
             pp.setRenderHints(m_painter.renderHints());
@@ -434,10 +496,69 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
         keptBytes += picture.sizeInBytes();
         it = kept.insert(key, picture);
     }
+    blit(origin, *it);
+    return true;
+}
+
+void GraphicsContext::blit(const QPoint& origin, const QImage& picture)
+{
+    const QTransform transform = m_painter.transform();
     m_painter.setTransform(QTransform());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter.drawImage(origin, *it);
+    m_painter.drawImage(origin, picture);
     m_painter.setTransform(transform);
+}
+
+bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint)
+{
+    const QTransform transform = m_painter.transform();
+    const QPaintEngine* engine = m_painter.paintEngine();
+    if (!m_keepsPictures || !m_drawingToScreen || !engine || engine->type() != QPaintEngine::Raster
+        || m_state.operation != CompositingOperation::SourceOver || m_state.shadow || m_painter.opacity() < 1.0
+        || transform.type() > QTransform::TxScale || bounds.isEmpty())
+        return false;
+    // The picture stands on whole pixels; what it holds lies within them as
+    // the drawing would on the page.
+    const QRectF device = transform.mapRect(bounds.toQt());
+    const QPoint origin(int(std::floor(device.x())), int(std::floor(device.y())));
+    const QTransform placement = transform * QTransform::fromTranslate(-origin.x(), -origin.y());
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+    const bool fits = same && picture.m_kept && picture.m_bounds == bounds.toQt()
+        && picture.m_placement.m11() == placement.m11() && picture.m_placement.m22() == placement.m22()
+        && near(picture.m_placement.dx(), placement.dx()) && near(picture.m_placement.dy(), placement.dy())
+        && picture.m_hints == int(m_painter.renderHints()) && picture.m_baseScale == m_baseScale
+        && picture.m_flipped == m_state.flipped;
+    if (!fits) {
+        const QSize size(int(std::ceil(device.right())) - origin.x(), int(std::ceil(device.bottom())) - origin.y());
+        const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+        if (g_keptPictureBytes - picture.m_image.sizeInBytes() + bytes > kKeptPictureBudget) {
+            picture.forget();
+            return false;
+        }
+        QImage made = transparentPicture(size);
+        {
+            QPainter painter(&made);
+            GraphicsContext inner(painter, m_drawingToScreen);
+            painter.setRenderHints(m_painter.renderHints());
+            painter.setTransform(placement);
+            painter.setFont(m_painter.font());
+            inner.m_state = m_state;
+            inner.m_baseScale = m_baseScale;
+            inner.m_windowBacking = m_windowBacking;
+            paint();
+        }
+        ++t_picturesMade;
+        const QRect part = paintedPart(made);
+        picture.take(part.isNull() ? QImage() : part == made.rect() ? made : made.copy(part));
+        picture.m_offset = part.topLeft();
+        picture.m_placement = placement;
+        picture.m_bounds = bounds.toQt();
+        picture.m_hints = int(m_painter.renderHints());
+        picture.m_baseScale = m_baseScale;
+        picture.m_flipped = m_state.flipped;
+    }
+    if (!picture.m_image.isNull())
+        blit(origin + picture.m_offset, picture.m_image);
     return true;
 }
 

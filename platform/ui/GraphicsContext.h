@@ -45,6 +45,40 @@ struct Shadow {
     bool operator==(const Shadow&) const = default;
 };
 
+// A drawing kept as a picture in device pixels by whoever paints the same
+// thing frame after frame (an item of a busy page): while what it shows stays
+// the same it goes down with one blit. The owner keeps it and says when its
+// look changed; the picture also knows the scale and the place within a
+// pixel it was made for. All kept pictures together stay within a byte
+// budget: past it, drawings are painted directly.
+class KeptPicture {
+public:
+    KeptPicture() = default;
+    ~KeptPicture();
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
+
+    // Whether a picture is kept (it may have come out fully transparent).
+    bool isKept() const { return m_kept; }
+    void forget();
+    // Pictures made on this thread so far: a drawing painted from its kept
+    // picture makes none.
+    static quint64 picturesMade();
+
+private:
+    friend class GraphicsContext;
+    void take(QImage image);
+
+    QImage m_image;
+    QPoint m_offset;          // its top left from the device pixel the bounds begin in
+    QTransform m_placement;   // current coordinates to the bounds' device pixel grid
+    QRectF m_bounds;          // the bounds it was made for (current coordinates)
+    int m_hints = 0;
+    double m_baseScale = 0;
+    bool m_flipped = false;
+    bool m_kept = false;
+};
+
 // The drawing state over a QPainter: colours, compositing, shadow, the
 // flipping of the current coordinates, and the graphics-state stack. The
 // painter's transform maps the current coordinates to device pixels.
@@ -126,6 +160,20 @@ public:
     // draws into an off-screen layer whose blurred shadow goes down first.
     void draw(const Rect& bounds, CompositingOperation op, const std::function<void(QPainter&)>& paint);
 
+    // Paints what paint draws inside bounds (current coordinates; paint
+    // draws through the current context, a fresh one over the picture) from
+    // the kept picture: made anew unless same is true and it was made for
+    // these bounds at this scale and place within a pixel. Answers false,
+    // drawing nothing, where a picture would not paint the same: printing or
+    // another device than pixels, another operation than SourceOver, a
+    // shadow set, a fading opacity, a turning transform, a context that
+    // keeps no pictures, or no room left in the budget.
+    bool drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint);
+    // Whether drawKeptPicture keeps pictures here (yes unless switched off:
+    // drawings that must come out fresh, or comparing with direct painting).
+    bool keepsPictures() const { return m_keepsPictures; }
+    void setKeepsPictures(bool flag) { m_keepsPictures = flag; }
+
 private:
     struct State {
         Color fill = Color::blackColor();
@@ -151,10 +199,13 @@ private:
     // A fill's shadow under the current shadow is painted with the fill where
     // it falls on whole pixels.
     bool drawPathPicture(const QPainterPath& path, const QColor& color, const QPen* pen);
+    // Paints a picture in device pixels with its top left at origin, blending.
+    void blit(const QPoint& origin, const QImage& picture);
 
     QPainter& m_painter;
     bool m_drawingToScreen;
     bool m_windowBacking = false;
+    bool m_keepsPictures = true;
     double m_baseScale = 1.0;
     State m_state;
     std::vector<State> m_stack;

@@ -196,6 +196,116 @@ TEST(Drawing, KeptPathPicturesPaintAsThePathItself)
     }
 }
 
+// A drawing kept as a picture looks as the drawing itself wherever it stands
+// within a pixel, scaled or flipped; it is made again when its owner says it
+// changed or it would stand elsewhere within a pixel, and not when only moved
+// by whole pixels.
+TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
+{
+    struct Case {
+        const char* name;
+        double x, y, scale;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"on whole pixels", 10, 10, 1, false},
+        {"within pixels", 10.25, 10.5, 1, false},
+        {"at twice the size", 10.3, 10.75, 2, false},
+        {"flipped at one and a half", 10.5, 10.25, 1.5, true},
+    };
+    const Rect bounds(0, 0, 50, 30);
+    const auto drawing = [&] {
+        GraphicsContext& context = GraphicsContext::current();
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(4, 4, 40, 20), 5, 5);
+        context.setShadow(Shadow{Size(0, -2), 4, Color(0, 0, 0, 0.5)});
+        context.setFillColor(Color(0.2, 0.4, 0.8, 0.7));
+        context.fillPath(shape);
+        context.setShadow(std::nullopt);
+        context.strokePath(shape, QPen(QColor(20, 40, 60), 1));
+    };
+    for (const Case& c : cases) {
+        KeptPicture picture;
+        // where: the drawing's place in device pixels beyond the case's own.
+        const auto paint = [&](bool keep, bool same, const QPointF& where) {
+            QImage image(140, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(230, 240, 220));
+            QPainter painter(&image);
+            GraphicsContext context(painter);
+            context.setFlipped(c.flipped);
+            painter.translate(where.x(), c.flipped ? 100 + where.y() : where.y());
+            painter.scale(c.scale, c.flipped ? -c.scale : c.scale);
+            painter.translate(c.x, c.y);
+            if (!keep)
+                drawing();
+            else
+                EXPECT_TRUE(context.drawKeptPicture(picture, bounds, same, drawing)) << c.name;
+            painter.end();
+            return image;
+        };
+        const auto largestDifference = [](const QImage& a, const QImage& b, const QPoint& shift) {
+            int largest = 0;
+            for (int x = 0; x < a.width(); ++x)
+                for (int y = 0; y < a.height(); ++y) {
+                    const QPoint moved(x + shift.x(), y + shift.y());
+                    const QColor p = a.pixelColor(x, y);
+                    const QColor q = b.rect().contains(moved) ? b.pixelColor(moved) : QColor(230, 240, 220);
+                    largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                        std::abs(p.blue() - q.blue())});
+                }
+            return largest;
+        };
+        const QImage direct = paint(false, true, QPointF());
+        const quint64 made = KeptPicture::picturesMade();
+        EXPECT_LE(largestDifference(direct, paint(true, true, QPointF()), QPoint()), 2) << c.name << ", made";
+        EXPECT_LE(largestDifference(direct, paint(true, true, QPointF()), QPoint()), 2) << c.name << ", kept";
+        EXPECT_EQ(KeptPicture::picturesMade(), made + 1) << c.name;
+        // Moved by whole pixels: the same picture, moved.
+        EXPECT_LE(largestDifference(direct, paint(true, true, QPointF(3, 2)), QPoint(3, 2)), 2) << c.name << ", moved";
+        EXPECT_EQ(KeptPicture::picturesMade(), made + 1) << c.name;
+        // Changed, or moved within a pixel: made again.
+        paint(true, false, QPointF());
+        EXPECT_EQ(KeptPicture::picturesMade(), made + 2) << c.name;
+        const QImage shifted = paint(true, true, QPointF(0.5, 0));
+        EXPECT_EQ(KeptPicture::picturesMade(), made + 3) << c.name;
+        EXPECT_LE(largestDifference(paint(false, true, QPointF(0.5, 0)), shifted, QPoint()), 2) << c.name << ", shifted";
+    }
+}
+
+// Where a picture would not paint the same, nothing is drawn or kept and the
+// caller draws directly.
+TEST(Drawing, KeptPicturesOnlyWhereTheyPaintTheSame)
+{
+    const struct {
+        const char* name;
+        std::function<void(GraphicsContext&)> set;
+    } cases[] = {
+        {"copying", [](GraphicsContext& c) { c.setCompositingOperation(CompositingOperation::Copy); }},
+        {"with a shadow", [](GraphicsContext& c) { c.setShadow(Shadow{Size(1, -1), 2, Color::blackColor()}); }},
+        {"fading", [](GraphicsContext& c) { c.painter().setOpacity(0.5); }},
+        {"turned", [](GraphicsContext& c) { c.painter().rotate(10); }},
+        {"switched off", [](GraphicsContext& c) { c.setKeepsPictures(false); }},
+    };
+    for (const auto& c : cases) {
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        GraphicsContext context(painter);
+        c.set(context);
+        KeptPicture picture;
+        bool painted = false;
+        EXPECT_FALSE(context.drawKeptPicture(picture, Rect(0, 0, 20, 20), true, [&] { painted = true; })) << c.name;
+        EXPECT_FALSE(painted) << c.name;
+        EXPECT_FALSE(picture.isKept()) << c.name;
+    }
+    // Printing: never a picture.
+    QImage page(60, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    GraphicsContext printing(painter, false);
+    KeptPicture picture;
+    EXPECT_FALSE(printing.drawKeptPicture(picture, Rect(0, 0, 20, 20), true, [] {}));
+}
+
 TEST(Drawing, AShadowFallsUnderEverythingDrawnWhileSet)
 {
     QImage pixels(10, 10, QImage::Format_ARGB32_Premultiplied);
