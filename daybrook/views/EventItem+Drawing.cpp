@@ -8,12 +8,12 @@
 
 #include "daybrook/views/EventItem.h"
 
+#include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/model/Event+EventItemExtensions.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DrawingLayoutManager.h"
-#include "daybrook/views/EventImageExtensions.h"
 #include "daybrook/views/ItemBadges.h"
 #include "daybrook/views/ItemControlView.h"
 #include "daybrookLogic/Event.h"
@@ -83,12 +83,17 @@ QString EventItem::dateDescription(const CalendarDate& day) const
                                  : eventDateDescriptionForDay(*m_event, day);
 }
 
-bool EventItem::drawKeptPicture(Look look, const Rect& aRect, const std::function<void()>& paint)
+bool EventItem::drawKeptPicture(Look look, const AttributedString& summary, const Rect& aRect,
+                                const std::function<void()>& paint)
 {
     platform::GraphicsContext& context = platform::GraphicsContext::current();
     // An item's view draws itself; a part of an item is left to the direct
-    // drawing, so that a small redraw keeps the whole item's picture.
-    if (m_view || !context.keepsPictures() || !aRect.contains(m_frame))
+    // drawing, so that a small redraw keeps the whole item's picture. What
+    // the clip hides need not be asked for.
+    if (m_view || !context.keepsPictures())
+        return false;
+    const Rect shown = m_frame.intersection(context.clipBoundingBox());
+    if (shown.isEmpty() || !aRect.contains(shown))
         return false;
     // Shadows, glass and text stay this close to the frame.
     const Rect reach = m_frame.insetBy(-kPictureReach, -kPictureReach);
@@ -103,15 +108,15 @@ bool EventItem::drawKeptPicture(Look look, const Rect& aRect, const std::functio
     look.textColor = textColor();
     look.timeColor = fadedTimeColor();
     look.selectionColor = selectionColor();
-    look.timeAttributes = defaultTimeAttributes();
-    look.bigTimeAttributes = defaultBigTimeAttributes();
+    look.userFontSize = DyXMLUserDefaultAttributes::userFontSize();
     look.fontGeneration = platform::FontMetrics::generation();
+    std::optional<AttributedString> attachments;
     if (const Event* event = m_event.get()) {
         look.links = hasAllAttachments();
         if (look.links && displayAttachments())
-            look.attachments = attachmentStringForRect(look.attachment);
+            attachments = attachmentStringForRect(look.attachment);
         look.picture = image().get();
-        look.statusImage = EventImageExtensions::statusImage(*event).get();
+        look.statusType = event->statusType();
         look.reminders = !event->reminders().empty();
         look.uncleanReminders = event->hasUncleanReminders();
         look.replacement = event->recurid().isValid();
@@ -125,13 +130,16 @@ bool EventItem::drawKeptPicture(Look look, const Rect& aRect, const std::functio
         if (look.priority != 0)
             look.priorityColor = ItemBadges::priorityColor(Event::priorityStringForType(look.priority));
     }
-    const bool same = m_kept && m_kept->look == look;
+    const bool same = m_kept && m_kept->look == look && m_kept->summary == summary && m_kept->attachments == attachments;
     if (!m_kept)
         m_kept = std::make_unique<KeptDrawing>();
     if (!context.drawKeptPicture(m_kept->picture, reach, same, paint))
         return false;
-    if (!same)
+    if (!same) {
         m_kept->look = std::move(look);
+        m_kept->summary = summary;
+        m_kept->attachments = std::move(attachments);
+    }
     return true;
 }
 
@@ -360,11 +368,10 @@ void EventItem::drawRect(const Rect& aRect, const AttributedString& summaryStrin
     look.printing = printing;
     look.effects = effects;
     look.debugFrames = debugFrames;
-    look.summaryText = summaryString;
     look.timeText = timeInfoString;
     if (displayDate() && m_event)
         look.dateText = dateDescription(day);
-    if (drawKeptPicture(std::move(look), aRect, paint))
+    if (drawKeptPicture(std::move(look), summaryString, aRect, paint))
         return;
     paint();
 }

@@ -491,12 +491,10 @@ private:
         bool selected = false, contentFlag = false, printing = false, effects = false, debugFrames = false;
         std::optional<Color> background, text;
         Color textColor, timeColor, selectionColor, priorityColor;
-        platform::TextAttributes timeAttributes, bigTimeAttributes;
-        platform::AttributedString summaryText;
+        float userFontSize = 0;  // the time texts' sizes follow it
         QString timeText, dateText;
-        std::optional<platform::AttributedString> attachments;
         const void* picture = nullptr;
-        const void* statusImage = nullptr;
+        int statusType = 0;
         bool reminders = false, uncleanReminders = false, replacement = false, repeated = false, note = false;
         bool locked = false, completed = false, hasStartTime = false, links = false;
         int priority = 0, durationType = 0;
@@ -506,12 +504,16 @@ private:
     struct KeptDrawing {
         platform::KeptPicture picture;
         Look look;
+        // The texts shown, apart: compared where they are, copied only when they change.
+        platform::AttributedString summary;
+        std::optional<platform::AttributedString> attachments;
     };
     // Paints the item (paint) from its kept picture, made anew when the look
-    // changed, and answers true; false where it must be painted directly.
-    // The look comes with the layout and texts of this drawing; the item's
-    // and its event's state is added here.
-    bool drawKeptPicture(Look look, const Rect& aRect, const std::function<void()>& paint);
+    // or the summary changed, and answers true; false where it must be
+    // painted directly. The look comes with the layout and texts of this
+    // drawing; the item's and its event's state is added here.
+    bool drawKeptPicture(Look look, const platform::AttributedString& summary, const Rect& aRect,
+                         const std::function<void()>& paint);
     // The date the time column shows for the day shown (EventItem+Drawing).
     QString dateDescription(const CalendarDate& day) const;
 

@@ -79,6 +79,7 @@ TEST_F(EventItemKeptPictureTest, EveryChangeOfTheLookGivesAFreshPicture)
         {"first drawing", [] {}},
         {"larger", [&] { item->setFrame(Rect(20, 20, 160, 70)); }},
         {"moved within a pixel", [&] { item->setFrame(Rect(20.25, 20.5, 160, 70)); }},
+        {"partly out of sight", [&] { item->setFrame(Rect(130.25, 65.5, 160, 70)); }},
         {"moved by whole points", [&] { item->setFrame(Rect(30.25, 25.5, 160, 70)); }},
         {"summary", [&] {
              event->setSummary(platform::AttributedString(QStringLiteral("Team meeting moved")));
