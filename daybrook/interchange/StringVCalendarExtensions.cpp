@@ -5,6 +5,7 @@
 #include <platform/core/Log.h>
 
 #include <QSet>
+#include <algorithm>
 
 namespace StringVCalendarExtensions {
 
@@ -17,24 +18,26 @@ constexpr qint64 kMaxSeconds = kMaxDays * 86400;
 
 QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
 
-// "yyyy-MM-dd HH:mm:ss" of fields known to be in range, digit by digit (a
-// calendar's dates are read by the ten thousand), followed by the suffix.
+// "yyyy-MM-dd HH:mm:ss" of fields known to be in range, followed by the
+// suffix: written digit by digit into one new text, since a calendar's dates
+// are read by the ten thousand.
 QString keptDateText(int year, int month, int day, int hour, int minute, int second, bool isDay, QStringView suffix)
 {
-    char16_t digits[19];
+    const qsizetype length = isDay ? 10 : 19;
+    QString text(length + suffix.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const auto put = [&](int at, int value, int count) {
         for (int i = count - 1; i >= 0; --i, value /= 10)
-            digits[at + i] = char16_t(u'0' + value % 10);
+            out[at + i] = char16_t(u'0' + value % 10);
     };
-    put(0, year, 4), put(5, month, 2), put(8, day, 2), put(11, hour, 2), put(14, minute, 2), put(17, second, 2);
-    digits[4] = digits[7] = u'-';
-    digits[10] = u' ';
-    digits[13] = digits[16] = u':';
-    const qsizetype length = isDay ? 10 : 19;
-    QString text;
-    text.reserve(length + suffix.size());
-    text.append(reinterpret_cast<const QChar*>(digits), length);
-    text.append(suffix);
+    put(0, year, 4), put(5, month, 2), put(8, day, 2);
+    out[4] = out[7] = u'-';
+    if (!isDay) {
+        put(11, hour, 2), put(14, minute, 2), put(17, second, 2);
+        out[10] = u' ';
+        out[13] = out[16] = u':';
+    }
+    std::copy(suffix.utf16(), suffix.utf16() + suffix.size(), out + length);
     return text;
 }
 

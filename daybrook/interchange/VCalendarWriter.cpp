@@ -16,7 +16,7 @@
 #include <platform/core/StringsTable.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 
 using platform::CalendarDate;
 using StringVStringExtensions::insertControlChars;
@@ -30,26 +30,62 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-QString pad(int value, int width)
-{
-    char buffer[16];
-    const int length = std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
-    return QString::fromLatin1(buffer, length);
-}
+// A short text of numbers written with at least a given number of digits,
+// zeros in front (as "%0*d" writes them), and single characters, built in
+// place: every item writes several dates.
+class FieldsText {
+public:
+    FieldsText& number(int value, int width)
+    {
+        qint64 magnitude = value;
+        if (magnitude < 0) {
+            add(u'-');
+            magnitude = -magnitude;
+            --width;
+        }
+        char16_t digits[20];
+        int count = 0;
+        do {
+            digits[count++] = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        for (int i = count; i < width; ++i)
+            add(u'0');
+        while (count > 0)
+            add(digits[--count]);
+        return *this;
+    }
+    FieldsText& character(char16_t c)
+    {
+        add(c);
+        return *this;
+    }
+    QString text() const { return QString(reinterpret_cast<const QChar*>(m_text), m_length); }
+
+private:
+    void add(char16_t c)
+    {
+        if (m_length < qsizetype(std::size(m_text)))
+            m_text[m_length++] = c;
+    }
+    char16_t m_text[64];
+    qsizetype m_length = 0;
+};
+
+QString pad(int value, int width) { return FieldsText().number(value, width).text(); }
 
 QString dayValue(int year, int month, int day)
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
-    return QString::fromLatin1(buffer, 8);
+    return FieldsText().number(year, 4).number(month, 2).number(day, 2).text();
 }
 
 QString fieldsValue(int year, int month, int day, int hour, int minute, int second, bool utc)
 {
-    char buffer[24];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d%s", year, month, day, hour, minute,
-                                     second, utc ? "Z" : "");
-    return QString::fromLatin1(buffer, length);
+    FieldsText text;
+    text.number(year, 4).number(month, 2).number(day, 2).character(u'T').number(hour, 2).number(minute, 2).number(second, 2);
+    if (utc)
+        text.character(u'Z');
+    return text.text();
 }
 
 QString timeValue(const VCalendarWriter::StoredDate& d)

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
 
 bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
@@ -36,6 +38,15 @@ bool isUtf8WithFolds(const QByteArray& data)
     unsigned minimum = 0; // the smallest code the sequence may have (no overlong forms)
     unsigned code = 0;
     while (i < size) {
+        // Outside a character, eight ASCII bytes at a time.
+        if (pending == 0 && i + 8 <= size) {
+            quint64 eight;
+            std::memcpy(&eight, bytes + i, sizeof eight);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = bytes[i];
         if (pending > 0) {
             if (const qsizetype fold = foldLength(bytes, size, i)) {
