@@ -195,6 +195,11 @@ TEST_F(DayPagesTest, DayPagesOfOneAndThreeColumns)
     strip->setSelectedItem((*column->eventItems())[1], false);
     three->window()->display();
     uitest::savePNG(rowsDrawn({38, 122, 38}), "day-page-strip-selected");
+    // In 60 points the others keep the smallest row, 18, and the selected one takes the rest.
+    strip->setFrame(Rect(strip->frame().origin, Size(strip->frame().width(), 72)));
+    strip->setLayoutChanged(true);
+    three->window()->display();
+    uitest::savePNG(rowsDrawn({18, 24, 18}), "day-page-strip-small");
 }
 
 } // namespace

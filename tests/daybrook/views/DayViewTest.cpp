@@ -242,4 +242,23 @@ TEST_F(DayViewTest, TheHandleFadesInWithTheFocusAndGoesAtOnceWithoutIt)
     EXPECT_TRUE(cell->acceptsFirstResponder());
 }
 
+TEST_F(DayViewTest, TheHandleFollowsThePointerInAndOutOfTheStrip)
+{
+    auto cell = cellIn(bannerDay(9, 2), Size(300, 600));
+    platform::Window* window = cell->window();
+    VerticalStripView* strip = cell->strip();
+    ASSERT_TRUE(window->makeFirstResponder(strip));
+    const auto moveTo = [&](const Point& inStrip) {
+        window->postEvent(platform::Event::mouseEvent(platform::EventType::MouseMoved,
+                                                      strip->convertPointToView(inStrip, nullptr), 0, 0,
+                                                      window->windowNumber(), 0));
+        window->dispatchQueuedEvents();
+        return strip->dragView()->draggingState();
+    };
+    EXPECT_EQ(moveTo(Point(100, 10)), DrawerState::Opening) << "entering while it opens";
+    EXPECT_EQ(moveTo(Point(100, 300)), DrawerState::Closing) << "leaving";
+    EXPECT_EQ(moveTo(Point(100, 10)), DrawerState::Opening) << "back in";
+    EXPECT_TRUE(strip->dragView()->isAnimating());
+}
+
 } // namespace
