@@ -261,4 +261,42 @@ TEST_F(DayViewTest, TheHandleFollowsThePointerInAndOutOfTheStrip)
     EXPECT_TRUE(strip->dragView()->isAnimating());
 }
 
+TEST_F(DayViewTest, TheStripShowsAndSelectsTheCellsItems)
+{
+    auto cell = cellIn(bannerDay(9, 3), Size(300, 600));
+    VerticalStripView* strip = cell->strip();
+    EXPECT_EQ(strip->delegate(), cell.get());
+    EXPECT_EQ(strip->clientView(), cell.get());
+    EXPECT_EQ(*strip->eventItems(), *cell->eventItems());
+    const auto items = *cell->eventItems();
+    const auto posted = PostedNotifications::observing(EventClientView::EventSelectedNotification);
+
+    // The cell selects and announces; the strip answers the cell's selection.
+    strip->setSelectedItem(items[2], true);
+    EXPECT_EQ(cell->selectedItem(), items[2]);
+    EXPECT_EQ(strip->selectedItem(), items[2]);
+    ASSERT_EQ(posted->seen.size(), 1u);
+    EXPECT_EQ(posted->seen[0].objectDictionary().value("Sender").value<platform::ObjectRef>().get(),
+              static_cast<platform::Object*>(cell.get()));
+    // The same item again, now the window's selected event: nothing happens.
+    controllerOf(*cell)->selected = items[2]->event();
+    strip->setSelectedItem(items[2], true);
+    EXPECT_EQ(posted->seen.size(), 1u);
+
+    // What the cell posts is not the strip's business; what others post is.
+    EXPECT_FALSE(strip->isNotificationForMe(posted->seen[0]));
+    const platform::Notification fromElsewhere{EventClientView::EventChangedNotification,
+                                               QVariantMap{{"Sender", ref(cell->timebarView())}}};
+    EXPECT_TRUE(strip->isNotificationForMe(fromElsewhere));
+
+    // Without automatic formatting the items keep their frames.
+    const std::vector<Rect> before = itemFrames(*cell);
+    cell->setAutoFormatItems(false);
+    EXPECT_FALSE(strip->autoFormatItems());
+    strip->setFrame(Rect(strip->frame().origin, Size(200, 300)));
+    strip->setLayoutChanged(true);
+    strip->layoutSubviews();
+    EXPECT_EQ(itemFrames(*cell), before);
+}
+
 } // namespace
