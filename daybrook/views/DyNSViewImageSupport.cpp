@@ -1,0 +1,69 @@
+#include "daybrook/views/DyNSViewImageSupport.h"
+
+#include "daybrook/views/DyCalendarImaging.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+using platform::Image;
+using platform::Rect;
+using platform::View;
+
+namespace DyNSViewImageSupport {
+
+namespace {
+
+std::shared_ptr<Image> imageOfPixels(const QImage& pixels, const platform::Size& size)
+{
+    if (pixels.isNull())
+        return nullptr;
+    return Image::withRepresentations({pixels}, size);
+}
+
+} // namespace
+
+View* enclosingCalendarView(const View& receiver)
+{
+    for (View* ancestor = receiver.superview(); ancestor; ancestor = ancestor->superview())
+        if (ancestor->className() == QLatin1String("CalendarView"))
+            return ancestor;
+    return nullptr;
+}
+
+std::shared_ptr<Image> imageForView(const View& receiver, const View& view, const Rect& rect, const View*)
+{
+    platform::Window* window = receiver.window();
+    if (!window || !view.window() || !view.window()->isVisible() || DyCalendarImaging::isAnimationRunning())
+        return nullptr;
+    // Whole points, never more than the rect holds upwards.
+    const Rect whole(std::ceil(rect.x()), std::ceil(rect.y()), std::ceil(rect.width()), std::floor(rect.height()));
+    if (whole.isEmpty())
+        return nullptr;
+    const Rect base = view.convertRectToView(whole, nullptr);
+    return imageOfPixels(window->pixelsInRect(base), whole.size);
+}
+
+std::shared_ptr<Image> imageForView(const View& receiver, const View& view, const View* reference)
+{
+    return imageForView(receiver, view, view.bounds(), reference);
+}
+
+std::shared_ptr<Image> imageForView(const View& receiver, const View& view)
+{
+    const platform::Window* window = receiver.window();
+    return imageForView(receiver, view, window ? window->contentView().get() : nullptr);
+}
+
+std::shared_ptr<Image> backingImageForView(View& view, const Rect& rect)
+{
+    return imageOfPixels(view.renderToImage(rect), rect.size);
+}
+
+std::shared_ptr<Image> backingImageForView(View& view)
+{
+    return backingImageForView(view, view.bounds());
+}
+
+} // namespace DyNSViewImageSupport
