@@ -236,12 +236,11 @@ bool EventItemNode::holdsInSubtree(const EventItemNode* node) const
 // no reference is taken for the nodes passed over.
 namespace {
 
-const NodeRef* topIn(const NodeRef& node, const std::optional<EventItemNode::NodeList>& list, bool deep)
+const NodeRef* topIn(const NodeRef& node, double start, double end, const std::optional<EventItemNode::NodeList>& list,
+                     bool deep)
 {
     if (!list)
         return nullptr;
-    const double start = startOf(*node);
-    const double end = endOf(*node);
     const NodeRef* best = nullptr;
     double bestEnd = kNoEnd;
     for (const NodeRef& candidate : *list) {
@@ -258,21 +257,22 @@ const NodeRef* topIn(const NodeRef& node, const std::optional<EventItemNode::Nod
     for (const NodeRef& candidate : *list) {
         if (!candidate->hasChildNodes())
             continue;
-        const NodeRef* deeper = topIn(node, candidate->childNodes(), true);
+        const NodeRef* deeper = topIn(node, start, end, candidate->childNodes(), true);
         if (!deeper || parentEndsAtOrAfter(**deeper, end))
             continue;
-        if (best && endOf(**best) >= endOf(**deeper))
+        const double deeperEnd = endOf(**deeper);
+        if (best && bestEnd >= deeperEnd)
             continue;
         best = deeper;
+        bestEnd = deeperEnd;
     }
     return best;
 }
 
-const NodeRef* bottomIn(const NodeRef& node, const std::optional<EventItemNode::NodeList>& list, bool deep)
+const NodeRef* bottomIn(const NodeRef& node, double end, const std::optional<EventItemNode::NodeList>& list, bool deep)
 {
     if (!list)
         return nullptr;
-    const double end = endOf(*node);
     const NodeRef* best = nullptr;
     double bestStart = kNoStart;
     for (const NodeRef& candidate : *list) {
@@ -286,16 +286,19 @@ const NodeRef* bottomIn(const NodeRef& node, const std::optional<EventItemNode::
     }
     if (!deep)
         return best;
+    double bestEnd = best ? endOf(**best) : 0;
     for (const NodeRef& candidate : *list) {
         if (!candidate->hasChildNodes())
             continue;
-        const NodeRef* deeper = bottomIn(node, candidate->childNodes(), true);
+        const NodeRef* deeper = bottomIn(node, end, candidate->childNodes(), true);
         if (!deeper || parentEndsAtOrAfter(**deeper, end))
             continue;
         // A deeper node replaces the best one only when it ends as late or later.
-        if (best && endOf(**deeper) < endOf(**best))
+        const double deeperEnd = endOf(**deeper);
+        if (best && deeperEnd < bestEnd)
             continue;
         best = deeper;
+        bestEnd = deeperEnd;
     }
     return best;
 }
@@ -304,13 +307,13 @@ const NodeRef* bottomIn(const NodeRef& node, const std::optional<EventItemNode::
 
 NodeRef EventItemNode::topNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
 {
-    const NodeRef* found = topIn(node, list, deep);
+    const NodeRef* found = topIn(node, startOf(*node), endOf(*node), list, deep);
     return found ? *found : nullptr;
 }
 
 NodeRef EventItemNode::bottomNode(const NodeRef& node, const std::optional<NodeList>& list, bool deep)
 {
-    const NodeRef* found = bottomIn(node, list, deep);
+    const NodeRef* found = bottomIn(node, endOf(*node), list, deep);
     return found ? *found : nullptr;
 }
 
@@ -425,6 +428,37 @@ EventItemNodeIndex& EventItemNode::overlapIndex()
     return *m_index;
 }
 
+EventItemNode* EventItemNode::walkedNeighbour(const Path& path, Side side, bool& walkedAll)
+{
+    constexpr int kSteps = 12;
+    int steps = 0;
+    const Rect frame = frameOf(*this);
+    // A node that overlaps, or the first in the subtree of one that does not
+    // (children in the side's order); nothing also when the steps ran out.
+    std::function<EventItemNode*(EventItemNode&)> visit = [&](EventItemNode& node) -> EventItemNode* {
+        ++steps;
+        if (&node == this)
+            return nullptr;
+        if (frameOf(node).intersects(frame))
+            return &node;
+        if (const auto& children = node.m_children)
+            for (size_t i = 0; i < children->size() && steps <= kSteps; ++i)
+                if (EventItemNode* found = visit(*(*children)[side == Side::Left ? children->size() - 1 - i : i]))
+                    return found;
+        return nullptr;
+    };
+    for (size_t at = path.size() - 1; at-- > 0 && ++steps <= kSteps;) {
+        const NodeList& siblings = *path[at]->m_children;
+        const size_t place = placeAmong(*path[at], *path[at + 1]);
+        const size_t index = place == kNotThere ? siblings.size() : place;
+        for (size_t i = 1; steps <= kSteps && (side == Side::Left ? i <= index : index + i < siblings.size()); ++i)
+            if (EventItemNode* found = visit(*siblings[side == Side::Left ? index - i : index + i]))
+                return found;
+    }
+    walkedAll = steps <= kSteps;
+    return nullptr;
+}
+
 // The nearest node beside this node's branch whose frame overlaps this
 // node's: level by level upwards, on each level the nodes beside the branch
 // on one side, nearest first, each before the nodes below it (those in the
@@ -439,6 +473,14 @@ NodeRef EventItemNode::nearestOverlapping(const Path& path, Side side)
     }
     // Directly under the root (or without parent) nothing stands beside the branch.
     if (path.size() < 2)
+        return nullptr;
+    // Where items crowd, the walk meets an overlapping node within a few
+    // steps; where the tree runs deep and little overlaps, the index answers
+    // at once what the walk would find only far up.
+    bool walkedAll = false;
+    if (EventItemNode* found = walkedNeighbour(path, side, walkedAll))
+        return found->self();
+    if (walkedAll)
         return nullptr;
     EventItemNodeIndex& index = path.front()->overlapIndex();
     index.prepare(*path.front());
@@ -714,7 +756,7 @@ platform::Rect EventItemNode::buildTreeWithItems(const std::vector<EventItem*>&,
     // The index looks at the times now, before the tree changes, so that a
     // node appended can be numbered without numbering the whole tree again.
     if (m_index && !livingParent())
-        m_index->prepare(*this);
+        m_index->prepareIfAsked(*this);
     if (const NodeRef node = searchNode(item))
         return checkIntersection(node, viewRect);
     const NodeRef inserted = insertNode(nodeWithItem(item), viewRect);

@@ -154,6 +154,9 @@ private:
     // down (nothing: the way up from this node runs in a circle).
     NodeRef neighbourIn(const Path& path, Side side);
     NodeRef nearestOverlapping(const Path& path, Side side);
+    // The search as a walk through the levels, given a few steps: the node
+    // found, or nothing with walkedAll telling whether the walk came to its end.
+    EventItemNode* walkedNeighbour(const Path& path, Side side, bool& walkedAll);
     // path: the ancestors from the root down to this node itself.
     void formatChilds(Path& path, const Rect& viewRect, bool deep);
     // The ancestors of node from the root down to node itself (nothing for

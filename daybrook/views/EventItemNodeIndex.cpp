@@ -52,14 +52,22 @@ void EventItemNodeIndex::noteAppended(const std::shared_ptr<EventItemNode>& node
     s_appendedChange = s_change;
 }
 
+void EventItemNodeIndex::prepareIfAsked(EventItemNode& root)
+{
+    if (m_asked)
+        prepare(root);
+    m_asked = false;
+}
+
 void EventItemNodeIndex::prepare(EventItemNode& root)
 {
+    m_asked = true;
     const bool newRound = m_round != s_round;
     if (!newRound && m_change == s_change)
         return;
     if (m_change == s_change) {
         // The same nodes: only their times are looked at.
-        if (!timesAsHeld())
+        if (!takeNewTimes())
             number(root, true);
     } else if (newRound || !numberAppended()) {
         number(root, newRound);
@@ -68,15 +76,37 @@ void EventItemNodeIndex::prepare(EventItemNode& root)
     m_change = s_change;
 }
 
-bool EventItemNodeIndex::timesAsHeld() const
+// The nodes whose items changed their times since (a few, as when an item
+// is dragged) take their new places among the entries; false when many did.
+bool EventItemNodeIndex::takeNewTimes()
 {
+    constexpr size_t kFew = 8;
+    std::vector<EventItemNode*> changed;
     for (const Entry& e : m_entries) {
-        const platform::Rect frame = e.item->frame();
-        if (e.node->m_item != e.item || frame.minY() != e.start || frame.maxY() != e.end)
-            return false;
+        if (e.node->m_item != e.item || e.item->frame().minY() != e.start || e.item->frame().maxY() != e.end) {
+            if (changed.size() == kFew)
+                return false;
+            changed.push_back(e.node);
+        }
     }
     double start, end;
-    return std::none_of(m_timeless.begin(), m_timeless.end(), [&](const EventItemNode* n) { return timesOf(*n, start, end); });
+    for (EventItemNode* node : m_timeless)
+        if (timesOf(*node, start, end)) {
+            if (changed.size() == kFew)
+                return false;
+            changed.push_back(node);
+        }
+    if (changed.empty())
+        return true;
+    const uint64_t moving = ++s_mark;
+    for (EventItemNode* node : changed)
+        node->m_indexMark = moving;
+    std::erase_if(m_entries, [&](const Entry& e) { return e.node->m_indexMark == moving; });
+    std::erase_if(m_timeless, [&](const EventItemNode* n) { return n->m_indexMark == moving; });
+    for (EventItemNode* node : changed)
+        place(*node);
+    refreshBlocks();
+    return true;
 }
 
 // Numbers the one node appended since the last numbering in the room its
@@ -102,17 +132,22 @@ bool EventItemNodeIndex::numberAppended()
     node.m_number = used + third;
     node.m_numberEnd = used + 2 * third;
     node.m_numberMark = m_numbering;
-    double start, end;
-    if (timesOf(node, start, end)) {
-        const Entry entry = hold(node);
-        m_entries.insert(std::partition_point(m_entries.begin(), m_entries.end(),
-                                              [&](const Entry& e) { return e.start <= entry.start; }),
-                         entry);
-        refreshBlocks();
-    } else {
-        m_timeless.push_back(&node);
-    }
+    place(node);
+    refreshBlocks();
     return true;
+}
+
+void EventItemNodeIndex::place(EventItemNode& node)
+{
+    double start, end;
+    if (!timesOf(node, start, end)) {
+        m_timeless.push_back(&node);
+        return;
+    }
+    const Entry entry = hold(node);
+    m_entries.insert(std::partition_point(m_entries.begin(), m_entries.end(),
+                                          [&](const Entry& e) { return e.start <= entry.start; }),
+                     entry);
 }
 
 // Numbers the nodes in the order of the walk and brings the entries up to
@@ -162,12 +197,8 @@ void EventItemNodeIndex::number(EventItemNode& root, bool checkTimes)
     if (timesChanged || heldInTree != m_entries.size() || m_added.size() > 8) {
         rebuild(root);
     } else {
-        for (EventItemNode* node : m_added) {
-            const Entry entry = hold(*node);
-            m_entries.insert(std::partition_point(m_entries.begin(), m_entries.end(),
-                                                  [&](const Entry& e) { return e.start <= entry.start; }),
-                             entry);
-        }
+        for (EventItemNode* node : m_added)
+            place(*node);
     }
     refreshBlocks();
 }
@@ -231,7 +262,11 @@ void EventItemNodeIndex::overlapping(const platform::Rect& frame, const EventIte
         const size_t last = std::min(count, (block + 1) * kBlock);
         for (size_t i = block * kBlock; i < last; ++i) {
             const Entry& e = m_entries[i];
-            if (e.end > top && e.node != except && e.item->frame().intersects(frame))
+            if (e.end <= top || e.node == except)
+                continue;
+            // Side by side in columns most are apart: that is looked at first.
+            const platform::Rect other = e.item->frame();
+            if (other.minX() < frame.maxX() && frame.minX() < other.maxX() && other.intersects(frame))
                 found.push_back(e.node);
         }
     }

@@ -44,6 +44,9 @@ public:
 
     // Brings the index up to the tree under root as it is now.
     void prepare(EventItemNode& root);
+    // The same at the start of an operation, when the last one asked the
+    // index: the times are then looked at before the tree changes.
+    void prepareIfAsked(EventItemNode& root);
     // The nodes of the tree, other than except, whose frames overlap frame,
     // in no particular order (after prepare; the places in the walk are the
     // nodes' own).
@@ -61,11 +64,13 @@ private:
     // after its last node's, and a node appended takes its place there.
     static constexpr uint64_t kGap = uint64_t(1) << 40;
 
-    bool timesAsHeld() const;
+    bool takeNewTimes();
     bool numberAppended();
     void number(EventItemNode& root, bool checkTimes);
     void rebuild(EventItemNode& root);
     Entry hold(EventItemNode& node);
+    // Gives the node an entry at its place by start, or notes it has none.
+    void place(EventItemNode& node);
     void refreshBlocks();
 
     std::vector<Entry> m_entries;  // by start
@@ -78,4 +83,5 @@ private:
     uint64_t m_change = 0;  // the count of changes when last numbered
     uint64_t m_numbering = 0;  // the mark of the nodes numbered last time
     uint64_t m_held = 0;  // the mark of the nodes this index holds
+    bool m_asked = false;  // since the last prepareIfAsked
 };
