@@ -93,8 +93,7 @@ void DayTimebarView::drawRect(const Rect& rect)
     if (const ItemRef& selected = selectedItem()) {
         if (selected->drawRect().intersects(rect))
             drawItem(*selected, selected->drawRect());
-        if (barRectForItem(*selected).intersects(rect))
-            drawBarRectForItem(*selected, rect);
+        drawBarRectForItem(*selected, rect);
     }
     if (timerOnly) {
         drawTimerInRect(rect, markerFraction());
@@ -106,8 +105,7 @@ void DayTimebarView::drawRect(const Rect& rect)
         const Rect area = dragging->drawRectForSelection(true);
         if (area.intersects(rect))
             drawItem(*dragging, area);
-        if (barRectForItem(*dragging).intersects(rect))
-            drawBarRectForItem(*dragging, rect);
+        drawBarRectForItem(*dragging, rect);
     }
     drawTips(tips);
     drawRubberband(rect);
@@ -180,8 +178,8 @@ std::vector<EventItem*> DayTimebarView::drawItems(const Rect& rect, bool timerOn
             continue;
         if (item->drawRect().intersects(rect))
             drawItem(*item, item->drawRect());
-        if (barRectForItem(*item).intersects(rect))
-            drawBarRectForItem(*item, rect);
+        // It finds the item's bar once and leaves it when outside the rect.
+        drawBarRectForItem(*item, rect);
     }
     return remembered;
 }

@@ -181,6 +181,7 @@ public:
     virtual void drawItem(EventItem& item, const Rect& rect);
     // The item's colour bar in the hour legend: its times' extent.
     Rect barRectForItem(const EventItem& item) const;
+    // Paints the part of the item's bar inside rect; nothing when the bar lies outside.
     virtual void drawBarRectForItem(EventItem& item, const Rect& rect);
     void drawDropShadow(const Rect& rect, double fraction = 1.0);
     // The marker on its rect: full strength on even seconds, weak on odd ones.
