@@ -1,6 +1,8 @@
 #include "daybrook/views/VerticalStripView.h"
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
+#include "daybrook/views/DyCalendarImaging.h"
+#include "daybrook/views/DyNSViewImageSupport.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/FontMetrics.h"
@@ -194,11 +196,18 @@ bool VerticalStripView::wantsRelayoutTransition(const ItemRef& item) const
 void VerticalStripView::setSelectedItem(const ItemRef& item, bool post)
 {
     const bool relayout = minSize().height - handleHeight() < eventItemRect().height();
+    // A picture of the old rows, to fade out above the new ones.
+    std::shared_ptr<platform::Image> picture;
+    if (wantsRelayoutTransition(item))
+        picture = DyNSViewImageSupport::imageForView(*this, *this, eventItemRect(),
+                                                     DyNSViewImageSupport::enclosingCalendarView(*this));
     StripView::setSelectedItem(item, post);
-    if (relayout) {
-        setLayoutChanged(true);
-        setNeedsDisplay(true);
-    }
+    if (!relayout)
+        return;
+    setLayoutChanged(true);
+    setNeedsDisplay(true);
+    if (picture)
+        DyCalendarImaging::startAnimationWithImage(*this, picture, eventItemRect(), DyFadeView);
 }
 
 // ---- Focus and the handle

@@ -1,6 +1,8 @@
 #include "DayCellFixture.h"
 
+#include "daybrook/views/DyCalendarImaging.h"
 #include "daybrook/views/DyClipDayView.h"
+#include "daybrook/views/DyImageView.h"
 #include "daybrook/views/DyEventHTMLSupport.h"
 #include "platform/ui/Image.h"
 
@@ -297,6 +299,64 @@ TEST_F(DayViewTest, TheStripShowsAndSelectsTheCellsItems)
     strip->setLayoutChanged(true);
     strip->layoutSubviews();
     EXPECT_EQ(itemFrames(*cell), before);
+}
+
+TEST_F(DayViewTest, ANewSelectionFadesTheOldRowsOut)
+{
+    UserSetting suspend(QStringLiteral("SuspendViewAnimation"), false);
+    auto cell = cellIn(bannerDay(9, 3), Size(300, 600));
+    platform::Window* window = cell->window();
+    window->orderFront();
+    VerticalStripView* strip = cell->strip();
+    const auto items = *cell->eventItems();
+    const auto overlays = [&] {
+        std::vector<std::shared_ptr<DyImageView>> found;
+        for (const auto& subview : strip->subviews())
+            if (auto overlay = std::dynamic_pointer_cast<DyImageView>(subview))
+                found.push_back(overlay);
+        return found;
+    };
+    struct Case {
+        const char* what;
+        bool animate;
+        bool focus;
+        double stripHeight;
+        int selectedBefore;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"rows that change with the selection", true, true, 210, -1, true},
+        {"\"AnimateMoves\" off", false, true, 210, -1, false},
+        {"the strip without the focus", true, false, 210, -1, false},
+        {"the item selected already", true, true, 210, 1, false},
+        {"rows at their smallest: nothing moves", true, true, 66, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserSetting animate(QStringLiteral("AnimateMoves"), c.animate);
+        window->makeFirstResponder(c.focus ? static_cast<platform::Responder*>(strip) : cell->timebarView());
+        strip->setSelectedItem(c.selectedBefore < 0 ? nullptr : items[size_t(c.selectedBefore)], false);
+        strip->setFrame(Rect(strip->frame().origin, Size(200, c.stripHeight)));
+        strip->setLayoutChanged(true);
+        window->display();
+        DyCalendarImaging::stopAnimation();
+
+        strip->setSelectedItem(items[1], false);
+        EXPECT_EQ(DyCalendarImaging::isAnimationRunning(), c.fades);
+        if (!c.fades)
+            continue;
+        // The old rows fade out above the new ones over 0.26 s (the clock fixed).
+        ASSERT_EQ(overlays().size(), 1u);
+        EXPECT_EQ(overlays()[0]->frame(), strip->eventItemRect());
+        m_clock.advance(130);
+        platform::Timer::fireDueTimers();
+        EXPECT_TRUE(DyCalendarImaging::isAnimationRunning()) << "half way";
+        EXPECT_NEAR(overlays()[0]->alphaValue(), 0.5, 0.05);
+        m_clock.advance(130);
+        platform::Timer::fireDueTimers();
+        EXPECT_FALSE(DyCalendarImaging::isAnimationRunning());
+        EXPECT_TRUE(overlays().empty());
+    }
 }
 
 } // namespace
