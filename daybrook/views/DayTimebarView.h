@@ -1,6 +1,7 @@
 #pragma once
 
 #include "daybrook/views/DefaultDayClientView.h"
+#include "daybrook/views/DyDayTimebarViewScrolling.h"
 #include "platform/ui/Cursor.h"
 
 #include <memory>
@@ -10,7 +11,8 @@ class Timebar;
 
 namespace platform {
 class Image;
-}
+class Timer;
+} // namespace platform
 
 // The time grid of one day in the day and week layouts: a column (a row
 // when horizontal) on which the day's timed items stand at the height of
@@ -23,7 +25,10 @@ class Image;
 //
 // Items lying above or below the visible hours are drawn as small tips
 // along the top (under the strip) and the bottom of the visible part.
-class DayTimebarView : public DefaultDayClientView {
+//
+// The keyboard scrolls the hours or moves and resizes the selected item in
+// snapped steps; the wheel scrolls by half-hours, with Command it zooms.
+class DayTimebarView : public DefaultDayClientView, public DyDayTimebarViewScrolling {
 public:
     using DefaultDayClientView::DefaultDayClientView;
     ~DayTimebarView() override;
@@ -166,6 +171,52 @@ public:
     // to "DefaultEventStart" minutes, across the whole item column.
     void performDoubleClickAction(platform::Object* sender, const platform::Event& event) override;
 
+    // ---- Keyboard, wheel and zoom (DayTimebarView+Scrolling)
+    bool respondsToAction(const QString& action) const override;
+    bool performAction(const QString& action, platform::Object* sender) override;
+    // Keys become actions through the key bindings.
+    void keyDown(const platform::Event& event) override;
+    // Scroll half an hour towards earlier (up) or later (down) hours.
+    void moveUp(platform::Object* sender);
+    void moveDown(platform::Object* sender);
+    // Move the selected item one granulation step earlier or later (the
+    // key's modifiers choose the step) and commit; an item taller than what
+    // shows, or a horizontal grid, scrolls instead.
+    void moveUpAndModifySelection(platform::Object* sender);
+    void moveDownAndModifySelection(platform::Object* sender);
+    // Move the selected item's start (paragraph) or end (beginning / end of
+    // paragraph) a quarter hour and commit; nothing when horizontal.
+    void moveParagraphBackwardAndModifySelection(platform::Object* sender);
+    void moveParagraphForwardAndModifySelection(platform::Object* sender);
+    void moveToBeginningOfParagraph(platform::Object* sender);
+    void moveToEndOfParagraph(platform::Object* sender);
+    // Scrolls by the wheel's delta in half-hours; with Command it zooms.
+    // The wheel is not passed on to the enclosing views.
+    void scrollWheel(const platform::Event& event) override;
+    // A positive delta scrolls towards earlier hours, 1 being half an hour,
+    // never above where the strip's drag handle stays clear and never below
+    // the grid's bottom.
+    void scrollByDelta(double delta);
+    // Each unit of delta makes the hours a quarter larger (smaller when
+    // negative), down to the whole day showing and up to two and a half
+    // hours showing; kept in the frame only.
+    void zoomTimebarByDelta(double delta);
+    // At once, or (animate and "AnimateHours") in steps that halve the
+    // distance on every pass of the loop.
+    void scrollTimebarToPoint(const Point& point, bool animate);
+    void animateViewToFrame(platform::Timer& timer);
+    void releaseAnimationTimer();
+    bool isAnimating() const override;
+    // The page transitions stop a running scroll, and scroll a selected
+    // item that does not show back into view afterwards.
+    void suspendAnimation() override;
+    void restartAnimation() override;
+    // Scrolls so that the item shows below the strip, with half an hour of
+    // room where the day has it.
+    void scrollItemToVisible(EventItem* item) override;
+    // A click on the marker of an item out of sight selects it and scrolls it into view.
+    bool performTipRectAction(platform::Object* sender) override;
+
     // ---- The clock window as the item info window
     bool wantsInfoWindow() const override;
     platform::Window* infoWindow() const override;
@@ -196,7 +247,22 @@ protected:
     virtual void drawSideLines(const Rect& rect);
     void setRubberbandRectValue(const Rect& rect) { m_rubberbandRect = rect; }
 
+    platform::Responder& scrollingGrid() override;
+
 private:
+    // Half the hour unit in whole points.
+    double halfHour() const;
+    // A scroll by the keys, after which the clock follows the selected item.
+    void scrollAndFollow(double delta, const std::optional<QVariantMap>& userInfo);
+    bool canMoveSelectedItemByKey() const;
+    void resizeSelectedItemByKey(double quarters, bool end);
+    // Scrolls to shown, then commits the item's times unless nothing changed or the document refuses.
+    void commitKeyMove(EventItem& item, const Rect& shown, bool moved);
+    // The clock follows the grid's scrolling: the grid has the focus of the
+    // main window and an item is selected (and the clock shows).
+    bool infoWindowFollows() const;
+    bool infoWindowFollowsWithoutVisibility() const;
+
     // The first shown hour of the view's day.
     platform::CalendarDate scaleStartOfDay() const;
     bool isToday() const;
@@ -214,6 +280,7 @@ private:
     Rect m_visibleRect;
     Rect m_timerRect;
     Rect m_rubberbandRect;
+    std::shared_ptr<platform::Timer> m_animationTimer;
 
     static inline bool s_temporaryClock = false;
 };
