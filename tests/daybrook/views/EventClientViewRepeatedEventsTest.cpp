@@ -2,6 +2,8 @@
 
 #include "daybrook/views/MoveRecurrenceWindowController.h"
 #include "daybrookLogic/DayRule.h"
+#include "platform/core/Assertion.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
 
 #include "support/Alerts.h"
@@ -93,6 +95,22 @@ TEST_F(EventClientViewRepeatedEventsTest, AChangeOfTheFirstOccurrenceAsksAboutTh
     });
     EXPECT_TRUE(rebuilt);
     EXPECT_EQ(m_editing->updates, QStringList{"Yoga 18:15-19:15"}) << "Cancel stores nothing";
+}
+
+TEST_F(EventClientViewRepeatedEventsTest, ChangeAllWithoutAnActionIsAnInternalError)
+{
+    selectYogaOn(8);
+    QStringList failures;
+    const auto previous =
+        platform::setAssertionHandler([&](const platform::AssertionFailure& f) { failures << f.description; });
+    const QVariantMap record{{"event", platform::toVariant(eventNamed(QStringLiteral("Yoga")))},
+                             {"key", "time"},
+                             {"target", QVariant::fromValue<platform::ObjectRef>(m_grid)}};
+    // The assertion raises after its report (the alert's end catches it).
+    EXPECT_ANY_THROW(m_grid->updateFirstRepeatedEvent(platform::Alert::kDefaultReturn, record));
+    platform::setAssertionHandler(previous);
+    EXPECT_EQ(failures, QStringList{"No action to change event attribute <time> while updating first repeated event"});
+    EXPECT_TRUE(m_editing->updates.isEmpty());
 }
 
 TEST_F(EventClientViewRepeatedEventsTest, AChangeOfALaterOccurrenceGoesToTheOccurrenceDialog)
