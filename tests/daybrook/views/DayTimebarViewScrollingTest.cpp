@@ -173,6 +173,22 @@ TEST_F(DayTimebarViewScrollingTest, TheParagraphActionsResizeTheSelectedItemByAQ
     }
 }
 
+TEST_F(DayTimebarViewScrollingTest, AHorizontalGridOnlyScrollsByTheKeys)
+{
+    scrollTo(300);
+    selectTenToEleven();
+    m_grid->setOrientation(HorizontalOrientation);
+    for (const char* action : {"moveParagraphBackwardAndModifySelection:", "moveParagraphForwardAndModifySelection:",
+                               "moveToBeginningOfParagraph:", "moveToEndOfParagraph:"})
+        EXPECT_TRUE(m_grid->tryToPerform(QString::fromLatin1(action), nullptr)) << action;
+    EXPECT_EQ(top(), 300);
+    m_grid->tryToPerform(QStringLiteral("moveUpAndModifySelection:"), nullptr);
+    EXPECT_EQ(top(), 280);
+    m_grid->tryToPerform(QStringLiteral("moveDownAndModifySelection:"), nullptr);
+    EXPECT_EQ(top(), 300);
+    EXPECT_TRUE(m_editing->updates.isEmpty()) << "nothing moves or resizes";
+}
+
 TEST_F(DayTimebarViewScrollingTest, AnAnimatedScrollHalvesTheDistanceOnEveryTick)
 {
     const UserSetting animate(QStringLiteral("AnimateHours"), true);
