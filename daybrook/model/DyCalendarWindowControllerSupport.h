@@ -50,6 +50,11 @@ public:
     // ---- What the calendar views ask of their window's controller.
     // The item selected in the window (its document's model keeps it).
     virtual std::shared_ptr<Event> selectedEvent() const { return nullptr; }
+    // Makes the event the window's selected event (the document's model
+    // keeps it) and brings the window's title up to date.
+    virtual void setSelectedEvent(const std::shared_ptr<Event>& event) {}
+    // The controller of the window's calendar page (a CalendarViewController).
+    virtual platform::Object* calendarViewController() const { return nullptr; }
     // Makes the date the window's selected day (the page moves when needed).
     virtual void setSelectedDate(const platform::CalendarDate& date) {}
     // Selects the item's date in the window and shows the item.

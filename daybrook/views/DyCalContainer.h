@@ -97,7 +97,7 @@ public:
     void setPrinting(bool flag) { m_printing = flag; }
     const std::shared_ptr<CalendarModel>& calendarModel() const { return m_calendarModel; }
     // Keeps the views when the number of days stays, else rebuilds at the next drawing.
-    void setCalendarModel(const std::shared_ptr<CalendarModel>& model);
+    virtual void setCalendarModel(const std::shared_ptr<CalendarModel>& model);
     std::shared_ptr<Event> selectedEvent() const;
     void toggleOrientation() override;
 

@@ -53,6 +53,7 @@ void FontManager::setSelectedFont(const Font& font, bool multiple)
 {
     m_selected = font;
     m_multiple = multiple;
+    m_changes = NoChange;
     if (m_dialog && !font.isNull()) {
         m_loading = true;
         m_dialog->setCurrentFont(QtFont::toQFont(font));
@@ -62,11 +63,35 @@ void FontManager::setSelectedFont(const Font& font, bool multiple)
 
 void FontManager::chooseFont(const Font& font)
 {
+    const Font previous = m_selected;
+    unsigned changes = AllChanges;
+    if (!previous.isNull()) {
+        changes = NoChange;
+        if (previous.familyName() != font.familyName())
+            changes |= FamilyChange;
+        if (previous.pointSize() != font.pointSize())
+            changes |= SizeChange;
+        if (previous.traits() != font.traits())
+            changes |= TraitsChange;
+    }
     setSelectedFont(font, false);
+    m_changes = changes;
     Application::sendAction(kChangeFontAction, nullptr, this);
 }
 
-Font FontManager::convertFont(const Font& font) const { return m_selected.isNull() ? font : m_selected; }
+Font FontManager::convertFont(const Font& font) const
+{
+    if (font.isNull())
+        return m_selected;
+    Font converted = font;
+    if (m_changes & FamilyChange)
+        converted = converted.withFamily(m_selected.familyName());
+    if (m_changes & SizeChange)
+        converted = converted.withSize(m_selected.pointSize());
+    if (m_changes & TraitsChange)
+        converted = converted.withTraits(m_selected.traits());
+    return converted;
+}
 
 void FontManager::orderFrontFontPanel()
 {

@@ -4,10 +4,10 @@
 #include "platform/core/Object.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 class QFontDialog;
-class QWidget;
 
 namespace platform {
 
@@ -15,8 +15,10 @@ namespace platform {
 // modal) holding Qt's font chooser. The selected font is what the panel
 // shows; a font the user chooses there becomes the selected font and sends
 // "changeFont:" with the manager as sender along the responder chains of
-// the key window (its first responder first), where the receiver asks the
-// manager for the selected font (convertFont). Main thread.
+// the key window (its first responder first), where the receiver converts
+// its own font with the manager (convertFont): the receiver's font takes
+// what the choice changed of the font the panel showed before (its family,
+// size or traits), and keeps the rest. Main thread.
 class FontManager : public Object {
 public:
     static inline const QString kChangeFontAction = QStringLiteral("changeFont:");
@@ -30,12 +32,16 @@ public:
     const Font& selectedFont() const { return m_selected; }
     // Whether the selection holds more than one font.
     bool isMultiple() const { return m_multiple; }
-    // Sets the selected font in code (the panel shows it; nothing is sent).
+    // Sets the selected font in code (the panel shows it; nothing is sent,
+    // and there is nothing to convert until the user chooses).
     void setSelectedFont(const Font& font, bool multiple);
-    // As the user chooses a font in the panel: selects it and sends "changeFont:".
+    // As the user chooses a font in the panel: notes what changed against
+    // the selected font (everything when none was selected), selects it and
+    // sends "changeFont:".
     void chooseFont(const Font& font);
-    // The font a receiver of "changeFont:" takes for its font: the selected
-    // font (the font itself when none is selected).
+    // The font a receiver of "changeFont:" takes for its font: the font with
+    // the family, size and traits the last choice changed (the selected font
+    // for a null font; the font itself before any choice).
     Font convertFont(const Font& font) const;
 
     void orderFrontFontPanel();
@@ -48,7 +54,11 @@ public:
 private:
     void makePanel();
 
+    // What the last choice changed.
+    enum Change : unsigned { NoChange = 0, FamilyChange = 1, SizeChange = 2, TraitsChange = 4, AllChanges = 7 };
+
     Font m_selected;
+    unsigned m_changes = NoChange;
     bool m_multiple = false;
     bool m_loading = false;
     QPointer<QWidget> m_panel;

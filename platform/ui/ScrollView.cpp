@@ -162,9 +162,8 @@ void ScrollView::scrollWheel(const Event& event)
     scrollByLines(-event.deltaX(), -event.deltaY());
 }
 
-void ScrollView::setFrameSize(const Size& size)
+void ScrollView::resizeSubviewsWithOldSize(const Size&)
 {
-    View::setFrameSize(size);
     tile();
 }
 

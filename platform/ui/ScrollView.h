@@ -53,7 +53,9 @@ public:
 
     bool isFlipped() const override { return true; }
     void scrollWheel(const Event& event) override;
-    void setFrameSize(const Size& size) override;
+    // The parts are tiled again before the frame change is announced, so
+    // that observers read the new content size.
+    void resizeSubviewsWithOldSize(const Size& oldSize) override;
     void drawRect(const Rect& rect) override;
 
 private:

@@ -275,6 +275,24 @@ void Window::setFrame(const Rect& frame, bool display, bool animate)
     m_frameAnimation->startAnimation();
 }
 
+Rect Window::contentRectForFrameRect(const Rect& frame, unsigned)
+{
+    return frame;
+}
+
+Rect Window::frameRectForContentRect(const Rect& content, unsigned)
+{
+    return content;
+}
+
+void Window::setResizeIncrements(const Size& increments)
+{
+    m_resizeIncrements = increments;
+    // Steps from a base size of nothing: the content is a whole number of steps.
+    m_host->setBaseSize(0, 0);
+    m_host->setSizeIncrement(std::max(1, int(increments.width)), std::max(1, int(increments.height)));
+}
+
 double Window::animationResizeTime(const Rect& newFrame) const
 {
     const Rect f = frame();

@@ -65,7 +65,9 @@ int windowLevelForKey(int key);
 // Drawing goes to a back buffer that the host shows.
 class Window : public Responder {
 public:
-    explicit Window(const Rect& contentRect, unsigned styleMask = TitledWindowMask | ClosableWindowMask | ResizableWindowMask);
+    static constexpr unsigned kDefaultStyleMask = TitledWindowMask | ClosableWindowMask | ResizableWindowMask;
+
+    explicit Window(const Rect& contentRect, unsigned styleMask = kDefaultStyleMask);
     ~Window() override;
 
     QString className() const override { return QStringLiteral("NSWindow"); }
@@ -142,6 +144,16 @@ public:
     // "x y w h sx sy sw sh": the frame and the visible screen frame.
     QString stringWithSavedFrame() const;
     void setFrameFromString(const QString& text);
+    // The content rectangle of a window frame of the style, and the frame
+    // of a content rectangle. The window manager draws title bars and
+    // borders outside the frame, so for every style here the content
+    // fills the frame.
+    static Rect contentRectForFrameRect(const Rect& frame, unsigned styleMask);
+    static Rect frameRectForContentRect(const Rect& content, unsigned styleMask);
+    // The steps in which the user resizes the content (1 × 1 by default);
+    // the window manager is asked to hold the content at whole steps.
+    Size resizeIncrements() const { return m_resizeIncrements; }
+    void setResizeIncrements(const Size& increments);
     Point convertBaseToScreen(const Point& point) const;
     Point convertScreenToBase(const Point& point) const;
     Point mouseLocationOutsideOfEventStream() const;
@@ -308,6 +320,7 @@ private:
     bool m_displaying = false;
     bool m_displayScheduled = false;
     bool m_inLiveResize = false;
+    Size m_resizeIncrements = Size(1, 1);
 
     bool m_opaque = true;
     bool m_hasShadow = true;

@@ -69,7 +69,7 @@ public:
     QString calendarLayoutKey() const override { return QStringLiteral("March2005"); }
     QString calendarName() const override { return QStringLiteral("March2005"); }
     CalendarLayout* calendarLayout() const override { return nullptr; }
-    platform::View* calendarView() const override { return page.get(); }
+    platform::View* calendarView() const override { return calendarPage ? calendarPage : page.get(); }
     DyXMLNodeRef selectedCategory() const override { return nullptr; }
     void newBookmark(platform::Object*) override {}
     void newCalendarOfType(const QString&, bool) override {}
@@ -79,8 +79,20 @@ public:
     std::shared_ptr<Event> selectedEvent() const override { return selected; }
     void setSelectedDate(const platform::CalendarDate& date) override { datesSelected.push_back(date); }
     bool acceptsFirstMouse() const override { return firstMouse; }
+    void setSelectedEvent(const std::shared_ptr<Event>& event) override { eventsSelected.push_back(event); }
+    platform::Object* calendarViewController() const override { return viewController; }
+    // Counts the title refreshes.
+    QString windowTitleForDocumentDisplayName(const QString& name) const override
+    {
+        ++titleRefreshes;
+        return name;
+    }
 
     std::shared_ptr<PageDouble> page = std::make_shared<PageDouble>();
+    std::vector<std::shared_ptr<Event>> eventsSelected;
+    platform::Object* viewController = nullptr;
+    platform::View* calendarPage = nullptr;
+    mutable int titleRefreshes = 0;
     std::shared_ptr<Event> selected;
     std::vector<platform::CalendarDate> datesSelected;
     bool firstMouse = false;

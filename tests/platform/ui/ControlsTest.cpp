@@ -121,6 +121,37 @@ TEST(FontManager, AFontChosenInThePanelGoesToTheKeyWindowsFirstResponder)
     window.makeFirstResponder(nullptr);
 }
 
+TEST(FontManager, AReceiversFontTakesOnlyWhatTheChoiceChanged)
+{
+    const auto manager = FontManager::sharedFontManager();
+    const Font shown(QStringLiteral("Serif"), 12);
+    const Font mine(QStringLiteral("Sans"), 10, BoldFontMask);
+    manager->setSelectedFont(shown, false);
+    EXPECT_EQ(manager->convertFont(mine), mine) << "nothing chosen yet";
+
+    struct Step {
+        Font chosen;
+        Font converted;
+    };
+    const Step steps[] = {
+        {shown.withSize(18), mine.withSize(18)},                              // only the size
+        {Font(QStringLiteral("Mono"), 18), Font(QStringLiteral("Mono"), 10, BoldFontMask)}, // only the family
+        {Font(QStringLiteral("Mono"), 18, ItalicFontMask), mine.withTraits(ItalicFontMask)}, // only the traits
+        {Font(QStringLiteral("Mono"), 18, ItalicFontMask), mine},            // the same font again
+    };
+    for (const Step& step : steps) {
+        manager->chooseFont(step.chosen);
+        EXPECT_EQ(manager->selectedFont(), step.chosen);
+        EXPECT_EQ(manager->convertFont(mine), step.converted) << step.chosen.description().toStdString();
+    }
+    EXPECT_EQ(manager->convertFont(Font()), manager->selectedFont());
+
+    // With nothing selected before, a choice changes everything.
+    manager->setSelectedFont(Font(), false);
+    manager->chooseFont(shown.withSize(14));
+    EXPECT_EQ(manager->convertFont(mine), shown.withSize(14));
+}
+
 TEST(PopUpButton, ItemsCarryTagsThatSelectThem)
 {
     PopUpButton popUp(Rect(0, 0, 120, 24));

@@ -19,6 +19,27 @@ using namespace platform;
 
 namespace {
 
+TEST(WindowHost, ResizeIncrementsAndTheContentOfAFrame)
+{
+    Window window(Rect(100, 200, 300, 150));
+    EXPECT_EQ(window.resizeIncrements(), Size(1, 1));
+    window.setResizeIncrements(Size(100, 1));
+    EXPECT_EQ(window.resizeIncrements(), Size(100, 1));
+    EXPECT_EQ(window.host()->sizeIncrement(), QSize(100, 1));
+    EXPECT_EQ(window.host()->baseSize(), QSize(0, 0)) << "whole steps of the content";
+    window.setResizeIncrements(Size(0.5, 0));
+    EXPECT_EQ(window.resizeIncrements(), Size(0.5, 0));
+    EXPECT_EQ(window.host()->sizeIncrement(), QSize(1, 1)) << "the window manager gets whole steps";
+
+    // Title bars and borders lie outside the frame for every style.
+    const Rect frame(10, 20, 745, 500);
+    for (unsigned style : {unsigned(BorderlessWindowMask), Window::kDefaultStyleMask,
+                           unsigned(TitledWindowMask | UtilityWindowMask | TexturedBackgroundWindowMask)}) {
+        EXPECT_EQ(Window::contentRectForFrameRect(frame, style), frame) << style;
+        EXPECT_EQ(Window::frameRectForContentRect(Window::contentRectForFrameRect(frame, style), style), frame) << style;
+    }
+}
+
 TEST(WindowHost, FramesGrowUpwardsFromTheScreensBottom)
 {
     const double screenHeight = Screen::frame().height();

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "DyFoundation/DyCalendarViewRange.h"
+#include "platform/ui/Responder.h"
+
+#include <QVariantMap>
+#include <memory>
+
+class CalendarLayout;
+class CalendarModel;
+class CalendarView;
+class DyCalendarDocument;
+class Event;
+
+namespace platform {
+class Image;
+struct Notification;
+class Window;
+class WindowController;
+} // namespace platform
+
+// The transition a page change plays.
+enum DyViewAnimationMode : int {
+    DyNoAnimation = 0,
+    // To an earlier page, horizontally: the old page leaves to the right.
+    DyMoveLeft = 1,
+    // To a later page, horizontally: the old page leaves to the left.
+    DyMoveRight = 2,
+    // To an earlier page, vertically: the old page leaves downwards.
+    DyMoveUp = 3,
+    // To a later page, vertically: the old page leaves upwards.
+    DyMoveDown = 4,
+    // Another page type: the pictures follow the page's frame with the window.
+    DyMoveWindow = 5,
+    // The day cells of the same page take new places: cross-fading pictures.
+    DyFadeView = 6,
+};
+
+// The controller of the calendar page of one document window. It turns the
+// view type and a date into the range the page shows, has the document's
+// calendar model build the day models of that range, hands range and model
+// to the page, keeps the selected date, moves the page earlier or later,
+// follows date selections made elsewhere in its window, picks the
+// transition of every change and announces each new range ("SetDateRange").
+//
+// Its delegate is the window's controller, through which it reaches the
+// window, the document and the window's ordinal among the document's
+// windows. The page and the delegate are not owned. Main thread only.
+class CalendarViewController : public platform::Responder {
+public:
+    static inline const QString kSetDateRange = QStringLiteral("SetDateRange");
+    static inline const QString kDateSelected = QStringLiteral("DateSelected");
+    static inline const QString kDateRangeSelected = QStringLiteral("DateRangeSelected");
+    static inline const QString kSuspendViewAnimation = QStringLiteral("SuspendViewAnimation");
+    static inline const QString kAnimateMoves = QStringLiteral("AnimateMoves");
+
+    CalendarViewController();
+    ~CalendarViewController() override;
+    QString className() const override { return QStringLiteral("CalendarViewController"); }
+
+    // Connects the outlets: the page (in the window's scroll view) and the window's controller.
+    void setCalendarView(CalendarView* view) { m_calendarView = view; }
+    CalendarView* calendarView() const { return m_calendarView; }
+    void setDelegate(platform::WindowController* delegate) { m_delegate = delegate; }
+    platform::WindowController* delegate() const { return m_delegate; }
+    // Once the outlets are connected: no transition chosen, and the date
+    // selections of the window are followed.
+    void awakeFromNib();
+
+    platform::Window* window() const;
+    DyCalendarDocument* document() const;
+    std::shared_ptr<CalendarModel> calendarModel() const;
+    CalendarLayout* calendarLayout() const;
+    std::shared_ptr<Event> selectedEvent() const;
+
+    // "Day", "Week", "Month" or "Year"; null before the first switch.
+    const QString& calendarType() const { return m_calendarType; }
+    // Stores the type (the page and its layout change with it elsewhere).
+    void setCalendarTypeValue(const QString& type) { m_calendarType = type; }
+
+    // ---- Range and selection.
+    const DyCalendarViewRange& calendarRange() const { return m_dateRange; }
+    const platform::CalendarDate& selectedDate() const { return m_dateRange.selected; }
+    // Start and end within a second of the stored ones (never without both).
+    bool isEqualToRange(const DyCalendarViewRange& range) const;
+    bool containsInRangeForDate(const platform::CalendarDate& date) const;
+    // Whether showing the date needs another page.
+    bool needsRebuildForDate(const platform::CalendarDate& date) const;
+    bool needsRebuildForDate(const platform::CalendarDate& date, const CalendarLayout& layout, const QString& theme) const;
+
+    void setDateRangeFrom(const platform::CalendarDate& start, const platform::CalendarDate& end);
+    void setCalendarRange(const DyCalendarViewRange& range);
+    void setSelectedDate(const platform::CalendarDate& date);
+    void setStartViewDate(const platform::CalendarDate& date);
+    // With forSelection the date becomes the selected date; without, the
+    // range moves to start on the date, keeping its number of days.
+    void setRangeForDate(const platform::CalendarDate& date, bool forSelection);
+    // The central step of every date change: range, model, page, announcement, transition.
+    void configDate(const platform::CalendarDate& date, bool forSelection);
+
+    // ---- Building the model. Each answers whether it built (and announced) a page.
+    bool buildModelForRange(const DyCalendarViewRange& range, bool force, bool forSelection);
+    bool buildModelForRange(const DyCalendarViewRange& range, bool force) { return buildModelForRange(range, force, false); }
+    bool buildModelForDate(const platform::CalendarDate& date, bool force = false);
+    // Rebuilds the page of the selected date.
+    void update();
+
+    // ---- Navigation.
+    // By whole pages forwards, by one row of the page backwards.
+    void skip(int pages);
+    void earlier(platform::Object* sender) { skip(-1); }
+    void later(platform::Object* sender) { skip(1); }
+    void skipYears(int years, int months, int days, bool select = true);
+    // The transition for a change to the date.
+    int animationModeForDate(const platform::CalendarDate& date, bool compareSelection);
+    // Deletes the page's selected item through the document.
+    void clear(platform::Object* sender);
+
+    bool respondsToAction(const QString& action) const override;
+    bool performAction(const QString& action, platform::Object* sender) override;
+
+    void selectDateNotification(const platform::Notification& notification);
+    void selectDateRangeNotification(const platform::Notification& notification);
+
+    // ---- Page transitions (CalendarAnimationSupport).
+    // Whether pages may animate at all: the user's "AnimateMoves".
+    static bool transitionsPossible();
+    // Stores the mode for the next page change; no transition without
+    // "AnimateMoves" unless forced.
+    void setAnimationMode(int mode, bool force = false);
+    int animationMode() const { return m_animationMode; }
+    bool isAnimating() const;
+    // Jumps a running transition to its end.
+    void stopAnimation();
+    // Plays the transition from the picture of the old page to the page as it is now.
+    void startAnimationWithImage(const std::shared_ptr<platform::Image>& image, int mode, const QVariantMap& userInfo);
+
+private:
+    // The delegate's window, as an object value of a notification.
+    QVariant windowValue() const;
+    bool fromThisWindow(const QVariantMap& info) const;
+    // The picture of the page as its window shows it; none when the window
+    // is not visible or a transition runs.
+    std::shared_ptr<platform::Image> pageImage() const;
+    void postSetDateRange() const;
+    void synchronizeWindowTitle() const;
+    bool isWeekOrDay() const;
+
+    CalendarView* m_calendarView = nullptr;
+    platform::WindowController* m_delegate = nullptr;
+    QString m_calendarType;
+    DyCalendarViewRange m_dateRange;
+    int m_animationMode = DyNoAnimation;
+};
