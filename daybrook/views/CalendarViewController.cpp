@@ -196,10 +196,10 @@ void CalendarViewController::configDate(const CalendarDate& date, bool forSelect
         force = !forSelection;
         // A new selection on a collapsing day or week page widens another
         // column: the cells glide to their new places.
-        const CalendarLayout* layout = calendarLayout();
+        CalendarLayout* layout = calendarLayout();
         if (!image && m_animationMode != DyNoAnimation && !(m_calendarView && m_calendarView->isTransitionRunning())
-            && !needsRebuildForDate(date) && transitionsPossible() && layout
-            && const_cast<CalendarLayout*>(layout)->autoCollapseViews() && isWeekOrDay()) {
+            && !needsRebuildForDate(date) && transitionsPossible() && layout && layout->autoCollapseViews()
+            && isWeekOrDay()) {
             image = pageImage();
             m_animationMode = DyFadeView;
             suspendViewAnimation();

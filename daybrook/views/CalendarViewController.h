@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyFoundation/DyCalendarViewRange.h"
+#include "daybrook/views/DyViewAnimationMode.h"
 #include "platform/ui/Responder.h"
 
 #include <QVariantMap>
@@ -18,23 +19,6 @@ struct Notification;
 class Window;
 class WindowController;
 } // namespace platform
-
-// The transition a page change plays.
-enum DyViewAnimationMode : int {
-    DyNoAnimation = 0,
-    // To an earlier page, horizontally: the old page leaves to the right.
-    DyMoveLeft = 1,
-    // To a later page, horizontally: the old page leaves to the left.
-    DyMoveRight = 2,
-    // To an earlier page, vertically: the old page leaves downwards.
-    DyMoveUp = 3,
-    // To a later page, vertically: the old page leaves upwards.
-    DyMoveDown = 4,
-    // Another page type: the pictures follow the page's frame with the window.
-    DyMoveWindow = 5,
-    // The day cells of the same page take new places: cross-fading pictures.
-    DyFadeView = 6,
-};
 
 // The controller of the calendar page of one document window. It turns the
 // view type and a date into the range the page shows, has the document's
