@@ -349,10 +349,8 @@ bool DayView::handleEvent(const platform::Event& event)
         return false;
     platform::Window* window = this->window();
     const auto items = eventItems();
-    if (window && m_strip && m_strip->isHandleShown() && items && !items->empty() && mouseInRect(loc, handle)) {
-        trackHandle(event, handle);
-        return true;
-    }
+    if (window && m_strip && m_strip->isHandleShown() && items && !items->empty() && mouseInRect(loc, handle))
+        return trackHandle(event, handle);
     if (trackExpandToggle(event))
         return true;
     DayTimebarView* grid = timebarView();
@@ -361,7 +359,7 @@ bool DayView::handleEvent(const platform::Event& event)
     return SimpleClientView::handleEvent(event);
 }
 
-void DayView::trackHandle(const platform::Event& press, const Rect& handle)
+bool DayView::trackHandle(const platform::Event& press, const Rect& handle)
 {
     platform::Window* window = this->window();
     const Point start = convertPointFromView(press.locationInWindow(), nullptr);
@@ -378,7 +376,7 @@ void DayView::trackHandle(const platform::Event& press, const Rect& handle)
                 m_strip->endRubberbandRect(Rect(), *next);
                 setNeedsDisplay(true);
             }
-            return;
+            return true;
         }
         const Point thisLoc = convertPointFromView(next->locationInWindow(), nullptr);
         if (thisLoc.y == lastY)
@@ -405,6 +403,10 @@ void DayView::trackHandle(const platform::Event& press, const Rect& handle)
         }
         lastY = thisLoc.y;
     }
+    // The window went before the button came up: no moving handle stays behind.
+    if (moving)
+        moving->removeFromSuperview();
+    return false;
 }
 
 QString DayView::HTMLRepresentationWithDictionary(const std::optional<QVariantMap>& dictionary) const

@@ -101,8 +101,9 @@ protected:
     virtual std::shared_ptr<VerticalStripView> makeStrip(const Rect& frame);
 
 private:
-    // Runs the handle drag until the button goes up.
-    void trackHandle(const platform::Event& press, const Rect& handle);
+    // Runs the handle drag until the button goes up (true) or the window
+    // has no more events (false).
+    bool trackHandle(const platform::Event& press, const Rect& handle);
     bool stripIsFirstResponder() const;
 
     std::shared_ptr<VerticalStripView> m_strip;

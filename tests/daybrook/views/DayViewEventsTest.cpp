@@ -2,6 +2,8 @@
 
 #include "platform/ui/Image.h"
 
+#include <QTimer>
+
 using platform::EventType;
 using platform::Point;
 using platform::Rect;
@@ -84,6 +86,20 @@ TEST_F(DayViewEventsTest, DraggingTheHandleResizesTheStrip)
         // The moving handle is gone from the cell.
         EXPECT_EQ(cell->subviews().size(), 1u);
     }
+}
+
+TEST_F(DayViewEventsTest, AHandleDragCutShortByTheWindowLeavesNoHandleBehind)
+{
+    auto cell = columnWithFocusedStrip(600, 66);
+    platform::Window* window = cell->window();
+    const Point handle = handleInWindow(*cell);
+    post(*window, EventType::LeftMouseDown, handle);
+    post(*window, EventType::LeftMouseDragged, Point(handle.x, 480));
+    // The window goes while the drag waits for the button.
+    QTimer::singleShot(0, [window] { window->close(); });
+    window->dispatchQueuedEvents();
+    EXPECT_EQ(cell->subviews().size(), 1u) << "the moving handle is gone";
+    EXPECT_EQ(cell->strip()->frame().height(), 66);
 }
 
 TEST_F(DayViewEventsTest, APressOnTheHandleLeavesTheFocusWhereItIs)
