@@ -130,17 +130,17 @@ bool EventItem::drawKeptPicture(Look look, const AttributedString& summary, cons
         if (look.priority != 0)
             look.priorityColor = ItemBadges::priorityColor(Event::priorityStringForType(look.priority));
     }
+    // An item that has just changed is drawn directly; the picture is made
+    // when it looks the same in the next drawing.
     const bool same = m_kept && m_kept->look == look && m_kept->summary == summary && m_kept->attachments == attachments;
     if (!m_kept)
         m_kept = std::make_unique<KeptDrawing>();
-    if (!context.drawKeptPicture(m_kept->picture, reach, same, paint))
-        return false;
     if (!same) {
         m_kept->look = std::move(look);
         m_kept->summary = summary;
         m_kept->attachments = std::move(attachments);
     }
-    return true;
+    return context.drawKeptPicture(m_kept->picture, reach, same, paint);
 }
 
 void EventItem::drawString(const AttributedString& text, const Rect& rect)
@@ -355,8 +355,8 @@ void EventItem::drawRect(const Rect& aRect, const AttributedString& summaryStrin
         }
     };
 
-    // A whole item asked for is painted from the picture of its last
-    // drawing while it looks the same.
+    // A whole item asked for is painted from the picture of its drawing
+    // while it looks the same.
     Look look;
     look.content = content;
     look.image = image;

@@ -511,6 +511,10 @@ void GraphicsContext::blit(const QPoint& origin, const QImage& picture)
 
 bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint)
 {
+    if (!same) {
+        picture.forget();
+        return false;
+    }
     const QTransform transform = m_painter.transform();
     const QPaintEngine* engine = m_painter.paintEngine();
     if (!m_keepsPictures || !m_drawingToScreen || !engine || engine->type() != QPaintEngine::Raster
@@ -523,7 +527,7 @@ bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, 
     const QPoint origin(int(std::floor(device.x())), int(std::floor(device.y())));
     const QTransform placement = transform * QTransform::fromTranslate(-origin.x(), -origin.y());
     const auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
-    const bool fits = same && picture.m_kept && picture.m_bounds == bounds.toQt()
+    const bool fits = picture.m_kept && picture.m_bounds == bounds.toQt()
         && picture.m_placement.m11() == placement.m11() && picture.m_placement.m22() == placement.m22()
         && near(picture.m_placement.dx(), placement.dx()) && near(picture.m_placement.dy(), placement.dy())
         && picture.m_hints == int(m_painter.renderHints()) && picture.m_baseScale == m_baseScale

@@ -162,12 +162,16 @@ public:
 
     // Paints what paint draws inside bounds (current coordinates; paint
     // draws through the current context, a fresh one over the picture) from
-    // the kept picture: made anew unless same is true and it was made for
-    // these bounds at this scale and place within a pixel. Answers false,
-    // drawing nothing, where a picture would not paint the same: printing or
-    // another device than pixels, another operation than SourceOver, a
-    // shadow set, a fading opacity, a turning transform, a context that
-    // keeps no pictures, or no room left in the budget.
+    // the kept picture; same says whether the drawing shows what it showed
+    // the last time. A drawing that changed is not kept: the picture is
+    // forgotten and the answer is false (the caller paints directly), so a
+    // drawing that changes in every frame never pays for pictures; the same
+    // drawing again makes the picture, and it is made again at another
+    // scale or place within a pixel. Answers false, drawing nothing, also
+    // where a picture would not paint the same: printing or another device
+    // than pixels, another operation than SourceOver, a shadow set, a fading
+    // opacity, a turning transform, a context that keeps no pictures, or no
+    // room left in the budget.
     bool drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint);
     // Whether drawKeptPicture keeps pictures here (yes unless switched off:
     // drawings that must come out fresh, or comparing with direct painting).

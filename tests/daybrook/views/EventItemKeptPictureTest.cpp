@@ -54,10 +54,11 @@ protected:
     }
 };
 
-// Every change of what an item shows gives it a fresh picture that looks as
-// the item drawn directly (within the rounding of blending a picture); an
-// unchanged item is painted from its picture. The changes follow one another
-// on the same item, so each is a second change after the ones before.
+// Every change of what an item shows is drawn directly at once and gives it
+// a fresh picture in the next drawing, which looks as the item drawn
+// directly (within the rounding of blending a picture); an unchanged item
+// is painted from its picture. The changes follow one another on the same
+// item, so each is a second change after the ones before.
 TEST_F(EventItemKeptPictureTest, EveryChangeOfTheLookGivesAFreshPicture)
 {
     const auto item = itemNamed(QStringLiteral("Team meeting"));
@@ -74,6 +75,7 @@ TEST_F(EventItemKeptPictureTest, EveryChangeOfTheLookGivesAFreshPicture)
     struct Case {
         const char* name;
         std::function<void()> change;
+        bool sameLook = false;  // only the device changes: the picture is made again at once
     };
     const Case cases[] = {
         {"first drawing", [] {}},
@@ -135,15 +137,18 @@ TEST_F(EventItemKeptPictureTest, EveryChangeOfTheLookGivesAFreshPicture)
         {"whole again", [&] { item->setFollowUpStarts(false, false); }},
         {"no content", [&] { item->setDisplayContent(false); }},
         {"content again", [&] { item->setDisplayContent(true); }},
-        {"scale", [&] { scale = 3; }},
+        {"scale", [&] { scale = 3; }, true},
         {"printing", [&] { printing = true; }},
     };
     for (const Case& c : cases) {
         c.change();
         const quint64 before = KeptPicture::picturesMade();
+        const QImage first = render(*item, true, scale, printing);
+        EXPECT_EQ(KeptPicture::picturesMade(), before + (c.sameLook ? 1 : 0)) << c.name << ": drawn at once";
         const QImage kept = render(*item, true, scale, printing);
         EXPECT_EQ(KeptPicture::picturesMade(), before + 1) << c.name << ": a fresh picture";
         const QImage direct = render(*item, false, scale, printing);
+        EXPECT_LE(largestDifference(first, direct), c.sameLook ? 3 : 0) << c.name;
         EXPECT_LE(largestDifference(kept, direct), 3) << c.name;
         QString name = QString::fromLatin1(c.name);
         name.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
@@ -163,6 +168,7 @@ TEST_F(EventItemKeptPictureTest, APartOfAnItemIsDrawnDirectly)
     const auto item = itemNamed(QStringLiteral("Board meeting"));
     item->setFrame(Rect(20, 20, 150, 60));
     item->setBackgroundColor(Color(0.2, 0.4, 0.8));
+    render(*item, true);
     render(*item, true);
     const quint64 made = KeptPicture::picturesMade();
     const Rect part(20, 20, 60, 30);

@@ -197,9 +197,10 @@ TEST(Drawing, KeptPathPicturesPaintAsThePathItself)
 }
 
 // A drawing kept as a picture looks as the drawing itself wherever it stands
-// within a pixel, scaled or flipped; it is made again when its owner says it
-// changed or it would stand elsewhere within a pixel, and not when only moved
-// by whole pixels.
+// within a pixel, scaled or flipped; a drawing its owner says changed is
+// painted directly and kept again when it comes again the same; a picture is
+// made again where it would stand elsewhere within a pixel, and not when only
+// moved by whole pixels.
 TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
 {
     struct Case {
@@ -236,10 +237,9 @@ TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
             painter.translate(where.x(), c.flipped ? 100 + where.y() : where.y());
             painter.scale(c.scale, c.flipped ? -c.scale : c.scale);
             painter.translate(c.x, c.y);
-            if (!keep)
+            // What a caller does: directly where the picture is refused.
+            if (!keep || !context.drawKeptPicture(picture, bounds, same, drawing))
                 drawing();
-            else
-                EXPECT_TRUE(context.drawKeptPicture(picture, bounds, same, drawing)) << c.name;
             painter.end();
             return image;
         };
@@ -263,9 +263,13 @@ TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
         // Moved by whole pixels: the same picture, moved.
         EXPECT_LE(largestDifference(direct, paint(true, true, QPointF(3, 2)), QPoint(3, 2)), 2) << c.name << ", moved";
         EXPECT_EQ(KeptPicture::picturesMade(), made + 1) << c.name;
-        // Changed, or moved within a pixel: made again.
-        paint(true, false, QPointF());
+        // Changed: painted directly and forgotten; the same drawing again is kept again.
+        EXPECT_LE(largestDifference(direct, paint(true, false, QPointF()), QPoint()), 0) << c.name << ", changed";
+        EXPECT_FALSE(picture.isKept()) << c.name;
+        EXPECT_EQ(KeptPicture::picturesMade(), made + 1) << c.name;
+        paint(true, true, QPointF());
         EXPECT_EQ(KeptPicture::picturesMade(), made + 2) << c.name;
+        // Moved within a pixel: made again at once.
         const QImage shifted = paint(true, true, QPointF(0.5, 0));
         EXPECT_EQ(KeptPicture::picturesMade(), made + 3) << c.name;
         EXPECT_LE(largestDifference(paint(false, true, QPointF(0.5, 0)), shifted, QPoint()), 2) << c.name << ", shifted";
