@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -96,23 +97,53 @@ struct OffsetTable {
     }
 };
 
-int offsetAt(const QTimeZone& zone, qint64 msecs)
+// What offsetAt needs to know of a zone. Dates are built by the thousand in
+// one zone, so each thread keeps the last zone's answers and asks the shared
+// tables (a lock and a hash lookup) only when the zone changes. Zones that
+// compare equal have the same id, and a table belongs to its id.
+struct ZoneOffsets {
+    QTimeZone zone;
+    bool hasTransitions = false;
+    std::shared_ptr<const OffsetTable> table; // only for zones with changes
+
+    int offsetAt(qint64 msecs) const
+    {
+        if (!hasTransitions || msecs < OffsetTable::From || msecs >= OffsetTable::To || !table->covers(msecs))
+            return qtOffsetAt(zone, msecs);
+        return table->offsetAt(msecs);
+    }
+};
+
+std::shared_ptr<const OffsetTable> sharedOffsetTable(const QTimeZone& zone)
 {
-    if (!zone.hasTransitions() || msecs < OffsetTable::From || msecs >= OffsetTable::To)
-        return qtOffsetAt(zone, msecs);
     static std::mutex mutex;
     static QHash<QByteArray, std::shared_ptr<const OffsetTable>> tables;
-    std::shared_ptr<const OffsetTable> table;
+    const QByteArray id = zone.id();
     {
         std::lock_guard lock(mutex);
-        table = tables.value(zone.id());
+        if (auto table = tables.value(id))
+            return table;
     }
-    if (!table) {
-        table = std::make_shared<const OffsetTable>(zone);
-        std::lock_guard lock(mutex);
-        tables.insert(zone.id(), table);
+    auto table = std::make_shared<const OffsetTable>(zone);
+    std::lock_guard lock(mutex);
+    tables.insert(id, table);
+    return table;
+}
+
+// The answer stays valid until this thread asks for another zone.
+const ZoneOffsets& zoneOffsets(const QTimeZone& zone)
+{
+    thread_local std::optional<ZoneOffsets> last;
+    if (!last || !(last->zone == zone)) {
+        const bool hasTransitions = zone.hasTransitions();
+        last = ZoneOffsets{zone, hasTransitions, hasTransitions ? sharedOffsetTable(zone) : nullptr};
     }
-    return table->covers(msecs) ? table->offsetAt(msecs) : qtOffsetAt(zone, msecs);
+    return *last;
+}
+
+int offsetAt(const QTimeZone& zone, qint64 msecs)
+{
+    return zoneOffsets(zone).offsetAt(msecs);
 }
 
 // The default time zone; nothing while the system zone is in use.
@@ -207,16 +238,18 @@ CalendarDate CalendarDate::dateWithYear(int year, int month, int day, int hour, 
 CalendarDate CalendarDate::fromLocalMSecs(qint64 local, const QTimeZone& zone, const QString& zoneName,
                                           const QString& format, std::optional<int> preferredOffset)
 {
-    if (!zone.hasTransitions())
-        return CalendarDate(local - qint64(offsetAt(zone, local)) * 1000, zone, zoneName, format);
+    const ZoneOffsets& offsets = zoneOffsets(zone);
+    if (!offsets.hasTransitions)
+        return CalendarDate(local - qint64(offsets.offsetAt(local)) * 1000, zone, zoneName, format);
 
     // The offsets in force around this wall-clock time: each one that reads
     // back to the same wall-clock time gives a candidate moment.
-    const int around[] = {offsetAt(zone, local - MSecsPerDay), offsetAt(zone, local), offsetAt(zone, local + MSecsPerDay)};
+    const int around[] = {offsets.offsetAt(local - MSecsPerDay), offsets.offsetAt(local),
+                          offsets.offsetAt(local + MSecsPerDay)};
     std::optional<qint64> chosen;
     for (int offset : around) {
         const qint64 moment = local - qint64(offset) * 1000;
-        if (offsetAt(zone, moment) != offset)
+        if (offsets.offsetAt(moment) != offset)
             continue;
         if (preferredOffset == offset) {
             chosen = moment;

@@ -428,6 +428,38 @@ TEST_F(CalendarDateTest, OffsetsAgreeWithTheZoneDatabase)
     }
 }
 
+TEST_F(CalendarDateTest, OffsetsStayRightWhenTheZoneChangesBetweenDates)
+{
+    // Each date is built in another zone than the one before it, so no offset
+    // may come from the zone asked last: two zones with changes, a second
+    // zone object of the same name, zones without changes, and moments before
+    // and after the years whose offsets are kept.
+    const QTimeZone zones[] = {zone("Europe/Berlin"), zone("America/New_York"), QTimeZone(19800),
+                               zone("Europe/Berlin"), QTimeZone::utc(),       zone("Australia/Lord_Howe")};
+    const qint64 moments[] = {-3786825600000, -2208988800001, 1121000000000, 1136073600000,
+                              4102444800000,  5680281600000};
+    for (qint64 ms : moments)
+        for (int round = 0; round < 2; ++round)
+            for (const QTimeZone& tz : zones) {
+                const QDateTime moment = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+                ASSERT_EQ(CalendarDate::fromMSecsSinceEpoch(ms, tz).secondsFromGMT(), tz.offsetFromUtc(moment))
+                    << tz.id().toStdString() << " " << moment.toString(Qt::ISODate).toStdString();
+            }
+
+    // Dates without a zone of their own follow the default zone as it changes.
+    const struct {
+        QTimeZone defaultZone;
+        int offset;
+    } defaults[] = {{zone("Europe/Berlin"), 7200}, {zone("America/New_York"), -14400}, {QTimeZone(-3600), -3600},
+                    {zone("Asia/Tokyo"), 32400},   {zone("Europe/Berlin"), 7200}};
+    for (const auto& with : defaults) {
+        DefaultTimeZoneScope scope(with.defaultZone);
+        EXPECT_EQ(CalendarDate::dateWithYear(2005, 7, 10, 12, 0, 0).secondsFromGMT(), with.offset)
+            << with.defaultZone.id().toStdString();
+        EXPECT_EQ(CalendarDate::fromMSecsSinceEpoch(1121000000000).secondsFromGMT(), with.offset);
+    }
+}
+
 TEST_F(CalendarDateTest, DatesCompareByMoment)
 {
     const CalendarDate berlin = at("2005-03-07T10:00:00+01:00");
