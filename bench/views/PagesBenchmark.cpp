@@ -5,7 +5,10 @@
 // 60 frames per second); and the selection moved from day to day in a
 // collapsing layout (relayout and redraw). A busy week page of seven day
 // columns, each with 60 timed items and 8 banner items in its strip,
-// redrawn whole (goal: 60 frames per second).
+// redrawn whole (goal: 60 frames per second). A week page of the
+// calendar stepping one week forward (model build, days to the cells,
+// layout, drawing; goal: 50 ms), and one frame of a page transition at
+// 1600 x 1000 (goal: 16 ms).
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -15,13 +18,21 @@
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DayMonthView.h"
+#include "daybrook/model/DyCalendarDocument.h"
+#include "daybrook/views/CalendarView.h"
+#include "daybrook/views/CalendarViewController.h"
 #include "daybrook/views/DayView.h"
 #include "daybrook/views/DyCalContainer.h"
+#include "daybrook/views/DyNSViewImageSupport.h"
+#include "daybrook/views/SimpleClientView.h"
 #include "daybrookLogic/Appointment.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowController.h"
 #include "ViewBenchmarkMain.h"
 
 #include <QElapsedTimer>
@@ -229,6 +240,101 @@ void BM_RedrawBusyWeekPage(benchmark::State& state)
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// ---- A week page stepping forwards, and a page transition frame.
+
+// The document of the bench's windows: the calendar's model.
+class BenchDocument : public platform::Document, public DyCalendarDocument {
+public:
+    QString documentRepositoryName() const override { return QStringLiteral("Bench"); }
+    DyCalendarRef calendar() const override { return nullptr; }
+    void setCalendar(const DyCalendarRef&) override {}
+    DyCalendarList calendars() const override { return {}; }
+    CalendarModel* calendarModel() const override { return ::calendar().model.get(); }
+};
+
+class BenchWindowController : public platform::WindowController {
+public:
+    explicit BenchWindowController(const platform::Size& size) : m_size(size) {}
+
+protected:
+    std::shared_ptr<platform::Window> makeWindow() override
+    {
+        return std::make_shared<platform::Window>(Rect(0, 0, m_size.width, m_size.height));
+    }
+
+private:
+    platform::Size m_size;
+};
+
+// A page of the type in a window of the size, with its controller, the
+// shown day selected and the page drawn.
+struct ControlledPage {
+    ControlledPage(const QString& theme, const platform::Size& size)
+    {
+        document = std::make_shared<BenchDocument>();
+        windowController = std::make_shared<BenchWindowController>(size);
+        windowController->setDocument(document);
+        auto layout = CalendarLayout::layoutForTheme(theme, QStringLiteral("Vertical"));
+        auto scroll = std::make_shared<platform::ScrollView>(Rect(0, 0, size.width, size.height));
+        view = std::make_shared<CalendarView>(Rect(0, 0, size.width, size.height));
+        view->setCalendarLayout(layout);
+        scroll->setDocumentView(view);
+        windowController->window()->contentView()->addSubview(scroll);
+        controller = std::make_shared<CalendarViewController>();
+        controller->setCalendarView(view.get());
+        controller->setDelegate(windowController.get());
+        controller->setCalendarTypeValue(theme);
+        controller->setSelectedDate(shownDay());
+        windowController->window()->display();
+    }
+
+    std::shared_ptr<BenchDocument> document;
+    std::shared_ptr<BenchWindowController> windowController;
+    std::shared_ptr<CalendarView> view;
+    std::shared_ptr<CalendarViewController> controller;
+};
+
+// One week forward among the busy weeks of the shown month (about 450
+// items a week): the model builds the next week, the cells take their
+// days, lay out their items and draw. Every third step the page goes back
+// to the month's first week, untimed.
+void BM_WeekPageStepForward(benchmark::State& state)
+{
+    ControlledPage week(QStringLiteral("Week"), platform::Size(kWidth, kHeight));
+    platform::Window& window = *week.windowController->window();
+    const CalendarDate first = day(2025, 3, 2);
+    int step = 0;
+    for (auto _ : state) {
+        if (step++ % 3 == 0) {
+            state.PauseTiming();
+            week.controller->setStartViewDate(first);
+            window.display();
+            state.ResumeTiming();
+        }
+        week.controller->later(nullptr);
+        window.display();
+        benchmark::DoNotOptimize(week.view->dayViews()->size());
+    }
+}
+
+// One frame of a page sliding to the next week at 1600 x 1000.
+void BM_TransitionFrame(benchmark::State& state)
+{
+    platform::UserDefaults::standard().setObject(true, QStringLiteral("AnimateMoves"));
+    ControlledPage week(QStringLiteral("Week"), platform::Size(1600, 1000));
+    platform::Window& window = *week.windowController->window();
+    const auto picture = DyNSViewImageSupport::backingImageForView(*week.view);
+    double progress = 0;
+    week.controller->startAnimationWithImage(picture, DyMoveRight, QVariantMap{{QStringLiteral("AnimationTime"), 1000.0}});
+    for (auto _ : state) {
+        progress = progress >= 0.95 ? 0.05 : progress + 0.05;
+        week.controller->animation()->setCurrentProgress(progress);
+        window.display();
+    }
+    week.controller->stopAnimation();
+    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("AnimateMoves"));
+}
+
 void printSteps()
 {
     CalendarModel& model = *calendar().model;
@@ -274,6 +380,15 @@ void printSteps()
     std::printf("the busy week page (7 columns of 60 timed and 8 banner items) redrawn whole at 1400 x 900: %.2f ms a "
                 "frame, %.1f frames per second (goal: 60)\n",
                 weekMs, 1000.0 / weekMs);
+
+    // A week forward with its items fetched afresh (a new start date forces the fetch).
+    ControlledPage page(QStringLiteral("Week"), platform::Size(kWidth, kHeight));
+    page.controller->setStartViewDate(day(2025, 3, 2));
+    page.windowController->window()->display();
+    timer.restart();
+    page.controller->setStartViewDate(day(2025, 3, 9));
+    page.windowController->window()->display();
+    std::printf("a week page a week forward, fetched afresh: %.2f ms (goal: 50)\n", double(timer.nsecsElapsed()) / 1e6);
 }
 
 } // namespace
@@ -292,6 +407,8 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("BM_RedrawMonthPage", BM_RedrawMonthPage)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_MoveSelectionCollapsing", BM_MoveSelectionCollapsing)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_RedrawBusyWeekPage", BM_RedrawBusyWeekPage)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_WeekPageStepForward", BM_WeekPageStepForward)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_TransitionFrame", BM_TransitionFrame)->Unit(benchmark::kMillisecond);
         },
         [](bool smoke) {
             if (!smoke)

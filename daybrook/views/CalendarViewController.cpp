@@ -55,6 +55,8 @@ CalendarViewController::CalendarViewController() = default;
 CalendarViewController::~CalendarViewController()
 {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_animation)
+        m_animation->setDelegate(nullptr);
 }
 
 void CalendarViewController::awakeFromNib()

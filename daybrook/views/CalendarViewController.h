@@ -3,6 +3,7 @@
 #include "DyFoundation/DyCalendarViewRange.h"
 #include "daybrook/views/DyViewAnimationMode.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/ViewAnimation.h"
 
 #include <QVariantMap>
 #include <memory>
@@ -10,6 +11,7 @@
 class CalendarLayout;
 class CalendarModel;
 class CalendarView;
+class DyImageView;
 class DyCalendarDocument;
 class Event;
 
@@ -30,7 +32,7 @@ class WindowController;
 // Its delegate is the window's controller, through which it reaches the
 // window, the document and the window's ordinal among the document's
 // windows. The page and the delegate are not owned. Main thread only.
-class CalendarViewController : public platform::Responder {
+class CalendarViewController : public platform::Responder, public platform::ViewAnimationDelegate {
 public:
     static inline const QString kSetDateRange = QStringLiteral("SetDateRange");
     static inline const QString kDateSelected = QStringLiteral("DateSelected");
@@ -116,8 +118,19 @@ public:
     bool isAnimating() const;
     // Jumps a running transition to its end.
     void stopAnimation();
-    // Plays the transition from the picture of the old page to the page as it is now.
+    // Plays the transition from the picture of the old page to the page as
+    // it is now: two pictures laid over the page (the old one on top) move
+    // or cross-fade while the page is hidden or covered. The options may
+    // give "AnimationTime" (seconds), and for another page type
+    // "StartRect", "EndRect", "WindowRect" and "Window".
     void startAnimationWithImage(const std::shared_ptr<platform::Image>& image, int mode, const QVariantMap& userInfo);
+    // The overlays and the animation of the running transition.
+    const std::shared_ptr<DyImageView>& firstView() const { return m_firstView; }
+    const std::shared_ptr<DyImageView>& secondView() const { return m_secondView; }
+    const std::shared_ptr<platform::ViewAnimation>& animation() const { return m_animation; }
+    // The end of a transition: the overlays go and the page shows again.
+    void animationDidEnd(platform::ViewAnimation& animation) override;
+    void animationDidStop(platform::ViewAnimation& animation) override;
 
 private:
     // The delegate's window, as an object value of a notification.
@@ -134,5 +147,8 @@ private:
     platform::WindowController* m_delegate = nullptr;
     QString m_calendarType;
     DyCalendarViewRange m_dateRange;
+    std::shared_ptr<DyImageView> m_firstView;
+    std::shared_ptr<DyImageView> m_secondView;
+    std::shared_ptr<platform::ViewAnimation> m_animation;
     int m_animationMode = DyNoAnimation;
 };

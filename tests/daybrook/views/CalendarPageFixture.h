@@ -17,7 +17,14 @@ public:
     double needsTimerInterval() const override { return 1.0; }
     void timerFired(platform::Timer&) override { ++ticks; }
     Size resizeIncrements() const override { return increments ? *increments : SimpleClientView::resizeIncrements(); }
+    // A view with an animation of its own, paused and restarted around page transitions.
+    bool isAnimating() const override { return animating; }
+    void suspendAnimation() override { ++suspended; }
+    void restartAnimation() override { ++restarted; }
     int ticks = 0;
+    bool animating = false;
+    int suspended = 0;
+    int restarted = 0;
     std::optional<Size> increments;
 };
 
