@@ -140,13 +140,21 @@ void setFontSize(int size)
     EventItem::resetSizes();
 }
 
-// One iteration is one frame of the whole page, its layout kept.
+// Two frames before timing: a page comes out laid out from its first drawing
+// and kept as pictures from its second.
+void drawTwice(const std::vector<std::shared_ptr<EventItem>>& items, QImage& image, Page& page)
+{
+    drawAll(items, image, page);
+    drawAll(items, image, page);
+}
+
+// One iteration is one frame of the whole page, its layout and pictures kept.
 void BM_DrawBusyPage(benchmark::State& state)
 {
     const auto items = busyPage();
     QImage image = picture();
     Page page(Rect(0, 0, 1600, 1000));
-    drawAll(items, image, page);
+    drawTwice(items, image, page);
     for (auto _ : state)
         drawAll(items, image, page);
     state.counters["items"] = kItems;
@@ -193,7 +201,7 @@ void printFramesPerSecond()
     const auto items = busyPage();
     QImage image = picture();
     Page page(Rect(0, 0, 1600, 1000));
-    drawAll(items, image, page);
+    drawTwice(items, image, page);
     constexpr int kFrames = 10;
     QElapsedTimer timer;
     timer.start();

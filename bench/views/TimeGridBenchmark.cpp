@@ -85,6 +85,8 @@ struct Week {
             window->contentView()->addSubview(clip);
             grids.push_back(grid);
         }
+        // Twice: laid out in the first frame, items kept as pictures from the second.
+        window->display();
         window->display();
     }
     ~Week() { window->close(); }
