@@ -5,7 +5,9 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
@@ -132,6 +134,34 @@ void HostedView::runFromWidget(const QString& what, const std::function<void()>&
         catchAtBoundary(what, handler);
     }
     --s_widgetHandlers;
+}
+
+bool HostedView::routeInputToWindow(QObject* watched, QEvent* event)
+{
+    Window* w = window();
+    if (!w)
+        return false;
+    QWidget* host = w->host();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        QCoreApplication::sendEvent(host, event);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF inHost = static_cast<QWidget*>(watched)->mapTo(host, mouse->position());
+        QMouseEvent mapped(mouse->type(), inHost, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                           mouse->modifiers(), mouse->pointingDevice());
+        mapped.setTimestamp(mouse->timestamp());
+        QCoreApplication::sendEvent(host, &mapped);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace platform

@@ -42,6 +42,11 @@ protected:
     // Runs a handler of the widget's signals: exceptions are caught, and the
     // widget is not deleted under its own signal.
     void runFromWidget(const QString& what, const std::function<void()>& handler);
+    // Sends a key or mouse event that reached the widget (watched: it or
+    // one of its parts) to the window's host instead, so that it comes
+    // through the window's event queue like any other input. Answers
+    // whether it did (only in a window, only keys and mouse buttons and moves).
+    bool routeInputToWindow(QObject* watched, QEvent* event);
 
 private:
     QPointer<QWidget> m_widget;

@@ -25,36 +25,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        Window* window = m_field ? m_field->window() : nullptr;
-        if (!window)
+        if (!m_field || !m_field->window())
             return false;
-        QWidget* host = window->host();
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            QCoreApplication::sendEvent(host, event);
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPointF inHost = static_cast<QWidget*>(watched)->mapTo(host, mouse->position());
-            QMouseEvent mapped(mouse->type(), inHost, mouse->globalPosition(), mouse->button(), mouse->buttons(),
-                               mouse->modifiers(), mouse->pointingDevice());
-            mapped.setTimestamp(mouse->timestamp());
-            QCoreApplication::sendEvent(host, &mapped);
-            return true;
-        }
-        case QEvent::InputMethod: {
+        if (event->type() == QEvent::InputMethod) {
             const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
             if (FieldEditor* editor = text.isEmpty() ? nullptr : m_field->startEditing())
                 editor->insertText(text);
             return true;
         }
-        default:
-            return false;
-        }
+        return m_field->routeInputToWindow(watched, event);
     }
 
 private:

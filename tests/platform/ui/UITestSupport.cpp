@@ -3,6 +3,8 @@
 #include "platform/ui/FieldEditor.h"
 
 #include <QDir>
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace uitest {
 
@@ -82,6 +84,14 @@ void drag(platform::Window& window, const platform::Point& from, const std::vect
         post(window, Event::mouseEvent(EventType::LeftMouseDragged, p, 0, 0, window.windowNumber(), 0));
     post(window, Event::mouseEvent(EventType::LeftMouseUp, to.empty() ? from : to.back(), 0, 0, window.windowNumber(), 1));
     window.dispatchQueuedEvents();
+}
+
+platform::Point pointAtCharacter(platform::TextView& view, qsizetype index)
+{
+    QTextCursor cursor(view.textEdit()->document());
+    cursor.setPosition(int(index));
+    const QPoint inEdit = view.textEdit()->viewport()->mapTo(view.textEdit(), view.textEdit()->cursorRect(cursor).center());
+    return view.convertPointToView(platform::Point(inEdit.x(), inEdit.y()), nullptr);
 }
 
 platform::Point pointAtCharacter(platform::TextField& field, qsizetype index)

@@ -3,6 +3,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -46,6 +47,8 @@ void drag(platform::Window& window, const platform::Point& from, const std::vect
 // A point of the field's window over the place of index in the text of a
 // field that is being edited (the middle of the points that give it).
 platform::Point pointAtCharacter(platform::TextField& field, qsizetype index);
+// A point of the view's window over the place of index in its text.
+platform::Point pointAtCharacter(platform::TextView& view, qsizetype index);
 
 class FlippedView : public platform::View {
 public:

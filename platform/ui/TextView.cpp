@@ -1,0 +1,424 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/ui/QtFont.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QScopedValueRollback>
+
+namespace platform {
+
+namespace {
+
+// Where a char format keeps the font it was given, so that the text reads
+// back with the very font it was set in.
+constexpr int FontFamilyProperty = QTextFormat::UserProperty + 1;
+constexpr int FontSizeProperty = QTextFormat::UserProperty + 2;
+constexpr int FontTraitsProperty = QTextFormat::UserProperty + 3;
+
+QColor toQColor(const RGBColor& c)
+{
+    return QColor(c.red, c.green, c.blue, c.alpha);
+}
+
+RGBColor fromQColor(const QColor& c)
+{
+    return RGBColor{quint8(c.red()), quint8(c.green()), quint8(c.blue()), quint8(c.alpha())};
+}
+
+QTextCharFormat charFormat(const TextAttributes& attributes)
+{
+    QTextCharFormat format;
+    if (attributes.font) {
+        format.setFont(QtFont::toQFont(*attributes.font));
+        format.setProperty(FontFamilyProperty, attributes.font->familyName());
+        format.setProperty(FontSizeProperty, double(attributes.font->pointSize()));
+        format.setProperty(FontTraitsProperty, int(attributes.font->traits()));
+    }
+    if (attributes.foregroundColor)
+        format.setForeground(toQColor(*attributes.foregroundColor));
+    if (attributes.backgroundColor)
+        format.setBackground(toQColor(*attributes.backgroundColor));
+    if (attributes.underlineStyle)
+        format.setFontUnderline(*attributes.underlineStyle != 0);
+    if (attributes.strikethroughStyle)
+        format.setFontStrikeOut(*attributes.strikethroughStyle != 0);
+    return format;
+}
+
+TextAttributes attributesOfFormat(const QTextCharFormat& format)
+{
+    TextAttributes attributes;
+    if (format.hasProperty(FontFamilyProperty))
+        attributes.font = Font(format.stringProperty(FontFamilyProperty), float(format.doubleProperty(FontSizeProperty)),
+                               FontTraitMask(format.intProperty(FontTraitsProperty)));
+    else if (format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontPointSize))
+        attributes.font = QtFont::fromQFont(format.font());
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        attributes.foregroundColor = fromQColor(format.foreground().color());
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        attributes.backgroundColor = fromQColor(format.background().color());
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle) && format.fontUnderline())
+        attributes.underlineStyle = UnderlineStyleSingle;
+    if (format.hasProperty(QTextFormat::FontStrikeOut) && format.fontStrikeOut())
+        attributes.strikethroughStyle = UnderlineStyleSingle;
+    return attributes;
+}
+
+// The text edit with its scroll view's margins within reach.
+class Edit : public QTextEdit {
+public:
+    Edit()
+    {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        verticalScrollBar()->setAttribute(Qt::WA_MacSmallSize);
+        verticalScrollBar()->setFixedWidth(11);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    }
+};
+
+} // namespace
+
+// Sends the edit's keys and clicks to the window's queue, so that they reach
+// the view like every other event of the window.
+class TextView::InputRouter : public QObject {
+public:
+    InputRouter(TextView* view, QTextEdit* edit) : QObject(edit), m_view(view)
+    {
+        edit->installEventFilter(this);
+        edit->viewport()->installEventFilter(this);
+    }
+    void forget() { m_view = nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return m_view && m_view->routeInputToWindow(watched, event);
+    }
+
+private:
+    TextView* m_view;
+};
+
+TextView::TextView(const Rect& frame) : HostedView(new Edit, frame)
+{
+    using Method = void (TextView::*)(Object*);
+    auto bind = [this](const char* name, Method method) {
+        registerAction(QString::fromLatin1(name), [this, method](Object* sender) { (this->*method)(sender); });
+    };
+    bind("insertNewline:", &TextView::insertNewline);
+    bind("insertNewlineIgnoringFieldEditor:", &TextView::insertNewlineIgnoringFieldEditor);
+    bind("insertTab:", &TextView::insertTab);
+    bind("deleteBackward:", &TextView::deleteBackward);
+    bind("deleteForward:", &TextView::deleteForward);
+    bind("moveLeft:", &TextView::moveLeft);
+    bind("moveBackward:", &TextView::moveLeft);
+    bind("moveRight:", &TextView::moveRight);
+    bind("moveForward:", &TextView::moveRight);
+    bind("selectAll:", &TextView::selectAll);
+    bind("undo:", &TextView::undo);
+    bind("redo:", &TextView::redo);
+    m_inputRouter = new InputRouter(this, textEdit());
+    // Changes the edit makes by itself (a paste from its menu, a drop).
+    QObject::connect(textEdit(), &QTextEdit::textChanged, textEdit(), [this] {
+        if (m_applying)
+            return;
+        runFromWidget(QStringLiteral("textChanged"), [this] {
+            sizeToFit();
+            if (TextViewDelegate* d = textDelegate())
+                d->textDidChange(this);
+        });
+    });
+    applyInset();
+}
+
+TextView::~TextView()
+{
+    if (textEdit())
+        m_inputRouter->forget();
+}
+
+QTextEdit* TextView::textEdit() const
+{
+    return static_cast<QTextEdit*>(widget());
+}
+
+TextViewDelegate* TextView::textDelegate() const
+{
+    return dynamic_cast<TextViewDelegate*>(m_delegate);
+}
+
+AttributedString TextView::attributedString() const
+{
+    MutableAttributedString text;
+    if (!textEdit())
+        return text;
+    for (QTextBlock block = textEdit()->document()->begin(); block.isValid(); block = block.next()) {
+        if (block != textEdit()->document()->begin())
+            text.append(QStringLiteral("\n"), attributesOfFormat(block.charFormat()));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            text.append(it.fragment().text(), attributesOfFormat(it.fragment().charFormat()));
+    }
+    return text;
+}
+
+void TextView::setAttributedString(const AttributedString& text)
+{
+    if (!textEdit())
+        return;
+    {
+        const QScopedValueRollback guard(m_applying, true);
+        QTextDocument* document = textEdit()->document();
+        document->clear();
+        QTextCursor cursor(document);
+        for (const auto& run : text.runs())
+            cursor.insertText(text.string().mid(run.range.location, run.range.length), charFormat(run.attributes));
+        applyInset();
+        setSelectedRange(TextRange{text.length(), 0});
+    }
+    sizeToFit();
+}
+
+QString TextView::string() const
+{
+    return textEdit() ? textEdit()->toPlainText() : QString();
+}
+
+void TextView::setString(const QString& text)
+{
+    setAttributedString(AttributedString(text, m_typingAttributes));
+}
+
+void TextView::setTypingAttributes(const TextAttributes& attributes)
+{
+    m_typingAttributes = attributes;
+    if (textEdit())
+        textEdit()->setCurrentCharFormat(charFormat(attributes));
+}
+
+void TextView::setTextContainerInset(const Size& inset)
+{
+    m_inset = inset;
+    applyInset();
+    sizeToFit();
+}
+
+void TextView::applyInset()
+{
+    if (!textEdit())
+        return;
+    QTextFrame* root = textEdit()->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    format.setMargin(0);
+    format.setLeftMargin(m_inset.width);
+    format.setRightMargin(m_inset.width);
+    format.setTopMargin(m_inset.height);
+    format.setBottomMargin(m_inset.height);
+    root->setFrameFormat(format);
+}
+
+void TextView::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (textEdit())
+        textEdit()->setReadOnly(!editable);
+}
+
+void TextView::sizeToFit()
+{
+    if (!m_verticallyResizable || !textEdit())
+        return;
+    const double border = textEdit()->frameWidth();
+    QTextDocument* document = textEdit()->document();
+    document->setTextWidth(std::max(0.0, frame().size.width - 2 * border));
+    const double needed = document->size().height() + 2 * border;
+    const double height = std::max(m_minSize.height, std::min(m_maxSize.height, needed));
+    if (height != frame().size.height)
+        setFrameSize(Size(frame().size.width, height));
+}
+
+TextRange TextView::selectedRange() const
+{
+    if (!textEdit())
+        return {};
+    const QTextCursor cursor = textEdit()->textCursor();
+    return TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void TextView::setSelectedRange(const TextRange& range)
+{
+    if (!textEdit())
+        return;
+    const qsizetype length = string().size();
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype end = std::clamp<qsizetype>(range.end(), start, length);
+    QTextCursor cursor(textEdit()->document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    textEdit()->setTextCursor(cursor);
+}
+
+TextRange TextView::selectionRangeForProposedRange(const TextRange& proposed, SelectionGranularity)
+{
+    return proposed;
+}
+
+bool TextView::replaceCharactersInRange(const TextRange& range, const QString& text)
+{
+    if (!textEdit() || !m_editable)
+        return false;
+    const qsizetype length = string().size();
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
+    const TextRange kept{start, std::clamp<qsizetype>(range.end(), start, length) - start};
+    if (TextViewDelegate* d = textDelegate(); d && !d->textViewShouldChangeTextInRange(this, kept, text))
+        return false;
+    {
+        const QScopedValueRollback guard(m_applying, true);
+        QTextCursor cursor(textEdit()->document());
+        cursor.setPosition(int(kept.location));
+        cursor.setPosition(int(kept.end()), QTextCursor::KeepAnchor);
+        cursor.insertText(text, charFormat(m_typingAttributes));
+        textEdit()->setTextCursor(cursor);
+    }
+    sizeToFit();
+    if (TextViewDelegate* d = textDelegate())
+        d->textDidChange(this);
+    return true;
+}
+
+bool TextView::becomeFirstResponder()
+{
+    if (!m_selectable)
+        return false;
+    if (textEdit() && window())
+        textEdit()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool TextView::resignFirstResponder()
+{
+    TextViewDelegate* d = textDelegate();
+    if (d && !d->textShouldEndEditing(this))
+        return false;
+    if (textEdit() && textEdit()->hasFocus() && window())
+        window()->host()->setFocus(Qt::OtherFocusReason);
+    if (d)
+        d->textDidEndEditing(this);
+    return true;
+}
+
+void TextView::keyDown(const Event& event)
+{
+    interpretKeyEvents({event});
+}
+
+void TextView::mouseDown(const Event& event)
+{
+    if (!m_selectable || !textEdit())
+        return;
+    const Point inView = convertPointFromView(event.locationInWindow(), nullptr);
+    const QPoint inViewport = textEdit()->viewport()->mapFrom(textEdit(), QPoint(int(inView.x), int(inView.y)));
+    QTextCursor cursor = textEdit()->cursorForPosition(inViewport);
+    SelectionGranularity granularity = SelectionGranularity::Character;
+    if (event.clickCount() == 2) {
+        granularity = SelectionGranularity::Word;
+        cursor.select(QTextCursor::WordUnderCursor);
+    } else if (event.clickCount() >= 3) {
+        granularity = SelectionGranularity::Paragraph;
+        cursor.select(QTextCursor::BlockUnderCursor);
+    }
+    const TextRange proposed{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    setSelectedRange(selectionRangeForProposedRange(proposed, granularity));
+}
+
+void TextView::insertText(const QString& text)
+{
+    replaceCharactersInRange(selectedRange(), text);
+}
+
+void TextView::doCommandBySelector(const QString& action)
+{
+    if (TextViewDelegate* d = textDelegate(); d && d->textViewDoCommandBySelector(this, action))
+        return;
+    Responder::doCommandBySelector(action);
+}
+
+void TextView::insertNewline(Object* sender)
+{
+    // A field editor's Return ends the editing instead of breaking the line.
+    if (m_isFieldEditor && window()) {
+        window()->makeFirstResponder(window());
+        return;
+    }
+    insertNewlineIgnoringFieldEditor(sender);
+}
+
+void TextView::insertNewlineIgnoringFieldEditor(Object*)
+{
+    insertText(QStringLiteral("\n"));
+}
+
+void TextView::insertTab(Object*)
+{
+    if (m_isFieldEditor && window()) {
+        window()->selectKeyViewFollowingView(this);
+        return;
+    }
+    insertText(QStringLiteral("\t"));
+}
+
+void TextView::deleteBackward(Object*)
+{
+    const TextRange selection = selectedRange();
+    if (selection.length > 0)
+        replaceCharactersInRange(selection, QString());
+    else if (selection.location > 0)
+        replaceCharactersInRange(TextRange{selection.location - 1, 1}, QString());
+}
+
+void TextView::deleteForward(Object*)
+{
+    const TextRange selection = selectedRange();
+    replaceCharactersInRange(selection.length > 0 ? selection : TextRange{selection.location, 1}, QString());
+}
+
+void TextView::moveLeft(Object*)
+{
+    const TextRange selection = selectedRange();
+    setSelectedRange(TextRange{selection.length > 0 ? selection.location : selection.location - 1, 0});
+}
+
+void TextView::moveRight(Object*)
+{
+    const TextRange selection = selectedRange();
+    setSelectedRange(TextRange{selection.length > 0 ? selection.end() : selection.location + 1, 0});
+}
+
+void TextView::selectAll(Object*)
+{
+    setSelectedRange(TextRange{0, string().size()});
+}
+
+void TextView::undo(Object*)
+{
+    if (textEdit())
+        textEdit()->undo();
+}
+
+void TextView::redo(Object*)
+{
+    if (textEdit())
+        textEdit()->redo();
+}
+
+} // namespace platform

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/core/AttributedString.h"
+#include "platform/ui/FieldEditor.h"
+#include "platform/ui/HostedView.h"
+#include "platform/ui/TextViewDelegate.h"
+
+class QTextEdit;
+
+namespace platform {
+
+// An editable view of styled text: a QTextEdit in its own scroll view (a
+// bezel border, small scrollers, the vertical one only when the text does
+// not fit). Its text is a platform::AttributedString both ways. Keys reach
+// it from the window's event queue through the key-binding table: actions
+// go to the delegate first, typed text is inserted with the typing
+// attributes once the delegate allows the change. Clicks select, widened by
+// selectionRangeForProposedRange. With vertical resizing on, the view grows
+// and shrinks in height with its text, between its minimum and maximum size.
+class TextView : public HostedView {
+public:
+    using SelectionGranularity = FieldEditor::SelectionGranularity;
+
+    explicit TextView(const Rect& frame = Rect());
+    ~TextView() override;
+
+    QString className() const override { return QStringLiteral("NSTextView"); }
+    QTextEdit* textEdit() const;
+
+    AttributedString attributedString() const;
+    void setAttributedString(const AttributedString& text);
+    QString string() const;
+    // The whole text, in the typing attributes.
+    void setString(const QString& text);
+
+    // What typed text gets.
+    const TextAttributes& typingAttributes() const { return m_typingAttributes; }
+    void setTypingAttributes(const TextAttributes& attributes);
+    // Room between the scroll view's border and the text, at either side.
+    Size textContainerInset() const { return m_inset; }
+    void setTextContainerInset(const Size& inset);
+
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    bool isSelectable() const { return m_selectable; }
+    void setSelectable(bool selectable) { m_selectable = selectable; }
+    bool isFieldEditor() const { return m_isFieldEditor; }
+    void setFieldEditor(bool flag) { m_isFieldEditor = flag; }
+
+    Size minSize() const { return m_minSize; }
+    void setMinSize(const Size& size) { m_minSize = size; }
+    Size maxSize() const { return m_maxSize; }
+    void setMaxSize(const Size& size) { m_maxSize = size; }
+    bool isVerticallyResizable() const { return m_verticallyResizable; }
+    void setVerticallyResizable(bool flag) { m_verticallyResizable = flag; }
+    // Sets the height to what the text needs at the present width, kept
+    // between the minimum and maximum height (nothing unless vertically resizable).
+    void sizeToFit();
+
+    // The delegate (not owned) hears of edits as a TextViewDelegate.
+    Object* delegate() const { return m_delegate; }
+    void setDelegate(Object* delegate) { m_delegate = delegate; }
+
+    TextRange selectedRange() const;
+    // Selects the range (kept inside the text).
+    virtual void setSelectedRange(const TextRange& range);
+    // The selection a click that proposes range makes.
+    virtual TextRange selectionRangeForProposedRange(const TextRange& proposed, SelectionGranularity granularity);
+
+    // Replaces the range (kept inside the text) by text in the typing
+    // attributes, as the user's edit the delegate may refuse. Answers
+    // whether the text changed.
+    bool replaceCharactersInRange(const TextRange& range, const QString& text);
+
+    bool acceptsFirstResponder() const override { return m_selectable; }
+    // Takes the keyboard focus when selectable.
+    bool becomeFirstResponder() override;
+    // Gives focus up unless the delegate keeps it; the delegate hears
+    // textDidEndEditing each time.
+    bool resignFirstResponder() override;
+
+    void keyDown(const Event& event) override;
+    void mouseDown(const Event& event) override;
+    void insertText(const QString& text) override;
+    // The delegate's first, then the view's own action.
+    void doCommandBySelector(const QString& action) override;
+
+    // ---- Actions, by the names of the key-binding table.
+    void insertNewline(Object* sender);
+    void insertNewlineIgnoringFieldEditor(Object* sender);
+    void insertTab(Object* sender);
+    void deleteBackward(Object* sender);
+    void deleteForward(Object* sender);
+    void moveLeft(Object* sender);
+    void moveRight(Object* sender);
+    void selectAll(Object* sender);
+    void undo(Object* sender);
+    void redo(Object* sender);
+
+private:
+    class InputRouter;
+    TextViewDelegate* textDelegate() const;
+    void applyInset();
+
+    Object* m_delegate = nullptr;
+    TextAttributes m_typingAttributes;
+    Size m_inset;
+    Size m_minSize;
+    Size m_maxSize{1.0e7, 1.0e7};
+    bool m_editable = true;
+    bool m_selectable = true;
+    bool m_isFieldEditor = false;
+    bool m_verticallyResizable = false;
+    bool m_applying = false;
+    InputRouter* m_inputRouter = nullptr;
+};
+
+} // namespace platform
