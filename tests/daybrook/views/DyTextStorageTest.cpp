@@ -2,7 +2,7 @@
 
 #include "platform/ui/TextLayout.h"
 
-#include "../../platform/ui/UITestSupport.h"
+#include "tests/platform/ui/UITestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>

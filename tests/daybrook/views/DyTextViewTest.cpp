@@ -8,7 +8,7 @@
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/Window.h"
 
-#include "../../platform/ui/UITestSupport.h"
+#include "tests/platform/ui/UITestSupport.h"
 
 #include <QTextCursor>
 #include <QTextEdit>
