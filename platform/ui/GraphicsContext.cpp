@@ -505,7 +505,13 @@ void GraphicsContext::blit(const QPoint& origin, const QImage& picture)
     const QTransform transform = m_painter.transform();
     m_painter.setTransform(QTransform());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter.drawImage(origin, picture);
+    // Qt's raster engine hands a blend of more than about 96 rows to its
+    // thread pool and waits for it; for the small pictures drawn here that
+    // wait costs more than the blend, so tall pictures go in bands.
+    constexpr int Band = 64;
+    for (int top = 0; top < picture.height(); top += Band)
+        m_painter.drawImage(origin + QPoint(0, top), picture,
+                            QRect(0, top, picture.width(), std::min(Band, picture.height() - top)));
     m_painter.setTransform(transform);
 }
 

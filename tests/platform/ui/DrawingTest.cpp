@@ -213,6 +213,8 @@ TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
         {"within pixels", 10.25, 10.5, 1, false},
         {"at twice the size", 10.3, 10.75, 2, false},
         {"flipped at one and a half", 10.5, 10.25, 1.5, true},
+        // Taller than the bands a picture is painted in.
+        {"at two and a half times the size", 1.2, 0.6, 2.5, false},
     };
     const Rect bounds(0, 0, 50, 30);
     const auto drawing = [&] {
