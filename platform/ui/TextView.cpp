@@ -1,5 +1,6 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/Color.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Window.h"
 
@@ -24,16 +25,6 @@ constexpr int FontFamilyProperty = QTextFormat::UserProperty + 1;
 constexpr int FontSizeProperty = QTextFormat::UserProperty + 2;
 constexpr int FontTraitsProperty = QTextFormat::UserProperty + 3;
 
-QColor toQColor(const RGBColor& c)
-{
-    return QColor(c.red, c.green, c.blue, c.alpha);
-}
-
-RGBColor fromQColor(const QColor& c)
-{
-    return RGBColor{quint8(c.red()), quint8(c.green()), quint8(c.blue()), quint8(c.alpha())};
-}
-
 QTextCharFormat charFormat(const TextAttributes& attributes)
 {
     QTextCharFormat format;
@@ -44,9 +35,9 @@ QTextCharFormat charFormat(const TextAttributes& attributes)
         format.setProperty(FontTraitsProperty, int(attributes.font->traits()));
     }
     if (attributes.foregroundColor)
-        format.setForeground(toQColor(*attributes.foregroundColor));
+        format.setForeground(Color::fromRGBColor(*attributes.foregroundColor).toQt());
     if (attributes.backgroundColor)
-        format.setBackground(toQColor(*attributes.backgroundColor));
+        format.setBackground(Color::fromRGBColor(*attributes.backgroundColor).toQt());
     if (attributes.underlineStyle)
         format.setFontUnderline(*attributes.underlineStyle != 0);
     if (attributes.strikethroughStyle)
@@ -63,9 +54,9 @@ TextAttributes attributesOfFormat(const QTextCharFormat& format)
     else if (format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontPointSize))
         attributes.font = QtFont::fromQFont(format.font());
     if (format.hasProperty(QTextFormat::ForegroundBrush))
-        attributes.foregroundColor = fromQColor(format.foreground().color());
+        attributes.foregroundColor = Color::fromQt(format.foreground().color()).toRGBColor();
     if (format.hasProperty(QTextFormat::BackgroundBrush))
-        attributes.backgroundColor = fromQColor(format.background().color());
+        attributes.backgroundColor = Color::fromQt(format.background().color()).toRGBColor();
     if (format.hasProperty(QTextFormat::TextUnderlineStyle) && format.fontUnderline())
         attributes.underlineStyle = UnderlineStyleSingle;
     if (format.hasProperty(QTextFormat::FontStrikeOut) && format.fontStrikeOut())
