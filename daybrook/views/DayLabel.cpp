@@ -176,7 +176,7 @@ DayLabel::Texts DayLabel::textsForView(const platform::View* view) const
     const platform::CalendarDate day = date();
     if (!day.isValid())
         return texts;
-    const double maxX = frame().x() + frame().width();
+    const double maxX = frame().maxX();
     const double p = pad();
     const Rect number = dayNumberRect();
     const TextAttributes names = nameAttributes();
@@ -197,12 +197,14 @@ DayLabel::Texts DayLabel::textsForView(const platform::View* view) const
     const QString week = drawnWeekString();
     QString shownWeek;
     if (!week.isEmpty()) {
+        const double weekWidth = widthOf(week, grey);
         QString shortWeek = week;
-        if (N() + widthOf(week, grey) + x + 2 * p > maxX)
+        if (N() + weekWidth + x + 2 * p > maxX)
             shortWeek = localized("%d.").replace(QStringLiteral("%d"), QString::number(WeekUtilities::weekOfYear(day)));
-        while (N() + widthOf(shortWeek, grey) + x + 2 * p > maxX && step + 1 < steps.size())
+        const double shortWidth = widthOf(shortWeek, grey);
+        while (N() + shortWidth + x + 2 * p > maxX && step + 1 < steps.size())
             ++step;
-        shownWeek = N() + widthOf(week, grey) + x + p <= maxX ? week : shortWeek;
+        shownWeek = N() + weekWidth + x + p <= maxX ? week : shortWeek;
     } else {
         while (x + N() + p > maxX && step + 1 < steps.size())
             ++step;

@@ -327,8 +327,7 @@ platform::Rect DayView::expandImageRect() const
     CalendarLayout* layout = calendarLayout().get();
     if (!isSelected() || !layout || !layout->canCollapseViews() || !autoFormatItems() || !label())
         return Rect();
-    const auto image = platform::Image::imageNamed(layout->autoCollapseViews() ? QStringLiteral("Collapse")
-                                                                               : QStringLiteral("Expand"));
+    const auto image = platform::Image::imageNamed(label()->expandImageName(layout->autoCollapseViews()));
     if (!image || image->size().width == 0)
         return Rect();
     const Size size = image->size();
