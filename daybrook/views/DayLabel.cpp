@@ -58,12 +58,6 @@ LabelSize DayLabel::labelSize() const
     return frame().width() < 160 ? MediumSize : LargeSize;
 }
 
-QString DayLabel::format(const char* calendarFormat) const
-{
-    const platform::CalendarDate day = date();
-    return day.isValid() ? day.descriptionWithCalendarFormat(QString::fromLatin1(calendarFormat)) : QString();
-}
-
 TextAttributes DayLabel::labelAttributes()
 {
     return attributes(platform::QtFont::systemFontOfSize(10), std::nullopt);

@@ -60,7 +60,6 @@ public:
     static platform::TextAttributes nameAttributes();
 
 private:
-    QString format(const char* calendarFormat) const;
     // The week text shown: on Mondays and in the selected header.
     QString drawnWeekString() const;
     // The day's built-in label text, else its place in the year.

@@ -32,6 +32,12 @@ platform::CalendarDate Label::date() const
     return m_delegate->dayModel()->date();
 }
 
+QString Label::format(const char* calendarFormat) const
+{
+    const platform::CalendarDate day = date();
+    return day.isValid() ? day.descriptionWithCalendarFormat(QString::fromLatin1(calendarFormat)) : QString();
+}
+
 platform::Rect Label::eventItemsRect() const
 {
     if (!m_delegate)

@@ -68,6 +68,8 @@ public:
 
     // The date of the cell's day; invalid without a cell or day.
     platform::CalendarDate date() const;
+    // That date in a calendar format ("%e", "%A" …); empty without a date.
+    QString format(const char* calendarFormat) const;
     // The rectangle of the day number (the frame here).
     virtual Rect dayNumberRect() const { return m_frame; }
     // Where a double click asks to show the day.

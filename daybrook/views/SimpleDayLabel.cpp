@@ -50,12 +50,6 @@ LabelSize SimpleDayLabel::labelSize() const
     return frame().width() < 150 ? MediumSize : LargeSize;
 }
 
-QString SimpleDayLabel::format(const char* calendarFormat) const
-{
-    const platform::CalendarDate day = date();
-    return day.isValid() ? day.descriptionWithCalendarFormat(QString::fromLatin1(calendarFormat)) : QString();
-}
-
 QString SimpleDayLabel::dayNumberString() const
 {
     return format("%e");

@@ -56,7 +56,4 @@ public:
     static platform::TextAttributes labelAttributes();
     static platform::TextAttributes greyAttributes();
     static platform::TextAttributes dayNameAttributes();
-
-private:
-    QString format(const char* calendarFormat) const;
 };
