@@ -283,8 +283,9 @@ bool CalendarViewController::buildModelForDate(const CalendarDate& date, bool fo
 
 void CalendarViewController::update()
 {
+    // Only a cross-fade uses the picture; taking it reads the window back.
     const std::shared_ptr<platform::Image> image =
-        m_animationMode != DyNoAnimation && transitionsPossible() ? pageImage() : nullptr;
+        m_animationMode == DyFadeView && transitionsPossible() ? pageImage() : nullptr;
     buildModelForDate(m_dateRange.selected, true);
     if (m_animationMode == DyFadeView && image)
         startAnimationWithImage(image, DyFadeView, QVariantMap{{QStringLiteral("AnimationTime"), 0.5}});

@@ -52,8 +52,7 @@ std::shared_ptr<Image> imageForView(const View& receiver, const View& view, cons
 
 std::shared_ptr<Image> imageForView(const View& receiver, const View& view)
 {
-    const platform::Window* window = receiver.window();
-    return imageForView(receiver, view, window ? window->contentView().get() : nullptr);
+    return imageForView(receiver, view, view.bounds(), nullptr);
 }
 
 std::shared_ptr<Image> backingImageForView(View& view, const Rect& rect)
