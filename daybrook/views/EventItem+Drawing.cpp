@@ -83,7 +83,7 @@ QString EventItem::dateDescription(const CalendarDate& day) const
                                  : eventDateDescriptionForDay(*m_event, day);
 }
 
-bool EventItem::drawKeptPicture(Look look, const AttributedString& summary, const Rect& aRect,
+bool EventItem::drawKeptPicture(Look look, const AttributedString& summary, const CalendarDate& day, const Rect& aRect,
                                 const std::function<void()>& paint)
 {
     platform::GraphicsContext& context = platform::GraphicsContext::current();
@@ -110,6 +110,8 @@ bool EventItem::drawKeptPicture(Look look, const AttributedString& summary, cons
     look.selectionColor = selectionColor();
     look.userFontSize = DyXMLUserDefaultAttributes::userFontSize();
     look.fontGeneration = platform::FontMetrics::generation();
+    if (displayDate() && m_event)
+        look.dateText = dateDescription(day);
     std::optional<AttributedString> attachments;
     if (const Event* event = m_event.get()) {
         look.links = hasAllAttachments();
@@ -369,9 +371,7 @@ void EventItem::drawRect(const Rect& aRect, const AttributedString& summaryStrin
     look.effects = effects;
     look.debugFrames = debugFrames;
     look.timeText = timeInfoString;
-    if (displayDate() && m_event)
-        look.dateText = dateDescription(day);
-    if (drawKeptPicture(std::move(look), summaryString, aRect, paint))
+    if (drawKeptPicture(std::move(look), summaryString, day, aRect, paint))
         return;
     paint();
 }

@@ -510,10 +510,11 @@ private:
     };
     // Paints the item (paint) from its kept picture, made anew when the look
     // or the summary changed, and answers true; false where it must be
-    // painted directly. The look comes with the layout and texts of this
-    // drawing; the item's and its event's state is added here.
-    bool drawKeptPicture(Look look, const platform::AttributedString& summary, const Rect& aRect,
-                         const std::function<void()>& paint);
+    // painted directly. The look comes with the layout and time text of this
+    // drawing; the item's and its event's state, and the date shown for day,
+    // are added here, once the item is known to be painted from a picture.
+    bool drawKeptPicture(Look look, const platform::AttributedString& summary, const CalendarDate& day,
+                         const Rect& aRect, const std::function<void()>& paint);
     // The date the time column shows for the day shown (EventItem+Drawing).
     QString dateDescription(const CalendarDate& day) const;
 
