@@ -1,14 +1,16 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLNode.h"
+#include "platform/core/CalendarDate.h"
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class CalendarLayout;
 class Event;
 namespace platform {
-class CalendarDate;
+class Menu;
 class Object;
 class View;
 } // namespace platform
@@ -61,4 +63,19 @@ public:
     virtual void showEvent(const std::shared_ptr<Event>& event) {}
     // Whether a click into the inactive window also acts on what it hits.
     virtual bool acceptsFirstMouse() const { return false; }
+    // The window's selected date (its view controller's); invalid when none.
+    virtual platform::CalendarDate selectedDate() const { return platform::CalendarDate(); }
+    // The selected date one day back or on, or seven days back or on.
+    virtual void selectPreviousDay(platform::Object* sender) {}
+    virtual void selectNextDay(platform::Object* sender) {}
+    virtual void selectLastWeek(platform::Object* sender) {}
+    virtual void selectNextWeek(platform::Object* sender) {}
+
+    // ---- The window's toolbar, which the window's controller keeps.
+    // The view of the first toolbar item with the identifier (the view-type
+    // chooser "CalendarChooser" is a matrix of cells tagged 0 to 3); nullptr
+    // when there is none.
+    virtual platform::View* toolbarItemView(const QString& identifier) const { return nullptr; }
+    // The submenus of the menu forms of the toolbar's items.
+    virtual std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const { return {}; }
 };

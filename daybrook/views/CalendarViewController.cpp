@@ -50,7 +50,26 @@ bool sameSecond(const CalendarDate& a, const CalendarDate& b)
 
 } // namespace
 
-CalendarViewController::CalendarViewController() = default;
+CalendarViewController::CalendarViewController()
+{
+    using Handler = void (CalendarViewController::*)(platform::Object*);
+    const std::pair<const char*, Handler> actions[] = {
+        {"showDay:", &CalendarViewController::showDay},
+        {"showWeek:", &CalendarViewController::showWeek},
+        {"showMonth:", &CalendarViewController::showMonth},
+        {"showYear:", &CalendarViewController::showYear},
+        {"setCalendarViewTypeByTag:", &CalendarViewController::setCalendarViewTypeByTag},
+        {"setCalendarViewType:", &CalendarViewController::setCalendarViewType},
+        {"toggleSheet:", &CalendarViewController::toggleSheet},
+        {"toggleOrientation:", &CalendarViewController::toggleOrientation},
+        {"toggleShowTime:", &CalendarViewController::toggleShowTime},
+        {"toggleShowLocation:", &CalendarViewController::toggleShowLocation},
+        {"toggleShowNotes:", &CalendarViewController::toggleShowNotes},
+        {"toggleAutoCollapseViews:", &CalendarViewController::toggleAutoCollapseViews},
+    };
+    for (const auto& [name, handler] : actions)
+        registerAction(QString::fromLatin1(name), [this, handler](platform::Object* sender) { (this->*handler)(sender); });
+}
 
 CalendarViewController::~CalendarViewController()
 {

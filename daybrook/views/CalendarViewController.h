@@ -10,6 +10,7 @@
 
 class CalendarLayout;
 class CalendarModel;
+class DyCalendarWindowControllerSupport;
 class CalendarView;
 class DyImageView;
 class DyCalendarDocument;
@@ -17,7 +18,9 @@ class Event;
 
 namespace platform {
 class Image;
+class Menu;
 struct Notification;
+struct UserInterfaceItem;
 class Window;
 class WindowController;
 } // namespace platform
@@ -63,6 +66,58 @@ public:
     const QString& calendarType() const { return m_calendarType; }
     // Stores the type (the page and its layout change with it elsewhere).
     void setCalendarTypeValue(const QString& type) { m_calendarType = type; }
+
+    // ---- View types. The window's controller forwards its menu and
+    // toolbar actions here, and switches with force once its window has
+    // loaded and after each of its layout actions.
+    static inline const QString kLayoutKey = QStringLiteral("Layout");
+    static inline const QString kCalendarChooser = QStringLiteral("CalendarChooser");
+    // "Day" 0, "Week" 1, "Month" 2, "Year" 3, anything else -1.
+    static int tagForCalendarType(const QString& type);
+    int calendarTypeTag() const { return tagForCalendarType(m_calendarType); }
+    // The layout's key: the type followed by the orientation ("WeekVertical").
+    QString calendarLayoutType() const;
+    // The window's layout key, a "/" unless it ends with one, the type and
+    // the orientation ("Home/WeekVertical"); null when any part is.
+    QString frameKeyForType(const QString& type, const QString& orientation) const;
+    void showDay(platform::Object* sender);
+    void showWeek(platform::Object* sender);
+    void showMonth(platform::Object* sender);
+    void showYear(platform::Object* sender);
+    // By the sender's tag (a menu item's, a cell's or a view's): 1 "Week",
+    // 2 "Month", 3 "Year", any other tag or sender "Day".
+    void setCalendarViewTypeByTag(platform::Object* sender);
+    // A matrix stands for its selected cell.
+    void setCalendarViewType(platform::Object* sender);
+    // Between a day and its week; a month goes to its week, a year to its month.
+    void toggleSheet(platform::Object* sender);
+    void setCalendarType(const QString& type) { setCalendarType(type, false); }
+    // Switches the page to the type: the window takes the frame stored for
+    // the type (or the generic one), the page its layout, and the page is
+    // built again for the selected date. The same type again only drops
+    // the chosen transition unless forced.
+    void setCalendarType(const QString& type, bool force);
+
+    // ---- Toolbar.
+    // The chooser shows the current type.
+    void updateToolbarItems();
+    // The toolbar's menus act on the first responder.
+    void resetToolbarItems();
+    static void resetTargetForToolbarMenu(platform::Menu& menu);
+    // Only deleting the selected item is judged here.
+    bool validateToolbarItem(const platform::UserInterfaceItem& item) const;
+
+    // ---- Display toggles of the current layout.
+    // Flips the page and remembers the orientation for the type ("<type>Orientation").
+    void toggleOrientation(platform::Object* sender);
+    void toggleShowTime(platform::Object* sender);
+    void toggleShowLocation(platform::Object* sender);
+    void toggleShowNotes(platform::Object* sender);
+    void toggleAutoCollapseViews(platform::Object* sender);
+
+    // Stores the window's frame and the type in the layout, and the layout
+    // as the window's entry in the layout domain.
+    void saveLayout();
 
     // ---- Range and selection.
     const DyCalendarViewRange& calendarRange() const { return m_dateRange; }
@@ -133,6 +188,15 @@ public:
     void animationDidStop(platform::ViewAnimation& animation) override;
 
 private:
+    DyCalendarWindowControllerSupport* windowController() const;
+    // Switches to the type with the zoom transition when transitions are on.
+    void zoomToType(const QString& type);
+    QString layoutKey() const;
+    unsigned sheetCount() const;
+    // Sizes the scroll view so that it keeps its origin and its distances
+    // to the right and top edges of its superview, whose size grows by delta.
+    struct ScrollPlacement;
+    void placeScrollView(const ScrollPlacement& placement, const platform::Size& delta) const;
     // The delegate's window, as an object value of a notification.
     QVariant windowValue() const;
     bool fromThisWindow(const QVariantMap& info) const;

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+namespace {
+constexpr double kCascadeOffset = 20;
+}
+
 WindowController::WindowController() = default;
 
 WindowController::~WindowController()
@@ -44,8 +48,24 @@ std::shared_ptr<Window> WindowController::makeWindow()
 
 void WindowController::showWindow(Object*)
 {
-    if (Window* shown = window())
-        shown->makeKeyAndOrderFront();
+    Window* shown = window();
+    if (!shown)
+        return;
+    const Document* owner = document();
+    if (m_shouldCascadeWindows && !m_shown && owner) {
+        const Window* last = nullptr;
+        for (const auto& controller : owner->windowControllers())
+            if (controller.get() != this && controller->m_window && controller->m_window->isVisible())
+                last = controller->m_window.get();
+        if (last) {
+            // Screen coordinates grow upwards: the top edge is maxY.
+            const Rect frame = shown->frame();
+            shown->setFrameOrigin(Point(last->frame().x() + kCascadeOffset,
+                                        last->frame().maxY() - kCascadeOffset - frame.height()));
+        }
+    }
+    m_shown = true;
+    shown->makeKeyAndOrderFront();
 }
 
 void WindowController::close()

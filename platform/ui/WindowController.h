@@ -25,8 +25,13 @@ public:
     // The window, made (makeWindow, windowDidLoad) on first use.
     Window* window();
     bool isWindowLoaded() const { return m_window != nullptr; }
-    // Shows the window in front and makes it key.
+    // Shows the window in front and makes it key. The first time, with
+    // cascading on, the window's top-left corner is first moved 20 points
+    // right of and below that of the last visible window of its document.
     virtual void showWindow(Object* sender);
+    // Off until set: each window keeps the frame its controller gives it.
+    bool shouldCascadeWindows() const { return m_shouldCascadeWindows; }
+    void setShouldCascadeWindows(bool flag) { m_shouldCascadeWindows = flag; }
     // Closes the window.
     virtual void close();
 
@@ -64,6 +69,8 @@ private:
     std::shared_ptr<Window> m_window;
     std::weak_ptr<Document> m_document;
     bool m_shouldCloseDocument = false;
+    bool m_shouldCascadeWindows = false;
+    bool m_shown = false;
     bool m_loading = false;
 };
 

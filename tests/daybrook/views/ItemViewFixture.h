@@ -15,6 +15,7 @@
 #include "platform/ui/WindowController.h"
 
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,9 +65,9 @@ class WindowControllerDouble : public platform::WindowController, public DyCalen
 public:
     explicit WindowControllerDouble(const platform::Size& size) : m_size(size) {}
 
-    void setSheetCount(unsigned) override {}
-    unsigned sheetCount() const override { return 0; }
-    QString calendarLayoutKey() const override { return QStringLiteral("March2005"); }
+    void setSheetCount(unsigned count) override { sheet = count; }
+    unsigned sheetCount() const override { return sheet; }
+    QString calendarLayoutKey() const override { return layoutKey; }
     QString calendarName() const override { return QStringLiteral("March2005"); }
     CalendarLayout* calendarLayout() const override { return nullptr; }
     platform::View* calendarView() const override { return calendarPage ? calendarPage : page.get(); }
@@ -81,6 +82,18 @@ public:
     bool acceptsFirstMouse() const override { return firstMouse; }
     void setSelectedEvent(const std::shared_ptr<Event>& event) override { eventsSelected.push_back(event); }
     platform::Object* calendarViewController() const override { return viewController; }
+    platform::CalendarDate selectedDate() const override { return selectedDay; }
+    // The day and week steps, as "day -1", "day 1", "week -1", "week 1".
+    void selectPreviousDay(platform::Object*) override { steps << QStringLiteral("day -1"); }
+    void selectNextDay(platform::Object*) override { steps << QStringLiteral("day 1"); }
+    void selectLastWeek(platform::Object*) override { steps << QStringLiteral("week -1"); }
+    void selectNextWeek(platform::Object*) override { steps << QStringLiteral("week 1"); }
+    platform::View* toolbarItemView(const QString& identifier) const override
+    {
+        const auto found = toolbarViews.find(identifier);
+        return found == toolbarViews.end() ? nullptr : found->second.get();
+    }
+    std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const override { return toolbarMenus; }
     // Counts the title refreshes.
     QString windowTitleForDocumentDisplayName(const QString& name) const override
     {
@@ -96,6 +109,12 @@ public:
     std::shared_ptr<Event> selected;
     std::vector<platform::CalendarDate> datesSelected;
     bool firstMouse = false;
+    unsigned sheet = 0;
+    QString layoutKey = QStringLiteral("March2005");
+    platform::CalendarDate selectedDay;
+    QStringList steps;
+    std::map<QString, std::shared_ptr<platform::View>> toolbarViews;
+    std::vector<std::shared_ptr<platform::Menu>> toolbarMenus;
 
 protected:
     std::shared_ptr<platform::Window> makeWindow() override

@@ -512,3 +512,30 @@ TEST_F(DocumentTest, QuittingAsksEachEditedDocumentOrSavesWithoutAUser)
     m_controller->reviewUnsavedDocuments([&](bool ok) { mayQuit = ok; });
     EXPECT_EQ(mayQuit, true);
 }
+
+TEST_F(DocumentTest, ACascadingWindowOpensBelowAndRightOfItsDocumentsLastWindow)
+{
+    const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+    const auto first = document->windowControllers()[0];
+    first->window()->setFrame(Rect(100, 300, 600, 400));
+    first->showWindow(nullptr);
+    struct Case {
+        bool cascade;
+        Rect frame;  // the new window's frame once shown
+    };
+    // Screen y grows upwards: 20 below the first window's top edge (700).
+    const Case cases[] = {{false, Rect(50, 50, 300, 200)}, {true, Rect(120, 480, 300, 200)}};
+    for (const Case& c : cases) {
+        auto controller = std::make_shared<TextDocument::CountingController>();
+        document->addWindowController(controller);
+        controller->window()->setFrame(Rect(50, 50, 300, 200));
+        controller->setShouldCascadeWindows(c.cascade);
+        controller->showWindow(nullptr);
+        EXPECT_EQ(controller->window()->frame(), c.frame) << c.cascade;
+        // Only the first showing places the window.
+        controller->window()->setFrame(Rect(10, 10, 300, 200));
+        controller->showWindow(nullptr);
+        EXPECT_EQ(controller->window()->frame(), Rect(10, 10, 300, 200));
+        controller->window()->orderOut();
+    }
+}
