@@ -98,7 +98,9 @@ bool CalendarView::showsToday(const SimpleClientView& view)
 
 void CalendarView::addClientView(SimpleClientView& view)
 {
-    view.setSelected(view.dayModel() && DayUtilities::isSameDay(view.dayModel()->date(), selectedDate()));
+    // The view that holds the selected date: the day's cell, or on a year
+    // page the cell of its month.
+    view.setSelected(view.dayModel() && view.containsDate(selectedDate()));
     if (showsToday(view))
         installTimerForView(view);
 }

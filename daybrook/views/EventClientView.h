@@ -185,7 +185,7 @@ public:
     // The day model holds the event, or (for a repeated event) an item
     // shows it or an event with its uid.
     bool containsEvent(const EventRef& event);
-    bool containsDate(const platform::CalendarDate& date) const;
+    virtual bool containsDate(const platform::CalendarDate& date) const;
 
     // ---- Colours
     std::optional<platform::Color> colorForItem(const EventItem& item) const;
