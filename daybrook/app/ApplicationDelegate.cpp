@@ -5,7 +5,6 @@
 #include "daybrook/app/ApplicationExtensions.h"
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyAlarmWindowController.h"
-#include "daybrook/app/DyGoToDateSupport.h"
 #include "daybrook/app/DyInspectorSupport.h"
 #include "daybrook/app/DyMessageWindowSupport.h"
 #include "daybrook/app/DyPlugInLoaderSupport.h"
@@ -22,6 +21,8 @@
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManager.h"
 #include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrook/views/DyGoToDateSupport.h"
+#include "daybrook/views/GoToDateController.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
@@ -127,6 +128,8 @@ void ApplicationDelegate::installProgramServices()
     CalendarDocumentController::install();
     // The Preferences command opens it.
     DyPreferencesSupport::install(PreferencesController::sharedPreferencesController());
+    // The Go to Date command opens it.
+    DyGoToDateSupport::install(GoToDateController::sharedController());
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();

@@ -5,8 +5,8 @@
 #include <memory>
 
 // The go-to-date panel, as the application opens it (its "Go to Date" action).
-// Its own subsystem installs the real one; until then nothing is installed
-// and the application does without (tests install doubles).
+// The program installs GoToDateController at start-up; without one installed
+// the application does without (tests install doubles).
 class DyGoToDateSupport {
 public:
     virtual ~DyGoToDateSupport() = default;

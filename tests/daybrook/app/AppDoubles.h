@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/app/DyGoToDateSupport.h"
+#include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/app/DyInspectorSupport.h"
 #include "daybrook/app/DyMessageWindowSupport.h"
 #include "daybrook/app/DyPlugInLoaderSupport.h"
