@@ -17,6 +17,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithString(const QString& 
     // writer's formatting from a blank (see createTextNode).
     parser->setIgnoreEmptyTextNodes(false);
     parser->setValidatingParser(true);
+    DyXMLNodePool::Scope pooled;
     parser->parseXMLString(text, document->parserModel());
     return document;
 }

@@ -288,6 +288,8 @@ platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const
     if (known != table.constEnd()) {
         documentType = known->documentType;
     } else {
+        // Kept for the life of the process: not in the slabs of this parse.
+        DyXMLNodePool::Scope unpooled(false);
         documentType = DyXMLDocumentType::documentTypeWithName(name, systemID, publicID, ndata, internal);
         auto holder = document();
         holder->rootElement()->appendChild(documentType);

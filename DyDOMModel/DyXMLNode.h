@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DyDOMModel/DyXMLNodePool.h"
 #include "platform/core/Object.h"
 #include "platform/core/OrderedDictionary.h"
 
@@ -53,8 +54,9 @@ public:
     // Lookups of children "by equality" ask each child with the given object.
     virtual bool isEqual(const platform::Object* other) const;
 
-    // --- DyXMLNodeCreation: a new node of class T (DyXMLNode unless given).
-    template <class T = DyXMLNode> static std::shared_ptr<T> node() { return std::make_shared<T>(); }
+    // --- DyXMLNodeCreation: a new node of class T (DyXMLNode unless given);
+    // during a parse, from the parse's pool (DyXMLNodePool).
+    template <class T = DyXMLNode> static std::shared_ptr<T> node() { return DyXMLNodePool::make<T>(); }
     template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithName(const QString& name);
     template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithName(const QString& name, const QString& stringValue);
     template <class T = DyXMLNode> static std::shared_ptr<T> nodeWithStringValue(const QString& stringValue);
@@ -202,14 +204,14 @@ private:
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)
 {
-    auto n = std::make_shared<T>();
+    auto n = DyXMLNodePool::make<T>();
     n->setName(name);
     return n;
 }
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name, const QString& stringValue)
 {
-    auto n = std::make_shared<T>();
+    auto n = DyXMLNodePool::make<T>();
     n->setName(name);
     n->setStringValue(stringValue);
     return n;
@@ -217,14 +219,14 @@ template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& nam
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithStringValue(const QString& stringValue)
 {
-    auto n = std::make_shared<T>();
+    auto n = DyXMLNodePool::make<T>();
     n->setStringValue(stringValue);
     return n;
 }
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithOwnerDocument(DyXMLDocument* document)
 {
-    auto n = std::make_shared<T>();
+    auto n = DyXMLNodePool::make<T>();
     n->setOwnerDocument(document);
     return n;
 }

@@ -1,0 +1,137 @@
+#include "DyDOMModel/DyXMLNodePool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A slab's free space and released nodes stay poisoned, so that the address
+// sanitizer still catches a node used after its release.
+#define DY_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define DY_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define DY_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define DY_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// A slab is a run of pages aligned to the page size, each page beginning
+// with the address of its slab: the slab of any node is found by masking the
+// node's address. Slabs of several pages keep the heap's waste for the
+// alignment small (the heap hands back what lies before and after a slab).
+constexpr std::size_t kPageSize = 64 * 1024;
+constexpr std::size_t kSlabPages = 8;
+
+struct Slab;
+
+struct alignas(alignof(std::max_align_t)) Page {
+    Slab* slab;
+};
+
+struct ThreadPool {
+    Slab* slab = nullptr;
+    char* next = nullptr;
+    char* pageEnd = nullptr;
+    char* slabEnd = nullptr;
+};
+
+thread_local ThreadPool* t_pool = nullptr;
+thread_local bool t_pooled = false;
+
+std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) / unit * unit; }
+char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(p), unit)); }
+
+struct alignas(alignof(std::max_align_t)) Slab {
+    Page first{this};
+    // The nodes in the slab, plus one while a scope still fills it.
+    std::atomic<std::size_t> users{1};
+    std::size_t size;
+};
+
+Slab* newSlab(std::size_t bytes)
+{
+    bytes = roundUp(bytes, kPageSize);
+    void* memory = std::aligned_alloc(kPageSize, bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    Slab* slab = new (memory) Slab;
+    slab->size = bytes;
+    DY_POOL_POISON(slab + 1, bytes - sizeof(Slab));
+    return slab;
+}
+
+void release(Slab* slab) noexcept
+{
+    if (slab->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        DY_POOL_UNPOISON(slab, slab->size);
+        slab->~Slab();
+        std::free(slab);
+    }
+}
+
+} // namespace
+
+DyXMLNodePool::Scope::Scope(bool pooled)
+    : m_outer(t_pool)
+    , m_outerPooled(t_pooled)
+{
+    t_pool = pooled ? new ThreadPool : nullptr;
+    t_pooled = pooled;
+}
+
+DyXMLNodePool::Scope::~Scope()
+{
+    if (t_pool) {
+        if (t_pool->slab)
+            release(t_pool->slab);
+        delete t_pool;
+    }
+    t_pool = static_cast<ThreadPool*>(m_outer);
+    t_pooled = m_outerPooled;
+}
+
+bool DyXMLNodePool::isActive() { return t_pooled; }
+
+void* DyXMLNodePool::allocate(std::size_t bytes, std::size_t alignment)
+{
+    ThreadPool* pool = t_pool;
+    if (!pool || bytes > kPageSize / 4) {
+        // A slab for this one request, freed with it; its address masks to the slab's first page.
+        Slab* own = newSlab(sizeof(Slab) + bytes);
+        DY_POOL_UNPOISON(own + 1, bytes);
+        return own + 1;
+    }
+    char* p = pool->slab ? roundUp(pool->next, alignment) : nullptr;
+    if (!p || p + bytes > pool->pageEnd) {
+        if (pool->slab && pool->pageEnd != pool->slabEnd) {
+            // The next page of the slab.
+            DY_POOL_UNPOISON(pool->pageEnd, sizeof(Page));
+            auto* page = new (pool->pageEnd) Page{pool->slab};
+            p = roundUp(reinterpret_cast<char*>(page + 1), alignment);
+            pool->pageEnd += kPageSize;
+        } else {
+            if (pool->slab)
+                release(pool->slab);
+            pool->slab = newSlab(kSlabPages * kPageSize);
+            p = roundUp(reinterpret_cast<char*>(pool->slab + 1), alignment);
+            pool->pageEnd = reinterpret_cast<char*>(pool->slab) + kPageSize;
+            pool->slabEnd = reinterpret_cast<char*>(pool->slab) + kSlabPages * kPageSize;
+        }
+    }
+    pool->next = p + bytes;
+    pool->slab->users.fetch_add(1, std::memory_order_relaxed);
+    DY_POOL_UNPOISON(p, bytes);
+    return p;
+}
+
+void DyXMLNodePool::deallocate(void* p, std::size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    DY_POOL_POISON(p, bytes);
+    const auto* page = reinterpret_cast<const Page*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kPageSize - 1));
+    release(page->slab);
+}

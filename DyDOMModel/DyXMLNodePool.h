@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+// Storage for the nodes a parse makes. A parsed document has tens of
+// thousands of small nodes: taking each from the heap, and giving each back,
+// cost more than reading the text. While a Scope lives on a thread, the node
+// creators of that thread take their nodes (with their shared-pointer
+// bookkeeping) from large slabs, one after the other, and a slab goes back to
+// the heap when the last node in it is gone.
+//
+// Nodes stay ordinary shared nodes: any of them may be kept, passed to
+// another thread and released there, after its document is gone. Each slab
+// counts the nodes still in it (atomically), so a node kept alone keeps only
+// its own slab, never a freed one. Memory of a node released early is taken
+// back with the rest of its slab, so a slab lives as long as its longest-lived
+// node.
+class DyXMLNodePool {
+public:
+    // Pools the nodes made on this thread until it ends. Scopes nest: an inner
+    // one has slabs of its own; an unpooled one (pooled = false) makes plain
+    // heap nodes, for nodes meant to outlive the parse by far (the process-wide
+    // document types), so that they do not hold a parse's slabs.
+    class Scope {
+    public:
+        explicit Scope(bool pooled = true);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        void* m_outer;
+        bool m_outerPooled;
+    };
+
+    // Whether nodes made on this thread now come from a pool.
+    static bool isActive();
+
+    // Allocator of a pooled node and its bookkeeping (std::allocate_shared).
+    template <class T> struct Allocator {
+        using value_type = T;
+        Allocator() = default;
+        template <class U> Allocator(const Allocator<U>&) noexcept {}
+        T* allocate(std::size_t n)
+        {
+            static_assert(alignof(T) <= alignof(std::max_align_t));
+            return static_cast<T*>(DyXMLNodePool::allocate(n * sizeof(T), alignof(T)));
+        }
+        void deallocate(T* p, std::size_t n) noexcept { DyXMLNodePool::deallocate(p, n * sizeof(T)); }
+        friend bool operator==(const Allocator&, const Allocator&) { return true; }
+    };
+
+    // A shared T from this thread's pool, or from the heap when there is none.
+    template <class T> static std::shared_ptr<T> make()
+    {
+        return isActive() ? std::allocate_shared<T>(Allocator<T>()) : std::make_shared<T>();
+    }
+
+private:
+    // A request larger than a slab gets a slab of its own.
+    static void* allocate(std::size_t bytes, std::size_t alignment);
+    static void deallocate(void* p, std::size_t bytes) noexcept;
+};

@@ -1,0 +1,100 @@
+#include "DOMTestSupport.h"
+
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLNodePool.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Enough items for the nodes of one parse to fill several slabs.
+std::shared_ptr<DyXMLDocument> calendarOfItems(int count)
+{
+    QString body = QStringLiteral("<events>");
+    for (int i = 0; i < count; ++i)
+        body += QStringLiteral("\n\t<Appointment uid=\"item-%1\" startTime=\"2026-12-%2 09:00:00\">"
+                               "<summary>Meeting %1 <b>now</b></summary></Appointment>")
+                    .arg(i)
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+    return daybrookDocument(body + QStringLiteral("</events>"));
+}
+
+} // namespace
+
+// Nodes of a parse are ordinary shared nodes: kept after their document is
+// gone, released on another thread, or watched by a weak pointer that
+// outlives them, each stays whole until its last holder lets go.
+TEST(DyXMLNodePool, ParsedNodesOutliveTheirDocumentOnAnyThread)
+{
+    constexpr int kItems = 3000;
+    auto document = calendarOfItems(kItems);
+    ASSERT_TRUE(document);
+    DyXMLNodeList items = document->elementWithName(QStringLiteral("events"))->childNodes();
+    ASSERT_EQ(items.size(), size_t(kItems));
+
+    std::vector<DyXMLNodeRef> kept;
+    std::vector<std::weak_ptr<DyXMLNode>> watched;
+    for (int i = 0; i < kItems; i += 97) {
+        kept.push_back(items[size_t(i)]);
+        kept.push_back(items[size_t(i)]->childMatching(QStringLiteral("summary"))->firstChild());
+        watched.push_back(items[size_t(i + 1)]);
+    }
+    const std::weak_ptr<DyXMLDocument> watchedDocument = document;
+    document.reset();
+    items.clear();
+    EXPECT_TRUE(watchedDocument.expired());
+    for (const auto& node : watched)
+        EXPECT_TRUE(node.expired());
+
+    for (size_t k = 0; k < kept.size(); k += 2) {
+        const int i = int(k / 2) * 97;
+        EXPECT_EQ(kept[k]->attributeValueForName(QStringLiteral("uid")), QStringLiteral("item-%1").arg(i));
+        EXPECT_EQ(kept[k]->ownerDocument(), nullptr);
+        EXPECT_EQ(kept[k + 1]->stringValue(), QStringLiteral("Meeting %1 ").arg(i));
+        EXPECT_EQ(kept[k + 1]->parentNode(), kept[k]->childMatching(QStringLiteral("summary")).get());
+    }
+
+    // Half go on another thread, the rest here, after it.
+    std::vector<DyXMLNodeRef> elsewhere(kept.begin(), kept.begin() + std::ptrdiff_t(kept.size() / 2));
+    kept.erase(kept.begin(), kept.begin() + std::ptrdiff_t(kept.size() / 2));
+    std::thread releaser([nodes = std::move(elsewhere)]() mutable { nodes.clear(); });
+    releaser.join();
+    kept.clear();
+}
+
+// Only a pool's scope pools: nodes made outside a parse, or in an unpooled
+// scope within one, come from the heap; a node larger than a slab's page
+// still comes whole from the pool.
+TEST(DyXMLNodePool, ScopesDecideWhereNodesComeFrom)
+{
+    struct LargeNode : DyXMLNode {
+        char payload[100 * 1024] = {};
+    };
+    EXPECT_FALSE(DyXMLNodePool::isActive());
+    std::shared_ptr<LargeNode> large;
+    std::vector<DyXMLNodeRef> small;
+    {
+        DyXMLNodePool::Scope pooled;
+        EXPECT_TRUE(DyXMLNodePool::isActive());
+        {
+            DyXMLNodePool::Scope unpooled(false);
+            EXPECT_FALSE(DyXMLNodePool::isActive());
+            small.push_back(DyXMLNode::nodeWithName(QStringLiteral("heap")));
+        }
+        EXPECT_TRUE(DyXMLNodePool::isActive());
+        large = DyXMLNode::node<LargeNode>();
+        for (int i = 0; i < 2000; ++i)
+            small.push_back(DyXMLNode::nodeWithName(QStringLiteral("n%1").arg(i)));
+    }
+    EXPECT_FALSE(DyXMLNodePool::isActive());
+    large->payload[sizeof large->payload - 1] = 'x';
+    large->appendChild(small.back());
+    EXPECT_EQ(small.back()->parentNode(), large.get());
+    EXPECT_EQ(small.front()->name(), QStringLiteral("heap"));
+    EXPECT_EQ(small[1000]->name(), QStringLiteral("n999"));
+    large.reset();
+    EXPECT_EQ(small.back()->parentNode(), nullptr);
+}
