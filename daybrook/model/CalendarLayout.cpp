@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,35 @@ QVariant valueIn(const QVariantMap& dictionary, std::initializer_list<QString> p
         value = value.toMap().value(key);
     }
     return value;
+}
+
+// The built-in table's entry of a theme in an orientation, nothing where it
+// has none. The table never changes, so its entries are read out once: the
+// views ask for margins and flags item by item.
+const QVariantMap* builtInEntry(const QString& theme, const QString& orientation)
+{
+    struct ThemeEntries {
+        QString theme;
+        QString orientation;
+        QVariantMap entry;
+    };
+    static const std::vector<ThemeEntries> entries = [] {
+        std::vector<ThemeEntries> list;
+        const QVariantMap& table = CalendarLayout::defaultValues();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (it.value().typeId() != QMetaType::QVariantMap)
+                continue;
+            const QVariantMap orientations = it.value().toMap();
+            for (auto o = orientations.begin(); o != orientations.end(); ++o)
+                if (o.value().typeId() == QMetaType::QVariantMap)
+                    list.push_back({it.key(), o.key(), o.value().toMap()});
+        }
+        return list;
+    }();
+    for (const ThemeEntries& each : entries)
+        if (each.theme == theme && each.orientation == orientation)
+            return &each.entry;
+    return nullptr;
 }
 
 QString frameKey(const QString& theme)
@@ -276,6 +306,9 @@ std::optional<QVariantMap> CalendarLayout::entryIn(const QVariantMap& dictionary
 std::optional<QVariantMap> CalendarLayout::layoutFromDictionary(const std::optional<QVariantMap>& dictionary,
                                                                 const QString& theme) const
 {
+    if (!dictionary)
+        if (const QVariantMap* builtIn = builtInEntry(theme, orientationKey()))
+            return *builtIn;
     if (auto found = entryIn(dictionary.value_or(defaultValues()), theme))
         return found;
     if (auto own = entryIn(this->dictionary(), theme))
@@ -286,6 +319,8 @@ std::optional<QVariantMap> CalendarLayout::layoutFromDictionary(const std::optio
 
 QVariant CalendarLayout::builtInValue(const QString& key) const
 {
+    if (const QVariantMap* builtIn = builtInEntry(m_theme, orientationKey()))
+        return builtIn->value(key);
     const auto builtIn = defaultLayoutDictionary();
     return builtIn ? builtIn->value(key) : QVariant();
 }

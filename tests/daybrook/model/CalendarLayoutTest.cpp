@@ -225,6 +225,29 @@ TEST(CalendarLayoutSettingsTest, TheOlderAutoCollapseKeyIsConvertedOnFirstRead)
     EXPECT_FALSE(week->autoCollapseViews());
 }
 
+// One layout turned and given another theme reads the built-in entry of
+// where it stands now, not of where it was first read; a theme the table
+// lacks falls back on the window's own entry.
+TEST(CalendarLayoutSettingsTest, TheBuiltInEntryFollowsTurnsAndThemeChanges)
+{
+    const auto layout = CalendarLayout::layoutForTheme(QStringLiteral("Week"), Vertical);
+    EXPECT_EQ(layout->leftMargin(), 1);
+    layout->setHorizontal();
+    EXPECT_EQ(layout->leftMargin(), 16);
+    EXPECT_EQ(layout->cellHeight(), 40);
+    layout->setLayoutTheme(QStringLiteral("Month"));
+    EXPECT_EQ(layout->rightMargin(), 2);
+    layout->setVertical();
+    EXPECT_EQ(layout->cellHeight(), 65);
+    EXPECT_EQ(layout->calendarClassName(), QStringLiteral("DayMonthView"));
+
+    CalendarLayout own(settings("Agenda", "Vertical", {{QStringLiteral("CellWidth"), 77}}), QStringLiteral("Agenda"),
+                       Vertical);
+    EXPECT_EQ(own.cellWidth(), 77);
+    own.setLayoutTheme(QStringLiteral("Day"));
+    EXPECT_EQ(own.cellWidth(), 60);
+}
+
 TEST(CalendarLayoutSettingsTest, OrientationTestsAndTurns)
 {
     CalendarLayout layout;
