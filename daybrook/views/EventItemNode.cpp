@@ -428,31 +428,41 @@ EventItemNodeIndex& EventItemNode::overlapIndex()
     return *m_index;
 }
 
+namespace {
+
+// One node of the short walk beside a branch: the node when its frame
+// overlaps, else the first such node in its subtree (children in the side's
+// order, left: last first); nothing also when the steps ran out.
+EventItemNode* visitBeside(EventItemNode& node, const EventItemNode* searching, const Rect& frame, bool left,
+                           int& steps, int limit)
+{
+    ++steps;
+    if (&node == searching)
+        return nullptr;
+    if (frameOf(node).intersects(frame))
+        return &node;
+    if (const auto& children = node.childNodes())
+        for (size_t i = 0; i < children->size() && steps <= limit; ++i)
+            if (EventItemNode* found = visitBeside(*(*children)[left ? children->size() - 1 - i : i], searching, frame,
+                                                   left, steps, limit))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
 EventItemNode* EventItemNode::walkedNeighbour(const Path& path, Side side, bool& walkedAll)
 {
     constexpr int kSteps = 12;
     int steps = 0;
     const Rect frame = frameOf(*this);
-    // A node that overlaps, or the first in the subtree of one that does not
-    // (children in the side's order); nothing also when the steps ran out.
-    std::function<EventItemNode*(EventItemNode&)> visit = [&](EventItemNode& node) -> EventItemNode* {
-        ++steps;
-        if (&node == this)
-            return nullptr;
-        if (frameOf(node).intersects(frame))
-            return &node;
-        if (const auto& children = node.m_children)
-            for (size_t i = 0; i < children->size() && steps <= kSteps; ++i)
-                if (EventItemNode* found = visit(*(*children)[side == Side::Left ? children->size() - 1 - i : i]))
-                    return found;
-        return nullptr;
-    };
+    const bool left = side == Side::Left;
     for (size_t at = path.size() - 1; at-- > 0 && ++steps <= kSteps;) {
         const NodeList& siblings = *path[at]->m_children;
         const size_t place = placeAmong(*path[at], *path[at + 1]);
         const size_t index = place == kNotThere ? siblings.size() : place;
-        for (size_t i = 1; steps <= kSteps && (side == Side::Left ? i <= index : index + i < siblings.size()); ++i)
-            if (EventItemNode* found = visit(*siblings[side == Side::Left ? index - i : index + i]))
+        for (size_t i = 1; steps <= kSteps && (left ? i <= index : index + i < siblings.size()); ++i)
+            if (EventItemNode* found = visitBeside(*siblings[left ? index - i : index + i], this, frame, left, steps, kSteps))
                 return found;
     }
     walkedAll = steps <= kSteps;
