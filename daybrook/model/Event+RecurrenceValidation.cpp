@@ -579,6 +579,22 @@ bool isRepeatedOnDay(const Event& event, const CalendarDate& date, CalendarDate*
     return true;
 }
 
+bool occurrenceStartsOnDay(const Event& event, const CalendarDate& date)
+{
+    const CalendarDate start = event.startTime();
+    // An item that does not repeat has only its own occurrence, which starts
+    // at its wall-clock time read in the default zone. In that zone the
+    // reading has the start's own fields, day included, so the start answers
+    // whether or not the occurrence touches the day; only a start in another
+    // zone, whose time the default zone may skip into the next day, needs the
+    // occurrence. (Laying out a day asks this for every item.)
+    if (!event.recurrence() && (!event.hasStartTime() || start.timeZone() == CalendarDate::defaultTimeZone()))
+        return isSameDay(start, date);
+    CalendarDate starts = start;
+    isRepeatedOnDay(event, date, &starts);
+    return isSameDay(starts, date);
+}
+
 bool hasReplacements(const EventList* replacedEvents, const CalendarDate& date)
 {
     if (!replacedEvents || replacedEvents->empty())

@@ -69,6 +69,10 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
 bool isRepeatedOnDay(const Event& event, const CalendarDate& date, CalendarDate* starts = nullptr,
                      CalendarDate* ends = nullptr);
 
+// Whether the start isRepeatedOnDay gives for the day (the item's own start
+// when no occurrence touches it) falls on that day.
+bool occurrenceStartsOnDay(const Event& event, const CalendarDate& date);
+
 // Instance items for the repeated occurrences (never the own one) that touch
 // the days from `from` to `to`, skipping exception days and the occurrences
 // a replacement item stands for (its recurid equals the occurrence's start).

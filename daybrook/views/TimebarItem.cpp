@@ -94,9 +94,7 @@ void TimebarItem::alignFrameToDate(const CalendarDate& day)
 {
     if (!m_timebar || !day.isValid() || !event())
         return;
-    CalendarDate starts = event()->startTime();
-    RecurrenceValidation::isRepeatedOnDay(*event(), day, &starts);
-    if (DayUtilities::isSameDay(starts, day))
+    if (RecurrenceValidation::occurrenceStartsOnDay(*event(), day))
         return;
     setFrame(Rect(frame().x(), frame().y() - 24.0 * m_timebar->hourUnit(), frame().width(), frame().height()));
     fixFrame();

@@ -475,6 +475,57 @@ TEST_F(RecurrenceTest, ItemsWithoutRuleOrStartDoNotRepeat)
     EXPECT_FALSE(isRepeatedOnDay(*noStart, at("2026-03-03")));
 }
 
+// Whether the day's occurrence starts on the day, against the start
+// isRepeatedOnDay gives: items with and without rule, end or start, in the
+// default zone and in others, near midnight and the clock changes, under a
+// default zone whose clocks skip an hour at midnight, under one that skipped
+// a whole day and under Berlin's.
+TEST(OccurrenceStartsOnDayTest, AgreesWithTheStartOfTheDaysOccurrence)
+{
+    std::mt19937 random(20181104);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const char* defaults[] = {"Europe/Berlin", "America/Sao_Paulo", "Pacific/Apia"};
+    const char* zones[] = {"", "UTC", "America/New_York", "America/Sao_Paulo", "Europe/Berlin", "Pacific/Apia"};
+    // Days of clock changes in the zones above.
+    const CalendarDate changes[] = {CalendarDate::dateWithYear(2018, 11, 4, 0, 0, 0, QTimeZone("UTC")),
+                                    CalendarDate::dateWithYear(2018, 2, 18, 0, 0, 0, QTimeZone("UTC")),
+                                    CalendarDate::dateWithYear(2018, 3, 25, 0, 0, 0, QTimeZone("UTC")),
+                                    CalendarDate::dateWithYear(2018, 10, 28, 0, 0, 0, QTimeZone("UTC")),
+                                    CalendarDate::dateWithYear(2018, 3, 11, 0, 0, 0, QTimeZone("UTC")),
+                                    CalendarDate::dateWithYear(2011, 12, 30, 0, 0, 0, QTimeZone("UTC"))};
+    for (const char* defaultZone : defaults) {
+        platform::DefaultTimeZoneScope scope(defaultZone);
+        for (int n = 0; n < 1500; ++n) {
+            const CalendarDate around = changes[pick(0, 5)];
+            const QByteArray zoneId = zones[pick(0, 5)];
+            const QTimeZone zone = zoneId.isEmpty() ? QTimeZone() : QTimeZone(zoneId);
+            const CalendarDate start = CalendarDate::dateWithYear(around.yearOfCommonEra(), around.monthOfYear(),
+                                                                  around.dayOfMonth() + pick(-1, 1), pick(0, 3) ? pick(0, 1) * 23 : pick(0, 23),
+                                                                  pick(0, 3) * 15, 0, zone);
+            auto event = std::make_shared<Event>();
+            if (pick(0, 9))
+                event->setStartTime(start);
+            if (pick(0, 3))
+                event->setEndTime(start.dateByAddingTimeInterval(60.0 * 15 * pick(0, 200)));
+            if (pick(0, 4) == 0) {
+                auto rule = std::make_shared<Recurrence>();
+                rule->setFrequence(pick(0, 1) ? QStringLiteral("daily") : QStringLiteral("weekly"));
+                rule->setCount(pick(1, 4));
+                event->setRecurrence(rule);
+            }
+            const QTimeZone dayZone = pick(0, 2) ? QTimeZone() : QTimeZone(zones[pick(1, 5)]);
+            const CalendarDate day = CalendarDate::dateWithYear(start.yearOfCommonEra(), start.monthOfYear(),
+                                                                start.dayOfMonth() + pick(-2, 2), pick(0, 1) * pick(0, 23), 0, 0, dayZone);
+            CalendarDate starts = event->startTime();
+            isRepeatedOnDay(*event, day, &starts);
+            ASSERT_EQ(occurrenceStartsOnDay(*event, day), DayUtilities::isSameDay(starts, day))
+                << defaultZone << ": " << event->startTime().description().toStdString() << " to "
+                << event->endTime().description().toStdString() << (event->recurrence() ? " repeated" : "")
+                << ", day " << day.description().toStdString();
+        }
+    }
+}
+
 TEST_F(RecurrenceTest, DurationDaysAndTheAllDaySpanOfADailySeries)
 {
     EXPECT_EQ(durationDays(*item("2026-03-02 10:00", "", {"daily"})), 1);
