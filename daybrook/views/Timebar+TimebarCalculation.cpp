@@ -11,7 +11,12 @@ using platform::Rect;
 // summer date looked at in winter is not moved by the change of offset.
 int Timebar::zoneShift(const CalendarDate& date)
 {
-    const int local = CalendarDate::defaultTimeZone().offsetFromUtc(date.toUTC());
+    const QTimeZone zone = CalendarDate::defaultTimeZone();
+    // A date in the zone reads the offset from the offsets the dates keep
+    // per zone, which answer as the zone does, without asking the zone
+    // again for every item laid out.
+    const int local = date.isValid() ? CalendarDate::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), zone).secondsFromGMT()
+                                     : zone.offsetFromUtc(date.toUTC());
     return local - date.secondsFromGMT();
 }
 

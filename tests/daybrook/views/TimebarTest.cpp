@@ -77,6 +77,37 @@ TEST_F(TimebarTest, ADateStandsAtItsLocalWallClockTime)
     }
 }
 
+// A date of any zone stands where the local zone's offset at its moment
+// puts it, the offset as the zone itself gives it: moments around the
+// changes of the local zone and of the date's, under several local zones.
+TEST_F(TimebarTest, DatesOfOtherZonesStandAtTheLocalZonesOffsetAtTheirMoment)
+{
+    const char* ids[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata", "UTC"};
+    const qint64 from = 1104537600000; // 2005-01-01
+    const qint64 to = 1167609600000;   // 2007-01-01
+    for (const char* local : ids) {
+        const QTimeZone localZone(local);
+        CalendarDate::setDefaultTimeZone(localZone);
+        QList<qint64> moments;
+        for (qint64 ms = from; ms < to; ms += qint64(1000003) * 7919)
+            moments << ms;
+        for (const char* other : ids)
+            for (const auto& change : QTimeZone(other).transitions(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC),
+                                                                   QDateTime::fromMSecsSinceEpoch(to, Qt::UTC)))
+                moments << change.atUtc.toMSecsSinceEpoch() - 1 << change.atUtc.toMSecsSinceEpoch();
+        for (const char* dateZone : ids)
+            for (qint64 ms : moments) {
+                const CalendarDate date = CalendarDate::fromMSecsSinceEpoch(ms, QTimeZone(dateZone));
+                const int shift =
+                    localZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)) - date.secondsFromGMT();
+                const CalendarDate wall = date.dateByAddingTimeInterval(shift);
+                ASSERT_FLOAT_EQ(timebar->positionForDate(date).y,
+                                float(wall.minuteOfHour()) * (40.0f / 60.0f) + float(wall.hourOfDay()) * 40.0f + 5.0f)
+                    << local << " " << dateZone << " " << ms;
+            }
+    }
+}
+
 TEST_F(TimebarTest, ThePointsTimeSnappedToTheStepAndCorrectedOnDaysOfAClockChange)
 {
     const CalendarDate march10 = momentIn("2005-03-10T12:00:00+01:00");
