@@ -71,32 +71,61 @@ QVariant valueIn(const QVariantMap& dictionary, std::initializer_list<QString> p
     return value;
 }
 
-// The built-in table's entry of a theme in an orientation, nothing where it
-// has none. The table never changes, so its entries are read out once: the
-// views ask for margins and flags item by item.
-const QVariantMap* builtInEntry(const QString& theme, const QString& orientation)
+// The leading whole number of a margin's text, as C's atoi reads it.
+int leadingNumber(const QVariant& value)
 {
-    struct ThemeEntries {
-        QString theme;
-        QString orientation;
-        QVariantMap entry;
-    };
-    static const std::vector<ThemeEntries> entries = [] {
-        std::vector<ThemeEntries> list;
+    const QString text = value.toString().trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
+        ++end;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    return text.left(end).toInt();
+}
+
+// The margins' keys, in the order the entries keep them.
+const QString& marginName(int i)
+{
+    static const QString names[] = {QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Left"),
+                                    QStringLiteral("Right")};
+    return names[i];
+}
+
+// The built-in table's entry of a theme in one orientation, with its margins
+// read. The table never changes, so its entries are read out once: the views
+// ask for margins and flags item by item.
+struct BuiltInEntry {
+    QString theme;
+    QString orientation;
+    QVariantMap entry;
+    int margins[4];
+};
+
+// The entry, nothing where the table has none.
+const BuiltInEntry* builtInEntry(const QString& theme, const QString& orientation)
+{
+    static const std::vector<BuiltInEntry> entries = [] {
+        std::vector<BuiltInEntry> list;
         const QVariantMap& table = CalendarLayout::defaultValues();
         for (auto it = table.begin(); it != table.end(); ++it) {
             if (it.value().typeId() != QMetaType::QVariantMap)
                 continue;
             const QVariantMap orientations = it.value().toMap();
-            for (auto o = orientations.begin(); o != orientations.end(); ++o)
-                if (o.value().typeId() == QMetaType::QVariantMap)
-                    list.push_back({it.key(), o.key(), o.value().toMap()});
+            for (auto o = orientations.begin(); o != orientations.end(); ++o) {
+                if (o.value().typeId() != QMetaType::QVariantMap)
+                    continue;
+                BuiltInEntry each{it.key(), o.key(), o.value().toMap(), {}};
+                const QVariantMap margins = each.entry.value(QStringLiteral("Margins")).toMap();
+                for (int i = 0; i < 4; ++i)
+                    each.margins[i] = leadingNumber(margins.value(marginName(i)));
+                list.push_back(each);
+            }
         }
         return list;
     }();
-    for (const ThemeEntries& each : entries)
+    for (const BuiltInEntry& each : entries)
         if (each.theme == theme && each.orientation == orientation)
-            return &each.entry;
+            return &each;
     return nullptr;
 }
 
@@ -307,8 +336,8 @@ std::optional<QVariantMap> CalendarLayout::layoutFromDictionary(const std::optio
                                                                 const QString& theme) const
 {
     if (!dictionary)
-        if (const QVariantMap* builtIn = builtInEntry(theme, orientationKey()))
-            return *builtIn;
+        if (const BuiltInEntry* builtIn = builtInEntry(theme, orientationKey()))
+            return builtIn->entry;
     if (auto found = entryIn(dictionary.value_or(defaultValues()), theme))
         return found;
     if (auto own = entryIn(this->dictionary(), theme))
@@ -319,8 +348,8 @@ std::optional<QVariantMap> CalendarLayout::layoutFromDictionary(const std::optio
 
 QVariant CalendarLayout::builtInValue(const QString& key) const
 {
-    if (const QVariantMap* builtIn = builtInEntry(m_theme, orientationKey()))
-        return builtIn->value(key);
+    if (const BuiltInEntry* builtIn = builtInEntry(m_theme, orientationKey()))
+        return builtIn->entry.value(key);
     const auto builtIn = defaultLayoutDictionary();
     return builtIn ? builtIn->value(key) : QVariant();
 }
@@ -415,14 +444,11 @@ QVariantMap CalendarLayout::margins() const
 
 int CalendarLayout::margin(const QString& key) const
 {
-    // The leading whole number of the text, as C's atoi reads it.
-    const QString text = margins().value(key).toString().trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    while (end < text.size() && text[end].isDigit())
-        ++end;
-    return text.left(end).toInt();
+    if (const BuiltInEntry* builtIn = builtInEntry(m_theme, orientationKey()))
+        for (int i = 0; i < 4; ++i)
+            if (key == marginName(i))
+                return builtIn->margins[i];
+    return leadingNumber(margins().value(key));
 }
 
 QString CalendarLayout::calendarClassName() const
