@@ -480,7 +480,7 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
             QPainter pp(&picture);
             pp.setRenderHints(m_painter.renderHints());
             if (!cast.shade.isNull())
-                pp.drawImage(QPointF(cast.origin - origin) + offset, cast.shade);
+                drawImage(pp, QRectF(QPointF(cast.origin - origin) + offset, cast.shade.size()), cast.shade, cast.shade.rect());
             // Painted as on the page, moved by whole pixels: Qt strokes and
             // flattens curves in the path's own coordinates.
             pp.setTransform(transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
@@ -505,14 +505,38 @@ void GraphicsContext::blit(const QPoint& origin, const QImage& picture)
     const QTransform transform = m_painter.transform();
     m_painter.setTransform(QTransform());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // Qt's raster engine hands a blend of more than about 96 rows to its
-    // thread pool and waits for it; for the small pictures drawn here that
-    // wait costs more than the blend, so tall pictures go in bands.
+    // Under a clip of more than one rect Qt cannot blend an image directly
+    // and hands a blend of more than about 96 rows to its thread pool,
+    // waiting for it; for the small pictures drawn here that wait costs
+    // more than the blend, so tall pictures go in bands.
     constexpr int Band = 64;
-    for (int top = 0; top < picture.height(); top += Band)
-        m_painter.drawImage(origin + QPoint(0, top), picture,
-                            QRect(0, top, picture.width(), std::min(Band, picture.height() - top)));
+    for (int top = 0; top < picture.height(); top += Band) {
+        const QRectF band(0, top, picture.width(), std::min(Band, picture.height() - top));
+        drawImage(m_painter, band.translated(origin), picture, band);
+    }
     m_painter.setTransform(transform);
+}
+
+void GraphicsContext::drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
+{
+    const QTransform& transform = painter.transform();
+    const QPointF device = target.topLeft() + QPointF(transform.dx(), transform.dy());
+    const auto whole = [](double v) { return v == std::round(v); };
+    const bool unscaled = transform.type() <= QTransform::TxTranslate && target.size() == source.size() && whole(device.x())
+        && whole(device.y()) && whole(source.x()) && whole(source.y()) && whole(source.width()) && whole(source.height())
+        && QRectF(image.rect()).contains(source);
+    const QRect part = source.toRect();
+    if (!unscaled || !painter.testRenderHint(QPainter::SmoothPixmapTransform) || (part != image.rect() && image.depth() != 32)) {
+        painter.drawImage(target, image, source);
+        return;
+    }
+    // Qt blends only whole images directly: a part is an image of its own over the same pixels.
+    const QImage shown = part == image.rect()
+        ? image
+        : QImage(image.constScanLine(part.y()) + part.x() * 4, part.width(), part.height(), image.bytesPerLine(), image.format());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target.topLeft(), shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
 bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint)
@@ -584,7 +608,7 @@ bool GraphicsContext::castPathShadow(const QPainterPath& path, double fillAlpha)
     const QTransform transform = m_painter.transform();
     m_painter.setTransform(QTransform());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter.drawImage(QPointF(cast.origin) + offset, cast.shade);
+    drawImage(m_painter, QRectF(QPointF(cast.origin) + offset, cast.shade.size()), cast.shade, cast.shade.rect());
     m_painter.setTransform(transform);
     return true;
 }
@@ -643,10 +667,10 @@ void GraphicsContext::drawWithShadow(const QRectF& deviceBounds, CompositingOper
     const QTransform transform = m_painter.transform();
     m_painter.setTransform(QTransform());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter.drawImage(QPointF(area.topLeft()) + offset, shade);
+    drawImage(m_painter, QRectF(QPointF(area.topLeft()) + offset, shade.size()), shade, shade.rect());
     // The layer is transparent around the drawing: a copy would wipe that area.
     m_painter.setCompositionMode(toQt(op == CompositingOperation::Copy ? CompositingOperation::SourceOver : op));
-    m_painter.drawImage(area.topLeft(), layer);
+    drawImage(m_painter, QRectF(area), layer, layer.rect());
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter.setTransform(transform);
 }

@@ -173,6 +173,13 @@ public:
     // opacity, a turning transform, a context that keeps no pictures, or no
     // room left in the budget.
     bool drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint);
+    // Draws the source part of image (its pixels) into target (the painter's
+    // current coordinates). Unscaled at whole device pixels, Qt blends it in
+    // one direct call; only there is SmoothPixmapTransform set aside, as no
+    // pixel is resampled (with it set Qt goes through its span filler,
+    // which hands blends of 96 rows and more to its thread pool and waits).
+    static void drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
+
     // Whether drawKeptPicture keeps pictures here (yes unless switched off:
     // drawings that must come out fresh, or comparing with direct painting).
     bool keepsPictures() const { return m_keepsPictures; }

@@ -180,7 +180,7 @@ void Image::draw(const Rect& rect, const Rect& fromRect, CompositingOperation op
     GraphicsContext::current().draw(rect, op, [&](QPainter& p) {
         p.setTransform(pixelToUser * p.transform());
         p.setOpacity(p.opacity() * std::clamp(fraction, 0.0, 1.0));
-        p.drawImage(source, px, source);
+        GraphicsContext::drawImage(p, source, px, source);
     });
 }
 

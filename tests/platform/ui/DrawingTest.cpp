@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace platform;
 using uitest::pixelIs;
 
@@ -275,6 +277,63 @@ TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
         const QImage shifted = paint(true, true, QPointF(0.5, 0));
         EXPECT_EQ(KeptPicture::picturesMade(), made + 3) << c.name;
         EXPECT_LE(largestDifference(paint(false, true, QPointF(0.5, 0)), shifted, QPoint()), 2) << c.name << ", shifted";
+    }
+}
+
+// Images drawn unscaled at whole pixels take Qt's direct blend: the pixels
+// come out exactly as Qt's smooth drawing gives them, whole or in part, at an
+// opacity, under clips and on an opaque target; elsewhere it is Qt's drawing.
+TEST(Drawing, UnscaledImagesPaintAsQtDrawsThem)
+{
+    // Premultiplied pixels of every alpha, transparent and opaque ones among them.
+    QImage image(70, 130, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 random(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = (x + y) % 5 == 0 ? 0 : (x * y) % 7 == 0 ? 255 : int(random() % 256);
+            const auto part = [&] { return a ? int(random() % unsigned(a + 1)) : 0; };
+            image.setPixel(x, y, qRgba(part(), part(), part(), a));
+        }
+    struct Case {
+        const char* name;
+        QPointF translation;
+        QRectF target, source;
+        double opacity;
+        QImage::Format format;
+        int clip;  // 0 none, 1 a rect, 2 two rects
+    };
+    const QRectF whole(0, 0, 70, 130);
+    const Case cases[] = {
+        {"whole", QPointF(3, 5), QRectF(7, 2, 70, 130), whole, 1, QImage::Format_ARGB32_Premultiplied, 0},
+        {"a part", QPointF(-2, 4), QRectF(10, 10, 40, 100), QRectF(20, 15, 40, 100), 1, QImage::Format_ARGB32_Premultiplied, 0},
+        {"half opaque", QPointF(0, 0), QRectF(5, 5, 70, 130), whole, 0.5, QImage::Format_ARGB32_Premultiplied, 0},
+        {"clipped by a rect", QPointF(1, 1), QRectF(5, 5, 70, 130), whole, 1, QImage::Format_ARGB32_Premultiplied, 1},
+        {"clipped by two rects", QPointF(1, 1), QRectF(5, 5, 70, 130), whole, 1, QImage::Format_ARGB32_Premultiplied, 2},
+        {"onto an opaque target", QPointF(2, 0), QRectF(5, 8, 70, 130), whole, 1, QImage::Format_RGB32, 0},
+        {"within a pixel", QPointF(0.5, 0.25), QRectF(5, 5, 70, 130), whole, 1, QImage::Format_ARGB32_Premultiplied, 0},
+        {"scaled", QPointF(0, 0), QRectF(5, 5, 35, 65), whole, 1, QImage::Format_ARGB32_Premultiplied, 0},
+    };
+    for (const Case& c : cases) {
+        const auto paint = [&](bool ours) {
+            QImage target(100, 150, c.format);
+            target.fill(QColor(200, 120, 40));
+            QPainter painter(&target);
+            GraphicsContext context(painter);
+            painter.setOpacity(c.opacity);
+            if (c.clip == 1)
+                painter.setClipRect(QRect(12, 20, 50, 90));
+            if (c.clip == 2)
+                painter.setClipRegion(QRegion(12, 20, 50, 40) + QRegion(30, 70, 60, 60));
+            painter.translate(c.translation);
+            if (ours)
+                GraphicsContext::drawImage(painter, c.target, image, c.source);
+            else
+                painter.drawImage(c.target, image, c.source);
+            EXPECT_TRUE(painter.testRenderHint(QPainter::SmoothPixmapTransform)) << c.name;
+            painter.end();
+            return target;
+        };
+        EXPECT_EQ(paint(true), paint(false)) << c.name;
     }
 }
 
