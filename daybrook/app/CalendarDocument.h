@@ -258,13 +258,13 @@ public:
     // attendees, reminders and rule).
     void willUpdateEvent(const EventRef& event);
     // The values of the keys (of the item's sub-object under objectKey).
-    void willUpdateEventKey(const EventRef& event, const QString& key);
+    void willUpdateEventKey(const EventRef& event, const QString& key) override;
     void willUpdateEventKeys(const EventRef& event, const QStringList& keys);
     void willUpdateEventObjectKey(const EventRef& event, const QString& objectKey, const QString& key);
     void willUpdateEventObjectKeys(const EventRef& event, const QString& objectKey, const QStringList& keys);
     // The own model writes the item (its sequence raised once), the other
     // models re-sort it; the windows are marked edited.
-    void updateEvent(const EventRef& event);
+    void updateEvent(const EventRef& event) override;
 
     // --- Times. Validated by the model (a refusal shows the alert "Updating
     // Event" and answers false); unchanged times answer false. The item

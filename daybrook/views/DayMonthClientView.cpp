@@ -65,6 +65,19 @@ platform::View* DayMonthClientView::editingView() const
     return superview() ? superview()->superview() : nullptr;
 }
 
+bool DayMonthClientView::performSummaryAction(platform::Object* sender)
+{
+    auto* item = dynamic_cast<EventItem*>(sender);
+    if (!item)
+        return EventClientView::performSummaryAction(sender);
+    scrollItemToVisible(item);
+    if (item->frame().width() < 40 || item->frame().height() < 18) {
+        showInspectorByName(QStringLiteral("Detail"));
+        return true;
+    }
+    return EventClientView::performSummaryAction(sender);
+}
+
 DayModel::EventList DayMonthClientView::eventsToDisplay() const
 {
     return dayModel() ? dayModel()->events() : DayModel::EventList();

@@ -60,6 +60,9 @@ public:
     Rect bottomMoreRect() const;
     bool handleEvent(const platform::Event& event) override;
     void didBecomeFirstResponder() override;
+    // The item is scrolled into sight first; one narrower than 40 or lower
+    // than 18 points opens the inspector's "Detail" pane instead.
+    bool performSummaryAction(platform::Object* sender) override;
     // The up and down keys scroll while there is more to see that way,
     // else they move the selected date by a week.
     void moveUp(platform::Object* sender);

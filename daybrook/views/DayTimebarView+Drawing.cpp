@@ -62,7 +62,7 @@ bool DayTimebarView::drawsTimebarSelected() const
     if (draggingItem() || isFirstResponder())
         return true;
     // Editing an item's summary in place keeps the grid's focus look.
-    const auto editor = SharedTimebarExtensions::sharedEditorForWindow(window());
+    const auto editor = editorForWindow(window());
     if (!editor || editor->superview() != this)
         return false;
     const auto* clip = dynamic_cast<const platform::ClipView*>(editor.get());

@@ -3,6 +3,7 @@
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
 
+#include <QString>
 #include <memory>
 
 class Event;
@@ -27,6 +28,11 @@ public:
     {
         return false;
     }
+    // Records the undo step of a change of the item's value for the key,
+    // before the caller changes it.
+    virtual void willUpdateEventKey(const std::shared_ptr<Event>&, const QString&) {}
+    // Stores the item after the caller changed it (the caller posts "EventChanged").
+    virtual void updateEvent(const std::shared_ptr<Event>&) {}
     // Deletes the item, a repeated one with all its occurrences and
     // replacement items; a document that edits nothing keeps it.
     virtual void deleteEvent(const std::shared_ptr<Event>&) {}

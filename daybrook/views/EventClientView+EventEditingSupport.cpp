@@ -231,6 +231,10 @@ bool EventClientView::performChangeWithDictionary(const QString& action, const Q
             setNeedsDisplay(true);
         return true;
     }
+    if (action == QLatin1String("updateEventWithDictionary:")) {
+        updateEventWithDictionary(record);
+        return true;
+    }
     return false;
 }
 

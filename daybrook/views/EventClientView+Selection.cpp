@@ -251,6 +251,17 @@ void EventClientView::setSelectedItem(const ItemRef& item, bool post)
         }
         return;
     }
+    if (isEditingItems()) {
+        // The typed text belongs to the item it was typed on: it is
+        // committed before another item is selected. The commit may lay
+        // the items out anew, so the new item is looked up again by its event.
+        const EventRef wanted = item ? item->event() : nullptr;
+        endEditing();
+        if (isEditingItems())
+            releaseScrollView();
+        setSelectedItem(wanted ? searchItemForEvent(wanted) : nullptr, post);
+        return;
+    }
     const ItemRef old = m_selectedItem;
     if (old) {
         old->setSelected(false);

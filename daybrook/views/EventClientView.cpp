@@ -38,6 +38,8 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
 
 EventClientView::~EventClientView()
 {
+    // An edit of a view that goes ends without a commit.
+    releaseScrollView();
     platform::NotificationCenter::defaultCenter().removeObserver(observerKey());
     removeAllToolTips();
 }

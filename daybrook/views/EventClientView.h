@@ -4,6 +4,7 @@
 #include "daybrook/views/DyEventChangeTarget.h"
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemAction.h"
+#include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ToolTipOwner.h"
 
 #include <QVariantMap>
@@ -50,6 +51,7 @@ platform::Rect DyRectFromPoints(const platform::Point& a, const platform::Point&
 class EventClientView : public CalendarClientView,
                         public EventItemAction,
                         public platform::ToolTipOwner,
+                        public platform::TextViewDelegate,
                         public DyEventChangeTarget {
 public:
     using EventRef = std::shared_ptr<Event>;
@@ -367,9 +369,58 @@ public:
 
     // The user default "AnimateHours": the info window moves in steps.
     static bool wantsRichAnimation();
-    // Ends the in-place editing of a summary (which comes with its own
-    // extension of the item views; nothing is edited in place yet).
-    virtual void endEditing() {}
+
+    // ---- In-place editing of an item's summary (EventClientView+TextEditing)
+    // Starts typing the item's summary on the item; a locked item, or one
+    // narrower than 50 or lower than 18 points, opens the inspector's
+    // "Detail" pane instead. Answers YES. Return on a selected item and a
+    // new item start here too.
+    bool performSummaryAction(platform::Object* sender) override;
+    // What the double action does with the item.
+    bool performItemAction(platform::Object* sender) override;
+    // Ends (commits) a running edit of this view.
+    virtual void endEditing();
+    // YES from the start of an edit, in any view of any window, until its
+    // editor is taken away.
+    static bool isEditing();
+    // Whether the running edit is this view's.
+    bool isEditingItems() const;
+    // The editor of the edit running in the window (a clip view whose
+    // document view is the edit's text view), or nullptr.
+    static std::shared_ptr<platform::View> editorForWindow(platform::Window* window);
+    // The window's editor prepared for an edit of rect (in this view): a
+    // new text view in it, of the size rect leaves inside the editable rectangle.
+    std::shared_ptr<platform::View> sharedScrollViewWithFrame(const Rect& rect);
+    // A new editor text view of the size, not editing yet.
+    static std::shared_ptr<platform::TextView> editingTextViewForRect(const Rect& rect);
+    // Takes the editor off the screen; nothing is stored.
+    void releaseScrollView();
+    // The size the running edit's text needs within maxWidth, and the size
+    // rule for any text, between minTextViewSize and maxTextViewSize.
+    Size requiredTextViewSize(double maxWidth);
+    Size requiredTextViewSize(double maxWidth, const platform::AttributedString& storage);
+    // The text view's delegate: Return and Tab end the edit (their character
+    // never enters the text), Shift-Return and, with "EnterKeyNewline",
+    // Return break the line; the text grows inside the editor; losing the
+    // focus commits.
+    bool textViewShouldChangeTextInRange(platform::TextView* view, platform::TextRange range, const QString& text) override;
+    bool textViewDoCommandBySelector(platform::TextView* view, const QString& action) override;
+    void textDidChange(platform::TextView* view) override;
+    void textDidEndEditing(platform::TextView* view) override;
+    // Brings up the inspector at the pane.
+    virtual void showInspectorByName(const QString& pane);
+
+    // ---- Attribute changes through the document
+    // An attribute change record ("event", "key", "value"): applied to the
+    // selected item's event through the document when the document allows
+    // it and the item is not locked (one undo step, "EventChanged" with the
+    // key); the item is redrawn either way.
+    bool updateEventWithDictionary(const QVariantMap& record);
+    // NO (with a beep) for a locked event, unless the key is the lock itself.
+    virtual bool willUpdateEvent(const EventRef& event, const QString& key);
+    // The document stores the changed event, then "EventChanged" is posted
+    // with the view as "Sender" and the key.
+    void updateEvent(const EventRef& event, const QString& key);
 
     // ---- Item actions (EventItemAction, performed with the item as sender)
     bool performTipRectAction(platform::Object* sender) override;

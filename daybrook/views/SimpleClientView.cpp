@@ -318,6 +318,14 @@ bool SimpleClientView::performItemDoubleAction(platform::Object*)
     return true;
 }
 
+bool SimpleClientView::performSummaryAction(platform::Object* sender)
+{
+    auto* client = dynamic_cast<EventClientView*>(clientView());
+    if (client && client != this)
+        return client->performSummaryAction(sender);
+    return EventClientView::performSummaryAction(sender);
+}
+
 QString SimpleClientView::cellHTML(const QString& kind, const std::optional<QVariantMap>& dictionary) const
 {
     QString html = QStringLiteral("\t<div class=\"%1-view\">\n").arg(kind);

@@ -84,6 +84,8 @@ public:
     // A double click on the label: the day's view or the context menu.
     bool handleEvent(const platform::Event& event) override;
     bool performItemDoubleAction(platform::Object* sender) override;
+    // The item's summary is typed in the item view inside the cell.
+    bool performSummaryAction(platform::Object* sender) override;
 
     bool canExportHTML() const override { return false; }
     QString HTMLRepresentationWithDictionary(const std::optional<QVariantMap>&) const override { return QString(); }

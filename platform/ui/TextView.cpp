@@ -137,6 +137,9 @@ TextView::~TextView()
 {
     if (textEdit())
         m_inputRouter->forget();
+    // Steps of a view that is gone could only fail.
+    if (UndoManager* undo = undoManager())
+        undo->removeAllActionsWithTarget(this);
 }
 
 QTextEdit* TextView::textEdit() const
@@ -218,6 +221,27 @@ void TextView::applyInset()
     root->setFrameFormat(format);
 }
 
+void TextView::setVerticalScrollerVisibility(ScrollerVisibility visibility)
+{
+    m_scrollerVisibility = visibility;
+    if (!textEdit())
+        return;
+    const Qt::ScrollBarPolicy policy = visibility == ScrollerVisibility::Always  ? Qt::ScrollBarAlwaysOn
+                                       : visibility == ScrollerVisibility::Never ? Qt::ScrollBarAlwaysOff
+                                                                                 : Qt::ScrollBarAsNeeded;
+    textEdit()->setVerticalScrollBarPolicy(policy);
+}
+
+void TextView::setUndoManager(const std::shared_ptr<UndoManager>& manager)
+{
+    if (UndoManager* old = undoManager(); old && old != manager.get())
+        old->removeAllActionsWithTarget(this);
+    m_undoManager = manager;
+    // One history at a time: the edit's own would undo behind the manager's back.
+    if (textEdit())
+        textEdit()->setUndoRedoEnabled(!manager);
+}
+
 void TextView::setEditable(bool editable)
 {
     m_editable = editable;
@@ -273,18 +297,35 @@ bool TextView::replaceCharactersInRange(const TextRange& range, const QString& t
     const TextRange kept{start, std::clamp<qsizetype>(range.end(), start, length) - start};
     if (TextViewDelegate* d = textDelegate(); d && !d->textViewShouldChangeTextInRange(this, kept, text))
         return false;
+    replaceRecorded(kept, AttributedString(text, m_typingAttributes));
+    return true;
+}
+
+void TextView::replaceRecorded(const TextRange& range, const AttributedString& text)
+{
+    if (!textEdit())
+        return;
+    if (UndoManager* undo = undoManager()) {
+        const AttributedString old = attributedString().attributedSubstring(range);
+        const TextRange inserted{range.location, text.length()};
+        undo->registerUndo(this, [weak = weak_from_this(), inserted, old] {
+            if (const auto view = std::dynamic_pointer_cast<TextView>(weak.lock()))
+                view->replaceRecorded(inserted, old);
+        });
+    }
     {
         const QScopedValueRollback guard(m_applying, true);
         QTextCursor cursor(textEdit()->document());
-        cursor.setPosition(int(kept.location));
-        cursor.setPosition(int(kept.end()), QTextCursor::KeepAnchor);
-        cursor.insertText(text, charFormat(m_typingAttributes));
+        cursor.setPosition(int(range.location));
+        cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        for (const auto& run : text.runs())
+            cursor.insertText(text.string().mid(run.range.location, run.range.length), charFormat(run.attributes));
         textEdit()->setTextCursor(cursor);
     }
     sizeToFit();
     if (TextViewDelegate* d = textDelegate())
         d->textDidChange(this);
-    return true;
 }
 
 bool TextView::becomeFirstResponder()
@@ -313,13 +354,20 @@ void TextView::keyDown(const Event& event)
     interpretKeyEvents({event});
 }
 
+int TextView::positionAt(const Point& locationInWindow) const
+{
+    const Point inView = convertPointFromView(locationInWindow, nullptr);
+    const QPoint inViewport = textEdit()->viewport()->mapFrom(textEdit(), QPoint(int(inView.x), int(inView.y)));
+    return textEdit()->cursorForPosition(inViewport).position();
+}
+
 void TextView::mouseDown(const Event& event)
 {
+    m_dragAnchor = -1;
     if (!m_selectable || !textEdit())
         return;
-    const Point inView = convertPointFromView(event.locationInWindow(), nullptr);
-    const QPoint inViewport = textEdit()->viewport()->mapFrom(textEdit(), QPoint(int(inView.x), int(inView.y)));
-    QTextCursor cursor = textEdit()->cursorForPosition(inViewport);
+    QTextCursor cursor(textEdit()->document());
+    cursor.setPosition(positionAt(event.locationInWindow()));
     SelectionGranularity granularity = SelectionGranularity::Character;
     if (event.clickCount() == 2) {
         granularity = SelectionGranularity::Word;
@@ -327,9 +375,20 @@ void TextView::mouseDown(const Event& event)
     } else if (event.clickCount() >= 3) {
         granularity = SelectionGranularity::Paragraph;
         cursor.select(QTextCursor::BlockUnderCursor);
+    } else {
+        m_dragAnchor = cursor.position();
     }
     const TextRange proposed{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     setSelectedRange(selectionRangeForProposedRange(proposed, granularity));
+}
+
+void TextView::mouseDragged(const Event& event)
+{
+    if (m_dragAnchor < 0 || !textEdit())
+        return;
+    const int position = positionAt(event.locationInWindow());
+    const TextRange proposed{std::min(m_dragAnchor, position), std::abs(position - m_dragAnchor)};
+    setSelectedRange(selectionRangeForProposedRange(proposed, SelectionGranularity::Character));
 }
 
 void TextView::insertText(const QString& text)
@@ -402,14 +461,22 @@ void TextView::selectAll(Object*)
 
 void TextView::undo(Object*)
 {
-    if (textEdit())
+    if (UndoManager* undo = undoManager()) {
+        if (undo->canUndo())
+            undo->undo();
+    } else if (textEdit()) {
         textEdit()->undo();
+    }
 }
 
 void TextView::redo(Object*)
 {
-    if (textEdit())
+    if (UndoManager* undo = undoManager()) {
+        if (undo->canRedo())
+            undo->redo();
+    } else if (textEdit()) {
         textEdit()->redo();
+    }
 }
 
 } // namespace platform

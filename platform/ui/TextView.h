@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/AttributedString.h"
+#include "platform/core/UndoManager.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/HostedView.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -14,9 +15,13 @@ namespace platform {
 // not fit). Its text is a platform::AttributedString both ways. Keys reach
 // it from the window's event queue through the key-binding table: actions
 // go to the delegate first, typed text is inserted with the typing
-// attributes once the delegate allows the change. Clicks select, widened by
-// selectionRangeForProposedRange. With vertical resizing on, the view grows
-// and shrinks in height with its text, between its minimum and maximum size.
+// attributes once the delegate allows the change. Clicks and drags select,
+// widened by selectionRangeForProposedRange. With vertical resizing on, the
+// view grows and shrinks in height with its text, between its minimum and
+// maximum size. The user's edits are undone by the text edit's own history,
+// or, once the view is given an undo manager, by that manager: each edit
+// registers its inverse there, so the menus' Undo and Redo reach the edits
+// of every view that shares it.
 class TextView : public HostedView {
 public:
     using SelectionGranularity = FieldEditor::SelectionGranularity;
@@ -53,6 +58,11 @@ public:
     void setMaxSize(const Size& size) { m_maxSize = size; }
     bool isVerticallyResizable() const { return m_verticallyResizable; }
     void setVerticallyResizable(bool flag) { m_verticallyResizable = flag; }
+    // Whether the vertical scroller shows: only while the text does not fit
+    // (Automatic, at start), always, or never.
+    enum class ScrollerVisibility { Automatic, Always, Never };
+    ScrollerVisibility verticalScrollerVisibility() const { return m_scrollerVisibility; }
+    void setVerticalScrollerVisibility(ScrollerVisibility visibility);
     // Sets the height to what the text needs at the present width, kept
     // between the minimum and maximum height (nothing unless vertically resizable).
     void sizeToFit();
@@ -60,6 +70,11 @@ public:
     // The delegate (not owned) hears of edits as a TextViewDelegate.
     Object* delegate() const { return m_delegate; }
     void setDelegate(Object* delegate) { m_delegate = delegate; }
+
+    // The manager that records the user's edits (not owned), or nullptr for
+    // the text edit's own history.
+    UndoManager* undoManager() const { return m_undoManager.lock().get(); }
+    void setUndoManager(const std::shared_ptr<UndoManager>& manager);
 
     TextRange selectedRange() const;
     // Selects the range (kept inside the text).
@@ -81,6 +96,8 @@ public:
 
     void keyDown(const Event& event) override;
     void mouseDown(const Event& event) override;
+    // Extends the selection from where the press was to the pointer.
+    void mouseDragged(const Event& event) override;
     void insertText(const QString& text) override;
     // The delegate's first, then the view's own action.
     void doCommandBySelector(const QString& action) override;
@@ -101,6 +118,11 @@ private:
     class InputRouter;
     TextViewDelegate* textDelegate() const;
     void applyInset();
+    // The character position under a point of the window.
+    int positionAt(const Point& locationInWindow) const;
+    // Puts text in place of range with the undo manager's inverse step
+    // registered; the view's own edits and their undoing both come here.
+    void replaceRecorded(const TextRange& range, const AttributedString& text);
 
     Object* m_delegate = nullptr;
     TextAttributes m_typingAttributes;
@@ -112,6 +134,10 @@ private:
     bool m_isFieldEditor = false;
     bool m_verticallyResizable = false;
     bool m_applying = false;
+    ScrollerVisibility m_scrollerVisibility = ScrollerVisibility::Automatic;
+    std::weak_ptr<UndoManager> m_undoManager;
+    // Where the press that selects by dragging began.
+    int m_dragAnchor = -1;
     InputRouter* m_inputRouter = nullptr;
 };
 

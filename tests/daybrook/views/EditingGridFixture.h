@@ -43,6 +43,18 @@ public:
                        .arg(hm(event->recurid()));
     }
     void deleteEvent(const std::shared_ptr<Event>& event) override { deletes << summaryOf(*event); }
+    // An attribute change: its undo step restores the old value and
+    // announces it, as the real document's does.
+    void willUpdateEventKey(const std::shared_ptr<Event>& event, const QString& key) override
+    {
+        const QVariant old = event->valueForKey(key);
+        undoManager()->registerUndo(this, [this, event, key, old] {
+            willUpdateEventKey(event, key);
+            event->setValue(old, key);
+            post(QStringLiteral("EventChanged"), {{"Event", platform::toVariant(event)}, {"Key", key}});
+        });
+    }
+    void updateEvent(const std::shared_ptr<Event>& event) override { stored << summaryOf(*event); }
     void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
                               const platform::ObjectRef&) override
     {
@@ -67,6 +79,8 @@ public:
     QStringList updates;
     QStringList inserts;
     QStringList deletes;
+    // The summaries of the items stored after an attribute change.
+    QStringList stored;
     std::vector<std::shared_ptr<Recurrence>> rules;
     std::vector<platform::ObjectRef> senders;
 };

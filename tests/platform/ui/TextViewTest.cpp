@@ -1,3 +1,4 @@
+#include "platform/core/UndoManager.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -11,6 +12,7 @@
 
 using namespace platform;
 using uitest::click;
+using uitest::drag;
 using uitest::pressKey;
 using uitest::typeText;
 
@@ -214,6 +216,73 @@ TEST_F(TextViewTest, ClicksPlaceTheCaretAndDoubleClicksSelectAWord)
     whole->setString(QStringLiteral("abc"));
     click(*window, whole->convertPointToView(Point(20, 10), nullptr));
     EXPECT_EQ(whole->selectedRange(), (TextRange{0, 3}));
+}
+
+TEST_F(TextViewTest, AGivenUndoManagerRecordsEachEditAndRestoresTheStyledText)
+{
+    TextAttributes bold;
+    bold.font = Font(QStringLiteral("DejaVu Sans"), 14, BoldFontMask);
+    const AttributedString styled(QStringLiteral("ab"), bold);
+    view->setAttributedString(styled);
+    auto undo = std::make_shared<UndoManager>();
+    view->setUndoManager(undo);
+    ASSERT_TRUE(window->makeFirstResponder(view.get()));
+
+    view->selectAll(nullptr);
+    typeText(*window, QStringLiteral("x"));
+    undo->endAutomaticGroup();
+    typeText(*window, QStringLiteral("yz"));
+    undo->endAutomaticGroup();
+    EXPECT_EQ(view->string(), QStringLiteral("xyz"));
+
+    // The menus' Undo and Redo reach the manager through the focused view.
+    ASSERT_TRUE(window->firstResponder()->tryToPerform(QStringLiteral("undo:"), nullptr));
+    EXPECT_EQ(view->string(), QStringLiteral("x"));
+    ASSERT_TRUE(window->firstResponder()->tryToPerform(QStringLiteral("undo:"), nullptr));
+    EXPECT_EQ(view->attributedString(), styled) << "the replaced text comes back in its own style";
+    ASSERT_TRUE(window->firstResponder()->tryToPerform(QStringLiteral("redo:"), nullptr));
+    EXPECT_EQ(view->string(), QStringLiteral("x"));
+    EXPECT_EQ(delegate.told.back(), QStringLiteral("changed x")) << "the delegate hears of undone edits too";
+
+    // A view that goes takes its steps along.
+    window->makeFirstResponder(nullptr);
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_FALSE(undo->canRedo());
+}
+
+TEST_F(TextViewTest, DraggingExtendsTheSelectionFromThePress)
+{
+    view->setString(QStringLiteral("one two three"));
+    drag(*window, pointAt(2), {pointAt(4), pointAt(9)});
+    EXPECT_EQ(view->selectedRange(), (TextRange{2, 7}));
+    drag(*window, pointAt(9), {pointAt(1)});
+    EXPECT_EQ(view->selectedRange(), (TextRange{1, 8})) << "backwards from the press";
+}
+
+TEST_F(TextViewTest, TheVerticalScrollerShowsAsAsked)
+{
+    using Visibility = TextView::ScrollerVisibility;
+    const QString longText = QString(QStringLiteral("line\n")).repeated(20);
+    struct Case {
+        const char* name;
+        Visibility visibility;
+        QString text;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"automatic, short", Visibility::Automatic, QStringLiteral("x"), false},
+        {"automatic, long", Visibility::Automatic, longText, true},
+        {"always, short", Visibility::Always, QStringLiteral("x"), true},
+        {"never, long", Visibility::Never, longText, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setVerticalScrollerVisibility(c.visibility);
+        view->setString(c.text);
+        EXPECT_EQ(view->textEdit()->verticalScrollBar()->isVisibleTo(view->textEdit()), c.shown);
+    }
 }
 
 } // namespace
