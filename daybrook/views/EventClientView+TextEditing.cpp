@@ -5,6 +5,7 @@
 #include "daybrook/views/EventClientView.h"
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
+#include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/DyInspectorPanes.h"
 #include "daybrook/views/DyTextStorage.h"
@@ -319,9 +320,10 @@ void EventClientView::textDidEndEditing(TextView* view)
     const AttributedString text = textView->attributedString();
     std::optional<QVariantMap> record;
     // The text belongs to the item the edit started on, never to another
-    // that the selection may show by now.
+    // that the selection may show by now. The editor changes characters
+    // only: text typed again in the typing attributes is no change.
     if (edit.editing && !text.isEmpty() && sameItem(item->event().get(), edited.get())
-        && !(edited->summary() && *edited->summary() == text)) {
+        && !(edited->summary() && edited->summary()->string() == text.string())) {
         platform::CalendarDate start, end;
         eventItemStartsEnds(*item, nullptr, &start, &end);
         record = QVariantMap{{QStringLiteral("event"), platform::toVariant(seriesForEvent(edited))},
