@@ -50,6 +50,11 @@ public:
     virtual void willRemove() = 0;
 
     // ---- What the calendar views ask of their window's controller.
+    // The item views also send it, by name through its responder interface,
+    // the day, week and page commands of their keys and wheel:
+    // "selectPreviousDay:", "selectNextDay:", "selectLastWeek:",
+    // "selectNextWeek:", "earlier:" and "later:", each with the view as
+    // sender; a controller that does not answer one leaves that step undone.
     // The item selected in the window (its document's model keeps it).
     virtual std::shared_ptr<Event> selectedEvent() const { return nullptr; }
     // Makes the event the window's selected event (the document's model

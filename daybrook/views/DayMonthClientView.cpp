@@ -34,7 +34,6 @@ DayMonthClientView::DayMonthClientView(const Rect& frame) : DefaultDayClientView
 {
     registerAction(QStringLiteral("moveUp:"), [this](platform::Object* sender) { moveUp(sender); });
     registerAction(QStringLiteral("moveDown:"), [this](platform::Object* sender) { moveDown(sender); });
-    registerAction(QStringLiteral("insertTab:"), [this](platform::Object* sender) { insertTab(sender); });
 }
 
 platform::Rect DayMonthClientView::frameForRect(const Rect& rect, const CalendarLayout* layout)
@@ -373,11 +372,6 @@ void DayMonthClientView::scrollWheel(const platform::Event& event)
         scrollDown();
 }
 
-void DayMonthClientView::keyDown(const platform::Event& event)
-{
-    interpretKeyEvents({event});
-}
-
 void DayMonthClientView::moveUp(platform::Object* sender)
 {
     if (topMoreRect().width() > 0 && isInClipView())
@@ -392,16 +386,6 @@ void DayMonthClientView::moveDown(platform::Object* sender)
         scrollDown();
     else
         DayMonthView::stepWeek(*this, true, sender);
-}
-
-void DayMonthClientView::insertTab(platform::Object*)
-{
-    const auto items = eventItems();
-    if (!items || items->empty())
-        return;
-    const auto current = std::find(items->begin(), items->end(), selectedItem());
-    const size_t next = current == items->end() ? 0 : size_t(current - items->begin() + 1) % items->size();
-    setSelectedItem((*items)[next]);
 }
 
 bool DayMonthClientView::isOnArrow(const Point& point) const

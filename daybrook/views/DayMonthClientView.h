@@ -49,8 +49,9 @@ public:
     // The cell around the list (through its clip view).
     EventClientView* parentEventView() const;
 
+    // Inside its clip view the wheel scrolls the list by rows; elsewhere it
+    // steps days and weeks as in every item view.
     void scrollWheel(const platform::Event& event) override;
-    void keyDown(const platform::Event& event) override;
     // One row up or down, within the list.
     void scrollUp();
     void scrollDown();
@@ -67,8 +68,6 @@ public:
     // else they move the selected date by a week.
     void moveUp(platform::Object* sender);
     void moveDown(platform::Object* sender);
-    // Tab selects the next item.
-    void insertTab(platform::Object* sender);
     void drawRect(const Rect& rect) override;
 
     Rect checkIntersectionForItem(EventItem& item, const Rect& rect) override;

@@ -18,10 +18,7 @@ const platform::ClassRegistration<SimpleClientView, DayMonthView, platform::Rect
     QStringLiteral("DayMonthView"));
 }
 
-DayMonthView::DayMonthView(const Rect& frame) : SimpleDayView(frame)
-{
-    registerAction(QStringLiteral("insertTab:"), [this](platform::Object* sender) { insertTab(sender); });
-}
+DayMonthView::DayMonthView(const Rect& frame) : SimpleDayView(frame) {}
 
 platform::Size DayMonthView::collapsedSizeForFrameSize(const Size& size, const CalendarLayout* layout)
 {
@@ -93,8 +90,10 @@ void DayMonthView::insertTab(platform::Object* sender)
 {
     DayMonthClientView* list = itemList();
     const auto items = list ? list->eventItems() : std::nullopt;
-    if (!list || !items || items->empty())
+    if (!list || !items || items->empty()) {
+        SimpleDayView::insertTab(sender);
         return;
+    }
     if (platform::Window* window = this->window(); window && window->firstResponder() == this)
         window->makeFirstResponder(list);
     list->insertTab(sender);

@@ -32,7 +32,9 @@ public:
     bool acceptsFirstResponder() const override { return isInFocus(); }
     // With weekday alignment the first seven days of the month; otherwise the first row.
     bool willDisplayDetailsForRow(int row, int col) const override;
-    void insertTab(platform::Object* sender);
+    // Tab hands the keyboard to the item list, which selects its next
+    // item; without items the cell walks on to the next day itself.
+    void insertTab(platform::Object* sender) override;
     // The window's controller moves the selected date by a week
     // ("selectLastWeek:" / "selectNextWeek:").
     void moveUp(platform::Object* sender) override { stepWeek(*this, false, sender); }

@@ -72,11 +72,6 @@ bool DayTimebarView::performAction(const QString& action, platform::Object* send
     return DefaultDayClientView::performAction(action, sender);
 }
 
-void DayTimebarView::keyDown(const platform::Event& event)
-{
-    interpretKeyEvents({event});
-}
-
 platform::Responder& DayTimebarView::scrollingGrid()
 {
     return *this;

@@ -174,8 +174,8 @@ public:
     // ---- Keyboard, wheel and zoom (DayTimebarView+Scrolling)
     bool respondsToAction(const QString& action) const override;
     bool performAction(const QString& action, platform::Object* sender) override;
-    // Keys become actions through the key bindings.
-    void keyDown(const platform::Event& event) override;
+    // The grid passes no debugging request on.
+    void debugView(platform::Object*) override {}
     // Scroll half an hour towards earlier (up) or later (down) hours.
     void moveUp(platform::Object* sender);
     void moveDown(platform::Object* sender);

@@ -38,7 +38,8 @@ public:
     // Frames nothing; the time grid frames itself when printed.
     virtual void drawViewFrame(View* view) {}
 
-    virtual void windowDidMove(const platform::Notification& notification);
+    // The info window follows only while the view has the keyboard.
+    void windowDidMove(const platform::Notification& notification) override;
     virtual void windowDidBecomeMain(const platform::Notification& notification);
 
 private:

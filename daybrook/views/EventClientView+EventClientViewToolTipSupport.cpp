@@ -2,6 +2,7 @@
 // tip rectangle, owned by the view that shows it, the item as its data.
 #include "daybrook/views/EventClientView.h"
 
+#include "daybrook/model/DayModel.h"
 #include "platform/ui/Window.h"
 
 void EventClientView::setTipRect(const Rect& rect, View* view, EventItem& item)
@@ -38,8 +39,16 @@ platform::Rect EventClientView::toolTipRectForItem(const EventItem& item) const
     return item.frame().intersects(visibleRect()) ? item.frame() : item.tipRect();
 }
 
-QString EventClientView::viewStringForToolTip(View*, int, const Point&, const QVariant&)
+QString EventClientView::viewStringForToolTip(View* view, int, const Point& point, const QVariant& userData)
 {
-    // The item's tool-tip text comes with the item tool tips.
+    // Items about to be laid out again may no longer stand where the pointer is.
+    if (layoutChanged() || !dayModel() || dayModel()->events().empty())
+        return QString();
+    auto* item = dynamic_cast<EventItem*>(userData.value<platform::ObjectRef>().get());
+    if (!item)
+        return QString();
+    const auto* shown = dynamic_cast<const EventClientView*>(view);
+    if (wantsToolTip() || (item->isSelected() && shown && shown->wantsToolTipOnSelectedItems()))
+        return item->toolTipStringForView(view, point);
     return QString();
 }

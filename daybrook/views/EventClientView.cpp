@@ -1,5 +1,6 @@
 #include "daybrook/views/EventClientView.h"
 
+#include "Datefold/InfoWindow.h"
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -34,6 +35,7 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
 {
     // A new view starts unbuilt, to be laid out at its first drawing.
     setLayoutChanged(true);
+    registerNavigationActions();
 }
 
 EventClientView::~EventClientView()
@@ -438,6 +440,14 @@ bool EventClientView::documentContainsEvent(const EventRef& event) const
 
 // ================= Info window and visibility
 
+platform::Window* EventClientView::infoWindow() const
+{
+    const platform::WindowController* controller = wantsInfoWindow() ? infoWindowController() : nullptr;
+    // Asking never makes the window: a window not made yet shows nothing.
+    return controller && controller->isWindowLoaded() ? const_cast<platform::WindowController*>(controller)->window()
+                                                      : nullptr;
+}
+
 void EventClientView::updateInfoForItem(EventItem* item, bool animate)
 {
     updateInfoForItem(item, animate,
@@ -463,13 +473,35 @@ bool EventClientView::isVisibleItem(const EventItem* item) const
     return !item || item->frame().intersects(visibleRect());
 }
 
+void EventClientView::windowDidMove(const platform::Notification& notification)
+{
+    const platform::Window* info = infoWindow();
+    if (window() && notification.objectRef().get() == window() && info && info->isVisible())
+        updateInfoForItem(selectedItem().get(), wantsRichAnimation());
+}
+
 void EventClientView::scrollItemToVisible(EventItem* item)
 {
-    if (!item)
+    if (item) {
+        if (!isVisibleItem(item))
+            scrollRectToVisible(item->frame());
+        setNeedsDisplayInRect(item->drawRect());
+    }
+    // The info window belongs to the main window's selection alone.
+    const platform::Window* window = this->window();
+    if (!wantsInfoWindow() || !window || !window->isMainWindow())
         return;
-    if (!isVisibleItem(item))
-        scrollRectToVisible(item->frame());
-    setNeedsDisplayInRect(item->drawRect());
+    const bool animate = wantsRichAnimation();
+    const InfoWindow* shared = InfoWindow::infoWindow();
+    const bool sharedVisible = shared && shared->isVisible();
+    if (window->firstResponder() == this) {
+        if (item)
+            updateInfoForItem(item, animate);
+        else if (sharedVisible)
+            updateInfoForItem(nullptr, animate);
+    } else if (!item && sharedVisible && isSelected()) {
+        updateInfoForItem(nullptr, animate);
+    }
 }
 
 void EventClientView::beginItemMovement(EventItem* item, const platform::Event&, ResizeType)
@@ -526,4 +558,16 @@ bool EventClientView::performItemDoubleAction(platform::Object* sender)
 {
     EventItem* item = itemOf(sender);
     return item && item->performItemDoubleAction(this);
+}
+
+bool EventClientView::performAttachmentAction(platform::Object* sender)
+{
+    EventItem* item = itemOf(sender);
+    if (!item)
+        return false;
+    if (item->performAttachmentAction(this))
+        return true;
+    if (!popUpAttachmentMenuForItem(*item))
+        item->performItemDoubleAction(this);
+    return true;
 }

@@ -20,6 +20,7 @@ class Event;
 namespace platform {
 class Event;
 struct Notification;
+class WindowController;
 } // namespace platform
 
 // The gesture of a press in an item view.
@@ -225,6 +226,9 @@ public:
     void resetToolTipForItem(EventItem* item) { resetToolTipForItem(item, true); }
     // The frame when visible, else the marker tip rectangle.
     Rect toolTipRectForItem(const EventItem& item) const;
+    // The item's tool tip (userData) in a view that wants tool tips, or on a
+    // selected item in a view that wants them on selected items; none while
+    // the items are about to be laid out again or the day has no events.
     QString viewStringForToolTip(View* view, int tag, const Point& point, const QVariant& userData) override;
 
     // ---- Selection and focus
@@ -359,12 +363,80 @@ public:
     // the pasteboard of the item views).
     virtual void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView) {}
 
+    // ---- Keys and the wheel (EventClientView+Navigation)
+    // Days, weeks and pages are changed by the window's controller, asked by
+    // name: "selectPreviousDay:", "selectNextDay:", "selectLastWeek:",
+    // "selectNextWeek:", "earlier:" and "later:".
+    //
+    // Control-Option-Shift-D asks for debugView:; every other key goes
+    // through the key bindings to doCommandBySelector.
+    void keyDown(const platform::Event& event) override;
+    // A command the view answers is performed with the view as sender; any
+    // other is dropped, without a beep and without asking further responders.
+    void doCommandBySelector(const QString& action) override;
+    // The window's controller performs the command with the view as sender
+    // when it answers it; nothing happens otherwise.
+    void performWindowControllerSelector(const QString& action);
+    // Left and right step a day, Option-Left and Option-Right a week.
+    void moveLeft(platform::Object* sender);
+    void moveRight(platform::Object* sender);
+    void moveWordForward(platform::Object* sender);
+    void moveWordBackward(platform::Object* sender);
+    // Tab and Shift-Tab walk through the items (selectItemWithOffset).
+    virtual void insertTab(platform::Object* sender);
+    virtual void insertBacktab(platform::Object* sender);
+    // Return edits the selected item's summary in place; nothing without one.
+    virtual void insertNewline(platform::Object* sender);
+    // Inside a scroll view with a vertical scroller the page and line keys
+    // scroll it; elsewhere they turn the calendar page.
+    void scrollPageUp(platform::Object* sender);
+    void scrollPageDown(platform::Object* sender);
+    void scrollLineUp(platform::Object* sender);
+    void scrollLineDown(platform::Object* sender);
+    // Turns the calendar page (the controller's "later:" or "earlier:"),
+    // unless the view scrolls vertically.
+    virtual void skipView(bool forward);
+    // The item offset places from the selected one becomes the selected
+    // item. Past either end, and from an item no longer in the list, the
+    // selection goes; in a view that cannot move items the next or previous
+    // day is then selected (Shift-Tab without a selection takes the first
+    // item), while a view that moves items (the time grid) stays on its day.
+    virtual void selectItemWithOffset(int offset);
+    // The wheel steps days and weeks. A wheel without a sideways axis steps
+    // a day per notch (down: the next day). Once a sideways movement has
+    // been seen, the month and year pages step days sideways and weeks
+    // upright, the other pages days upright and weeks sideways. Movements of
+    // 0.1 or less are ignored; the window ends any editing first.
+    void scrollWheel(const platform::Event& event) override;
+    // Passes the request on to the window's first responder when that is
+    // another object that answers debugView:.
+    virtual void debugView(platform::Object* sender);
+    // Whether any item view has seen a sideways wheel movement; once seen,
+    // it stays for the life of the process.
+    static bool hasDeltaX() { return s_hasDeltaX; }
+    // For tests, which need a wheel without a sideways axis again.
+    static void setHasDeltaX(bool flag) { s_hasDeltaX = flag; }
+
     // ---- Info window and visibility
-    // The floating window of the view (none until the item windows exist).
-    virtual platform::Window* infoWindow() const { return nullptr; }
+    // The controller of the floating window that follows the selected item:
+    // none here (the views that show one answer theirs).
+    virtual platform::WindowController* infoWindowController() const { return nullptr; }
+    // In a view that wants an info window, the window of its controller once
+    // that window exists; nothing otherwise.
+    virtual platform::Window* infoWindow() const;
+    // With an item the info dictionary holds "showTime" YES.
     void updateInfoForItem(EventItem* item, bool animate);
+    // Here only hides: without an item a visible info window is ordered
+    // out. Showing it for an item is the work of the views that have one.
     virtual void updateInfoForItem(EventItem* item, bool animate, const std::optional<QVariantMap>& userInfo);
+    // When the view's window moves, a visible info window follows the selected item.
+    virtual void windowDidMove(const platform::Notification& notification);
+    // Nothing counts as visible; an item when its frame meets the visible rect.
     virtual bool isVisibleItem(const EventItem* item) const;
+    // Scrolls an item out of sight into view and redraws it. In the main
+    // window the info window then follows: it moves to the item while the
+    // view has the keyboard, and hides without an item while the view has
+    // the keyboard or, without it, while the view's day is selected.
     virtual void scrollItemToVisible(EventItem* item);
 
     // The user default "AnimateHours": the info window moves in steps.
@@ -426,6 +498,13 @@ public:
     bool performTipRectAction(platform::Object* sender) override;
     bool performToggleAction(platform::Object* sender) override;
     bool performItemDoubleAction(platform::Object* sender) override;
+    // A double click on the attachment line: the item's own answer, else
+    // the Attachments menu of its event, else the item's double-click action.
+    bool performAttachmentAction(platform::Object* sender) override;
+    // Pops up the Attachments menu of the item's event as a context menu of
+    // the view; NO when the event has no such menu. None exists here (the
+    // item menus bring it).
+    virtual bool popUpAttachmentMenuForItem(EventItem& item) { return false; }
 
     // ---- The window's controller and document
     DyCalendarWindowControllerSupport* windowController() const;
@@ -453,6 +532,11 @@ private:
     // A question answered "Cancel": the items show their events again.
     void cancelQuestion();
     void observeItemNotifications();
+    void registerNavigationActions();
+    // Inside a scroll view with a vertical scroller.
+    bool scrollsVertically() const;
+    // A page or line key: the scroll view's command, or a page turn.
+    void scrollOrSkip(const QString& action, bool forward, platform::Object* sender);
 
     ItemRef m_draggingItem;
     ItemRef m_acceptedItem;
@@ -463,4 +547,5 @@ private:
     bool m_isUpdating = false;
 
     static inline bool s_lastEventHandled = false;
+    static inline bool s_hasDeltaX = false;
 };

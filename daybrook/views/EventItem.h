@@ -257,6 +257,17 @@ public:
     // turn e-mail links into invitations.
     QString actionStringForAttachment(const platform::Object& element) const override;
 
+    // ---- Tool tip (EventItem+ToolTip)
+    // The tool tip at the point (in view's coordinates; view may be nothing):
+    // over the note badge the note alone, nothing for an empty note;
+    // elsewhere the time span, the summary, the note, and a line for the
+    // attendees and one for the attachments (the first three named). An item
+    // shown whole (frame equal to its tip rectangle) wider than 80 or higher
+    // than 25 shows enough by itself: none unless "ShowItemToolTips" is on.
+    QString toolTipStringForView(const platform::View* view, const Point& point);
+    QString toolTipStringForView(const platform::View* view) { return toolTipStringForView(view, Point()); }
+    QString toolTipString() { return toolTipStringForView(nullptr); }
+
     // ---- Display switches
     bool displayAttachments() const { return m_flags.displayAttachments; }
     void setDisplayAttachments(bool flag) { m_flags.displayAttachments = flag; }

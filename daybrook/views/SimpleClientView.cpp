@@ -277,11 +277,6 @@ void SimpleClientView::drawRect(const Rect& rect)
     }
 }
 
-void SimpleClientView::keyDown(const platform::Event& event)
-{
-    interpretKeyEvents({event});
-}
-
 void SimpleClientView::moveUp(platform::Object*)
 {
     if (platform::Window* window = this->window())

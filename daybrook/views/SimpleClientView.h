@@ -77,8 +77,7 @@ public:
     static void drawViewFrame(View* view);
     void drawRect(const Rect& rect) override;
 
-    // The keys: the up and down keys hand the keyboard to the client view.
-    void keyDown(const platform::Event& event) override;
+    // The up and down keys hand the keyboard to the client view.
     virtual void moveUp(platform::Object* sender);
     virtual void moveDown(platform::Object* sender);
     // A double click on the label: the day's view or the context menu.

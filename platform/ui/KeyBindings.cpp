@@ -28,10 +28,10 @@ const QHash<quint64, QString>& table()
         bind(DownArrowFunctionKey, shift, "moveDownAndModifySelection:");
         bind(LeftArrowFunctionKey, shift, "moveLeftAndModifySelection:");
         bind(RightArrowFunctionKey, shift, "moveRightAndModifySelection:");
-        bind(LeftArrowFunctionKey, option, "moveWordLeft:");
-        bind(RightArrowFunctionKey, option, "moveWordRight:");
-        bind(LeftArrowFunctionKey, option | shift, "moveWordLeftAndModifySelection:");
-        bind(RightArrowFunctionKey, option | shift, "moveWordRightAndModifySelection:");
+        bind(LeftArrowFunctionKey, option, "moveWordBackward:");
+        bind(RightArrowFunctionKey, option, "moveWordForward:");
+        bind(LeftArrowFunctionKey, option | shift, "moveWordBackwardAndModifySelection:");
+        bind(RightArrowFunctionKey, option | shift, "moveWordForwardAndModifySelection:");
         bind(UpArrowFunctionKey, option, "moveBackward:");
         bind(DownArrowFunctionKey, option, "moveForward:");
         bind(LeftArrowFunctionKey, command, "moveToBeginningOfLine:");

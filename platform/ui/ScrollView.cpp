@@ -11,6 +11,10 @@ ScrollView::ScrollView(const Rect& frame) : View(frame)
     m_clipView = std::make_shared<ClipView>();
     addSubview(m_clipView);
     tile();
+    registerAction(QStringLiteral("scrollPageUp:"), [this](Object*) { scrollPageUp(); });
+    registerAction(QStringLiteral("scrollPageDown:"), [this](Object*) { scrollPageDown(); });
+    registerAction(QStringLiteral("scrollLineUp:"), [this](Object*) { scrollLineUp(); });
+    registerAction(QStringLiteral("scrollLineDown:"), [this](Object*) { scrollLineDown(); });
 }
 
 ScrollView::~ScrollView() = default;

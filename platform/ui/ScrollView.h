@@ -9,6 +9,9 @@ class Scroller;
 
 // A clip view with scroll bars around it. The wheel and the scroll bars
 // scroll within the document; the clip view's own scrollToPoint is not limited.
+// It answers the page and line commands of the keys ("scrollPageUp:",
+// "scrollPageDown:", "scrollLineUp:", "scrollLineDown:"), so that a document
+// view that leaves them to its responder chain scrolls.
 class ScrollView : public View {
 public:
     enum class BorderType { None, Line, Bezel, Groove };
@@ -50,6 +53,9 @@ public:
     void scrollByLines(double dx, double dy);
     void scrollPageUp();
     void scrollPageDown();
+    // By one line up or down.
+    void scrollLineUp() { scrollByLines(0, -1); }
+    void scrollLineDown() { scrollByLines(0, 1); }
 
     bool isFlipped() const override { return true; }
     void scrollWheel(const Event& event) override;

@@ -165,7 +165,8 @@ TEST_F(DayMonthViewEventsTest, TabReachesTheListInsideTheClipView)
     EXPECT_FALSE(m_list->eventItems()->front()->displayAttachments());
     EXPECT_TRUE(m_list->eventItems()->front()->displayReminder());
 
-    // A cell without items leaves Tab to the key-view loop.
+    // A cell without items keeps the keyboard: Tab asks for the next day
+    // (which this window's controller does not answer).
     auto empty = CalendarClientView::create<DayMonthView>(Rect(100, 0, 100, 127), dayWithItems(10, 0),
                                                           CalendarLayout::layoutForTheme("Month", "Vertical"));
     empty->setFocus(true);
@@ -174,6 +175,7 @@ TEST_F(DayMonthViewEventsTest, TabReachesTheListInsideTheClipView)
     ASSERT_TRUE(m_window->makeFirstResponder(empty.get()));
     uitest::pressKey(*m_window, platform::TabCharacter);
     EXPECT_NE(m_window->firstResponder(), empty->itemList());
+    EXPECT_EQ(m_window->firstResponder(), empty.get());
 }
 
 } // namespace

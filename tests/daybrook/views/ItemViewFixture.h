@@ -8,6 +8,7 @@
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/EventClientView.h"
+#include "daybrookLogic/Appointment.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Document.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Records the notifications of one name posted in the default centre.
@@ -126,9 +128,33 @@ private:
     platform::Size m_size;
 };
 
+// A window's controller that answers the day, week and page commands of
+// the item views' keys and wheel and records them with their senders.
+class NavigatingControllerDouble : public WindowControllerDouble {
+public:
+    explicit NavigatingControllerDouble(const platform::Size& size) : WindowControllerDouble(size)
+    {
+        for (const char* command :
+             {"selectPreviousDay:", "selectNextDay:", "selectLastWeek:", "selectNextWeek:", "earlier:", "later:"})
+            registerAction(QString::fromLatin1(command), [this, command](platform::Object* sender) {
+                commands << QString::fromLatin1(command);
+                senders.push_back(sender);
+            });
+    }
+    // The commands since the last take, which forgets them.
+    QStringList takeCommands()
+    {
+        senders.clear();
+        return std::exchange(commands, {});
+    }
+
+    QStringList commands;
+    std::vector<platform::Object*> senders;
+};
+
 // An item view that shows, selects and announces items and follows the
-// item notifications, stacking its items top-down 20 points each in list
-// order. It records the hooks the mouse handling and the notifications send.
+// item notifications, stacking its items top-down in list order, 20 points
+// each and as wide as the item area unless told otherwise. It records the hooks the mouse handling and the notifications send.
 class StackingItemView : public EventClientView {
 public:
     using EventClientView::EventClientView;
@@ -151,7 +177,7 @@ public:
             if (items[i].get() == &item)
                 index = i;
         const Rect area = eventItemRect();
-        item.setFrame(Rect(area.x(), area.y() + RowHeight * double(index), area.width(), RowHeight));
+        item.setFrame(Rect(area.x(), area.y() + rowHeight * double(index), itemWidth > 0 ? itemWidth : area.width(), rowHeight));
         return item.frame();
     }
 
@@ -210,6 +236,8 @@ public:
     std::vector<Rect> bands;
     bool movable = false;
     bool hiddenTips = false;
+    double rowHeight = RowHeight;
+    double itemWidth = 0;
 
 };
 
@@ -232,6 +260,20 @@ protected:
     ~ItemViewFixture() override
     {
         DyCalendarManager::sharedCalendarManager().reset();
+    }
+
+    // A day of March 2005 with the number of untitled items, an hour each from 9, "Item 1" and on.
+    static std::shared_ptr<DayModel> dayWithItems(int dayOfMonth, int count)
+    {
+        auto model = std::make_shared<DayModel>(day(2005, 3, dayOfMonth));
+        for (int i = 0; i < count; ++i) {
+            auto event = std::make_shared<Appointment>();
+            event->setStartTime(day(2005, 3, dayOfMonth, 9 + i));
+            event->setEndTime(day(2005, 3, dayOfMonth, 10 + i));
+            event->setSummary(platform::AttributedString(QStringLiteral("Item %1").arg(i + 1)));
+            model->insertEvent(event);
+        }
+        return model;
     }
 
     // A stacking view of the day in a window of the size, at its content's

@@ -26,20 +26,6 @@ public:
 // Pages of the March 2005 calendar and days with made-up items.
 class PageFixture : public ItemViewFixture {
 protected:
-    // A day of March 2005 with the number of untitled items.
-    static std::shared_ptr<DayModel> dayWithItems(int dayOfMonth, int count)
-    {
-        auto model = std::make_shared<DayModel>(day(2005, 3, dayOfMonth));
-        for (int i = 0; i < count; ++i) {
-            auto event = std::make_shared<Appointment>();
-            event->setStartTime(day(2005, 3, dayOfMonth, 9 + i));
-            event->setEndTime(day(2005, 3, dayOfMonth, 10 + i));
-            event->setSummary(platform::AttributedString(QStringLiteral("Item %1").arg(i + 1)));
-            model->insertEvent(event);
-        }
-        return model;
-    }
-
     // A calendar model of the fixture's calendar holding the days from the
     // first to the last, its range (the days in focus) from rangeStart to rangeEnd.
     std::shared_ptr<CalendarModel> modelOf(const CalendarDate& first, const CalendarDate& last, const CalendarDate& rangeStart,

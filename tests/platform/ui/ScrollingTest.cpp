@@ -81,6 +81,29 @@ TEST_F(ScrollFixture, TheViewsOwnScrollingStaysInsideTheDocument)
     EXPECT_FALSE(document->autoscroll(inside));
 }
 
+TEST_F(ScrollFixture, PageAndLineCommandsLeftToTheChainReachTheScrollView)
+{
+    // A page keeps the page-scroll amount (10) of the last one in view; a line is the line amount.
+    struct Case {
+        const char* action;
+        double y;
+    };
+    const Case cases[] = {
+        {"scrollPageDown:", 90}, {"scrollLineDown:", 100}, {"scrollPageUp:", 10}, {"scrollLineUp:", 0}, {"scrollLineUp:", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(document->tryToPerform(QString::fromLatin1(c.action), document.get())) << c.action;
+        EXPECT_EQ(clip()->bounds().origin, Point(0, c.y)) << c.action;
+    }
+    clip()->scrollToPoint(Point(0, 280));
+    EXPECT_TRUE(document->tryToPerform(QStringLiteral("scrollPageDown:"), document.get()));
+    EXPECT_EQ(clip()->bounds().origin, Point(0, 300)) << "not past the document's end";
+
+    auto loose = std::make_shared<FlippedView>(Rect(0, 0, 10, 10));
+    window->contentView()->addSubview(loose);
+    EXPECT_FALSE(loose->tryToPerform(QStringLiteral("scrollPageDown:"), loose.get())) << "no scroll view around it";
+}
+
 TEST_F(ScrollFixture, TheScrollBarFollowsAndDrivesTheClipView)
 {
     QScrollBar* bar = scroll->verticalScroller()->scrollBar();
