@@ -17,6 +17,14 @@ public:
     using StackingItemView::StackingItemView;
     bool wantsToolTip() const override { return tips; }
     bool wantsToolTipOnSelectedItems() const override { return selectedTips; }
+    // Draws its items as the item views do, which places their badges.
+    void drawRect(const Rect& rect) override
+    {
+        StackingItemView::drawRect(rect);
+        for (const auto& item : eventItems().value_or(ItemList()))
+            if (item->frame().intersects(rect))
+                item->drawRect(item->frame(), this);
+    }
 
     bool tips = true;
     bool selectedTips = false;
