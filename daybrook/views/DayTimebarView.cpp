@@ -1,7 +1,6 @@
 #include "daybrook/views/DayTimebarView.h"
 
 #include "DyFoundation/DayUtilities.h"
-#include "daybrook/views/ClockController.h"
 #include "daybrook/views/EventItemNode.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/views/StripViewOwner.h"
@@ -9,7 +8,6 @@
 #include "daybrook/views/TimebarItem.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
@@ -174,17 +172,6 @@ void DayTimebarView::setDayModel(const std::shared_ptr<DayModel>& model)
 {
     DefaultDayClientView::setDayModel(model);
     resetTrackingRectsForItem(nullptr);
-}
-
-void DayTimebarView::resetTrackingRectsForItem(EventItem*)
-{
-    // The edge rectangles of a selected item come with the clock window's
-    // tracking; here the old ones go.
-    for (int* tag : {&m_startTag, &m_endTag}) {
-        if (*tag)
-            removeTrackingRect(*tag);
-        *tag = 0;
-    }
 }
 
 // ================= Rectangles and sizes
@@ -416,18 +403,4 @@ void DayTimebarView::scrollTimebarToRect(const Rect& rect)
     const Rect visible = clip->documentVisibleRect();
     if (rect.y() != visible.y())
         clip->scrollToPoint(platform::Point(visible.x(), rect.y()));
-}
-
-// ================= The clock window
-
-bool DayTimebarView::wantsInfoWindow() const
-{
-    return platform::UserDefaults::standard().boolForKey(QStringLiteral("ShowClock")) || s_temporaryClock;
-}
-
-platform::Window* DayTimebarView::infoWindow() const
-{
-    // The clock window exists once an item was moved with the clock shown.
-    const auto& clock = ClockController::sharedClockController();
-    return clock && clock->isWindowLoaded() ? clock->window() : nullptr;
 }

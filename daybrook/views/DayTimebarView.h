@@ -49,7 +49,8 @@ public:
     static std::shared_ptr<platform::Image> timerImage();
     static std::shared_ptr<platform::Image> timerImageH();
     static void setTimerImages(const std::shared_ptr<platform::Image>& timer, const std::shared_ptr<platform::Image>& timerH);
-    // While set, every grid shows the clock window (an item being moved).
+    // While set, every grid shows the clock window (an item being moved
+    // with "ShowClock" off); one flag for all grids of the process.
     static bool temporaryClock() { return s_temporaryClock; }
     static void setTemporaryClock(bool flag) { s_temporaryClock = flag; }
 
@@ -68,8 +69,15 @@ public:
     void setCalendarLayout(const CalendarLayoutRef& layout) override;
     void setOrientation(CalendarOrientation orientation) override;
     void setDayModel(const std::shared_ptr<DayModel>& model) override;
-    // The tracking rectangles over the selected item's edges; none for no item.
+    // The tracking rectangles over the selected item's edges (6 points deep;
+    // the start edge first); none for no item or without the focus.
     virtual void resetTrackingRectsForItem(EventItem* item);
+    void resetStartTrackingRectForItem(EventItem* item);
+    void resetEndTrackingRectForItem(EventItem* item);
+    // A new selection and an updated item rebuild the edge rectangles.
+    using DefaultDayClientView::setSelectedItem;
+    void setSelectedItem(const ItemRef& item, bool post) override;
+    void didUpdateEventItem(EventItem* item) override;
 
     // ---- Rectangles and sizes (own coordinates)
     // The frame inside the layout's margins: the hour scale's area.
@@ -217,9 +225,38 @@ public:
     // A click on the marker of an item out of sight selects it and scrolls it into view.
     bool performTipRectAction(platform::Object* sender) override;
 
-    // ---- The clock window as the item info window
+    // ---- The clock window as the item info window (DayTimebarView+InfoWindow)
+    // "ShowClock", or the temporary clock of a movement.
     bool wantsInfoWindow() const override;
+    // The shared clock controller's window while wanted, else none.
     platform::Window* infoWindow() const override;
+    // Shows the times of the item (of the rubber band for none) beside it,
+    // directly above the view's window, or fades the window out when there
+    // is neither; only in the main window and with the focus. userInfo
+    // chooses the times: "dragging" the item's start and duration,
+    // "showTime" the event's stored times, "moveStart" the item's start and
+    // stored end, "moveEnd" the stored start and item's end.
+    using DefaultDayClientView::updateInfoForItem;
+    void updateInfoForItem(EventItem* item, bool animate, const std::optional<QVariantMap>& userInfo) override;
+    // Where the window goes for an item's (or band's) rect: beside its top
+    // right corner, pinned inside the visible part.
+    Point infoAnchorForRect(const Rect& rect, double clockHeight) const;
+    // The start and end the clock shows (no end for an item without one).
+    void clockTimesForItem(const EventItem* item, const std::optional<QVariantMap>& userInfo,
+                           platform::CalendarDate* start, platform::CalendarDate* end) const;
+    // A screen point beside the item under the event (none: the zero point).
+    Point infoLocationForEvent(const platform::Event& event);
+    // Each step of a movement opens the clock with the moving times (a band
+    // only when wider than 40 points); the mouse-up shows the final times
+    // while the clock closes and ends the temporary clock.
+    void beginItemMovement(EventItem* item, const platform::Event& event, ResizeType type) override;
+    void endItemMovement(EventItem* item, const platform::Event& event, ResizeType type) override;
+    // The clock emphasises the edge that moves.
+    void didMoveItem(EventItem* item, ResizeType type) override;
+    // Over an edge of the selected item, the shared clock's hand of that
+    // edge blinks while the clock shows.
+    void mouseEntered(const platform::Event& event) override;
+    void mouseExited(const platform::Event& event) override;
 
     // ---- Drawing (DayTimebarView+Drawing)
     // Background, hour scale, items with their colour bars, tips for items
@@ -262,6 +299,11 @@ private:
     // main window and an item is selected (and the clock shows).
     bool infoWindowFollows() const;
     bool infoWindowFollowsWithoutVisibility() const;
+
+    void switchTemporaryClockOn();
+    void switchTemporaryClockOff();
+    void resetEdgeTrackingRect(EventItem* item, int& tag, bool start);
+    void animateHandleForEvent(const platform::Event& event, bool fadeIn);
 
     // The first shown hour of the view's day.
     platform::CalendarDate scaleStartOfDay() const;
