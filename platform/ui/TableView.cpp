@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Boundary.h"
 #include "platform/ui/CellTracker.h"
+#include "platform/ui/CellPainting.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Window.h"
@@ -837,14 +838,9 @@ void TableView::drawCell(QPainter& painter, int column, int row)
     const CellRef cell = tracked ? m_tracker->cell() : preparedCellAtColumn(column, row);
     if (!cell)
         return;
-    const GraphicsContext* outer = GraphicsContext::currentOrNull();
-    GraphicsContext context(painter, outer ? outer->isDrawingToScreen() : true);
-    context.resetState(true);
-    context.saveGraphicsState();
-    context.clipToRect(rectOfRow(row).intersection(rectOfColumn(column)));
     cell->setBeingEdited(row == m_editedRow && column == m_editedColumn);
     cell->setMouseInside(row == m_hoverRow && column == m_hoverColumn);
-    cell->drawWithFrame(frameOfCellAtColumn(column, row), this);
+    paintCell(painter, *cell, frameOfCellAtColumn(column, row), this, rectOfRow(row).intersection(rectOfColumn(column)));
     cell->setBeingEdited(false);
     cell->setMouseInside(false);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/core/Formatter.h"
+#include "platform/ui/CellPainting.h"
 #include "platform/ui/ControlDelegate.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/QtFont.h"
@@ -49,8 +50,11 @@ TextField::TextField(const Rect& frame) : HostedView(new QLineEdit, frame)
 
 TextField::~TextField()
 {
-    if (lineEdit())
+    if (lineEdit()) {
         m_inputRouter->forget();
+        if (m_cellPainter)
+            m_cellPainter->forget();
+    }
     if (m_editor)
         m_editor->endEditing();
 }
@@ -58,6 +62,21 @@ TextField::~TextField()
 QLineEdit* TextField::lineEdit() const
 {
     return static_cast<QLineEdit*>(widget());
+}
+
+const std::shared_ptr<Cell>& TextField::cell() const
+{
+    static const std::shared_ptr<Cell> none;
+    return m_cellPainter ? m_cellPainter->cell() : none;
+}
+
+void TextField::setCell(const std::shared_ptr<Cell>& cell)
+{
+    if (!lineEdit())
+        return;
+    delete m_cellPainter;
+    m_cellPainter = cell ? new CellPaintingDelegate(lineEdit(), this, cell) : nullptr;
+    lineEdit()->update();
 }
 
 QString TextField::stringValue() const

@@ -10,6 +10,8 @@ class QLineEdit;
 
 namespace platform {
 
+class Cell;
+class CellPaintingDelegate;
 class FieldEditor;
 class Formatter;
 
@@ -44,6 +46,12 @@ public:
     static std::shared_ptr<TextField> labelWithString(const QString& text, const Rect& frame);
 
     QLineEdit* lineEdit() const;
+
+    // A cell shown in place of the text (an item, say): drawn with the
+    // layer's drawing over the field's bounds instead of the line edit's
+    // own painting. Nothing: the text shows again.
+    const std::shared_ptr<Cell>& cell() const;
+    void setCell(const std::shared_ptr<Cell>& cell);
 
     // ---- Value.
     const std::shared_ptr<Formatter>& formatter() const { return m_formatter; }
@@ -93,6 +101,7 @@ private:
     QVariant m_objectValue;
     Object* m_delegate = nullptr;
     FieldEditor* m_editor = nullptr;
+    CellPaintingDelegate* m_cellPainter = nullptr;  // owned by the line edit
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "AlarmFixture.h"
 
 #include "daybrook/app/DyAlarmWindow.h"
+#include "daybrook/views/CalendarItemCell.h"
 #include "daybrook/views/DyEventTableController.h"
 #include "daybrook/views/DyEventTableView.h"
 #include "platform/core/NotificationCenter.h"
@@ -138,7 +139,10 @@ TEST_F(AlarmWindowDrawingTest, EachDisplayTypeListsItsRowsWithTimeColoursAndButt
         for (int row = 0; row < int(rows.size()); ++row) {
             SCOPED_TRACE(row);
             const Row& expected = rows[size_t(row)];
-            EXPECT_EQ(table.preparedCellAtColumn(0, row)->stringValue(), QString::fromLatin1(expected.summary));
+            // The item cell of the row holds the row's item.
+            const auto itemCell = std::dynamic_pointer_cast<CalendarItemCell>(table.preparedCellAtColumn(0, row));
+            ASSERT_TRUE(itemCell && itemCell->event() && itemCell->event()->summary());
+            EXPECT_EQ(itemCell->event()->summary()->string(), QString::fromLatin1(expected.summary));
             // The item's summary is drawn in its column.
             EXPECT_LT(darkest(image, cellInWindow(window, "event", row)), 100);
             const int time = darkest(image, cellInWindow(window, "time", row));

@@ -11,11 +11,24 @@
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/ItemControlView.h"
 #include "daybrookLogic/Event.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/FixedFontMetrics.h"
 
 #include <QDir>
 #include <functional>
 #include <memory>
+
+// A setting the user made, for one test.
+struct UserSetting {
+    UserSetting(const QString& key, const QVariant& value) : key(key)
+    {
+        platform::UserDefaults::standard().setVolatileObject(value, key);
+    }
+    ~UserSetting() { platform::UserDefaults::standard().removeVolatileObjectForKey(key); }
+    UserSetting(const UserSetting&) = delete;
+    UserSetting& operator=(const UserSetting&) = delete;
+    QString key;
+};
 
 // A flipped view that draws what the test asks, on the screen or in print.
 class ItemCanvas : public uitest::FlippedView, public ItemControlView {

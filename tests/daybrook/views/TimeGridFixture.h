@@ -12,18 +12,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-// A setting the user made, for one test.
-struct UserSetting {
-    UserSetting(const QString& key, const QVariant& value) : key(key)
-    {
-        platform::UserDefaults::standard().setVolatileObject(value, key);
-    }
-    ~UserSetting() { platform::UserDefaults::standard().removeVolatileObjectForKey(key); }
-    UserSetting(const UserSetting&) = delete;
-    UserSetting& operator=(const UserSetting&) = delete;
-    QString key;
-};
-
 // The day cell around a time grid: the grid in a clip view and the strip
 // of day-long items pinned over its top.
 class DayCellDouble : public platform::View, public StripViewOwner, public ItemControlView {
