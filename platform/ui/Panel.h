@@ -18,10 +18,18 @@ public:
     void setBecomesKeyOnlyIfNeeded(bool flag) { m_becomesKeyOnlyIfNeeded = flag; }
     bool isFloatingPanel() const { return m_floating; }
     void setFloatingPanel(bool flag);
+    // The smallest and largest size of the panel's frame (nothing and
+    // unbounded by default); the frame is held between them.
+    Size minSize() const { return m_minSize; }
+    void setMinSize(const Size& size);
+    Size maxSize() const { return m_maxSize; }
+    void setMaxSize(const Size& size);
 
 private:
     bool m_becomesKeyOnlyIfNeeded = false;
     bool m_floating = false;
+    Size m_minSize;
+    Size m_maxSize{16777215, 16777215};
 };
 
 } // namespace platform

@@ -113,9 +113,12 @@ public:
 // a quarter is 10 points).
 class EditingGridFixture : public TimeGridFixture {
 protected:
+    // The document the grids edit through.
+    virtual std::shared_ptr<EditingDocumentDouble> makeDocument() { return std::make_shared<EditingDocumentDouble>(); }
+
     void SetUp() override
     {
-        m_editing = std::make_shared<EditingDocumentDouble>();
+        m_editing = makeDocument();
         m_editing->model = m_model;
         m_document = m_editing;
         DyCalendarManager::sharedCalendarManager().registerCalendar(m_calendar, m_document);
