@@ -54,6 +54,103 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
 }
 
+// The attributes of a start tag's text, read in one pass over its characters
+// by the rules of the scanner they were first read with: blanks of the
+// scanner's skip set pass before each part, a part that cannot be read leaves
+// the position where it was, and a value is read as scanEscapedString reads
+// it. Every attribute of a document goes through here: no scanner calls.
+class AttributesReader {
+public:
+    explicit AttributesReader(QStringView text)
+        : m_text(text)
+        , m_chars(text.utf16())
+        , m_size(text.size())
+        , m_skip(CharacterSet::whitespaceAndNewline())
+    {
+    }
+
+    // Hands each name="value" pair after `pos` to found, in the order they
+    // stand. A name is everything up to its "=", blanks before the "=" kept;
+    // an "=" where a name belongs passes over its value; a name without "="
+    // ends the attributes.
+    template <class Found> void forEachAttribute(qsizetype pos, Found found) const
+    {
+        while (true) {
+            const qsizetype nameStart = skipped(pos);
+            if (nameStart >= m_size)
+                return;
+            const qsizetype equals = find(u'=', nameStart);
+            pos = equals + 1;
+            if (equals >= m_size)
+                return;
+            QStringView value;
+            if (readValue(pos, value) && equals != nameStart)
+                found(m_text.sliced(nameStart, equals - nameStart), value);
+        }
+    }
+
+private:
+    static bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+    qsizetype skipped(qsizetype p) const
+    {
+        while (p < m_size && m_skip.contains(m_chars[p]))
+            ++p;
+        return p;
+    }
+    qsizetype find(char16_t c, qsizetype p) const
+    {
+        while (p < m_size && m_chars[p] != c)
+            ++p;
+        return p;
+    }
+
+    // A quoted value (its inner leading blanks skipped), or one up to the
+    // next blank or tab; false when there is none, pos then moved only past
+    // an opening quote.
+    bool readValue(qsizetype& pos, QStringView& value) const
+    {
+        qsizetype p = pos;
+        while (p < m_size && isXMLBlank(m_chars[p]))
+            ++p;
+        if (p >= m_size)
+            return false;
+        const char16_t quote = m_chars[p];
+        if (quote != u'"' && quote != u'\'') {
+            const qsizetype start = skipped(pos);
+            qsizetype end = start;
+            while (end < m_size && m_chars[end] != u' ' && m_chars[end] != u'\t')
+                ++end;
+            if (end == start)
+                return false;
+            value = m_text.sliced(start, end - start);
+            pos = end;
+            return true;
+        }
+        pos = p + 1;
+        if (pos >= m_size)
+            return false;
+        if (m_chars[pos] == quote) {
+            value = m_text.sliced(pos, 0);
+            pos += 1;
+            return true;
+        }
+        const qsizetype start = skipped(pos);
+        if (start >= m_size)
+            return false;
+        const qsizetype end = find(quote, start);
+        // Only skipped blanks between the quotes: the value is empty.
+        value = end == start ? m_text.sliced(pos, 0) : m_text.sliced(start, end - start);
+        pos = end < m_size ? end + 1 : end;
+        return true;
+    }
+
+    QStringView m_text;
+    const char16_t* m_chars;
+    qsizetype m_size;
+    const CharacterSet& m_skip;
+};
+
 // A construct that is not read is logged with the start of its text.
 void logSkipped(QStringView what, QStringView text, qsizetype location)
 {
@@ -192,25 +289,14 @@ bool DyXMLParser::readStartTag(QStringView tagText, QString& name, std::optional
 std::optional<DyXMLAttributeDictionary> DyXMLParser::readAttributes(Scanner& scanner)
 {
     std::optional<DyXMLAttributeDictionary> attributes;
-    QStringView attributeName;
-    QStringView value;
-    while (!scanner.isAtEnd()) {
-        if (!scanner.scanUpToString(u"=", &attributeName)) {
-            // "=" where a name belongs: the nameless attribute is passed over.
-            scanner.scanString(u"=");
-            scanEscapedString(scanner, &value);
-            continue;
+    AttributesReader(scanner.view()).forEachAttribute(scanner.scanLocation(), [&](QStringView attributeName, QStringView value) {
+        if (!attributes) {
+            // Most tags have a handful: one allocation, not one per doubling.
+            attributes.emplace();
+            attributes->reserve(8);
         }
-        // The name is everything up to the "=", blanks before it included.
-        if (scanner.scanString(u"=") && scanEscapedString(scanner, &value)) {
-            if (!attributes) {
-                // Most tags have a handful: one allocation, not one per doubling.
-                attributes.emplace();
-                attributes->reserve(8);
-            }
-            attributes->insert(sharedName(attributeName), textOf(value));
-        }
-    }
+        attributes->insert(sharedName(attributeName), textOf(value));
+    });
     return attributes;
 }
 

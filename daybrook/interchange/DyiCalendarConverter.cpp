@@ -6,6 +6,7 @@
 
 #include <DyDOMModel/DyXMLDocument.h>
 #include <DyDOMModel/DyXMLElement.h>
+#include <DyDOMModel/DyXMLNodePool.h>
 #include <DyXMLControl/DyCalendarDocumentTypes.h>
 #include <DyXMLControl/DyXMLDocumentManager.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
@@ -90,6 +91,9 @@ DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForReco
         sections.insert(name, {document, document->elementWithName(name)});
         converted.documents.insert(name, document);
     }
+    // The items' nodes are made here as a parse makes them, from slabs of
+    // their own rather than one heap block each.
+    DyXMLNodePool::Scope pooled;
     for (const VContentRecord& record : reading.records) {
         const auto section = sections.constFind(entityOfRecord(record.name()));
         if (section != sections.constEnd())

@@ -205,6 +205,45 @@ TEST(DyXMLParser, DeclarationsInsideAnElementArePassedOverWithALogLine)
     }
 }
 
+// Attribute texts as people and other programs write them, odd ones
+// included: every start tag's attributes are read by these rules, and a
+// file read again must give the same values.
+TEST(DyXMLParser, StartTagAttributesAreReadAsTheyStand)
+{
+    struct Case {
+        const char* what;
+        QString tag; // between "<" and "/>"
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain pairs in either quotes", u"a x=\"1\" y='2'"_qs, u"element a {x=1, y=2} empty in root"_qs},
+        {"blanks around the = stay in the name, values without quotes end at a blank", u"a  x = \"1\"\ty=2 z=\"\""_qs, u"element a {x =1, y=2, z=} empty in root"_qs},
+        {"blanks inside quotes are skipped before the value", u"a x=\" spaced \" y=\"  \" z='' w=\"\u00A0v\""_qs, u"element a {x=spaced , y=, z=, w=v} empty in root"_qs},
+        {"an = where a name belongs passes over its value", u"a =\"lost\" x=1"_qs, u"element a {x=1} empty in root"_qs},
+        {"a repeated name keeps its place and takes the later value", u"a x=\"1\" x=\"2\" y=3"_qs, u"element a {x=2, y=3} empty in root"_qs},
+        {"a quote left open runs to the end", u"a x=\"open"_qs, u"element a {x=open} empty in root"_qs},
+        {"an = at the end has no value", u"a x="_qs, u"element a empty in root"_qs},
+        {"blanks after the last = give no value", u"a x=  "_qs, u"element a empty in root"_qs},
+        {"line ends around the =", u"a x\n=\n\"v\"\n"_qs, u"element a {x\n=v} empty in root"_qs},
+        {"a value without quotes runs over a line end", u"a x=v\nw y=\"q\""_qs, u"element a {x=v\nw, y=q} empty in root"_qs},
+        {"pairs without a blank between them", u"a x=\"1\"y=\"2\""_qs, u"element a {x=1, y=2} empty in root"_qs},
+        {"a no-break space before a quoted value: the quotes are kept", u"a x=\u00A0\"v\" y=\"w\""_qs, u"element a {x=\"v\", y=w} empty in root"_qs},
+        {"a name without = ends the attributes", u"a \u00A0x=\"1\" name only"_qs, u"element a {x=1} empty in root"_qs},
+        {"each quote holds the other", u"a x=\"it's\" y='say \"hi\"'"_qs, u"element a {x=it's, y=say \"hi\"} empty in root"_qs},
+        {"a last name without = is passed over", u"a x=\"\" y"_qs, u"element a {x=} empty in root"_qs},
+        {"blanks after the last value", u"a x=\"v\"   "_qs, u"element a {x=v} empty in root"_qs},
+        {"an empty value", u"a x=\"\""_qs, u"element a {x=} empty in root"_qs},
+        {"a lone quote at the end", u"a x=\""_qs, u"element a empty in root"_qs},
+        {"a line separator before a name", u"a \u2028x=\"1\""_qs, u"element a {x=1} empty in root"_qs},
+        {"a vertical tab before a quoted value", u"a x=\v\"v\""_qs, u"element a {x=\"v\"} empty in root"_qs},
+        {"a vertical tab alone inside quotes", u"a x=\"\v\""_qs, u"element a {x=} empty in root"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parse(u'<' + c.tag + QStringLiteral("/>")), QStringList{c.expected});
+    }
+}
+
 // Called on its own, the start-tag reader still refuses a text without name.
 TEST(DyXMLParser, StartTagReaderRaisesForATextWithoutName)
 {
