@@ -317,6 +317,21 @@ NodeRef EventItemNode::bottomNode(const NodeRef& node, const std::optional<NodeL
     return found ? *found : nullptr;
 }
 
+NodeRef EventItemNode::bottomNode(const NodeRef& node)
+{
+    // Where nothing in the tree starts at or after the node's end, as when
+    // items come in order of time, the root's index tells so without a walk
+    // through every level.
+    if (!livingParent() && hasChildNodes()) {
+        EventItemNodeIndex::Round round;
+        EventItemNodeIndex& index = overlapIndex();
+        index.prepare(*this);
+        if (!index.anyStartsAtOrAfter(endOf(*node), *this, node.get()))
+            return nullptr;
+    }
+    return bottomNode(node, m_children, true);
+}
+
 NodeRef EventItemNode::middleNode(const NodeRef& node)
 {
     const NodeRef parent = node->parentNode();

@@ -109,7 +109,7 @@ public:
     // The node that ends last at or before the node's start.
     NodeRef topNode(const NodeRef& node) const { return topNode(node, m_children, true); }
     // The node that starts first at or after the node's end.
-    NodeRef bottomNode(const NodeRef& node) const { return bottomNode(node, m_children, true); }
+    NodeRef bottomNode(const NodeRef& node);
     // Among the node's siblings, the one that ends first at or after its end.
     static NodeRef middleNode(const NodeRef& node);
     // The nearest node beside this node's branch, left or right, whose frame

@@ -271,3 +271,16 @@ void EventItemNodeIndex::overlapping(const platform::Rect& frame, const EventIte
         }
     }
 }
+
+bool EventItemNodeIndex::anyStartsAtOrAfter(double time, const EventItemNode& root, const EventItemNode* except) const
+{
+    const auto first =
+        std::partition_point(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.start < time; });
+    for (auto e = first; e != m_entries.end(); ++e)
+        if (e->node != except)
+            return true;
+    for (const EventItemNode* node : m_timeless)
+        if (node != &root && node != except && (node->eventItem() ? node->eventItem()->frame() : platform::Rect()).minY() >= time)
+            return true;
+    return false;
+}

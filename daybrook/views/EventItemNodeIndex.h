@@ -51,6 +51,9 @@ public:
     // in no particular order (after prepare; the places in the walk are the
     // nodes' own).
     void overlapping(const platform::Rect& frame, const EventItemNode* except, std::vector<EventItemNode*>& found) const;
+    // Whether a node of the tree other than root and except starts at or
+    // after the time (after prepare).
+    bool anyStartsAtOrAfter(double time, const EventItemNode& root, const EventItemNode* except) const;
 
 private:
     struct Entry {

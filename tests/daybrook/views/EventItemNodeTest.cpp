@@ -525,6 +525,99 @@ TEST(EventItemNodeTest, NeighbourSearchesAnswerAsTheWalkThroughEveryLevel)
     EXPECT_GT(searches, 50000u);
 }
 
+Rect frameOf(const EventItemNode& node)
+{
+    return node.eventItem() ? node.eventItem()->frame() : Rect();
+}
+
+// The bottom search as the plain walk through every level: of a list the
+// node that starts first at or after the end, replaced by one found deeper
+// that ends as late or later, unless that one's parent ends at or after the
+// end.
+const EventItemNode* walkedBottom(const NodeRef& node, double end, const EventItemNode::NodeList& list)
+{
+    const EventItemNode* best = nullptr;
+    double bestStart = 2147483648.0;
+    for (const NodeRef& candidate : list)
+        if (candidate != node && frameOf(*candidate).minY() < bestStart && frameOf(*candidate).minY() >= end) {
+            best = candidate.get();
+            bestStart = frameOf(*candidate).minY();
+        }
+    double bestEnd = best ? frameOf(*best).maxY() : 0;
+    for (const NodeRef& candidate : list) {
+        if (!candidate->hasChildNodes())
+            continue;
+        const EventItemNode* deeper = walkedBottom(node, end, *candidate->childNodes());
+        const EventItemNode* parent = deeper ? deeper->livingParent() : nullptr;
+        if (!deeper || (parent && parent->eventItem() && frameOf(*parent).maxY() >= end))
+            continue;
+        if (best && frameOf(*deeper).maxY() < bestEnd)
+            continue;
+        best = deeper;
+        bestEnd = frameOf(*deeper).maxY();
+    }
+    return best;
+}
+
+// Generated days handed over in order of start (nothing then starts after
+// a new item's end) and out of order, with equal, touching and zero-length
+// items, dragged and taken out of the tree: the root's bottom search for
+// every node, and for nodes not in the tree, answers what the walk through
+// every level answers.
+TEST(EventItemNodeTest, BottomSearchesAnswerAsTheWalkThroughEveryLevel)
+{
+    std::mt19937 random(20050327);
+    const auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<std::string> wrong;
+    for (int d = 0; d < 40; ++d) {
+        Day day;
+        const int count = uniform(1, 60);
+        for (int i = 0; i < count; ++i) {
+            double start = 15 * uniform(0, 95);
+            double length = 15 * uniform(1, 8);
+            if (uniform(0, 5) == 0)
+                length = 0;
+            if (i > 0 && uniform(0, 4) == 0) {
+                const Rect other = day.items()[size_t(uniform(0, i - 1))]->frame();
+                start = uniform(0, 1) ? other.maxY() : other.y();
+            }
+            day.add("i" + std::to_string(i), start, length);
+        }
+        std::vector<EventItem*> order;
+        for (const auto& item : day.items())
+            order.push_back(item.get());
+        if (d % 2 == 0)
+            std::stable_sort(order.begin(), order.end(), [](EventItem* a, EventItem* b) { return a->frame().y() < b->frame().y(); });
+        const auto compare = [&](const std::string& when) {
+            std::vector<NodeRef> nodes = day.nodes();
+            EventItem outside(Rect(0, 15 * uniform(0, 95), 0, 15 * uniform(0, 4)));
+            nodes.push_back(EventItemNode::nodeWithItem(&outside));
+            for (const NodeRef& node : nodes) {
+                const EventItemNode* expected =
+                    walkedBottom(node, frameOf(*node).maxY(), day.root()->childNodes().value_or(EventItemNode::NodeList()));
+                if (day.root()->bottomNode(node).get() != expected && wrong.size() < 5)
+                    wrong.push_back(when + ": below " + text(frameOf(*node)));
+            }
+        };
+        for (size_t i = 0; i < order.size(); ++i) {
+            day.handOver(order[i]);
+            compare("day " + std::to_string(d) + " item " + std::to_string(i));
+        }
+        for (int s = 0; s < 10; ++s) {
+            EventItem* item = day.items()[size_t(uniform(0, count - 1))].get();
+            if (uniform(0, 2)) {
+                day.drag(item, item->frame().y() + 15 * uniform(-8, 8));
+            } else if (const NodeRef node = day.root()->searchNode(item); node && node->parentNode()) {
+                node->parentNode()->removeChild(node);
+                for (const auto& each : day.items())
+                    day.handOver(each.get());
+            }
+            compare("day " + std::to_string(d) + " step " + std::to_string(s));
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>());
+}
+
 // A way up that runs in a circle (only a tree put together by hand can
 // hold one) is reported, and the search answers nothing.
 TEST(EventItemNodeTest, ANeighbourSearchInACircleIsReported)
