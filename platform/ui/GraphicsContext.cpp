@@ -149,6 +149,11 @@ size_t qHash(const PathPictureKey& key, size_t seed)
 // Pictures larger than this are painted directly (a big shape is rarely
 // repeated), and the kept ones are forgotten past the byte budget.
 constexpr qreal kMaxPathPictureArea = 256 * 256;
+// Fills in a colour that is not opaque at least this tall (about 96 spans
+// of Qt's, which then hands them to its thread pool) and at most this large
+// (where the pool pays off) go down through a picture of their own.
+constexpr int kMinFillPictureRows = 24;
+constexpr qsizetype kMaxFillPictureArea = 512 * 512;
 constexpr qsizetype kKeptPathPictureBytes = 32 * 1024 * 1024;
 
 constexpr qsizetype kKeptPathShadows = 512;
@@ -184,6 +189,8 @@ PathShadow keptPathShadow(const QPainter& painter, const Shadow& shadow, double 
         {
             QPainter cp(&coverage);
             cp.setRenderHints(painter.renderHints());
+            // One fill over transparent pixels, copied (see pictureOf).
+            cp.setCompositionMode(QPainter::CompositionMode_Source);
             cp.fillPath(key.path, QColor(0, 0, 0, key.alpha));
         }
         if (kept.size() >= kKeptPathShadows)
@@ -229,6 +236,27 @@ QRect paintedPart(const QImage& picture)
         right = std::max(right, last);
     }
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// What paint draws under the painter's transform and render hints, in a
+// transparent picture of area (device pixels). A single fill, where no pixel
+// is painted twice, goes down as a copy: over transparent pixels that gives
+// what blending gives, and Qt copies by itself, where it hands a blend in a
+// colour that is not opaque over more than about 96 spans to its thread
+// pool and waits.
+QImage pictureOf(const QPainter& painter, const QRect& area, bool singleFill, const std::function<void(QPainter&)>& paint)
+{
+    QImage picture = transparentPicture(area.size());
+    QPainter pp(&picture);
+    pp.setRenderHints(painter.renderHints());
+    // Painted as on the page, moved by whole pixels: Qt strokes and
+    // flattens curves in the path's own coordinates.
+    pp.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+    if (singleFill)
+        pp.setCompositionMode(QPainter::CompositionMode_Source);
+    paint(pp);
+    pp.end();
+    return picture;
 }
 
 } // namespace
@@ -387,7 +415,10 @@ void GraphicsContext::fillRect(const Rect& rect, CompositingOperation op)
     if (rect.isEmpty())
         return;
     const QColor color = m_state.fill.toQt();
-    draw(rect, op, [&](QPainter& p) { p.fillRect(rect.toQt(), color); });
+    const auto paint = [&](QPainter& p) { p.fillRect(rect.toQt(), color); };
+    if (!m_state.shadow && fillInPicture(m_painter.transform().mapRect(rect.toQt()), color, op, paint))
+        return;
+    draw(rect, op, paint);
 }
 
 void GraphicsContext::frameRect(const Rect& rect, double width, CompositingOperation op)
@@ -414,7 +445,28 @@ void GraphicsContext::fillPath(const QPainterPath& path)
     // A shadow that cannot be cast by shape goes down with its drawing's layer.
     if (m_state.shadow && !castPathShadow(path, color.alphaF()))
         return draw(Rect::fromQt(path.boundingRect()), m_state.operation, paint);
-    drawPlain(m_state.operation, paint);
+    // The shadow cast, the fill goes over it.
+    if (!fillInPicture(m_painter.transform().map(path).boundingRect(), color, m_state.operation, paint))
+        drawPlain(m_state.operation, paint);
+}
+
+bool GraphicsContext::fillInPicture(const QRectF& deviceBounds, const QColor& color, CompositingOperation op,
+                                    const std::function<void(QPainter&)>& fill)
+{
+    // Qt copies an opaque colour itself; other operations and fading are left to it.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    if (color.alpha() == 255 || op != CompositingOperation::SourceOver || m_painter.opacity() < 1.0 || !engine
+        || engine->type() != QPaintEngine::Raster)
+        return false;
+    // Only what can show: the device and the clip bound the picture.
+    QRectF limit(0, 0, m_painter.device()->width(), m_painter.device()->height());
+    if (m_painter.hasClipping())
+        limit &= m_painter.transform().mapRect(m_painter.clipBoundingRect());
+    const QRect area = deviceBounds.adjusted(-1, -1, 1, 1).toAlignedRect() & limit.toAlignedRect();
+    if (area.height() < kMinFillPictureRows || qsizetype(area.width()) * area.height() > kMaxFillPictureArea)
+        return false;
+    blit(area.topLeft(), pictureOf(m_painter, area, true, fill));
+    return true;
 }
 
 void GraphicsContext::strokePath(const QPainterPath& path, const QPen& pen)
@@ -475,19 +527,21 @@ bool GraphicsContext::drawPathPicture(const QPainterPath& path, const QColor& co
                        pen ? pen->miterLimit() : 0.0, m_painter.testRenderHint(QPainter::Antialiasing), cast.key, offset};
     auto it = kept.constFind(key);
     if (it == kept.constEnd()) {
-        QImage picture = transparentPicture(QSize(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y()));
-        {
-            QPainter pp(&picture);
-            pp.setRenderHints(m_painter.renderHints());
-            if (!cast.shade.isNull())
-                drawImage(pp, QRectF(QPointF(cast.origin - origin) + offset, cast.shade.size()), cast.shade, cast.shade.rect());
-            // Painted as on the page, moved by whole pixels: Qt strokes and
-            // flattens curves in the path's own coordinates.
-            pp.setTransform(transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
+        const QRect area(origin, QSize(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y()));
+        QImage picture = pictureOf(m_painter, area, !pen, [&](QPainter& pp) {
             if (pen)
                 pp.strokePath(path, *pen);
             else
                 pp.fillPath(path, color);
+        });
+        if (!cast.shade.isNull()) {
+            // The fill over its shadow.
+            QImage under = transparentPicture(area.size());
+            QPainter up(&under);
+            drawImage(up, QRectF(QPointF(cast.origin - origin) + offset, cast.shade.size()), cast.shade, cast.shade.rect());
+            up.drawImage(QPoint(0, 0), picture);
+            up.end();
+            picture = under;
         }
         if (keptBytes + picture.sizeInBytes() > kKeptPathPictureBytes) {
             kept.clear();
@@ -520,11 +574,10 @@ void GraphicsContext::blit(const QPoint& origin, const QImage& picture)
 void GraphicsContext::drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source)
 {
     const QTransform& transform = painter.transform();
-    const QPointF device = target.topLeft() + QPointF(transform.dx(), transform.dy());
     const auto whole = [](double v) { return v == std::round(v); };
-    const bool unscaled = transform.type() <= QTransform::TxTranslate && target.size() == source.size() && whole(device.x())
-        && whole(device.y()) && whole(source.x()) && whole(source.y()) && whole(source.width()) && whole(source.height())
-        && QRectF(image.rect()).contains(source);
+    // Moved by a part of a pixel, both ways round the picture onto the same whole pixels.
+    const bool unscaled = transform.type() <= QTransform::TxTranslate && target.size() == source.size() && whole(source.x())
+        && whole(source.y()) && whole(source.width()) && whole(source.height()) && QRectF(image.rect()).contains(source);
     const QRect part = source.toRect();
     if (!unscaled || !painter.testRenderHint(QPainter::SmoothPixmapTransform) || (part != image.rect() && image.depth() != 32)) {
         painter.drawImage(target, image, source);

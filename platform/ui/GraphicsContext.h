@@ -174,10 +174,11 @@ public:
     // room left in the budget.
     bool drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint);
     // Draws the source part of image (its pixels) into target (the painter's
-    // current coordinates). Unscaled at whole device pixels, Qt blends it in
-    // one direct call; only there is SmoothPixmapTransform set aside, as no
-    // pixel is resampled (with it set Qt goes through its span filler,
-    // which hands blends of 96 rows and more to its thread pool and waits).
+    // current coordinates). Unscaled (moved only, by whole source pixels),
+    // Qt blends it in one direct call; only there is SmoothPixmapTransform
+    // set aside, as no pixel is resampled (with it set Qt goes through its
+    // span filler, which hands blends of 96 rows and more to its thread
+    // pool and waits).
     static void drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
 
     // Whether drawKeptPicture keeps pictures here (yes unless switched off:
@@ -210,6 +211,13 @@ private:
     // A fill's shadow under the current shadow is painted with the fill where
     // it falls on whole pixels.
     bool drawPathPicture(const QPainterPath& path, const QColor& color, const QPen* pen);
+    // Paints fill (one fill in the colour with op, under the painter's
+    // transform) through a picture of its own where Qt would hand the blend
+    // to its thread pool and wait, and answers true; false where it is left
+    // to Qt (an opaque colour, another operation than SourceOver, fading, a
+    // short or very large fill). deviceBounds holds the fill in device pixels.
+    bool fillInPicture(const QRectF& deviceBounds, const QColor& color, CompositingOperation op,
+                       const std::function<void(QPainter&)>& fill);
     // Paints a picture in device pixels with its top left at origin, blending.
     void blit(const QPoint& origin, const QImage& picture);
 

@@ -280,9 +280,9 @@ TEST(Drawing, KeptPicturesPaintAsTheDrawingAndAreMadeAgainOnlyWhenTheyMust)
     }
 }
 
-// Images drawn unscaled at whole pixels take Qt's direct blend: the pixels
-// come out exactly as Qt's smooth drawing gives them, whole or in part, at an
-// opacity, under clips and on an opaque target; elsewhere it is Qt's drawing.
+// Images drawn unscaled take Qt's direct blend: the pixels come out exactly
+// as Qt's smooth drawing gives them, whole or in part, at an opacity, under
+// clips, on an opaque target and moved within a pixel; scaled it is Qt's.
 TEST(Drawing, UnscaledImagesPaintAsQtDrawsThem)
 {
     // Premultiplied pixels of every alpha, transparent and opaque ones among them.
@@ -334,6 +334,75 @@ TEST(Drawing, UnscaledImagesPaintAsQtDrawsThem)
             return target;
         };
         EXPECT_EQ(paint(true), paint(false)) << c.name;
+    }
+}
+
+// Fills in a colour that is not opaque come out exactly as Qt paints them,
+// large or small, within pixels, scaled and flipped, under a clip, over the
+// shadow they cast and as rect fills.
+TEST(Drawing, TranslucentFillsPaintAsQtPaintsThem)
+{
+    struct Case {
+        const char* name;
+        QRectF shape;
+        double scale;
+        bool flipped;
+        bool clipped;
+        bool rect;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {"a tall shape", QRectF(10.3, 10.6, 150, 220), 1, false, false, false, false},
+        {"a small shape", QRectF(10.5, 10.25, 40, 60), 1, false, false, false, false},
+        {"scaled and flipped", QRectF(4.3, 5.6, 90, 120), 2, true, false, false, false},
+        {"under a clip", QRectF(10.3, 10.6, 150, 220), 1, false, true, false, false},
+        {"over its shadow", QRectF(10.3, 10.6, 150, 220), 1, false, false, false, true},
+        {"a small shape over its shadow", QRectF(10.3, 10.6, 40, 60), 1, false, false, false, true},
+        {"a rect", QRectF(10.3, 10.6, 150, 220), 1, false, false, true, false},
+        {"a rect scaled, flipped and clipped", QRectF(4.3, 5.6, 90, 120), 1.5, true, true, true, false},
+    };
+    const QColor color = QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.7f);
+    const Shadow shadow{Size(0, -2), 4, Color(0, 0, 0, 0.5)};
+    for (const Case& c : cases) {
+        QPainterPath path;
+        path.addRoundedRect(c.shape, 5, 5);
+        const auto paint = [&](bool direct) {
+            QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(230, 200, 100));
+            QPainter painter(&image);
+            GraphicsContext context(painter);
+            if (c.clipped)
+                painter.setClipRect(QRect(20, 30, 100, 120));
+            painter.translate(0, c.flipped ? 300 : 0);
+            painter.scale(c.scale, c.flipped ? -c.scale : c.scale);
+            context.setFillColor(Color::fromQt(color));
+            if (c.shadow)
+                context.setShadow(shadow);
+            if (direct && c.shadow)
+                // The fill as Qt blends it, in a layer casting its shadow.
+                context.draw(Rect::fromQt(path.boundingRect()), CompositingOperation::SourceOver,
+                             [&](QPainter& p) { p.fillPath(path, color); });
+            else if (direct && c.rect)
+                painter.fillRect(c.shape, color);
+            else if (direct)
+                painter.fillPath(path, color);
+            else if (c.rect)
+                context.fillRect(Rect::fromQt(c.shape), CompositingOperation::SourceOver);
+            else
+                context.fillPath(path);
+            painter.end();
+            return image;
+        };
+        const QImage ours = paint(false), qt = paint(true);
+        int largest = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            }
+        // A layer blurs its own shadow, which may round apart from the one kept by shape.
+        EXPECT_LE(largest, c.shadow ? 2 : 0) << c.name;
     }
 }
 
