@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/RunLoopPassHook.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ struct State {
     Window* key = nullptr;
     Window* main = nullptr;
     Responder* delegate = nullptr;
+    std::shared_ptr<Menu> mainMenu;
     std::function<void()> updateHook;
     // Made with the first window or hook, on the main thread's loop.
     std::unique_ptr<RunLoopPassHook> pass;
@@ -85,6 +87,51 @@ bool Application::validateUserInterfaceItem(UserInterfaceItem& item, Responder* 
     if (!performer)
         return false;
     return performer->validateUserInterfaceItem(item).value_or(true);
+}
+
+bool Application::validateMenuItem(MenuItem& item)
+{
+    if (!item.action().isEmpty()) {
+        Responder* performer = targetForAction(item.action(), item.target());
+        return performer && performer->validateMenuItem(item).value_or(true);
+    }
+    if (Responder* target = item.target())
+        return target->validateMenuItem(item).value_or(true);
+    Window* key = keyWindow();
+    Window* main = mainWindow();
+    for (Window* window : {key, main == key ? nullptr : main}) {
+        if (!window)
+            continue;
+        for (Responder* r = window->firstResponder() ? window->firstResponder() : window; r; r = r->nextResponder())
+            if (const std::optional<bool> answer = r->validateMenuItem(item))
+                return *answer;
+    }
+    if (Responder* delegate = delegateResponder())
+        if (const std::optional<bool> answer = delegate->validateMenuItem(item))
+            return *answer;
+    return true;
+}
+
+const std::shared_ptr<Menu>& Application::mainMenu()
+{
+    return state().mainMenu;
+}
+
+void Application::setMainMenu(const std::shared_ptr<Menu>& menu)
+{
+    state().mainMenu = menu;
+}
+
+bool Application::performKeyEquivalent(const Event& event, Window* window)
+{
+    if (event.type() != EventType::KeyDown || !(event.modifierFlags() & CommandKeyMask))
+        return false;
+    // The main menu may be replaced by one of its own actions: keep it alive.
+    const std::shared_ptr<Menu> windowMenu = window ? window->menu() : nullptr;
+    if (windowMenu && windowMenu->performKeyEquivalent(event))
+        return true;
+    const std::shared_ptr<Menu> main = mainMenu();
+    return main && main->performKeyEquivalent(event);
 }
 
 namespace {

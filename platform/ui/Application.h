@@ -3,10 +3,14 @@
 #include "platform/ui/Responder.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
+class Event;
+class Menu;
+class MenuItem;
 class Window;
 
 // The application's side of windows and actions: the key and main windows,
@@ -33,6 +37,19 @@ public:
     // Whether an item sending its action is enabled now: there must be a
     // target, and a target that validates decides (it may also change the item).
     static bool validateUserInterfaceItem(UserInterfaceItem& item, Responder* target = nullptr);
+    // The same for a menu item (Responder::validateMenuItem). An item that
+    // only opens a submenu goes to its target, else to the first responder
+    // along the key window's chain, the main window's, then the delegate,
+    // that judges it; enabled when none does.
+    static bool validateMenuItem(MenuItem& item);
+
+    // The application's menu bar menu (none until set); its key equivalents
+    // come after the key window's own menu and before the responder chain.
+    static const std::shared_ptr<Menu>& mainMenu();
+    static void setMainMenu(const std::shared_ptr<Menu>& menu);
+    // A key with Command: the key window's menu, then the main menu; true
+    // when one of their items took it.
+    static bool performKeyEquivalent(const Event& event, Window* window);
 
     // Runs once per pass of the main event loop, before the visible windows
     // are told that they were updated (Window::update); an empty hook

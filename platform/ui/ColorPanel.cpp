@@ -3,6 +3,7 @@
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/StringsTable.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Boundary.h"
 
 #include <QColorDialog>
@@ -181,6 +182,8 @@ void ColorPanel::postChange()
     const auto post = [](const std::shared_ptr<ColorPanel>& self) {
         NotificationCenter::defaultCenter().postNotificationName(kColorDidChangeNotification,
                                                                  toVariant(std::static_pointer_cast<Object>(self)));
+        if (!self->m_action.isEmpty())
+            Application::sendAction(self->m_action, self->m_target, self.get());
     };
     const auto self = sharedAs<ColorPanel>();
     if (m_continuous) {

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace platform {
 
+class Responder;
+
 // The shared colour panel: a panel of its own (never modal) holding Qt's
 // colour chooser, and in colour-list mode the colour lists beside it. A
 // colour the user chooses posts kColorDidChangeNotification with the panel
@@ -47,6 +49,13 @@ public:
     void setColor(const Color& color);
     // As the user chooses it: sets the colour and announces it.
     void chooseColor(const Color& color);
+
+    // Not owned; nullptr: the responder chains.
+    Responder* target() const { return m_target; }
+    void setTarget(Responder* target) { m_target = target; }
+    // Empty: none is sent.
+    const QString& action() const { return m_action; }
+    void setAction(const QString& action) { m_action = action; }
 
     bool isContinuous() const { return m_continuous; }
     void setContinuous(bool flag) { m_continuous = flag; }
@@ -93,6 +102,8 @@ private:
     void listChanged(const ColorList* list);
 
     Color m_color = Color::whiteColor();
+    Responder* m_target = nullptr;
+    QString m_action = QStringLiteral("changeColor:");
     bool m_continuous = true;
     bool m_postPending = false;
     int m_mode = WheelMode;

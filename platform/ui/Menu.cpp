@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
@@ -19,7 +20,43 @@ namespace platform {
 
 // ---- MenuItem
 
-MenuItem::MenuItem(const QString& title, const QString& action) : m_title(title), m_action(action) {}
+MenuItem::MenuItem(const QString& title, const QString& action)
+    : m_title(title), m_action(action), m_keyModifiers(CommandKeyMask)
+{
+}
+
+namespace {
+
+constexpr quint32 kKeyModifiers = ShiftKeyMask | ControlKeyMask | AlternateKeyMask | CommandKeyMask;
+
+// An upper-case letter asks for Shift on top of the item's modifiers.
+quint32 requiredModifiers(const QString& key, quint32 mask)
+{
+    const bool upper = key.size() == 1 && key[0].isLetter() && key[0].isUpper();
+    return (mask & kKeyModifiers) | (upper ? quint32(ShiftKeyMask) : 0u);
+}
+
+} // namespace
+
+bool MenuItem::matchesKeyEquivalent(const Event& event) const
+{
+    if (m_separator || m_keyEquivalent.isEmpty() || event.type() != EventType::KeyDown)
+        return false;
+    if ((event.modifierFlags() & kKeyModifiers) != requiredModifiers(m_keyEquivalent, m_keyModifiers))
+        return false;
+    // Shift may or may not have changed the character the key delivers.
+    return event.charactersIgnoringModifiers().compare(m_keyEquivalent, Qt::CaseInsensitive) == 0
+           || event.characters().compare(m_keyEquivalent, Qt::CaseInsensitive) == 0;
+}
+
+QString MenuItem::keyEquivalentText() const
+{
+    if (m_keyEquivalent.isEmpty())
+        return QString();
+    const quint32 flags = requiredModifiers(m_keyEquivalent, m_keyModifiers);
+    const int key = QKeySequence(m_keyEquivalent.toUpper())[0].key();
+    return QKeySequence(QKeyCombination(qtModifiersFromFlags(flags), Qt::Key(key))).toString(QKeySequence::NativeText);
+}
 
 std::shared_ptr<MenuItem> MenuItem::separatorItem()
 {
@@ -118,26 +155,46 @@ std::shared_ptr<MenuItem> Menu::itemWithTag(int tag) const { return itemAtIndex(
 
 std::shared_ptr<MenuItem> Menu::itemWithTitle(const QString& title) const { return itemAtIndex(indexOfItemWithTitle(title)); }
 
+void Menu::validateItem(MenuItem& item)
+{
+    if (item.isSeparatorItem() || !m_autoenables)
+        return;
+    item.setEnabled((!item.action().isEmpty() || item.hasSubmenu()) && Application::validateMenuItem(item));
+}
+
 void Menu::update()
 {
-    for (const auto& item : m_items) {
-        if (item->isSeparatorItem())
-            continue;
-        if (item->hasSubmenu()) {
+    if (m_delegate)
+        m_delegate->menuNeedsUpdate(*this);
+    // A validation may add or remove items; the copy keeps the pass safe.
+    const std::vector<std::shared_ptr<MenuItem>> items = m_items;
+    for (const auto& item : items) {
+        validateItem(*item);
+        if (item->hasSubmenu())
             item->submenu()->update();
-            continue;
-        }
-        if (!m_autoenables)
-            continue;
-        if (item->action().isEmpty()) {
-            item->setEnabled(false);
-            continue;
-        }
-        UserInterfaceItem validated{item->action(), item->tag(), item->title(), item->state()};
-        item->setEnabled(Application::validateUserInterfaceItem(validated, item->target()));
-        item->setTitle(validated.title);
-        item->setState(validated.state);
     }
+}
+
+bool Menu::performKeyEquivalent(const Event& event)
+{
+    if (m_delegate)
+        m_delegate->menuNeedsUpdate(*this);
+    const std::vector<std::shared_ptr<MenuItem>> items = m_items;
+    for (const auto& item : items) {
+        if (item->matchesKeyEquivalent(event)) {
+            validateItem(*item);
+            const int index = indexOfItem(item.get());
+            if (index >= 0 && performActionForItemAtIndex(index))
+                return true;
+            continue;
+        }
+        if (item->hasSubmenu() && !item->isSeparatorItem()) {
+            validateItem(*item);
+            if (item->hasSubmenu() && item->submenu()->performKeyEquivalent(event))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool Menu::performActionForItemAtIndex(int index)
@@ -150,7 +207,13 @@ bool Menu::performActionForItemAtIndex(int index)
 
 QMenu* Menu::makeQMenu(QWidget* parent)
 {
-    update();
+    return makeQMenu(parent, true);
+}
+
+QMenu* Menu::makeQMenu(QWidget* parent, bool validate)
+{
+    if (validate)
+        update();
     auto* qmenu = new QMenu(m_title, parent);
     const std::weak_ptr<Menu> weak = sharedAs<Menu>();
     for (const auto& item : m_items) {
@@ -159,12 +222,18 @@ QMenu* Menu::makeQMenu(QWidget* parent)
             continue;
         }
         if (item->hasSubmenu()) {
-            QMenu* sub = item->submenu()->makeQMenu(qmenu);
+            // Validated already, with this menu.
+            QMenu* sub = item->submenu()->makeQMenu(qmenu, false);
             sub->setTitle(item->title());
-            qmenu->addMenu(sub);
+            if (item->image())
+                sub->setIcon(QIcon(QPixmap::fromImage(item->image()->pixels())));
+            qmenu->addMenu(sub)->setEnabled(item->isEnabled());
             continue;
         }
-        QAction* action = qmenu->addAction(item->title());
+        // The key shows after a tab, as Qt menus show shortcuts; it is not a
+        // Qt shortcut: keys reach the menus through the windows.
+        const QString key = item->keyEquivalentText();
+        QAction* action = qmenu->addAction(key.isEmpty() ? item->title() : item->title() + QLatin1Char('\t') + key);
         action->setEnabled(item->isEnabled());
         if (item->state() != 0) {
             action->setCheckable(true);

@@ -20,8 +20,8 @@ class View;
 
 // One entry of a menu: a title, an action sent by name to its target (or,
 // without one, along the responder chains from the key window), a tag, a
-// represented object, an image, a state mark (1 on, 0 off, -1 mixed), and a
-// submenu; or a separator.
+// represented object, an image, a state mark (1 on, 0 off, -1 mixed), a key
+// equivalent and a submenu; or a separator.
 class MenuItem : public Object {
 public:
     explicit MenuItem(const QString& title = QString(), const QString& action = QString());
@@ -49,6 +49,18 @@ public:
     const std::shared_ptr<Menu>& submenu() const { return m_submenu; }
     void setSubmenu(const std::shared_ptr<Menu>& submenu) { m_submenu = submenu; }
     bool hasSubmenu() const { return m_submenu != nullptr; }
+    // The key that chooses the item with its modifiers (Command unless set);
+    // an upper-case letter asks for Shift as well. Empty: none.
+    const QString& keyEquivalent() const { return m_keyEquivalent; }
+    void setKeyEquivalent(const QString& key) { m_keyEquivalent = key; }
+    quint32 keyEquivalentModifierMask() const { return m_keyModifiers; }
+    void setKeyEquivalentModifierMask(quint32 mask) { m_keyModifiers = mask; }
+    // Whether the key event is the item's key equivalent: the same key
+    // (letters of either case) and exactly the modifiers Shift, Control,
+    // Option and Command asked for.
+    bool matchesKeyEquivalent(const Event& event) const;
+    // The key equivalent as Qt writes it ("Ctrl+Shift+T"); empty without one.
+    QString keyEquivalentText() const;
     // The menu that holds the item (nullptr when none).
     Menu* menu() const { return m_menu; }
 
@@ -65,13 +77,28 @@ private:
     bool m_separator = false;
     std::shared_ptr<Menu> m_submenu;
     Menu* m_menu = nullptr;
+    QString m_keyEquivalent;
+    quint32 m_keyModifiers;
 };
 
-// An ordered list of menu items. Before it is shown, a menu that
-// autoenables its items asks the target of each item's action whether it is
-// enabled (Application::validateUserInterfaceItem; the target may also change
-// its title and state); an item without an action is then disabled. A chosen
-// item sends its action with the item as sender. Shown as a context menu it
+// Told by a menu that is about to be validated (before it opens, and before
+// its key equivalents are looked up), so that it may change its items first.
+class MenuDelegate {
+public:
+    virtual ~MenuDelegate() = default;
+    virtual void menuNeedsUpdate(Menu& menu) = 0;
+};
+
+// An ordered list of menu items. Before it is shown, a menu tells its
+// delegate (menuNeedsUpdate), then, when it autoenables its items, asks the
+// target of each item's action whether it is enabled
+// (Application::validateMenuItem; the target may also change the item's
+// title, state and submenu); an item without an action and without a
+// submenu is then disabled. An item that only opens a submenu is asked
+// about the same way: its target or, without one, the first responder
+// along the key window's chains that judges it; it stays enabled
+// otherwise; then its submenu is validated as it now is. A chosen item
+// sends its action with the item as sender. Shown as a context menu it
 // never blocks: the choice arrives later on the main loop. Main thread.
 class Menu : public Object {
 public:
@@ -102,8 +129,16 @@ public:
 
     bool autoenablesItems() const { return m_autoenables; }
     void setAutoenablesItems(bool flag) { m_autoenables = flag; }
+    // Not owned; nullptr: none.
+    MenuDelegate* delegate() const { return m_delegate; }
+    void setDelegate(MenuDelegate* delegate) { m_delegate = delegate; }
+
     // Validates every item (and the submenus') as before showing.
     void update();
+    // Performs the action of the first enabled item, in this menu or its
+    // submenus, whose key equivalent the key event is (each menu updated
+    // first); false when none takes it.
+    bool performKeyEquivalent(const Event& event);
     // Sends the item's action when it is enabled; false otherwise or when
     // nobody performs it.
     bool performActionForItemAtIndex(int index);
@@ -120,9 +155,13 @@ public:
     QMenu* makeQMenu(QWidget* parent = nullptr);
 
 private:
+    void validateItem(MenuItem& item);
+    QMenu* makeQMenu(QWidget* parent, bool validate);
+
     QString m_title;
     std::vector<std::shared_ptr<MenuItem>> m_items;
     bool m_autoenables = true;
+    MenuDelegate* m_delegate = nullptr;
 };
 
 } // namespace platform

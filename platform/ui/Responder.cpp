@@ -1,5 +1,7 @@
 #include "platform/ui/Responder.h"
 
+#include "platform/ui/Menu.h"
+
 #include "platform/ui/Beep.h"
 #include "platform/ui/KeyBindings.h"
 
@@ -71,6 +73,17 @@ bool Responder::tryToPerform(const QString& action, Object* sender)
 std::optional<bool> Responder::validateUserInterfaceItem(UserInterfaceItem&)
 {
     return std::nullopt;
+}
+
+std::optional<bool> Responder::validateMenuItem(MenuItem& item)
+{
+    if (item.action().isEmpty())
+        return std::nullopt;
+    UserInterfaceItem validated{item.action(), item.tag(), item.title(), item.state()};
+    const std::optional<bool> answer = validateUserInterfaceItem(validated);
+    item.setTitle(validated.title);
+    item.setState(validated.state);
+    return answer;
 }
 
 void Responder::interpretKeyEvents(const std::vector<Event>& events)

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class MenuItem;
+
 // What a menu item or control that sends an action tells the validation:
 // its action name, tag and title. Validation may change title and state.
 struct UserInterfaceItem {
@@ -66,6 +68,10 @@ public:
     // Whether an item that sends action to this responder is enabled; nothing
     // when this responder does not judge it (the item is then enabled).
     virtual std::optional<bool> validateUserInterfaceItem(UserInterfaceItem& item);
+    // The same for a menu item, which the responder may change further (its
+    // submenu too). Here: an item with an action goes to
+    // validateUserInterfaceItem; one that only opens a submenu is not judged.
+    virtual std::optional<bool> validateMenuItem(MenuItem& item);
 
     // Turns key-down events into text (insertText) and actions
     // (doCommandBySelector) through the key bindings.

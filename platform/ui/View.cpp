@@ -5,6 +5,7 @@
 #include "platform/ui/ClipView.h"
 #include "platform/ui/FocusLock.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -659,6 +660,23 @@ void View::registerForDraggedTypes(const QStringList& types)
     for (const QString& type : types)
         if (!m_draggedTypes.contains(type))
             m_draggedTypes.append(type);
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::shared_ptr<Menu> View::menuForEvent(const Event&)
+{
+    return m_menu;
+}
+
+void View::rightMouseDown(const Event& event)
+{
+    if (const std::shared_ptr<Menu> menu = menuForEvent(event))
+        Menu::popUpContextMenu(menu, event, this);
+    else
+        Responder::rightMouseDown(event);
 }
 
 } // namespace platform

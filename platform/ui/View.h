@@ -17,6 +17,7 @@ namespace platform {
 
 class ClipView;
 class FocusLock;
+class Menu;
 class ScrollView;
 class ToolTipOwner;
 class Window;
@@ -203,6 +204,16 @@ public:
     virtual bool acceptsFirstMouse(const Event* event) const { return false; }
     Responder* nextResponder() const override;
 
+    // ---- Context menus.
+    // The view's own context menu (none until set).
+    const std::shared_ptr<Menu>& menu() const { return m_menu; }
+    void setMenu(const std::shared_ptr<Menu>& menu) { m_menu = menu; }
+    // The menu for a right click or Control-click (the view's menu here);
+    // nothing: the click goes on as a plain click.
+    virtual std::shared_ptr<Menu> menuForEvent(const Event& event);
+    // Pops up the menu for the event at its place; else passes the click on.
+    void rightMouseDown(const Event& event) override;
+
     // ---- Pointer areas (own coordinates; clipped to the visible part when used).
     // Sent when the window's cursor areas are rebuilt: add the view's areas here.
     virtual void resetCursorRects() {}
@@ -251,6 +262,7 @@ protected:
     void postNotification(const QString& name);
 
 private:
+    std::shared_ptr<Menu> m_menu;
     void setWindowRecursively(Window* window);
     void willMoveToWindowRecursively(Window* window);
     void didMoveToWindowRecursively();

@@ -8,6 +8,7 @@
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ToolTipOwner.h"
@@ -699,6 +700,13 @@ void Window::sendEvent(const Event& event)
         const auto view = hit();
         if (!view)
             return;
+        // A Control-click is a context click when the view has a menu for it.
+        if (event.type() == EventType::LeftMouseDown && (event.modifierFlags() & ControlKeyMask)) {
+            if (const std::shared_ptr<Menu> menu = view->menuForEvent(event)) {
+                Menu::popUpContextMenu(menu, event, view.get());
+                return;
+            }
+        }
         if (event.type() == EventType::LeftMouseDown && view.get() != m_firstResponder && view->acceptsFirstResponder())
             makeFirstResponder(view.get());
         m_mouseDownView = view.get();
@@ -745,6 +753,9 @@ void Window::sendEvent(const Event& event)
             view->scrollWheel(event);
         return;
     case EventType::KeyDown:
+        // Menus take their key equivalents before the responder chain.
+        if (Application::performKeyEquivalent(event, this))
+            return;
         if (m_firstResponder)
             m_firstResponder->keyDown(event);
         return;

@@ -21,6 +21,7 @@ namespace platform {
 
 class FieldEditor;
 class HostedView;
+class Menu;
 class View;
 class WindowDelegate;
 class ViewAnimation;
@@ -184,6 +185,10 @@ public:
     void close();
     bool isClosed() const { return m_closed; }
 
+    // ---- The window's own menu, whose key equivalents come first (none until set).
+    const std::shared_ptr<Menu>& menu() const { return m_menu; }
+    void setMenu(const std::shared_ptr<Menu>& menu) { m_menu = menu; }
+
     // ---- Responders.
     Responder* firstResponder() const { return m_firstResponder; }
     // Asks the current first responder to resign and responder to become
@@ -301,6 +306,7 @@ private:
     Responder* m_firstResponder = this;
     bool m_acceptsMouseMoved = false;
     bool m_closed = false;
+    std::shared_ptr<Menu> m_menu;
 
     std::deque<Event> m_queue;
     std::optional<Event> m_currentEvent;

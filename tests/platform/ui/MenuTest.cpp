@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/ColorPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
@@ -6,6 +7,7 @@
 #include "UITestSupport.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,213 @@ TEST_F(MenuTest, AContextMenuPopsUpAtTheEventAndItsChoicePerformsTheAction)
 
     EXPECT_EQ(Menu::popUpContextMenu(std::make_shared<Menu>(), click, view.get()), nullptr);
     window->close();
+}
+
+// A view that keeps a context menu, answers "pick:" with its item's title
+// and counts the plain presses and keys that reach it.
+class MenuView : public View {
+public:
+    explicit MenuView(const Rect& frame) : View(frame)
+    {
+        registerAction(QStringLiteral("pick:"), [this](Object* sender) {
+            if (const auto* item = dynamic_cast<MenuItem*>(sender))
+                picked << item->title();
+        });
+    }
+    bool acceptsFirstResponder() const override { return true; }
+    void mouseDown(const Event&) override { ++presses; }
+    void keyDown(const Event& event) override { keys << event.characters(); }
+    std::optional<bool> validateMenuItem(MenuItem& item) override
+    {
+        // The parent item gets a submenu made now, like a menu that lists
+        // what the view shows at this moment.
+        if (item.tag() == 7) {
+            auto fresh = std::make_shared<Menu>(QStringLiteral("Fresh"));
+            fresh->addItemWithTitle(QStringLiteral("Made %1").arg(++refreshes), QStringLiteral("pick:"));
+            item.setSubmenu(fresh);
+            return true;
+        }
+        if (item.title() == QLatin1String("Off"))
+            return false;
+        return View::validateMenuItem(item);
+    }
+
+    QStringList picked;
+    QStringList keys;
+    int presses = 0;
+    int refreshes = 0;
+};
+
+struct Counter : MenuDelegate {
+    void menuNeedsUpdate(Menu& menu) override
+    {
+        ++calls;
+        // The delegate changes the items before they are validated.
+        if (menu.indexOfItemWithTitle(QStringLiteral("Late")) < 0)
+            menu.addItemWithTitle(QStringLiteral("Late"), QStringLiteral("pick:"));
+    }
+    int calls = 0;
+};
+
+struct ContextMenuTest : ::testing::Test {
+    std::shared_ptr<Window> window = std::make_shared<Window>(Rect(100, 100, 300, 200));
+    std::shared_ptr<MenuView> view = std::make_shared<MenuView>(Rect(20, 20, 100, 100));
+    std::shared_ptr<Menu> menu = std::make_shared<Menu>();
+
+    void SetUp() override
+    {
+        window->contentView()->addSubview(view);
+        window->orderFront();
+        window->makeKeyWindow();
+        window->makeFirstResponder(view.get());
+        menu->addItemWithTitle(QStringLiteral("First"), QStringLiteral("pick:"));
+        menu->addItemWithTitle(QStringLiteral("Off"), QStringLiteral("pick:"));
+        menu->addItemWithTitle(QStringLiteral("Second"), QStringLiteral("pick:"));
+        menu->addItemWithTitle(QStringLiteral("More"), QString(), 7);
+    }
+    void TearDown() override
+    {
+        if (QMenu* open = uitest::openMenu())
+            open->close();
+        Application::setMainMenu(nullptr);
+        window->close();
+    }
+};
+
+// A right click and a Control-click both ask the view under the pointer for
+// its menu and open a real menu there; keys chosen in it reach the view;
+// without a menu the Control-click is a plain press.
+TEST_F(ContextMenuTest, ARightClickOrControlClickOpensTheViewsMenuAndKeysChooseInIt)
+{
+    view->setMenu(menu);
+    for (const quint32 flags : {0u, quint32(ControlKeyMask)}) {
+        view->picked.clear();
+        uitest::contextClick(*window, Point(50, 50), flags);
+        QMenu* open = uitest::openMenu();
+        ASSERT_NE(open, nullptr) << flags;
+        const QList<QAction*> actions = open->actions();
+        ASSERT_EQ(actions.size(), 4);
+        EXPECT_FALSE(actions[1]->isEnabled());
+        ASSERT_NE(actions[3]->menu(), nullptr);
+        // Down skips the disabled "Off": the second press lands on "Second".
+        uitest::pressKeyInMenu(open, Qt::Key_Down);
+        uitest::pressKeyInMenu(open, Qt::Key_Down);
+        uitest::pressKeyInMenu(open, Qt::Key_Return);
+        EXPECT_EQ(view->picked, QStringList{QStringLiteral("Second")});
+        EXPECT_EQ(uitest::openMenu(), nullptr);
+    }
+    EXPECT_EQ(view->presses, 0);
+
+    view->setMenu(nullptr);
+    uitest::contextClick(*window, Point(50, 50), ControlKeyMask);
+    EXPECT_EQ(uitest::openMenu(), nullptr);
+    EXPECT_EQ(view->presses, 1);
+}
+
+// Before a menu opens its delegate is told first; an item that only opens a
+// submenu is judged by the first responder, which may give it a fresh
+// submenu each time, and that submenu is validated as it then is.
+TEST_F(ContextMenuTest, TheDelegateAndTheFirstResponderPrepareTheMenuBeforeItOpens)
+{
+    Counter counter;
+    menu->setDelegate(&counter);
+    menu->update();
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(menu->itemAtIndex(4)->title(), "Late");
+    EXPECT_TRUE(menu->itemAtIndex(4)->isEnabled());
+    EXPECT_FALSE(menu->itemWithTitle(QStringLiteral("Off"))->isEnabled());
+    const auto more = menu->itemWithTag(7);
+    ASSERT_TRUE(more->hasSubmenu());
+    EXPECT_EQ(more->submenu()->itemAtIndex(0)->title(), "Made 1");
+    EXPECT_TRUE(more->submenu()->itemAtIndex(0)->isEnabled());
+
+    QMenu* shown = Menu::popUpContextMenu(menu, Point(10, 10), view.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(counter.calls, 2);
+    ASSERT_NE(shown->actions()[3]->menu(), nullptr);
+    EXPECT_EQ(shown->actions()[3]->menu()->actions()[0]->text(), "Made 2");
+    shown->close();
+}
+
+// Keys with Command go to the key window's own menu, then to the main menu,
+// before the responder chain; the first enabled match wins, submenus
+// included; what no menu takes reaches the first responder.
+TEST_F(ContextMenuTest, KeyEquivalentsReachTheWindowsMenuThenTheMainMenuBeforeTheResponderChain)
+{
+    auto windowMenu = std::make_shared<Menu>();
+    auto dup = windowMenu->addItemWithTitle(QStringLiteral("Window D"), QStringLiteral("pick:"));
+    dup->setKeyEquivalent(QStringLiteral("d"));
+    auto main = std::make_shared<Menu>();
+    main->addItemWithTitle(QStringLiteral("Main D"), QStringLiteral("pick:"))->setKeyEquivalent(QStringLiteral("d"));
+    auto edit = std::make_shared<Menu>(QStringLiteral("Edit"));
+    auto toggle = edit->addItemWithTitle(QStringLiteral("Toggle"), QStringLiteral("pick:"));
+    toggle->setKeyEquivalent(QStringLiteral("T"));
+    auto off = edit->addItemWithTitle(QStringLiteral("Off"), QStringLiteral("pick:"));
+    off->setKeyEquivalent(QStringLiteral("k"));
+    auto info = edit->addItemWithTitle(QStringLiteral("Info"), QStringLiteral("pick:"));
+    info->setKeyEquivalent(QStringLiteral("i"));
+    info->setKeyEquivalentModifierMask(CommandKeyMask | ControlKeyMask);
+    main->addItemWithTitle(QStringLiteral("Edit"), QString())->setSubmenu(edit);
+    Application::setMainMenu(main);
+    window->setMenu(windowMenu);
+
+    struct Case {
+        QString key;
+        quint32 flags;
+        QString picked;  // empty: the key reaches the view
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("d"), CommandKeyMask, QStringLiteral("Window D")},
+        {QStringLiteral("T"), CommandKeyMask | ShiftKeyMask, QStringLiteral("Toggle")},
+        {QStringLiteral("t"), CommandKeyMask, QString()},                  // Shift missing
+        {QStringLiteral("i"), CommandKeyMask | ControlKeyMask, QStringLiteral("Info")},
+        {QStringLiteral("i"), CommandKeyMask, QString()},                  // Control missing
+        {QStringLiteral("k"), CommandKeyMask, QString()},                  // disabled item
+        {QStringLiteral("d"), 0, QString()},                               // no Command
+    };
+    for (const Case& c : cases) {
+        view->picked.clear();
+        view->keys.clear();
+        uitest::pressKey(*window, c.key, c.flags);
+        if (c.picked.isEmpty()) {
+            EXPECT_TRUE(view->picked.isEmpty()) << c.key.toStdString() << " " << c.flags;
+            EXPECT_EQ(view->keys, QStringList{c.key}) << c.key.toStdString() << " " << c.flags;
+        } else {
+            EXPECT_EQ(view->picked, QStringList{c.picked}) << c.key.toStdString() << " " << c.flags;
+            EXPECT_TRUE(view->keys.isEmpty()) << c.key.toStdString();
+        }
+    }
+
+    // Without the window's menu the main menu's item takes the key.
+    window->setMenu(nullptr);
+    view->picked.clear();
+    uitest::pressKey(*window, QStringLiteral("d"), CommandKeyMask);
+    EXPECT_EQ(view->picked, QStringList{QStringLiteral("Main D")});
+    EXPECT_EQ(toggle->keyEquivalentText(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T).toString(QKeySequence::NativeText));
+}
+
+// A colour chosen by the user goes along the responder chain as
+// "changeColor:" with the panel as sender; a colour set in code does not.
+TEST_F(ContextMenuTest, TheColourPanelSendsChangeColorAlongTheResponderChain)
+{
+    std::vector<Color> received;
+    struct Receiver : Responder {
+        explicit Receiver(std::vector<Color>* log)
+        {
+            registerAction(QStringLiteral("changeColor:"), [log](Object* sender) {
+                if (auto* panel = dynamic_cast<ColorPanel*>(sender))
+                    log->push_back(panel->color());
+            });
+        }
+    } receiver(&received);
+    view->setNextResponder(&receiver);
+    const auto panel = ColorPanel::sharedColorPanel();
+    panel->setColor(Color(0, 0, 1));
+    EXPECT_TRUE(received.empty());
+    panel->chooseColor(Color(1, 0, 0));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], Color(1, 0, 0));
+    view->setNextResponder(nullptr);
 }
 
 } // namespace

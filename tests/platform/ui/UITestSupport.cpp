@@ -2,7 +2,9 @@
 
 #include "platform/ui/FieldEditor.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -73,6 +75,33 @@ void click(platform::Window& window, const platform::Point& location, int clickC
     post(window, Event::mouseEvent(EventType::LeftMouseDown, location, 0, 0, window.windowNumber(), clickCount));
     post(window, Event::mouseEvent(EventType::LeftMouseUp, location, 0, 0, window.windowNumber(), clickCount));
     window.dispatchQueuedEvents();
+}
+
+void contextClick(platform::Window& window, const platform::Point& location, quint32 modifierFlags)
+{
+    using platform::Event;
+    using platform::EventType;
+    const bool control = modifierFlags & platform::ControlKeyMask;
+    post(window, Event::mouseEvent(control ? EventType::LeftMouseDown : EventType::RightMouseDown, location, modifierFlags, 0,
+                                   window.windowNumber(), 1));
+    post(window, Event::mouseEvent(control ? EventType::LeftMouseUp : EventType::RightMouseUp, location, modifierFlags, 0,
+                                   window.windowNumber(), 1));
+    window.dispatchQueuedEvents();
+}
+
+QMenu* openMenu()
+{
+    QCoreApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void pressKeyInMenu(QMenu* menu, int key)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &event);
+    }
+    QCoreApplication::processEvents();
 }
 
 void drag(platform::Window& window, const platform::Point& from, const std::vector<platform::Point>& to)

@@ -8,6 +8,7 @@
 #include "platform/ui/Window.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -41,6 +42,13 @@ void pressKey(platform::Window& window, char16_t key, quint32 modifierFlags = 0)
 void typeText(platform::Window& window, const QString& text);
 // A press and a release at a point of the window (base coordinates).
 void click(platform::Window& window, const platform::Point& location, int clickCount = 1);
+// A right click at a point of the window; with Control among the flags a
+// Control-click of the left button instead.
+void contextClick(platform::Window& window, const platform::Point& location, quint32 modifierFlags = 0);
+// The context menu open now (nullptr when none), and a key pressed in it
+// as the user presses it (Qt::Key_Down, Qt::Key_Return ...).
+QMenu* openMenu();
+void pressKeyInMenu(QMenu* menu, int key);
 // A press at from, drags to the points, and a release at the last.
 void drag(platform::Window& window, const platform::Point& from, const std::vector<platform::Point>& to);
 
