@@ -95,8 +95,10 @@ bool Application::validateMenuItem(MenuItem& item)
         Responder* performer = targetForAction(item.action(), item.target());
         return performer && performer->validateMenuItem(item).value_or(true);
     }
+    // Without an action the item can only open a submenu, which a validator
+    // may give it now.
     if (Responder* target = item.target())
-        return target->validateMenuItem(item).value_or(true);
+        return target->validateMenuItem(item).value_or(item.hasSubmenu());
     Window* key = keyWindow();
     Window* main = mainWindow();
     for (Window* window : {key, main == key ? nullptr : main}) {
@@ -109,7 +111,7 @@ bool Application::validateMenuItem(MenuItem& item)
     if (Responder* delegate = delegateResponder())
         if (const std::optional<bool> answer = delegate->validateMenuItem(item))
             return *answer;
-    return true;
+    return item.hasSubmenu();
 }
 
 const std::shared_ptr<Menu>& Application::mainMenu()

@@ -37,10 +37,11 @@ public:
     // Whether an item sending its action is enabled now: there must be a
     // target, and a target that validates decides (it may also change the item).
     static bool validateUserInterfaceItem(UserInterfaceItem& item, Responder* target = nullptr);
-    // The same for a menu item (Responder::validateMenuItem). An item that
-    // only opens a submenu goes to its target, else to the first responder
+    // The same for a menu item (Responder::validateMenuItem). An item
+    // without an action goes to its target, else to the first responder
     // along the key window's chain, the main window's, then the delegate,
-    // that judges it; enabled when none does.
+    // that judges it (and may give it a submenu); when none does it is
+    // enabled exactly when it has a submenu.
     static bool validateMenuItem(MenuItem& item);
 
     // The application's menu bar menu (none until set); its key equivalents

@@ -159,7 +159,7 @@ void Menu::validateItem(MenuItem& item)
 {
     if (item.isSeparatorItem() || !m_autoenables)
         return;
-    item.setEnabled((!item.action().isEmpty() || item.hasSubmenu()) && Application::validateMenuItem(item));
+    item.setEnabled(Application::validateMenuItem(item));
 }
 
 void Menu::update()

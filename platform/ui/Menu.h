@@ -93,11 +93,11 @@ public:
 // delegate (menuNeedsUpdate), then, when it autoenables its items, asks the
 // target of each item's action whether it is enabled
 // (Application::validateMenuItem; the target may also change the item's
-// title, state and submenu); an item without an action and without a
-// submenu is then disabled. An item that only opens a submenu is asked
-// about the same way: its target or, without one, the first responder
-// along the key window's chains that judges it; it stays enabled
-// otherwise; then its submenu is validated as it now is. A chosen item
+// title, state and submenu). An item without an action is asked about the
+// same way: its target or, without one, the first responder along the key
+// window's chains that judges it (it may attach a submenu); judged by none,
+// it is enabled when it has a submenu. Then the item's submenu is
+// validated as it now is. A chosen item
 // sends its action with the item as sender. Shown as a context menu it
 // never blocks: the choice arrives later on the main loop. Main thread.
 class Menu : public Object {
