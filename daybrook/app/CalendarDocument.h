@@ -278,23 +278,23 @@ public:
                    const platform::ObjectRef& sender);
     // By whole days, hours and minutes of the interval (seconds dropped),
     // in calendar arithmetic so a move by days keeps the time of day.
-    void moveEventByInterval(const EventRef& event, qint32 seconds, const platform::ObjectRef& sender);
+    void moveEventByInterval(const EventRef& event, qint32 seconds, const platform::ObjectRef& sender) override;
 
     // --- Status, calendar and kind (each one undo group).
     // {"event", "key" (the entry of the new status number: "status"),
     // "status", ["sender"]}: "Modify Status", or "Move Event" when the new
     // status makes the item follow the current day.
-    void updateStatusWithDictionary(const QVariantMap& dictionary);
+    void updateStatusWithDictionary(const QVariantMap& dictionary) override;
     bool modelWillMoveEvent(const EventRef& event) const;
     bool modelWillMoveEventFromDictionary(const QVariantMap& dictionary) const;
     // Into the calendar of that name (none: nothing changes), with its
     // replacement items: "EventSelected", "EventDeleted", "EventInserted",
     // "EventSelected" with the item.
-    void moveEventToCalendar(const EventRef& event, const QString& calendarName, const platform::ObjectRef& sender);
+    void moveEventToCalendar(const EventRef& event, const QString& calendarName, const platform::ObjectRef& sender) override;
     // A new item of the kind ("Appointment", "ToDo", "Note") with the
     // item's contents takes its place in the selected calendar, its
     // replacement items converted along; the new item, else nullptr.
-    EventRef convertEventToNewType(const EventRef& event, const QString& className, const platform::ObjectRef& sender);
+    EventRef convertEventToNewType(const EventRef& event, const QString& className, const platform::ObjectRef& sender) override;
 
     // --- Attachments (an Attendee goes to the attendees): "EventChanged"
     // with "Key" "Attachment"; undo passes no sender.
@@ -328,10 +328,10 @@ public:
     bool canUpdateEvent(const EventRef& event) override;
     // The object to change (after a fetch: the fresh one), or nullptr after
     // a beep when the change is refused or the item vanished.
-    EventRef prepareUpdateEvent(const EventRef& event);
+    EventRef prepareUpdateEvent(const EventRef& event) override;
     bool canDeleteEvent(const EventRef& event);
     bool canInsert();
-    bool canInsertEventForDate(const platform::CalendarDate& date);
+    bool canInsertEventForDate(const platform::CalendarDate& date) override;
     bool canInsertEvent(const EventRef& event);
     // Fetches a shared calendar that is not locked; true when nothing had to
     // be fetched or the fetch succeeded.

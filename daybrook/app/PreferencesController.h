@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/app/DyPreferencesSupport.h"
+#include "daybrook/views/DyPreferencesSupport.h"
 #include "platform/core/Font.h"
 #include "platform/ui/WindowController.h"
 

@@ -14,6 +14,7 @@ class Attendee;
 
 namespace platform {
 class Image;
+class Menu;
 }
 
 // The Address Book plug-in as the application asks it: the records of the
@@ -67,4 +68,10 @@ public:
     // record's card opens with the desktop's handler for it. False (and a log
     // line) when the link names no card in a file.
     virtual bool openRecordLink(const QString& link) = 0;
+    // The menu of a record (a record id): its addresses, e-mail and card;
+    // nothing for an unknown record.
+    virtual std::shared_ptr<platform::Menu> menuForRecordID(const QString& recordId) { return nullptr; }
+    // "Send Email To Attendee" and "Add To Address Book" for a person not in
+    // the address book; nothing without an address.
+    virtual std::shared_ptr<platform::Menu> menuForAttendee(const std::shared_ptr<Attendee>& attendee) { return nullptr; }
 };

@@ -8,8 +8,10 @@
 #include <vector>
 
 class CalendarLayout;
+class DyCalendar;
 class Event;
 namespace platform {
+class CalendarDate;
 class Menu;
 class Object;
 class View;
@@ -83,4 +85,21 @@ public:
     virtual platform::View* toolbarItemView(const QString& identifier) const { return nullptr; }
     // The submenus of the menu forms of the toolbar's items.
     virtual std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const { return {}; }
+
+    // ---- The window's menus, built anew on every call (nothing without).
+    // The history of named item actions; its items send "applyLastAction:".
+    virtual std::shared_ptr<platform::Menu> historyMenu() const { return nullptr; }
+    // The calendars to move the selected item to ("moveToCalendar:", each
+    // calendar as represented object) and the time offsets
+    // ("moveByTimeAction:", the offset in seconds as tag).
+    virtual std::shared_ptr<platform::Menu> moveToMenu() const { return nullptr; }
+    // The calendars the window shows.
+    virtual std::vector<std::shared_ptr<DyCalendar>> displayedCalendars() const { return {}; }
+    // One item per shown calendar sending action (each calendar as represented object).
+    virtual std::shared_ptr<platform::Menu> displayedCalendarsMenuWithTitle(const QString& title, const QString& action) const
+    {
+        return nullptr;
+    }
+    // Selects the calendar with that unique id or name in the source list.
+    virtual void selectCalendarWithName(const QString& identifier) {}
 };

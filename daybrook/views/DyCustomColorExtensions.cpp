@@ -1,4 +1,4 @@
-#include "daybrook/app/DyCustomColorExtensions.h"
+#include "daybrook/views/DyCustomColorExtensions.h"
 
 #include "daybrook/views/DyColorImage.h"
 #include "platform/core/Log.h"

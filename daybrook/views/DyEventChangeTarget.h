@@ -6,6 +6,20 @@
 
 class Event;
 
+// The keys of a change record: the item, the changed key, the view that
+// applies it ("target") by its operation ("action"), the document, the
+// item's times on the view's day, and "recurid" for one occurrence.
+namespace DyChangeRecord {
+inline const QString kEvent = QStringLiteral("event");
+inline const QString kKey = QStringLiteral("key");
+inline const QString kTarget = QStringLiteral("target");
+inline const QString kAction = QStringLiteral("action");
+inline const QString kDocument = QStringLiteral("document");
+inline const QString kStart = QStringLiteral("start");
+inline const QString kEnd = QStringLiteral("end");
+inline const QString kRecurid = QStringLiteral("recurid");
+} // namespace DyChangeRecord
+
 // What an item view that hands a change record to the repeated-event dialog
 // answers (the record's "target"). The view is an object of the platform, so
 // the record holds it as an ObjectRef.

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 class Event;
@@ -39,4 +40,24 @@ public:
     // Replaces the item's repetition rule; "EventChanged" with "Key" "recurrence".
     virtual void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
                                       const platform::ObjectRef& sender) = 0;
+
+    // The document's own object of the item to change (after a fetch of a
+    // shared calendar: the fresh one); nothing, after a beep, when refused.
+    virtual std::shared_ptr<Event> prepareUpdateEvent(const std::shared_ptr<Event>&) { return nullptr; }
+    // The undo step of a change of one key, recorded before the change.
+    virtual void willUpdateEventKey(const std::shared_ptr<Event>&, const QString&) {}
+    // Writes the changed item into its calendar (the caller posts "EventChanged").
+    virtual void updateEvent(const std::shared_ptr<Event>&) {}
+    // By whole days, hours and minutes; days in calendar arithmetic.
+    virtual void moveEventByInterval(const std::shared_ptr<Event>&, qint32, const platform::ObjectRef&) {}
+    virtual void moveEventToCalendar(const std::shared_ptr<Event>&, const QString&, const platform::ObjectRef&) {}
+    // The new item of the kind that took the item's place, else nothing.
+    virtual std::shared_ptr<Event> convertEventToNewType(const std::shared_ptr<Event>&, const QString&,
+                                                         const platform::ObjectRef&)
+    {
+        return nullptr;
+    }
+    // {"event", "key", "status", ["sender"]}: the status with its undo step and "EventChanged".
+    virtual void updateStatusWithDictionary(const QVariantMap&) {}
+    virtual bool canInsertEventForDate(const platform::CalendarDate&) { return false; }
 };

@@ -15,4 +15,6 @@ public:
     static void install(std::shared_ptr<DyPreferencesSupport> service) { platform::InstalledService<DyPreferencesSupport>::install(std::move(service)); }
 
     virtual void showWindow() = 0;
+    // A pane edits a colour through the shared colour panel now.
+    virtual bool isEditingColor() const { return false; }
 };

@@ -21,21 +21,9 @@
 
 using platform::CalendarDate;
 
+using namespace DyChangeRecord;
+
 namespace {
-
-const QString kEvent = QStringLiteral("event");
-const QString kKey = QStringLiteral("key");
-const QString kTarget = QStringLiteral("target");
-const QString kAction = QStringLiteral("action");
-const QString kDocument = QStringLiteral("document");
-const QString kStart = QStringLiteral("start");
-const QString kEnd = QStringLiteral("end");
-const QString kRecurid = QStringLiteral("recurid");
-
-DyEventEditingDocument* editingDocument(const EventClientView& view)
-{
-    return dynamic_cast<DyEventEditingDocument*>(view.document());
-}
 
 QVariant objectValue(platform::Object* object)
 {
@@ -135,7 +123,7 @@ bool EventClientView::canUpdateEvent(const EventRef& event)
     if (!selectedItem())
         return false;
     const EventRef held = event;
-    DyEventEditingDocument* document = editingDocument(*this);
+    DyEventEditingDocument* document = editingDocument();
     if (!held || !document || !document->canUpdateEvent(held)) {
         platform::beep();
         return false;
@@ -209,13 +197,13 @@ bool EventClientView::updateEvent(const EventRef& event, const CalendarDate& sta
         updateRepeatedEvent(series, dayModel()->date(), record);
         return true;
     }
-    DyEventEditingDocument* document = editingDocument(*this);
+    DyEventEditingDocument* document = editingDocument();
     return document && document->updateEvent(event, start, end, sharedAs<platform::Object>());
 }
 
 bool EventClientView::updateTimeWithDictionary(const QVariantMap& record)
 {
-    DyEventEditingDocument* document = editingDocument(*this);
+    DyEventEditingDocument* document = editingDocument();
     const auto event = platform::fromVariant<EventRef>(record.value(kEvent));
     if (!document || !event)
         return false;
@@ -226,15 +214,21 @@ bool EventClientView::updateTimeWithDictionary(const QVariantMap& record)
 
 bool EventClientView::performChangeWithDictionary(const QString& action, const QVariantMap& record)
 {
-    if (action == QLatin1String("updateTimeWithDictionary:")) {
-        if (!updateTimeWithDictionary(record))
-            setNeedsDisplay(true);
-        return true;
-    }
-    if (action == QLatin1String("updateEventWithDictionary:")) {
-        updateEventWithDictionary(record);
-        return true;
-    }
+    using Apply = bool (EventClientView::*)(const QVariantMap&);
+    static const std::pair<QLatin1String, Apply> operations[] = {
+        {QLatin1String("updateTimeWithDictionary:"), &EventClientView::updateTimeWithDictionary},
+        {QLatin1String("updateColorWithDictionary:"), &EventClientView::updateColorWithDictionary},
+        {QLatin1String("updatePriorityWithDictionary:"), &EventClientView::updatePriorityWithDictionary},
+        {QLatin1String("updateStatusWithDictionary:"), &EventClientView::updateStatusWithDictionary},
+        {QLatin1String("updateEventWithDictionary:"), &EventClientView::updateEventWithDictionary},
+    };
+    for (const auto& [name, apply] : operations)
+        if (action == name) {
+            // A refused change shows the items as their events are.
+            if (!(this->*apply)(record))
+                setNeedsDisplay(true);
+            return true;
+        }
     return false;
 }
 
@@ -288,7 +282,7 @@ void EventClientView::deleteEvent(const EventRef& event)
         return;
     const EventRef series = seriesForEvent(event);
     if (!series->recurrence()) {
-        if (DyEventEditingDocument* document = editingDocument(*this))
+        if (DyEventEditingDocument* document = editingDocument())
             document->deleteEvent(series);
         postEventDeleted(series, false);
         return;
@@ -330,7 +324,7 @@ void EventClientView::deleteRepeatedEvent(int returnCode, const QVariantMap& con
     }
     const auto event = platform::fromVariant<EventRef>(context.value(kEvent));
     const CalendarDate day = context.value(QStringLiteral("date")).value<CalendarDate>();
-    DyEventEditingDocument* document = editingDocument(*this);
+    DyEventEditingDocument* document = editingDocument();
     // The rule may have gone while the question was open.
     if (!event || !event->recurrence() || !day.isValid() || !document)
         return;
@@ -344,7 +338,7 @@ void EventClientView::deleteSeries(const QVariantMap& context)
     const auto event = platform::fromVariant<EventRef>(context.value(kEvent));
     if (!event)
         return;
-    if (DyEventEditingDocument* document = editingDocument(*this))
+    if (DyEventEditingDocument* document = editingDocument())
         document->deleteEvent(event);
     postEventDeleted(event, true);
 }

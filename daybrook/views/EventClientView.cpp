@@ -1,6 +1,8 @@
 #include "daybrook/views/EventClientView.h"
 
 #include "Datefold/InfoWindow.h"
+#include "daybrook/views/DyEventEditingDocument.h"
+
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -11,6 +13,7 @@
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
+#include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -36,6 +39,7 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     // A new view starts unbuilt, to be laid out at its first drawing.
     setLayoutChanged(true);
     registerNavigationActions();
+    registerItemActions();
 }
 
 EventClientView::~EventClientView()
@@ -238,11 +242,14 @@ void EventClientView::insertEventItem(const ItemRef& item, bool insert, bool sel
         // The list is taken before the event enters the document, so that
         // the new item is in it exactly once.
         eventItems();
-        // Inserting the event into the document comes with the editing of items.
         if (m_eventItems)
             m_eventItems->push_back(item);
         else
             m_eventItems = ItemList{item};
+        // The document announces the insertion with this view as sender,
+        // which the view itself then ignores.
+        if (DyEventEditingDocument* document = editingDocument())
+            document->insertEventSender(item->event(), sharedAs<platform::Object>());
     }
     checkIntersectionForItem(*item, item->frame(), false);
     if (insert)
@@ -424,6 +431,11 @@ DyCalendarDocument* EventClientView::document() const
 {
     auto* controller = dynamic_cast<platform::WindowController*>(windowController());
     return controller ? dynamic_cast<DyCalendarDocument*>(controller->document()) : nullptr;
+}
+
+DyEventEditingDocument* EventClientView::editingDocument() const
+{
+    return dynamic_cast<DyEventEditingDocument*>(document());
 }
 
 CalendarModel* EventClientView::calendarModel() const

@@ -5,9 +5,11 @@
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemAction.h"
 #include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ToolTipOwner.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +17,7 @@
 class CalendarModel;
 class DyCalendarDocument;
 class DyCalendarWindowControllerSupport;
+class DyEventEditingDocument;
 class Event;
 
 namespace platform {
@@ -53,6 +56,7 @@ class EventClientView : public CalendarClientView,
                         public EventItemAction,
                         public platform::ToolTipOwner,
                         public platform::TextViewDelegate,
+                        public platform::MenuDelegate,
                         public DyEventChangeTarget {
 public:
     using EventRef = std::shared_ptr<Event>;
@@ -506,9 +510,101 @@ public:
     // item menus bring it).
     virtual bool popUpAttachmentMenuForItem(EventItem& item) { return false; }
 
+    // ---- The item menus (EventClientView+ContextMenu). Built anew on every
+    // request, their items without targets so that they reach the first
+    // responder; the tag, not the title, names the items whose submenu
+    // depends on the item or the window.
+    enum MenuTag {
+        HistoryMenuTag = 991,
+        NewMainMenuTag = 992,
+        ColorsMenuTag = 993,
+        ConvertMenuTag = 994,
+        MoveMenuTag = 995,
+        NewMenuTag = 996,
+        StatusMenuTag = 997,
+        PriorityMenuTag = 998,
+        AttachmentsMenuTag = 999,
+    };
+    // "Appointment", "ToDo", "Note": an index is the tag of every per-class item.
+    static const QStringList& newItemArray();
+    // One item per class sending action, tagged with the class's index; with
+    // keys, Command-Shift-1 to 3.
+    static std::shared_ptr<platform::Menu> eventMenuWithTitle(const QString& title, const QString& action, bool keyEquivalents);
+    static std::shared_ptr<platform::Menu> newMenuWithKeyEquivalents(bool flag);
+    static std::shared_ptr<platform::Menu> newMainMenu() { return newMenuWithKeyEquivalents(true); }
+    static std::shared_ptr<platform::Menu> convertMenu();
+    static std::shared_ptr<platform::Menu> infoMenuWithKeyEquivalents(bool keys, bool showPanelItem);
+    // The creation menu (no keys); a view class may offer another.
+    virtual std::shared_ptr<platform::Menu> newMenu() const { return newMenuWithKeyEquivalents(false); }
+    virtual std::shared_ptr<platform::Menu> contextMenu() const;
+    std::shared_ptr<platform::Menu> moveToMenu() const;
+    // A right click: on an item the whole menu (on its attachment badge the
+    // Attachments menu alone), elsewhere the creation menu.
+    std::shared_ptr<platform::Menu> menuForEvent(const platform::Event& event) override;
+    std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
+    // The view becomes the target of every item, at any depth, whose action it answers.
+    void resetTargetForMenu(platform::Menu& menu);
+    // The submenu of a tagged item made again for the event (nothing: an
+    // empty one, so that the item still shows as a submenu).
+    void updateSubmenuOfItem(platform::MenuItem& item, const EventRef& event);
+    // A Convert or Move menu shown on its own marks the selected item's kind or calendar.
+    void menuNeedsUpdate(platform::Menu& menu) override;
+
+    // ---- Menu commands (each takes the menu item)
+    void newItem(platform::Object* sender);
+    void newItemForCalendar(const QString& className, const QString& calendarID);
+    // The unique id of the item's calendar, else its title.
+    static QString calendarIDForMenuItem(const platform::MenuItem& item);
+    void convertItem(platform::Object* sender);
+    void moveToCalendar(platform::Object* sender);
+    void moveByTimeAction(platform::Object* sender);
+    void openAttachmentFromMenu(platform::Object* sender);
+    // Creates an event of the class on the view's day, inserts its item
+    // through the document and selects it; the item, or nothing.
+    virtual ItemRef createItem(const QString& className);
+
+    // ---- Attribute actions (recorded in the action history)
+    void cloneItem(platform::Object* sender);
+    void toggleEndTime(platform::Object* sender);
+    void toggleEndTimeForItem(EventItem& item) { item.toggleEndTime(); }
+    void toggleLocked(platform::Object* sender);
+    void colorMenuAction(platform::Object* sender);
+    void changeColor(platform::Object* sender);
+    void setColorForItem(const std::optional<platform::Color>& color, EventItem& item);
+    void setPriorityFromMenuItem(platform::Object* sender);
+    void setStatusFromMenuItem(platform::Object* sender);
+    // The apply operations of change records.
+    bool updateColorWithDictionary(const QVariantMap& record);
+    bool updatePriorityWithDictionary(const QVariantMap& record);
+    bool updateStatusWithDictionary(const QVariantMap& record);
+    bool updateEventWithDictionary(const QVariantMap& record);
+    // The note editor of the banner (which comes with the banner panel).
+    virtual void showNoteEditor(platform::Object* sender) {}
+    // The view's own rule: a locked item may change only "locked"; a
+    // refusal beeps. No key: any change.
+    bool willUpdateEvent(const EventRef& event, const QString& key);
+    // Records the action under its history name with the sender, before
+    // its checks, so that the history can apply it to another item.
+    void recordInHistory(const QString& name, const QString& action, platform::Object* sender);
+
+    // ---- Item info and the inspector (EventClientView+ItemInfo)
+    static bool wantsLessAnimation() { return !wantsRichAnimation(); }
+    void animateInfoWindowForItem(EventItem* item);
+    void showInspector(platform::Object* sender);
+    void showInspectorByTag(platform::Object* sender);
+    void showInspectorByName(const QString& name);
+    // A double click on an item's info area: its note editor when it has one, else the item decides.
+    bool performInfoActionForItem(EventItem& item);
+    // The creation menu at the event's place.
+    void popUpContextMenuWithEvent(const platform::Event& event);
+    // Whether a summary is being edited in place (with in-place editing).
+    virtual bool isEditing() const { return false; }
+
     // ---- The window's controller and document
     DyCalendarWindowControllerSupport* windowController() const;
     DyCalendarDocument* document() const;
+    // The document's editing side; nothing for a document that edits nothing.
+    DyEventEditingDocument* editingDocument() const;
     CalendarModel* calendarModel() const;
     bool documentContainsEvent(const EventRef& event) const;
 
@@ -522,6 +618,27 @@ protected:
     const std::optional<ItemList>& itemsAsBuilt() const { return m_eventItems; }
 
 private:
+    // The menu commands and attribute actions by name.
+    void registerItemActions();
+    // The document's own object for a change by a menu command and the
+    // view's consent; nothing when either refuses.
+    EventRef preparedEventForCommand(const EventRef& event);
+    // A record of an attribute change of the item on the view's day.
+    QVariantMap changeRecord(EventItem& item, const QString& key, const QString& action);
+    // Sends the record to its apply operation, or to the repeated-event
+    // question when the item repeats.
+    void applyChangeRecord(const EventRef& event, const QVariantMap& record);
+    void postEventChanged(const EventRef& event, const QString& key);
+    // A value chosen in a menu (its tag) for the key of the selected item:
+    // recorded, then applied when changes says the item takes it.
+    struct ValueAction {
+        QString historyName;
+        QString action;
+        QString key;
+        QString apply;
+    };
+    void setValueFromMenuItem(platform::Object* sender, const ValueAction& action,
+                              const std::function<bool(const Event&, int)>& changes);
     // The press's tracking loop after the gate let it through.
     void trackPress(const platform::Event& event);
     void postEventSelected(const EventItem* item);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "daybrook/views/DyGoToDateSupport.h"
-#include "daybrook/app/DyInspectorSupport.h"
+#include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/app/DyMessageWindowSupport.h"
 #include "daybrook/app/DyPlugInLoaderSupport.h"
-#include "daybrook/app/DyPreferencesSupport.h"
+#include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/app/DyUpdateCheckSupport.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"

@@ -1,5 +1,5 @@
 #include "daybrook/app/ApplicationDelegate.h"
-#include "daybrook/app/DyCustomColorExtensions.h"
+#include "daybrook/views/DyCustomColorExtensions.h"
 
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ColorList.h"

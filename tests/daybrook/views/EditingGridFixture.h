@@ -62,6 +62,43 @@ public:
         event->setRecurrence(recurrence);
     }
 
+    // The changes of the item commands and attribute actions, recorded and
+    // applied as the document does.
+    std::shared_ptr<Event> prepareUpdateEvent(const std::shared_ptr<Event>& event) override
+    {
+        if (!permits) {
+            platform::beep();
+            return nullptr;
+        }
+        return event;
+    }
+    void willUpdateEventKey(const std::shared_ptr<Event>& event, const QString& key) override
+    {
+        changes << QStringLiteral("will %1 %2").arg(summaryOf(*event), key);
+    }
+    void updateEvent(const std::shared_ptr<Event>& event) override { changes << QStringLiteral("update %1").arg(summaryOf(*event)); }
+    void moveEventByInterval(const std::shared_ptr<Event>& event, qint32 seconds, const platform::ObjectRef&) override
+    {
+        changes << QStringLiteral("move %1 by %2").arg(summaryOf(*event)).arg(seconds);
+    }
+    void moveEventToCalendar(const std::shared_ptr<Event>& event, const QString& calendar, const platform::ObjectRef&) override
+    {
+        changes << QStringLiteral("move %1 to %2").arg(summaryOf(*event), calendar);
+    }
+    std::shared_ptr<Event> convertEventToNewType(const std::shared_ptr<Event>& event, const QString& className,
+                                                 const platform::ObjectRef&) override
+    {
+        changes << QStringLiteral("convert %1 to %2").arg(summaryOf(*event), className);
+        return event;
+    }
+    void updateStatusWithDictionary(const QVariantMap& record) override
+    {
+        const auto event = platform::fromVariant<std::shared_ptr<Event>>(record.value(QStringLiteral("event")));
+        event->setStatusType(record.value(record.value(QStringLiteral("key")).toString()).toInt());
+        changes << QStringLiteral("status %1 %2").arg(summaryOf(*event)).arg(event->statusType());
+    }
+    bool canInsertEventForDate(const platform::CalendarDate&) override { return insertable; }
+
     static QString hm(const platform::CalendarDate& date)
     {
         return date.isValid() ? QStringLiteral("%1:%2").arg(date.hourOfDay()).arg(date.minuteOfHour(), 2, 10, QLatin1Char('0'))
@@ -74,7 +111,9 @@ public:
     }
 
     bool permits = true;
+    bool insertable = true;
     bool followsModel = false;
+    QStringList changes;
     platform::CalendarDate lastStart;
     QStringList updates;
     QStringList inserts;

@@ -12,11 +12,13 @@
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
 
 #include <QStringList>
 #include <map>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -96,6 +98,17 @@ public:
         return found == toolbarViews.end() ? nullptr : found->second.get();
     }
     std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const override { return toolbarMenus; }
+    std::shared_ptr<platform::Menu> historyMenu() const override { return history; }
+    std::shared_ptr<platform::Menu> moveToMenu() const override { return moveMenu ? moveMenu() : nullptr; }
+    std::vector<DyCalendarRef> displayedCalendars() const override { return shownCalendars; }
+    std::shared_ptr<platform::Menu> displayedCalendarsMenuWithTitle(const QString& title, const QString& action) const override
+    {
+        auto menu = std::make_shared<platform::Menu>(title);
+        for (const auto& calendar : shownCalendars)
+            menu->addItemWithTitle(calendar->localizedName(), action)->setRepresentedObject(platform::toVariant(calendar));
+        return menu;
+    }
+    void selectCalendarWithName(const QString& identifier) override { calendarsSelected << identifier; }
     // Counts the title refreshes.
     QString windowTitleForDocumentDisplayName(const QString& name) const override
     {
@@ -117,6 +130,10 @@ public:
     QStringList steps;
     std::map<QString, std::shared_ptr<platform::View>> toolbarViews;
     std::vector<std::shared_ptr<platform::Menu>> toolbarMenus;
+    std::shared_ptr<platform::Menu> history;
+    std::function<std::shared_ptr<platform::Menu>()> moveMenu;
+    std::vector<DyCalendarRef> shownCalendars;
+    QStringList calendarsSelected;
 
 protected:
     std::shared_ptr<platform::Window> makeWindow() override
