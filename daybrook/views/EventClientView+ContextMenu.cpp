@@ -322,6 +322,9 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
     }
     if (item.title() == text("Paste"))
         return pasteboardHasOwnType();
+    // A plain parent of a submenu (New, Info) is always open.
+    if (action.isEmpty() && (tag < HistoryMenuTag || tag > AttachmentsMenuTag))
+        return true;
     if (!event)
         return false;
     if (item.title() == text("Cut") || item.title() == text("Copy") || item.title() == text("Delete"))

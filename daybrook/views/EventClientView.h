@@ -362,7 +362,11 @@ public:
     void deleteRepeatedEvent(int returnCode, const QVariantMap& context);
     virtual void setRubberbandRect(const Rect& rect, const platform::Event& event) {}
     virtual void endRubberbandRect(const Rect& rect, const platform::Event& event) {}
-    virtual void performDoubleClickAction(platform::Object* sender, const platform::Event& event) {}
+    // A double click on empty space: the creation menu at the pointer.
+    virtual void performDoubleClickAction(platform::Object* sender, const platform::Event& event)
+    {
+        popUpContextMenuWithEvent(event);
+    }
     // Runs an external drag of the selected item (drag and drop comes with
     // the pasteboard of the item views).
     virtual void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView) {}
