@@ -273,6 +273,8 @@ QMenu* Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, const Point& po
     const Point base = view->convertPointToView(point, nullptr);
     const QRect place = window->hostRectForBaseRect(Rect(base.x, base.y, 0, 0));
     QMenu* qmenu = menu->makeQMenu(window->host());
+    // The platform keeps a menu built for one click while it is shown.
+    QObject::connect(qmenu, &QObject::destroyed, [menu] {});
     qmenu->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, [qmenu] { qmenu->deleteLater(); });
     qmenu->popup(window->host()->mapToGlobal(place.topLeft()));

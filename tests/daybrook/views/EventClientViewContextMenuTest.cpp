@@ -27,10 +27,14 @@ using platform::Rect;
 
 namespace {
 
-// A grid that notes when a new item is opened for typing its summary.
+// A grid that notes when a new item is opened for typing its summary, and
+// takes pasted items as the pasteboard commands of the item views do.
 class MenuGrid : public MoveRecordingGrid {
 public:
-    using MoveRecordingGrid::MoveRecordingGrid;
+    explicit MenuGrid(const Rect& frame) : MoveRecordingGrid(frame)
+    {
+        registerAction(QStringLiteral("paste:"), [](platform::Object*) {});
+    }
     bool performSummaryAction(platform::Object* sender) override
     {
         const auto* item = dynamic_cast<EventItem*>(sender);
@@ -178,18 +182,18 @@ protected:
 // a hidden info window stays hidden.
 TEST_F(EventClientViewContextMenuTest, ARightClickOpensTheMenuOfWhatLiesUnderThePointer)
 {
-    // 2:30 in the morning: nothing there.
-    const QStringList newMenu{"Appointment", "ToDo", "Note"};
-    rightClick(Point(100, 100));
+    // 18:20, below the day's items and in sight.
+    const QStringList newMenu{"Appointment", "To Do", "Note"};
+    rightClick(Point(100, 740));
     QMenu* open = uitest::openMenu();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(textsOf(open), newMenu);
     EXPECT_EQ(m_grid->selectedItem(), nullptr);
     open->close();
 
-    const Rect band(20, 80, 150, 60);
+    const Rect band(20, 720, 150, 60);
     m_menuGrid->setRubberband(band);
-    rightClick(Point(100, 100));
+    rightClick(Point(100, 740));
     ASSERT_NE(open = uitest::openMenu(), nullptr);
     EXPECT_EQ(textsOf(open), newMenu);
     EXPECT_EQ(m_grid->rubberbandRect(), band);
@@ -205,7 +209,7 @@ TEST_F(EventClientViewContextMenuTest, ARightClickOpensTheMenuOfWhatLiesUnderThe
     EXPECT_TRUE(textsOf(open).contains("Add Attachment...")) << textsOf(open).join(',').toStdString();
     open->close();
 
-    m_grid->setWantsInfoWindow(true);
+    UserSetting clock(QStringLiteral("ShowClock"), true);
     const auto review = itemNamedIn(*m_grid, QStringLiteral("Design review"));
     // 10:30, below "Team meeting".
     rightClick(Point(centre(review->frame()).x, 425));
@@ -228,7 +232,7 @@ TEST_F(EventClientViewContextMenuTest, ARightClickOpensTheMenuOfWhatLiesUnderThe
 // items records the command but creates nothing.
 TEST_F(EventClientViewContextMenuTest, KeysChosenInTheNewMenuCreateAnItemThatStartsEditingItsSummary)
 {
-    rightClick(Point(100, 100));
+    rightClick(Point(100, 740));
     QMenu* open = uitest::openMenu();
     ASSERT_NE(open, nullptr);
     uitest::pressKeyInMenu(open, Qt::Key_Down);
@@ -409,7 +413,9 @@ TEST_F(EventClientViewContextMenuTest, KeyEquivalentsOfTheMainMenuReachTheSelect
     uitest::pressKey(*m_window, QStringLiteral("L"), platform::CommandKeyMask | platform::ShiftKeyMask);
     EXPECT_TRUE(m_team->event()->isLocked());
     EXPECT_EQ(m_editing->changes, (QStringList{"will Team meeting locked", "update Team meeting"}));
-    // The second time unlocks it.
+    // The second time unlocks it (the change rebuilt the items; drawing
+    // selects the window's item again).
+    m_window->display();
     uitest::pressKey(*m_window, QStringLiteral("L"), platform::CommandKeyMask | platform::ShiftKeyMask);
     EXPECT_FALSE(m_team->event()->isLocked());
 }

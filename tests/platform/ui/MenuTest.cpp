@@ -146,6 +146,18 @@ public:
         });
     }
     bool acceptsFirstResponder() const override { return true; }
+    // A copy of the view's menu made for each click, kept by nobody but the
+    // platform while it is shown.
+    std::shared_ptr<Menu> menuForEvent(const Event& event) override
+    {
+        const auto kept = View::menuForEvent(event);
+        if (!kept)
+            return nullptr;
+        auto fresh = std::make_shared<Menu>(kept->title());
+        for (const auto& item : kept->items())
+            fresh->addItemWithTitle(item->title(), item->action(), item->tag());
+        return fresh;
+    }
     void mouseDown(const Event&) override { ++presses; }
     void keyDown(const Event& event) override { keys << event.characters(); }
     std::optional<bool> validateMenuItem(MenuItem& item) override
