@@ -44,10 +44,6 @@ public:
     // The document's own object of the item to change (after a fetch of a
     // shared calendar: the fresh one); nothing, after a beep, when refused.
     virtual std::shared_ptr<Event> prepareUpdateEvent(const std::shared_ptr<Event>&) { return nullptr; }
-    // The undo step of a change of one key, recorded before the change.
-    virtual void willUpdateEventKey(const std::shared_ptr<Event>&, const QString&) {}
-    // Writes the changed item into its calendar (the caller posts "EventChanged").
-    virtual void updateEvent(const std::shared_ptr<Event>&) {}
     // By whole days, hours and minutes; days in calendar arithmetic.
     virtual void moveEventByInterval(const std::shared_ptr<Event>&, qint32, const platform::ObjectRef&) {}
     virtual void moveEventToCalendar(const std::shared_ptr<Event>&, const QString&, const platform::ObjectRef&) {}

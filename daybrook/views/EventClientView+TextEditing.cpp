@@ -7,7 +7,6 @@
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/views/DyEventEditingDocument.h"
-#include "daybrook/views/DyInspectorPanes.h"
 #include "daybrook/views/DyTextStorage.h"
 #include "daybrook/views/SharedTextViewUndoManager.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
@@ -382,58 +381,4 @@ void EventClientView::releaseScrollView()
     // goes once that has returned.
     if (textView)
         platform::performOnMainThread([textView] {});
-}
-
-// ================= The inspector
-
-void EventClientView::showInspectorByName(const QString& pane)
-{
-    if (const auto inspector = DyInspectorPanes::shared())
-        inspector->showInspectorByName(pane);
-}
-
-// ================= Attribute changes through the document
-
-bool EventClientView::updateEventWithDictionary(const QVariantMap& record)
-{
-    const QVariant value = record.value(QStringLiteral("value"));
-    const QString key = record.value(QStringLiteral("key")).toString();
-    EventRef event = platform::fromVariant<EventRef>(record.value(QStringLiteral("event")));
-    bool changed = false;
-    if (canUpdateEvent(event)) {
-        const ItemRef item = selectedItem();
-        if (item && item->event() && item->event() != event)
-            event = item->event();
-        if (event && willUpdateEvent(event, key)) {
-            if (DyEventEditingDocument* document = editingDocument(*this))
-                document->willUpdateEventKey(event, key);
-            event->setValue(value, key);
-            updateEvent(event, key);
-            changed = true;
-        }
-    }
-    if (const ItemRef item = selectedItem())
-        setNeedsDisplayInRect(item->frame());
-    else
-        setNeedsDisplay(true);
-    return changed;
-}
-
-bool EventClientView::willUpdateEvent(const EventRef& event, const QString& key)
-{
-    if (event && event->isLocked() && key != QLatin1String("locked")) {
-        platform::beep();
-        return false;
-    }
-    return true;
-}
-
-void EventClientView::updateEvent(const EventRef& event, const QString& key)
-{
-    if (DyEventEditingDocument* document = editingDocument(*this))
-        document->updateEvent(event);
-    const QVariantMap info{{QStringLiteral("Event"), platform::toVariant(event)},
-                           {QStringLiteral("Sender"), objectValue(this)},
-                           {QStringLiteral("Key"), key}};
-    platform::NotificationCenter::defaultCenter().postNotificationName(EventChangedNotification, info);
 }

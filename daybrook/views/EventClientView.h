@@ -487,20 +487,6 @@ public:
     bool textViewDoCommandBySelector(platform::TextView* view, const QString& action) override;
     void textDidChange(platform::TextView* view) override;
     void textDidEndEditing(platform::TextView* view) override;
-    // Brings up the inspector at the pane.
-    virtual void showInspectorByName(const QString& pane);
-
-    // ---- Attribute changes through the document
-    // An attribute change record ("event", "key", "value"): applied to the
-    // selected item's event through the document when the document allows
-    // it and the item is not locked (one undo step, "EventChanged" with the
-    // key); the item is redrawn either way.
-    bool updateEventWithDictionary(const QVariantMap& record);
-    // NO (with a beep) for a locked event, unless the key is the lock itself.
-    virtual bool willUpdateEvent(const EventRef& event, const QString& key);
-    // The document stores the changed event, then "EventChanged" is posted
-    // with the view as "Sender" and the key.
-    void updateEvent(const EventRef& event, const QString& key);
 
     // ---- Item actions (EventItemAction, performed with the item as sender)
     bool performTipRectAction(platform::Object* sender) override;
@@ -601,8 +587,6 @@ public:
     bool performInfoActionForItem(EventItem& item);
     // The creation menu at the event's place.
     void popUpContextMenuWithEvent(const platform::Event& event);
-    // Whether a summary is being edited in place (with in-place editing).
-    virtual bool isEditing() const { return false; }
 
     // ---- The window's controller and document
     DyCalendarWindowControllerSupport* windowController() const;

@@ -47,6 +47,7 @@ public:
     // announces it, as the real document's does.
     void willUpdateEventKey(const std::shared_ptr<Event>& event, const QString& key) override
     {
+        changes << QStringLiteral("will %1 %2").arg(summaryOf(*event), key);
         const QVariant old = event->valueForKey(key);
         undoManager()->registerUndo(this, [this, event, key, old] {
             willUpdateEventKey(event, key);
@@ -54,7 +55,11 @@ public:
             post(QStringLiteral("EventChanged"), {{"Event", platform::toVariant(event)}, {"Key", key}});
         });
     }
-    void updateEvent(const std::shared_ptr<Event>& event) override { stored << summaryOf(*event); }
+    void updateEvent(const std::shared_ptr<Event>& event) override
+    {
+        stored << summaryOf(*event);
+        changes << QStringLiteral("update %1").arg(summaryOf(*event));
+    }
     void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
                               const platform::ObjectRef&) override
     {
@@ -72,11 +77,6 @@ public:
         }
         return event;
     }
-    void willUpdateEventKey(const std::shared_ptr<Event>& event, const QString& key) override
-    {
-        changes << QStringLiteral("will %1 %2").arg(summaryOf(*event), key);
-    }
-    void updateEvent(const std::shared_ptr<Event>& event) override { changes << QStringLiteral("update %1").arg(summaryOf(*event)); }
     void moveEventByInterval(const std::shared_ptr<Event>& event, qint32 seconds, const platform::ObjectRef&) override
     {
         changes << QStringLiteral("move %1 by %2").arg(summaryOf(*event)).arg(seconds);

@@ -3,7 +3,7 @@
 #include "DyXMLInterface/DyXMLAttributedStringRepresentation.h"
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DayMonthView.h"
-#include "daybrook/views/DyInspectorPanes.h"
+#include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/views/MoveRecurrenceWindowController.h"
 #include "daybrook/views/SharedTextViewUndoManager.h"
 #include "platform/core/UndoManager.h"
@@ -28,9 +28,10 @@ using platform::TextView;
 namespace {
 
 // The inspector: which panes it was asked to show.
-class InspectorDouble : public DyInspectorPanes {
+class InspectorDouble : public DyInspectorSupport {
 public:
-    void showInspectorByName(const QString& pane) override { panes << pane; }
+    void showWindow() override {}
+    void showInspectorByIdentifier(const QString& pane) override { panes << pane; }
     QStringList panes;
 };
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         EditingGridFixture::SetUp();
-        DyInspectorPanes::install(m_inspector);
+        DyInspectorSupport::install(m_inspector);
         openGrid(10);
         // On screen, so that the text edit lays out its scroller.
         m_window->orderFront();
@@ -54,7 +55,7 @@ protected:
     {
         closeAlerts();
         MoveRecurrenceWindowController::sharedController()->close();
-        DyInspectorPanes::install(nullptr);
+        DyInspectorSupport::install(nullptr);
         SharedTextViewUndoManager::shared()->removeAllActions();
     }
 
