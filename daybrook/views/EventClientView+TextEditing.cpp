@@ -23,7 +23,9 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <vector>
 
 using platform::AttributedString;
 using platform::ClipView;
@@ -41,6 +43,29 @@ constexpr double kMinEditableHeight = 18.0;
 // The editor's border, and the width its vertical scroller takes.
 constexpr double kBorder = 1.0;
 constexpr double kScrollerWidth = 11.0;
+
+std::vector<std::shared_ptr<TextView>>& retiredTextViews()
+{
+    static std::vector<std::shared_ptr<TextView>> views;
+    return views;
+}
+
+void releaseRetiredTextViews()
+{
+    const auto views = std::move(retiredTextViews());
+    retiredTextViews().clear();
+}
+
+// Keeps a text view taken off the screen until the loop's next pass. Should
+// the application end first, its post routines release it: a widget released
+// while Qt discards its queued calls would take Qt's lock of them again.
+void retireTextView(std::shared_ptr<TextView> view)
+{
+    static const bool registered = (qAddPostRoutine(releaseRetiredTextViews), true);
+    (void)registered;
+    retiredTextViews().push_back(std::move(view));
+    platform::performOnMainThread(releaseRetiredTextViews);
+}
 
 // The one edit that may run in the whole application.
 struct SummaryEdit {
@@ -380,5 +405,5 @@ void EventClientView::releaseScrollView()
     // The text view may be the one whose key or click ended the edit: it
     // goes once that has returned.
     if (textView)
-        platform::performOnMainThread([textView] {});
+        retireTextView(std::move(textView));
 }
