@@ -32,12 +32,6 @@ void suspendViewAnimation()
     platform::UserDefaults::standard().setVolatileObject(true, CalendarViewController::kSuspendViewAnimation);
 }
 
-QVariant objectValue(const platform::Object* object)
-{
-    return object ? platform::toVariant(std::const_pointer_cast<platform::Object>(object->weak_from_this().lock()))
-                  : QVariant();
-}
-
 CalendarDate withoutZone(const CalendarDate& date)
 {
     return date.isValid() ? date.ignoringTimeZone() : date;
@@ -290,7 +284,7 @@ bool CalendarViewController::buildModelForRange(const DyCalendarViewRange& range
     if (const auto event = model->selectedEvent())
         platform::NotificationCenter::defaultCenter().postNotificationName(
             EventClientView::EventSelectedNotification,
-            QVariantMap{{QStringLiteral("Sender"), objectValue(m_delegate)}, {QStringLiteral("Event"), objectValue(event.get())}});
+            QVariantMap{{QStringLiteral("Sender"), platform::objectVariant(m_delegate)}, {QStringLiteral("Event"), platform::objectVariant(event.get())}});
     synchronizeWindowTitle();
     return true;
 }
@@ -391,7 +385,7 @@ void CalendarViewController::clear(platform::Object*)
         editing->deleteEvent(event);
     platform::NotificationCenter::defaultCenter().postNotificationName(
         EventClientView::EventDeletedNotification,
-        QVariantMap{{QStringLiteral("Event"), objectValue(event.get())}, {QStringLiteral("Sender"), objectValue(m_calendarView)}});
+        QVariantMap{{QStringLiteral("Event"), platform::objectVariant(event.get())}, {QStringLiteral("Sender"), platform::objectVariant(m_calendarView)}});
 }
 
 bool CalendarViewController::respondsToAction(const QString& action) const
@@ -417,7 +411,7 @@ bool CalendarViewController::performAction(const QString& action, platform::Obje
 
 QVariant CalendarViewController::windowValue() const
 {
-    return objectValue(window());
+    return platform::objectVariant(window());
 }
 
 bool CalendarViewController::fromThisWindow(const QVariantMap& info) const

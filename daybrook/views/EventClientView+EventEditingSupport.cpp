@@ -25,11 +25,6 @@ using namespace DyChangeRecord;
 
 namespace {
 
-QVariant objectValue(platform::Object* object)
-{
-    return object ? QVariant::fromValue(object->weak_from_this().lock()) : QVariant();
-}
-
 std::weak_ptr<EventClientView> weakSelf(EventClientView& view)
 {
     return std::dynamic_pointer_cast<EventClientView>(view.weak_from_this().lock());
@@ -189,9 +184,9 @@ bool EventClientView::updateEvent(const EventRef& event, const CalendarDate& sta
     if (series && series->recurrence() && dayModel()) {
         const QVariantMap record{{kEvent, platform::toVariant(series)},
                                  {kKey, QStringLiteral("time")},
-                                 {kTarget, objectValue(this)},
+                                 {kTarget, platform::objectVariant(this)},
                                  {kAction, QStringLiteral("updateTimeWithDictionary:")},
-                                 {kDocument, objectValue(dynamic_cast<platform::Object*>(document()))},
+                                 {kDocument, platform::objectVariant(dynamic_cast<platform::Object*>(document()))},
                                  {kStart, platform::toVariant(start)},
                                  {kEnd, platform::toVariant(end)}};
         updateRepeatedEvent(series, dayModel()->date(), record);
@@ -290,7 +285,7 @@ void EventClientView::deleteEvent(const EventRef& event)
     const CalendarDate day = dayModel() ? dayModel()->date() : CalendarDate();
     const QVariantMap context{{kEvent, platform::toVariant(series)},
                               {QStringLiteral("date"), platform::toVariant(day)},
-                              {kTarget, objectValue(this)}};
+                              {kTarget, platform::objectVariant(this)}};
     const auto weak = weakSelf(*this);
     if (day.isValid() && RecurrenceValidation::isOriginalForDate(*series, day))
         askAbout(kDeleteFirst, [weak, context](int code) {
@@ -351,8 +346,8 @@ void EventClientView::cancelQuestion()
 
 void EventClientView::postEventDeleted(const EventRef& event, bool withTarget)
 {
-    QVariantMap info{{QStringLiteral("Event"), platform::toVariant(event)}, {QStringLiteral("Sender"), objectValue(this)}};
+    QVariantMap info{{QStringLiteral("Event"), platform::toVariant(event)}, {QStringLiteral("Sender"), platform::objectVariant(this)}};
     if (withTarget)
-        info.insert(kTarget, objectValue(this));
+        info.insert(kTarget, platform::objectVariant(this));
     platform::NotificationCenter::defaultCenter().postNotificationName(EventDeletedNotification, info);
 }

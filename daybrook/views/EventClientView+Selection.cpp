@@ -15,12 +15,6 @@ using platform::CalendarDate;
 
 namespace {
 
-QVariant objectValue(const platform::Object* object)
-{
-    return object ? platform::toVariant(std::const_pointer_cast<platform::Object>(object->weak_from_this().lock()))
-                  : QVariant();
-}
-
 bool sameEvent(const Event& a, const Event& b)
 {
     return &a == &b || a.uid() == b.uid();
@@ -99,7 +93,7 @@ bool EventClientView::becomeFirstResponder()
     if (page && page->isUpdatingViews())
         return true;
     const CalendarDate day = dayModel()->date();
-    const QVariantMap info{{QStringLiteral("Window"), objectValue(window)},
+    const QVariantMap info{{QStringLiteral("Window"), platform::objectVariant(window)},
                            {QStringLiteral("Date"), QVariant::fromValue(day)}};
     if (controller)
         controller->setSelectedDate(day);
@@ -285,9 +279,9 @@ void EventClientView::setSelectedItem(const ItemRef& item, bool post)
 void EventClientView::postEventSelected(const EventItem* item)
 {
     // The keys in this order, up to the first missing value.
-    QVariantMap info{{QStringLiteral("Sender"), objectValue(this)}};
+    QVariantMap info{{QStringLiteral("Sender"), platform::objectVariant(this)}};
     const std::pair<QString, QVariant> values[] = {
-        {QStringLiteral("Event"), item ? objectValue(item->event().get()) : QVariant()},
+        {QStringLiteral("Event"), item ? platform::objectVariant(item->event().get()) : QVariant()},
         {QStringLiteral("Date"), item && dayModel() ? platform::toVariant(dayModel()->date()) : QVariant()},
         {QStringLiteral("StartTime"), item ? platform::toVariant(item->startTime()) : QVariant()},
         {QStringLiteral("EndTime"), item ? platform::toVariant(item->endTime()) : QVariant()},

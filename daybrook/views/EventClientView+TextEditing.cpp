@@ -94,11 +94,6 @@ bool sameItem(const Event* a, const Event* b)
     return a && b && (a == b || a->uid() == b->uid());
 }
 
-QVariant objectValue(platform::Object* object)
-{
-    return object ? QVariant::fromValue(object->weak_from_this().lock()) : QVariant();
-}
-
 DyEventEditingDocument* editingDocument(const EventClientView& view)
 {
     return dynamic_cast<DyEventEditingDocument*>(view.document());
@@ -352,9 +347,9 @@ void EventClientView::textDidEndEditing(TextView* view)
         eventItemStartsEnds(*item, nullptr, &start, &end);
         record = QVariantMap{{QStringLiteral("event"), platform::toVariant(seriesForEvent(edited))},
                              {QStringLiteral("value"), platform::toVariant(text)},
-                             {QStringLiteral("document"), objectValue(dynamic_cast<platform::Object*>(document()))},
+                             {QStringLiteral("document"), platform::objectVariant(dynamic_cast<platform::Object*>(document()))},
                              {QStringLiteral("key"), kSummary},
-                             {QStringLiteral("target"), objectValue(this)},
+                             {QStringLiteral("target"), platform::objectVariant(this)},
                              {QStringLiteral("action"), kUpdateAction},
                              {QStringLiteral("start"), platform::toVariant(start)},
                              {QStringLiteral("end"), platform::toVariant(end)}};

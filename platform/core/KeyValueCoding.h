@@ -96,6 +96,12 @@ template <class T> struct VariantConversion<std::vector<std::shared_ptr<T>>, std
 
 template <class T> QVariant toVariant(const T& value) { return VariantConversion<T>::toVariant(value); }
 template <class T> T fromVariant(const QVariant& value) { return VariantConversion<T>::fromVariant(value); }
+// An object the caller has by pointer, as the shared object it is (nothing
+// for none, or for one no shared pointer holds).
+inline QVariant objectVariant(const Object* object)
+{
+    return object ? toVariant(std::const_pointer_cast<Object>(object->weak_from_this().lock())) : QVariant();
+}
 
 // The object a value holds, or nullptr.
 ObjectRef objectFromVariant(const QVariant& value);
