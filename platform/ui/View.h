@@ -16,6 +16,7 @@
 namespace platform {
 
 class ClipView;
+class DraggingInfo;
 class FocusLock;
 class Menu;
 class ScrollView;
@@ -239,6 +240,16 @@ public:
     void registerForDraggedTypes(const QStringList& types);
     void unregisterDraggedTypes() { m_draggedTypes.clear(); }
     const QStringList& registeredDraggedTypes() const { return m_draggedTypes; }
+    // A drag of such data over the view (DragSession.h): the operation the
+    // view would perform (DragOperation; 0: none) as it enters and as it
+    // moves (nothing: the answer on entering holds), then either exited or
+    // prepare, perform and conclude at the drop. Nothing is taken here.
+    virtual unsigned draggingEntered(DraggingInfo& info) { return 0; }
+    virtual std::optional<unsigned> draggingUpdated(DraggingInfo& info) { return std::nullopt; }
+    virtual void draggingExited(DraggingInfo& info) {}
+    virtual bool prepareForDragOperation(DraggingInfo& info) { return true; }
+    virtual bool performDragOperation(DraggingInfo& info) { return false; }
+    virtual void concludeDragOperation(DraggingInfo& info) {}
 
     // ---- Key views: the loop the user walks with Tab and Shift-Tab.
     // The view after this one (not owned; nothing once it is gone).

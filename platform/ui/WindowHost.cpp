@@ -1,10 +1,12 @@
 #include "platform/ui/WindowHost.h"
 
 #include "platform/ui/Boundary.h"
+#include "platform/ui/DragSession.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +21,8 @@ WindowHost::WindowHost(Window* window, Qt::WindowFlags flags) : QWidget(nullptr,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    m_dragReceiver = std::make_unique<DragReceiver>(window);
     m_clock.start();
 }
 
@@ -203,6 +207,30 @@ void WindowHost::leaveEvent(QEvent*)
 {
     if (m_window)
         catchAtBoundary(QStringLiteral("pointer leaving"), [&] { m_window->hostPointerLeft(); });
+}
+
+void WindowHost::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_window)
+        m_dragReceiver->dragMoved(event, true);
+}
+
+void WindowHost::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_window)
+        m_dragReceiver->dragMoved(event, false);
+}
+
+void WindowHost::dragLeaveEvent(QDragLeaveEvent*)
+{
+    if (m_window)
+        m_dragReceiver->dragLeft();
+}
+
+void WindowHost::dropEvent(QDropEvent* event)
+{
+    if (m_window)
+        m_dragReceiver->dropped(event);
 }
 
 } // namespace platform

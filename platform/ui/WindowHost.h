@@ -3,11 +3,13 @@
 #include <QElapsedTimer>
 #include <QPointF>
 #include <QWidget>
+#include <memory>
 
 class QInputEvent;
 
 namespace platform {
 
+class DragReceiver;
 class Window;
 
 // The Qt widget of a window: shows the window's back buffer and turns Qt's
@@ -34,6 +36,11 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Drags of other programs (and this one's, once it went through Qt).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Tab and Shift-Tab are keys for the views (the key-view loop), not Qt's focus chain.
     bool focusNextPrevChild(bool next) override { return false; }
 
@@ -44,6 +51,7 @@ private:
     double secondsOf(const QInputEvent* event) const;
 
     Window* m_window;
+    std::unique_ptr<DragReceiver> m_dragReceiver;
     QElapsedTimer m_clock;
     // Click counting: the last press.
     double m_lastPressTime = -1;
