@@ -201,3 +201,8 @@ void CalendarViewController::animationDidStop(ViewAnimation& animation)
         m_calendarView->setTransisionState(NoTransition);
     animationDidEnd(animation);
 }
+
+void CalendarViewController::animationDidReachProgressMark(ViewAnimation&, double progress)
+{
+    platform::log(QString::asprintf("Animation reach progress: %f", progress));
+}

@@ -186,6 +186,8 @@ public:
     // The end of a transition: the overlays go and the page shows again.
     void animationDidEnd(platform::ViewAnimation& animation) override;
     void animationDidStop(platform::ViewAnimation& animation) override;
+    // Nothing sets marks on a transition; one set from outside is logged.
+    void animationDidReachProgressMark(platform::ViewAnimation& animation, double progress) override;
 
 private:
     DyCalendarWindowControllerSupport* windowController() const;

@@ -2,6 +2,7 @@
 
 #include "daybrook/views/CalendarSubview.h"
 #include "daybrook/views/DyImageView.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -20,6 +21,11 @@ public:
 
     void animationDidEnd(ViewAnimation& ended) override { end(ended); }
     void animationDidStop(ViewAnimation& stopped) override { end(stopped); }
+    // Nothing sets marks on a cell transition; one set from outside is logged.
+    void animationDidReachProgressMark(ViewAnimation&, double progress) override
+    {
+        platform::log(QString::asprintf("Animation reach progress: %f", progress));
+    }
 
 private:
     void end(ViewAnimation& ended)

@@ -70,6 +70,7 @@ void ViewAnimation::startAnimation()
         m_runs.push_back(Run{entry, from, entry.endFrame.value_or(from)});
     }
     m_progress = 0;
+    m_reportedProgress = -1;
     m_startMSecs = Clock::nowMSecsSinceEpoch();
     apply(0);
     std::weak_ptr<ViewAnimation> weak = sharedAs<ViewAnimation>();
@@ -78,6 +79,7 @@ void ViewAnimation::startAnimation()
         if (const auto animation = weak.lock())
             animation->step();
     }, QVariant(), true);
+    reportMarks(0);
 }
 
 void ViewAnimation::step()
@@ -87,7 +89,10 @@ void ViewAnimation::step()
     const double elapsed = (Clock::nowMSecsSinceEpoch() - m_startMSecs) / 1000.0;
     const double progress = m_duration > 0 ? std::min(elapsed / m_duration, 1.0) : 1.0;
     apply(progress);
-    if (progress >= 1.0)
+    // The delegate may stop or let go of the animation when it hears of a mark.
+    const auto keep = weak_from_this().lock();
+    reportMarks(progress);
+    if (progress >= 1.0 && m_timer)
         finish(true);
 }
 
@@ -97,6 +102,41 @@ void ViewAnimation::setCurrentProgress(double progress)
     // The time goes on from the new progress.
     m_startMSecs = Clock::nowMSecsSinceEpoch() - qint64(std::llround(progress * std::max(m_duration, 0.0) * 1000.0));
     apply(progress);
+    reportMarks(progress);
+}
+
+void ViewAnimation::setProgressMarks(std::vector<double> marks)
+{
+    m_marks = std::move(marks);
+    std::sort(m_marks.begin(), m_marks.end());
+}
+
+void ViewAnimation::addProgressMark(double progress)
+{
+    m_marks.insert(std::upper_bound(m_marks.begin(), m_marks.end(), progress), progress);
+}
+
+void ViewAnimation::removeProgressMark(double progress)
+{
+    std::erase(m_marks, progress);
+}
+
+void ViewAnimation::reportMarks(double progress)
+{
+    if (!m_timer || progress <= m_reportedProgress)
+        return;
+    const auto keep = weak_from_this().lock();
+    const double from = m_reportedProgress;
+    m_reportedProgress = progress;
+    // A copy: the delegate may change the marks while it hears of one.
+    const std::vector<double> marks = m_marks;
+    for (const double mark : marks) {
+        if (mark <= from || mark > progress)
+            continue;
+        if (!m_timer || !m_delegate)
+            return;
+        m_delegate->animationDidReachProgressMark(*this, mark);
+    }
 }
 
 void ViewAnimation::apply(double progress)

@@ -35,6 +35,8 @@ public:
     virtual void animationDidEnd(ViewAnimation& animation) {}
     // The animation was stopped before its end (stopAnimation).
     virtual void animationDidStop(ViewAnimation& animation) {}
+    // The running animation's progress reached one of its progress marks.
+    virtual void animationDidReachProgressMark(ViewAnimation& animation, double progress) {}
 };
 
 // Moves, resizes and fades views and windows together from start frames to
@@ -103,6 +105,16 @@ public:
     // from there. At 1 the targets are in their end state (faded-out ones
     // hidden), though the animation ends only when stopped or at its next frame.
     void setCurrentProgress(double progress);
+    // Progresses (0 to 1) at which the delegate hears
+    // animationDidReachProgressMark while the animation runs: once per run
+    // for each mark its progress reaches or passes going forward (by a frame
+    // or by setCurrentProgress), in ascending order, several in one frame
+    // when the frame passes several. A mark at 0 is reached at the start.
+    const std::vector<double>& progressMarks() const { return m_marks; }
+    void setProgressMarks(std::vector<double> marks);
+    void addProgressMark(double progress);
+    void removeProgressMark(double progress);
+
     // The curve's value at the current progress, 0 to 1.
     double currentValue() const { return valueForProgress(m_curve, m_progress); }
     static double valueForProgress(AnimationCurve curve, double progress);
@@ -119,6 +131,8 @@ private:
     };
     void step();
     void apply(double progress);
+    // Tells the delegate of the marks passed since the last report, up to progress.
+    void reportMarks(double progress);
     void finish(bool ended);
 
     std::vector<Entry> m_entries;
@@ -129,6 +143,9 @@ private:
     ViewAnimationDelegate* m_delegate = nullptr;
     TimerRef m_timer;
     double m_progress = 0;
+    // Sorted; the progress up to which marks have been reported in this run.
+    std::vector<double> m_marks;
+    double m_reportedProgress = -1;
     qint64 m_startMSecs = 0;
     bool m_applying = false;
 };

@@ -4,6 +4,7 @@
 #include "daybrook/views/DyImageView.h"
 #include "daybrook/views/DyNSViewImageSupport.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -226,6 +227,25 @@ TEST_F(DyCalendarImagingTest, OneTransitionAtATime)
     EXPECT_FALSE(DyCalendarImaging::isAnimationRunning());
     EXPECT_TRUE(loose.subviews().empty());
     EXPECT_EQ(tick(1000), 0);
+}
+
+// Nothing sets progress marks on a cell transition; a mark set from
+// outside is written to the log when reached, and the fade ends as usual.
+TEST_F(DyCalendarImagingTest, AMarkSetOnATransitionIsLoggedOnTheWay)
+{
+    const auto picture = imaging::imageForView(*cell, *cell, Rect(0, 0, 40, 40), nullptr);
+    ASSERT_TRUE(picture);
+    platform::LogCapture log;
+    DyCalendarImaging::startAnimationWithImage(*cell, picture, Rect(0, 0, 40, 40), DyFadeView);
+    ASSERT_TRUE(DyCalendarImaging::sharedAnimation()->progressMarks().empty());
+    DyCalendarImaging::sharedAnimation()->addProgressMark(0.5);
+    tick(100);
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("Animation reach")).isEmpty());
+    tick(50);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Animation reach")), QStringList{QStringLiteral("Animation reach progress: 0.500000")});
+    tick(150);
+    EXPECT_FALSE(DyCalendarImaging::isAnimationRunning());
+    EXPECT_TRUE(overlays().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "daybrook/views/DyImageView.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -95,6 +96,27 @@ TEST_F(PageTransitionTest, SlidesAndTheWindowMove)
         EXPECT_FALSE(shown.view->isHidden());
         EXPECT_EQ(shown.view->transisionState(), EndTransition);
     }
+}
+
+// Nothing sets progress marks on a page transition; a mark set from
+// outside is written to the log when reached, and the transition ends as usual.
+TEST_F(PageTransitionTest, AMarkSetOnATransitionIsLoggedOnTheWay)
+{
+    Page shown = shownPage();
+    platform::LogCapture log;
+    shown.controller->startAnimationWithImage(picture(), DyMoveRight, {});
+    ASSERT_TRUE(shown.controller->isAnimating());
+    ASSERT_TRUE(shown.controller->animation()->progressMarks().empty());
+    shown.controller->animation()->addProgressMark(0.5);
+    const auto marks = [&log] { return log.lines().filter(QStringLiteral("Animation reach")); };
+    advance(250);
+    EXPECT_TRUE(marks().isEmpty());
+    advance(100);
+    EXPECT_EQ(marks(), QStringList{QStringLiteral("Animation reach progress: 0.500000")});
+    advance(300);
+    EXPECT_FALSE(shown.controller->isAnimating());
+    EXPECT_EQ(shown.view->transisionState(), EndTransition);
+    EXPECT_EQ(marks(), QStringList{QStringLiteral("Animation reach progress: 0.500000")}) << "once";
 }
 
 TEST_F(PageTransitionTest, AnotherPageTypeMovesTheWindowAndCrossFades)

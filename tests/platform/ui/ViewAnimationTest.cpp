@@ -44,6 +44,13 @@ struct Listener : ViewAnimationDelegate {
     {
         heard.push_back(QStringLiteral("stop %1").arg(animation.currentProgress()));
     }
+    void animationDidReachProgressMark(ViewAnimation& animation, double progress) override
+    {
+        heard.push_back(QStringLiteral("mark %1").arg(progress));
+        if (stopAtMark == progress)
+            animation.stopAnimation();
+    }
+    double stopAtMark = -1;
 };
 
 ::testing::AssertionResult near(const Rect& actual, const Rect& expected)
@@ -212,6 +219,53 @@ TEST_F(ViewAnimationTest, ADelegateMayDeclineTheStartOrLetGoAtTheEnd)
     EXPECT_EQ(tick(300), 1);
     EXPECT_FALSE(animation);
     EXPECT_EQ(listener.heard.back(), "end 1");
+}
+
+// Marks are told once per run as the progress reaches or passes them going
+// forward, in order, several in one frame when it passes several, a mark
+// at 0 at the start, and each before the end; going back tells nothing.
+TEST_F(ViewAnimationTest, ProgressMarksAreToldOnceAsTheProgressPassesThem)
+{
+    const auto animation = makeCrossFade();
+    animation->setProgressMarks({0.75, 0.5, 0, 0.25});
+    EXPECT_EQ(animation->progressMarks(), (std::vector<double>{0, 0.25, 0.5, 0.75}));
+    animation->startAnimation();
+    EXPECT_EQ(listener.heard, (std::vector<QString>{"start", "mark 0"}));
+    tick(130);
+    EXPECT_EQ(listener.heard, (std::vector<QString>{"start", "mark 0", "mark 0.25", "mark 0.5"}));
+    animation->setCurrentProgress(0.3);
+    animation->setCurrentProgress(0.6);
+    EXPECT_EQ(listener.heard.size(), 4u) << "marks already passed are not told again";
+    tick(65);
+    EXPECT_EQ(listener.heard.back(), "mark 0.75");
+    tick(65);
+    EXPECT_EQ(listener.heard, (std::vector<QString>{"start", "mark 0", "mark 0.25", "mark 0.5", "mark 0.75", "end 1"}));
+
+    // The next run tells them again; marks change between runs; a mark
+    // passed by setting the progress is told; none without a run.
+    listener.heard.clear();
+    animation->removeProgressMark(0);
+    animation->addProgressMark(0.9);
+    animation->startAnimation();
+    animation->setCurrentProgress(0.8);
+    EXPECT_EQ(listener.heard, (std::vector<QString>{"start", "mark 0.25", "mark 0.5", "mark 0.75"}));
+    animation->stopAnimation();
+    animation->setCurrentProgress(1.0);
+    EXPECT_EQ(listener.heard.back(), "stop 0.8") << "a stopped animation reaches no mark";
+}
+
+// A delegate that stops the animation at a mark hears of no later mark in
+// the same frame, and the animation ends there.
+TEST_F(ViewAnimationTest, ADelegateMayStopTheAnimationAtAMark)
+{
+    const auto animation = makeCrossFade();
+    animation->setProgressMarks({0.25, 0.5});
+    listener.stopAtMark = 0.25;
+    animation->startAnimation();
+    tick(130);
+    EXPECT_EQ(listener.heard, (std::vector<QString>{"start", "mark 0.25", "stop 0.5"}));
+    EXPECT_FALSE(animation->isAnimating());
+    EXPECT_EQ(tick(1000), 0);
 }
 
 TEST_F(ViewAnimationTest, WindowsMoveByWholePixelsAndFade)
