@@ -213,6 +213,8 @@ public:
     // distance on every pass of the loop.
     void scrollTimebarToPoint(const Point& point, bool animate);
     void animateViewToFrame(platform::Timer& timer);
+    // How long a timed scroll to the point would take: the same for any point.
+    double animationTimeToPoint(const Point& point) const { return 0.33; }
     void releaseAnimationTimer();
     bool isAnimating() const override;
     // The page transitions stop a running scroll, and scroll a selected

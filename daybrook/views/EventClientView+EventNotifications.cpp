@@ -6,7 +6,9 @@
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowController.h"
 
 namespace {
 
@@ -26,6 +28,32 @@ bool EventClientView::isSameWindow(const QVariant& object) const
         return true;
     const auto* view = dynamic_cast<const platform::View*>(value.get());
     return view && view->window() == own;
+}
+
+namespace {
+
+const QString* documentFileName(platform::Window* window)
+{
+    const auto* controller = window ? dynamic_cast<platform::WindowController*>(window->delegate()) : nullptr;
+    const platform::Document* document = controller ? controller->document() : nullptr;
+    return document && !document->fileName().isEmpty() ? &document->fileName() : nullptr;
+}
+
+} // namespace
+
+bool EventClientView::isSameDocument(const QVariant& object) const
+{
+    const platform::ObjectRef value = platform::objectFromVariant(object);
+    if (!value || value.get() == this)
+        return false;
+    platform::Window* other = dynamic_cast<platform::Window*>(value.get());
+    if (const auto* view = dynamic_cast<const platform::View*>(value.get()))
+        other = view->window();
+    else if (auto* controller = dynamic_cast<platform::WindowController*>(value.get()))
+        other = controller->isWindowLoaded() ? controller->window() : nullptr;
+    const QString* otherFile = documentFileName(other);
+    const QString* ownFile = documentFileName(window());
+    return otherFile && ownFile && *otherFile == *ownFile;
 }
 
 EventClientView::EventRef EventClientView::eventFromDictionary(const QVariantMap& info)

@@ -274,6 +274,11 @@ public:
     virtual bool isNotificationForMe(const platform::Notification& notification) const;
     // The object is the view's window, or an object in that window.
     bool isSameWindow(const QVariant& object) const;
+    // The object (a window, or a view or window controller with a window)
+    // belongs to a window whose controller's document has the file of this
+    // view's document. Never the view itself; never for a document without
+    // a file, which no other window can share.
+    bool isSameDocument(const QVariant& object) const;
     // The dictionary's "Event"; else the first of its "Events" that the
     // view accepts or holds; else nothing.
     EventRef eventFromDictionary(const QVariantMap& info);

@@ -1,6 +1,7 @@
 #include "EditingGridFixture.h"
 
 #include "daybrook/views/DyDragView.h"
+#include "platform/core/Log.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Image.h"
 
@@ -221,6 +222,16 @@ TEST_F(DayTimebarViewScrollingTest, AnAnimatedScrollHalvesTheDistanceOnEveryTick
     EXPECT_FALSE(m_grid->isAnimating());
     platform::Timer::fireDueTimers();
     EXPECT_EQ(top(), 50);
+
+    // A timed scroll is reckoned a third of a second whatever its distance;
+    // the grid's timer test writes the timer it is given to the log.
+    for (const double y : {0.0, 50.0, 970.0})
+        EXPECT_DOUBLE_EQ(m_grid->animationTimeToPoint(Point(0, y)), 0.33) << y;
+    platform::LogCapture log;
+    const auto timer = platform::Timer::scheduledTimer(0.5, [](platform::Timer&) {});
+    m_grid->testTimer(*timer);
+    timer->invalidate();
+    EXPECT_TRUE(log.contains(QStringLiteral("test timer: "))) << log.lines().join('|').toStdString();
 }
 
 TEST_F(DayTimebarViewScrollingTest, AnItemOutOfSightIsScrolledBelowTheStrip)

@@ -289,6 +289,46 @@ TEST_F(EventClientViewTest, APlainItemViewShowsNothingAndIsItsOwnClientAndDropTa
     EXPECT_TRUE(noDrops->registeredDraggedTypes().isEmpty());
 }
 
+// Whether an object belongs to a window of the same document file: a view
+// of another window of the document, that window or its controller do;
+// the view itself, nothing, a view outside any window, and a window of
+// another file do not, nor anything while the documents have no file.
+TEST_F(EventClientViewTest, TheSameDocumentIsTheSameFileInAnyOfItsWindows)
+{
+    m_document->setFileName(QStringLiteral("/calendars/March2005.calendar"));
+    const auto view = viewOn(10);
+    const auto sibling = viewOn(11);
+    const auto stranger = viewOn(12);
+    auto otherDocument = std::make_shared<DocumentDouble>();
+    otherDocument->model = m_model;
+    otherDocument->setFileName(QStringLiteral("/calendars/April2005.calendar"));
+    controllerOf(*stranger)->setDocument(otherDocument);
+    const auto loose = CalendarClientView::create<EventClientView>(Rect(0, 0, 50, 50), nullptr, nullptr);
+
+    struct Case {
+        const char* what;
+        QVariant object;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a view of another window", ref(sibling.get()), true},
+        {"that window", ref(sibling->window()), true},
+        {"its controller", ref(controllerOf(*sibling)), true},
+        {"a view of the same window", ref(view->window()->contentView().get()), true},
+        {"the view itself", ref(view.get()), false},
+        {"nothing", QVariant(), false},
+        {"a view in no window", ref(loose.get()), false},
+        {"a window of another file", ref(stranger.get()), false},
+        {"a string", QVariant(QStringLiteral("/calendars/March2005.calendar")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->isSameDocument(c.object), c.same) << c.what;
+
+    // Untitled documents share no file.
+    m_document->setFileName(QString());
+    EXPECT_FALSE(view->isSameDocument(ref(sibling.get())));
+}
+
 TEST_F(EventClientViewTest, MarginsOfTheItemArea)
 {
     const QVariantMap own{{"Framed", QVariantMap{{"Vertical", QVariantMap{{"Margins", QVariantMap{{"Left", "1"}, {"Right", "2"}, {"Top", "12"}, {"Bottom", "3"}}}}}}}};
