@@ -7,9 +7,12 @@
 #include "Datefold/InfoWindow.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/BannerController.h"
 #include "daybrook/views/CalendarView.h"
+#include "daybrook/views/DyViewPrintingSupport.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/Cell.h"
 #include "platform/ui/Matrix.h"
 #include "platform/ui/Menu.h"
@@ -193,9 +196,12 @@ void CalendarViewController::setCalendarType(const QString& type, bool force)
         m_dateRange.selected.isValid() ? m_dateRange.selected : platform::CalendarDate::now();
     const bool firstWindow = sheetCount() == 0;
 
-    // The floating windows belong to the old page.
+    // The floating windows belong to the old page; closing the banner
+    // commits what it was editing.
     if (InfoWindow* info = InfoWindow::infoWindow(); info && info->isVisible())
         info->orderOut();
+    if (const auto& banner = BannerController::sharedBannerController(); banner->isWindowLoaded() && banner->window()->isVisible())
+        banner->window()->performClose();
     if (window && !window->makeFirstResponder(window))
         window->endEditingFor(nullptr);
 
@@ -398,4 +404,23 @@ void CalendarViewController::saveLayout()
     domain.insert(key, layout->userDictionary());
     defaults.setPersistentDomain(domain, CalendarLayout::LayoutDomain);
     defaults.synchronize();
+}
+
+// ================= Printing
+
+void CalendarViewController::print(platform::Object* sender)
+{
+    const auto printing = DyViewPrintingSupport::sharedPrinting();
+    if (!printing || !m_calendarView) {
+        platform::beep();
+        return;
+    }
+    printing->printView(*m_calendarView, sender);
+}
+
+std::optional<bool> CalendarViewController::validateUserInterfaceItem(platform::UserInterfaceItem& item)
+{
+    if (item.action == QLatin1String("print:"))
+        return DyViewPrintingSupport::sharedPrinting() && m_calendarView;
+    return Responder::validateUserInterfaceItem(item);
 }

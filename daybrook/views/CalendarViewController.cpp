@@ -60,6 +60,7 @@ CalendarViewController::CalendarViewController()
         {"toggleShowLocation:", &CalendarViewController::toggleShowLocation},
         {"toggleShowNotes:", &CalendarViewController::toggleShowNotes},
         {"toggleAutoCollapseViews:", &CalendarViewController::toggleAutoCollapseViews},
+        {"print:", &CalendarViewController::print},
     };
     for (const auto& [name, handler] : actions)
         registerAction(QString::fromLatin1(name), [this, handler](platform::Object* sender) { (this->*handler)(sender); });

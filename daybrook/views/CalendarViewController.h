@@ -118,6 +118,11 @@ public:
     // Stores the window's frame and the type in the layout, and the layout
     // as the window's entry in the layout domain.
     void saveLayout();
+    // The page prints itself through the installed printing; without one
+    // the command is unavailable (and beeps when sent all the same).
+    void print(platform::Object* sender);
+    // Judges the print command; other items are not judged here.
+    std::optional<bool> validateUserInterfaceItem(platform::UserInterfaceItem& item) override;
 
     // ---- Range and selection.
     const DyCalendarViewRange& calendarRange() const { return m_dateRange; }

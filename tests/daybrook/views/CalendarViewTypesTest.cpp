@@ -1,6 +1,10 @@
 #include "CalendarPageFixture.h"
 
+#include "Datefold/InfoWindow.h"
+#include "daybrook/views/BannerController.h"
+#include "daybrook/views/DyViewPrintingSupport.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/Matrix.h"
 #include "platform/ui/Menu.h"
 #include "platform/core/Timer.h"
@@ -24,6 +28,10 @@ protected:
         for (const char* key : {"NSWindow Frame March2005/MonthVertical", "MonthOrientation", "WeekOrientation"})
             defaults.removeObjectForKey(QString::fromLatin1(key));
         defaults.removePersistentDomainForName(CalendarLayout::LayoutDomain);
+        DyViewPrintingSupport::install(nullptr);
+        InfoWindow::infoWindow()->orderOut();
+        if (BannerController::sharedBannerController()->isWindowLoaded())
+            BannerController::sharedBannerController()->window()->orderOut();
     }
 
     // A week page of the 10th in a window of the ordinal among its document's windows.
@@ -115,6 +123,63 @@ TEST_F(CalendarViewTypesTest, TheViewTypeActions)
     EXPECT_EQ(page.controller->calendarType(), QStringLiteral("Year"));
     EXPECT_EQ(page.controller->calendarLayoutType(), QStringLiteral("YearVertical"));
     EXPECT_EQ(CalendarViewController::tagForCalendarType(QStringLiteral("List")), -1);
+}
+
+// A switch closes the floating windows of the old page, the info window
+// and the banner panel, each time; the shown type again changes nothing.
+TEST_F(CalendarViewTypesTest, ASwitchClosesTheFloatingWindowsOfTheOldPage)
+{
+    Page page = weekPage();
+    InfoWindow* info = InfoWindow::infoWindow();
+    platform::Window* banner = BannerController::sharedBannerController()->window();
+    const auto showBoth = [&] {
+        info->orderFront();
+        banner->orderFront();
+        ASSERT_TRUE(info->isVisible() && banner->isVisible());
+    };
+    showBoth();
+    page.controller->setCalendarType(QStringLiteral("Week"));
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(banner->isVisible());
+    struct Case {
+        const char* type;
+        bool force;
+    };
+    for (const Case& c : {Case{"Month", false}, Case{"Month", true}, Case{"Day", false}}) {
+        showBoth();
+        page.controller->setCalendarType(QString::fromLatin1(c.type), c.force);
+        EXPECT_FALSE(info->isVisible()) << c.type << c.force;
+        EXPECT_FALSE(banner->isVisible()) << c.type << c.force;
+    }
+}
+
+// The page prints itself through the installed printing, which gets the
+// sender; with none installed the command is unavailable and only beeps.
+TEST_F(CalendarViewTypesTest, ThePagePrintsThroughTheInstalledPrinting)
+{
+    struct PrintingDouble : DyViewPrintingSupport {
+        void printView(platform::View& view, platform::Object* sender) override { printed.emplace_back(&view, sender); }
+        std::vector<std::pair<platform::View*, platform::Object*>> printed;
+    };
+    Page page = weekPage();
+    const auto menu = std::make_shared<platform::Menu>(QStringLiteral("File"));
+    const auto item = menu->addItemWithTitle(QStringLiteral("Print..."), QStringLiteral("print:"));
+    item->setTarget(page.controller.get());
+
+    platform::BeepCapture beeps;
+    menu->update();
+    EXPECT_FALSE(item->isEnabled());
+    page.controller->performAction(QStringLiteral("print:"), item.get());
+    EXPECT_EQ(beeps.count(), 1);
+
+    const auto printing = std::make_shared<PrintingDouble>();
+    DyViewPrintingSupport::install(printing);
+    menu->update();
+    EXPECT_TRUE(item->isEnabled());
+    menu->performActionForItemAtIndex(0);
+    using Printed = std::vector<std::pair<platform::View*, platform::Object*>>;
+    EXPECT_EQ(printing->printed, (Printed{{page.view.get(), item.get()}}));
+    EXPECT_EQ(beeps.count(), 1);
 }
 
 TEST_F(CalendarViewTypesTest, FrameKeys)
