@@ -13,8 +13,10 @@
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowDelegate.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -254,6 +256,14 @@ void EventClientView::updateSubmenuOfItem(MenuItem& item, const EventRef& event)
     }
     // An empty submenu keeps the item showing as one.
     item.setSubmenu(submenu ? submenu : std::make_shared<Menu>(emptyTitle.isEmpty() ? item.title() : emptyTitle));
+}
+
+void EventClientView::updateAttachmentMenuForMenuItem(MenuItem& item)
+{
+    platform::Window* main = platform::Application::mainWindow();
+    const auto* controller = main ? dynamic_cast<DyCalendarWindowControllerSupport*>(main->delegate()) : nullptr;
+    const EventRef event = controller ? controller->selectedEvent() : nullptr;
+    item.setSubmenu(event ? EventMenuExtensions::attachmentMenu(event) : nullptr);
 }
 
 void EventClientView::resetTargetForMenu(Menu& menu)

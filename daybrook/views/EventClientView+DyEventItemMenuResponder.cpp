@@ -1,5 +1,6 @@
 #include "daybrook/views/EventClientView.h"
 
+#include "daybrook/interchange/StringDyGoogleStringExtensions.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
@@ -59,6 +60,7 @@ void EventClientView::registerItemActions()
         {"moveToCalendar:", &EventClientView::moveToCalendar},
         {"moveByTimeAction:", &EventClientView::moveByTimeAction},
         {"openAttachmentFromMenu:", &EventClientView::openAttachmentFromMenu},
+        {"abLocationSelected:", &EventClientView::abLocationSelected},
         {"cloneItem:", &EventClientView::cloneItem},
         {"toggleEndTime:", &EventClientView::toggleEndTime},
         {"toggleLocked:", &EventClientView::toggleLocked},
@@ -256,6 +258,16 @@ void EventClientView::openAttachmentFromMenu(platform::Object* sender)
     if (action.isEmpty())
         return;
     const QUrl url(action);
+    if (url.isValid())
+        platform::URLOpener::openURL(url);
+}
+
+void EventClientView::abLocationSelected(platform::Object* sender)
+{
+    const auto* menuItem = dynamic_cast<MenuItem*>(sender);
+    if (!menuItem)
+        return;
+    const QUrl url = StringDyGoogleStringExtensions::googleMapActionURL(menuItem->representedObject().toString());
     if (url.isValid())
         platform::URLOpener::openURL(url);
 }

@@ -544,6 +544,10 @@ public:
     void updateSubmenuOfItem(platform::MenuItem& item, const EventRef& event);
     // A Convert or Move menu shown on its own marks the selected item's kind or calendar.
     void menuNeedsUpdate(platform::Menu& menu) override;
+    // The item of a menu outside the calendar views takes the Attachments
+    // menu of the event selected in the main calendar window; no submenu
+    // when the main window is no calendar window or selects nothing.
+    static void updateAttachmentMenuForMenuItem(platform::MenuItem& item);
 
     // ---- Menu commands (each takes the menu item)
     void newItem(platform::Object* sender);
@@ -554,6 +558,9 @@ public:
     void moveToCalendar(platform::Object* sender);
     void moveByTimeAction(platform::Object* sender);
     void openAttachmentFromMenu(platform::Object* sender);
+    // An address chosen in the address book's menu (the item's represented
+    // text) opens its map search with the desktop.
+    void abLocationSelected(platform::Object* sender);
     // Creates an event of the class on the view's day, inserts its item
     // through the document and selects it; the item, or nothing.
     virtual ItemRef createItem(const QString& className);

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/URLOpener.h"
 
 #include "support/Alerts.h"
 #include "support/EventLoop.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrlQuery>
 
 using platform::EventType;
 using platform::Menu;
@@ -612,6 +614,110 @@ TEST_F(EventClientViewContextMenuTest, ShowInspectorEndsEditingFirst)
     EXPECT_EQ(inspector->tags, std::vector<int>{3});
     EXPECT_EQ(platform::Application::keyWindow(), inspector->panel.get());
     inspector->panel->close();
+}
+
+// "Send To Google" and "Search Google Maps" are the window's commands: the
+// item menu offers them to whoever answers them along the responder chain
+// from the view, which judges them too; with nobody answering they are
+// off. Chosen in the menu or by the key, they reach that responder with
+// the menu item.
+TEST_F(EventClientViewContextMenuTest, TheWebEntriesTravelTheChainToTheWindowsSide)
+{
+    // The window's side of the chain, as its controller will answer.
+    struct WebCommands : platform::Responder {
+        WebCommands()
+        {
+            for (const QString action : {QStringLiteral("sendToGoogle:"), QStringLiteral("findGoogleMap:")})
+                registerAction(action, [this, action](platform::Object* sender) {
+                    const auto* item = dynamic_cast<MenuItem*>(sender);
+                    sent << action + QLatin1Char(' ') + (item ? item->title() : QString());
+                });
+        }
+        std::optional<bool> validateUserInterfaceItem(platform::UserInterfaceItem& item) override
+        {
+            return item.action == QLatin1String("sendToGoogle:") || mapsPossible;
+        }
+        QStringList sent;
+        bool mapsPossible = false;
+    };
+    const auto enabled = [](const Menu& menu) {
+        return std::pair{menu.itemWithTitle(QStringLiteral("Send To Google"))->isEnabled(),
+                         menu.itemWithTitle(QStringLiteral("Search Google Maps"))->isEnabled()};
+    };
+    EXPECT_EQ(enabled(*validatedMenu()), std::pair(false, false)) << "nobody answers them";
+
+    WebCommands web;
+    struct InChain {
+        platform::Window& window;
+        platform::Responder* next;
+        ~InChain() { window.setNextResponder(next); }
+    } inChain{*m_window, m_window->nextResponder()};
+    web.setNextResponder(inChain.next);
+    m_window->setNextResponder(&web);
+    EXPECT_EQ(enabled(*validatedMenu()), std::pair(true, false));
+    web.mapsPossible = true;
+    const auto menu = validatedMenu();
+    EXPECT_EQ(enabled(*menu), std::pair(true, true));
+
+    menu->performActionForItemAtIndex(menu->indexOfItemWithTitle(QStringLiteral("Search Google Maps")));
+    auto main = std::make_shared<Menu>();
+    main->addItemWithTitle(QStringLiteral("Item"), QString())->setSubmenu(m_grid->contextMenu());
+    platform::Application::setMainMenu(main);
+    uitest::pressKey(*m_window, QStringLiteral("g"), platform::CommandKeyMask | platform::AlternateKeyMask);
+    EXPECT_EQ(web.sent, (QStringList{"findGoogleMap: Search Google Maps", "sendToGoogle: Send To Google"}));
+    EXPECT_TRUE(m_editing->changes.isEmpty()) << "the item view itself does nothing with them";
+}
+
+// A map entry of the address book's menus reaches the item view, which
+// opens the map search of its address with the desktop, when an item is
+// selected; an entry without an address opens nothing.
+TEST_F(EventClientViewContextMenuTest, AnAddressChosenInTheAddressBookMenuOpensItsMap)
+{
+    std::vector<QUrl> opened;
+    const auto previous = platform::URLOpener::setHandler([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const QString address = QStringLiteral("Unter den Linden 5 & 7, 10117 Berlin");
+    auto item = std::make_shared<MenuItem>(QStringLiteral("Map"), QStringLiteral("abLocationSelected:"));
+    item->setRepresentedObject(address);
+    EXPECT_TRUE(platform::Application::validateMenuItem(*item));
+    EXPECT_TRUE(platform::Application::sendAction(item->action(), nullptr, item.get()));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].host(), "maps.google.com");
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), address);
+
+    item->setRepresentedObject(QVariant());
+    platform::Application::sendAction(item->action(), nullptr, item.get());
+    EXPECT_EQ(opened.size(), 1u) << "no address, no map";
+    m_controller->selected = nullptr;
+    EXPECT_FALSE(platform::Application::validateMenuItem(*item)) << "nothing selected";
+    platform::URLOpener::setHandler(previous);
+}
+
+// A menu outside the calendar views gets the Attachments menu of the event
+// selected in the main calendar window, and none when that window selects
+// nothing or is no calendar window.
+TEST_F(EventClientViewContextMenuTest, AnOutsideItemTakesTheAttachmentsMenuOfTheMainWindowsEvent)
+{
+    auto item = std::make_shared<MenuItem>(QStringLiteral("Attachments"), QString());
+    m_window->makeMainWindow();
+    EventClientView::updateAttachmentMenuForMenuItem(*item);
+    ASSERT_TRUE(item->hasSubmenu());
+    EXPECT_EQ(item->submenu()->title(), "Attachments");
+    EXPECT_TRUE(titlesOf(*item->submenu()).contains("Add Attachment..."));
+
+    m_controller->selected = nullptr;
+    EventClientView::updateAttachmentMenuForMenuItem(*item);
+    EXPECT_FALSE(item->hasSubmenu());
+
+    m_controller->selected = m_team->event();
+    auto plain = std::make_shared<platform::Window>(Rect(0, 0, 100, 100));
+    plain->orderFront();
+    plain->makeMainWindow();
+    EventClientView::updateAttachmentMenuForMenuItem(*item);
+    EXPECT_FALSE(item->hasSubmenu()) << "not a calendar window";
+    plain->close();
 }
 
 } // namespace
