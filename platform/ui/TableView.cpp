@@ -10,7 +10,9 @@
 #include "platform/ui/Window.h"
 
 #include <QAbstractTableModel>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +67,9 @@ public:
         if (!m_table || !index.isValid())
             return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (m_table->m_columns[size_t(index.column())]->isEditable())
+        // A cell an edit was started on in code is editable while it is edited.
+        if (m_table->m_columns[size_t(index.column())]->isEditable()
+            || (index.row() == m_table->m_editedRow && index.column() == m_table->m_editedColumn))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -155,6 +159,42 @@ public:
         if (m_table)
             editor->setGeometry(m_table->editorFrame().toQt().toAlignedRect());
     }
+    // Return, Tab and Backtab end the edit through the table, which may keep
+    // it open; the editor keeps editing while its window is inactive or a
+    // pop-up (an alert of the table's delegate, a menu) has the focus.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* line = qobject_cast<QLineEdit*>(object);
+        if (!m_table || !line || line != m_editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            std::optional<TextMovement> movement;
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                movement = TextMovement::Return;
+            else if (key->key() == Qt::Key_Tab)
+                movement = TextMovement::Tab;
+            else if (key->key() == Qt::Key_Backtab)
+                movement = TextMovement::Backtab;
+            if (movement) {
+                const QString text = line->text();
+                catchAtBoundary(QStringLiteral("table edit"), [&] { m_table->widgetEndEditing(text, *movement); });
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_table->editedRow() < 0)
+                return QStyledItemDelegate::eventFilter(object, event);
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || m_table->isCheckingEndOfEditing())
+                return true;
+            bool end = true;
+            const QString text = line->text();
+            catchAtBoundary(QStringLiteral("table edit"), [&] { end = m_table->textShouldEndEditing(text); });
+            if (!end)
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
@@ -214,8 +254,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (m_table && event->button() == Qt::LeftButton) {
-            catchAtBoundary(QStringLiteral("table click"), [&] { m_table->widgetMousePressed(pointOf(event), 1); });
-            if (m_table->isTrackingCell()) {
+            bool taken = false;
+            catchAtBoundary(QStringLiteral("table click"), [&] { taken = m_table->widgetMousePressed(pointOf(event), 1); });
+            if (taken || m_table->isTrackingCell()) {
                 setFocus(Qt::MouseFocusReason);
                 event->accept();
                 return;
@@ -716,11 +757,80 @@ void TableView::widgetEditingEnded(bool commit, const QString& text)
     const int row = m_editedRow, column = m_editedColumn;
     m_editedRow = m_editedColumn = -1;
     redrawCell(column, row);
-    if (commit && m_dataSource && row < m_numberOfRows && column < int(m_columns.size()))
+    if (!commit)
+        return;
+    if (m_dataSource && row < m_numberOfRows && column < int(m_columns.size()))
         m_dataSource->tableViewSetObjectValue(this, text, m_columns[size_t(column)].get(), row);
+    m_lastEditedRow = row;
+    m_lastEditedColumn = column;
+    textDidEndEditing(TextMovement::Other);
 }
 
-void TableView::widgetMousePressed(const Point& point, int clickCount)
+bool TableView::textShouldEndEditing(const QString& text)
+{
+    if (m_checkingEnd)
+        return false;
+    if (!m_delegate)
+        return true;
+    m_checkingEnd = true;
+    bool end = true;
+    try {
+        end = m_delegate->tableViewTextShouldEndEditing(this, text).value_or(true);
+    } catch (...) {
+        m_checkingEnd = false;
+        throw;
+    }
+    m_checkingEnd = false;
+    return end;
+}
+
+bool TableView::widgetEndEditing(const QString& text, TextMovement movement)
+{
+    if (m_editedRow < 0)
+        return false;
+    if (!textShouldEndEditing(text)) {
+        if (QLineEdit* editor = m_painter->editor())
+            editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const int row = m_editedRow, column = m_editedColumn;
+    // The text is handed over here, so the editor closes as dropped.
+    m_editedRow = m_editedColumn = -1;
+    if (QLineEdit* editor = m_painter->editor())
+        static_cast<Widget*>(tableWidget())->abortEdit(editor);
+    redrawCell(column, row);
+    if (m_dataSource && row < m_numberOfRows && column < int(m_columns.size()))
+        m_dataSource->tableViewSetObjectValue(this, text, m_columns[size_t(column)].get(), row);
+    m_lastEditedRow = row;
+    m_lastEditedColumn = column;
+    textDidEndEditing(movement);
+    return true;
+}
+
+void TableView::textDidEndEditing(TextMovement movement)
+{
+    if (movement != TextMovement::Tab && movement != TextMovement::Backtab)
+        return;
+    const int columns = numberOfColumns();
+    if (columns == 0 || m_lastEditedRow < 0)
+        return;
+    // The cells of the edited row and its neighbour in the direction of the movement.
+    const int step = movement == TextMovement::Tab ? 1 : -1;
+    int position = m_lastEditedRow * columns + m_lastEditedColumn;
+    for (int i = 0; i < 2 * columns; ++i) {
+        position += step;
+        const int row = position / columns, column = position % columns;
+        if (position < 0 || row >= m_numberOfRows)
+            return;
+        const CellRef cell = preparedCellAtColumn(column, row);
+        if (cell && !cell->isTrackable() && cell->type() == CellType::Text && cell->isEditable() && canEditCell(column, row)) {
+            editColumn(column, row, nullptr, true);
+            return;
+        }
+    }
+}
+
+bool TableView::widgetMousePressed(const Point& point, int clickCount)
 {
     m_clickedRow = rowAtPoint(point);
     m_clickedColumn = columnAtPoint(point);
@@ -731,16 +841,17 @@ void TableView::widgetMousePressed(const Point& point, int clickCount)
         m_trackedRow = row;
         m_trackedColumn = column;
         redrawCell(column, row);
-        return;
+        return false;
     }
     if (clickCount < 2)
-        return;
+        return false;
     if (cell && !cell->isTrackable() && cell->type() == CellType::Text && cell->isEditable() && canEditCell(column, row)) {
         editColumn(column, row, nullptr, true);
-        return;
+        return false;
     }
     if (!m_doubleAction.isEmpty())
         Application::sendAction(m_doubleAction, target(), this);
+    return false;
 }
 
 void TableView::widgetMouseMoved(const Point& point, bool buttonDown)
@@ -789,8 +900,28 @@ void TableView::redrawCell(int column, int row)
 
 void TableView::widgetSelectionChanged()
 {
+    if (!m_quietSelection)
+        announceSelectionChange();
+}
+
+void TableView::setSelectedRowsQuietly(const std::vector<int>& rows)
+{
+    QTableView* widget = tableWidget();
+    if (!widget)
+        return;
+    QItemSelection selection;
+    for (const int row : rows)
+        if (row >= 0 && row < m_numberOfRows)
+            selection.select(m_model->index(row, 0), m_model->index(row, 0));
+    m_quietSelection = true;
+    widget->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_quietSelection = false;
+}
+
+void TableView::announceSelectionChange()
+{
     const auto self = std::dynamic_pointer_cast<TableView>(weak_from_this().lock());
-    const Notification notification{SelectionDidChangeNotification, self ? toVariant(self) : QVariant(), {}};
+    const Notification notification{selectionDidChangeNotificationName(), self ? toVariant(self) : QVariant(), {}};
     if (m_delegate)
         m_delegate->tableViewSelectionDidChange(notification);
     NotificationCenter::defaultCenter().postNotification(notification);

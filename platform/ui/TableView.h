@@ -44,7 +44,15 @@ public:
     virtual std::optional<bool> tableViewShouldSelectRow(TableView* table, int row) { return std::nullopt; }
     // The selection changed (the notification's object is the table).
     virtual void tableViewSelectionDidChange(const Notification& notification) {}
+    // The user is ending the edit of a cell with the text; false keeps the
+    // editor open with the text as typed. Nothing: yes.
+    virtual std::optional<bool> tableViewTextShouldEndEditing(TableView* table, const QString& text) { return std::nullopt; }
 };
+
+// How the user ended the edit of a cell: the key that took the text, or
+// none (the focus went elsewhere). The values are those a text field
+// reports as its end movement.
+enum class TextMovement { Other = 0, Return = 0x10, Tab = 0x11, Backtab = 0x12 };
 
 // A table: a Qt table view hosted in the view tree whose rows come from a
 // data source and whose cells are daybrook's cells, each column's data cell
@@ -105,7 +113,7 @@ public:
     Rect rectOfRow(int row) const;
     Rect rectOfColumn(int column) const;
     // The cell's frame: the row and column's rectangle less the intercell spacing.
-    Rect frameOfCellAtColumn(int column, int row) const;
+    virtual Rect frameOfCellAtColumn(int column, int row) const;
     // -1 outside the rows / columns.
     int rowAtPoint(const Point& point) const;
     int columnAtPoint(const Point& point) const;
@@ -116,7 +124,7 @@ public:
     // ---- Rows.
     int numberOfRows() const { return m_numberOfRows; }
     // Asks the data source for the number of rows again and draws every shown row anew.
-    void reloadData();
+    virtual void reloadData();
     void noteNumberOfRowsChanged() { reloadData(); }
     // The column's data cell with the row's value, highlight (the row's
     // selection, except on buttons) and the delegate's changes.
@@ -155,6 +163,10 @@ public:
     int editedColumn() const { return m_editedColumn; }
     // Ends the editing without taking the text; false when nothing was edited.
     bool abortEditing();
+    // The edit ended with the text taken (the data source has it), by the
+    // movement. Tab and Backtab go on editing the next or the previous
+    // editable text cell of the rows in reading order; Return and the rest end.
+    virtual void textDidEndEditing(TextMovement movement);
 
     // ---- Responders.
     bool acceptsFirstResponder() const override { return true; }
@@ -163,19 +175,39 @@ public:
 
     QTableView* tableWidget() const;
 
+    // The name of the notification of a selection change.
+    virtual QString selectionDidChangeNotificationName() const { return SelectionDidChangeNotification; }
+
     // ---- Called by the hosted widget.
     void drawBackgroundInClipRect(QPainter& painter, const Rect& clip);
-    void drawCell(QPainter& painter, int column, int row);
-    void widgetMousePressed(const Point& point, int clickCount);
+    virtual void drawCell(QPainter& painter, int column, int row);
+    // True when the press was taken (the selection stays as it is).
+    virtual bool widgetMousePressed(const Point& point, int clickCount);
     void widgetMouseMoved(const Point& point, bool buttonDown);
     void widgetMouseReleased(const Point& point);
     bool isTrackingCell() const;
     void widgetSelectionChanged();
     void widgetFocused();
     void widgetEditingEnded(bool commit, const QString& text);
+    // A key that ends editing (Return, Tab, Backtab) was typed in the editor:
+    // the delegate may keep it open; else the text is taken and the
+    // movement follows. Answers whether the editing ended.
+    bool widgetEndEditing(const QString& text, TextMovement movement);
+    // The delegate's check, false while a check is running (its alert may
+    // take the focus from the editor).
+    bool textShouldEndEditing(const QString& text);
+    bool isCheckingEndOfEditing() const { return m_checkingEnd; }
     // Where the cell placed its editor for the edited cell now (after scrolling too).
     Rect editorFrame() const;
     TextRange editorSelection() const { return m_editorSelection; }
+
+protected:
+    // Selects exactly the rows (ascending) without announcing it.
+    void setSelectedRowsQuietly(const std::vector<int>& rows);
+    // Announces a selection change as the user's changes are.
+    void announceSelectionChange();
+    // While quiet, changes of the selection are not announced.
+    void setSelectionQuiet(bool quiet) { m_quietSelection = quiet; }
 
 private:
     class Model;
@@ -213,6 +245,11 @@ private:
     int m_editedColumn = -1;
     Rect m_editorOffset;
     TextRange m_editorSelection;
+    // The cell whose edit ended last, for the movement that follows.
+    int m_lastEditedRow = -1;
+    int m_lastEditedColumn = -1;
+    bool m_checkingEnd = false;
+    bool m_quietSelection = false;
 };
 
 } // namespace platform
