@@ -35,24 +35,20 @@ bool Event::hasEndTime() const { return endTime().isValid() && duration() > 0; }
 
 bool Event::isBannerEvent() const { return duration() >= kDay; }
 
-ComparisonResult Event::compare(const Event& other) const
+ComparisonResult Event::compare(const OrderKeys& keys, const OrderKeys& other)
 {
-    const float length = float(duration());
-    const float otherLength = float(other.duration());
-    if (length != 0 && otherLength != 0 && length != otherLength)
-        return ascendingWhen(length > otherLength);
+    if (keys.duration != 0 && other.duration != 0 && keys.duration != other.duration)
+        return ascendingWhen(keys.duration > other.duration);
 
-    const int priority = priorityType();
-    const int otherPriority = other.priorityType();
-    if (priority != 0 && otherPriority != 0) {
-        if (priority != otherPriority)
-            return ascendingWhen(priority < otherPriority);
-    } else if (priority != 0 || otherPriority != 0) {
-        return ascendingWhen(priority != 0);
+    if (keys.priority != 0 && other.priority != 0) {
+        if (keys.priority != other.priority)
+            return ascendingWhen(keys.priority < other.priority);
+    } else if (keys.priority != 0 || other.priority != 0) {
+        return ascendingWhen(keys.priority != 0);
     }
 
-    if (m_created.isValid() && other.m_created.isValid() && m_created != other.m_created)
-        return ascendingWhen(m_created < other.m_created);
+    if (keys.created.isValid() && other.created.isValid() && keys.created != other.created)
+        return ascendingWhen(keys.created < other.created);
     return ComparisonResult::Same;
 }
 

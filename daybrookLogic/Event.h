@@ -256,7 +256,16 @@ public:
     // higher priority (an item with a priority before one without), then
     // the earlier created. Not transitive when durations or priorities are
     // missing: sort with a total order built on it, never with it alone.
-    ComparisonResult compare(const Event& other) const;
+    ComparisonResult compare(const Event& other) const { return compare(orderKeys(), other.orderKeys()); }
+    // What compare() reads of an item, taken once: a sort of many items reads
+    // each item's values once instead of at every comparison.
+    struct OrderKeys {
+        float duration = 0;
+        int priority = 0;
+        platform::CalendarDate created;
+    };
+    OrderKeys orderKeys() const { return {float(duration()), priorityType(), m_created}; }
+    static ComparisonResult compare(const OrderKeys& keys, const OrderKeys& other);
     // By start first (a missing start is taken from the item), then compare().
     ComparisonResult compare(const Event& other, const platform::CalendarDate& startTime,
                              const platform::CalendarDate& otherStartTime) const;

@@ -1,8 +1,10 @@
 #include "daybrook/model/EventSort.h"
 
+#include "DyFoundation/DayUtilities.h"
 #include "daybrookLogic/ToDo.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstddef>
 
 using platform::CalendarDate;
 
@@ -15,37 +17,41 @@ ComparisonResult ascendingWhen(bool ascending)
     return ascending ? ComparisonResult::Ascending : ComparisonResult::Descending;
 }
 
-int dayInDefaultZone(const CalendarDate& date)
-{
-    return date.withTimeZone(CalendarDate::defaultTimeZone()).dayOfCommonEra();
-}
-
-// Top-down merge sort: each element is moved exactly once per level, so a
-// comparison that contradicts itself only changes the order, never the
-// content. Ties take the left run first, which keeps the sort stable.
-void mergeSort(std::vector<std::shared_ptr<Event>>& events, std::vector<std::shared_ptr<Event>>& buffer,
-               size_t begin, size_t end, const Comparison& compare)
+// Top-down merge sort of positions: `before(a, b)` says whether the element
+// at b must come before the one at a. Each position is moved exactly once
+// per level, so a comparison that contradicts itself only changes the
+// order, never the content. Ties take the left run first, which keeps the
+// sort stable.
+template <typename Before>
+void mergeSort(std::vector<size_t>& order, std::vector<size_t>& buffer, size_t begin, size_t end, const Before& before)
 {
     if (end - begin < 2)
         return;
     const size_t middle = begin + (end - begin) / 2;
-    mergeSort(events, buffer, begin, middle, compare);
-    mergeSort(events, buffer, middle, end, compare);
+    mergeSort(order, buffer, begin, middle, before);
+    mergeSort(order, buffer, middle, end, before);
     size_t left = begin;
     size_t right = middle;
     size_t out = begin;
-    while (left < middle && right < end) {
-        if (compare(*events[right], *events[left]) == ComparisonResult::Ascending)
-            buffer[out++] = std::move(events[right++]);
-        else
-            buffer[out++] = std::move(events[left++]);
-    }
+    while (left < middle && right < end)
+        buffer[out++] = before(order[left], order[right]) ? order[right++] : order[left++];
     while (left < middle)
-        buffer[out++] = std::move(events[left++]);
+        buffer[out++] = order[left++];
     while (right < end)
-        buffer[out++] = std::move(events[right++]);
-    for (size_t i = begin; i < end; ++i)
-        events[i] = std::move(buffer[i]);
+        buffer[out++] = order[right++];
+    std::copy(buffer.begin() + std::ptrdiff_t(begin), buffer.begin() + std::ptrdiff_t(end),
+              order.begin() + std::ptrdiff_t(begin));
+}
+
+template <typename Before>
+std::vector<size_t> stableOrder(size_t count, const Before& before)
+{
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::vector<size_t> buffer(count);
+    mergeSort(order, buffer, 0, count, before);
+    return order;
 }
 
 } // namespace
@@ -59,38 +65,68 @@ CalendarDate listTime(const Event& event)
     return CalendarDate();
 }
 
+Keys keysOf(const Event& event)
+{
+    Keys keys;
+    const CalendarDate time = listTime(event);
+    keys.hasTime = time.isValid();
+    if (keys.hasTime) {
+        keys.time = time.toMSecsSinceEpoch();
+        keys.day = time.withTimeZone(CalendarDate::defaultTimeZone()).dayOfCommonEra();
+    }
+    keys.order = event.orderKeys();
+    return keys;
+}
+
+ComparisonResult compareKeys(const Keys& keys, const Keys& other, bool ascending)
+{
+    // Items without a time are listed last in both orders.
+    if (keys.hasTime != other.hasTime)
+        return ascendingWhen(keys.hasTime);
+    if (keys.hasTime && keys.time != other.time) {
+        if (ascending || keys.day == other.day)
+            return ascendingWhen(keys.time < other.time);
+        return ascendingWhen(keys.time > other.time);
+    }
+    return Event::compare(keys.order, other.order);
+}
+
 ComparisonResult eventSort(const Event& event, const Event& other)
 {
-    const CalendarDate time = listTime(event);
-    const CalendarDate otherTime = listTime(other);
-    if (time.isValid() && otherTime.isValid() && time != otherTime)
-        return ascendingWhen(time < otherTime);
-    return event.compare(other);
+    return compareKeys(keysOf(event), keysOf(other), true);
 }
 
 ComparisonResult eventSortDesc(const Event& event, const Event& other)
 {
-    const CalendarDate time = listTime(event);
-    const CalendarDate otherTime = listTime(other);
-    if (time.isValid() && otherTime.isValid() && time != otherTime) {
-        if (dayInDefaultZone(time) == dayInDefaultZone(otherTime))
-            return ascendingWhen(time < otherTime);
-        return ascendingWhen(time > otherTime);
-    }
-    return event.compare(other);
+    return compareKeys(keysOf(event), keysOf(other), false);
+}
+
+bool isSameEvent(const Event& event, const Event& other, const CalendarDate& date)
+{
+    if (event.uid().isEmpty() || event.uid() != other.uid())
+        return false;
+    return !date.isValid() || DayUtilities::isSameDay(event.startTime(), date);
+}
+
+std::vector<size_t> sortedOrder(const std::vector<Keys>& keys, bool ascending)
+{
+    return stableOrder(keys.size(), [&](size_t a, size_t b) {
+        return compareKeys(keys[b], keys[a], ascending) == ComparisonResult::Ascending;
+    });
+}
+
+void sortEvents(std::vector<std::shared_ptr<Event>>& events, bool ascending)
+{
+    sortEntries(events, ascending, [](const std::shared_ptr<Event>& event) -> const Event& { return *event; });
 }
 
 void stableSort(std::vector<std::shared_ptr<Event>>& events, const Comparison& compare)
 {
     if (events.size() < 2)
         return;
-    std::vector<std::shared_ptr<Event>> buffer(events.size());
-    mergeSort(events, buffer, 0, events.size(), compare);
-}
-
-void sortEvents(std::vector<std::shared_ptr<Event>>& events, bool ascending)
-{
-    stableSort(events, ascending ? Comparison(eventSort) : Comparison(eventSortDesc));
+    applyOrder(events, stableOrder(events.size(), [&](size_t a, size_t b) {
+        return compare(*events[b], *events[a]) == ComparisonResult::Ascending;
+    }));
 }
 
 } // namespace EventSort

@@ -93,8 +93,15 @@ TEST_F(EventSortTest, PairsInBothDirections)
         {"equal priorities: the earlier created",
          {"a", false, 3, 9, 0, 0, 0, "2", 2}, {"b", false, 3, 9, 0, 0, 0, "2", 1}, Desc, Desc},
         {"one creation missing: equal", {"a", false, 3, 9, 0, 0, 0, "", 2}, {"b", false, 3, 9}, Same, Same},
-        {"missing time falls back to the item", {"a", false, 0, 0, 0, 0, 0, "1"}, {"b", false, 4, 8}, Asc, Asc},
-        {"both without time", {"a", true, 0, 0, 0, 0, 0, "", 1}, {"b", false, 0, 0, 0, 0, 0, "", 2}, Asc, Asc},
+        {"an item without a time after one with a time", {"a", false, 0, 0, 0, 0, 0, "1"}, {"b", false, 4, 8}, Desc, Desc},
+        {"a to-do without start or due date after one due", {"a", true, 0, 0, 0, 0, 0, "1", 1}, {"b", true, 0, 0, 9, 8}, Desc, Desc},
+        {"both without time: the tie-breaks", {"a", true, 0, 0, 0, 0, 0, "", 1}, {"b", false, 0, 0, 0, 0, 0, "", 2}, Asc, Asc},
+        {"both without time: a priority first", {"a", true}, {"b", true, 0, 0, 0, 0, 0, "2"}, Desc, Desc},
+        {"Monday 09:00 before a to-do due Monday 10:00", {"a", false, 4, 9}, {"b", true, 0, 0, 4, 10}, Asc, Asc},
+        {"Tuesday before Monday when descending", {"a", false, 4, 8}, {"b", false, 5, 14}, Asc, Desc},
+        {"priority 1 before priority 3", {"a", false, 4, 10, 0, 0, 2, "3"}, {"b", false, 4, 10, 0, 0, 2, "1"}, Desc, Desc},
+        {"priority 4 before none", {"a", false, 4, 10, 0, 0, 1, "4"}, {"b", false, 4, 10, 0, 0, 1}, Asc, Asc},
+        {"no priorities: the earlier created", {"a", false, 4, 10, 0, 0, 0, "", 3}, {"b", false, 4, 10, 0, 0, 0, "", 2}, Desc, Desc},
     };
     for (const Case& c : cases) {
         const auto a = make(c.a);
@@ -129,6 +136,58 @@ TEST_F(EventSortTest, SortsListsAscendingAndDescending)
     EXPECT_EQ(order(events), "abcdef"); // a and b are equal: their given order stays
     EventSort::sortEvents(events, false);
     EXPECT_EQ(order(events), "efcdab"); // days descending, times ascending within a day
+}
+
+TEST_F(EventSortTest, EntriesWithoutATimeComeLastInBothOrders)
+{
+    // Entries of another kind than items: the list's own records lead to their item.
+    struct Entry {
+        std::shared_ptr<Event> item;
+    };
+    const std::vector<Item> items = {
+        {"x", true, 0, 0, 0, 0, 0, "", 2}, {"c", false, 5, 9}, {"w", false, 0, 0, 0, 0, 0, "", 1},
+        {"a", false, 3, 9},                {"b", true, 0, 0, 3, 12},
+    };
+    std::vector<Entry> entries;
+    for (const Item& item : items)
+        entries.push_back({make(item)});
+    const auto order = [&] {
+        std::string result;
+        for (const Entry& entry : entries)
+            result += names()[entry.item.get()];
+        return result;
+    };
+    const auto itemOf = [](const Entry& entry) -> const Event& { return *entry.item; };
+    EventSort::sortEntries(entries, true, itemOf);
+    EXPECT_EQ(order(), "abcwx");
+    EventSort::sortEntries(entries, false, itemOf);
+    EXPECT_EQ(order(), "cabwx");
+}
+
+TEST_F(EventSortTest, TheSameEventIsTheSameUidOnTheGivenDay)
+{
+    struct Case {
+        const char* what;
+        const char* uid;
+        const char* otherUid;
+        int otherStartDay; // the other entry's start; 0 none
+        int day;           // the day asked for; 0 none
+        bool same;
+    };
+    const Case cases[] = {
+        {"equal uids without a day", "u1", "u1", 9, 0, true},
+        {"equal uids, starting on the day asked", "u1", "u1", 9, 3, true},
+        {"an occurrence on another day than the one asked", "u1", "u1", 3, 9, false},
+        {"other uids", "u1", "u2", 3, 0, false},
+        {"a missing uid never equals", "", "", 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto event = make({"e", false, 3, 9});
+        const auto other = make({"o", false, c.otherStartDay, 10});
+        event->setUid(QString::fromLatin1(c.uid));
+        other->setUid(QString::fromLatin1(c.otherUid));
+        EXPECT_EQ(EventSort::isSameEvent(*event, *other, c.day ? may(c.day, 18) : CalendarDate()), c.same) << c.what;
+    }
 }
 
 TEST_F(EventSortTest, ContradictoryComparisonsStillGiveAPermutation)
