@@ -6,6 +6,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarLoadList.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -732,21 +733,12 @@ void CalendarDocument::searchString(const QString& text)
 
 QString CalendarDocument::calendarDocumentStringForEvents(const EventList& events)
 {
-    platform::ObjectList objects;
-    for (const EventRef& event : events) {
-        if (!event)
-            continue;
-        if (const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(event->XMLElement()))
-            record->commitChanges();
-        objects.push_back(event);
-    }
-    const DyXMLNodeList elements = DyXMLEditingContext::defaultEditingContext().elementsForUserObjects(objects);
-    return DyXMLEditingContext::descriptionForElements(elements, QStringLiteral("events"));
+    return CopyPasteSupport::calendarDocumentStringForEvents(events);
 }
 
 QByteArray CalendarDocument::calendarDocumentDataForEvents(const EventList& events)
 {
-    return calendarDocumentStringForEvents(events).toUtf8();
+    return CopyPasteSupport::calendarDocumentDataForEvents(events);
 }
 
 // ================= Edited state, shared autosave, closing and menus

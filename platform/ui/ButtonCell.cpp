@@ -52,6 +52,13 @@ bool ButtonCell::keepsState() const
     }
 }
 
+bool ButtonCell::isPressedIn() const
+{
+    // A toggle in the mixed state stays in as well: its alternate image tells
+    // the mixed state from the on state.
+    return keepsState() && !isSwitchOrRadio() && state() != OffState;
+}
+
 void ButtonCell::performClickState()
 {
     if (m_buttonType == ButtonType::Radio)
@@ -100,8 +107,7 @@ Size ButtonCell::cellSize() const
 
 std::shared_ptr<Image> ButtonCell::shownImage() const
 {
-    if (m_alternateImage
-        && ((keepsState() && state() == OnState) || (m_buttonType == ButtonType::MomentaryChange && isHighlighted())))
+    if (m_alternateImage && (isPressedIn() || (m_buttonType == ButtonType::MomentaryChange && isHighlighted())))
         return m_alternateImage;
     return image();
 }
@@ -133,7 +139,7 @@ void ButtonCell::drawBezel(const Rect& frame) const
     const bool bordered = m_borderOnlyWhileMouseInside ? isMouseInside() : isBordered();
     if (bordered && !isSwitchOrRadio()) {
         const BezierPath bezel = BezierPath::withRoundedRect(frame.insetBy(0.5, 0.5), 4, 4);
-        const bool pressed = isHighlighted() || (keepsState() && state() == OnState);
+        const bool pressed = isHighlighted() || isPressedIn();
         context.saveGraphicsState();
         context.setFillColor(pressed ? Color::controlHighlightColor().shadowWithLevel(0.15) : Color::controlColor());
         bezel.fill();

@@ -50,7 +50,8 @@ public:
     // The bezel shows exactly while the pointer is inside, bordered or not.
     bool showsBorderOnlyWhileMouseInside() const { return m_borderOnlyWhileMouseInside; }
     void setShowsBorderOnlyWhileMouseInside(bool flag) { m_borderOnlyWhileMouseInside = flag; }
-    // Shown in the on state by buttons that keep one, and while a momentary-change button is pressed.
+    // Shown while a button that keeps its state is in (on or mixed), and
+    // while a momentary-change button is pressed.
     const std::shared_ptr<Image>& alternateImage() const { return m_alternateImage; }
     void setAlternateImage(const std::shared_ptr<Image>& image) { m_alternateImage = image; }
 
@@ -60,6 +61,8 @@ public:
     void setTitle(const QString& title) override { m_title = title; }
     // Whether the button keeps a state between clicks (not a momentary one).
     bool keepsState() const;
+    // A bezel button that keeps its state and is on or mixed: drawn pressed in.
+    bool isPressedIn() const;
 
     Size cellSize() const override;
     void drawWithFrame(const Rect& frame, View* controlView) override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QStringList>
 
 // The alerts on screen (GUI tests), oldest first.
 inline QList<QMessageBox*> openAlerts()
@@ -39,6 +40,19 @@ inline bool pressAlertButton(QMessageBox* alert, const QString& title)
     QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                                                         Qt::NoButton, Qt::NoModifier));
     return true;
+}
+
+// The one open alert as its title, text and button titles in order; a line
+// naming the count when not exactly one is open.
+inline QStringList openAlertContents()
+{
+    const QList<QMessageBox*> alerts = openAlerts();
+    if (alerts.size() != 1)
+        return {QStringLiteral("%1 alerts").arg(alerts.size())};
+    QStringList shown{alerts[0]->text(), alerts[0]->informativeText()};
+    for (QAbstractButton* button : alerts[0]->buttons())
+        shown << button->text();
+    return shown;
 }
 
 // Closes every open alert with its escape button and lets it go.

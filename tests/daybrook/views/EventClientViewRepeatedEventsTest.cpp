@@ -36,16 +36,7 @@ protected:
     }
 
     // The one open question: its title, message and buttons.
-    static QStringList question()
-    {
-        const auto alerts = openAlerts();
-        if (alerts.size() != 1)
-            return {QStringLiteral("%1 alerts").arg(alerts.size())};
-        QStringList shown{alerts[0]->text(), alerts[0]->informativeText()};
-        for (QAbstractButton* button : alerts[0]->buttons())
-            shown << button->text();
-        return shown;
-    }
+    static QStringList question() { return openAlertContents(); }
 
     // Presses the button of the open question and waits for the answer to apply.
     static void answer(const QString& button, const std::function<bool()>& applied)

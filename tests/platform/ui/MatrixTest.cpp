@@ -1,4 +1,5 @@
 #include "platform/ui/ButtonCell.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Matrix.h"
 #include "platform/ui/Window.h"
 
@@ -110,6 +111,41 @@ TEST_F(MatrixFixture, ATrackMatrixOfSwitchesTogglesTheClickedCellOnly)
     uitest::savePNG(image, QStringLiteral("matrix-switches"));
     // Row 1 column 1's box (14 points at x 42 + 2, centred in y 22 to 42): its tick is dark.
     EXPECT_TRUE(uitest::pixelIs(image, 44 + int(14 * 0.42), 25 + int(14 * 0.72), Color::blackColor(), 90));
+}
+
+TEST_F(MatrixFixture, AThreeStateToggleCyclesThroughMixedAndShowsItsAlternateImageWhileIn)
+{
+    auto matrix = place(MatrixMode::Track, ButtonType::Toggle, 1, 2);
+    auto solid = [](Qt::GlobalColor colour) {
+        QImage pixels(16, 16, QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(colour);
+        return std::make_shared<Image>(pixels);
+    };
+    for (const CellRef& cell : matrix->cells()) {
+        auto* button = dynamic_cast<ButtonCell*>(cell.get());
+        button->setBordered(false);
+        button->setImagePosition(CellImagePosition::ImageOnly);
+        button->setImage(solid(Qt::blue));
+        button->setAlternateImage(solid(Qt::red));
+    }
+    const CellRef toDo = matrix->cellAtRow(0, 0);
+    toDo->setAllowsMixedState(true);
+
+    // Each click takes the next state; the other toggle stays off and shows its own image.
+    const struct {
+        int state;
+        Color shown;
+    } steps[] = {{MixedState, Color::redColor()}, {OnState, Color::redColor()}, {OffState, Color::blueColor()},
+                 {MixedState, Color::redColor()}};
+    for (const auto& step : steps) {
+        click(*matrix, Point(20, 10), Point(20, 10));
+        EXPECT_EQ(toDo->state(), step.state);
+        const QImage image = matrix->renderToImage(matrix->bounds(), 1.0, Color::whiteColor());
+        EXPECT_TRUE(uitest::pixelIs(image, 20, 10, step.shown, 20)) << "state " << step.state;
+        EXPECT_TRUE(uitest::pixelIs(image, 62, 10, Color::blueColor(), 20));
+    }
+    EXPECT_EQ(matrix->cellAtRow(0, 1)->state(), OffState);
+    EXPECT_EQ(content->actions.size(), std::size(steps));
 }
 
 } // namespace
