@@ -7,6 +7,8 @@
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/PasteboardTypes.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
@@ -274,4 +276,57 @@ void BookmarkController::performDropOperation(const CategoryDrop& drop, const Dy
         m_outlineView->reloadData();
         m_outlineView->deselectAll();
     }
+}
+
+// ---------------------------------------------------------------- The outline's drags
+
+bool BookmarkController::outlineViewWriteItems(platform::OutlineView*, const std::vector<platform::ObjectRef>& items,
+                                               platform::Pasteboard& pasteboard)
+{
+    std::vector<DyXMLNodeRef> nodes;
+    for (const platform::ObjectRef& item : items)
+        if (DyXMLNodeRef node = nodeOf(item))
+            nodes.push_back(std::move(node));
+    const QStringList urls = beginDragOfNodes(nodes);
+    QStringList types;
+    if (!urls.isEmpty())
+        types << platform::URLPboardType;
+    types << kCategoryPasteboardType;
+    pasteboard.declareTypes(types, nullptr);
+    if (!urls.isEmpty())
+        pasteboard.setPropertyList(urls, platform::URLPboardType);
+    pasteboard.setData(QByteArray(), kCategoryPasteboardType);
+    return true;
+}
+
+BookmarkController::CategoryDrop BookmarkController::dropForDraggingInfo(platform::DraggingInfo& info)
+{
+    CategoryDrop drop;
+    const auto pasteboard = info.draggingPasteboard();
+    if (!pasteboard)
+        return drop;
+    drop.hasMarker = !pasteboard->availableTypeFromArray({kCategoryPasteboardType}).isNull();
+    if (drop.hasMarker) {
+        // The nodes are the dragging list's own: its outline's data source.
+        if (const auto* outline = dynamic_cast<platform::OutlineView*>(info.draggingSource()))
+            drop.source = dynamic_cast<BookmarkController*>(outline->outlineDataSource());
+    } else if (!pasteboard->availableTypeFromArray({platform::URLPboardType}).isNull()) {
+        drop.urls = pasteboard->propertyListForType(platform::URLPboardType).toStringList();
+    }
+    return drop;
+}
+
+unsigned BookmarkController::outlineViewValidateDrop(platform::OutlineView* outline, platform::DraggingInfo& info,
+                                                     const platform::ObjectRef& item, int childIndex)
+{
+    const bool accepted = validateDrop(dropForDraggingInfo(info), nodeOf(item), childIndex);
+    if (outline)
+        outline->setDropItem(item, childIndex);
+    return accepted ? platform::DragOperationGeneric : platform::DragOperationNone;
+}
+
+bool BookmarkController::outlineViewAcceptDrop(platform::OutlineView*, platform::DraggingInfo& info, const platform::ObjectRef& item,
+                                               int childIndex)
+{
+    return acceptDrop(dropForDraggingInfo(info), nodeOf(item), childIndex);
 }

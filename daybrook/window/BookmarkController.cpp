@@ -18,6 +18,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/ButtonCell.h"
+#include "platform/ui/PasteboardTypes.h"
 #include "platform/ui/QtFont.h"
 
 #include <QTableView>
@@ -65,6 +66,7 @@ BookmarkController::~BookmarkController()
         m_outlineView->setDataSource(static_cast<platform::OutlineDataSource*>(nullptr));
         m_outlineView->setDelegate(static_cast<platform::OutlineViewDelegate*>(nullptr));
         m_outlineView->setAction(QString(), nullptr);
+        m_outlineView->unregisterDraggedTypes();
     }
 }
 
@@ -123,6 +125,7 @@ void BookmarkController::awakeFromNib()
         m_outlineView->setDoubleAction(QStringLiteral("doubleAction:"));
         m_outlineView->setDelegate(static_cast<platform::OutlineViewDelegate*>(this));
         m_outlineView->setDataSource(static_cast<platform::OutlineDataSource*>(this));
+        m_outlineView->registerForDraggedTypes({kCategoryPasteboardType, platform::FilenamesPboardType, platform::URLPboardType});
     }
 
     const auto me = self();

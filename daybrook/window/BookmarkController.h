@@ -217,6 +217,16 @@ public:
     // Moves the nodes of a marked drop to the index of the target's children,
     // or makes one node per URL there; then the tree is saved.
     void performDropOperation(const CategoryDrop& drop, const DyXMLNodeRef& target, int childIndex);
+    // The outline's side: the URL list and the marker written for a drag of
+    // nodes; drops validated (Generic or None) and taken.
+    bool outlineViewWriteItems(platform::OutlineView* outline, const std::vector<platform::ObjectRef>& items,
+                               platform::Pasteboard& pasteboard) override;
+    unsigned outlineViewValidateDrop(platform::OutlineView* outline, platform::DraggingInfo& info, const platform::ObjectRef& item,
+                                     int childIndex) override;
+    bool outlineViewAcceptDrop(platform::OutlineView* outline, platform::DraggingInfo& info, const platform::ObjectRef& item,
+                               int childIndex) override;
+    // What the drag of the info carries.
+    static CategoryDrop dropForDraggingInfo(platform::DraggingInfo& info);
     // The item's calendar is selected when the list shows another document.
     void setSelectedEvent(const std::shared_ptr<Event>& event);
     // Shows the inspector's "Category" pane for the selected node.

@@ -1,5 +1,9 @@
 #include "platform/ui/OutlineView.h"
 
+#include "platform/ui/DragSession.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Window.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
@@ -291,6 +295,7 @@ Rect OutlineView::frameOfOutlineCellAtRow(int row)
 void OutlineView::drawCell(QPainter& painter, int column, int row)
 {
     TableView::drawCell(painter, column, row);
+    drawDropFeedback(painter, column, row);
     const TableColumn* outlineColumn = outlineTableColumn();
     if (!outlineColumn || column != columnWithIdentifier(outlineColumn->identifier()))
         return;
@@ -317,8 +322,27 @@ void OutlineView::drawCell(QPainter& painter, int column, int row)
     painter.restore();
 }
 
+bool OutlineView::widgetMouseMoved(const Point& point, bool buttonDown)
+{
+    if (!buttonDown || m_pressPoint.y < 0 || isTrackingCell() || editedRow() >= 0)
+        return TableView::widgetMouseMoved(point, buttonDown);
+    if (std::abs(point.y - m_pressPoint.y) < 4)
+        return true;
+    const Point press = m_pressPoint;
+    m_pressPoint = Point(-1, -1);
+    Window* w = window();
+    if (!w || !tableWidget())
+        return false;
+    // The event of the drag in the window's base coordinates.
+    const QPoint inWidget = tableWidget()->viewport()->mapTo(tableWidget(), QPointF(point.x, point.y).toPoint());
+    const Point inWindow = convertPointToView(Point(inWidget.x(), inWidget.y()), nullptr);
+    const Event event = Event::mouseEvent(EventType::LeftMouseDragged, inWindow, 0, 0, w->windowNumber(), 1);
+    return dragSelectedItems(press, event);
+}
+
 bool OutlineView::widgetMousePressed(const Point& point, int clickCount)
 {
+    m_pressPoint = clickCount == 1 && rowAtPoint(point) >= 0 ? point : Point(-1, -1);
     const int row = rowAtPoint(point);
     if (row >= 0 && frameOfOutlineCellAtRow(row).contains(point)) {
         if (clickCount == 1) {
@@ -331,6 +355,168 @@ bool OutlineView::widgetMousePressed(const Point& point, int clickCount)
         return true;
     }
     return TableView::widgetMousePressed(point, clickCount);
+}
+
+// ---- Drag and drop.
+
+int OutlineView::childIndexOf(const ObjectRef& parent, const ObjectRef& item)
+{
+    if (!m_outlineDataSource)
+        return -1;
+    const int count = m_outlineDataSource->outlineViewNumberOfChildrenOfItem(this, parent);
+    for (int i = 0; i < count; ++i)
+        if (m_outlineDataSource->outlineViewChildOfItem(this, i, parent) == item)
+            return i;
+    return -1;
+}
+
+std::pair<ObjectRef, int> OutlineView::proposedDropAt(const Point& point)
+{
+    const int row = rowAtPoint(point);
+    if (row < 0) {
+        // Below the rows: after the last node of the top level.
+        const int count = m_outlineDataSource ? m_outlineDataSource->outlineViewNumberOfChildrenOfItem(this, nullptr) : 0;
+        return {nullptr, count};
+    }
+    const Rect rect = rectOfRow(row);
+    const double part = rect.height() > 0 ? (point.y - rect.y()) / rect.height() : 0.5;
+    const ObjectRef item = itemAtRow(row);
+    const ObjectRef parent = parentForItem(item.get());
+    if (part >= 0.25 && part <= 0.75)
+        return {item, -1};
+    if (part < 0.25)
+        return {parent, childIndexOf(parent, item)};
+    // After an open item: its first child.
+    if (isItemExpanded(item.get()) && row + 1 < int(m_rows.size()) && m_rows[size_t(row) + 1].level > m_rows[size_t(row)].level)
+        return {item, 0};
+    return {parent, childIndexOf(parent, item) + 1};
+}
+
+void OutlineView::setDropItem(const ObjectRef& item, int childIndex)
+{
+    m_dropItem = item;
+    m_dropIndex = childIndex;
+    if (tableWidget())
+        tableWidget()->viewport()->update();
+}
+
+void OutlineView::clearDropTarget()
+{
+    m_showsDrop = false;
+    setDropItem(nullptr, -1);
+}
+
+unsigned OutlineView::validateDropAt(DraggingInfo& info)
+{
+    if (!m_outlineDataSource || !tableWidget())
+        return DragOperationNone;
+    // From the window to the rows' area.
+    const Point inView = convertPointFromView(info.draggingLocation(), nullptr);
+    const QPoint inRows = tableWidget()->viewport()->mapFrom(tableWidget(), inView.toQt().toPoint());
+    const auto [item, index] = proposedDropAt(Point(inRows.x(), inRows.y()));
+    setDropItem(item, index);
+    m_showsDrop = true;
+    const unsigned operation = m_outlineDataSource->outlineViewValidateDrop(this, info, item, index);
+    if (operation == DragOperationNone)
+        m_showsDrop = false;
+    return operation;
+}
+
+unsigned OutlineView::draggingEntered(DraggingInfo& info)
+{
+    return validateDropAt(info);
+}
+
+std::optional<unsigned> OutlineView::draggingUpdated(DraggingInfo& info)
+{
+    return validateDropAt(info);
+}
+
+void OutlineView::draggingExited(DraggingInfo&)
+{
+    clearDropTarget();
+}
+
+bool OutlineView::performDragOperation(DraggingInfo& info)
+{
+    const ObjectRef item = m_dropItem;
+    const int index = m_dropIndex;
+    clearDropTarget();
+    return m_outlineDataSource && m_outlineDataSource->outlineViewAcceptDrop(this, info, item, index);
+}
+
+void OutlineView::concludeDragOperation(DraggingInfo&)
+{
+    clearDropTarget();
+}
+
+unsigned OutlineView::draggingSourceOperationMaskForLocal(bool isLocal)
+{
+    return isLocal ? DragOperationEvery : DragOperationCopy;
+}
+
+bool OutlineView::dragSelectedItems(const Point& point, const Event& event)
+{
+    const std::vector<ObjectRef> items = allSelectedItems();
+    const int row = rowAtPoint(point);
+    if (items.empty() || row < 0 || !isRowSelected(row) || !m_outlineDataSource)
+        return false;
+    const auto pasteboard = Pasteboard::pasteboardWithName(DragPboard);
+    if (!m_outlineDataSource->outlineViewWriteItems(this, items, *pasteboard))
+        return false;
+    // The picture of the dragged row.
+    const Rect rowRect = rectOfRow(row);
+    QImage image(std::max(1, int(rowRect.width())), std::max(1, int(rowRect.height())), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-rowRect.x(), -rowRect.y());
+        for (int column = 0; column < numberOfColumns(); ++column)
+            TableView::drawCell(painter, column, row);
+    }
+    DragSession::dragImage(image, Point(rowRect.x(), rowRect.maxY()), Point(), event, pasteboard, *this, true);
+    return true;
+}
+
+void OutlineView::drawDropFeedback(QPainter& painter, int column, int row)
+{
+    const TableColumn* outlineColumn = outlineTableColumn();
+    if (!m_showsDrop || !outlineColumn || column != columnWithIdentifier(outlineColumn->identifier()))
+        return;
+    const QColor accent(40, 100, 220);
+    const Rect cell = frameOfCellAtColumn(column, row);
+    if (m_dropIndex < 0) {
+        if (m_dropItem && itemAtRow(row) == m_dropItem) {
+            painter.save();
+            painter.setPen(QPen(accent, 2));
+            painter.drawRoundedRect(cell.toQt().adjusted(1, 1, -1, -1), 4, 4);
+            painter.restore();
+        }
+        return;
+    }
+    // The line goes above the child that has the index (or below the last row of the parent's subtree).
+    const int count = m_outlineDataSource ? m_outlineDataSource->outlineViewNumberOfChildrenOfItem(this, m_dropItem) : 0;
+    const ObjectRef before = m_dropIndex < count ? m_outlineDataSource->outlineViewChildOfItem(this, m_dropIndex, m_dropItem) : nullptr;
+    double y = -1;
+    if (before && rowForItem(before) == row) {
+        y = rectOfRow(row).y();
+    } else if (!before && m_dropIndex > 0 && count > 0) {
+        const ObjectRef last = m_outlineDataSource->outlineViewChildOfItem(this, count - 1, m_dropItem);
+        int end = rowForItem(last);
+        if (end >= 0) {
+            const int level = m_rows[size_t(end)].level;
+            while (end + 1 < int(m_rows.size()) && m_rows[size_t(end) + 1].level > level)
+                ++end;
+            if (end == row)
+                y = rectOfRow(row).maxY() - 1;
+        }
+    }
+    if (y < 0)
+        return;
+    painter.save();
+    painter.setPen(QPen(accent, 2));
+    painter.drawLine(QPointF(cell.x(), y), QPointF(cell.maxX(), y));
+    painter.restore();
 }
 
 } // namespace platform

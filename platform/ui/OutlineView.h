@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DraggingInfo.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 namespace platform {
 
 class OutlineView;
+class Pasteboard;
 
 // Where an outline's items come from. Items are objects of the source's own
 // (nullptr stands for the invisible root); the outline asks for the children
@@ -24,6 +26,25 @@ public:
     virtual void outlineViewSetObjectValue(OutlineView* outline, const QVariant& value, TableColumn* column,
                                            const ObjectRef& item)
     {
+    }
+
+    // ---- Drag and drop (optional).
+    // A drag of the items starts: the source writes their data; false: no drag.
+    virtual bool outlineViewWriteItems(OutlineView* outline, const std::vector<ObjectRef>& items, Pasteboard& pasteboard)
+    {
+        return false;
+    }
+    // The operation a drop onto the proposed item (nullptr: the top level)
+    // at the child index (-1: onto the item itself) would perform; the
+    // source may move the proposal (setDropItem). None refuses.
+    virtual unsigned outlineViewValidateDrop(OutlineView* outline, DraggingInfo& info, const ObjectRef& item, int childIndex)
+    {
+        return DragOperationNone;
+    }
+    // The drop at the item and child index that validation left; true when taken.
+    virtual bool outlineViewAcceptDrop(OutlineView* outline, DraggingInfo& info, const ObjectRef& item, int childIndex)
+    {
+        return false;
     }
 };
 
@@ -52,7 +73,14 @@ public:
 // the item without touching the selection. The outline holds the items it
 // shows until the next reload, so a row never refers to an item that went
 // away; expanded items are remembered without being held.
-class OutlineView : public TableView {
+//
+// Drops: a drag over the rows proposes an item and a child index (the
+// middle of a row: onto its item; its upper or lower quarter: before or
+// after it among its parent's children) that the data source validates and
+// may move; the drop goes to the data source. A press that is dragged
+// upwards or downwards over a selected row asks the data source to write the
+// selected items and drags them (DragSession).
+class OutlineView : public TableView, public DraggingSource {
 public:
     explicit OutlineView(const Rect& frame = Rect());
     ~OutlineView() override;
@@ -106,12 +134,33 @@ public:
     // extend); items that are not shown are passed over.
     void selectItems(const std::vector<ObjectRef>& items, bool extend);
 
+    // ---- Drag and drop.
+    // Where the drop being shown goes; the data source may change it while it validates.
+    void setDropItem(const ObjectRef& item, int childIndex);
+    ObjectRef dropItem() const { return m_dropItem; }
+    int dropChildIndex() const { return m_dropIndex; }
+    // The item and child index a drop at a point of the rows (cell-frame coordinates) proposes.
+    std::pair<ObjectRef, int> proposedDropAt(const Point& point);
+    unsigned draggingEntered(DraggingInfo& info) override;
+    std::optional<unsigned> draggingUpdated(DraggingInfo& info) override;
+    void draggingExited(DraggingInfo& info) override;
+    bool performDragOperation(DraggingInfo& info) override;
+    void concludeDragOperation(DraggingInfo& info) override;
+    // Every operation inside the program, a copy for another.
+    unsigned draggingSourceOperationMaskForLocal(bool isLocal) override;
+    // Starts a drag of the selected items (from a press at the point of the rows).
+    bool dragSelectedItems(const Point& point, const Event& event);
+
     // The outline column's cell is indented by its row's depth and the triangle's room.
     Rect frameOfCellAtColumn(int column, int row) const override;
     // The triangle's square in a row; the zero rectangle for an item that cannot expand.
     Rect frameOfOutlineCellAtRow(int row);
     void drawCell(QPainter& painter, int column, int row) override;
+    // The frame around the row a drop goes onto, or the line where it goes between rows.
+    void drawDropFeedback(QPainter& painter, int column, int row);
     bool widgetMousePressed(const Point& point, int clickCount) override;
+    // A press on a selected row dragged 4 points up or down starts a drag of the selection.
+    bool widgetMouseMoved(const Point& point, bool buttonDown) override;
 
 private:
     class Adapter;
@@ -131,7 +180,18 @@ private:
     OutlineViewDelegate* m_outlineDelegate = nullptr;
     TableColumn* m_outlineColumn = nullptr;
     double m_indentation = 16;
+    // The index of the item among its parent's children, -1 when not found.
+    int childIndexOf(const ObjectRef& parent, const ObjectRef& item);
+    // The drop proposal of the drag at the info's location, validated.
+    unsigned validateDropAt(DraggingInfo& info);
+    void clearDropTarget();
+
     std::vector<Row> m_rows;
+    // Where the left button went down on a row (cell-frame coordinates); y < 0: none.
+    Point m_pressPoint{-1, -1};
+    ObjectRef m_dropItem;
+    int m_dropIndex = -1;
+    bool m_showsDrop = false;
     std::vector<std::weak_ptr<Object>> m_expanded;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Boundary.h"
 #include "platform/ui/CellTracker.h"
 #include "platform/ui/CellPainting.h"
+#include "platform/ui/DragSession.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Window.h"
@@ -276,9 +277,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         if (m_table) {
+            if (m_table->routeMouseToWindow(viewport(), event)) {
+                event->accept();
+                return;
+            }
+            bool taken = false;
             catchAtBoundary(QStringLiteral("table mouse"),
-                            [&] { m_table->widgetMouseMoved(pointOf(event), event->buttons() & Qt::LeftButton); });
-            if (m_table->isTrackingCell()) {
+                            [&] { taken = m_table->widgetMouseMoved(pointOf(event), event->buttons() & Qt::LeftButton); });
+            if (taken || m_table->isTrackingCell()) {
                 event->accept();
                 return;
             }
@@ -287,6 +293,10 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        if (m_table && m_table->routeMouseToWindow(viewport(), event)) {
+            event->accept();
+            return;
+        }
         if (m_table && m_table->isTrackingCell()) {
             catchAtBoundary(QStringLiteral("table click"), [&] { m_table->widgetMouseReleased(pointOf(event)); });
             event->accept();
@@ -854,23 +864,29 @@ bool TableView::widgetMousePressed(const Point& point, int clickCount)
     return false;
 }
 
-void TableView::widgetMouseMoved(const Point& point, bool buttonDown)
+bool TableView::routeMouseToWindow(QObject* watched, QEvent* event)
+{
+    return DragSession::currentDrag() && routeInputToWindow(watched, event);
+}
+
+bool TableView::widgetMouseMoved(const Point& point, bool buttonDown)
 {
     if (m_tracker) {
         m_tracker->mouseDragged(point);
         redrawCell(m_trackedColumn, m_trackedRow);
-        return;
+        return false;
     }
     if (buttonDown)
-        return;
+        return false;
     const int row = rowAtPoint(point), column = row < 0 ? -1 : columnAtPoint(point);
     if (row == m_hoverRow && column == m_hoverColumn)
-        return;
+        return false;
     const int oldRow = m_hoverRow, oldColumn = m_hoverColumn;
     m_hoverRow = row;
     m_hoverColumn = column;
     redrawCell(oldColumn, oldRow);
     redrawCell(column, row);
+    return false;
 }
 
 void TableView::widgetMouseReleased(const Point& point)

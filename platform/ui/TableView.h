@@ -183,7 +183,10 @@ public:
     virtual void drawCell(QPainter& painter, int column, int row);
     // True when the press was taken (the selection stays as it is).
     virtual bool widgetMousePressed(const Point& point, int clickCount);
-    void widgetMouseMoved(const Point& point, bool buttonDown);
+    // True when the move was taken (a subclass started a drag with it).
+    virtual bool widgetMouseMoved(const Point& point, bool buttonDown);
+    // While a drag runs, the widget's mouse events go to the window's queue.
+    bool routeMouseToWindow(QObject* watched, QEvent* event);
     void widgetMouseReleased(const Point& point);
     bool isTrackingCell() const;
     void widgetSelectionChanged();

@@ -1,5 +1,11 @@
 #include "SourceListFixture.h"
 
+#include "platform/ui/DragSession.h"
+#include "platform/ui/Pasteboard.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+
 using platform::ObjectRef;
 namespace Cat = CategoryExtensions;
 using Drop = BookmarkController::CategoryDrop;
@@ -170,6 +176,42 @@ TEST_F(BookmarkDraggingTest, ADroppedCardIsCopiedIntoTheCardFolderOnce)
                            "webcal://example.org/cal/holidays.ics",
                            QUrl::fromLocalFile(path(QStringLiteral("Docs/Office.calendar"))).toString(QUrl::FullyEncoded)}));
     EXPECT_EQ(controller->draggedNodes().size(), 3u);
+}
+
+// The outline's own drag (scripted through the window's queue) moves a node;
+// another program's URL dropped onto a row becomes a node in it.
+TEST_F(BookmarkDraggingTest, TheOutlineDragsNodesAndTakesOtherProgramsURLs)
+{
+    outline->collapseItem(node("S-home"));
+    const auto windowPoint = [&](const char* uid, double part) {
+        const platform::Rect r = outline->rectOfRow(outline->rowForItem(item(QString::fromLatin1(uid))));
+        return outline->convertPointToView(platform::Point(r.midX(), r.y() + r.height() * part), nullptr);
+    };
+    controller->selectItem(node("S-link"));
+    // Into the lower quarter of the mirror's row: after it at the top level.
+    const platform::Point target = windowPoint("S-mirror", 0.9);
+    for (const auto type : {platform::EventType::LeftMouseDragged, platform::EventType::LeftMouseUp})
+        window->postEvent(platform::Event::mouseEvent(type, target, 0, 0, window->windowNumber(), 1));
+    const platform::Rect link = outline->frameOfCellAtColumn(1, outline->rowForItem(item("S-link")));
+    uitest::sendMouse(*outline, QEvent::MouseButtonPress, platform::Point(link.midX(), link.midY()));
+    uitest::sendMouse(*outline, QEvent::MouseMove, platform::Point(link.midX(), link.midY() - 8));
+    EXPECT_EQ(childUids(root), (QStringList{"S-home", "S-mirror", "S-link", "S-subscribed", "S-team", "S-empty", "S-note"}));
+    EXPECT_EQ(selectedUids(), QStringList{"S-link"});
+    const auto pasteboard = platform::Pasteboard::pasteboardWithName(platform::DragPboard);
+    EXPECT_EQ(pasteboard->types(), (QStringList{platform::URLPboardType, BookmarkController::kCategoryPasteboardType}));
+    EXPECT_EQ(pasteboard->propertyListForType(platform::URLPboardType).toStringList(), QStringList{"http://example.org/project"});
+
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("http://example.org/cal/team.ics"))});
+    const platform::Point base = windowPoint("S-empty", 0.5);
+    const QPoint at(int(base.x), int(window->frame().size.height - base.y));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->host(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->host(), &drop);
+    EXPECT_EQ(childNames(node("S-empty")), QStringList{"team"});
+    EXPECT_EQ(Cat::categoryType(*childrenOf("S-empty", 0)), QStringLiteral("iCalendar"));
 }
 
 } // namespace

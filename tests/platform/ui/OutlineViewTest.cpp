@@ -1,5 +1,7 @@
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/DragSession.h"
 #include "platform/ui/OutlineView.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextFieldCell.h"
 #include "platform/ui/Window.h"
 
@@ -7,7 +9,9 @@
 #include "UITestSupport.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -53,6 +57,36 @@ struct Tree : OutlineDataSource, OutlineViewDelegate {
     {
         return !refused.contains(text);
     }
+
+    // Drags write the names; drops are recorded as "names onto/into item at index".
+    static inline const QString kType = QStringLiteral("TreeItems");
+    bool outlineViewWriteItems(OutlineView*, const std::vector<ObjectRef>& items, Pasteboard& pasteboard) override
+    {
+        QStringList names;
+        for (const ObjectRef& item : items)
+            names << node(item)->name;
+        pasteboard.declareTypes({kType}, nullptr);
+        pasteboard.setString(names.join(','), kType);
+        return true;
+    }
+    unsigned outlineViewValidateDrop(OutlineView* outline, DraggingInfo&, const ObjectRef& item, int childIndex) override
+    {
+        proposals << QStringLiteral("%1 %2").arg(item ? node(item)->name : QStringLiteral("top")).arg(childIndex);
+        // Nothing goes before the first row: such a drop goes onto it instead.
+        if (!item && childIndex == 0)
+            outline->setDropItem(root->children.front(), -1);
+        return DragOperationGeneric;
+    }
+    bool outlineViewAcceptDrop(OutlineView*, DraggingInfo& info, const ObjectRef& item, int childIndex) override
+    {
+        const auto pasteboard = info.draggingPasteboard();
+        const QString type = pasteboard->availableTypeFromArray({kType, URLPboardType});
+        const QString data = type == kType ? pasteboard->stringForType(type) : pasteboard->propertyListForType(type).toStringList().join(',');
+        drops << QStringLiteral("%1 -> %2 %3").arg(data, item ? node(item)->name : QStringLiteral("top")).arg(childIndex);
+        return true;
+    }
+    QStringList proposals;
+    QStringList drops;
 };
 
 // Remembers how each edit ended.
@@ -223,6 +257,41 @@ TEST_F(OutlineFixture, AnEditEndsOnlyWhenTheDelegateTakesTheTextAndReportsItsMov
     EXPECT_EQ(outline->endings.back(), TextMovement::Tab);
     EXPECT_EQ(outline->editedRow(), 3);
     outline->abortEditing();
+}
+
+// A drag of the selected row onto another, scripted through the window's
+// queue; another program's URLs dropped between rows through Qt's events.
+TEST_F(OutlineFixture, DragsProposeAnItemAndIndexThatTheSourceMayMove)
+{
+    outline->expandItem(work);
+    outline->registerForDraggedTypes({Tree::kType, URLPboardType});
+    const auto windowPoint = [&](int row, double part) {
+        const Rect r = outline->rectOfRow(row);
+        return outline->convertPointToView(Point(r.midX(), r.y() + r.height() * part), nullptr);
+    };
+    // Links (row 3) goes onto Home (row 0), passing the upper quarter of Projects (row 2).
+    window->postEvent(Event::mouseEvent(EventType::LeftMouseDragged, windowPoint(2, 0.1), 0, 0, window->windowNumber(), 1));
+    window->postEvent(Event::mouseEvent(EventType::LeftMouseDragged, windowPoint(0, 0.5), 0, 0, window->windowNumber(), 1));
+    window->postEvent(Event::mouseEvent(EventType::LeftMouseUp, windowPoint(0, 0.5), 0, 0, window->windowNumber(), 1));
+    const Rect links = outline->frameOfCellAtColumn(0, 3);
+    uitest::sendMouse(*outline, QEvent::MouseButtonPress, Point(links.midX(), links.midY()));
+    uitest::sendMouse(*outline, QEvent::MouseMove, Point(links.midX(), links.midY() - 8));
+    EXPECT_EQ(tree.proposals.mid(1), (QStringList{"Work 0", "Home -1"}));
+    EXPECT_EQ(tree.drops, QStringList{"Links -> Home -1"});
+    EXPECT_EQ(DragSession::currentDrag(), nullptr);
+
+    // Another program's URLs, dropped in the upper quarter of the first row: the source moves that onto it.
+    tree.proposals.clear();
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("http://example.org/a"))});
+    const Point base = windowPoint(0, 0.1);
+    const QPoint at(int(base.x), int(window->frame().size.height - base.y));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->host(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->host(), &drop);
+    EXPECT_EQ(tree.proposals, QStringList{"top 0"});
+    EXPECT_EQ(tree.drops.back(), QStringLiteral("http://example.org/a -> Home -1"));
 }
 
 } // namespace
