@@ -30,7 +30,7 @@ public:
     Responder* target() const { return m_target; }
     void setAction(const QString& action, Responder* target = nullptr);
     // Sends the action now, with the control as sender (nothing without an action).
-    void sendAction();
+    virtual void sendAction();
 
     // Puts the widget where the view shows now.
     void updateWidgetGeometry();

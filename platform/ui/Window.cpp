@@ -11,6 +11,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ToolTipOwner.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -26,6 +27,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 
@@ -96,12 +98,17 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
     m_host = std::make_unique<WindowHost>(this, flagsForStyle(styleMask));
     m_host->setGeometry(rounded(Screen::rectToQt(contentRect)));
     setContentView(std::make_shared<View>(Rect(Point(), contentSize())));
+    registerAction(QStringLiteral("toggleToolbarShown:"), [this](Object* sender) { toggleToolbarShown(sender); });
+    registerAction(QStringLiteral("runToolbarCustomizationPalette:"),
+                   [this](Object* sender) { runToolbarCustomizationPalette(sender); });
     Application::windowOpened(this);
     ApplicationActivation::follow();
 }
 
 Window::~Window()
 {
+    if (m_toolbar)
+        m_toolbar->setWindow(nullptr);
     m_closed = true;
     stopPeriodicEvents();
     if (m_frameAnimation) {
@@ -328,12 +335,65 @@ void Window::setContentSize(const Size& size)
 {
     const Rect f = frame();
     // The top edge stays where it is.
-    setFrame(Rect(f.x(), f.maxY() - size.height, size.width, size.height), false);
+    const double height = size.height + m_toolbarHeight;
+    setFrame(Rect(f.x(), f.maxY() - height, size.width, height), false);
 }
 
 Size Window::contentSize() const
 {
-    return Size(m_host->width(), m_host->height());
+    return Size(m_host->width(), m_host->height() - m_toolbarHeight);
+}
+
+void Window::setToolbar(const std::shared_ptr<Toolbar>& toolbar)
+{
+    if (toolbar == m_toolbar)
+        return;
+    if (m_toolbar)
+        m_toolbar->setWindow(nullptr);
+    m_toolbar = toolbar;
+    if (m_toolbar)
+        m_toolbar->setWindow(this);
+    toolbarDidChange();
+}
+
+void Window::toggleToolbarShown(Object*)
+{
+    if (m_toolbar)
+        m_toolbar->setVisible(!m_toolbar->isVisible());
+}
+
+void Window::runToolbarCustomizationPalette(Object* sender)
+{
+    if (m_toolbar)
+        m_toolbar->runCustomizationPalette(sender);
+}
+
+std::optional<bool> Window::validateUserInterfaceItem(UserInterfaceItem& item)
+{
+    if (item.action == QLatin1String("toggleToolbarShown:")) {
+        if (m_toolbar)
+            item.title = m_toolbar->isVisible() ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar");
+        return m_toolbar != nullptr;
+    }
+    if (item.action == QLatin1String("runToolbarCustomizationPalette:"))
+        return m_toolbar && m_toolbar->allowsUserCustomization() && m_toolbar->isVisible();
+    return Responder::validateUserInterfaceItem(item);
+}
+
+void Window::toolbarDidChange()
+{
+    const double height = m_toolbar ? m_toolbar->barHeight() : 0;
+    if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
+        bar->setGeometry(0, 0, m_host->width(), int(height));
+    if (height == m_toolbarHeight)
+        return;
+    // The content keeps its size and its top edge; the frame takes the bar.
+    const Rect f = frame();
+    const double delta = height - m_toolbarHeight;
+    m_toolbarHeight = height;
+    m_host->setGeometry(rounded(Screen::rectToQt(Rect(f.x(), f.y() - delta, f.width(), f.height() + delta))));
+    m_wholeDirty = true;
+    scheduleDisplay();
 }
 
 void Window::center()
@@ -489,6 +549,8 @@ void Window::resignMainWindow()
 
 void Window::update()
 {
+    if (m_toolbar)
+        m_toolbar->validateVisibleItems();
     if (m_delegate)
         m_delegate->windowDidUpdate(this);
 }
@@ -1060,6 +1122,8 @@ QString Window::toolTipAtPoint(const Point& point)
 
 void Window::hostResized()
 {
+    if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
+        bar->setGeometry(0, 0, m_host->width(), int(m_toolbarHeight));
     const Size size = contentSize();
     if (!m_contentView || m_contentView->frame().size == size)
         return;

@@ -22,6 +22,7 @@ namespace platform {
 class FieldEditor;
 class HostedView;
 class Menu;
+class Toolbar;
 class View;
 class WindowDelegate;
 class ViewAnimation;
@@ -182,8 +183,23 @@ public:
     virtual void update();
     // Asks the delegate, then closes.
     void performClose();
-    void close();
+    // Tells the delegate, then orders the window out for good; a subclass may
+    // tell others first.
+    virtual void close();
     bool isClosed() const { return m_closed; }
+
+    // ---- Toolbar: a bar above the content, inside the frame. Putting one on
+    // (or showing it, or changing its height) keeps the content's size and
+    // top edge and grows the frame.
+    const std::shared_ptr<Toolbar>& toolbar() const { return m_toolbar; }
+    void setToolbar(const std::shared_ptr<Toolbar>& toolbar);
+    void toggleToolbarShown(Object* sender);
+    void runToolbarCustomizationPalette(Object* sender);
+    // The two toolbar commands: enabled with a toolbar (customising only
+    // where allowed); the toggle's title says what it will do.
+    std::optional<bool> validateUserInterfaceItem(UserInterfaceItem& item) override;
+    // Told by the toolbar when its height may have changed.
+    void toolbarDidChange();
 
     // ---- The window's own menu, whose key equivalents come first (none until set).
     const std::shared_ptr<Menu>& menu() const { return m_menu; }
@@ -307,6 +323,8 @@ private:
     bool m_acceptsMouseMoved = false;
     bool m_closed = false;
     std::shared_ptr<Menu> m_menu;
+    std::shared_ptr<Toolbar> m_toolbar;
+    double m_toolbarHeight = 0;
 
     std::deque<Event> m_queue;
     std::optional<Event> m_currentEvent;
