@@ -4,7 +4,6 @@
 
 namespace {
 
-const QString kUseMetalicWindows = QStringLiteral("UseMetalicWindows");
 // The first version with the textured background, and the last without the unified bar.
 constexpr int kTexturedVersion = 663;
 constexpr int kUnifiedAfterVersion = 743;

@@ -15,6 +15,8 @@ class DyMetalicStyleWindow : public platform::Window {
 public:
     // This platform counts as later than every version the style rules ask about.
     static constexpr int kPlatformVersion = 1000;
+    // The setting that chooses the textured background over the one bar.
+    static inline const QString kUseMetalicWindows = QStringLiteral("UseMetalicWindows");
 
     // The style for the requested mask by the platform version and the setting.
     static unsigned defaultStyleMask(unsigned mask, int platformVersion, bool useMetalicWindows);
