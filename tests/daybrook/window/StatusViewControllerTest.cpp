@@ -254,7 +254,7 @@ TEST_F(StatusViewControllerTest, LoadingLinesOfTheWindowsOwnDocument)
         LineRecorder recorder(own);
         ASSERT_TRUE(load(other, recorder));
         for (const QString& line : recorder.lines)
-            EXPECT_TRUE(line.endsWith(QStringLiteral("finished... ") + shownRemote + QStringLiteral(" | still"))) << line;
+            EXPECT_TRUE(line.endsWith(QStringLiteral("finished... ") + shownRemote + QStringLiteral(" | still"))) << line.toStdString();
         EXPECT_TRUE(other.text().startsWith(QStringLiteral("finished... ")));
     }
 

@@ -120,7 +120,7 @@ protected:
 
     static inline const QString kIdentifier = QStringLiteral("CalendarToolbar");
     std::shared_ptr<TestOwner> m_owner = std::make_shared<TestOwner>();
-    std::shared_ptr<ToolbarDelegate> m_delegate = ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("NoSuchConfiguration"));
+    std::shared_ptr<::ToolbarDelegate> m_delegate = ::ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("NoSuchConfiguration"));
     Toolbar m_toolbar{QStringLiteral("Scratch")};
 };
 
@@ -217,7 +217,7 @@ TEST_F(ToolbarDelegateTest, SizesAndFreshItems)
 // saved.
 TEST_F(ToolbarDelegateTest, TheCalendarWindowsToolbar)
 {
-    auto delegate = ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("CalendarWindow"));
+    auto delegate = ::ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("CalendarWindow"));
     ASSERT_FALSE(delegate->configurationDictionary().isEmpty());
     auto toolbar = delegate->makeToolbar(kIdentifier);
     m_owner->window()->setToolbar(toolbar);
@@ -253,7 +253,7 @@ TEST_F(ToolbarDelegateTest, TheCalendarWindowsToolbar)
 // opened later, which then keeps the saved look instead of the small icons.
 TEST_F(ToolbarDelegateTest, ACustomisationIsSeenByASecondWindow)
 {
-    auto delegate = ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("CalendarWindow"));
+    auto delegate = ::ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("CalendarWindow"));
     auto toolbar = delegate->makeToolbar(kIdentifier);
     m_owner->window()->setToolbar(toolbar);
     toolbar->runCustomizationPalette(nullptr);
@@ -272,7 +272,7 @@ TEST_F(ToolbarDelegateTest, ACustomisationIsSeenByASecondWindow)
     EXPECT_EQ(toolbar->itemIdentifiers(), QStringList({QStringLiteral("Today"), QStringLiteral("SearchPanel")}));
 
     auto secondOwner = std::make_shared<TestOwner>();
-    auto secondDelegate = ToolbarDelegate::toolbarDelegate(secondOwner.get(), QStringLiteral("CalendarWindow"));
+    auto secondDelegate = ::ToolbarDelegate::toolbarDelegate(secondOwner.get(), QStringLiteral("CalendarWindow"));
     auto second = secondDelegate->makeToolbar(kIdentifier);
     secondOwner->window()->setToolbar(second);
     EXPECT_EQ(second->itemIdentifiers(), QStringList({QStringLiteral("Today"), QStringLiteral("SearchPanel")}));
