@@ -7,6 +7,7 @@
 #include "daybrook/model/EventDisplayDateExtensions.h"
 #include "daybrook/views/DyClockControllerSupport.h"
 #include "daybrook/views/DySelectionThemeEditorSupport.h"
+#include "daybrook/window/SelectionThemeController.h"
 #include "Datefold/ClockView.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
@@ -49,7 +50,7 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-constexpr double kWidth = 1040;
+constexpr double kWidth = 1340;
 constexpr double kHeight = 560;
 constexpr double kColumn = 370;
 constexpr double kMargin = 20;
@@ -104,8 +105,10 @@ void PreferencesController::releaseSharedPreferencesController()
 PreferencesController::PreferencesController(Environment environment)
     : m_environment(std::move(environment)),
       m_priorityColorsController(std::make_shared<DyPriorityColorsController>()),
-      m_colorController(std::make_shared<DyColorController>())
+      m_colorController(std::make_shared<DyColorController>()),
+      m_themeController(std::make_shared<SelectionThemeController>())
 {
+    DySelectionThemeEditorSupport::install(m_themeController);
     const auto action = [this](const char* name, void (PreferencesController::*member)(platform::Object*)) {
         registerAction(QString::fromLatin1(name), [this, member](platform::Object* sender) { (this->*member)(sender); });
     };
@@ -124,7 +127,11 @@ PreferencesController::PreferencesController(Environment environment)
     registerAction(QStringLiteral("animateClockAction:"), [](platform::Object*) {});
 }
 
-PreferencesController::~PreferencesController() = default;
+PreferencesController::~PreferencesController()
+{
+    if (DySelectionThemeEditorSupport::sharedEditor() == m_themeController)
+        DySelectionThemeEditorSupport::install(nullptr);
+}
 
 const QStringList& PreferencesController::updateModes()
 {
@@ -275,6 +282,12 @@ std::shared_ptr<platform::Window> PreferencesController::makeWindow()
     y = place(m_priorityColorsController->view(), y + 24) + 12;
     label(text("Day colors:"), Rect(x, y, 200, 20));
     place(m_colorController->view(), y + 24);
+
+    // ---- Fourth column: the event list's periods.
+    x = kMargin + 2 * kColumn + 230;
+    y = kMargin;
+    label(text("Event list periods:"), Rect(x, y, 200, 20));
+    place(m_themeController->view(), y + 24);
 
     // ---- Cancel and Apply.
     m_cancelButton = std::make_shared<Button>(Rect(kWidth - 2 * 110 - kMargin, kHeight - 44, 100, 30));

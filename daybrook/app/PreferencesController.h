@@ -15,6 +15,7 @@
 class ClockView;
 class DyColorController;
 class DyPriorityColorsController;
+class SelectionThemeController;
 
 namespace platform {
 class Button;
@@ -127,6 +128,8 @@ public:
     platform::Button& cancelButton() const { return *m_cancelButton; }
     DyPriorityColorsController& priorityColorsController() const { return *m_priorityColorsController; }
     DyColorController& colorController() const { return *m_colorController; }
+    // The duration-theme pane, installed as the theme editor while this window lives.
+    SelectionThemeController& themeController() const { return *m_themeController; }
 
     // The update-check modes in the order of their tags 0 to 4.
     static const QStringList& updateModes();
@@ -178,4 +181,5 @@ private:
     std::shared_ptr<platform::Button> m_cancelButton;
     std::shared_ptr<DyPriorityColorsController> m_priorityColorsController;
     std::shared_ptr<DyColorController> m_colorController;
+    std::shared_ptr<SelectionThemeController> m_themeController;
 };

@@ -6,8 +6,8 @@
 
 // The editor of the event list's duration themes ("DurationThemes") as the
 // preferences window drives it: Apply stores the edited themes, Cancel
-// forgets them. The main window's event list installs it; without one the
-// themes are not edited there.
+// forgets them. The preferences window installs its theme pane; without one
+// the themes are not edited there.
 class DySelectionThemeEditorSupport {
 public:
     virtual ~DySelectionThemeEditorSupport() = default;

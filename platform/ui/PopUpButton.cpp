@@ -37,6 +37,12 @@ void PopUpButton::addItemWithTitle(const QString& title)
         comboBox()->addItem(title);
 }
 
+void PopUpButton::addItemWithTitle(const QString& title, int tag)
+{
+    addItemWithTitle(title);
+    setTagOfItemAtIndex(tag, numberOfItems() - 1);
+}
+
 void PopUpButton::addItemsWithTitles(const QStringList& titles)
 {
     if (comboBox())

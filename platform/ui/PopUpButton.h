@@ -21,7 +21,11 @@ public:
     QString className() const override { return QStringLiteral("NSPopUpButton"); }
 
     void removeAllItems();
+    // Items are kept apart by position, never by title: two items with the
+    // same title stay two items, each with its own tag.
     void addItemWithTitle(const QString& title);
+    // Adds the item with its tag.
+    void addItemWithTitle(const QString& title, int tag);
     void addItemsWithTitles(const QStringList& titles);
     // Inserts at index (0 to numberOfItems).
     void insertItemWithTitle(const QString& title, int index);

@@ -601,6 +601,10 @@ void TableView::reloadData()
     const int rows = m_dataSource ? std::max(0, m_dataSource->numberOfRowsInTableView(this)) : 0;
     if (m_editedRow >= rows)
         abortEditing();
+    // Qt moves the current row off rows that go and, with one selectable
+    // row, selects where it lands: fewer rows never select anything here.
+    if (const QModelIndex current = widget->selectionModel()->currentIndex(); current.isValid() && current.row() >= rows)
+        widget->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     m_model->setRowCount(rows);
     widget->viewport()->update();
 }

@@ -5,6 +5,7 @@
 #include "daybrook/app/DyPriorityColorsController.h"
 #include "daybrook/views/DyClockControllerSupport.h"
 #include "daybrook/views/DySelectionThemeEditorSupport.h"
+#include "daybrook/window/SelectionThemeController.h"
 #include "Datefold/ClockView.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/NotificationCenter.h"
@@ -512,4 +513,31 @@ TEST_F(PreferencesControllerTest, ShowingHidesTheFloatingClockAndTheThemeEditorA
     EXPECT_EQ(checker.checks, 1);
     controller->cancel(nullptr);
     platform::Application::setDelegateResponder(nullptr);
+}
+
+TEST_F(PreferencesControllerTest, TheWindowHoldsTheThemePaneThatItsApplyAndCancelFinish)
+{
+    const QString key = QStringLiteral("DurationThemes");
+    defaults().removeObjectForKey(key);
+    EXPECT_EQ(DySelectionThemeEditorSupport::sharedEditor().get(), &controller->themeController());
+    controller->showWindow(nullptr);
+    SelectionThemeController& pane = controller->themeController();
+    pane.tableView().selectRow(0, false);
+    pane.deleteButton().performClick();
+    controller->cancel(nullptr);
+    EXPECT_FALSE(defaults().objectForKey(key).isValid());
+
+    controller->showWindow(nullptr);
+    EXPECT_EQ(pane.tableView().numberOfRows(), 15);
+    pane.tableView().selectRow(0, false);
+    pane.deleteButton().performClick();
+    controller->apply(nullptr);
+    EXPECT_EQ(defaults().objectForKey(key).toList().size(), 14);
+    defaults().removeObjectForKey(key);
+
+    // A window takes its pane away when it goes, if it is still the installed one.
+    auto other = std::make_shared<PreferencesController>(PreferencesController::Environment{});
+    EXPECT_EQ(DySelectionThemeEditorSupport::sharedEditor().get(), &other->themeController());
+    other.reset();
+    EXPECT_FALSE(DySelectionThemeEditorSupport::sharedEditor());
 }

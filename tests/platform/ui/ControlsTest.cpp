@@ -169,6 +169,22 @@ TEST(PopUpButton, ItemsCarryTagsThatSelectThem)
     EXPECT_EQ(popUp.indexOfItemWithTag(1), 1); // a tag stays with its item
 }
 
+TEST(PopUpButton, ItemsWithEqualTitlesStayApartWithTheirOwnTags)
+{
+    PopUpButton popUp(Rect(0, 0, 120, 24));
+    popUp.addItemWithTitle(QStringLiteral("Week"), 3);
+    popUp.addItemWithTitle(QStringLiteral("Week"), 5);
+    popUp.addItemWithTitle(QStringLiteral("Other"), -1);
+    EXPECT_EQ(popUp.itemTitles(), (QStringList{"Week", "Week", "Other"}));
+    EXPECT_TRUE(popUp.selectItemWithTag(5));
+    EXPECT_EQ(popUp.indexOfSelectedItem(), 1);
+    EXPECT_EQ(popUp.titleOfSelectedItem(), QStringLiteral("Week"));
+    // Choosing the first of the two answers its own tag.
+    popUp.chooseItemAtIndex(0);
+    EXPECT_EQ(popUp.selectedTag(), 3);
+    EXPECT_EQ(popUp.indexOfItemWithTag(-1), 2);
+}
+
 TEST(TextField, ALabelShowsTextWithoutFrameAndCannotBeEdited)
 {
     const auto label = TextField::labelWithString(QStringLiteral("Autosave:"), Rect(0, 0, 100, 20));

@@ -241,6 +241,14 @@ TEST_F(TableFixture, SelectionFollowsClicksAndTheDelegateAndIsAnnounced)
     table->deselectAll();
     EXPECT_EQ(table->numberOfSelectedRows(), 0);
     EXPECT_EQ(table->selectedRow(), -1);
+    // Taking away the last row clicked selects no other row in its place.
+    table->setAllowsMultipleSelection(false);
+    clickCell(*table, 1, 14);
+    table->deselectAll();
+    rows.names.resize(14);
+    rows.checks.resize(14);
+    table->reloadData();
+    EXPECT_EQ(table->numberOfSelectedRows(), 0);
     EXPECT_EQ(posted, rows.selectionChanges) << "the delegate hears every change that is posted";
     NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
