@@ -1,14 +1,99 @@
 #include "daybrook/window/EventController.h"
 
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "daybrook/interchange/DyCalendarExporter.h"
+#include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/model/EventSort.h"
 #include "daybrook/window/DyEventListTableView.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
+
+// ================= Pasteboard
+
+std::shared_ptr<platform::Pasteboard> EventController::pasteboardWithSelectedItems()
+{
+    const std::optional<EventList> selected = selectedEvents();
+    if (!selected || selected->empty())
+        return nullptr;
+    const QByteArray data = CopyPasteSupport::calendarDocumentDataForEvents(*selected);
+    const auto pasteboard = platform::Pasteboard::generalPasteboard();
+    pasteboard->declareTypes({XMLPasteboardType, platform::HTMLPboardType, platform::RTFPboardType, platform::StringPboardType},
+                             sharedAs<EventController>());
+    pasteboard->setData(data, XMLPasteboardType);
+    return pasteboard;
+}
+
+void EventController::pasteboardProvideDataForType(platform::Pasteboard& pasteboard, const QString& type)
+{
+    if (type == XMLPasteboardType)
+        return;
+    const auto exporter = DyCalendarExporter::sharedCalendarExporter();
+    const auto data = exporter ? pasteboard.dataForType(XMLPasteboardType) : std::nullopt;
+    const auto document = data ? DyXMLDocument::documentWithData(*data) : nullptr;
+    if (!document)
+        return;
+    QVariantMap options{{QStringLiteral("Template"), QStringLiteral("EventList")},
+                        {QStringLiteral("SupressCopyright"), true},
+                        {QStringLiteral("Style"), QStringLiteral("item")},
+                        {QStringLiteral("display-divider"), true},
+                        {QStringLiteral("display-date"), true}};
+    if (const CalendarLayout* layout = m_delegate ? m_delegate->calendarLayout() : nullptr)
+        for (const char* key : {"display-note", "display-location", "display-colors"})
+            options.insert(QString::fromLatin1(key), layout->layoutValueForKey(QString::fromLatin1(key)).toBool());
+    const QString text = exporter->convertDocument(*document, type, options);
+    if (!text.isEmpty())
+        pasteboard.setString(text, type);
+}
+
+EventController::EventList EventController::eventsFromPasteboard(platform::Pasteboard& pasteboard)
+{
+    EventList items;
+    if (pasteboard.availableTypeFromArray({XMLPasteboardType}) != XMLPasteboardType)
+        return items;
+    const auto data = pasteboard.dataForType(XMLPasteboardType);
+    const auto document = data ? DyXMLDocument::documentWithData(*data) : nullptr;
+    const auto events = document ? document->elementWithName(QStringLiteral("events")) : nullptr;
+    if (!events)
+        return items;
+    for (const DyXMLNodeRef& child : events->childNodes())
+        if (EventRef item = EventFilterController::itemOf(child))
+            items.push_back(std::move(item));
+    return items;
+}
+
+std::optional<EventController::EventList> EventController::insertItemsFromPasteboard(platform::Pasteboard& pasteboard)
+{
+    if (!m_delegate || pasteboard.availableTypeFromArray({XMLPasteboardType}) != XMLPasteboardType)
+        return std::nullopt;
+    EventList items;
+    // A pasted item is a new item: a calendar never holds two items of one
+    // uid, and a pasted occurrence replaces nothing. The calendar stamps its
+    // creation when it takes it.
+    for (const EventRef& copied : eventsFromPasteboard(pasteboard)) {
+        EventRef item = copied->copyAsNewItem();
+        item->setSequence(0);
+        item->setRecurid(platform::CalendarDate());
+        item->setCreated(platform::CalendarDate());
+        items.push_back(std::move(item));
+    }
+    EventSort::sortEvents(items, true);
+    if (!items.empty())
+        m_delegate->insertEvents(items);
+    return items;
+}
+
+void EventController::paste(platform::Object*)
+{
+    insertItemsFromPasteboard(*platform::Pasteboard::generalPasteboard());
+}
 
 // ================= Deletion
 

@@ -131,6 +131,8 @@ void EventController::registerActions()
     registerAction(QStringLiteral("setDisplayDuration:"), [this](platform::Object* sender) { setDisplayDuration(sender); });
     registerAction(QStringLiteral("doubleAction:"), [this](platform::Object* sender) { doubleAction(sender); });
     registerAction(QStringLiteral("clear:"), [this](platform::Object* sender) { clear(sender); });
+    registerAction(QStringLiteral("copy:"), [this](platform::Object* sender) { copy(sender); });
+    registerAction(QStringLiteral("paste:"), [this](platform::Object* sender) { paste(sender); });
     registerAction(QStringLiteral("deleteBackward:"), [this](platform::Object* sender) { deleteBackward(sender); });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/CalendarDate.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TableView.h"
 
@@ -20,7 +21,6 @@ class Event;
 namespace platform {
 class Button;
 class Matrix;
-class Pasteboard;
 class PopUpButton;
 class View;
 } // namespace platform
@@ -44,7 +44,8 @@ class View;
 // EventController+Fetching.cpp and EventController+Pasteboard.cpp.
 class EventController : public platform::Responder,
                         public platform::TableDataSource,
-                        public platform::TableViewDelegate {
+                        public platform::TableViewDelegate,
+                        public platform::PasteboardOwner {
 public:
     using EventRef = std::shared_ptr<Event>;
     using EventList = std::vector<EventRef>;
@@ -169,6 +170,23 @@ public:
     // range; nothing without tags.
     std::optional<EventList> eventsForFilters(const Tags& tags);
     void fetchEvents();
+
+    // ================= Pasteboard (EventController+Pasteboard.cpp)
+    // The type of the calendar data of copied items.
+    static inline const QString XMLPasteboardType = QStringLiteral("DyXMLPasteboard");
+    // Puts the selected items on the general pasteboard as calendar data,
+    // with HTML, RTF and plain text made by the exporter only when a program
+    // asks; nothing (and the pasteboard untouched) without a selected row.
+    std::shared_ptr<platform::Pasteboard> pasteboardWithSelectedItems();
+    // The text forms, made from the pasteboard's own calendar data.
+    void pasteboardProvideDataForType(platform::Pasteboard& pasteboard, const QString& type) override;
+    void copy(platform::Object* sender) { pasteboardWithSelectedItems(); }
+    // The items of the pasteboard's calendar data, in document order.
+    static EventList eventsFromPasteboard(platform::Pasteboard& pasteboard);
+    // Inserts the pasteboard's items as new items (new uids), ascending, in
+    // one insertion through the document; nothing without calendar data.
+    std::optional<EventList> insertItemsFromPasteboard(platform::Pasteboard& pasteboard);
+    void paste(platform::Object* sender);
 
     // ================= Deletion (EventController+Pasteboard.cpp)
     // Whether the document lets the item go; when its calendar is shared for
