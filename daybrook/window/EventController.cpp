@@ -32,8 +32,7 @@ using platform::CalendarDate;
 
 namespace {
 
-const QString kDurationThemes = QStringLiteral("DurationThemes");
-const QString kUseDurationTheme = QStringLiteral("UseDurationTheme");
+const QString& kUseDurationTheme = SelectionThemeSupport::kUseDurationThemeKey;
 const QString kSortOrder = QStringLiteral("SortOrder");
 const QString kDefaultFontSize = QStringLiteral("DefaultFontSize");
 const QString kEventSelected = QStringLiteral("EventSelected");
@@ -48,49 +47,10 @@ const platform::CellRef& sharedItemCell()
     return cell;
 }
 
-// The table of themes the pop-up lists: the user's, else nothing.
-QVariantList storedThemes()
-{
-    const QVariant stored = platform::UserDefaults::standard().objectForKey(kDurationThemes);
-    return stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList();
-}
-
-QString themeEntry(int row, const QString& key)
-{
-    const QVariantList themes = storedThemes();
-    if (row < 0 || row >= themes.size())
-        return QString();
-    return themes.at(row).toMap().value(key).toString();
-}
-
-// The number a text starts with, as the platform reads "Theme12": leading
-// spaces, a sign and digits; 0 without digits.
-int leadingInteger(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == u'-' || trimmed[end] == u'+'))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit())
-        ++end;
-    bool ok = false;
-    const int value = trimmed.left(end).toInt(&ok);
-    return ok ? value : 0;
-}
-
 // The start of an entry, else the due date of a to-do.
 CalendarDate listTimeOf(const Event& entry)
 {
     return EventSort::listTime(entry);
-}
-
-// The same item as another, and with a date the one starting on that day.
-bool isSameEvent(const Event& entry, const Event& event, const CalendarDate& date)
-{
-    const QString uid = entry.uid();
-    if (uid.isEmpty() || uid != event.uid())
-        return false;
-    return !date.isValid() || DayUtilities::isSameDay(entry.startTime(), date);
 }
 
 platform::Document* documentOfWindow(platform::Window* window)
@@ -118,6 +78,12 @@ EventController::~EventController()
 
 void EventController::initialize()
 {
+    static const bool registered = [] {
+        platform::UserDefaults::standard().registerDefaults(
+            {{SelectionThemeSupport::kDurationThemesKey, SelectionThemeSupport::defaultThemes()}});
+        return true;
+    }();
+    (void)registered;
 }
 
 void EventController::registerActions()
@@ -230,9 +196,9 @@ void EventController::configDurationButton()
     m_durationButton->setBordered(false);
     m_durationButton->setFont(platform::QtFont::systemFontOfSize(10));
     m_durationButton->removeAllItems();
-    const QVariantList themes = storedThemes();
-    for (int row = 0; row < themes.size(); ++row) {
-        m_durationButton->addItemWithTitle(platform::StringsTable::localizedString(themeEntry(row, QStringLiteral("name"))));
+    const int count = int(SelectionThemeSupport::userThemes().size());
+    for (int row = 0; row < count; ++row) {
+        m_durationButton->addItemWithTitle(SelectionThemeSupport::localNameForRow(row));
         m_durationButton->setTagOfItemAtIndex(row, row);
     }
     m_durationButton->setArrowPosition(platform::PopUpButton::ArrowPosition::ArrowAtBottom);
@@ -246,11 +212,8 @@ void EventController::selectDefaultDuration()
     QString key = layout ? layout->dictionaryValueForKey(kUseDurationTheme).toString() : QString();
     if (key.isEmpty() && isDefaultDocument())
         key = platform::UserDefaults::standard().stringForKey(kUseDurationTheme);
-    const qsizetype at = key.indexOf(QStringLiteral("Theme"));
-    int row = at < 0 ? 0 : leadingInteger(key.mid(at + 5));
-    if (row < 0 || row >= storedThemes().size())
-        row = 0;
-    m_durationButton->selectItemWithTag(row);
+    m_durationButton->selectItemWithTag(
+        SelectionThemeSupport::rowForSelectionKey(key, int(SelectionThemeSupport::userThemes().size())));
 }
 
 void EventController::preferencesChanged(const platform::Notification&)
@@ -332,7 +295,7 @@ std::optional<int> EventController::tableRowForEvent(const EventRef& event, cons
     if (const auto record = event->XMLElement()) {
         const EventRef stored = EventFilterController::itemOf(record);
         const auto found = std::find(entries.begin(), entries.end(), stored);
-        if (stored && found != entries.end() && isSameEvent(**found, *event, date))
+        if (stored && found != entries.end() && EventSort::isSameEvent(**found, *event, date))
             row = int(found - entries.begin());
     }
     if (!row && date.isValid()) {
@@ -341,7 +304,7 @@ std::optional<int> EventController::tableRowForEvent(const EventRef& event, cons
         if (from.isValid() && to.isValid() && DayUtilities::isBetweenDateRange(date, DyDateRange{from, to})) {
             const QString kind = event->className();
             for (size_t i = 0; i < entries.size() && !row; ++i)
-                if (entries[i]->className() == kind && isSameEvent(*entries[i], *event, date))
+                if (entries[i]->className() == kind && EventSort::isSameEvent(*entries[i], *event, date))
                     row = int(i);
         }
     }
@@ -399,7 +362,7 @@ void EventController::setSelectedEvent(const EventRef& event, const CalendarDate
     const int selected = m_tableView ? m_tableView->selectedRow() : -1;
     if (selected >= 0 && event) {
         const EventRef entry = objectForRow(selected);
-        if (entry && entry->className() == event->className() && isSameEvent(*entry, *event, date))
+        if (entry && entry->className() == event->className() && EventSort::isSameEvent(*entry, *event, date))
             return;
     }
     selectTableRowForEvent(event, date);
@@ -570,7 +533,7 @@ void EventController::doubleAction(platform::Object*)
 
 QString EventController::durationThemeAtIndex(int row)
 {
-    return themeEntry(row, QStringLiteral("value"));
+    return SelectionThemeSupport::localValueForRow(row);
 }
 
 QString EventController::selectedThemeKey() const
