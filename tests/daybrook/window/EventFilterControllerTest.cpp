@@ -136,10 +136,11 @@ TEST_F(EventListFilterTest, TheCellStatesAreStoredAndTheNextListStartsWithThem)
             EXPECT_EQ(second->filterMatrix()->cellWithTag(tag)->state(), expected[tag]) << "tag " << tag;
         // The to-do cell shows by its alternate image whether finished to-dos are hidden.
         auto* toDo = dynamic_cast<platform::ButtonCell*>(second->filterMatrix()->cellWithTag(1).get());
-        if (c.toDos != OffState)
+        if (c.toDos != OffState) {
             EXPECT_EQ(toDo->alternateImage(),
                       platform::Image::imageNamed(c.toDos == MixedState ? QStringLiteral("ListToDoMixed")
                                                                          : QStringLiteral("ListToDoPressed")));
+        }
     }
     // Nothing stored: appointments, all to-dos and notes.
     for (const char* key : {"HideEvents", "HideTodos", "HideCompletedTodos", "HideNotes"})

@@ -59,8 +59,9 @@ TEST_F(EventListDeletionTest, OneRowGoesAtOnceUnlessItsItemIsLockedOrRefused)
         EXPECT_EQ(rows(*list).contains(QString::fromLatin1(c.item)), !c.deleted);
         EXPECT_EQ(posted->seen.size(), c.deleted ? 1u : 0u);
         EXPECT_EQ(beeps.count(), c.locked ? 1 : 0);
-        if (c.deleted)
+        if (c.deleted) {
             EXPECT_EQ(posted->seen.front().objectDictionary().value(QStringLiteral("Sender")).value<platform::ObjectRef>(), list);
+        }
     }
 }
 
