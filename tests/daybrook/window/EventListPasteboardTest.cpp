@@ -52,7 +52,8 @@ TEST_F(EventListPasteboardTest, CopiedItemsPasteIntoAnotherWindowAsNewItemsInOne
     ASSERT_TRUE(pasteboard);
     EXPECT_TRUE(m_exporter->asked.isEmpty()) << "the text forms are made only when asked";
 
-    auto target = openList(2, makeDocument(QStringLiteral("/calendars/Other.calendar")), 1);
+    const auto otherDocument = makeDocument(QStringLiteral("/calendars/Other.calendar"));
+    auto target = openList(2, otherDocument, 1);
     target->tableView()->performAction(QStringLiteral("paste:"), nullptr);
     ListWindowController* window = windowOf(*target);
     ASSERT_EQ(window->inserted.size(), 1u) << "one insertion";
