@@ -33,7 +33,7 @@ public:
     void insertEvents(const EventList& events) override
     {
         inserted.push_back(events);
-        model()->insertEvents(events);
+        model()->insertEvents(events, model()->calendar()->usedLocation().key());
         QVariantList list;
         for (const auto& event : events)
             list << platform::objectVariant(event.get());

@@ -57,7 +57,7 @@ TEST_F(EventListPasteboardTest, CopiedItemsPasteIntoAnotherWindowAsNewItemsInOne
     target->tableView()->performAction(QStringLiteral("paste:"), nullptr);
     ListWindowController* window = windowOf(*target);
     ASSERT_EQ(window->inserted.size(), 1u) << "one insertion";
-    const auto& items = window->inserted.front();
+    const auto items = window->inserted.front();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(ListWindowController::summaryOf(items[0]), u"Kickoff") << "ascending";
     EXPECT_EQ(ListWindowController::summaryOf(items[1]), u"Review");
