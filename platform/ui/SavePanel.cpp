@@ -152,8 +152,8 @@ void SavePanel::beginSheetForDirectory(const QString& path, const QString& name,
 {
     m_filenames.clear();
     m_end = std::move(end);
-    if (!path.isEmpty())
-        setDirectory(path);
+    if (const QString start = path.isEmpty() ? s_lastDirectory : path; !start.isEmpty())
+        setDirectory(start);
     if (!name.isNull())
         setNameFieldStringValue(name);
     if (window && window->host()) {
@@ -217,6 +217,8 @@ void SavePanel::end(int returnCode)
     m_running = false;
     if (returnCode != kOKButton)
         m_filenames.clear();
+    else
+        s_lastDirectory = directory();
     m_dialog->hide();
     // The window's host owns the dialog only while it is its sheet.
     m_dialog->setParent(nullptr, Qt::Dialog);
@@ -265,7 +267,7 @@ QStringList OpenPanel::acceptedFilenames() const
     const QStringList chosen = dialog()->selectedFiles();
     for (const QString& name : chosen) {
         const QFileInfo info(name);
-        if (!info.exists() || (info.isDir() && !isPackage(name)))
+        if (!info.exists() || (info.isDir() && !m_canChooseDirectories && !isPackage(name)))
             return {}; // the dialog enters a folder or says what is missing
     }
     return chosen;

@@ -59,7 +59,8 @@ public:
     QUrl URL() const;
 
     // Shows the panel in the folder with the name, as a sheet of the window
-    // (nullptr: on its own); end gets kOKButton or kCancelButton.
+    // (nullptr: on its own); end gets kOKButton or kCancelButton. Without a
+    // folder it starts where the last panel the user accepted ended.
     void beginSheetForDirectory(const QString& path, const QString& name, Window* window, End end);
     bool isRunning() const { return m_running; }
 
@@ -81,6 +82,9 @@ private:
     // A folder the panel entered that is a package: chosen instead.
     void directoryEntered(const QString& path);
 
+    // The folder of the last choice accepted in any panel of the process.
+    static inline QString s_lastDirectory;
+
     QPointer<Dialog> m_dialog; // deleted with the panel
     QString m_requiredFileType;
     QWidget* m_accessoryView = nullptr;
@@ -98,6 +102,10 @@ public:
     OpenPanel();
 
     void setAllowsMultipleSelection(bool flag);
+    // Folders (not only packages) may be chosen beside files; a double click
+    // still enters a folder.
+    void setCanChooseDirectories(bool flag) { m_canChooseDirectories = flag; }
+    bool canChooseDirectories() const { return m_canChooseDirectories; }
     // The extensions offered; empty: every file.
     void setAllowedFileTypes(const QStringList& extensions);
     const QStringList& allowedFileTypes() const { return m_allowedFileTypes; }
@@ -109,6 +117,7 @@ protected:
 
 private:
     QStringList m_allowedFileTypes;
+    bool m_canChooseDirectories = false;
 };
 
 } // namespace platform

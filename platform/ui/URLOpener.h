@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/SessionBus.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -14,6 +16,18 @@ namespace URLOpener {
 bool openURL(const QUrl& url);
 // Opens the file at the absolute path; false when nothing took it.
 bool openFile(const QString& path);
+
+// Shows the file or folder at the absolute path selected in the desktop's
+// file manager (org.freedesktop.FileManager1 "ShowItems" on the connection's
+// bus). The call does not wait; when no file manager answers, the item's
+// folder is opened instead (openFile). False, with a log line, when nothing
+// is at the path.
+bool selectFile(const QString& path, const QDBusConnection& connection = SessionBus::connection());
+
+// The file manager's bus name, object and interface.
+extern const QString kFileManagerService;
+extern const QString kFileManagerPath;
+extern const QString kFileManagerInterface;
 
 // What opens URLs in place of the desktop (files as file URLs), for tests;
 // nullptr gives the desktop back. Answers the one replaced.
