@@ -299,9 +299,9 @@ public:
     // --- Attachments (an Attendee goes to the attendees): "EventChanged"
     // with "Key" "Attachment"; undo passes no sender.
     void addAttachments(const std::vector<platform::ObjectRef>& attachments, const EventRef& event,
-                        const platform::ObjectRef& sender);
+                        const platform::ObjectRef& sender) override;
     void deleteAttachments(const std::vector<platform::ObjectRef>& attachments, const EventRef& event,
-                           const platform::ObjectRef& sender);
+                           const platform::ObjectRef& sender) override;
 
     // --- Reminders: "EventChanged" with "Key" "reminder"; the timers follow.
     // Replacing one (the alarm window snoozes and dismisses so, the

@@ -15,6 +15,7 @@ class Attendee;
 namespace platform {
 class Image;
 class Menu;
+class Object;
 }
 
 // The Address Book plug-in as the application asks it: the records of the
@@ -74,4 +75,8 @@ public:
     // "Send Email To Attendee" and "Add To Address Book" for a person not in
     // the address book; nothing without an address.
     virtual std::shared_ptr<platform::Menu> menuForAttendee(const std::shared_ptr<Attendee>& attendee) { return nullptr; }
+    // Shows the shared modeless people picker, which posts
+    // "DyABRecordsSelected" with the attendees chosen; a plug-in without a
+    // picker shows nothing.
+    virtual void showPeoplePicker(platform::Object* sender) {}
 };

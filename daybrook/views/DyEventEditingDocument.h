@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class Event;
 class Recurrence;
@@ -56,4 +57,15 @@ public:
     // {"event", "key", "status", ["sender"]}: the status with its undo step and "EventChanged".
     virtual void updateStatusWithDictionary(const QVariantMap&) {}
     virtual bool canInsertEventForDate(const platform::CalendarDate&) { return false; }
+    // Attendees and attachments added to or taken from the item as one
+    // undoable change ("EventChanged" with "Key" "Attachment"): an Attendee
+    // goes to the attendees, anything else to the attachments.
+    virtual void addAttachments(const std::vector<platform::ObjectRef>&, const std::shared_ptr<Event>&,
+                                const platform::ObjectRef&)
+    {
+    }
+    virtual void deleteAttachments(const std::vector<platform::ObjectRef>&, const std::shared_ptr<Event>&,
+                                   const platform::ObjectRef&)
+    {
+    }
 };

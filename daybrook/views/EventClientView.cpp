@@ -40,6 +40,7 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     setLayoutChanged(true);
     registerNavigationActions();
     registerItemActions();
+    registerAttachmentActions();
 }
 
 EventClientView::~EventClientView()

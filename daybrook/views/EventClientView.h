@@ -23,6 +23,7 @@ class Event;
 namespace platform {
 class Event;
 struct Notification;
+class OpenPanel;
 class WindowController;
 } // namespace platform
 
@@ -589,6 +590,33 @@ public:
     // its checks, so that the history can apply it to another item.
     void recordInHistory(const QString& name, const QString& action, platform::Object* sender);
 
+    // ---- Attachments and attendees (EventClientView+Attachments): the
+    // commands of the Attachments menu, each taking its menu item. Changes
+    // go through the window's document with the window as sender; refusals
+    // beep and change nothing.
+    // The represented attachment's link, opened with the desktop.
+    void openAttachmentByMenuItem(platform::Object* sender);
+    // A file attachment shown in the file manager; other links do nothing.
+    void revealAttachmentFromMenuInFileManager(platform::Object* sender);
+    // Every attachment of the selected item that has a URL, in order.
+    void openAllAttachmentsFromMenu(platform::Object* sender);
+    void deleteAttachmentFromMenu(platform::Object* sender);
+    // All at once; an item without attachments takes no undo step.
+    void deleteAllAttachmentsFromMenu(platform::Object* sender);
+    // Files and folders chosen in an open panel, a sheet of the view's
+    // window, become attachments of the selected item in one change.
+    void addAttachmentFromMenuItem(platform::Object* sender);
+    void addAttachmentsDidEnd(platform::OpenPanel& panel, int returnCode, const EventRef& event);
+    // One attachment per path, in order: the file URL with symbolic links
+    // resolved, named by the last component without its extension.
+    void addFileAttachments(const QStringList& paths, const EventRef& event);
+    // The open panel of addAttachmentFromMenuItem while it runs.
+    platform::OpenPanel* attachmentPanel() const { return m_attachmentPanel.get(); }
+    void deleteAllAttendeesFromMenu(platform::Object* sender);
+    // The first attendee of the represented Address Book record.
+    void abDeleteAttendee(platform::Object* sender);
+    void addAttendeeFromMenuItem(platform::Object* sender);
+
     // ---- Item info and the inspector (EventClientView+ItemInfo)
     static bool wantsLessAnimation() { return !wantsRichAnimation(); }
     void animateInfoWindowForItem(EventItem* item);
@@ -650,11 +678,13 @@ private:
     void cancelQuestion();
     void observeItemNotifications();
     void registerNavigationActions();
+    void registerAttachmentActions();
     // Inside a scroll view with a vertical scroller.
     bool scrollsVertically() const;
     // A page or line key: the scroll view's command, or a page turn.
     void scrollOrSkip(const QString& action, bool forward, platform::Object* sender);
 
+    std::shared_ptr<platform::OpenPanel> m_attachmentPanel;
     ItemRef m_draggingItem;
     ItemRef m_acceptedItem;
     ItemRef m_selectedItem;

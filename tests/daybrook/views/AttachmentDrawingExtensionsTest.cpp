@@ -1,3 +1,4 @@
+#include "AddressBookDouble.h"
 #include "ItemFixture.h"
 
 #include "daybrook/interchange/DyABSupport.h"
@@ -18,7 +19,7 @@ namespace {
 
 // An address book of one person, "dora@example.org", with a picture of
 // her own, found by her record id or her address.
-class AddressBookDouble : public DyABSupport {
+class DoraAddressBook : public AddressBookDouble {
 public:
     static inline const QString doraID = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001:ABPerson");
     std::shared_ptr<Image> picture = std::make_shared<Image>(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
@@ -38,16 +39,6 @@ public:
         asked.push_back(text);
         return searchWithString(text) ? picture : nullptr;
     }
-    QString defaultOrganizerEmail() override { return QString(); }
-    QString defaultGroupNameForRecord(const ABRecordRef&) override { return QString(); }
-    QString defaultEmailAddressForRecord(const ABRecordRef&) override { return QString(); }
-    std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromPropertyList(const QStringList&) override { return {}; }
-    std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromArray(const std::vector<ABRecordRef>&) override { return {}; }
-    ABRecordRef abRecordForAttendee(Attendee&) override { return nullptr; }
-    ABRecordRef recordFromAttendee(const std::shared_ptr<Attendee>&) override { return nullptr; }
-    std::shared_ptr<Attendee> attendeeFromRecord(const ABRecordRef&) override { return nullptr; }
-    QString nameForRecord(const ABRecordRef&) override { return QString(); }
-    bool openRecordLink(const QString&) override { return false; }
 };
 
 class AttachmentDrawingExtensionsTest : public ItemFixture {
@@ -137,16 +128,16 @@ TEST_F(AttachmentDrawingExtensionsTest, PicturesWithoutTheAddressBook)
 
 TEST_F(AttachmentDrawingExtensionsTest, PicturesFromTheAddressBook)
 {
-    auto book = std::make_shared<AddressBookDouble>();
+    auto book = std::make_shared<DoraAddressBook>();
     DyABSupport::setSharedAddressBook(book);
     ASSERT_EQ(EmailImageExtensions::addressbookSupport(), book);
 
     // By the record id of "src", by the address of "href", or the person picture.
-    const auto byRecord = attendee(QStringLiteral("Dora"), QString(), QStringLiteral("addressbook://") + AddressBookDouble::doraID);
-    EXPECT_EQ(AD::addressBookUID(*byRecord), AddressBookDouble::doraID);
+    const auto byRecord = attendee(QStringLiteral("Dora"), QString(), QStringLiteral("addressbook://") + DoraAddressBook::doraID);
+    EXPECT_EQ(AD::addressBookUID(*byRecord), DoraAddressBook::doraID);
     EXPECT_EQ(AD::addressBookImage(*byRecord), book->picture);
     const auto byAddress = attendee(QStringLiteral("Dora"), QStringLiteral("mailto:dora@example.org"));
-    EXPECT_EQ(AD::addressBookUID(*byAddress), AddressBookDouble::doraID) << "the record found for the address";
+    EXPECT_EQ(AD::addressBookUID(*byAddress), DoraAddressBook::doraID) << "the record found for the address";
     EXPECT_EQ(AD::addressBookImage(*byAddress), book->picture);
     const auto stranger = attendee(QStringLiteral("Eve"), QStringLiteral("mailto:eve@example.org"));
     EXPECT_EQ(AD::addressBookUID(*stranger), QString());

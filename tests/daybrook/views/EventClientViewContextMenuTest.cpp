@@ -1,3 +1,4 @@
+#include "AddressBookDouble.h"
 #include "EditingGridFixture.h"
 
 #include "daybrook/interchange/DyABSupport.h"
@@ -66,21 +67,8 @@ public:
 };
 
 // An address book that knows nobody but offers its menu for any attendee.
-class AddressBookDouble : public DyABSupport {
+class PersonMenuAddressBook : public AddressBookDouble {
 public:
-    QString defaultOrganizerEmail() override { return {}; }
-    QString defaultGroupNameForRecord(const ABRecordRef&) override { return {}; }
-    QString defaultEmailAddressForRecord(const ABRecordRef&) override { return {}; }
-    std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromPropertyList(const QStringList&) override { return {}; }
-    std::optional<std::vector<std::shared_ptr<Attendee>>> attendeesFromArray(const std::vector<ABRecordRef>&) override { return {}; }
-    ABRecordRef abRecordForAttendee(Attendee&) override { return nullptr; }
-    ABRecordRef recordFromAttendee(const std::shared_ptr<Attendee>&) override { return nullptr; }
-    std::shared_ptr<Attendee> attendeeFromRecord(const ABRecordRef&) override { return nullptr; }
-    ABRecordRef searchWithString(const QString&) override { return nullptr; }
-    QString uriForRecord(const ABRecordRef&) override { return {}; }
-    QString nameForRecord(const ABRecordRef&) override { return {}; }
-    std::shared_ptr<platform::Image> imageForID(const QString&) override { return nullptr; }
-    bool openRecordLink(const QString&) override { return false; }
     std::shared_ptr<Menu> menuForAttendee(const std::shared_ptr<Attendee>& attendee) override
     {
         auto menu = std::make_shared<Menu>(QStringLiteral("Person"));
@@ -477,7 +465,7 @@ TEST_F(EventClientViewContextMenuTest, TheItemsSubmenusShowItsPriorityStatusAndA
 
     // With the address book: "Add Attendee..." first, and its menu for a
     // person it does not know.
-    DyABSupport::setSharedAddressBook(std::make_shared<AddressBookDouble>());
+    DyABSupport::setSharedAddressBook(std::make_shared<PersonMenuAddressBook>());
     attachments = EventMenuExtensions::attachmentMenu(event);
     titles = titlesOf(*attachments);
     EXPECT_EQ(titles.first(), "Add Attendee...");

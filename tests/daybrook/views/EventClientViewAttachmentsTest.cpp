@@ -1,0 +1,430 @@
+#include "AddressBookDouble.h"
+#include "EditingGridFixture.h"
+
+#include "daybrook/views/AttachmentDrawingExtensions.h"
+#include "daybrook/views/EventMenuExtensions.h"
+#include "daybrookLogic/Attachment.h"
+#include "daybrookLogic/Attendee.h"
+#include "platform/core/UndoManager.h"
+#include "platform/ui/SavePanel.h"
+#include "platform/ui/URLOpener.h"
+
+#include "tests/platform/ui/RecordingFileManager.h"
+
+#include "support/EventLoop.h"
+#include "support/PrivateSessionBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using platform::Menu;
+using platform::MenuItem;
+
+namespace {
+
+QString labelOf(const platform::ObjectRef& object)
+{
+    if (const auto* attendee = dynamic_cast<const Attendee*>(object.get()))
+        return AttachmentDrawingExtensions::labelString(*attendee);
+    if (const auto* attachment = dynamic_cast<const Attachment*>(object.get()))
+        return AttachmentDrawingExtensions::labelString(*attachment);
+    return QStringLiteral("?");
+}
+
+// A document that takes attendees and attachments as the real one does:
+// each call is one undoable change, attendees to the attendees, the rest to
+// the attachments.
+class AttachingDocumentDouble : public EditingDocumentDouble {
+public:
+    void addAttachments(const std::vector<platform::ObjectRef>& objects, const std::shared_ptr<Event>& event,
+                        const platform::ObjectRef& sender) override
+    {
+        record(QStringLiteral("add"), objects, event, sender);
+        undoManager()->registerUndo(this, [this, objects, event] { deleteAttachments(objects, event, nullptr); });
+        for (const auto& object : objects)
+            if (auto attendee = std::dynamic_pointer_cast<Attendee>(object))
+                event->addToAttendees(attendee);
+            else if (auto attachment = std::dynamic_pointer_cast<Attachment>(object))
+                event->addToAttachments(attachment);
+    }
+    void deleteAttachments(const std::vector<platform::ObjectRef>& objects, const std::shared_ptr<Event>& event,
+                           const platform::ObjectRef& sender) override
+    {
+        record(QStringLiteral("delete"), objects, event, sender);
+        undoManager()->registerUndo(this, [this, objects, event] { addAttachments(objects, event, nullptr); });
+        for (const auto& object : objects)
+            if (auto attendee = std::dynamic_pointer_cast<Attendee>(object))
+                event->removeFromAttendees(attendee);
+            else if (auto attachment = std::dynamic_pointer_cast<Attachment>(object))
+                event->removeFromAttachments(attachment);
+    }
+
+    // "add Team meeting: report, photo", one line per call.
+    QStringList attachmentCalls;
+    std::vector<platform::ObjectRef> attachmentSenders;
+
+private:
+    void record(const QString& verb, const std::vector<platform::ObjectRef>& objects, const std::shared_ptr<Event>& event,
+                const platform::ObjectRef& sender)
+    {
+        QStringList labels;
+        for (const auto& object : objects)
+            labels << labelOf(object);
+        attachmentCalls << QStringLiteral("%1 %2: %3").arg(verb, summaryOf(*event), labels.join(QStringLiteral(", ")));
+        attachmentSenders.push_back(sender);
+    }
+};
+
+// An address book that knows one person by her record, lists her under
+// her record id, and shows its people picker on request.
+class PickerAddressBook : public AddressBookDouble {
+public:
+    static inline const QString doraID = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001:ABPerson");
+    QString uriForRecord(const ABRecordRef& record) override
+    {
+        return record == dora ? QStringLiteral("addressbook://") + doraID : QString();
+    }
+    void showPeoplePicker(platform::Object* sender) override { pickerSenders.push_back(sender); }
+
+    ABRecordRef dora = std::make_shared<ABRecord>();
+    std::vector<platform::Object*> pickerSenders;
+};
+
+// The grid of 10 March on a document that takes attachments, "Team
+// meeting" (two e-mail attendees, one web link) selected; a folder with
+// two files, a folder and a link to the report; opened links recorded; a
+// session bus of the tests' own.
+class EventClientViewAttachmentsTest : public EditingGridFixture {
+protected:
+    // Before anything in the process asks for the session bus.
+    static void SetUpTestSuite()
+    {
+        s_bus = new PrivateSessionBus;
+        s_bus->exportToEnvironment();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_bus;
+        s_bus = nullptr;
+    }
+
+    std::shared_ptr<EditingDocumentDouble> makeDocument() override
+    {
+        auto document = std::make_shared<AttachingDocumentDouble>();
+        m_attaching = document.get();
+        return document;
+    }
+
+    void SetUp() override
+    {
+        EditingGridFixture::SetUp();
+        openGrid(10);
+        m_window->orderFront();
+        m_window->makeKeyWindow();
+        m_team = select(QStringLiteral("Team meeting"))->event();
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* name : {"report.pdf", "photo.jpeg", "archive.tar.gz", "Quarter 2 #notes.txt"})
+            ASSERT_TRUE(QFile(path(name)).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QDir().mkpath(path("Holiday")));
+        ASSERT_TRUE(QFile::link(path("report.pdf"), path("Latest")));
+        m_previousOpener = platform::URLOpener::setHandler([this](const QUrl& url) {
+            m_opened << url.toString(QUrl::FullyEncoded);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        platform::URLOpener::setHandler(m_previousOpener);
+        DyABSupport::setSharedAddressBook(nullptr);
+    }
+
+    std::shared_ptr<EventItem> select(const QString& summary)
+    {
+        auto item = itemNamedIn(*m_grid, summary);
+        m_grid->setSelectedItem(item);
+        controllerOf(*m_grid)->selected = item->event();
+        return item;
+    }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    // The file URL of an existing path as attachments hold it.
+    static QString link(const QString& path)
+    {
+        return QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()).toString(QUrl::FullyEncoded);
+    }
+    // The item of the event's Attachments menu (or of a submenu of it) that sends the action.
+    static std::shared_ptr<MenuItem> menuItem(const std::shared_ptr<Event>& event, const QString& action, int index = 0)
+    {
+        const auto menu = EventMenuExtensions::attachmentMenu(event);
+        std::vector<std::shared_ptr<MenuItem>> found;
+        for (const auto& item : menu->items()) {
+            if (item->action() == action)
+                found.push_back(item);
+            if (item->hasSubmenu())
+                for (const auto& inner : item->submenu()->items())
+                    if (inner->action() == action)
+                        found.push_back(inner);
+        }
+        return index < int(found.size()) ? found[std::size_t(index)] : nullptr;
+    }
+    bool perform(const std::shared_ptr<MenuItem>& item)
+    {
+        return item && m_grid->tryToPerform(item->action(), item.get());
+    }
+    static QStringList labels(const Event& event)
+    {
+        QStringList list;
+        for (const auto& attendee : event.attendees())
+            list << AttachmentDrawingExtensions::labelString(*attendee);
+        for (const auto& attachment : event.attachments())
+            list << AttachmentDrawingExtensions::labelString(*attachment);
+        return list;
+    }
+    platform::UndoManager& undo() { return *m_editing->undoManager(); }
+    // The changes of this pass of the loop become one undo step.
+    std::size_t undoSteps()
+    {
+        undo().endAutomaticGroup();
+        return undo().undoCount();
+    }
+    platform::ObjectRef windowRef() const { return m_window->weak_from_this().lock(); }
+
+    static inline PrivateSessionBus* s_bus = nullptr;
+    AttachingDocumentDouble* m_attaching = nullptr;
+    std::shared_ptr<Event> m_team;
+    QTemporaryDir m_dir;
+    QStringList m_opened;
+    platform::URLOpener::Handler m_previousOpener;
+};
+
+} // namespace
+
+// "Add Attachment..." opens an open panel as a sheet of the grid's window
+// that chooses folders and several entries; two files and a folder become
+// three attachments in one undoable change, named without their
+// extensions, sent by the window. Cancelling adds nothing.
+TEST_F(EventClientViewAttachmentsTest, TheOpenPanelAddsTwoFilesAndAFolderInOneChange)
+{
+    const QStringList before = labels(*m_team);
+    const std::size_t steps = undoSteps();
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("addAttachmentFromMenuItem:"))));
+    platform::OpenPanel* panel = m_grid->attachmentPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isRunning());
+    EXPECT_TRUE(panel->canChooseDirectories());
+    EXPECT_EQ(panel->dialog()->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(panel->dialog()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->dialog()->parentWidget(), m_window->host());
+    EXPECT_TRUE(panel->allowedFileTypes().isEmpty());
+
+    panel->setDirectory(m_dir.path());
+    panel->dialog()->selectFile(QStringLiteral("\"report.pdf\" \"photo.jpeg\" \"Holiday\""));
+    panel->ok();
+    EXPECT_FALSE(panel->isRunning());
+    EXPECT_EQ(m_attaching->attachmentCalls, QStringList{"add Team meeting: report, photo, Holiday"});
+    ASSERT_EQ(m_attaching->attachmentSenders.size(), 1u);
+    EXPECT_EQ(m_attaching->attachmentSenders[0], windowRef());
+    ASSERT_EQ(m_team->attachments().size(), 4u);
+    EXPECT_EQ(m_team->attachments()[1]->href(), link(path("report.pdf")));
+    EXPECT_EQ(m_team->attachments()[3]->href(), link(path("Holiday")));
+    EXPECT_EQ(undoSteps(), steps + 1);
+
+    // One undo takes all three away again.
+    undo().undo();
+    EXPECT_EQ(labels(*m_team), before);
+
+    // A second choice, cancelled, changes nothing.
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("addAttachmentFromMenuItem:"))));
+    panel = m_grid->attachmentPanel();
+    ASSERT_TRUE(panel && panel->isRunning());
+    EXPECT_EQ(QFileInfo(panel->directory()).canonicalFilePath(), QFileInfo(m_dir.path()).canonicalFilePath())
+        << "the panel starts in the folder of the last choice";
+    panel->dialog()->selectFile(QStringLiteral("photo.jpeg"));
+    panel->cancel();
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), 2) << "the add and its undo only";
+    EXPECT_EQ(labels(*m_team), before);
+}
+
+// Files given by path: links resolved, the last extension dropped, odd
+// characters escaped in the link; nothing for no path; a locked item
+// refuses with a beep and opens no panel.
+TEST_F(EventClientViewAttachmentsTest, FilesBecomeAttachmentsNamedByTheirPaths)
+{
+    struct Case {
+        const char* name;
+        QString summary;
+        QString href;
+    };
+    const Case cases[] = {
+        {"Latest", "Latest", link(path("report.pdf"))},
+        {"archive.tar.gz", "archive.tar", link(path("archive.tar.gz"))},
+        {"Quarter 2 #notes.txt", "Quarter 2 #notes", link(path("Quarter 2 #notes.txt"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid->addFileAttachments({path(c.name)}, m_team);
+        const auto added = m_team->attachments().back();
+        EXPECT_EQ(AttachmentDrawingExtensions::labelString(*added), c.summary);
+        EXPECT_EQ(added->href(), c.href);
+        EXPECT_EQ(added->url().toLocalFile(), QFileInfo(path(c.name)).canonicalFilePath());
+    }
+    EXPECT_TRUE(link(path("Quarter 2 #notes.txt")).endsWith(QStringLiteral("Quarter%202%20%23notes.txt")));
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), 3);
+
+    m_grid->addFileAttachments({}, m_team);
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), 3);
+
+    platform::BeepCapture beeps;
+    const auto board = select(QStringLiteral("Board meeting"))->event();
+    ASSERT_TRUE(board->isLocked());
+    m_grid->addFileAttachments({path("report.pdf")}, board);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(perform(menuItem(board, QStringLiteral("addAttachmentFromMenuItem:"))));
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_FALSE(m_grid->attachmentPanel() && m_grid->attachmentPanel()->isRunning());
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), 3);
+    EXPECT_TRUE(board->attachments().empty());
+}
+
+// Opening one attachment opens its link; revealing asks the file manager
+// on the session bus to show a file and does nothing for a web link;
+// opening all opens every link in order, only while the document lets the
+// item change.
+TEST_F(EventClientViewAttachmentsTest, OpenRevealAndOpenAll)
+{
+    ASSERT_TRUE(s_bus->isRunning());
+    const QString service = QStringLiteral("file-manager");
+    auto manager = std::make_unique<RecordingFileManager>(platform::SessionBus::connectToBus(s_bus->address(), service));
+    ASSERT_TRUE(manager->registered);
+    m_grid->addFileAttachments({path("report.pdf"), path("Holiday")}, m_team);
+    ASSERT_EQ(m_team->attachments().size(), 3u);
+    const QString web = m_team->attachments()[0]->url().toString(QUrl::FullyEncoded);
+    const QString report = link(path("report.pdf"));
+
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("openAttachmentByMenuItem:"), 1)));
+    EXPECT_EQ(m_opened, QStringList{report});
+    m_opened.clear();
+
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("revealAttachmentFromMenuInFileManager:"))));
+    // The web link's menu offers no Reveal; sent anyway, it does nothing.
+    auto webItem = menuItem(m_team, QStringLiteral("openAttachmentByMenuItem:"), 0);
+    m_grid->revealAttachmentFromMenuInFileManager(webItem.get());
+    ASSERT_TRUE(runUntil([&] { return !manager->shown.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->shown, QStringList{report});
+    EXPECT_TRUE(m_opened.isEmpty());
+    manager.reset();
+    QDBusConnection::disconnectFromBus(service);
+
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("openAllAttachmentsFromMenu:"))));
+    EXPECT_EQ(m_opened, (QStringList{web, report, link(path("Holiday"))}));
+    m_opened.clear();
+
+    // Links that are none are neither opened nor revealed.
+    auto none = std::make_shared<Attachment>();
+    none->setHref(QStringLiteral("not a link"));
+    for (const auto& attachment : {none, std::make_shared<Attachment>()}) {
+        MenuItem item(QStringLiteral("Open Attachment"), QStringLiteral("openAttachmentByMenuItem:"));
+        item.setRepresentedObject(platform::toVariant(attachment));
+        m_grid->openAttachmentByMenuItem(&item);
+        m_grid->revealAttachmentFromMenuInFileManager(&item);
+    }
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    platform::BeepCapture beeps;
+    m_editing->permits = false;
+    m_grid->openAllAttachmentsFromMenu(nullptr);
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), 1) << "opening changes nothing";
+}
+
+// Deleting one attachment, all of them or all attendees is one undoable
+// change each; an item with nothing to delete takes no undo step; a locked
+// item refuses with a beep.
+TEST_F(EventClientViewAttachmentsTest, DeletingAttachmentsAndAttendees)
+{
+    const QStringList before = labels(*m_team);
+    ASSERT_EQ(m_team->attendees().size(), 2u);
+    std::size_t steps = undoSteps();
+
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("deleteAttachmentFromMenu:"))));
+    EXPECT_TRUE(m_team->attachments().empty());
+    EXPECT_EQ(undoSteps(), ++steps);
+    undo().undo();
+    EXPECT_EQ(labels(*m_team), before);
+    steps = undoSteps();
+
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("deleteAllAttendeesFromMenu:"))));
+    EXPECT_TRUE(m_team->attendees().empty());
+    EXPECT_EQ(m_team->attachments().size(), 1u);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    undo().undo();
+    EXPECT_EQ(labels(*m_team), before);
+
+    m_grid->addFileAttachments({path("report.pdf"), path("photo.jpeg")}, m_team);
+    steps = undoSteps();
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("deleteAllAttachmentsFromMenu:"))));
+    EXPECT_TRUE(m_team->attachments().empty());
+    EXPECT_EQ(m_team->attendees().size(), 2u);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    for (const auto& sender : m_attaching->attachmentSenders)
+        if (sender)
+            EXPECT_EQ(sender, windowRef());
+
+    // Lunch has one attendee and no attachment: deleting all attachments
+    // is nothing, not even an undo step.
+    const auto lunch = select(QStringLiteral("Lunch with Carla"))->event();
+    const int calls = int(m_attaching->attachmentCalls.size());
+    steps = undoSteps();
+    m_grid->deleteAllAttachmentsFromMenu(nullptr);
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), calls);
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(lunch->attendees().size(), 1u);
+
+    platform::BeepCapture beeps;
+    const auto board = select(QStringLiteral("Board meeting"))->event();
+    board->addAttendeeWithName(QStringLiteral("Eve"), QStringLiteral("mailto:eve@example.org"));
+    m_grid->deleteAllAttendeesFromMenu(nullptr);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(board->attendees().size(), 1u);
+    EXPECT_EQ(m_attaching->attachmentCalls.size(), calls);
+}
+
+// The Address Book's "Delete Attendee" takes away the first attendee of
+// that person per call; without the plug-in, or for a record without an
+// identifier, nothing happens. "Add Attendee..." opens the plug-in's
+// people picker with the view as sender.
+TEST_F(EventClientViewAttachmentsTest, AddressBookAttendeesGoOneAtATime)
+{
+    const QString source = QStringLiteral("addressbook://") + PickerAddressBook::doraID;
+    m_team->addAttendeeWithName(QStringLiteral("Dora"), QStringLiteral("mailto:dora@example.org"), source);
+    m_team->addAttendeeWithName(QStringLiteral("Dora (work)"), QStringLiteral("mailto:dora@work.example.org"), source);
+    auto deleteItem = std::make_shared<MenuItem>(QStringLiteral("Delete Attendee"), QStringLiteral("abDeleteAttendee:"));
+
+    // No plug-in: nothing, whatever the item holds.
+    auto addressBook = std::make_shared<PickerAddressBook>();
+    deleteItem->setRepresentedObject(platform::toVariant(addressBook->dora));
+    EXPECT_TRUE(perform(deleteItem));
+    m_grid->addAttendeeFromMenuItem(nullptr);
+    EXPECT_TRUE(m_attaching->attachmentCalls.isEmpty());
+
+    DyABSupport::setSharedAddressBook(addressBook);
+    auto stranger = std::make_shared<MenuItem>(QStringLiteral("Delete Attendee"), QStringLiteral("abDeleteAttendee:"));
+    stranger->setRepresentedObject(platform::toVariant(std::make_shared<ABRecord>()));
+    EXPECT_TRUE(perform(stranger));
+    EXPECT_TRUE(m_attaching->attachmentCalls.isEmpty());
+
+    EXPECT_TRUE(perform(deleteItem));
+    EXPECT_EQ(m_attaching->attachmentCalls, QStringList{"delete Team meeting: Dora"});
+    ASSERT_EQ(m_team->attendees().size(), 3u);
+    EXPECT_EQ(m_team->attendees().back()->name(), "Dora (work)");
+    EXPECT_TRUE(perform(deleteItem));
+    EXPECT_EQ(m_attaching->attachmentCalls.last(), "delete Team meeting: Dora (work)");
+    EXPECT_EQ(m_team->attendees().size(), 2u);
+
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("addAttendeeFromMenuItem:"))));
+    EXPECT_EQ(addressBook->pickerSenders, std::vector<platform::Object*>{m_grid.get()});
+}
