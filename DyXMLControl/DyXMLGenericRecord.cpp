@@ -23,6 +23,7 @@
 namespace {
 
 const QString kClassKey = QStringLiteral("class");
+const QString kUserObjectKey = QStringLiteral("userObject");
 const QString kDocumentTypeName = QStringLiteral("daybrookml");
 
 bool isNone(const QVariant& value) { return !value.isValid() || DyXMLNullValue::isNullValue(value); }
@@ -245,6 +246,10 @@ bool DyXMLGenericRecord::isUnknownKey(const QString& key) const
 QVariant DyXMLGenericRecord::valueForKey(const QString& key) const
 {
     bindIfNeeded();
+    // Lists hold records or their objects alike and reach the object by
+    // this key, which the objects answer with themselves.
+    if (key == kUserObjectKey)
+        return m_userObject;
     if (hasUserObject() && isUnknownKey(key)) {
         const DyXMLAttributeValue* found = attributes().find(key);
         return found ? QVariant(dyXMLAttributeText(*found)) : QVariant();

@@ -91,7 +91,13 @@ const platform::KeyTableBase& Event::eventKeys()
         .add(QStringLiteral("duration"), &Event::duration, &Event::setDuration)
         .add(QStringLiteral("priorityType"), &Event::priorityType, &Event::setPriorityType)
         .add(QStringLiteral("statusType"), &Event::statusType, &Event::setStatusType)
-        .addReadOnly(QStringLiteral("project"), &Event::project);
+        .addReadOnly(QStringLiteral("project"), &Event::project)
+        // Lists hold the store's records or the items themselves, and reach
+        // the item by this key from either: a record answers its item, an
+        // item itself (nothing for an item no shared pointer holds).
+        .addReadOnly(QStringLiteral("userObject"), [](const Event& event) {
+            return std::const_pointer_cast<Event>(std::dynamic_pointer_cast<const Event>(event.weak_from_this().lock()));
+        });
     return keys;
 }
 

@@ -3,6 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
@@ -405,4 +406,30 @@ TEST_F(CalendarFileTest, DatesWithYearsOutside1To9999AreRefused)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_FALSE(items[0]->startTime().isValid());
     EXPECT_EQ(textOf(items[1]->startTime()), QStringLiteral("9999-12-31 10:00:00 +0000"));
+}
+
+// Lists hold the store's records or the items themselves: asked by key for
+// "userObject", a record answers its item and an item answers itself, so
+// that a list of either reaches the same items; asking writes nothing.
+TEST_F(CalendarFileTest, RecordsAndItemsAnswerTheSameItemAsTheirUserObject)
+{
+    open(QStringLiteral("Every.calendar"));
+    const DyXMLNodeList nodes = context().loadElementsForDocumentPath(m_package, QStringLiteral("events")).value_or(DyXMLNodeList());
+    ASSERT_EQ(nodes.size(), 6u);
+    const auto userObject = [](const platform::Object* entry) {
+        return platform::fromVariant<std::shared_ptr<Event>>(DyXMLKeyValueExtensions::valueForKey(entry, QStringLiteral("userObject")));
+    };
+    for (const DyXMLNodeRef& node : nodes) {
+        const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
+        ASSERT_TRUE(record);
+        const std::shared_ptr<Event> item = userObject(record.get());
+        ASSERT_TRUE(item) << "the record binds its item when asked";
+        EXPECT_EQ(item, record->userObjectRef());
+        EXPECT_EQ(userObject(item.get()), item);
+    }
+    EXPECT_EQ(written(QStringLiteral("events")).toStdString(), original(QStringLiteral("events")).toStdString());
+
+    // An item no shared pointer holds has nothing to hand out.
+    Appointment loose;
+    EXPECT_EQ(userObject(&loose), nullptr);
 }
