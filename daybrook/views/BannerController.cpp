@@ -21,9 +21,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WindowController.h"
 
-#include <QTextDocument>
-#include <QTextEdit>
-
 using platform::Rect;
 using platform::Timer;
 
@@ -242,6 +239,7 @@ void BannerController::updateUI()
         window()->setTitle(platform::StringsTable::localizedString(QStringLiteral("Daily Events")));
         m_textView->setString(QString());
         m_shownText = platform::AttributedString();
+        m_textView->removeAllUndoActions();
         return;
     }
     window()->setTitle(EventItemExtensions::eventLongDurationDescription(*shown));
@@ -257,7 +255,7 @@ void BannerController::updateUI()
         m_textView->setSelectedRange(platform::TextRange{value.length(), 0});
     m_textView->setEditable(shown->isUnlocked());
     // Loading the text is no edit to undo.
-    clearUndo();
+    m_textView->removeAllUndoActions();
 }
 
 bool BannerController::textViewDoCommandBySelector(platform::TextView* view, const QString& action)
@@ -319,7 +317,6 @@ void BannerController::textDidEndEditing(platform::TextView* view)
             platform::beep();
             setEvent(nullptr);
             updateUI();
-            clearUndo();
             return;
         }
         setEvent(current);
@@ -334,19 +331,7 @@ void BannerController::textDidEndEditing(platform::TextView* view)
         platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("EventChanged"), info);
     }
     // Undo in the panel never reaches across a commit.
-    clearUndo();
-}
-
-bool BannerController::canUndo() const
-{
-    return m_textView && m_textView->textEdit()->document()->isUndoAvailable();
-}
-
-void BannerController::clearUndo()
-{
-    // The view keeps its edits in its text edit's own history.
-    if (m_textView)
-        m_textView->textEdit()->document()->clearUndoRedoStacks();
+    m_textView->removeAllUndoActions();
 }
 
 // ================= Leaving the panel

@@ -64,7 +64,7 @@ public:
     platform::Rect frameForScreenRect(const platform::Rect& rect);
     // Fades a shown panel out on the next pass of the loop (nothing while a
     // fade or its start is pending).
-    void fadeOutWindow();
+    void fadeOutWindow() override;
     void startFadeOut(platform::Timer& timer);
     void fadeOut(platform::Timer& timer);
     void startLateAnimation(platform::Timer& timer);
@@ -80,9 +80,6 @@ public:
     // all selected while it is the default text of the item's kind, read-only
     // for a locked item; without event "Daily Events" and no text.
     void updateUI() override;
-    // Whether the panel's text view has an edit to undo; a commit forgets them.
-    bool canUndo() const;
-
     // TextViewDelegate
     bool textViewDoCommandBySelector(platform::TextView* view, const QString& action) override;
     bool textViewShouldChangeTextInRange(platform::TextView* view, platform::TextRange range, const QString& text) override;
@@ -98,7 +95,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    void clearUndo();
     // Ends the editing of the panel's text view.
     void endEditingOfPanel();
     // The panel at frame, shown and key, with the text view first responder.

@@ -34,8 +34,13 @@ void ClockController::setEvent(const std::shared_ptr<Event>& event)
 {
     EventWindowController::setEvent(event);
     if (!event)
-        if (auto* info = dynamic_cast<InfoWindow*>(window()))
-            info->fadeOutWindow();
+        fadeOutWindow();
+}
+
+void ClockController::fadeOutWindow()
+{
+    if (auto* info = dynamic_cast<InfoWindow*>(window()))
+        info->fadeOutWindow();
 }
 
 void ClockController::orderOut()

@@ -24,6 +24,8 @@ public:
     // Only items shorter than a day: a day-long item shows no clock.
     bool acceptsEvent(const std::shared_ptr<Event>& event) const override;
     void setEvent(const std::shared_ptr<Event>& event) override;
+    // The shared info window fades out.
+    void fadeOutWindow() override;
 
     // DyClockControllerSupport
     void orderOut() override;

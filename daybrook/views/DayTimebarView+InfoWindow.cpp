@@ -87,9 +87,14 @@ bool DayTimebarView::wantsInfoWindow() const
     return showClockSetting() || s_temporaryClock;
 }
 
+platform::WindowController* DayTimebarView::infoWindowController() const
+{
+    return ClockController::sharedClockController().get();
+}
+
 platform::Window* DayTimebarView::infoWindow() const
 {
-    return wantsInfoWindow() ? ClockController::sharedClockController()->window() : nullptr;
+    return wantsInfoWindow() ? infoWindowController()->window() : nullptr;
 }
 
 // The temporary switch lives in the volatile domain: a crash in the middle

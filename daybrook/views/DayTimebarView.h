@@ -97,6 +97,9 @@ public:
     Rect timerRect() const { return m_timerRect; }
     void setTimerRect(const Rect& rect) { m_timerRect = rect; }
     Rect rubberbandRect() const override { return m_rubberbandRect; }
+    // A finished band (or a double click on empty space) opens the creation
+    // menu, whose entries make an item of the band's times.
+    bool wantsRubberbandRect() const override { return true; }
     const std::shared_ptr<EventItemNode>& itemTree() const { return m_itemTree; }
     void setItemTree(const std::shared_ptr<EventItemNode>& tree) { m_itemTree = tree; }
 
@@ -230,7 +233,9 @@ public:
     // ---- The clock window as the item info window (DayTimebarView+InfoWindow)
     // "ShowClock", or the temporary clock of a movement.
     bool wantsInfoWindow() const override;
-    // The shared clock controller's window while wanted, else none.
+    // The shared clock controller, whose window is the shared info window.
+    platform::WindowController* infoWindowController() const override;
+    // That controller's window while wanted (made on first demand), else none.
     platform::Window* infoWindow() const override;
     // Shows the times of the item (of the rubber band for none) beside it,
     // directly above the view's window, or fades the window out when there

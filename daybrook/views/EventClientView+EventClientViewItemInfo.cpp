@@ -1,5 +1,6 @@
 #include "daybrook/views/EventClientView.h"
 
+#include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
@@ -66,6 +67,20 @@ bool EventClientView::performInfoActionForItem(EventItem& item)
         return true;
     }
     return item.performInfoAction(this);
+}
+
+void EventClientView::showNoteEditor(platform::Object*)
+{
+    BannerController& banner = *BannerController::sharedBannerController();
+    const ItemRef item = selectedItem();
+    if (!item) {
+        banner.setEvent(nullptr);
+        banner.fadeOutWindow();
+        return;
+    }
+    banner.setEditNote(this);
+    banner.setEvent(item->event());
+    banner.toggleWindowWithFrame(item->frame().insetBy(1, 0), Size(), this);
 }
 
 void EventClientView::popUpContextMenuWithEvent(const platform::Event& event)

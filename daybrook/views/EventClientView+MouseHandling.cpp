@@ -7,6 +7,7 @@
 
 #include "Datefold/ClockView.h"
 #include "Datefold/InfoWindow.h"
+#include "daybrook/views/EventWindowController.h"
 #include "daybrookLogic/Event.h"
 #include "platform/ui/Window.h"
 
@@ -42,12 +43,11 @@ bool EventClientView::handleEvent(const UIEvent& event)
         return true;
     const Point loc = convertPointFromView(event.locationInWindow(), nullptr);
     const ResizeType kind = evalDragActionAtPoint(loc);
-    if (rubberbandRect().width() > 0) {
-        if (auto* info = dynamic_cast<InfoWindow*>(infoWindow()); info && info->isVisible()) {
-            info->fadeOutWindow();
-            if (ClockView* clock = info->clockView())
-                clock->setShouldDisplayTimeString(false);
-        }
+    if (platform::Window* info = infoWindow(); info && info->isVisible() && rubberbandRect().width() > 0) {
+        if (auto* controller = dynamic_cast<EventWindowController*>(infoWindowController()))
+            controller->fadeOutWindow();
+        if (auto* clockWindow = dynamic_cast<InfoWindow*>(info); clockWindow && clockWindow->clockView())
+            clockWindow->clockView()->setShouldDisplayTimeString(false);
     }
     if (kind == DragView)
         return false;

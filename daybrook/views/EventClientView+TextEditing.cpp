@@ -373,10 +373,15 @@ void EventClientView::endEditing()
     if (!window)
         return;
     const SummaryEdit& edit = runningEdit();
-    // Taking the focus away commits.
-    if (isEditingItems() && edit.textView && window->firstResponder() == edit.textView.get()
-        && !window->makeFirstResponder(nullptr))
-        window->endEditingFor(nullptr);
+    if (isEditingItems() && edit.textView && window->firstResponder() == edit.textView.get()) {
+        // Taking the focus away commits.
+        if (!window->makeFirstResponder(nullptr))
+            window->endEditingFor(nullptr);
+        return;
+    }
+    // A day no longer selected keeps no keyboard focus.
+    if (!isSelected() && window->firstResponder() == this)
+        window->makeFirstResponder(nullptr);
 }
 
 void EventClientView::releaseScrollView()

@@ -13,6 +13,7 @@
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
+#include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Log.h"
@@ -453,6 +454,11 @@ bool EventClientView::documentContainsEvent(const EventRef& event) const
 
 // ================= Info window and visibility
 
+platform::WindowController* EventClientView::infoWindowController() const
+{
+    return BannerController::sharedBannerController().get();
+}
+
 platform::Window* EventClientView::infoWindow() const
 {
     const platform::WindowController* controller = wantsInfoWindow() ? infoWindowController() : nullptr;
@@ -571,6 +577,12 @@ bool EventClientView::performItemDoubleAction(platform::Object* sender)
 {
     EventItem* item = itemOf(sender);
     return item && item->performItemDoubleAction(this);
+}
+
+void EventClientView::performRubberbandAction(platform::Object* sender, const platform::Event& event)
+{
+    if (sender == this && wantsRubberbandRect())
+        popUpContextMenuWithEvent(event);
 }
 
 bool EventClientView::performAttachmentAction(platform::Object* sender)

@@ -367,7 +367,14 @@ public:
     void deleteAllRepeatedEvents(int returnCode, const QVariantMap& context);
     void deleteRepeatedEvent(int returnCode, const QVariantMap& context);
     virtual void setRubberbandRect(const Rect& rect, const platform::Event& event) {}
-    virtual void endRubberbandRect(const Rect& rect, const platform::Event& event) {}
+    // A finished band: performRubberbandAction with the view as sender.
+    virtual void endRubberbandRect(const Rect& rect, const platform::Event& event)
+    {
+        performRubberbandAction(this, event);
+    }
+    // The creation menu at the event, when the view itself sends it and
+    // wants rubber bands; nothing otherwise.
+    virtual void performRubberbandAction(platform::Object* sender, const platform::Event& event);
     // A double click on empty space: the creation menu at the pointer.
     virtual void performDoubleClickAction(platform::Object* sender, const platform::Event& event)
     {
@@ -433,8 +440,8 @@ public:
 
     // ---- Info window and visibility
     // The controller of the floating window that follows the selected item:
-    // none here (the views that show one answer theirs).
-    virtual platform::WindowController* infoWindowController() const { return nullptr; }
+    // the shared banner here; the time grid answers its clock, a strip none.
+    virtual platform::WindowController* infoWindowController() const;
     // In a view that wants an info window, the window of its controller once
     // that window exists; nothing otherwise.
     virtual platform::Window* infoWindow() const;
@@ -464,7 +471,8 @@ public:
     bool performSummaryAction(platform::Object* sender) override;
     // What the double action does with the item.
     bool performItemAction(platform::Object* sender) override;
-    // Ends (commits) a running edit of this view.
+    // Ends (commits) a running edit of this view; without one, a view whose
+    // day is not selected gives up the keyboard focus.
     virtual void endEditing();
     // YES from the start of an edit, in any view of any window, until its
     // editor is taken away.
@@ -581,8 +589,9 @@ public:
     bool updatePriorityWithDictionary(const QVariantMap& record);
     bool updateStatusWithDictionary(const QVariantMap& record);
     bool updateEventWithDictionary(const QVariantMap& record);
-    // The note editor of the banner (which comes with the banner panel).
-    virtual void showNoteEditor(platform::Object* sender) {}
+    // The banner edits the selected item's note below or beside the item;
+    // without a selected item it follows nothing and fades out.
+    virtual void showNoteEditor(platform::Object* sender);
     // The view's own rule: a locked item may change only "locked"; a
     // refusal beeps. No key: any change.
     bool willUpdateEvent(const EventRef& event, const QString& key);

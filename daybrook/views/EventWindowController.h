@@ -32,6 +32,10 @@ public:
     virtual void setEvent(const std::shared_ptr<Event>& event);
     bool needsUpdate() const { return m_needsUpdate; }
 
+    // Lets a shown window fade out (the item views ask it of the window that
+    // follows their items); nothing here.
+    virtual void fadeOutWindow() {}
+
     // Whether the window shows the event when it follows a calendar window.
     virtual bool acceptsEvent(const std::shared_ptr<Event>& event) const { return true; }
     // Follows the window: a calendar window's selected event (none when not

@@ -51,7 +51,9 @@ public:
     bool postEventSelectionNotification() const override { return true; }
     bool acceptsFirstResponder() const override { return false; }
     bool autoselectClientView() const override { return true; }
+    // No floating window follows a strip's items.
     bool wantsInfoWindow() const override { return false; }
+    platform::WindowController* infoWindowController() const override { return nullptr; }
     bool wantsToolTip() const override { return true; }
     bool wantsToolTipOnSelectedItems() const override { return true; }
 

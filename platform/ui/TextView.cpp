@@ -242,6 +242,28 @@ void TextView::setUndoManager(const std::shared_ptr<UndoManager>& manager)
         textEdit()->setUndoRedoEnabled(!manager);
 }
 
+bool TextView::canUndo() const
+{
+    if (const UndoManager* undo = undoManager())
+        return undo->canUndo();
+    return textEdit() && textEdit()->document()->isUndoAvailable();
+}
+
+bool TextView::canRedo() const
+{
+    if (const UndoManager* undo = undoManager())
+        return undo->canRedo();
+    return textEdit() && textEdit()->document()->isRedoAvailable();
+}
+
+void TextView::removeAllUndoActions()
+{
+    if (UndoManager* undo = undoManager())
+        undo->removeAllActionsWithTarget(this);
+    else if (textEdit())
+        textEdit()->document()->clearUndoRedoStacks();
+}
+
 void TextView::setEditable(bool editable)
 {
     m_editable = editable;

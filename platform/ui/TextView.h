@@ -75,6 +75,13 @@ public:
     // the text edit's own history.
     UndoManager* undoManager() const { return m_undoManager.lock().get(); }
     void setUndoManager(const std::shared_ptr<UndoManager>& manager);
+    // Whether Undo and Redo would act: on the manager's steps once the view
+    // has one, else on the text edit's own history.
+    bool canUndo() const;
+    bool canRedo() const;
+    // Forgets the user's edits of this view, so that none of them can be
+    // undone or redone any more (a manager keeps the steps of other views).
+    void removeAllUndoActions();
 
     TextRange selectedRange() const;
     // Selects the range (kept inside the text).

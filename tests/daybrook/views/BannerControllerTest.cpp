@@ -5,6 +5,10 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/TextView.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
 using platform::Point;
 using platform::Rect;
 using platform::Size;
@@ -197,7 +201,7 @@ TEST_F(BannerControllerTest, TabAndReturnCommitThroughTheDocument)
         m_changes.clear();
         open(team);
         type(QStringLiteral(" <b> & co"));
-        EXPECT_TRUE(m_banner->canUndo());
+        EXPECT_TRUE(m_banner->textView()->canUndo());
         key(commitKey);
         const QString after = before + QStringLiteral(" <b> & co");
         EXPECT_EQ(m_banner_document->steps, (QStringList{QStringLiteral("will summary '%1'").arg(before),
@@ -210,7 +214,7 @@ TEST_F(BannerControllerTest, TabAndReturnCommitThroughTheDocument)
         EXPECT_EQ(platform::objectFromVariant(m_changes[0].value("Sender")).get(),
                   dynamic_cast<platform::Object*>(m_window->delegate()))
             << "the calendar window's controller";
-        EXPECT_FALSE(m_banner->canUndo()) << "the panel's undo ends at the commit";
+        EXPECT_FALSE(m_banner->textView()->canUndo()) << "the panel's undo ends at the commit";
         EXPECT_NE(m_panel->firstResponder(), m_banner->textView());
     }
     // Typed text enters the calendar escaped.
@@ -309,6 +313,65 @@ TEST_F(BannerControllerTest, ARefusedOrVanishedItemKeepsItsTextAndBeeps)
     EXPECT_TRUE(m_banner_document->steps.isEmpty());
     EXPECT_FALSE(m_banner->event()) << "the banner follows nothing";
     EXPECT_EQ(textOf(*team, QStringLiteral("summary")), before);
+}
+
+} // namespace
+
+namespace {
+
+// The note editor of an item view: the banner edits the note of the
+// selected item beside it (the item's frame less a point at either side)
+// and commits it through the document; the item menu's "Edit Note" opens
+// it. Without a selected item the banner follows nothing and fades out.
+TEST_F(BannerControllerTest, TheNoteEditorOfAnItemViewEditsTheSelectedItemsNote)
+{
+    ASSERT_TRUE(m_window->makeFirstResponder(m_grid.get()));
+    const auto team = itemNamedIn(*m_grid, QStringLiteral("Team meeting"));
+    const QString note = textOf(*team->event(), QStringLiteral("note"));
+    ASSERT_FALSE(note.isEmpty());
+    m_grid->setSelectedItem(team);
+    const Point menuAt(team->frame().x() + 3, team->frame().midY());
+    ASSERT_FALSE(team->attachmentRect().contains(menuAt)) << "the badge opens its own menu";
+    play({{platform::EventType::RightMouseDown, menuAt}, {platform::EventType::RightMouseUp, menuAt}});
+    QMenu* open = uitest::openMenu();
+    ASSERT_NE(open, nullptr);
+    QAction* editNote = nullptr;
+    for (QAction* action : open->actions())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == QLatin1String("Edit Note"))
+            editNote = action;
+    ASSERT_TRUE(editNote && editNote->isEnabled());
+    editNote->trigger();
+    open->close();
+    QCoreApplication::processEvents();
+    settle();
+
+    ASSERT_TRUE(m_panel->isVisible());
+    EXPECT_EQ(m_banner->useValueKey(), QStringLiteral("note"));
+    EXPECT_EQ(m_banner->event(), team->event());
+    EXPECT_EQ(m_banner->textView()->string(), note);
+    EXPECT_EQ(m_panel->firstResponder(), m_banner->textView());
+    // A 40-point-high item narrower than the panel: the banner goes to its
+    // right, one point from the inset frame, so it meets the item's edge.
+    ASSERT_GT(team->frame().height(), 36);
+    ASSERT_LT(team->frame().width(), BannerController::MinimumSize.width);
+    const Rect base = m_grid->convertRectToView(team->frame(), nullptr);
+    const Point corner = m_window->convertBaseToScreen(base.origin);
+    EXPECT_EQ(m_panel->frame().x(), corner.x + base.width());
+
+    type(QStringLiteral(" and slides"));
+    key(QStringLiteral("\t"));
+    EXPECT_EQ(textOf(*team->event(), QStringLiteral("note")), note + QStringLiteral(" and slides"));
+    ASSERT_FALSE(m_banner_document->steps.isEmpty());
+    EXPECT_EQ(m_banner_document->steps[0], QStringLiteral("will note '%1'").arg(note));
+    EXPECT_EQ(textOf(*team->event(), QStringLiteral("summary")), QStringLiteral("Team meeting"));
+
+    m_grid->setSelectedItem(nullptr);
+    m_grid->showNoteEditor(nullptr);
+    EXPECT_FALSE(m_banner->event());
+    EXPECT_TRUE(BannerController::isFading());
+    for (int tick = 0; tick < 8 && m_panel->isVisible(); ++tick)
+        platform::Timer::fireDueTimers();
+    EXPECT_FALSE(m_panel->isVisible());
 }
 
 } // namespace

@@ -709,3 +709,40 @@ TEST_F(EventClientViewContextMenuTest, AnOutsideItemTakesTheAttachmentsMenuOfThe
 }
 
 } // namespace
+
+namespace {
+
+// A rubber band drawn over empty space of the time grid ends in the
+// creation menu at the pointer, and a kind chosen there makes an item on
+// the day. The menu opens only for the view's own band, and not
+// in a view that wants no bands.
+TEST_F(EventClientViewContextMenuTest, AFinishedRubberBandOpensTheCreationMenu)
+{
+    // From 18:20 down to 19:50, below the day's items.
+    EventClientView::setLastEventHandled(false);
+    drag(Point(100, 740), {741, 780, 5 + (19 + 50.0 / 60) * 40});
+    ASSERT_EQ(m_menuGrid->bands.size(), 1);
+    QMenu* open = uitest::openMenu();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(textsOf(open), (QStringList{"Appointment", "To Do", "Note"}));
+    uitest::pressKeyInMenu(open, Qt::Key_Down);
+    uitest::pressKeyInMenu(open, Qt::Key_Return);
+    ASSERT_EQ(m_editing->inserts.size(), 1);
+    EXPECT_TRUE(m_editing->inserts[0].startsWith(QStringLiteral("Appointment 10 "))) << m_editing->inserts[0].toStdString();
+
+    const auto up = platform::Event::mouseEvent(EventType::LeftMouseUp, m_grid->convertPointToView(Point(100, 760), nullptr), 0,
+                                                0, m_window->windowNumber(), 1);
+    const auto other = std::make_shared<platform::Object>();
+    m_grid->performRubberbandAction(other.get(), up);
+    EXPECT_EQ(uitest::openMenu(), nullptr) << "another sender";
+    auto plain = std::make_shared<EventClientView>(Rect(0, 0, 100, 100));
+    m_window->contentView()->addSubview(plain);
+    plain->endRubberbandRect(Rect(10, 10, 40, 40), up);
+    EXPECT_EQ(uitest::openMenu(), nullptr) << "a view that wants no bands";
+    plain->removeFromSuperview();
+    m_grid->performRubberbandAction(m_grid.get(), up);
+    ASSERT_NE(open = uitest::openMenu(), nullptr);
+    open->close();
+}
+
+} // namespace

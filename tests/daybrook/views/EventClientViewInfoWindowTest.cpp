@@ -3,9 +3,14 @@
 #include "Datefold/InfoWindow.h"
 #include "daybrook/views/AppointmentItem.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
+#include "daybrook/views/BannerController.h"
+#include "daybrook/views/ClockController.h"
+#include "daybrook/views/DayTimebarView.h"
+#include "daybrook/views/VerticalStripView.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ClipView.h"
+#include "platform/ui/Panel.h"
 
 using platform::Point;
 using platform::Rect;
@@ -30,7 +35,11 @@ class InfoView : public StackingItemView {
 public:
     using StackingItemView::StackingItemView;
 
-    platform::WindowController* infoWindowController() const override { return infoController.get(); }
+    // The recording double, or without one the base's own controller.
+    platform::WindowController* infoWindowController() const override
+    {
+        return infoController ? infoController.get() : StackingItemView::infoWindowController();
+    }
     void updateInfoForItem(EventItem* item, bool animate, const std::optional<QVariantMap>& info) override
     {
         calls << QStringLiteral("info %1 %2 %3")
@@ -119,6 +128,37 @@ TEST_F(EventClientViewInfoWindowTest, WithoutAnItemAVisibleInfoWindowIsOrderedOu
     EXPECT_EQ(view->infoWindow(), nullptr);
     view->updateInfoForItem(nullptr, false);
     EXPECT_TRUE(shared().isVisible());
+}
+
+// The banner is the item views' own info window: a view that wants one
+// has the banner's panel once it is made (asking makes none) and hides it
+// when there is no item. The time grid has the clock's window instead and
+// a strip has none.
+TEST_F(EventClientViewInfoWindowTest, TheBannerIsTheInfoWindowOfTheItemViews)
+{
+    const auto view = infoViewOn(10);
+    view->infoController = nullptr;
+    BannerController& banner = *BannerController::sharedBannerController();
+    EXPECT_EQ(view->infoWindowController(), &banner);
+    EXPECT_EQ(std::make_shared<DayTimebarView>(Rect(0, 0, 100, 100))->infoWindowController(),
+              ClockController::sharedClockController().get());
+    const auto strip = std::make_shared<VerticalStripView>(Rect(0, 0, 100, 20));
+    EXPECT_EQ(strip->infoWindowController(), nullptr);
+    EXPECT_EQ(strip->infoWindow(), nullptr);
+
+    const auto lunch = itemNamedIn(*view, QStringLiteral("Lunch with Carla"));
+    view->setSelectedItem(lunch, false);
+    view->showNoteEditor(nullptr);
+    platform::Window* panel = banner.window();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(view->infoWindow(), panel);
+    platform::LogCapture log;
+    view->updateInfoForItem(lunch.get(), false);
+    EXPECT_TRUE(panel->isVisible()) << "the base shows nothing for an item";
+    view->updateInfoForItem(nullptr, false);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(log.lines(), QStringList{"EventClientView: infoWindow orderOut:"});
+    banner.setEvent(nullptr);
 }
 
 TEST_F(EventClientViewInfoWindowTest, ASelectedItemBelowTheVisiblePartIsScrolledIntoSight)

@@ -353,6 +353,60 @@ TEST_F(EventClientViewTextEditingTest, AnEditorAtTheRightEdgeOfItsViewIsCutThere
     EXPECT_TRUE(editedText(m_window)->textEdit()->verticalScrollBar()->isVisibleTo(editedText(m_window)->textEdit()));
 }
 
+TEST_F(EventClientViewTextEditingTest, AnEditorAtTheEndOfItsViewIsCutThere)
+{
+    // "Night shift" runs from 22:00 to the end of the grid at midnight; a
+    // text higher than the item asks for an editor reaching past that end.
+    platform::ClipView* clip = clipOf(*m_grid);
+    clip->scrollToPoint(Point(0, m_grid->bounds().height() - clip->bounds().height()));
+    const auto night = itemNamedIn(*m_grid, QStringLiteral("Night shift"));
+    night->event()->setSummary(platform::AttributedString(QString(QStringLiteral("Night shift ")).repeated(16)));
+    m_grid->setSelectedItem(night);
+    m_grid->performSummaryAction(night.get());
+    platform::View* open = editor(m_window);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->frame().y(), night->editingRect().y()) << "the editor starts on the item";
+    EXPECT_EQ(open->frame().maxY(), m_grid->bounds().maxY());
+    EXPECT_LT(open->frame().height(), editedText(m_window)->textEdit()->document()->size().height()) << "cut short of its text";
+}
+
+// Ending from outside without an edit: a view whose day is no longer
+// selected gives its keyboard focus up; a selected day, or a view without
+// the focus, leaves the focus where it is. A deselection through the
+// selection does the same, and selecting the day again takes the focus back.
+TEST_F(EventClientViewTextEditingTest, EndingWithoutAnEditTakesTheFocusFromADayNoLongerSelected)
+{
+    const auto other = std::make_shared<TextView>(Rect(0, 0, 60, 20));
+    m_window->contentView()->addSubview(other);
+    struct Case {
+        const char* name;
+        bool gridFocused;
+        bool daySelected;
+        bool focusStays;
+    };
+    const Case cases[] = {
+        {"the selected day's view", true, true, true},
+        {"a day no longer selected", true, false, false},
+        {"another view has the focus", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_grid->CalendarClientView::setSelected(c.daySelected);
+        platform::Responder* focus = c.gridFocused ? static_cast<platform::Responder*>(m_grid.get()) : other.get();
+        ASSERT_TRUE(m_window->makeFirstResponder(focus));
+        m_grid->endEditing();
+        EXPECT_EQ(m_window->firstResponder() == focus, c.focusStays);
+    }
+
+    m_grid->setSelected(true);
+    ASSERT_EQ(m_window->firstResponder(), m_grid.get()) << "a selected day takes the focus";
+    m_grid->setSelected(false);
+    EXPECT_NE(m_window->firstResponder(), m_grid.get());
+    m_grid->setSelected(true);
+    EXPECT_EQ(m_window->firstResponder(), m_grid.get());
+    other->removeFromSuperview();
+}
+
 TEST_F(EventClientViewTextEditingTest, AnOccurrenceGoesToTheDialogAndTheFirstOfASeriesToTheAlert)
 {
     // A later occurrence: the dialog, which changes this one occurrence.

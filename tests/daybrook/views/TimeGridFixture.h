@@ -9,6 +9,7 @@
 #include "platform/ui/ClipView.h"
 #include "platform/ui/Image.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -86,6 +87,10 @@ protected:
     }
     ~TimeGridFixture() override
     {
+        // A finished rubber band leaves its creation menu open.
+        for (QWidget* popup = QApplication::activePopupWidget(); popup && popup->close();
+             popup = QApplication::activePopupWidget()) {
+        }
         m_tick->invalidate();
         DayTimebarView::setTimerImages(m_images.first, m_images.second);
     }

@@ -252,6 +252,51 @@ TEST_F(TextViewTest, AGivenUndoManagerRecordsEachEditAndRestoresTheStyledText)
     EXPECT_FALSE(undo->canRedo());
 }
 
+// Whichever history records the edits, forgetting them leaves nothing of
+// the view's to undo or redo and the text as it stands; a shared manager
+// keeps the steps of other views. Later edits are recorded again.
+TEST_F(TextViewTest, ForgottenEditsCannotBeUndoneAnyMore)
+{
+    for (const bool withManager : {false, true}) {
+        SCOPED_TRACE(withManager ? "an undo manager" : "the text edit's own history");
+        auto undo = std::make_shared<UndoManager>();
+        const auto other = std::make_shared<TextView>(Rect(10, 10, 100, 40));
+        view->setUndoManager(withManager ? undo : nullptr);
+        view->setString(QStringLiteral("ab"));
+        view->removeAllUndoActions();
+        EXPECT_FALSE(view->canUndo()) << "nothing typed yet";
+        ASSERT_TRUE(window->makeFirstResponder(view.get()));
+        typeText(*window, QStringLiteral("cd"));
+        pressKey(*window, DeleteCharacter);
+        undo->endAutomaticGroup();
+        ASSERT_TRUE(view->canUndo());
+        view->undo(nullptr);
+        ASSERT_TRUE(view->canRedo());
+        const QString typed = view->string();
+        undo->registerUndo(other.get(), [] {});
+        undo->endAutomaticGroup();
+
+        view->removeAllUndoActions();
+        EXPECT_EQ(view->string(), typed);
+        EXPECT_FALSE(view->canRedo());
+        EXPECT_EQ(view->canUndo(), withManager) << "only the other view's step is left";
+        EXPECT_TRUE(undo->canUndo());
+        if (!withManager) {
+            view->undo(nullptr);
+            view->redo(nullptr);
+            EXPECT_EQ(view->string(), typed) << "nothing to undo or redo";
+        }
+
+        typeText(*window, QStringLiteral("e"));
+        undo->endAutomaticGroup();
+        ASSERT_TRUE(view->canUndo());
+        view->undo(nullptr);
+        EXPECT_EQ(view->string(), typed);
+        window->makeFirstResponder(nullptr);
+    }
+    view->setUndoManager(nullptr);
+}
+
 TEST_F(TextViewTest, DraggingExtendsTheSelectionFromThePress)
 {
     view->setString(QStringLiteral("one two three"));
