@@ -329,7 +329,9 @@ TEST_F(BannerControllerTest, TheNoteEditorOfAnItemViewEditsTheSelectedItemsNote)
     const auto team = itemNamedIn(*m_grid, QStringLiteral("Team meeting"));
     const QString note = textOf(*team->event(), QStringLiteral("note"));
     ASSERT_FALSE(note.isEmpty());
+    // Selected as a click selects it: the window's selected event too.
     m_grid->setSelectedItem(team);
+    controllerOf(*m_grid)->selected = team->event();
     const Point menuAt(team->frame().x() + 3, team->frame().midY());
     ASSERT_FALSE(team->attachmentRect().contains(menuAt)) << "the badge opens its own menu";
     play({{platform::EventType::RightMouseDown, menuAt}, {platform::EventType::RightMouseUp, menuAt}});

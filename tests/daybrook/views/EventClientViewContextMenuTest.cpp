@@ -728,7 +728,9 @@ TEST_F(EventClientViewContextMenuTest, AFinishedRubberBandOpensTheCreationMenu)
     uitest::pressKeyInMenu(open, Qt::Key_Down);
     uitest::pressKeyInMenu(open, Qt::Key_Return);
     ASSERT_EQ(m_editing->inserts.size(), 1);
-    EXPECT_TRUE(m_editing->inserts[0].startsWith(QStringLiteral("Appointment 10 "))) << m_editing->inserts[0].toStdString();
+    EXPECT_TRUE(m_editing->inserts[0].startsWith(QStringLiteral(" 10 "))) << m_editing->inserts[0].toStdString();
+    ASSERT_NE(m_grid->selectedItem(), nullptr);
+    EXPECT_EQ(m_grid->selectedItem()->event()->className(), "Appointment");
 
     const auto up = platform::Event::mouseEvent(EventType::LeftMouseUp, m_grid->convertPointToView(Point(100, 760), nullptr), 0,
                                                 0, m_window->windowNumber(), 1);
