@@ -736,3 +736,13 @@ QByteArray DyXMLEditingContext::dataForElements(const std::optional<DyXMLNodeLis
 {
     return descriptionForElements(elements, entityName).toUtf8();
 }
+
+QString DyXMLEditingContext::committedDescriptionForUserObjects(const platform::ObjectList& objects,
+                                                                const QString& entityName) const
+{
+    for (const platform::ObjectRef& object : objects)
+        if (const auto* user = dynamic_cast<const DyXMLUserObject*>(object.get()))
+            if (const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(user->XMLElement()))
+                record->commitChanges();
+    return descriptionForElements(elementsForUserObjects(objects), entityName);
+}

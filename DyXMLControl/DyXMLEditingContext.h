@@ -204,6 +204,9 @@ public:
                                                                const QString& entityName);
     static QString descriptionForElements(const std::optional<DyXMLNodeList>& elements, const QString& entityName);
     static QByteArray dataForElements(const std::optional<DyXMLNodeList>& elements, const QString& entityName);
+    // The document of the objects' elements, each element brought up to date
+    // with its object first (copy and paste write the objects as they stand).
+    QString committedDescriptionForUserObjects(const platform::ObjectList& objects, const QString& entityName) const;
 
 private:
     // The items of the entity element of a registered-or-loaded document.

@@ -256,7 +256,7 @@ public:
     // are named "Update Event" and offer redo.
     // A snapshot of the whole item (values, and copies of its attachments,
     // attendees, reminders and rule).
-    void willUpdateEvent(const EventRef& event);
+    void willUpdateEvent(const EventRef& event) override;
     // The values of the keys (of the item's sub-object under objectKey).
     void willUpdateEventKey(const EventRef& event, const QString& key) override;
     void willUpdateEventKeys(const EventRef& event, const QStringList& keys);
@@ -329,10 +329,10 @@ public:
     // The object to change (after a fetch: the fresh one), or nullptr after
     // a beep when the change is refused or the item vanished.
     EventRef prepareUpdateEvent(const EventRef& event) override;
-    bool canDeleteEvent(const EventRef& event);
+    bool canDeleteEvent(const EventRef& event) override;
     bool canInsert();
     bool canInsertEventForDate(const platform::CalendarDate& date) override;
-    bool canInsertEvent(const EventRef& event);
+    bool canInsertEvent(const EventRef& event) override;
     // Fetches a shared calendar that is not locked; true when nothing had to
     // be fetched or the fetch succeeded.
     bool refetchSharedCalendar(const DyCalendarRef& calendar);

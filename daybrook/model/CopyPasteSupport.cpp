@@ -8,16 +8,9 @@ namespace CopyPasteSupport {
 
 QString calendarDocumentStringForEvents(const std::vector<std::shared_ptr<Event>>& events)
 {
-    platform::ObjectList objects;
-    for (const std::shared_ptr<Event>& event : events) {
-        if (!event)
-            continue;
-        if (const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(event->XMLElement()))
-            record->commitChanges();
-        objects.push_back(event);
-    }
-    const DyXMLNodeList elements = DyXMLEditingContext::defaultEditingContext().elementsForUserObjects(objects);
-    return DyXMLEditingContext::descriptionForElements(elements, QStringLiteral("events"));
+    platform::ObjectList objects(events.begin(), events.end());
+    std::erase(objects, nullptr);
+    return DyXMLEditingContext::defaultEditingContext().committedDescriptionForUserObjects(objects, QStringLiteral("events"));
 }
 
 QByteArray calendarDocumentDataForEvents(const std::vector<std::shared_ptr<Event>>& events)

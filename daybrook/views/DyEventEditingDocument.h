@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
 
@@ -8,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class Event;
 class Recurrence;
 
 // The edits of a calendar document that the views make on repeated events
@@ -33,6 +33,8 @@ public:
     // Records the undo step of a change of the item's value for the key,
     // before the caller changes it.
     virtual void willUpdateEventKey(const std::shared_ptr<Event>&, const QString&) {}
+    // Records the undo step of any change of the item (all its values), before the caller changes it.
+    virtual void willUpdateEvent(const std::shared_ptr<Event>&) {}
     // Stores the item after the caller changed it (the caller posts "EventChanged").
     virtual void updateEvent(const std::shared_ptr<Event>&) {}
     // Deletes the item, a repeated one with all its occurrences and
@@ -68,4 +70,10 @@ public:
                                    const platform::ObjectRef&)
     {
     }
+    // Whether the item may be inserted (on its start's day) or deleted now.
+    virtual bool canInsertEvent(const std::shared_ptr<Event>& event)
+    {
+        return event && canInsertEventForDate(event->startTime());
+    }
+    virtual bool canDeleteEvent(const std::shared_ptr<Event>& event) { return canUpdateEvent(event); }
 };

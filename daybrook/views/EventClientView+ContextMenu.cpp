@@ -18,9 +18,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDelegate.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <cstdlib>
 
 using platform::Menu;
@@ -64,8 +61,7 @@ std::shared_ptr<Menu> templateMenu(const QString& className, int tag)
 // The application's own items on the general pasteboard.
 bool pasteboardHasOwnType()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(EventClientView::XMLPasteboardType);
+    return !platform::Pasteboard::generalPasteboard()->availableTypeFromArray({EventClientView::XMLPasteboardType}).isNull();
 }
 
 DyCalendarRef calendarOfItem(const MenuItem& item)

@@ -42,6 +42,7 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     registerNavigationActions();
     registerItemActions();
     registerAttachmentActions();
+    registerPasteboardActions();
 }
 
 EventClientView::~EventClientView()

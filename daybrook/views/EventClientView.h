@@ -5,7 +5,9 @@
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemAction.h"
 #include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/DraggingInfo.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/ToolTipOwner.h"
 
 #include <QVariantMap>
@@ -18,6 +20,7 @@ class CalendarModel;
 class DyCalendarDocument;
 class DyCalendarWindowControllerSupport;
 class DyEventEditingDocument;
+class DyXMLDocument;
 class Event;
 
 namespace platform {
@@ -58,6 +61,8 @@ class EventClientView : public CalendarClientView,
                         public platform::ToolTipOwner,
                         public platform::TextViewDelegate,
                         public platform::MenuDelegate,
+                        public platform::PasteboardOwner,
+                        public platform::DraggingSource,
                         public DyEventChangeTarget {
 public:
     using EventRef = std::shared_ptr<Event>;
@@ -380,9 +385,8 @@ public:
     {
         popUpContextMenuWithEvent(event);
     }
-    // Runs an external drag of the selected item (drag and drop comes with
-    // the pasteboard of the item views).
-    virtual void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView) {}
+    // Runs an external drag of the selected item (EventClientView+Dragging).
+    virtual void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView);
 
     // ---- Keys and the wheel (EventClientView+Navigation)
     // Days, weeks and pages are changed by the window's controller, asked by
@@ -626,6 +630,59 @@ public:
     void abDeleteAttendee(platform::Object* sender);
     void addAttendeeFromMenuItem(platform::Object* sender);
 
+    // ---- The pasteboard (EventClientView+Pasteboard). Items travel as the
+    // calendar XML of their events ("DyXMLPasteboard"); other programs get
+    // plain text, RTF and HTML, made only when they ask.
+    // The selected item's event on the general pasteboard.
+    void copy(platform::Object* sender);
+    // copy: then clear:; a refused clear leaves the copy.
+    void cut(platform::Object* sender);
+    // The general pasteboard's events on the view's day; the first new item is selected.
+    void paste(platform::Object* sender);
+    // Deletes the selected item's event (a repeated one asks first); after
+    // deleting an occurrence's replacement, its series is announced changed.
+    void clear(platform::Object* sender);
+    // The text forms through the shared exporter, from the pasteboard's XML.
+    void pasteboardProvideDataForType(platform::Pasteboard& pasteboard, const QString& type) override;
+    // The drag pasteboard with the selected item's event as it stands; nothing without a selection.
+    std::shared_ptr<platform::Pasteboard> dragPasteboardWithSelectedItems();
+    // One new item per event on the pasteboard: a new identity ("uid",
+    // "sequence" 0, "created" now, no occurrence it replaces), moved by
+    // whole days to the view's day (wall-clock times kept), fired reminders
+    // pending again on a future day, aligned by the view; none inserted.
+    ItemList eventsFromPasteboard(platform::Pasteboard& pasteboard);
+    // The items made, with those the view accepts inserted; nothing when
+    // the pasteboard has no items or the document refuses the day.
+    std::optional<ItemList> insertItemsFromPasteboard(platform::Pasteboard& pasteboard);
+    // The events as a calendar document, and back as new event objects.
+    static std::shared_ptr<DyXMLDocument> calendarDocumentForEvents(const DayModel::EventList& events);
+    static DayModel::EventList eventsFromCalendarDocument(const DyXMLDocument& document);
+    // The export options of the view's text forms.
+    QVariantMap exportOptions() const;
+
+    // ---- Drag and drop (EventClientView+Dragging)
+    // A half-transparent picture of the selected item's visible part, as the window shows it.
+    QImage dragImageFromView(View* sourceView);
+    QImage dragImageWithRect(const Rect& rect, View* view);
+    // Copy inside the program, Generic outside it.
+    unsigned draggingSourceOperationMaskForLocal(bool isLocal) override;
+    // Every drag but one this very view started (its moves are the mouse loop's).
+    virtual bool acceptsDragSource(const platform::DraggingInfo& info) const;
+    // The dragged data becomes a dragging item that follows the pointer
+    // (own items with a new identity; files, links, vCards, rich and plain
+    // text as new items of a kind chosen by the modifier keys), or an item
+    // hovered on its icon takes the dragged item's attachments and attendees.
+    unsigned draggingEntered(platform::DraggingInfo& info) override;
+    std::optional<unsigned> draggingUpdated(platform::DraggingInfo& info) override;
+    void draggingExited(platform::DraggingInfo& info) override;
+    bool prepareForDragOperation(platform::DraggingInfo& info) override { return true; }
+    bool performDragOperation(platform::DraggingInfo& info) override;
+    // Inserts the new item, moves the dragged event, or adds to the
+    // accepted item's event: one undoable change.
+    void concludeDragOperation(platform::DraggingInfo& info) override;
+    // The pointer in window coordinates.
+    Point pointForDragging(const platform::DraggingInfo& info) const { return info.draggingLocation(); }
+
     // ---- Item info and the inspector (EventClientView+ItemInfo)
     static bool wantsLessAnimation() { return !wantsRichAnimation(); }
     void animateInfoWindowForItem(EventItem* item);
@@ -657,6 +714,8 @@ protected:
 private:
     // The menu commands and attribute actions by name.
     void registerItemActions();
+    // copy:, cut:, paste:, clear: and the delete keys.
+    void registerPasteboardActions();
     // The document's own object for a change by a menu command and the
     // view's consent; nothing when either refuses.
     EventRef preparedEventForCommand(const EventRef& event);

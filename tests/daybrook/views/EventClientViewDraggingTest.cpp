@@ -1,0 +1,333 @@
+#include "EditingGridFixture.h"
+
+#include "DyDOMModel/DyXMLDocument.h"
+#include "daybrookLogic/Attachment.h"
+#include "daybrookLogic/Attendee.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrivateTemporaryDirectory.h"
+#include "platform/ui/DragSession.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Window.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+using platform::EventType;
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+// A document that records the undo step of a whole item change, as the real
+// document does: undoing gives the item its values from before the step.
+class UndoingDocument : public EditingDocumentDouble {
+public:
+    void willUpdateEvent(const std::shared_ptr<Event>& event) override
+    {
+        ++steps;
+        const auto before = event->copy();
+        undoManager()->registerUndo(this, [event, before] { event->setValuesFromOtherObject(*before); });
+    }
+    int steps = 0;
+};
+
+QString people(const Event& event)
+{
+    QStringList names;
+    for (const auto& attendee : event.attendees())
+        names << attendee->name();
+    for (const auto& attachment : event.attachments())
+        names << (attachment->summary() ? attachment->summary()->string() : attachment->href());
+    return names.join(',');
+}
+
+// Items dragged between the grids of 10 and 11 March side by side in one
+// window (at screen x 100 and 300) and the grid of 12 March in a second
+// window (at screen x 600); other programs' data dropped through Qt's drag
+// events on a list view of 10 March.
+class EventClientViewDraggingTest : public EditingGridFixture {
+protected:
+    std::shared_ptr<EditingDocumentDouble> makeDocument() override { return std::make_shared<UndoingDocument>(); }
+
+    void SetUp() override
+    {
+        EditingGridFixture::SetUp();
+        m_editing->followsModel = true;
+        auto controller = std::make_shared<WindowControllerDouble>(platform::Size(400, 500));
+        controller->setDocument(m_document);
+        m_controllers.push_back(controller);
+        m_grid = columnOn(*controller->window(), 10, 0);
+        m_nextColumn = columnOn(*controller->window(), 11, 200);
+        m_window = controller->window();
+        m_window->orderFront();
+        m_window->display();
+        ASSERT_TRUE(m_window->makeFirstResponder(m_grid.get()));
+        EventClientView::setLastEventHandled(false);
+        m_other = gridOn<MoveRecordingGrid>(12);
+        m_other->window()->setFrameOrigin(Point(600, 100));
+        m_other->window()->orderFront();
+        m_other->window()->display();
+        m_team = itemNamedIn(*m_grid, QStringLiteral("Team meeting"))->event();
+        m_uid = m_team->uid();
+    }
+    void TearDown() override { platform::DragSession::setOutsideDragHandler(nullptr); }
+
+    std::shared_ptr<MoveRecordingGrid> columnOn(platform::Window& window, int dayOfMonth, double x)
+    {
+        auto grid = CalendarClientView::create<MoveRecordingGrid>(Rect(0, 0, 200, 970),
+                                                                  m_model->dayModelForDate(day(2005, 3, dayOfMonth)), gridLayout());
+        grid->setFocus(true);
+        auto cell = std::make_shared<DayCellDouble>(Rect(x, 0, 200, 500), 30);
+        cell->clip->setDocumentView(grid);
+        window.contentView()->addSubview(cell);
+        return grid;
+    }
+
+    // Presses "Team meeting" at 9:30 on the 10th and drags it sideways by
+    // dx (in the first grid's points), down by dy, and lets go.
+    void dragTeamBy(double dx, double dy)
+    {
+        // Laid out, as the user sees it, before the press.
+        m_window->display();
+        m_grid->setSelectedItem(itemNamedIn(*m_grid, QStringLiteral("Team meeting")));
+        ASSERT_TRUE(m_window->makeFirstResponder(m_grid.get()));
+        EventClientView::setLastEventHandled(false);
+        play({{EventType::LeftMouseDown, Point(30, 385)},
+              {EventType::LeftMouseDragged, Point(31, 385)},
+              {EventType::LeftMouseDragged, Point(45, 385)},
+              {EventType::LeftMouseDragged, Point(30 + dx, 385)},
+              {EventType::LeftMouseDragged, Point(30 + dx, 385 + dy)},
+              {EventType::LeftMouseUp, Point(30 + dx, 385 + dy)}});
+    }
+
+    std::shared_ptr<MoveRecordingGrid> m_nextColumn;
+    std::shared_ptr<MoveRecordingGrid> m_other;
+    std::shared_ptr<Event> m_team;
+    QString m_uid;
+};
+
+} // namespace
+
+TEST_F(EventClientViewDraggingTest, AnItemDraggedToAnotherDayColumnOrWindowMovesThereKeepingItsIdentity)
+{
+    struct Case {
+        const char* name;
+        double dx, dy;
+        int day;
+        const char* update;
+    };
+    const Case cases[] = {
+        {"the next column, an hour later", 200, 40, 11, "Team meeting 10:00-11:00"},
+        // The second window stands 500 points right of the first.
+        {"the second window", 500, 0, 12, "Team meeting 9:00-10:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Back on the 10th, 9:00 to 10:00.
+        m_model->deleteEventFromDayModels(m_team);
+        m_team->setStartTime(day(2005, 3, 10, 9));
+        m_team->setEndTime(day(2005, 3, 10, 10));
+        m_model->insertEventToDayModels(m_team);
+        m_grid->refetchDay();
+        m_editing->updates.clear();
+        m_editing->senders.clear();
+        const auto selected = PostedNotifications::observing(EventClientView::EventSelectedNotification);
+        dragTeamBy(c.dx, c.dy);
+        EXPECT_EQ(m_editing->updates, QStringList{c.update});
+        EXPECT_EQ(m_team->startTime().dayOfMonth(), c.day);
+        EXPECT_EQ(m_team->uid(), m_uid) << "the same item, moved";
+        ASSERT_EQ(m_editing->senders.size(), 1u);
+        EXPECT_EQ(m_editing->senders[0].get(), m_grid.get()) << "the source commits the move";
+        bool announced = false;
+        for (const auto& n : selected->seen)
+            announced |= platform::objectFromVariant(n.objectDictionary().value("Event")) == m_team
+                         && platform::objectFromVariant(n.objectDictionary().value("Sender")).get() == m_grid.get();
+        EXPECT_TRUE(announced);
+        EXPECT_FALSE(m_nextColumn->draggingItem());
+        EXPECT_FALSE(m_other->draggingItem());
+    }
+}
+
+TEST_F(EventClientViewDraggingTest, ADragThatEndsInItsOwnViewIsRefusedAndChangesNothing)
+{
+    dragTeamBy(30, 0);
+    EXPECT_TRUE(m_editing->updates.isEmpty());
+    EXPECT_EQ(m_team->startTime(), day(2005, 3, 10, 9));
+    EXPECT_FALSE(m_grid->draggingItem());
+
+    // Leaving all of daybrook's windows hands the item to other programs as its calendar XML.
+    QString offered;
+    platform::DragSession::setOutsideDragHandler([&](const std::shared_ptr<platform::Pasteboard>& pasteboard, const QImage&,
+                                                     const Point&, unsigned mask) {
+        offered = pasteboard->stringForType(EventClientView::XMLPasteboardType);
+        EXPECT_EQ(mask, unsigned(platform::DragOperationGeneric));
+        return unsigned(platform::DragOperationNone);
+    });
+    dragTeamBy(-300, 0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Team meeting")));
+    EXPECT_TRUE(m_editing->updates.isEmpty());
+}
+
+namespace {
+
+// A list view of 10 March in a window of its own, receiving Qt's drag events.
+class QtDropTest : public EventClientViewDraggingTest {
+protected:
+    void SetUp() override
+    {
+        EventClientViewDraggingTest::SetUp();
+        m_list = viewOn(10, platform::Size(200, 400));
+        m_list->window()->orderFront();
+        m_list->window()->display();
+    }
+
+    // Enter, move and drop at a point of the list; answers whether Qt was told the drop was taken.
+    bool drop(const QMimeData& data, Qt::KeyboardModifiers modifiers, const Point& at = Point(100, 390))
+    {
+        QWidget* host = m_list->window()->host();
+        const Point base = m_list->convertPointToView(at, nullptr);
+        const QPointF pos(base.x, host->height() - base.y);
+        const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(pos.toPoint(), possible, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(host, &enter);
+        QDragMoveEvent move(pos.toPoint(), possible, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(host, &move);
+        QDropEvent dropped(pos, possible, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(host, &dropped);
+        return dropped.isAccepted();
+    }
+
+    std::shared_ptr<Event> dropped() const
+    {
+        const auto item = m_list->selectedItem();
+        return item ? item->event() : nullptr;
+    }
+
+    std::shared_ptr<StackingItemView> m_list;
+};
+
+QString writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = platform::PrivateTemporaryDirectory::createUniqueFile(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST_F(QtDropTest, OtherProgramsDataBecomesANewItemOfTheKindTheKeysChoose)
+{
+    const QString report = writeFile(QStringLiteral("report.pdf"), "%PDF");
+    const QString card = writeFile(QStringLiteral("people.vcf"),
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Lovelace\r\nEMAIL:ada@example.org\r\nEND:VCARD\r\n");
+    const QString reportName = QFileInfo(report).completeBaseName();
+    const auto files = [](const QString& path) {
+        auto data = std::make_shared<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(path)});
+        return data;
+    };
+    const auto typed = [](const QString& mime, const QByteArray& bytes) {
+        auto data = std::make_shared<QMimeData>();
+        data->setData(mime, bytes);
+        return data;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<QMimeData> data;
+        Qt::KeyboardModifiers modifiers;
+        const char* kind;
+        const char* summary;
+        QString people;
+    };
+    const Case cases[] = {
+        {"a file", files(report), Qt::NoModifier, "ToDo", "To Do", reportName},
+        {"a file with Option", files(report), Qt::AltModifier, "Appointment", "Appointment", reportName},
+        {"a file with Command", files(report), Qt::ControlModifier, "Note", "Note", reportName},
+        {"a card file", files(card), Qt::NoModifier, "ToDo", "To Do", "Ada Lovelace"},
+        {"rich text", typed("text/rtf", R"({\rtf1\ansi Call {\b Ada}\par})"), Qt::NoModifier, "ToDo", "Call Ada", ""},
+        {"a kind's name", typed("text/plain", "ToDo"), Qt::NoModifier, "ToDo", "To Do", ""},
+        {"vCard text", typed("text/vcard", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Grace Hopper\r\nEND:VCARD\r\n"), Qt::NoModifier,
+         "Appointment", "Appointment", "Grace Hopper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_editing->inserts.clear();
+        EXPECT_TRUE(drop(*c.data, c.modifiers));
+        ASSERT_EQ(m_editing->inserts.size(), 1) << "one insertion per drop";
+        const auto event = dropped();
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->className(), QString::fromLatin1(c.kind));
+        EXPECT_EQ(EditingDocumentDouble::summaryOf(*event), QString::fromLatin1(c.summary));
+        EXPECT_EQ(people(*event), c.people);
+        EXPECT_FALSE(m_list->draggingItem());
+    }
+}
+
+TEST_F(QtDropTest, UnknownTextIsRefusedAndOwnItemsFromAnotherProgramAreNewItems)
+{
+    platform::LogCapture log;
+    QMimeData text;
+    text.setText(QStringLiteral("Lunch tomorrow?"));
+    EXPECT_FALSE(drop(text, Qt::NoModifier));
+    EXPECT_TRUE(m_editing->inserts.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("unknown class for pasteboard types: NSStringPboardType string=<Lunch tomorrow?>")))
+        << log.lines().join('\n').toStdString();
+
+    QMimeData own;
+    own.setData(QStringLiteral("application/x-daybrook-xml"), EventClientView::calendarDocumentForEvents({m_team})->description().toUtf8());
+    EXPECT_TRUE(drop(own, Qt::NoModifier));
+    ASSERT_EQ(m_editing->inserts.size(), 1);
+    const auto event = dropped();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(EditingDocumentDouble::summaryOf(*event), QStringLiteral("Team meeting"));
+    EXPECT_NE(event->uid(), m_uid);
+    EXPECT_TRUE(m_editing->updates.isEmpty()) << "no item of this program was moved";
+}
+
+TEST_F(QtDropTest, AnItemDroppedOnAnotherItemsIconHandsItsPeopleOverInOneUndoableChange)
+{
+    const auto review = itemNamedIn(*m_list, QStringLiteral("Design review"));
+    const QString before = people(*review->event());
+    const QString team = people(*m_team);
+    ASSERT_FALSE(team.isEmpty());
+    const Rect icon = review->imageRect();
+    ASSERT_FALSE(icon.isEmpty());
+    const Point onIcon(icon.x() + icon.width() / 2, icon.y() + icon.height() / 2);
+
+    QMimeData own;
+    own.setData(QStringLiteral("application/x-daybrook-xml"), EventClientView::calendarDocumentForEvents({m_team})->description().toUtf8());
+    QWidget* host = m_list->window()->host();
+    const Point base = m_list->convertPointToView(onIcon, nullptr);
+    const QPointF pos(base.x, host->height() - base.y);
+    const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
+
+    // Hovering and leaving: the item is as it was, and nothing was stored.
+    QDragEnterEvent enter(pos.toPoint(), possible, &own, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &enter);
+    QDragMoveEvent hover(pos.toPoint(), possible, &own, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &hover);
+    EXPECT_EQ(m_list->acceptedItem(), review);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(host, &leave);
+    EXPECT_EQ(people(*review->event()), before);
+    EXPECT_FALSE(m_list->acceptedItem());
+    EXPECT_TRUE(m_editing->stored.isEmpty());
+
+    // The drop: one stored change with one undo step, and nothing inserted.
+    auto* document = static_cast<UndoingDocument*>(m_editing.get());
+    EXPECT_TRUE(drop(own, Qt::NoModifier, onIcon));
+    EXPECT_EQ(m_editing->stored, QStringList{"Design review"});
+    EXPECT_EQ(document->steps, 1);
+    EXPECT_TRUE(m_editing->inserts.isEmpty());
+    EXPECT_EQ(people(*review->event()), before.isEmpty() ? team : before + ',' + team);
+    m_editing->undoManager()->endAutomaticGroup();
+    m_editing->undoManager()->undo();
+    EXPECT_EQ(people(*review->event()), before);
+}
