@@ -238,6 +238,13 @@ TEST_F(QtDropTest, OtherProgramsDataBecomesANewItemOfTheKindTheKeysChoose)
         data->setData(mime, bytes);
         return data;
     };
+    // Editors offer rich text together with its plain form; the rich form wins.
+    const auto richText = [](const QString& plain, const QByteArray& rtf) {
+        auto data = std::make_shared<QMimeData>();
+        data->setText(plain);
+        data->setData(QStringLiteral("text/rtf"), rtf);
+        return data;
+    };
     struct Case {
         const char* name;
         std::shared_ptr<QMimeData> data;
@@ -251,7 +258,8 @@ TEST_F(QtDropTest, OtherProgramsDataBecomesANewItemOfTheKindTheKeysChoose)
         {"a file with Option", files(report), Qt::AltModifier, "Appointment", "Appointment", reportName},
         {"a file with Command", files(report), Qt::ControlModifier, "Note", "Note", reportName},
         {"a card file", files(card), Qt::NoModifier, "ToDo", "To Do", "Ada Lovelace"},
-        {"rich text", typed("text/rtf", R"({\rtf1\ansi Call {\b Ada}\par})"), Qt::NoModifier, "ToDo", "Call Ada", ""},
+        {"rich text beside its plain text", richText("Call Ada (plain)", R"({\rtf1\ansi Call {\b Ada}\par})"), Qt::NoModifier,
+         "ToDo", "Call Ada", ""},
         {"a kind's name", typed("text/plain", "ToDo"), Qt::NoModifier, "ToDo", "To Do", ""},
         {"vCard text", typed("text/vcard", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Grace Hopper\r\nEND:VCARD\r\n"), Qt::NoModifier,
          "Appointment", "Appointment", "Grace Hopper"},
