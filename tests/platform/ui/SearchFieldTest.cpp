@@ -15,9 +15,9 @@ using namespace platform;
 namespace {
 
 // Hears "find:" with the field's text at that moment.
-class Finder : public Responder {
+class SearchTarget : public Responder {
 public:
-    Finder()
+    SearchTarget()
     {
         registerAction(QStringLiteral("find:"), [this](Object* sender) {
             const auto* field = dynamic_cast<SearchField*>(sender);
@@ -45,7 +45,7 @@ protected:
         field->setSendsWholeSearchString(true);
         field->setMaximumRecents(3);
         field->setRecentsAutosaveName(kName);
-        field->setAction(QStringLiteral("find:"), &m_finder);
+        field->setAction(QStringLiteral("find:"), &m_target);
         auto menu = std::make_shared<Menu>(QStringLiteral("Search Menu"));
         menu->addItemWithTitle(QStringLiteral("Recent Searches"), QStringLiteral("limitOne:"), SearchField::RecentsTitleMenuItemTag);
         menu->addItemWithTitle(QStringLiteral("Recents"), QStringLiteral("limitTwo:"), SearchField::RecentsMenuItemTag);
@@ -76,7 +76,7 @@ protected:
     }
 
     static inline const QString kName = QStringLiteral("TestRecentSearches");
-    Finder m_finder;
+    SearchTarget m_target;
     std::shared_ptr<Window> m_window;
     std::shared_ptr<SearchField> m_field;
 };
@@ -87,7 +87,7 @@ protected:
 TEST_F(SearchFieldTest, ReturnSendsTheSearchAndClearingSendsNothing)
 {
     search(QStringLiteral("lunch"));
-    EXPECT_EQ(m_finder.searches, QStringList({QStringLiteral("lunch")}));
+    EXPECT_EQ(m_target.searches, QStringList({QStringLiteral("lunch")}));
     for (const char* text : {"dinner", "lunch", "tea", "walk"})
         search(QString::fromLatin1(text));
     EXPECT_EQ(m_field->recentSearches(), QStringList({QStringLiteral("walk"), QStringLiteral("tea"), QStringLiteral("lunch")}));
@@ -99,16 +99,16 @@ TEST_F(SearchFieldTest, ReturnSendsTheSearchAndClearingSendsNothing)
     ASSERT_TRUE(clear) << "the clear button shows while there is text";
     clear->trigger();
     EXPECT_EQ(m_field->stringValue(), QString());
-    EXPECT_EQ(m_finder.searches.last(), QString());
+    EXPECT_EQ(m_target.searches.last(), QString());
     EXPECT_FALSE(clear->isVisible());
     EXPECT_EQ(m_field->recentSearches().size(), 3) << "clearing is no search";
 
     // Sending while typing, for a field that does not wait for Return.
-    m_finder.searches.clear();
+    m_target.searches.clear();
     m_field->setSendsWholeSearchString(false);
     uitest::click(*m_window, Point(60, 31));
     uitest::typeText(*m_window, QStringLiteral("ab"));
-    EXPECT_EQ(m_finder.searches, QStringList({QStringLiteral("a"), QStringLiteral("ab")}));
+    EXPECT_EQ(m_target.searches, QStringList({QStringLiteral("a"), QStringLiteral("ab")}));
 }
 
 // The menu from the template: the heading, the recent searches and the
@@ -124,7 +124,7 @@ TEST_F(SearchFieldTest, TheRecentSearchesMenu)
                                           QStringLiteral("-"), QStringLiteral("Clear Searches")}));
     menu->performActionForItemAtIndex(2);
     EXPECT_EQ(m_field->stringValue(), QStringLiteral("dentist"));
-    EXPECT_EQ(m_finder.searches.last(), QStringLiteral("dentist"));
+    EXPECT_EQ(m_target.searches.last(), QStringLiteral("dentist"));
     EXPECT_EQ(m_field->recentSearches().first(), QStringLiteral("dentist"));
 
     // A field made later under the same name has them.
