@@ -1,0 +1,280 @@
+#pragma once
+
+#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/window/BookmarkControllerDelegate.h"
+#include "daybrook/window/DyCalendarWindow.h"
+#include "daybrook/window/EventControllerDelegate.h"
+#include "daybrook/window/ToolbarOwner.h"
+#include "daybrook/views/CalendarViewController.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/WindowController.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BookmarkController;
+class EventController;
+class StatusViewController;
+class ToolbarDelegate;
+namespace platform {
+class Menu;
+class MenuItem;
+struct Notification;
+class ScrollView;
+class UndoManager;
+} // namespace platform
+
+// The controller of one calendar document window: the calendar page with
+// its navigator box, the source list over the event list at the side, the
+// toolbar and the status bar. It wires these together when the window
+// loads, titles the window, restores and saves its layout, keeps the main
+// menu's item submenus in step with the selected item, and listens to the
+// loader, the model and every source list (each handler decides whether a
+// post concerns its window). Made by name for every window of a calendar
+// document; its operations are split over extension files by concern.
+// Main thread only.
+class CalendarWindowController : public platform::WindowController,
+                                 public DyCalendarWindowControllerSupport,
+                                 public DyCalendarWindowOwner,
+                                 public ToolbarOwner,
+                                 public EventControllerDelegate,
+                                 public BookmarkControllerDelegate {
+public:
+    // Registers the class under DyCalendarWindowControllerSupport::kClassName
+    // so calendar documents make their windows with it. The program calls it
+    // at start-up: a static library drops a registration nobody references.
+    static void registerClass();
+
+    CalendarWindowController();
+    ~CalendarWindowController() override;
+    QString className() const override { return QStringLiteral("CalendarWindowController"); }
+
+    // ================= Core: life cycle, layout, titles, main and key
+    // changes, the item submenus (CalendarWindowController.cpp)
+
+    void setSheetCount(unsigned count) override { m_sheetCount = count; }
+    unsigned sheetCount() const override { return m_sheetCount; }
+    // Asks the calendar loader to load the document's calendars.
+    void startLoad();
+    // The window is about to close: the first window clears the selection.
+    void willCloseWindow() override;
+    // The first window closes its document; a further one only while the
+    // document holds calendars locked for shared editing.
+    bool shouldCloseDocument() const override;
+    void willRemove() override;
+    // Only the first window stores its layout.
+    void saveLayout() override;
+
+    platform::Object* calendarViewController() const override { return m_calendarViewController.get(); }
+    CalendarViewController* viewController() const { return m_calendarViewController.get(); }
+    const std::shared_ptr<CalendarViewController>& sharedCalendarViewController() const { return m_calendarViewController; }
+    BookmarkController* bookmarkController() const { return m_bookmarkController.get(); }
+    EventController* eventController() const { return m_eventController.get(); }
+    StatusViewController* statusViewController() const { return m_statusViewController.get(); }
+    // The navigator box above the calendar page (taken out and put back by the bar toggles).
+    platform::View* calendarNavigator() const { return m_calendarNavigator.get(); }
+    // The scroll view that holds the calendar page.
+    platform::ScrollView* calendarScrollView() const { return m_calendarScrollView.get(); }
+
+    platform::View* calendarView() const override;
+    platform::View* selectedClientView() const override;
+    CalendarLayout* calendarLayout() const override;
+    // The normalised location of the calendar the window shows, computed afresh.
+    QString calendarLayoutKey() const override;
+    // The model's selected calendar, else the calendar of its selected document path.
+    std::shared_ptr<DyCalendar> selectedCalendar() const;
+    QString calendarName() const override;
+    QString displayName() const { return calendarName(); }
+    QString calendarTitle() const;
+    QString calendarTitleForSelectedDay() const;
+    QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
+    bool isDefaultWindowController() const override;
+    bool acceptsFirstMouse() const override { return m_acceptsFirstMouse; }
+    void setAcceptsFirstMouse(bool flag) { m_acceptsFirstMouse = flag; }
+    // Whether the node's calendar is one of this window's document.
+    bool containsDocument(const DyXMLNodeRef& node) const;
+
+    // One undo manager for in-place text editing, shared by every calendar window.
+    static const std::shared_ptr<platform::UndoManager>& sharedTextViewUndoManager();
+    // The shared one while an in-place edit is open, else the document's.
+    platform::UndoManager* windowWillReturnUndoManager(platform::Window* window);
+
+    // The handlers below hear every window's posts; the delegate calls of
+    // the own window keep their names.
+    using platform::WindowDelegate::windowDidBecomeKey;
+    using platform::WindowDelegate::windowDidResignKey;
+    void mainWindowChanged(const platform::Notification& notification);
+    void setMainWindow(platform::Window* window);
+    void windowDidResignKey(const platform::Notification& notification);
+    void windowDidBecomeKey(const platform::Notification& notification);
+    // The main menu's "Event" submenus for the selected item (only while
+    // this window is the main window).
+    void updateMainMenuForEvent(const std::shared_ptr<Event>& event);
+    // Replays the recorded action at the sender's tag on the selected item view.
+    void applyLastAction(platform::Object* sender);
+    // Sends the action to the target when it answers it.
+    static void perform(const QString& action, platform::Object* target, platform::Object* argument);
+    void cancelKey(platform::Object* sender);
+
+    void toggleSheetForDate(const platform::Notification& notification);
+    void toggleExpandMode(const platform::Notification& notification);
+    void categorySelected(const platform::Notification& notification);
+    void categoryToggled(const platform::Notification& notification);
+    void reloadNotification(const platform::Notification& notification);
+    void syncFinished(const platform::Notification& notification);
+    void calendarClosed(const platform::Notification& notification);
+    void setSelectedCategory(const DyXMLNodeRef& node);
+    void reloadDocument();
+
+    // The toolbar.
+    platform::View* toolbarItemView(const QString& identifier) const override;
+    std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const override;
+
+    // ================= Core: refresh, selection, auxiliary windows, printing
+    // and the calendars shown (CalendarWindowController+Notifications.cpp)
+
+    void updateViews(bool full) override;
+    void update() { updateViews(false); }
+    void updateViewsForLoadedURL(const QUrl& url);
+    void updateViewsForUnloadedURL(const QUrl& url);
+
+    std::shared_ptr<Event> selectedEvent() const override;
+    void setSelectedEvent(const std::shared_ptr<Event>& event) override;
+    void selectCategoryAndExpand(bool expand);
+
+    void showLoadedCalendarsWindow(bool show);
+    void showLoadedCalendars(platform::Object* sender);
+    void showAlarmWindow(platform::Object* sender);
+    void showAddresses(platform::Object* sender);
+    void showSyncManager(platform::Object* sender);
+
+    void printDocument(platform::Object* sender);
+    void printShowingPrintPanel(bool showPanel);
+    QString printTitle() const { return calendarTitle(); }
+
+    std::shared_ptr<CalendarModel> calendarModel() const;
+    QString eventListTheme() const;
+    QString displayedCalendarType() const;
+    std::vector<std::shared_ptr<DyCalendar>> displayedCalendars() const override;
+    bool containsCalendar(const std::shared_ptr<DyCalendar>& calendar) const;
+    std::shared_ptr<DyCalendar> calendarWithPublicURL(const QUrl& url) const;
+    std::vector<std::shared_ptr<DyCalendar>> syncedCalendars() const;
+    QList<QUrl> urlsToLoad() const;
+
+    void URLWillStartLoading(const platform::Notification& notification) {}
+    void URLResourceDidBecomeAvailable(const platform::Notification& notification) {}
+    void URLDidFinishLoading(const platform::Notification& notification) {}
+    void URLDidCancelLoading(const platform::Notification& notification);
+    void URLDidFailedLoading(const platform::Notification& notification);
+    void URLLoaded(const platform::Notification& notification) {}
+    void calendarLoadFailed(const platform::Notification& notification);
+    void documentLoaded(const platform::Notification& notification);
+    void calendarDataReplaced(const platform::Notification& notification);
+    void calendarNeedsRefetch(const platform::Notification& notification);
+    void fetchDone(const platform::Notification& notification);
+    void attendeesSelected(const platform::Notification& notification);
+
+    // EventControllerDelegate and BookmarkControllerDelegate: the window's
+    // document and its edits.
+    platform::Window* eventListWindow() const override;
+    DyCalendarDocument* calendarDocument() const override;
+    bool canDeleteEvent(const EventRef& event) override;
+    void deleteEvent(const EventRef& event) override;
+    void insertEvents(const EventList& events) override;
+    // The window's calendar document (WindowController::document is the platform's view of it).
+    DyCalendarDocumentRef document() const override;
+    void setSelectedDocumentPath(const QString& path) override;
+    void saveDocument() override;
+    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override;
+
+    // ================= SECTION side panel and sizing (h37):
+    // CalendarWindowController+SidePanel.cpp (+Sizing.cpp)
+public:
+    // Builds the side panel's content (source list over event list in a
+    // split view) and attaches it; the core calls it once while loading.
+    void setUpSidePanel();
+    void configureDrawer();
+    void showWindow(platform::Object* sender) override;
+    // 0 closed, 1 opening, 2 open, 3 closing.
+    int bookmarkState() const;
+    // The content size of the side panel or drawer, and the frame of the
+    // source list's pane; nothing while there is none.
+    std::optional<platform::Size> sidePanelContentSize() const;
+    std::optional<platform::Rect> sourceListPaneFrame() const;
+    void toggleCalendarNavigator(platform::Object* sender);
+    void toggleStatusBar(platform::Object* sender);
+    platform::Size documentSize() const;
+
+private:
+    // (side panel and sizing state)
+
+    // ================= SECTION navigation and view commands (h38):
+    // CalendarWindowController+Navigation.cpp
+public:
+    platform::CalendarDate selectedDate() const override;
+    void setSelectedDate(const platform::CalendarDate& date) override;
+    void showEvent(const std::shared_ptr<Event>& event) override;
+    void selectPreviousDay(platform::Object* sender) override;
+    void selectNextDay(platform::Object* sender) override;
+    void selectLastWeek(platform::Object* sender) override;
+    void selectNextWeek(platform::Object* sender) override;
+    DyXMLNodeRef selectedCategory() const override;
+    void newBookmark(platform::Object* sender) override;
+    void newCalendarOfType(const QString& type, bool display) override;
+    void selectCalendarWithName(const QString& identifier) override;
+
+private:
+    // (navigation state)
+
+    // ================= SECTION menu validation, search and menus (h38):
+    // CalendarWindowController+MenuValidation.cpp (+Menus.cpp)
+public:
+    platform::Responder* targetForKey(const QString& key) override;
+    std::shared_ptr<platform::Menu> menuForKey(const QString& key) override;
+    void search(platform::Object* sender) override;
+    std::shared_ptr<platform::Menu> historyMenu() const override;
+    std::shared_ptr<platform::Menu> moveToMenu() const override;
+    std::shared_ptr<platform::Menu> displayedCalendarsMenuWithTitle(const QString& title,
+                                                                    const QString& action) const override;
+
+private:
+    // (menu and search state)
+
+    // ================= SECTION look-ups (h39):
+    // CalendarWindowController+AttendeeLookups.cpp
+public:
+    void sendToGoogle(platform::Object* sender);
+    void findGoogleMap(platform::Object* sender);
+    void sendEmailToAllAttendees(platform::Object* sender);
+
+private:
+    // (look-up state)
+
+    // ================= Core state
+protected:
+    std::shared_ptr<platform::Window> makeWindow() override;
+    void windowDidLoad() override;
+
+private:
+    // The window's content in code: navigator box over the calendar page in
+    // its scroll view; the side panel comes from setUpSidePanel.
+    void buildContent(platform::Window& window);
+    void observeNotifications();
+    // The calendar type to open the first window with: the stored layout's,
+    // else the earlier versions' user default (removed), else "Day".
+    QString restoredCalendarType() const;
+
+    std::shared_ptr<CalendarViewController> m_calendarViewController;
+    std::shared_ptr<BookmarkController> m_bookmarkController;
+    std::shared_ptr<EventController> m_eventController;
+    std::shared_ptr<platform::View> m_calendarNavigator;
+    std::shared_ptr<platform::ScrollView> m_calendarScrollView;
+    std::shared_ptr<StatusViewController> m_statusViewController;
+    std::shared_ptr<ToolbarDelegate> m_toolbarDelegate;
+    unsigned m_sheetCount = 0;
+    bool m_acceptsFirstMouse = false;
+};
