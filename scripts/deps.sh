@@ -13,6 +13,7 @@ packages=(
   libavahi-client-dev avahi-daemon
   libsystemd-dev pkexec
   libcanberra-dev sound-theme-freedesktop
+  xvfb xdotool x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,202 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtEndian>
+
+#include <bit>
+
+namespace {
+
+constexpr int kPoll = 100;
+
+} // namespace
+
+XSession::XSession(int width, int height)
+{
+    // -displayfd: the server takes the first free display and writes its
+    // number, so parallel test runs never share one.
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!m_server.waitForStarted(10000)) {
+        m_error = QStringLiteral("Xvfb did not start: %1").arg(m_server.errorString());
+        return;
+    }
+    QByteArray number;
+    QDeadlineTimer deadline(20000);
+    while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
+        m_server.waitForReadyRead(kPoll);
+        number += m_server.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb gave no display: %1").arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
+        return;
+    }
+    m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
+XSession::~XSession()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+}
+
+QProcessEnvironment XSession::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    return environment;
+}
+
+std::optional<QString> XSession::run(const QString& program, const QStringList& arguments, int milliseconds) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(milliseconds)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+unsigned long XSession::waitForWindow(const QString& namePattern, int milliseconds) const
+{
+    QDeadlineTimer deadline(milliseconds);
+    do {
+        // --onlyvisible: Qt makes windows of its own (selection owner,
+        // clipboard) that are never mapped.
+        if (const auto found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})) {
+            const QStringList windows = found->split(u'\n', Qt::SkipEmptyParts);
+            if (!windows.isEmpty())
+                return windows.first().toULong();
+        }
+        QThread::msleep(kPoll);
+    } while (!deadline.hasExpired());
+    return 0;
+}
+
+bool XSession::waitForNoWindow(const QString& namePattern, int milliseconds) const
+{
+    QDeadlineTimer deadline(milliseconds);
+    do {
+        // xdotool search fails when nothing matches.
+        const auto found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
+        if (!found || found->trimmed().isEmpty())
+            return true;
+        QThread::msleep(kPoll);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+QString XSession::windowName(unsigned long window) const
+{
+    return xdotool({QStringLiteral("getwindowname"), QString::number(window)}).value_or(QString()).trimmed();
+}
+
+std::optional<QRect> XSession::windowGeometry(unsigned long window) const
+{
+    const auto shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
+    if (!shell)
+        return std::nullopt;
+    QVariantMap values;
+    for (const QString& line : shell->split(u'\n', Qt::SkipEmptyParts))
+        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return QRect(values.value(QStringLiteral("X")).toInt(), values.value(QStringLiteral("Y")).toInt(),
+                 values.value(QStringLiteral("WIDTH")).toInt(), values.value(QStringLiteral("HEIGHT")).toInt());
+}
+
+bool XSession::focus(unsigned long window) const
+{
+    // No window manager runs: the input focus is set directly.
+    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}).has_value();
+}
+
+bool XSession::moveMouse(int x, int y) const
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)}).has_value();
+}
+
+bool XSession::click(int button, int repeat) const
+{
+    return xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat), QStringLiteral("--delay"),
+                    QStringLiteral("80"), QString::number(button)})
+        .has_value();
+}
+
+bool XSession::key(const QString& keys) const
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}).has_value();
+}
+
+bool XSession::type(const QString& text) const
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}).has_value();
+}
+
+QImage XSession::capture(unsigned long window) const
+{
+    QStringList arguments{QStringLiteral("-silent")};
+    arguments += window ? QStringList{QStringLiteral("-id"), QString::number(window)} : QStringList{QStringLiteral("-root")};
+    QProcess xwd;
+    xwd.setProcessEnvironment(environment());
+    xwd.start(QStringLiteral("xwd"), arguments);
+    if (!xwd.waitForFinished(20000)) {
+        xwd.kill();
+        xwd.waitForFinished(5000);
+        return QImage();
+    }
+    return imageFromWindowDump(xwd.readAllStandardOutput());
+}
+
+QImage imageFromWindowDump(const QByteArray& dump)
+{
+    // The header: 25 32-bit fields, then the window's name.
+    enum Field {
+        HeaderSize, FileVersion, PixmapFormat, PixmapDepth, PixmapWidth, PixmapHeight, XOffset, ByteOrder, BitmapUnit,
+        BitmapBitOrder, BitmapPad, BitsPerPixel, BytesPerLine, VisualClass, RedMask, GreenMask, BlueMask, BitsPerRGB,
+        ColormapEntries, ColorCount, WindowWidth, WindowHeight, WindowX, WindowY, WindowBorderWidth, FieldCount
+    };
+    constexpr qsizetype kColorSize = 12;
+    if (dump.size() < FieldCount * 4)
+        return QImage();
+    const auto field = [&dump](int index) { return qFromBigEndian<quint32>(dump.constData() + index * 4); };
+    const quint32 headerSize = field(HeaderSize);
+    const quint32 width = field(PixmapWidth);
+    const quint32 height = field(PixmapHeight);
+    const quint32 bytesPerLine = field(BytesPerLine);
+    // ZPixmap of 32-bit pixels on a true-colour visual: what Xvfb's 24-bit screens give.
+    if (field(FileVersion) != 7 || field(PixmapFormat) != 2 || field(BitsPerPixel) != 32 || field(VisualClass) != 4
+        || headerSize < FieldCount * 4 || width == 0 || height == 0 || bytesPerLine < width * 4)
+        return QImage();
+    const qsizetype pixels = qsizetype(headerSize) + qsizetype(field(ColorCount)) * kColorSize;
+    if (pixels < 0 || pixels + qsizetype(bytesPerLine) * height > dump.size())
+        return QImage();
+    const bool littleEndian = field(ByteOrder) == 0;
+    const quint32 masks[3] = {field(RedMask), field(GreenMask), field(BlueMask)};
+    const auto channel = [](quint32 value, quint32 mask) {
+        return mask ? int((value & mask) >> std::countr_zero(mask)) * 255 / int(mask >> std::countr_zero(mask)) : 0;
+    };
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const char* row = dump.constData() + pixels + qsizetype(y) * bytesPerLine;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (quint32 x = 0; x < width; ++x) {
+            const quint32 value = littleEndian ? qFromLittleEndian<quint32>(row + x * 4) : qFromBigEndian<quint32>(row + x * 4);
+            out[x] = qRgb(channel(value, masks[0]), channel(value, masks[1]), channel(value, masks[2]));
+        }
+    }
+    return image;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A private X server (Xvfb on a display it picks itself) and the X tools
+// that drive and capture windows on it as a user's desktop would: xdotool
+// for the pointer and the keys, xwd for pictures. Every call is bounded in
+// time; the server goes with the object, whatever path the test took.
+class XSession {
+public:
+    XSession(int width = 1280, int height = 960);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Whether the server runs; why not when it does not.
+    bool isRunning() const { return !m_display.isEmpty(); }
+    QString error() const { return m_error; }
+    // ":N", for DISPLAY.
+    QString display() const { return m_display; }
+
+    // What a tool printed; nothing when it failed or ran out of time.
+    std::optional<QString> run(const QString& program, const QStringList& arguments, int milliseconds = 10000) const;
+    std::optional<QString> xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
+
+    // The first shown window whose name matches the pattern, waiting for it
+    // up to the time limit; 0 when none came.
+    unsigned long waitForWindow(const QString& namePattern, int milliseconds = 30000) const;
+    // Whether the window is gone within the time limit.
+    bool waitForNoWindow(const QString& namePattern, int milliseconds = 30000) const;
+    // A window's name, and its frame on the screen (x, y, width, height).
+    QString windowName(unsigned long window) const;
+    std::optional<QRect> windowGeometry(unsigned long window) const;
+
+    // Input to the window under the pointer / with the focus, as XTEST
+    // gives it (the same path as a real keyboard and mouse).
+    bool focus(unsigned long window) const;
+    bool moveMouse(int x, int y) const;
+    bool click(int button = 1, int repeat = 1) const;
+    // Key names as xdotool knows them: "Return", "ctrl+z", "ctrl+shift+z".
+    bool key(const QString& keys) const;
+    bool type(const QString& text) const;
+
+    // A picture of the window's contents (or of the whole screen for 0)
+    // through xwd; a null image when the capture failed.
+    QImage capture(unsigned long window = 0) const;
+
+private:
+    QProcessEnvironment environment() const;
+
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+};
+
+// The picture of an X window dump (what xwd writes) of a true-colour
+// screen; a null image for anything else. The header's fields are
+// big-endian; the pixels follow the byte order the header names.
+QImage imageFromWindowDump(const QByteArray& dump);
