@@ -249,12 +249,8 @@ void BookmarkController::revealInFileManager(platform::Object*)
 
 void BookmarkController::revealPath(const QString& path)
 {
-    // The folder that holds the file, in the desktop's file manager.
-    const QFileInfo info(path);
-    if (info.exists())
-        platform::URLOpener::openFile(info.absolutePath());
-    else
-        platform::log(QStringLiteral("Can't show %1: it does not exist").arg(path));
+    // Selected in the desktop's file manager (its folder opens when no file manager answers).
+    platform::URLOpener::selectFile(path);
 }
 
 void BookmarkController::publishDocument(platform::Object* sender)

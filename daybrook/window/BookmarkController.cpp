@@ -119,6 +119,8 @@ void BookmarkController::awakeFromNib()
         // Names are edited only after a command asked for it.
         name->setEditable(false);
         m_outlineView->setOutlineTableColumn(name);
+        // Names take the width the check boxes leave as the list is resized.
+        m_outlineView->setAutoresizesOutlineColumn(true);
         m_outlineView->setHeaderVisible(false);
         m_outlineView->setAllowsMultipleSelection(true);
         m_outlineView->setAction(QString(), this);

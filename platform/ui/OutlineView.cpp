@@ -94,6 +94,23 @@ TableColumn* OutlineView::outlineTableColumn() const
     return tableColumns().empty() ? nullptr : tableColumns().front().get();
 }
 
+void OutlineView::setOutlineTableColumn(TableColumn* column)
+{
+    m_outlineColumn = column;
+    autoresizeColumns();
+}
+
+void OutlineView::setAutoresizesOutlineColumn(bool flag)
+{
+    m_autoresizesOutlineColumn = flag;
+    autoresizeColumns();
+}
+
+TableColumn* OutlineView::autoresizedColumn() const
+{
+    return m_autoresizesOutlineColumn ? outlineTableColumn() : TableView::autoresizedColumn();
+}
+
 // ---- Items and rows.
 
 ObjectRef OutlineView::itemAtRow(int row) const

@@ -99,7 +99,11 @@ public:
     // The column with the triangles and the indentation (the first column
     // added unless set).
     TableColumn* outlineTableColumn() const;
-    void setOutlineTableColumn(TableColumn* column) { m_outlineColumn = column; }
+    void setOutlineTableColumn(TableColumn* column);
+    // Whether the outline column takes up the changes of the view's width
+    // (before the column autoresizing style).
+    bool autoresizesOutlineColumn() const { return m_autoresizesOutlineColumn; }
+    void setAutoresizesOutlineColumn(bool flag);
     double indentationPerLevel() const { return m_indentation; }
     void setIndentationPerLevel(double points) { m_indentation = points; }
 
@@ -161,6 +165,7 @@ public:
     bool widgetMousePressed(const Point& point, int clickCount) override;
     // A press on a selected row dragged 4 points up or down starts a drag of the selection.
     bool widgetMouseMoved(const Point& point, bool buttonDown) override;
+    TableColumn* autoresizedColumn() const override;
 
 private:
     class Adapter;
@@ -179,6 +184,7 @@ private:
     OutlineDataSource* m_outlineDataSource = nullptr;
     OutlineViewDelegate* m_outlineDelegate = nullptr;
     TableColumn* m_outlineColumn = nullptr;
+    bool m_autoresizesOutlineColumn = false;
     double m_indentation = 16;
     // The index of the item among its parent's children, -1 when not found.
     int childIndexOf(const ObjectRef& parent, const ObjectRef& item);

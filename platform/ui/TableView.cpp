@@ -308,7 +308,11 @@ protected:
     {
         if (m_table && event->type() == QEvent::Leave)
             catchAtBoundary(QStringLiteral("table mouse"), [&] { m_table->widgetMouseMoved(Point(-1, -1), false); });
-        return QTableView::viewportEvent(event);
+        const bool handled = QTableView::viewportEvent(event);
+        // The visible area changes with the widget and when a scroll bar comes or goes.
+        if (m_table && event->type() == QEvent::Resize)
+            catchAtBoundary(QStringLiteral("table resize"), [&] { m_table->autoresizeColumns(); });
+        return handled;
     }
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
     {
@@ -417,6 +421,7 @@ void TableView::addTableColumn(const TableColumnRef& column)
     column->setTableView(this);
     m_model->insertColumn(column);
     columnDidChange(column.get());
+    autoresizeColumns();
 }
 
 void TableView::removeTableColumn(TableColumn* column)
@@ -427,6 +432,7 @@ void TableView::removeTableColumn(TableColumn* column)
     abortEditing();
     column->setTableView(nullptr);
     m_model->removeColumn(int(it - m_columns.begin()));
+    autoresizeColumns();
 }
 
 int TableView::columnWithIdentifier(const QString& identifier) const
@@ -479,14 +485,24 @@ void TableView::setFrameSize(const Size& size)
     autoresizeColumns();
 }
 
+TableColumn* TableView::autoresizedColumn() const
+{
+    return m_columnAutoresizing == ColumnAutoresizing::FirstColumnOnly && !m_columns.empty() ? m_columns.front().get()
+                                                                                               : nullptr;
+}
+
 void TableView::autoresizeColumns()
 {
-    if (m_columnAutoresizing != ColumnAutoresizing::FirstColumnOnly || m_columns.empty())
+    TableColumn* resized = autoresizedColumn();
+    if (!resized)
         return;
-    double others = 0;
-    for (size_t i = 1; i < m_columns.size(); ++i)
-        others += m_columns[i]->width();
-    m_columns.front()->setWidth(frame().size.width - others);
+    // A hidden widget's viewport keeps its old size until it is shown.
+    const QTableView* widget = tableWidget();
+    double width = widget && widget->isVisible() ? widget->viewport()->width() : frame().size.width;
+    for (const TableColumnRef& column : m_columns)
+        if (column.get() != resized)
+            width -= column->width();
+    resized->setWidth(width);
 }
 
 // ---- Geometry.

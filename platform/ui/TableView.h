@@ -97,6 +97,10 @@ public:
     ColumnAutoresizing columnAutoresizingStyle() const { return m_columnAutoresizing; }
     void setColumnAutoresizingStyle(ColumnAutoresizing style);
     void setFrameSize(const Size& size) override;
+    // Gives the column that takes up changes of the width what the others
+    // leave of the visible area (the frame until the table is shown, then
+    // the area beside a vertical scroll bar); nothing without such a column.
+    void autoresizeColumns();
     // Called by a column whose title, width or cell changed.
     void columnDidChange(TableColumn* column);
 
@@ -205,6 +209,9 @@ public:
     TextRange editorSelection() const { return m_editorSelection; }
 
 protected:
+    // The column that takes up changes of the table's width: the first one
+    // with FirstColumnOnly, else none.
+    virtual TableColumn* autoresizedColumn() const;
     // Selects exactly the rows (ascending) without announcing it.
     void setSelectedRowsQuietly(const std::vector<int>& rows);
     // Announces a selection change as the user's changes are.
@@ -218,7 +225,6 @@ private:
     class CellPainter;
 
     void updateRowHeight();
-    void autoresizeColumns();
     void updateColumns();
     void redrawCell(int column, int row);
 

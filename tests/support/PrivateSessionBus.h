@@ -26,3 +26,23 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// A test fixture over Base whose suite has a private session bus that is the
+// process's session bus: made before anything in the process asks for the
+// session bus (the first answer is kept), stopped after the suite.
+template <typename Base>
+class WithPrivateSessionBus : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_bus = new PrivateSessionBus;
+        s_bus->exportToEnvironment();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_bus;
+        s_bus = nullptr;
+    }
+
+    static inline PrivateSessionBus* s_bus = nullptr;
+};

@@ -97,20 +97,8 @@ public:
 // meeting" (two e-mail attendees, one web link) selected; a folder with
 // two files, a folder and a link to the report; opened links recorded; a
 // session bus of the tests' own.
-class EventClientViewAttachmentsTest : public EditingGridFixture {
+class EventClientViewAttachmentsTest : public WithPrivateSessionBus<EditingGridFixture> {
 protected:
-    // Before anything in the process asks for the session bus.
-    static void SetUpTestSuite()
-    {
-        s_bus = new PrivateSessionBus;
-        s_bus->exportToEnvironment();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_bus;
-        s_bus = nullptr;
-    }
-
     std::shared_ptr<EditingDocumentDouble> makeDocument() override
     {
         auto document = std::make_shared<AttachingDocumentDouble>();
@@ -191,7 +179,6 @@ protected:
     }
     platform::ObjectRef windowRef() const { return m_window->weak_from_this().lock(); }
 
-    static inline PrivateSessionBus* s_bus = nullptr;
     AttachingDocumentDouble* m_attaching = nullptr;
     std::shared_ptr<Event> m_team;
     QTemporaryDir m_dir;

@@ -5,6 +5,9 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/URLOpener.h"
 
+#include "support/PrivateSessionBus.h"
+#include "tests/platform/ui/RecordingFileManager.h"
+
 using platform::ObjectRef;
 namespace Cat = CategoryExtensions;
 
@@ -23,7 +26,7 @@ public:
     QStringList opened;
 };
 
-class BookmarkCommandsTest : public SourceListFixture {
+class BookmarkCommandsTest : public WithPrivateSessionBus<SourceListFixture> {
 protected:
     void SetUp() override
     {
@@ -63,6 +66,16 @@ protected:
     {
         controller->selectItem(node(QString::fromLatin1(uid)));
         uitest::clickCell(*outline, outline->columnWithIdentifier(BookmarkController::kNameColumn), rowOf(uid), 2);
+    }
+
+    // A file manager on the session bus, under a connection of its own.
+    std::unique_ptr<RecordingFileManager> startFileManager()
+    {
+        EXPECT_TRUE(s_bus->isRunning());
+        auto manager = std::make_unique<RecordingFileManager>(
+            platform::SessionBus::connectToBus(s_bus->address(), QStringLiteral("file-manager")));
+        EXPECT_TRUE(manager->registered);
+        return manager;
     }
 
     std::shared_ptr<OpenedDocuments> documents = std::make_shared<OpenedDocuments>();
@@ -194,26 +207,65 @@ TEST_F(BookmarkCommandsTest, DoubleClicksRenameAGroupOpenACalendarAndReloadADyna
     EXPECT_EQ(rowOf("F-2"), rowOf("S-team") + 2) << "its nodes were read from its document";
 }
 
+// A link to a program or launcher is selected in the file manager, never
+// started; a document opens; other schemes do nothing.
 TEST_F(BookmarkCommandsTest, LinksToProgramsAreShownNeverStarted)
 {
+    auto manager = startFileManager();
     const QString program = path(QStringLiteral("Downloads/tool.sh"));
-    QFile file(program);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho started > started.txt\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const std::pair<QString, QString> cases[] = {
-        {program, path(QStringLiteral("Downloads"))},                         // a program: its folder
-        {path(QStringLiteral("Docs/Home.calendar/events.xml")), path(QStringLiteral("Docs/Home.calendar/events.xml"))},
-    };
-    for (const auto& [target, opened] : cases) {
-        openedLinks.clear();
-        controller->openURL(QUrl::fromLocalFile(target));
-        EXPECT_EQ(openedLinks, QStringList{QUrl::fromLocalFile(opened).toString()}) << target.toStdString();
+    const QString launcher = path(QStringLiteral("Downloads/tool.desktop"));
+    for (const QString& name : {program, launcher}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho started > started.txt\n");
+        file.close();
     }
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString document = path(QStringLiteral("Docs/Home.calendar/events.xml"));
+    const struct {
+        QString target;
+        QStringList opened, shown;
+    } cases[] = {
+        {program, {}, {QUrl::fromLocalFile(program).toString()}},
+        {launcher, {}, {QUrl::fromLocalFile(launcher).toString()}},
+        {document, {QUrl::fromLocalFile(document).toString()}, {}},
+    };
+    for (const auto& c : cases) {
+        openedLinks.clear();
+        manager->shown.clear();
+        controller->openURL(QUrl::fromLocalFile(c.target));
+        if (!c.shown.isEmpty())
+            ASSERT_TRUE(runUntil([&] { return !manager->shown.isEmpty(); })) << c.target.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(openedLinks, c.opened) << c.target.toStdString();
+        EXPECT_EQ(manager->shown, c.shown) << c.target.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Downloads/started.txt"))));
     openedLinks.clear();
     controller->openURL(QUrl(QStringLiteral("ftp://example.org/file")));
     EXPECT_TRUE(openedLinks.isEmpty());
+}
+
+// Revealing selects the one selected calendar's package in the file manager
+// instead of opening the folder around it; without a file (a web link) or
+// with two nodes selected nothing is asked.
+TEST_F(BookmarkCommandsTest, RevealSelectsTheCalendarInTheFileManager)
+{
+    auto manager = startFileManager();
+    for (const QStringList& selection : {QStringList{"S-link"}, QStringList{"S-office", "S-home"}}) {
+        std::vector<platform::ObjectRef> nodes;
+        for (const QString& uid : selection)
+            nodes.push_back(node(uid));
+        outline->selectItems(nodes, false);
+        ASSERT_EQ(selectedUids().size(), selection.size());
+        controller->revealInFileManager(nullptr);
+    }
+    controller->selectItem(node("S-office"));
+    controller->revealInFileManager(nullptr);
+    ASSERT_TRUE(runUntil([&] { return !manager->shown.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->shown, QStringList{QUrl::fromLocalFile(path(QStringLiteral("Docs/Office.calendar"))).toString()});
+    EXPECT_TRUE(openedLinks.isEmpty()) << "no folder opened beside it";
 }
 
 TEST_F(BookmarkCommandsTest, MenuItemsAreEnabledByTheSelection)

@@ -42,6 +42,14 @@ TEST_F(BookmarkControllerTest, TheOutlineShowsTheWholeTreeWithNamesAndBoxes)
         EXPECT_EQ(controller->outlineViewObjectValue(outline.get(), names, item(c.uid)), c.name);
         EXPECT_EQ(controller->outlineViewObjectValue(outline.get(), boxes, item(c.uid)), c.shown);
     }
+
+    // The names take what the boxes leave as the list is narrowed or widened.
+    for (const double width : {180.0, 340.0}) {
+        outline->setFrameSize(platform::Size(width, 420));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(names->width() + boxes->width(), width) << width;
+        EXPECT_EQ(boxes->width(), 18) << width;
+    }
 }
 
 TEST_F(BookmarkControllerTest, LookUpsFindNodesByNameIdentifierURLAndDocument)

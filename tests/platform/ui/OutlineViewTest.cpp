@@ -12,6 +12,8 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -172,6 +174,42 @@ TEST_F(OutlineFixture, RowsAreTheShownItemsIndentedByTheirDepth)
     outline->expandItem(work);
     EXPECT_EQ(shownNames(), (QStringList{"Home", "Work", "-Projects", "--Alpha", "--Beta", "Links"}));
     EXPECT_TRUE(outline->isItemExpanded(projects.get()));
+}
+
+// The outline column, wherever it stands, fills what a fixed column leaves
+// of the view as it grows and shrinks, and makes room for a vertical scroll
+// bar instead of scrolling sideways; unless asked, it keeps its width.
+TEST_F(OutlineFixture, TheOutlineColumnFollowsTheViewsWidth)
+{
+    auto check = std::make_shared<TableColumn>(QStringLiteral("check"));
+    check->setWidth(20);
+    outline->addTableColumn(check);
+    outline->setFrameSize(Size(400, 240));
+    EXPECT_EQ(nameColumn->width(), 300) << "no autoresizing unless asked";
+
+    outline->setAutoresizesOutlineColumn(true);
+    for (const auto& [width, name] : {std::pair{400.0, 380.0}, {180.0, 160.0}, {520.0, 500.0}}) {
+        outline->setFrameSize(Size(width, 240));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nameColumn->width(), name) << width;
+        EXPECT_EQ(check->width(), 20) << width;
+    }
+
+    // Rows taller than the view bring the vertical scroll bar, and never a sideways one.
+    outline->expandItem(work, true);
+    outline->setFrameSize(Size(300, 50));
+    QCoreApplication::processEvents();
+    const QTableView* widget = outline->tableWidget();
+    ASSERT_TRUE(widget->verticalScrollBar()->isVisible());
+    EXPECT_EQ(nameColumn->width(), widget->viewport()->width() - 20);
+    EXPECT_LT(nameColumn->width(), 280);
+    EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());
+
+    outline->collapseItem(work);
+    outline->setFrameSize(Size(300, 240));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->verticalScrollBar()->isVisible());
+    EXPECT_EQ(nameColumn->width(), 280) << "the scroll bar's room given back";
 }
 
 TEST_F(OutlineFixture, TheTriangleTogglesWithoutSelectingAndAClickBesideSelects)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <set>
@@ -331,18 +332,30 @@ TEST_F(TableFixture, SelectedRowsShowTheHighlightTheirCellsAnswer)
 }
 
 // With the first column taking up the changes, the columns keep filling the
-// table as it grows and shrinks, the first one never below its minimum.
+// table's visible area (beside the vertical scroll bar its rows need) as it
+// grows and shrinks, without scrolling sideways, the first one never below
+// its minimum.
 TEST_F(TableFixture, TheFirstColumnTakesUpChangesOfTheTablesWidth)
 {
     checkColumn->setMinWidth(30);
     table->setFrameSize(Size(400, 240));
     EXPECT_EQ(checkColumn->width(), 40) << "no autoresizing unless asked";
     table->setColumnAutoresizingStyle(TableView::ColumnAutoresizing::FirstColumnOnly);
-    EXPECT_EQ(checkColumn->width(), 200);
-    for (const auto& [width, first] : {std::pair{320.0, 120.0}, {520.0, 320.0}, {210.0, 30.0}}) {
-        table->setFrameSize(Size(width, 240));
-        EXPECT_EQ(checkColumn->width(), first) << width;
-        EXPECT_EQ(nameColumn->width(), 200) << width;
+    QCoreApplication::processEvents();
+    const QScrollBar* scroller = table->tableWidget()->verticalScrollBar();
+    ASSERT_TRUE(scroller->isVisible()) << "30 rows need it";
+    const int bar = scroller->width();
+    EXPECT_EQ(checkColumn->width(), 200 - bar);
+    const struct {
+        double width, first;
+        bool sideways;
+    } cases[] = {{320, 120.0 - bar, false}, {520, 320.0 - bar, false}, {210, 30, true}};
+    for (const auto& c : cases) {
+        table->setFrameSize(Size(c.width, 240));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(checkColumn->width(), c.first) << c.width;
+        EXPECT_EQ(nameColumn->width(), 200) << c.width;
+        EXPECT_EQ(table->tableWidget()->horizontalScrollBar()->isVisible(), c.sideways) << c.width;
     }
 }
 
