@@ -39,6 +39,9 @@ const QString kItemIdentifiersKey = QStringLiteral("TB Item Identifiers");
 constexpr int kRegularIconSize = 32;
 constexpr int kSmallIconSize = 24;
 
+// The object name of the label shown under a view item.
+const QString kViewLabelName = QStringLiteral("toolbarItemLabel");
+
 std::vector<Toolbar*>& liveToolbars()
 {
     static std::vector<Toolbar*> toolbars;
@@ -494,7 +497,21 @@ void Toolbar::rebuild()
             view->removeFromSuperview();
             view->setFrame(Rect(0, 0, size.width, size.height));
             itemWindow->contentView()->addSubview(view);
-            action = bar->addWidget(host);
+            QWidget* shown = host;
+            if (m_displayMode != DisplayModeIconOnly) {
+                // The label goes under the view as under the icons of the other items.
+                shown = new QWidget(bar);
+                auto* column = new QVBoxLayout(shown);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(1);
+                host->setParent(shown, Qt::Widget);
+                column->addWidget(host, 0, Qt::AlignHCenter);
+                auto* label = new QLabel(item->label(), shown);
+                label->setObjectName(kViewLabelName);
+                label->setTextFormat(Qt::PlainText);
+                column->addWidget(label, 0, Qt::AlignHCenter);
+            }
+            action = bar->addWidget(shown);
             host->show();
             m_itemWindows.push_back(std::move(itemWindow));
         } else {
@@ -524,6 +541,9 @@ void Toolbar::itemChanged(ToolbarItem& item)
         if (action->data().toString() == item.itemIdentifier()) {
             if (m_displayMode != DisplayModeLabelOnly)
                 action->setText(item.label());
+            if (QWidget* shown = m_bar->widgetForAction(action))
+                if (auto* label = shown->findChild<QLabel*>(kViewLabelName, Qt::FindDirectChildrenOnly))
+                    label->setText(item.label());
             action->setToolTip(item.toolTip());
             action->setEnabled(item.isEnabled());
             if (item.image() && !item.view())

@@ -38,7 +38,9 @@ public:
 // application's defaults under "NSToolbar Configuration <identifier>",
 // read back when the toolbar gets its delegate, and every other toolbar of
 // that identifier follows a change. Items are validated on every update
-// pass of their window. Main thread.
+// pass of their window. Unless the bar shows icons only, a view item has
+// its label under its view as the other items have under their icons.
+// Main thread.
 class Toolbar : public Object {
 public:
     enum DisplayMode { DisplayModeDefault = 0, DisplayModeIconAndLabel = 1, DisplayModeIconOnly = 2, DisplayModeLabelOnly = 3 };

@@ -1,5 +1,6 @@
 #include "tests/platform/ui/UITestSupport.h"
 
+#include "daybrook/views/DyNavigatorMatrix.h"
 #include "daybrook/window/CalendarChooser.h"
 #include "daybrook/window/DyCalendarWindow.h"
 #include "daybrook/window/ToolbarDelegate.h"
@@ -7,7 +8,9 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ButtonCell.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Matrix.h"
 #include "platform/ui/Menu.h"
@@ -247,6 +250,68 @@ TEST_F(ToolbarDelegateTest, TheCalendarWindowsToolbar)
     ASSERT_TRUE(info->submenu());
     EXPECT_EQ(info->submenu()->itemAtIndex(0)->title(), QStringLiteral("Get Info"));
     EXPECT_EQ(m_owner->window()->contentSize(), Size(640, 300));
+}
+
+// "Today" and "Info" show their own images; the navigator the user may add
+// is a navigator matrix of date commands by tag, with images as symbols
+// and titles as text, whose menu form offers the same commands.
+TEST_F(ToolbarDelegateTest, TheImagesAndTheNavigatorOfTheCalendarWindow)
+{
+    auto delegate = ::ToolbarDelegate::toolbarDelegate(m_owner.get(), QStringLiteral("CalendarWindow"));
+    auto toolbar = delegate->makeToolbar(kIdentifier);
+    m_owner->window()->setToolbar(toolbar);
+    toolbar->setDisplayMode(Toolbar::DisplayModeIconAndLabel);
+    for (const char* identifier : {"Today", "Info"}) {
+        const auto item = toolbar->itemWithIdentifier(QString::fromLatin1(identifier));
+        ASSERT_TRUE(item && item->image()) << identifier;
+        const QImage pixels = item->image()->pixels();
+        EXPECT_EQ(pixels.size(), QSize(32, 32)) << identifier;
+        EXPECT_GT(qAlpha(pixels.pixel(16, 16)), 0) << identifier << ": drawn in the middle";
+        for (QAction* action : toolbar->qToolBar()->actions())
+            if (action->data().toString() == QLatin1String(identifier))
+                EXPECT_FALSE(action->icon().isNull()) << identifier;
+    }
+
+    ASSERT_TRUE(delegate->toolbarAllowedItemIdentifiers(*toolbar).contains(QStringLiteral("CalendarNavigator")));
+    toolbar->insertItemWithItemIdentifier(QStringLiteral("CalendarNavigator"), 0);
+    const auto item = toolbar->itemWithIdentifier(QStringLiteral("CalendarNavigator"));
+    ASSERT_TRUE(item);
+    auto* navigator = dynamic_cast<DyNavigatorMatrix*>(item->view().get());
+    ASSERT_TRUE(navigator) << "the interface was built";
+    EXPECT_TRUE(navigator->window()) << "shown in the bar";
+    EXPECT_EQ(navigator->action(), QStringLiteral("setSelectedDateByTag:"));
+    EXPECT_EQ(navigator->target(), nullptr) << "to the first responder";
+    const std::pair<int, const char*> commands[] = {{-4, "Last Month"}, {-3, "Last Week"}, {-2, "Previous Day"}, {0, "Today"},
+                                                    {2, "Next Day"},    {3, "Next Week"},  {4, "Next Month"}};
+    const auto form = item->menuFormRepresentation();
+    ASSERT_TRUE(form && form->submenu());
+    ASSERT_EQ(form->submenu()->items().size(), std::size(commands));
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        const auto& [tag, title] = commands[i];
+        const auto cell = std::dynamic_pointer_cast<ButtonCell>(navigator->cellAtRow(0, int(i)));
+        ASSERT_TRUE(cell) << title;
+        EXPECT_EQ(cell->tag(), tag) << title;
+        EXPECT_TRUE(cell->image()) << title;
+        EXPECT_EQ(cell->imagePosition(), CellImagePosition::ImageOnly) << title << ": symbols unless asked";
+        const auto entry = form->submenu()->itemAtIndex(int(i));
+        EXPECT_EQ(entry->title(), QString::fromLatin1(title));
+        EXPECT_EQ(entry->tag(), tag) << title;
+        EXPECT_EQ(entry->action(), QStringLiteral("setSelectedDateByTag:")) << title;
+    }
+
+    // The matrix's own menu switches to text and back; its cells keep their titles.
+    ASSERT_TRUE(navigator->menu());
+    const auto text = navigator->menu()->itemWithTag(1);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(Application::sendAction(text->action(), text->target(), text.get()));
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("UseTextNavigator")));
+    const auto today = std::dynamic_pointer_cast<ButtonCell>(navigator->cellWithTag(0));
+    EXPECT_EQ(today->imagePosition(), CellImagePosition::NoImage);
+    EXPECT_EQ(today->title(), QStringLiteral("Today"));
+    navigator->showSymbols(nullptr);
+    EXPECT_EQ(today->imagePosition(), CellImagePosition::ImageOnly);
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("UseTextNavigator"));
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("HideNavigator"));
 }
 
 // A customisation in one window's sheet is saved and seen by a window

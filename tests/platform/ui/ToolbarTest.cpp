@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
@@ -208,6 +209,41 @@ TEST_F(ToolbarTest, ItemsAndModes)
         EXPECT_EQ(toolbar->qToolBar()->iconSize(), QSize(m.icon, m.icon)) << m.display;
         EXPECT_EQ(window->contentSize(), Size(400, 200));
     }
+}
+
+// A view item shows its label under its view, as image items do under their
+// icons, and a new label replaces it; with icons only the view stands alone.
+TEST_F(ToolbarTest, ViewItemsHaveTheirLabelUnderTheView)
+{
+    auto window = std::make_shared<Window>(Rect(100, 100, 400, 200));
+    auto toolbar = makeToolbar();
+    window->setToolbar(toolbar);
+    window->orderFront();
+    const auto item = toolbar->itemWithIdentifier(QStringLiteral("Button"));
+    const auto labelUnder = [&]() -> QLabel* {
+        QWidget* shown = toolbar->qToolBar()->widgetForAction(actionNamed(*toolbar, item->label()));
+        return shown ? shown->findChild<QLabel*>() : nullptr;
+    };
+    for (const int mode : {int(Toolbar::DisplayModeDefault), int(Toolbar::DisplayModeIconAndLabel)}) {
+        toolbar->setDisplayMode(mode);
+        QCoreApplication::processEvents();
+        QLabel* label = labelUnder();
+        ASSERT_TRUE(label) << mode;
+        EXPECT_EQ(label->text(), QStringLiteral("Go"));
+        QWidget* viewHost = item->view()->window()->host();
+        const QRect view(viewHost->mapTo(window->host(), QPoint(0, 0)), viewHost->size());
+        const QRect text(label->mapTo(window->host(), QPoint(0, 0)), label->size());
+        EXPECT_GE(text.top(), view.bottom()) << "under the view, not over it";
+        EXPECT_LE(std::abs(text.center().x() - view.center().x()), 1) << "centred under it";
+        EXPECT_LE(text.bottom(), int(toolbar->barHeight())) << "inside the bar";
+    }
+    item->setLabel(QStringLiteral("Run"));
+    ASSERT_TRUE(labelUnder());
+    EXPECT_EQ(labelUnder()->text(), QStringLiteral("Run"));
+
+    toolbar->setDisplayMode(Toolbar::DisplayModeIconOnly);
+    EXPECT_FALSE(labelUnder());
+    EXPECT_TRUE(item->view()->window()) << "the view stays in the bar";
 }
 
 // Clicking an item sends its action to its target; an item its target
