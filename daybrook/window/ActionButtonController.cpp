@@ -147,7 +147,7 @@ platform::Point ActionButtonController::menuLocation() const
         return platform::Point(0, main ? main->contentSize().height : 0);
     // The button lies in the toolbar, outside the content: its place goes by the screen.
     const QPoint inHost = main->host()->mapFromGlobal(widget->mapToGlobal(QPoint(0, widget->height())));
-    return platform::Point(inHost.x(), main->host()->height() - inHost.y());
+    return main->basePointForHostPoint(QPointF(inHost));
 }
 
 QMenu* ActionButtonController::popUpMenuWithEvent(const platform::Event& event)

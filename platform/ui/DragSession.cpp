@@ -348,8 +348,7 @@ void DragReceiver::takeEvent(QDropEvent* event)
 {
     *m_data = event->mimeData();
     const QPointF pos = event->position();
-    const QWidget* host = m_window->host();
-    m_info.setLocation(Point(pos.x(), host->height() - pos.y()), m_window);
+    m_info.setLocation(m_window->basePointForHostPoint(pos), m_window);
     m_info.setOperationMask(dragOperationMaskForModifiers(m_sourceMask, modifierFlagsFromQt(event->modifiers())));
 }
 

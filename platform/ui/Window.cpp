@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/Boundary.h"
+#include "platform/ui/Drawer.h"
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
@@ -26,6 +27,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -99,6 +101,8 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
     m_host->setGeometry(rounded(Screen::rectToQt(contentRect)));
     setContentView(std::make_shared<View>(Rect(Point(), contentSize())));
     registerAction(QStringLiteral("toggleToolbarShown:"), [this](Object* sender) { toggleToolbarShown(sender); });
+    registerAction(QStringLiteral("performZoom:"), [this](Object* sender) { zoom(sender); });
+    registerAction(QStringLiteral("zoom:"), [this](Object* sender) { zoom(sender); });
     registerAction(QStringLiteral("runToolbarCustomizationPalette:"),
                    [this](Object* sender) { runToolbarCustomizationPalette(sender); });
     Application::windowOpened(this);
@@ -107,6 +111,12 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
 
 Window::~Window()
 {
+    for (Drawer* drawer : std::vector<Drawer*>(m_drawers))
+        drawer->windowWillClose();
+    m_drawers.clear();
+    for (std::size_t i = 0; i < m_paneViews.size(); ++i)
+        setPaneView(i, nullptr);
+    m_paneViews.clear();
     if (m_toolbar)
         m_toolbar->setWindow(nullptr);
     m_closed = true;
@@ -152,10 +162,20 @@ QWidget* Window::host() const
 
 void Window::setContentView(const std::shared_ptr<View>& view)
 {
-    if (m_contentView) {
-        const auto old = m_contentView;
+    if (view)
+        view->setFrame(Rect(Point(), contentSize()));
+    replaceRootView(m_contentView, view);
+    m_wholeDirty = true;
+    m_cursorRectsValid = false;
+    scheduleDisplay();
+}
+
+void Window::replaceRootView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view)
+{
+    if (slot) {
+        const auto old = slot;
         old->willMoveToWindowRecursively(nullptr);
-        m_contentView = nullptr;
+        slot = nullptr;
         old->setWindowRecursively(nullptr);
         old->didMoveToWindowRecursively();
     }
@@ -163,14 +183,10 @@ void Window::setContentView(const std::shared_ptr<View>& view)
         if (view->superview())
             view->removeFromSuperview();
         view->willMoveToWindowRecursively(this);
-        m_contentView = view;
-        view->setFrame(Rect(Point(), contentSize()));
+        slot = view;
         view->setWindowRecursively(this);
         view->didMoveToWindowRecursively();
     }
-    m_wholeDirty = true;
-    m_cursorRectsValid = false;
-    scheduleDisplay();
 }
 
 void Window::setTitle(const QString& title)
@@ -257,7 +273,45 @@ private:
 
 Rect Window::frame() const
 {
-    return Screen::rectFromQt(QRectF(m_host->geometry()));
+    return Screen::rectFromQt(QRectF(m_host->geometry()).adjusted(m_leftRoom, 0, -m_rightRoom, 0));
+}
+
+QRect Window::hostGeometryForFrame(const Rect& frame) const
+{
+    return rounded(Screen::rectToQt(frame).adjusted(-m_leftRoom, 0, m_rightRoom, 0));
+}
+
+Rect Window::screenVisibleFrame() const
+{
+    if (const QScreen* screen = m_host->screen())
+        return Screen::rectFromQt(QRectF(screen->availableGeometry()));
+    return Screen::visibleFrame();
+}
+
+bool Window::isZoomed() const
+{
+    Rect standard = screenVisibleFrame();
+    if (m_delegate) {
+        if (const std::optional<Rect> answer = m_delegate->windowWillUseStandardFrame(const_cast<Window*>(this), standard))
+            standard = *answer;
+    }
+    return frame() == standard;
+}
+
+void Window::zoom(Object*)
+{
+    Rect standard = screenVisibleFrame();
+    if (m_delegate) {
+        if (const std::optional<Rect> answer = m_delegate->windowWillUseStandardFrame(this, standard))
+            standard = *answer;
+    }
+    if (frame() == standard && m_userFrame) {
+        setFrame(*m_userFrame);
+        m_userFrame.reset();
+        return;
+    }
+    m_userFrame = frame();
+    setFrame(standard);
 }
 
 void Window::setFrame(const Rect& frame, bool display, bool animate)
@@ -319,8 +373,10 @@ void Window::setFrame(const Rect& frame, bool display)
     // A frame set outright ends a running animation.
     if (m_frameAnimation && !m_frameAnimation->isApplyingFrames())
         m_frameAnimation->stopAnimation();
-    m_host->setGeometry(rounded(Screen::rectToQt(frame)));
+    m_settingFrame = true;
+    m_host->setGeometry(hostGeometryForFrame(frame));
     hostResized();
+    m_settingFrame = false;
     hostMoved();
     if (display)
         displayIfNeeded();
@@ -341,7 +397,7 @@ void Window::setContentSize(const Size& size)
 
 Size Window::contentSize() const
 {
-    return Size(m_host->width(), m_host->height() - m_toolbarHeight);
+    return Size(m_host->width() - m_leftRoom - m_rightRoom, m_host->height() - m_toolbarHeight);
 }
 
 void Window::setToolbar(const std::shared_ptr<Toolbar>& toolbar)
@@ -384,14 +440,15 @@ void Window::toolbarDidChange()
 {
     const double height = m_toolbar ? m_toolbar->barHeight() : 0;
     if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
-        bar->setGeometry(0, 0, m_host->width(), int(height));
+        bar->setGeometry(int(m_leftRoom), 0, int(contentSize().width), int(height));
     if (height == m_toolbarHeight)
         return;
     // The content keeps its size and its top edge; the frame takes the bar.
     const Rect f = frame();
     const double delta = height - m_toolbarHeight;
     m_toolbarHeight = height;
-    m_host->setGeometry(rounded(Screen::rectToQt(Rect(f.x(), f.y() - delta, f.width(), f.height() + delta))));
+    m_host->setGeometry(hostGeometryForFrame(Rect(f.x(), f.y() - delta, f.width(), f.height() + delta)));
+    layoutDrawerPanes();
     m_wholeDirty = true;
     scheduleDisplay();
 }
@@ -438,12 +495,123 @@ Point Window::mouseLocationOutsideOfEventStream() const
 
 QTransform Window::baseToDevice() const
 {
-    return QTransform(1, 0, 0, -1, 0, m_host->height());
+    return QTransform(1, 0, 0, -1, m_leftRoom, m_host->height());
+}
+
+Point Window::basePointForHostPoint(const QPointF& point) const
+{
+    return Point(point.x() - m_leftRoom, m_host->height() - point.y());
 }
 
 QRect Window::hostRectForBaseRect(const Rect& rect) const
 {
     return rounded(baseToDevice().mapRect(rect.toQt()));
+}
+
+// ---- Drawers.
+
+void Window::attachDrawer(Drawer* drawer)
+{
+    if (!drawer || std::find(m_drawers.begin(), m_drawers.end(), drawer) != m_drawers.end())
+        return;
+    m_drawers.push_back(drawer);
+    m_paneViews.push_back(nullptr);
+    drawersChanged();
+}
+
+void Window::detachDrawer(Drawer* drawer)
+{
+    const auto it = std::find(m_drawers.begin(), m_drawers.end(), drawer);
+    if (it == m_drawers.end())
+        return;
+    const std::size_t index = std::size_t(it - m_drawers.begin());
+    setPaneView(index, nullptr);
+    m_drawers.erase(it);
+    m_paneViews.erase(m_paneViews.begin() + std::ptrdiff_t(index));
+    drawersChanged();
+}
+
+void Window::drawerPaneWillChange(Drawer* drawer)
+{
+    const auto it = std::find(m_drawers.begin(), m_drawers.end(), drawer);
+    if (it != m_drawers.end())
+        setPaneView(std::size_t(it - m_drawers.begin()), nullptr);
+}
+
+void Window::drawersChanged()
+{
+    double left = 0;
+    double right = 0;
+    for (const Drawer* drawer : m_drawers)
+        (drawer->isOnLeft() ? left : right) = std::max(drawer->isOnLeft() ? left : right, drawer->shownWidth());
+    if (left != m_leftRoom || right != m_rightRoom) {
+        // The frame is taken with the old room and given back with the new.
+        const Rect f = frame();
+        m_leftRoom = left;
+        m_rightRoom = right;
+        m_settingFrame = true;
+        m_host->setGeometry(hostGeometryForFrame(f));
+        m_settingFrame = false;
+        hostResized();
+    }
+    layoutDrawerPanes();
+    m_wholeDirty = true;
+    m_cursorRectsValid = false;
+    scheduleDisplay();
+}
+
+Rect Window::visiblePaneRect(const Drawer* drawer) const
+{
+    const double shown = drawer->shownWidth();
+    if (shown <= 0)
+        return Rect();
+    const double height = std::max(0.0, contentSize().height - drawer->leadingOffset() - drawer->trailingOffset());
+    const double x = drawer->isOnLeft() ? -shown : contentSize().width;
+    return Rect(x, drawer->trailingOffset(), shown, height);
+}
+
+void Window::layoutDrawerPanes()
+{
+    for (std::size_t i = 0; i < m_drawers.size(); ++i) {
+        const Drawer* drawer = m_drawers[i];
+        const Rect shown = visiblePaneRect(drawer);
+        const std::shared_ptr<View> pane = shown.isEmpty() ? nullptr : drawer->contentView();
+        if (pane != m_paneViews[i])
+            setPaneView(i, pane);
+        if (!pane)
+            continue;
+        // The pane slides out from under the content: its outer edge leads.
+        const double width = drawer->contentSize().width;
+        const double x = drawer->isOnLeft() ? shown.minX() : shown.maxX() - width;
+        pane->setFrame(Rect(x, shown.y(), width, shown.height()));
+    }
+}
+
+void Window::setPaneView(std::size_t index, const std::shared_ptr<View>& view)
+{
+    replaceRootView(m_paneViews[index], view);
+    viewTreeChanged();
+}
+
+std::vector<View*> Window::rootViews() const
+{
+    std::vector<View*> roots;
+    if (m_contentView)
+        roots.push_back(m_contentView.get());
+    for (const auto& pane : m_paneViews) {
+        if (pane)
+            roots.push_back(pane.get());
+    }
+    return roots;
+}
+
+View* Window::viewAtPoint(const Point& point)
+{
+    for (std::size_t i = 0; i < m_drawers.size(); ++i) {
+        if (m_paneViews[i] && mouseInRect(point, visiblePaneRect(m_drawers[i]), false))
+            return m_paneViews[i]->hitTest(point);
+    }
+    return m_contentView ? m_contentView->hitTest(point) : nullptr;
 }
 
 // ---- Ordering, key and main.
@@ -752,7 +920,7 @@ void Window::sendEvent(const Event& event)
     m_currentEvent = event;
     const Point location = event.locationInWindow();
     auto hit = [&]() -> std::shared_ptr<View> {
-        View* view = m_contentView ? m_contentView->hitTest(location) : nullptr;
+        View* view = viewAtPoint(location);
         return view ? view->sharedView() : nullptr;
     };
     switch (event.type()) {
@@ -929,7 +1097,16 @@ void Window::displayIfNeeded()
             changed |= r;
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        ViewRenderer(context).render(*m_contentView, m_contentView->transformToSuperview() * toDevice, QRectF(m_backing.rect()), areas);
+        // Each root draws only where it shows: a pane sliding out lies partly under the content.
+        for (View* root : rootViews()) {
+            Rect clip(Point(), contentSize());
+            for (std::size_t i = 0; i < m_drawers.size(); ++i) {
+                if (m_paneViews[i].get() == root)
+                    clip = visiblePaneRect(m_drawers[i]);
+            }
+            ViewRenderer(context).render(*root, root->transformToSuperview() * toDevice,
+                                         toDevice.mapRect(clip.toQt()) & QRectF(m_backing.rect()), areas);
+        }
     }
     m_displaying = false;
     updateHostedViews();
@@ -1037,10 +1214,12 @@ void Window::invalidateCursorRectsForView(View*)
 void Window::resetCursorRects()
 {
     m_cursorRectsValid = true;
-    forEachVisibleView(m_contentView.get(), [](View* view) {
-        view->discardCursorRects();
-        view->resetCursorRects();
-    });
+    for (View* root : rootViews()) {
+        forEachVisibleView(root, [](View* view) {
+            view->discardCursorRects();
+            view->resetCursorRects();
+        });
+    }
 }
 
 Cursor Window::cursorAtPoint(const Point& point)
@@ -1048,7 +1227,8 @@ Cursor Window::cursorAtPoint(const Point& point)
     if (!m_cursorRectsValid)
         resetCursorRects();
     Cursor cursor = Cursor::arrowCursor();
-    forEachVisibleView(m_contentView.get(), [&](View* view) {
+    for (View* root : rootViews())
+    forEachVisibleView(root, [&](View* view) {
         if (view->cursorRects().empty())
             return;
         const Rect visible = view->visibleRect();
@@ -1078,7 +1258,8 @@ void Window::updatePointerAreas(const Event& event)
 
     // Entering and leaving tracking areas, told after all areas were looked at.
     std::vector<std::pair<Responder*, Event>> changes;
-    forEachVisibleView(m_contentView.get(), [&](View* view) {
+    for (View* root : rootViews())
+    forEachVisibleView(root, [&](View* view) {
         if (view->trackingRects().empty())
             return;
         const Rect visible = view->visibleRect();
@@ -1104,7 +1285,7 @@ void Window::updatePointerAreas(const Event& event)
 
 QString Window::toolTipAtPoint(const Point& point)
 {
-    for (View* view = m_contentView ? m_contentView->hitTest(point) : nullptr; view; view = view->superview()) {
+    for (View* view = viewAtPoint(point); view; view = view->superview()) {
         const Point local = view->convertPointFromView(point, nullptr);
         const Rect visible = view->visibleRect();
         const auto& areas = view->toolTipRects();
@@ -1123,9 +1304,24 @@ QString Window::toolTipAtPoint(const Point& point)
 void Window::hostResized()
 {
     if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
-        bar->setGeometry(0, 0, m_host->width(), int(m_toolbarHeight));
+        bar->setGeometry(int(m_leftRoom), 0, int(contentSize().width), int(m_toolbarHeight));
+    layoutDrawerPanes();
     const Size size = contentSize();
     if (!m_contentView || m_contentView->frame().size == size)
+        return;
+    // The user's new size goes by the delegate, which may hold it to its own
+    // steps; the top-left corner stays where the user left it.
+    if (m_delegate && !m_settingFrame) {
+        const std::optional<Size> answer = m_delegate->windowWillResizeToSize(this, size);
+        if (answer && *answer != size) {
+            const QRect g = m_host->geometry();
+            m_host->setGeometry(g.x(), g.y(), int(std::lround(answer->width + m_leftRoom + m_rightRoom)),
+                                int(std::lround(answer->height + m_toolbarHeight)));
+            layoutDrawerPanes();
+        }
+    }
+    const Size granted = contentSize();
+    if (m_contentView->frame().size == granted)
         return;
     // A drag of the window's size makes a live resize (an animation makes its own).
     if (!isAnimatingFrame() && QGuiApplication::mouseButtons() != Qt::NoButton && isVisible()) {
@@ -1139,7 +1335,7 @@ void Window::hostResized()
         }
         m_liveResizeEnd->start(300);
     }
-    m_contentView->setFrameSize(size);
+    m_contentView->setFrameSize(granted);
     m_wholeDirty = true;
     scheduleDisplay();
     if (m_delegate)
@@ -1151,7 +1347,8 @@ void Window::setInLiveResize(bool flag)
     if (flag == m_inLiveResize)
         return;
     m_inLiveResize = flag;
-    forEachVisibleView(m_contentView.get(), [flag](View* view) {
+    for (View* root : rootViews())
+    forEachVisibleView(root, [flag](View* view) {
         if (flag)
             view->viewWillStartLiveResize();
         else

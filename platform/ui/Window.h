@@ -14,11 +14,13 @@
 #include <vector>
 
 class QBrush;
+class QPointF;
 class QTimer;
 class QWidget;
 
 namespace platform {
 
+class Drawer;
 class FieldEditor;
 class HostedView;
 class Menu;
@@ -135,6 +137,13 @@ public:
     // the animation (and the live resize) at once, animated it becomes the
     // animation's new target.
     void setFrame(const Rect& frame, bool display, bool animate);
+    // The visible frame of the screen the window is on (of the main screen
+    // while it is on none).
+    Rect screenVisibleFrame() const;
+    // Zooming: between the standard frame (the delegate's, else the visible
+    // frame of the window's screen) and the frame the user had before.
+    void zoom(Object* sender);
+    bool isZoomed() const;
     // How long an animated change to newFrame takes: 0.2 seconds for every
     // 150 points that an edge moves the farthest.
     double animationResizeTime(const Rect& newFrame) const;
@@ -200,6 +209,25 @@ public:
     std::optional<bool> validateUserInterfaceItem(UserInterfaceItem& item) override;
     // Told by the toolbar when its height may have changed.
     void toolbarDidChange();
+
+    // ---- Drawers: panes beside the content at its left or right edge, in
+    // the same host. While one shows, the host widens at that side and the
+    // frame, the content and base coordinates stay as they are, so a left
+    // drawer's pane lies at negative x. Drawers attach themselves
+    // (Drawer::setParentWindow) and are not owned.
+    const std::vector<Drawer*>& drawers() const { return m_drawers; }
+    void attachDrawer(Drawer* drawer);
+    void detachDrawer(Drawer* drawer);
+    // A drawer's shown width, size or offsets changed: the host and the panes follow.
+    void drawersChanged();
+    // A drawer is about to change its pane's view: the old one leaves the window.
+    void drawerPaneWillChange(Drawer* drawer);
+    // The base rect where a drawer's pane shows now (empty while closed).
+    Rect visiblePaneRect(const Drawer* drawer) const;
+    // A point of the host widget (pixels from its top-left corner) in base coordinates.
+    Point basePointForHostPoint(const QPointF& point) const;
+    // The view under a base point: the content's, else a shown pane's.
+    View* viewAtPoint(const Point& point);
 
     // ---- The window's own menu, whose key equivalents come first (none until set).
     const std::shared_ptr<Menu>& menu() const { return m_menu; }
@@ -300,6 +328,14 @@ public:
 
 private:
     void postNotification(const QString& name);
+    // The host's geometry (Qt's global pixels) for a frame, with the drawers' room beside it.
+    QRect hostGeometryForFrame(const Rect& frame) const;
+    // The content view and the shown panes.
+    std::vector<View*> rootViews() const;
+    void layoutDrawerPanes();
+    void setPaneView(std::size_t index, const std::shared_ptr<View>& view);
+    // Puts the view in the slot as a root of the window, taking the old one out.
+    void replaceRootView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view);
     // What the background is filled with: the colour, shaded for a textured window.
     QBrush backgroundBrush() const;
     void scheduleDisplay();
@@ -325,6 +361,14 @@ private:
     std::shared_ptr<Menu> m_menu;
     std::shared_ptr<Toolbar> m_toolbar;
     double m_toolbarHeight = 0;
+    // The drawers, with the pane view each has in the window now (null while closed).
+    std::vector<Drawer*> m_drawers;
+    std::vector<std::shared_ptr<View>> m_paneViews;
+    double m_leftRoom = 0;
+    double m_rightRoom = 0;
+    std::optional<Rect> m_userFrame;
+    // A frame set in code, which the delegate's resize limits do not hold back.
+    bool m_settingFrame = false;
 
     std::deque<Event> m_queue;
     std::optional<Event> m_currentEvent;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/ui/Geometry.h"
+
+#include <optional>
+
 namespace platform {
 
 class FieldEditor;
@@ -12,6 +16,12 @@ public:
     virtual ~WindowDelegate() = default;
     virtual bool windowShouldClose(Window* window) { return true; }
     virtual void windowWillClose(Window* window) {}
+    // The size the user resizes the content to; the answer is the size the
+    // window takes (nothing: the proposed one). Not asked for frames set in code.
+    virtual std::optional<Size> windowWillResizeToSize(Window* window, const Size& proposedSize) { return std::nullopt; }
+    // The frame zooming takes the window to, given the visible frame of its
+    // screen (nothing: that frame).
+    virtual std::optional<Rect> windowWillUseStandardFrame(Window* window, const Rect& defaultFrame) { return std::nullopt; }
     virtual void windowDidResize(Window* window) {}
     virtual void windowDidMove(Window* window) {}
     virtual void windowDidBecomeKey(Window* window) {}

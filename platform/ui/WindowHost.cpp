@@ -43,7 +43,7 @@ bool WindowHost::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         QString text;
         catchAtBoundary(QStringLiteral("tool tip"), [&] {
-            text = m_window->toolTipAtPoint(Point(help->pos().x(), height() - help->pos().y()));
+            text = m_window->toolTipAtPoint(m_window->basePointForHostPoint(help->pos()));
         });
         if (text.isEmpty())
             QToolTip::hideText();
@@ -108,7 +108,7 @@ void WindowHost::mouse(QMouseEvent* event, bool press, bool release)
         return;
     const double time = secondsOf(event);
     const QPointF pos = event->position();
-    const Point location(pos.x(), height() - pos.y());
+    const Point location = m_window->basePointForHostPoint(pos);
     EventType type = EventType::MouseMoved;
     const Qt::MouseButton button = event->button();
     if (press || release) {
@@ -146,7 +146,7 @@ void WindowHost::wheelEvent(QWheelEvent* event)
         return;
     const double time = secondsOf(event);
     const QPointF pos = event->position();
-    const Event e = Event::scrollWheelEvent(Point(pos.x(), height() - pos.y()), modifierFlagsFromQt(event->modifiers()), time,
+    const Event e = Event::scrollWheelEvent(m_window->basePointForHostPoint(pos), modifierFlagsFromQt(event->modifiers()), time,
                                             m_window->windowNumber(), event->angleDelta().x() / 120.0,
                                             event->angleDelta().y() / 120.0);
     catchAtBoundary(QStringLiteral("scroll wheel event"), [&] { m_window->enqueueInput(e); });
@@ -168,8 +168,7 @@ void WindowHost::key(QKeyEvent* event, bool down)
     if (!m_window)
         return;
     const double time = secondsOf(event);
-    const QPoint pos = mapFromGlobal(QCursor::pos());
-    const Point location(pos.x(), height() - pos.y());
+    const Point location = m_window->basePointForHostPoint(QPointF(mapFromGlobal(QCursor::pos())));
     const quint32 flags = modifierFlagsFromQt(event->modifiers());
     const int k = event->key();
     Event e;
