@@ -1,36 +1,317 @@
-// The side panel (source list over event list) and the window's sizing and bar toggles.
+// The side panel: the source list over the event list, in a drawer beside
+// the window or, when the user chose it, in a pane of the window itself.
 
 #include "daybrook/window/CalendarWindowController.h"
 
-void CalendarWindowController::setUpSidePanel() {}
+#include "daybrook/model/CalendarLayout.h"
+#include "daybrook/window/BookmarkController.h"
+#include "daybrook/window/DyCategoryOutlineView.h"
+#include "daybrook/window/DySourceView.h"
+#include "daybrook/window/DySplitView.h"
+#include "daybrook/window/EventController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Drawer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SplitView.h"
 
-void CalendarWindowController::configureDrawer() {}
+#include <algorithm>
 
-void CalendarWindowController::showWindow(platform::Object* sender)
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+const QString kUseSourceView = QStringLiteral("UseSourceView");
+const QString kBookmarkPosition = QStringLiteral("BookmarkPosition");
+const QString kBookmarkFrame = QStringLiteral("BookmarkFrame");
+const QString kDrawerSize = QStringLiteral("DrawerSize");
+const QString kShowDrawer = QStringLiteral("ShowDrawer");
+
+constexpr int kLeftEdge = int(platform::RectEdge::MinX);
+constexpr int kRightEdge = int(platform::RectEdge::MaxX);
+const Size kDrawerContentSize(220, 400);
+constexpr double kSourceListHeight = 180;
+
+// The first subview of the first subview: the source list's pane of the
+// split view inside a drawer's or panel's content.
+platform::View* sourceListPane(platform::View* content)
 {
-    platform::WindowController::showWindow(sender);
+    if (!content || content->subviews().empty())
+        return nullptr;
+    const auto& inner = content->subviews().front()->subviews();
+    return inner.empty() ? nullptr : inner.front().get();
+}
+
+} // namespace
+
+// The drawer's delegate and the delegate of its split view, answering for the controller.
+class CalendarWindowController::SidePanelDelegates : public platform::DrawerDelegate, public platform::SplitViewDelegate {
+public:
+    explicit SidePanelDelegates(CalendarWindowController& owner) : m_owner(owner) {}
+
+    void drawerWillOpen(platform::Drawer&) override { m_owner.panelWillOpen(); }
+    void drawerDidOpen(platform::Drawer&) override { m_owner.panelDidOpen(); }
+    void drawerDidClose(platform::Drawer&) override { m_owner.panelDidClose(); }
+
+    // The source list keeps its height and the event list takes the rest, both across the whole width.
+    bool splitViewResizeSubviewsWithOldSize(platform::SplitView& split, const Size&) override
+    {
+        const auto& panes = split.subviews();
+        if (panes.size() < 2)
+            return false;
+        const Rect size = split.bounds();
+        const Rect first = panes[0]->frame();
+        panes[0]->setFrame(Rect(first.origin, Size(size.width(), first.height())));
+        const double top = first.minY() + first.height() + split.dividerThickness();
+        panes[1]->setFrame(Rect(panes[1]->frame().minX(), top, size.width(),
+                                size.height() - first.height() - split.dividerThickness()));
+        return true;
+    }
+    // The divider stops short of the bottom so the event list keeps a few rows.
+    double splitViewConstrainMaxCoordinate(platform::SplitView&, double proposedMax, int) override { return proposedMax - 50; }
+
+private:
+    CalendarWindowController& m_owner;
+};
+
+bool CalendarWindowController::usesSourceView() const
+{
+    return platform::UserDefaults::standard().boolForKey(kUseSourceView);
+}
+
+void CalendarWindowController::setUpSidePanel()
+{
+    platform::Window* shown = window();
+    if (!shown || m_drawer)
+        return;
+    m_sidePanelDelegates = std::make_shared<SidePanelDelegates>(*this);
+
+    // The source list over the event list, stacked in a split view.
+    const Rect frame(platform::Point(), kDrawerContentSize);
+    auto content = std::make_shared<platform::View>(frame);
+    content->setAutoresizesSubviews(true);
+    m_drawerSplitView = std::make_shared<platform::SplitView>(frame);
+    m_drawerSplitView->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewHeightSizable);
+    m_drawerSplitView->setDelegate(m_sidePanelDelegates.get());
+    content->addSubview(m_drawerSplitView);
+
+    auto sourcePane = std::make_shared<platform::ScrollView>(Rect(0, 0, frame.width(), kSourceListHeight));
+    sourcePane->setHasVerticalScroller(true);
+    auto outline = std::make_shared<DyCategoryOutlineView>(Rect(0, 0, frame.width(), kSourceListHeight));
+    sourcePane->setDocumentView(outline);
+    if (!m_bookmarkController) {
+        m_bookmarkController = std::make_shared<BookmarkController>();
+        m_bookmarkController->setOutlineView(outline);
+        m_bookmarkController->setDelegate(this);
+        m_bookmarkController->awakeFromNib();
+    }
+    m_drawerSplitView->addSubview(sourcePane);
+
+    if (!m_eventController)
+        m_eventController = std::make_shared<EventController>();
+    const Rect listFrame(0, kSourceListHeight, frame.width(), frame.height() - kSourceListHeight);
+    const std::shared_ptr<platform::View> list =
+        m_eventController->view() ? m_eventController->view() : m_eventController->loadView(listFrame);
+    list->setFrame(listFrame);
+    m_drawerSplitView->addSubview(list);
+
+    const QString position = platform::UserDefaults::standard().stringForKey(kBookmarkPosition);
+    m_drawer = std::make_shared<platform::Drawer>(kDrawerContentSize, position == QLatin1String("left")
+                                                                           ? platform::RectEdge::MinX
+                                                                           : platform::RectEdge::MaxX);
+    m_drawer->setContentView(content);
+    m_drawer->setDelegate(m_sidePanelDelegates.get());
+    m_drawer->setParentWindow(shown);
+}
+
+platform::Drawer* CalendarWindowController::drawer() const
+{
+    if (!isWindowLoaded())
+        return nullptr;
+    const auto& drawers = const_cast<CalendarWindowController*>(this)->window()->drawers();
+    return drawers.empty() ? nullptr : drawers.front();
+}
+
+DySourceView* CalendarWindowController::sourceView() const
+{
+    // Only once the panel has taken the window's content.
+    if (!m_sourceView || !m_sourceView->splitView() || !isWindowLoaded())
+        return nullptr;
+    const auto& content = const_cast<CalendarWindowController*>(this)->window()->contentView();
+    return content.get() == static_cast<platform::View*>(m_sourceView->splitView()) ? m_sourceView.get() : nullptr;
 }
 
 int CalendarWindowController::bookmarkState() const
 {
-    return 0;
+    if (usesSourceView()) {
+        if (const DySourceView* panel = sourceView())
+            return panel->state();
+    }
+    const platform::Drawer* side = drawer();
+    return side ? int(side->state()) : 0;
 }
 
-std::optional<platform::Size> CalendarWindowController::sidePanelContentSize() const
+void CalendarWindowController::makeSourceView()
 {
+    if (!usesSourceView() || m_sourceView)
+        return;
+    platform::Drawer* side = drawer();
+    platform::View* calendarArea = calendarScrollView() ? calendarScrollView()->superview() : nullptr;
+    if (!side || !calendarArea)
+        return;
+    m_sourceView = std::make_shared<DySourceView>(side->contentSize(), int(side->preferredEdge()), side->contentView().get(),
+                                                  calendarArea, window());
+    // A stored layout opens the panel whatever it says: only a window that
+    // never stored one keeps the panel unopened.
+    const CalendarLayout* layout = calendarLayout();
+    if (layout && layout->dictionaryValueForKey(kShowDrawer).isValid())
+        m_sourceView->open();
+}
+
+void CalendarWindowController::configureDrawer()
+{
+    const platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    platform::Drawer* side = drawer();
+    if (side && defaults.objectForKey(kBookmarkFrame).isValid()) {
+        if (platform::View* pane = sourceListPane(side->contentView().get()))
+            pane->setFrame(platform::rectFromString(defaults.stringForKey(kBookmarkFrame)));
+    }
+    if (side && defaults.objectForKey(kDrawerSize).isValid()) {
+        const Size size = platform::sizeFromString(defaults.stringForKey(kDrawerSize));
+        if (size != Size())
+            side->setContentSize(size);
+    }
+    makeSourceView();
+}
+
+void CalendarWindowController::showBookmarks(platform::Object*)
+{
+    if (bookmarkState() == 0)
+        openBookmark(this);
+    else
+        closeBookmark(this);
+}
+
+void CalendarWindowController::openBookmark(platform::Object*)
+{
+    const bool left = platform::UserDefaults::standard().stringForKey(kBookmarkPosition) == QLatin1String("left");
+    openBookmarkOnEdge(left ? kLeftEdge : kRightEdge);
+}
+
+void CalendarWindowController::openBookmarkOnEdge(int edge)
+{
+    if (usesSourceView()) {
+        makeSourceView();
+        // Show opens a panel that was never opened; it then takes the
+        // window's content for good.
+        if (m_sourceView && !sourceView())
+            m_sourceView->open();
+        if (DySourceView* panel = sourceView()) {
+            if (m_collapsedPanelWidth > 0)
+                setPanelPaneWidth(m_collapsedPanelWidth);
+            m_collapsedPanelWidth = 0;
+            panel->openOnEdge(edge);
+            panelDidOpen();
+        }
+        return;
+    }
+    platform::Drawer* side = drawer();
+    if (!side)
+        return;
+    const auto sideways = edge == kLeftEdge ? platform::RectEdge::MinX : platform::RectEdge::MaxX;
+    if (side->state() == platform::DrawerState::Closed) {
+        side->setPreferredEdge(sideways);
+        side->openOnEdge(sideways);
+    } else if (side->state() == platform::DrawerState::Open) {
+        side->setPreferredEdge(sideways);
+    }
+}
+
+void CalendarWindowController::closeBookmark(platform::Object*)
+{
+    if (usesSourceView()) {
+        if (DySourceView* panel = sourceView()) {
+            // Hide collapses the pane; the split view stays in the window.
+            if (panel->state() != DySourceView::Closed) {
+                m_collapsedPanelWidth = panel->contentSize().width;
+                setPanelPaneWidth(0);
+            }
+            panel->close();
+            panelDidClose();
+            return;
+        }
+    }
+    platform::Drawer* side = drawer();
+    if (side && side->state() == platform::DrawerState::Open)
+        side->close();
+}
+
+void CalendarWindowController::showWindow(platform::Object* sender)
+{
+    platform::WindowController::showWindow(sender);
+    const CalendarLayout* layout = calendarLayout();
+    const QVariant shown = layout ? layout->dictionaryValueForKey(kShowDrawer) : QVariant();
+    if ((!shown.isValid() || shown.toBool()) && m_sheetCount == 0 && bookmarkState() == 0)
+        showBookmarks(this);
+}
+
+std::optional<Size> CalendarWindowController::sidePanelContentSize() const
+{
+    if (usesSourceView() && m_sourceView)
+        return m_sourceView->contentSize();
+    if (const platform::Drawer* side = drawer())
+        return side->contentSize();
     return std::nullopt;
 }
 
-std::optional<platform::Rect> CalendarWindowController::sourceListPaneFrame() const
+std::optional<Rect> CalendarWindowController::sourceListPaneFrame() const
 {
+    platform::View* content = nullptr;
+    if (usesSourceView() && m_sourceView)
+        content = m_sourceView->sourceView();
+    else if (const platform::Drawer* side = drawer())
+        content = side->contentView().get();
+    if (platform::View* pane = sourceListPane(content))
+        return pane->frame();
     return std::nullopt;
 }
 
-void CalendarWindowController::toggleCalendarNavigator(platform::Object* sender) {}
-
-void CalendarWindowController::toggleStatusBar(platform::Object* sender) {}
-
-platform::Size CalendarWindowController::documentSize() const
+void CalendarWindowController::setPanelPaneWidth(double width)
 {
-    return {};
+    const DySourceView* panel = sourceView();
+    platform::SplitView* split = panel ? panel->splitView() : nullptr;
+    if (!split || split->subviews().size() < 2)
+        return;
+    const auto& panes = split->subviews();
+    // A collapsed pane is hidden at no width; the calendar area takes the rest.
+    const double height = split->bounds().height();
+    const double rest = std::max(0.0, split->bounds().width() - width - split->dividerThickness());
+    panes[0]->setFrame(Rect(0, 0, width, height));
+    panes[1]->setFrame(Rect(width + split->dividerThickness(), 0, rest, height));
+    panes[0]->setHidden(width <= 0);
+    split->adjustSubviews();
+}
+
+void CalendarWindowController::panelWillOpen()
+{
+    if (isWindowLoaded())
+        checkWindowFrame(window()->frame());
+    if (m_eventController)
+        m_eventController->willDisplay();
+}
+
+void CalendarWindowController::panelDidOpen()
+{
+    selectCategoryAndExpand(true);
+    if (!m_eventController)
+        return;
+    m_eventController->didDisplay(this);
+    m_eventController->updateViews(true);
+    m_eventController->setSelectedEvent(selectedEvent(), selectedDate());
+}
+
+void CalendarWindowController::panelDidClose()
+{
+    if (m_eventController)
+        m_eventController->didHide(this);
 }

@@ -17,14 +17,18 @@
 #include <vector>
 
 class BookmarkController;
+class DySourceView;
+class DySplitView;
 class EventController;
 class StatusViewController;
 class ToolbarDelegate;
 namespace platform {
+class Drawer;
 class Menu;
 class MenuItem;
 struct Notification;
 class ScrollView;
+class SplitView;
 class UndoManager;
 } // namespace platform
 
@@ -197,20 +201,57 @@ public:
     // Builds the side panel's content (source list over event list in a
     // split view) and attaches it; the core calls it once while loading.
     void setUpSidePanel();
-    void configureDrawer();
-    void showWindow(platform::Object* sender) override;
-    // 0 closed, 1 opening, 2 open, 3 closing.
+    // The drawer beside the window (the first one attached), and the side
+    // panel while it has taken the window's content (nothing before).
+    platform::Drawer* drawer() const;
+    DySourceView* sourceView() const;
+    // 0 closed, 1 opening, 2 open, 3 closing: the side panel's when the
+    // user chose it and it shows, else the drawer's.
     int bookmarkState() const;
+    // Restores the stored sizes of the drawer and its panes, then makes the side panel.
+    void configureDrawer();
+    void makeSourceView();
+    void showBookmarks(platform::Object* sender);
+    void openBookmark(platform::Object* sender);
+    void openBookmarkOnEdge(int edge);
+    void closeBookmark(platform::Object* sender);
+    // The choice is the user's, in the preferences: nothing changes here.
+    void toggleUseDrawer(platform::Object* sender) {}
+    // The first window of a document opens its drawer unless its stored layout had it closed.
+    void showWindow(platform::Object* sender) override;
     // The content size of the side panel or drawer, and the frame of the
     // source list's pane; nothing while there is none.
     std::optional<platform::Size> sidePanelContentSize() const;
     std::optional<platform::Rect> sourceListPaneFrame() const;
+
+    // Sizing (+Sizing.cpp): an open drawer keeps the window within its screen.
+    std::optional<platform::Size> windowWillResizeToSize(platform::Window* window, const platform::Size& size) override;
+    std::optional<platform::Rect> windowWillUseStandardFrame(platform::Window* window, const platform::Rect& defaultFrame) override;
+    // Places the window at the frame, moved or narrowed so an open or opening drawer fits its screen.
+    void checkWindowFrame(const platform::Rect& frame);
+    platform::Rect calendarViewRect() const;
+    platform::Rect calendarViewRectForWindow(platform::Window*, const platform::Size&, const platform::Size&) const { return {}; }
+    // The stored window size of the document's layout for the theme (zero when none).
+    platform::Size documentSizeForLayoutTheme(const QString& theme) const;
+    platform::Size documentSize() const;
     void toggleCalendarNavigator(platform::Object* sender);
     void toggleStatusBar(platform::Object* sender);
-    platform::Size documentSize() const;
 
 private:
-    // (side panel and sizing state)
+    class SidePanelDelegates;
+    void panelWillOpen();
+    void panelDidOpen();
+    void panelDidClose();
+    bool usesSourceView() const;
+    // Gives the side panel's pane the width, hiding it at none.
+    void setPanelPaneWidth(double width);
+
+    std::shared_ptr<platform::Drawer> m_drawer;
+    std::shared_ptr<platform::SplitView> m_drawerSplitView;
+    std::shared_ptr<DySourceView> m_sourceView;
+    std::shared_ptr<SidePanelDelegates> m_sidePanelDelegates;
+    // The side panel's pane width before Hide collapsed it.
+    double m_collapsedPanelWidth = 0;
 
     // ================= SECTION navigation and view commands (h38):
     // CalendarWindowController+Navigation.cpp

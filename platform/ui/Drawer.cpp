@@ -88,6 +88,8 @@ void Drawer::openOnEdge(RectEdge edge)
     // A drawer still partly out turns round on its own side.
     if (m_state == DrawerState::Closed)
         m_edge = sideways(edge);
+    // The delegate hears it already opening, so it can make room for it.
+    m_state = DrawerState::Opening;
     if (m_delegate)
         m_delegate->drawerWillOpen(*this);
     startMoving(DrawerState::Opening);
@@ -99,6 +101,7 @@ void Drawer::close()
         return;
     if (m_delegate && !m_delegate->drawerShouldClose(*this))
         return;
+    m_state = DrawerState::Closing;
     if (m_delegate)
         m_delegate->drawerWillClose(*this);
     startMoving(DrawerState::Closing);

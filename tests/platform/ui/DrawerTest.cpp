@@ -86,7 +86,7 @@ TEST_F(DrawerTest, OpeningAndClosingSlideThePaneOnTheClockWhileTheContentStaysPu
         drawer->openOnEdge(c.edge);
         EXPECT_EQ(drawer->state(), DrawerState::Opening);
         EXPECT_EQ(drawer->edge(), c.edge);
-        EXPECT_EQ(listener.heard, std::vector<QString>{"willOpen 0"});
+        EXPECT_EQ(listener.heard, std::vector<QString>{"willOpen 1"});
 
         tick(100);
         EXPECT_EQ(drawer->state(), DrawerState::Opening);
@@ -98,7 +98,7 @@ TEST_F(DrawerTest, OpeningAndClosingSlideThePaneOnTheClockWhileTheContentStaysPu
 
         tick(150);
         EXPECT_EQ(drawer->state(), DrawerState::Open);
-        EXPECT_EQ(listener.heard, (std::vector<QString>{"willOpen 0", "didOpen 2"}));
+        EXPECT_EQ(listener.heard, (std::vector<QString>{"willOpen 1", "didOpen 2"}));
         EXPECT_EQ(hostFrame(), c.openHost);
         EXPECT_EQ(window->frame(), Rect(300, 200, 200, 100));
         EXPECT_EQ(pane->frame(), Rect(c.paneX, 0, 80, 100));
@@ -120,7 +120,7 @@ TEST_F(DrawerTest, OpeningAndClosingSlideThePaneOnTheClockWhileTheContentStaysPu
         EXPECT_EQ(drawer->state(), DrawerState::Closing);
         tick(300);
         EXPECT_EQ(drawer->state(), DrawerState::Closed);
-        EXPECT_EQ(listener.heard, (std::vector<QString>{"willOpen 0", "didOpen 2", "willClose 2", "didClose 0"}));
+        EXPECT_EQ(listener.heard, (std::vector<QString>{"willOpen 1", "didOpen 2", "willClose 3", "didClose 0"}));
         EXPECT_EQ(hostFrame(), Rect(300, 200, 200, 100));
         EXPECT_EQ(pane->window(), nullptr) << "a closed pane leaves the window";
     }
