@@ -3,16 +3,24 @@
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/interchange/DyABSupport.h"
+#include "daybrook/model/CopyPasteSupport.h"
+#include "daybrook/model/DyCalendar.h"
+#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
 #include "daybrookLogic/Event.h"
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
+#include "platform/core/Assertion.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
@@ -71,6 +79,8 @@ void EventClientView::registerAttachmentActions()
         {"deleteAllAttendeesFromMenu:", &EventClientView::deleteAllAttendeesFromMenu},
         {"abDeleteAttendee:", &EventClientView::abDeleteAttendee},
         {"addAttendeeFromMenuItem:", &EventClientView::addAttendeeFromMenuItem},
+        {"addEventWithTemplate:", &EventClientView::addEventWithTemplate},
+        {"addEventAsTemplate:", &EventClientView::addEventAsTemplate},
     };
     for (const auto& [name, method] : actions)
         registerAction(QString::fromLatin1(name), [this, method = method](Sender sender) { (this->*method)(sender); });
@@ -213,4 +223,55 @@ void EventClientView::addFileAttachments(const QStringList& paths, const EventRe
         attachments.push_back(std::move(attachment));
     }
     document->addAttachments(attachments, prepared, windowOf(*this));
+}
+
+// ================= Templates
+
+void EventClientView::addEventWithTemplate(platform::Object* sender)
+{
+    const auto* menuItem = dynamic_cast<MenuItem*>(sender);
+    const EventRef templateEvent = representedBy<Event>(sender);
+    if (!menuItem || !templateEvent || !dayModel())
+        return;
+    const platform::CalendarDate day = dayModel()->date();
+    if (DyCalendarWindowControllerSupport* controller = windowController()) {
+        const auto calendars = controller->displayedCalendars();
+        if (calendars.size() > 1) {
+            const int tag = menuItem->tag();
+            if (tag < 0 || std::size_t(tag) >= calendars.size())
+                DY_ASSERT_FAILURE(QStringLiteral("Inconsitent calendar tag to insert template"));
+            // The new item goes into the selected calendar.
+            controller->selectCalendarWithName(calendars[std::size_t(tag)]->uniqueID());
+        }
+    }
+    recordInHistory(QStringLiteral("Inserted Template"), QStringLiteral("addEventWithTemplate:"), sender);
+    DyEventEditingDocument* document = editingDocument();
+    if (!document || !document->canInsertEventForDate(day)) {
+        platform::log(QStringLiteral("Can't insert template %1 to date %2").arg(templateEvent->description(), day.description()));
+        return;
+    }
+    // The template goes through a pasteboard of its own: pasting makes the
+    // copy a new item on the view's day with the template's clock times,
+    // while the template and the user's pasteboard stay as they were.
+    const auto pasteboard = platform::Pasteboard::pasteboardWithUniqueName();
+    pasteboard->declareTypes({XMLPasteboardType}, nullptr);
+    pasteboard->setData(CopyPasteSupport::calendarDocumentDataForEvents({templateEvent}), XMLPasteboardType);
+    insertItemsFromPasteboard(*pasteboard);
+    setRubberbandRect(Rect(), platform::Event());
+    setLayoutChanged(true);
+    setNeedsDisplay(true);
+}
+
+void EventClientView::addEventAsTemplate(platform::Object*)
+{
+    const ItemRef item = selectedItem();
+    const EventRef event = item ? item->event() : nullptr;
+    if (!event)
+        return;
+    // Copies read back from the item's calendar text share nothing with the
+    // item, which stays in its own calendar.
+    const auto copies = eventsFromCalendarDocument(*calendarDocumentForEvents({event}));
+    DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        templates.insertEvent(copies[i], i + 1 == copies.size());
 }

@@ -603,10 +603,10 @@ public:
     // its checks, so that the history can apply it to another item.
     void recordInHistory(const QString& name, const QString& action, platform::Object* sender);
 
-    // ---- Attachments and attendees (EventClientView+Attachments): the
-    // commands of the Attachments menu, each taking its menu item. Changes
-    // go through the window's document with the window as sender; refusals
-    // beep and change nothing.
+    // ---- Attachments, attendees and templates (EventClientView+Attachments):
+    // the commands of the Attachments and template menus, each taking its
+    // menu item. Changes go through the window's document with the window
+    // as sender; refusals beep and change nothing.
     // The represented attachment's link, opened with the desktop.
     void openAttachmentByMenuItem(platform::Object* sender);
     // A file attachment shown in the file manager; other links do nothing.
@@ -629,6 +629,12 @@ public:
     // The first attendee of the represented Address Book record.
     void abDeleteAttendee(platform::Object* sender);
     void addAttendeeFromMenuItem(platform::Object* sender);
+    // A new item from the represented template on the view's day (in the
+    // calendar the tag picks when the window shows several), keeping its
+    // wall-clock times; the template and the user's pasteboard stay as they were.
+    void addEventWithTemplate(platform::Object* sender);
+    // Independent copies of the selected item's event become templates.
+    void addEventAsTemplate(platform::Object* sender);
 
     // ---- The pasteboard (EventClientView+Pasteboard). Items travel as the
     // calendar XML of their events ("DyXMLPasteboard"); other programs get

@@ -1,11 +1,19 @@
 #include "AddressBookDouble.h"
 #include "EditingGridFixture.h"
 
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
+#include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/EventMenuExtensions.h"
+#include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
+#include "platform/core/Assertion.h"
 #include "platform/core/UndoManager.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/URLOpener.h"
 
@@ -14,7 +22,10 @@
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -62,8 +73,15 @@ public:
                 event->removeFromAttachments(attachment);
     }
 
+    void insertEventSender(const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) override
+    {
+        EditingDocumentDouble::insertEventSender(event, sender);
+        inserted.push_back(event);
+    }
+
     // "add Team meeting: report, photo", one line per call.
     QStringList attachmentCalls;
+    std::vector<std::shared_ptr<Event>> inserted;
     std::vector<platform::ObjectRef> attachmentSenders;
 
 private:
@@ -99,6 +117,22 @@ public:
 // session bus of the tests' own.
 class EventClientViewAttachmentsTest : public WithPrivateSessionBus<EditingGridFixture> {
 protected:
+    // Before anything in the process asks for the template calendar, which
+    // is made in the documents folder on first use.
+    static void SetUpTestSuite()
+    {
+        WithPrivateSessionBus::SetUpTestSuite();
+        s_documents = new QTemporaryDir;
+        platform::UserDefaults::standard().setVolatileObject(s_documents->path(), QStringLiteral("DocumentPath"));
+    }
+    static void TearDownTestSuite()
+    {
+        platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("DocumentPath"));
+        delete s_documents;
+        s_documents = nullptr;
+        WithPrivateSessionBus::TearDownTestSuite();
+    }
+
     std::shared_ptr<EditingDocumentDouble> makeDocument() override
     {
         auto document = std::make_shared<AttachingDocumentDouble>();
@@ -179,6 +213,7 @@ protected:
     }
     platform::ObjectRef windowRef() const { return m_window->weak_from_this().lock(); }
 
+    static inline QTemporaryDir* s_documents = nullptr;
     AttachingDocumentDouble* m_attaching = nullptr;
     std::shared_ptr<Event> m_team;
     QTemporaryDir m_dir;
@@ -414,4 +449,150 @@ TEST_F(EventClientViewAttachmentsTest, AddressBookAttendeesGoOneAtATime)
 
     ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("addAttendeeFromMenuItem:"))));
     EXPECT_EQ(addressBook->pickerSenders, std::vector<platform::Object*>{m_grid.get()});
+}
+
+namespace {
+
+// The template calendar's events file, in memory and on disk.
+std::pair<QByteArray, QByteArray> templateEventsData()
+{
+    const QUrl url = DyTemplateDocument::sharedDocument().templateURL();
+    const auto data = DyXMLEditingContext::defaultEditingContext().dataForDocumentPath(
+        DyDocumentLocation::absoluteString(url), QStringLiteral("events"));
+    QFile file(url.toLocalFile() + QStringLiteral("/events.xml"));
+    return {data.value_or(QByteArray()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+}
+
+// The template menu's item of the summary, as the template menus send it.
+std::shared_ptr<MenuItem> templateItem(const QString& summary, int tag = 0)
+{
+    const auto menu = DyTemplateDocument::sharedDocument().menuForType(QStringLiteral("Appointment"), tag);
+    if (menu)
+        for (const auto& entry : menu->items)
+            if (entry.title == summary) {
+                auto item = std::make_shared<MenuItem>(entry.title, entry.action);
+                item->setTag(entry.tag);
+                item->setRepresentedObject(QVariant::fromValue(entry.representedObject));
+                return item;
+            }
+    return nullptr;
+}
+
+} // namespace
+
+// A template of 22:00 to 02:00 inserted on 27 March 2005, the night the
+// clocks go forward in Berlin: a new item from 22:00 to 02:00 of the next
+// day, with its own uid, no occurrence date and sequence 0. The template,
+// its calendar (in memory and on disk) and the user's pasteboard stay as
+// they were. Refused by the document, nothing is inserted.
+TEST_F(EventClientViewAttachmentsTest, ATemplateInsertedOnAnotherDayKeepsItsClockTimesAndLeavesTheTemplateAlone)
+{
+    DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
+    ASSERT_TRUE(templates.templateURL().isValid());
+    auto night = std::make_shared<Appointment>();
+    night->setUid(QStringLiteral("night-watch-template"));
+    night->setSummary(platform::AttributedString(QStringLiteral("Night watch")));
+    night->setStartTime(day(2005, 3, 12, 22));
+    night->setEndTime(day(2005, 3, 13, 2));
+    night->setRecurid(day(2005, 3, 12, 22));
+    night->setCreated(day(2005, 3, 1, 9));
+    night->setSequence(3);
+    templates.insertEvent(night, true);
+    const auto before = templateEventsData();
+    ASSERT_TRUE(before.second.contains("night-watch-template"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+    DyHistoryManager::historyManager().clearHistory();
+
+    openGrid(27);
+    const auto item = templateItem(QStringLiteral("Night watch"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(m_grid->tryToPerform(item->action(), item.get()));
+
+    ASSERT_EQ(m_attaching->inserted.size(), 1u);
+    const auto added = m_attaching->inserted[0];
+    // The clock times, where whole 24-hour days on would give 23:00 and 03:00.
+    const auto clock = [](const platform::CalendarDate& date) {
+        return QStringLiteral("%1 %2:%3").arg(date.dayOfMonth()).arg(date.hourOfDay()).arg(date.minuteOfHour());
+    };
+    EXPECT_EQ(clock(added->startTime()), "27 22:0");
+    EXPECT_EQ(clock(added->endTime()), "28 2:0");
+    EXPECT_NE(added->uid(), night->uid());
+    EXPECT_FALSE(added->uid().isEmpty());
+    EXPECT_FALSE(added->recurid().isValid());
+    EXPECT_EQ(added->sequence(), 0);
+    EXPECT_EQ(added->summary()->string(), "Night watch");
+    EXPECT_EQ(DyHistoryManager::historyManager().nameAtIndex(0), "Inserted Template");
+
+    const auto kept = platform::fromVariant<std::shared_ptr<Event>>(item->representedObject());
+    EXPECT_EQ(kept->uid(), "night-watch-template");
+    EXPECT_EQ(kept->startTime(), day(2005, 3, 12, 22));
+    EXPECT_EQ(kept->endTime(), day(2005, 3, 13, 2));
+    EXPECT_EQ(kept->recurid(), day(2005, 3, 12, 22));
+    EXPECT_EQ(kept->created(), day(2005, 3, 1, 9));
+    EXPECT_EQ(templateEventsData(), before);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own text");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(
+        platform::Pasteboard::mimeTypeForType(EventClientView::XMLPasteboardType)));
+
+    // A day the document refuses: nothing.
+    m_editing->insertable = false;
+    ASSERT_TRUE(m_grid->tryToPerform(item->action(), item.get()));
+    EXPECT_EQ(m_attaching->inserted.size(), 1u);
+}
+
+// With several calendars shown, the template item's tag picks the calendar
+// the new item goes into; a tag beyond them is a programming error. With
+// one calendar the tag is not looked at.
+TEST_F(EventClientViewAttachmentsTest, TheTagOfATemplateItemPicksTheCalendar)
+{
+    auto standup = std::make_shared<Appointment>();
+    standup->setUid(QStringLiteral("standup-template"));
+    standup->setSummary(platform::AttributedString(QStringLiteral("Standup")));
+    standup->setStartTime(day(2005, 3, 1, 9));
+    standup->setEndTime(day(2005, 3, 1, 9, 15));
+    DyTemplateDocument::sharedDocument().insertEvent(standup, true);
+
+    auto* controller = controllerOf(*m_grid);
+    controller->shownCalendars = {m_calendar};
+    const auto far = templateItem(QStringLiteral("Standup"), 7);
+    ASSERT_TRUE(far);
+    ASSERT_TRUE(m_grid->tryToPerform(far->action(), far.get()));
+    EXPECT_TRUE(controller->calendarsSelected.isEmpty());
+    ASSERT_EQ(m_attaching->inserted.size(), 1u);
+    EXPECT_EQ(m_attaching->inserted[0]->startTime(), day(2005, 3, 10, 9));
+
+    auto other = DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///tmp/Other.calendar")));
+    controller->shownCalendars = {m_calendar, other};
+    ASSERT_TRUE(m_grid->tryToPerform(QStringLiteral("addEventWithTemplate:"), templateItem(QStringLiteral("Standup"), 1).get()));
+    EXPECT_EQ(controller->calendarsSelected, QStringList{other->uniqueID()});
+    EXPECT_EQ(m_attaching->inserted.size(), 2u);
+
+    QStringList failures;
+    const auto previous =
+        platform::setAssertionHandler([&](const platform::AssertionFailure& f) { failures << f.description; });
+    EXPECT_ANY_THROW(m_grid->addEventWithTemplate(far.get()));
+    platform::setAssertionHandler(previous);
+    EXPECT_EQ(failures, QStringList{"Inconsitent calendar tag to insert template"});
+    EXPECT_EQ(m_attaching->inserted.size(), 2u);
+}
+
+// "As Template" stores a copy of the selected item in the template
+// calendar, written to disk; the item stays in its own calendar, and a
+// second time adds nothing.
+TEST_F(EventClientViewAttachmentsTest, AnItemStoredAsTemplateIsACopy)
+{
+    DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
+    const auto teamElement = m_team->XMLElement();
+    const std::size_t count = templates.events().value_or(DyXMLNodeList()).size();
+    ASSERT_TRUE(m_grid->tryToPerform(QStringLiteral("addEventAsTemplate:"), nullptr));
+    EXPECT_TRUE(templates.containsEvent(m_team));
+    EXPECT_EQ(templates.events()->size(), count + 1);
+    EXPECT_TRUE(templateEventsData().second.contains(m_team->uid().toUtf8()));
+    EXPECT_EQ(m_team->XMLElement(), teamElement) << "the item keeps its own record";
+    const auto item = templateItem(QStringLiteral("Team meeting"));
+    ASSERT_TRUE(item);
+    EXPECT_NE(platform::fromVariant<std::shared_ptr<Event>>(item->representedObject()), m_team);
+
+    m_grid->addEventAsTemplate(nullptr);
+    EXPECT_EQ(templates.events()->size(), count + 1);
 }
