@@ -9,6 +9,7 @@
 #include "daybrook/views/Timebar.h"
 #include "daybrookLogic/Event.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Window.h"
 
 // ================= Snapping
 
@@ -142,6 +143,31 @@ void DayTimebarView::startDateEndDateForRect(platform::CalendarDate* start, plat
         *start = scaleStartOfDay().dateByAddingTimeInterval(std::round(m_timebar->startTimeIntervalForRect(rect, date)));
     if (end)
         *end = scaleStartOfDay().dateByAddingTimeInterval(std::round(m_timebar->endTimeIntervalForRect(rect, date)));
+}
+
+void DayTimebarView::startDateEndDateForClass(platform::CalendarDate* start, platform::CalendarDate* end,
+                                              const QString&) const
+{
+    if (m_rubberbandRect != Rect()) {
+        startDateEndDateForRect(start, end, m_rubberbandRect);
+        return;
+    }
+    const platform::Window* window = this->window();
+    if (!dayModel() || !m_timebar || !window) {
+        DefaultDayClientView::startDateEndDateForClass(start, end, QString());
+        return;
+    }
+    Point point = positionForPoint(convertPointFromView(window->mouseLocationOutsideOfEventStream(), nullptr));
+    const Rect visible = visibleRect();
+    if (!visible.contains(point))
+        point = positionForPoint(Point(visible.x() + visible.width() * 0.5, visible.y() + visible.height() * 0.5));
+    // Whole seconds, as for the band.
+    const platform::CalendarDate begin =
+        scaleStartOfDay().dateByAddingTimeInterval(std::round(m_timebar->alignedTimeIntervalForPoint(point, dayModel()->date())));
+    if (start)
+        *start = begin;
+    if (end)
+        *end = begin.dateByAddingTimeInterval(Event::defaultDuration());
 }
 
 void DayTimebarView::performDoubleClickAction(platform::Object*, const platform::Event& event)

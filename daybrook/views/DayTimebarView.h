@@ -177,6 +177,11 @@ public:
     bool resignFirstResponder() override;
     // The times a rectangle of the grid stands for on the view's day.
     void startDateEndDateForRect(platform::CalendarDate* start, platform::CalendarDate* end, const Rect& rect) const;
+    // A new, dropped or pasted item goes where the band is drawn, else an
+    // hour from the pointer's snapped time (from the middle of the shown
+    // hours while the pointer is elsewhere).
+    void startDateEndDateForClass(platform::CalendarDate* start, platform::CalendarDate* end,
+                                  const QString& itemClass) const override;
     // A double click on empty space proposes a new item of the default
     // duration ("DefaultEventDuration" minutes) at the pointer, rounded down
     // to "DefaultEventStart" minutes, across the whole item column.

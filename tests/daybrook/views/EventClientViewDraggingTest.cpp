@@ -7,15 +7,18 @@
 #include "platform/core/PrivateTemporaryDirectory.h"
 #include "platform/ui/DragSession.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <cmath>
 
 using platform::EventType;
 using platform::Point;
@@ -189,8 +192,15 @@ protected:
     // Enter, move and drop at a point of the list; answers whether Qt was told the drop was taken.
     bool drop(const QMimeData& data, Qt::KeyboardModifiers modifiers, const Point& at = Point(100, 390))
     {
-        QWidget* host = m_list->window()->host();
-        const Point base = m_list->convertPointToView(at, nullptr);
+        return dropOn(*m_list, data, modifiers, at);
+    }
+
+    // The same at a point of any view, with the pointer there as in a real drag.
+    static bool dropOn(EventClientView& view, const QMimeData& data, Qt::KeyboardModifiers modifiers, const Point& at)
+    {
+        QWidget* host = view.window()->host();
+        const Point base = view.convertPointToView(at, nullptr);
+        QCursor::setPos(platform::Screen::pointToQt(view.window()->convertBaseToScreen(base)).toPoint());
         const QPointF pos(base.x, host->height() - base.y);
         const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         QDragEnterEvent enter(pos.toPoint(), possible, &data, Qt::LeftButton, modifiers);
@@ -338,4 +348,57 @@ TEST_F(QtDropTest, AnItemDroppedOnAnotherItemsIconHandsItsPeopleOverInOneUndoabl
     m_editing->undoManager()->endAutomaticGroup();
     m_editing->undoManager()->undo();
     EXPECT_EQ(people(*review->event()), before);
+}
+
+// Other programs' data dropped on a time grid becomes an item of an hour
+// from the snapped time under the pointer, which the grid takes in. A new
+// item asked for while the pointer is off the shown hours starts in their
+// middle; a drawn band gives its own times.
+TEST_F(QtDropTest, ADropOnTheTimeGridStartsAtThePointer)
+{
+    const QString report = writeFile(QStringLiteral("agenda.pdf"), "%PDF");
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(report)});
+    // 10:40 on the grid, snapped to the quarter.
+    EXPECT_TRUE(dropOn(*m_grid, file, Qt::AltModifier, Point(100, 5 + 10 * 40 + 27)));
+    ASSERT_EQ(m_editing->inserts.size(), 1);
+    EXPECT_TRUE(m_editing->inserts[0].startsWith(QStringLiteral("Appointment 10 10:"))) << m_editing->inserts[0].toStdString();
+    const auto item = m_grid->selectedItem();
+    ASSERT_TRUE(item && item->event());
+    EXPECT_EQ(item->event()->className(), QStringLiteral("Appointment"));
+    EXPECT_EQ(item->event()->duration(), 3600.0);
+    EXPECT_EQ(item->event()->startTime().minuteOfHour() % 15, 0);
+
+    struct Case {
+        const char* name;
+        Point pointer; // in the grid, or far off it
+        bool offGrid;
+        Rect band;
+        QString times; // null: from the middle of the shown hours
+    };
+    const Rect visible = m_grid->visibleRect();
+    const double middleHour = std::floor((visible.y() + visible.height() / 2 - 5) / 10) / 4;
+    const QString middle = QStringLiteral("%1:%2").arg(int(middleHour)).arg(int(middleHour * 60) % 60, 2, 10, QLatin1Char('0'));
+    // Ten minutes into the second hour shown.
+    const int hour = int(std::ceil((visible.y() - 5) / 40)) + 1;
+    const Case cases[] = {
+        {"ten past an hour, rounded to the quarter", Point(100, 5 + hour * 40 + 7), false, Rect(),
+         QStringLiteral("%1:00-%2:00").arg(hour).arg(hour + 1)},
+        {"off the grid", Point(-5000, -5000), true, Rect(), QString()},
+        {"a band from 14:00 to 15:30", Point(100, 45), false, Rect(0, 5 + 14 * 40, 200, 60), QStringLiteral("14:00-15:30")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Point base = c.offGrid ? c.pointer : m_grid->convertPointToView(c.pointer, nullptr);
+        QCursor::setPos(platform::Screen::pointToQt(m_grid->window()->convertBaseToScreen(base)).toPoint());
+        m_grid->setRubberbandRect(c.band, platform::Event());
+        platform::CalendarDate start, end;
+        m_grid->startDateEndDateForClass(&start, &end, QStringLiteral("ToDo"));
+        EXPECT_EQ(start.dayOfMonth(), 10);
+        const QString times = EditingDocumentDouble::hm(start) + '-' + EditingDocumentDouble::hm(end);
+        if (!c.times.isNull())
+            EXPECT_EQ(times, c.times);
+        else
+            EXPECT_TRUE(times.startsWith(middle + '-')) << times.toStdString() << " not from " << middle.toStdString();
+    }
 }
