@@ -6,7 +6,7 @@
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/views/DyInspectorSupport.h"
-#include "daybrook/app/DyMessageWindowSupport.h"
+#include "daybrook/window/DyMessageWindowSupport.h"
 #include "daybrook/app/DyPlugInLoaderSupport.h"
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/DyPreferencesSupport.h"

@@ -1,9 +1,160 @@
-// The selected item's attendees and place looked up on the web and by mail.
+// The selected item handed to the outside world: mailed to one or all of its
+// attendees through the user's mail program, added to the web calendar, its
+// place looked up on the web map.
 
 #include "daybrook/window/CalendarWindowController.h"
 
-void CalendarWindowController::sendToGoogle(platform::Object* sender) {}
+#include "daybrook/window/DyMessageWindowSupport.h"
+#include "daybrook/interchange/ABRecord.h"
+#include "daybrook/interchange/DyABSupport.h"
+#include "daybrook/interchange/Event+DyGoogleExtensions.h"
+#include "daybrook/interchange/EventSendMail.h"
+#include "daybrook/views/AttachmentDrawingExtensions.h"
+#include "daybrookLogic/Attendee.h"
+#include "daybrookLogic/Event.h"
+#include "daybrookLogic/StringDyXMLStringExtensions.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/StringsTable.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/URLOpener.h"
 
-void CalendarWindowController::findGoogleMap(platform::Object* sender) {}
+namespace {
 
-void CalendarWindowController::sendEmailToAllAttendees(platform::Object* sender) {}
+QString text(const char* key)
+{
+    return platform::StringsTable::localizedString(QString::fromLatin1(key));
+}
+
+// The page that offers the web calendar's link to follow, for those who
+// read links in the program's own message window.
+QString sendToGooglePage(const QUrl& url)
+{
+    return QStringLiteral("<html><body><div style=\"margin-top:3em\" align=\"center\">"
+                          "<a href=\"%1\" style=\"border:0\">%2</a></div></body></html>")
+        .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), text("Send To Google").toHtmlEscaped());
+}
+
+} // namespace
+
+void CalendarWindowController::registerLookUpActions()
+{
+    using Command = void (CalendarWindowController::*)(platform::Object*);
+    const std::pair<const char*, Command> commands[] = {
+        {"sendToGoogle:", &CalendarWindowController::sendToGoogle},
+        {"findGoogleMap:", &CalendarWindowController::findGoogleMap},
+        {"sendEmailToAttendee:", &CalendarWindowController::sendEmailToAttendee},
+        {"sendEmailToAllAttendees:", &CalendarWindowController::sendEmailToAllAttendees},
+    };
+    for (const auto& [name, command] : commands)
+        registerAction(QString::fromLatin1(name), [this, command](platform::Object* sender) { (this->*command)(sender); });
+}
+
+std::optional<bool> CalendarWindowController::validateLookUpItem(const QString& action) const
+{
+    if (action == QLatin1String("sendToGoogle:"))
+        return selectedEvent() != nullptr;
+    if (action == QLatin1String("findGoogleMap:")) {
+        const auto event = selectedEvent();
+        return event && !event->location().isEmpty();
+    }
+    if (action == QLatin1String("sendEmailToAttendee:") || action == QLatin1String("sendEmailToAllAttendees:"))
+        return true;
+    return std::nullopt;
+}
+
+void CalendarWindowController::sendToGoogle(platform::Object*)
+{
+    const auto event = selectedEvent();
+    const QUrl url = event ? DyGoogleExtensions::googleActionURL(*event) : QUrl();
+    if (!url.isValid())
+        return;
+    const auto messages = DyMessageWindowSupport::sharedMessageController();
+    if (messages && platform::UserDefaults::standard().boolForKey(QStringLiteral("OpenURLWithWebKit")))
+        messages->showMessage(sendToGooglePage(url), text("Send To Google"), url);
+    else
+        platform::URLOpener::openURL(url);
+}
+
+void CalendarWindowController::findGoogleMap(platform::Object*)
+{
+    const auto event = selectedEvent();
+    const QUrl url = event ? DyGoogleExtensions::googleMapActionURL(*event) : QUrl();
+    if (url.isValid())
+        platform::URLOpener::openURL(url);
+}
+
+void CalendarWindowController::sendEmailToAttendee(platform::Object* sender)
+{
+    const auto event = selectedEvent();
+    const auto addressBook = DyABSupport::sharedAddressBook();
+    const auto* item = dynamic_cast<platform::MenuItem*>(sender);
+    if (!event || !addressBook || !item)
+        return;
+    const QVariant represented = item->representedObject();
+    QString address;
+    if (represented.typeId() == QMetaType::QString) {
+        address = represented.toString();
+    } else if (const auto record = platform::fromVariant<ABRecordRef>(represented)) {
+        address = addressBook->defaultEmailAddressForRecord(record);
+        // A group is addressed by its name.
+        if (address.isEmpty())
+            address = addressBook->defaultGroupNameForRecord(record);
+    }
+    if (!address.isEmpty())
+        sendEmail(event, {address});
+}
+
+void CalendarWindowController::sendEmailToAllAttendees(platform::Object*)
+{
+    const auto event = selectedEvent();
+    const auto addressBook = DyABSupport::sharedAddressBook();
+    if (!event || !addressBook)
+        return;
+    QStringList recipients;
+    for (const auto& attendee : event->attendees()) {
+        if (!attendee)
+            continue;
+        const QString uid = AttachmentDrawingExtensions::addressBookUID(*attendee);
+        const ABRecordRef record = uid.isEmpty() ? nullptr : addressBook->searchWithString(uid);
+        QString address = record ? addressBook->defaultEmailAddressForRecord(record)
+                                 : StringDyXMLStringExtensions::emailAddress(attendee->href());
+        if (address.isEmpty() && record)
+            address = addressBook->defaultGroupNameForRecord(record);
+        // The same person twice is mailed twice, as the item lists them.
+        if (!address.isEmpty())
+            recipients << address;
+    }
+    if (recipients.isEmpty()) {
+        platform::log(QStringLiteral("no recipients found to send as email"));
+        return;
+    }
+    sendEmail(event, recipients);
+}
+
+void CalendarWindowController::sendEmail(const std::shared_ptr<Event>& event, const QStringList& recipients)
+{
+    const QVariantMap info{
+        {QStringLiteral("SendInBackground"), false},
+        {QStringLiteral("SendEventAttachment"), true},
+        {QStringLiteral("SendAttachments"), !platform::UserDefaults::standard().boolForKey(QStringLiteral("NeverSendAttachments"))},
+        {QStringLiteral("Recipients"), recipients}};
+    QVariantMap errors;
+    const auto mailer = EventSendMail::sharedMailer();
+    if (mailer && mailer->sendEmailWithUserInfo(event, info, &errors))
+        return;
+    QString message = errors.value(QStringLiteral("NSPlatformScriptErrorMessage")).toString();
+    if (!mailer)
+        message = text("E-mail can't be sent: no mail program is set up.");
+    // Not a sheet: the mail program's failure concerns no one window.
+    platform::Alert::beginSheetModalForWindow(
+        {platform::Alert::Style::Informational, text("Error while sending mail"), message, {text("Ok")}}, nullptr,
+        [weak = weak_from_this()](int returnCode) {
+            if (const auto window = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock()))
+                window->emailError(returnCode);
+        });
+}
+
+void CalendarWindowController::emailError(int) {}

@@ -10,6 +10,7 @@
 #include "platform/ui/WindowController.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <memory>
@@ -288,12 +289,29 @@ private:
     // ================= SECTION look-ups (h39):
     // CalendarWindowController+AttendeeLookups.cpp
 public:
+    // The selected item on the web calendar's add-event page: in the
+    // browser, or with "OpenURLWithWebKit" as a page offering the link in
+    // the message window.
     void sendToGoogle(platform::Object* sender);
+    // The map of the selected item's place, in the browser.
     void findGoogleMap(platform::Object* sender);
+    // The selected item mailed to the represented address, or to the
+    // address (else the group's name) of the represented address-book record.
+    void sendEmailToAttendee(platform::Object* sender);
+    // The selected item mailed to every attendee with an address.
     void sendEmailToAllAttendees(platform::Object* sender);
+    // The end of the alert of a failed mail: nothing to do.
+    void emailError(int returnCode);
+    // Whether the menu item of a look-up action is enabled; nothing for
+    // other actions.
+    std::optional<bool> validateLookUpItem(const QString& action) const;
 
 private:
-    // (look-up state)
+    void registerLookUpActions();
+    // The mail request for the recipients; a failure shows its reason.
+    void sendEmail(const std::shared_ptr<Event>& event, const QStringList& recipients);
+    // The actions answer from construction on, whatever constructor runs.
+    bool m_lookUpActionsRegistered = (registerLookUpActions(), true);
 
     // ================= Core state
 protected:

@@ -2,7 +2,7 @@
 
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/DyInspectorSupport.h"
-#include "daybrook/app/DyMessageWindowSupport.h"
+#include "daybrook/window/DyMessageWindowSupport.h"
 #include "daybrook/app/DyPlugInLoaderSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/app/DyUpdateCheckSupport.h"
@@ -102,6 +102,10 @@ public:
     void showMessage(const QString& html, const QUrl& baseURL) override
     {
         m_calls.note(QStringLiteral("message %1 %2").arg(html, baseURL.toString()));
+    }
+    void showMessage(const QString& html, const QString& title, const QUrl& url) override
+    {
+        m_calls.note(QStringLiteral("message %1 %2 %3").arg(title, html, url.toString()));
     }
 
 private:

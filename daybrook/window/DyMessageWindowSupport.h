@@ -6,7 +6,8 @@
 #include <QUrl>
 #include <memory>
 
-// The message window that shows a calendar's load message.
+// The message window that shows a calendar's load message and pages that
+// offer a link to follow.
 // Its own subsystem installs the real one; until then nothing is installed
 // and the application does without (tests install doubles).
 class DyMessageWindowSupport {
@@ -18,4 +19,6 @@ public:
 
     // Shows the HTML text (its links relative to baseURL) in the window titled "Message".
     virtual void showMessage(const QString& html, const QUrl& baseURL) = 0;
+    // The same under the title, for a page offering the link url.
+    virtual void showMessage(const QString& html, const QString& title, const QUrl& url) = 0;
 };
