@@ -122,6 +122,10 @@ TEST_F(CalendarViewTypesTest, TheViewTypeActions)
     page.controller->setCalendarViewType(matrix.get());
     EXPECT_EQ(page.controller->calendarType(), QStringLiteral("Year"));
     EXPECT_EQ(page.controller->calendarLayoutType(), QStringLiteral("YearVertical"));
+    // Also by tag, as the toolbar's chooser sends it.
+    matrix->selectCellWithTag(2);
+    page.controller->performAction(QStringLiteral("setCalendarViewTypeByTag:"), matrix.get());
+    EXPECT_EQ(page.controller->calendarType(), QStringLiteral("Month"));
     EXPECT_EQ(CalendarViewController::tagForCalendarType(QStringLiteral("List")), -1);
 }
 
