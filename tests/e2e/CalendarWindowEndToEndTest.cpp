@@ -228,3 +228,80 @@ TEST_F(CalendarWindowEndToEndTest, TheCalendarOpensOnItsOwnDisplayAndBusAndThePr
     ASSERT_TRUE(second.quitOverBus()) << second.output().toStdString();
     EXPECT_TRUE(second.endsCleanly());
 }
+
+TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSavedAndThereAfterARestart)
+{
+    GTEST_SKIP() << "the program's calendar window has no page yet: a calendar still opens as a plain window, "
+                    "without a day view to double-click";
+    RunningProgram& first = start();
+    const unsigned long window = calendarWindow();
+    ASSERT_NE(window, 0ul) << first.output().toStdString();
+    const auto frame = x.windowGeometry(window);
+    ASSERT_TRUE(frame.has_value());
+    ASSERT_TRUE(x.focus(window));
+
+    // The first window shows the day of today; the calendar is empty, so a
+    // point low in the middle of the page lies on an empty hour.
+    const QPoint hour(frame->width() * 6 / 10, frame->height() * 6 / 10);
+    QImage empty;
+    ASSERT_TRUE(runUntil([&] {
+        empty = x.capture(window);
+        return !empty.isNull();
+    }, 20000));
+    keep(empty, QStringLiteral("day-empty"));
+    const QColor emptyHour = empty.pixelColor(hour);
+
+    // A double click there offers the new items; the first is an appointment,
+    // which opens its summary for typing.
+    ASSERT_TRUE(x.moveMouse(frame->x() + hour.x(), frame->y() + hour.y()));
+    ASSERT_TRUE(x.click(1, 2));
+    QThread::msleep(500);
+    ASSERT_TRUE(x.key(QStringLiteral("Down")));
+    ASSERT_TRUE(x.key(QStringLiteral("Return")));
+    QThread::msleep(500);
+    ASSERT_TRUE(x.type(QStringLiteral("Lunch with Mia")));
+    ASSERT_TRUE(x.key(QStringLiteral("Return")));
+
+    // The item covers the hour now.
+    QImage edited;
+    EXPECT_TRUE(runUntil([&] {
+        edited = x.capture(window);
+        return !edited.isNull() && edited.pixelColor(hour) != emptyHour;
+    }, 20000)) << first.output().toStdString();
+    keep(edited, QStringLiteral("day-edited"));
+
+    // Undo takes it away: the hour is empty again, as before.
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+z")));
+    QImage undone;
+    EXPECT_TRUE(runUntil([&] {
+        undone = x.capture(window);
+        return !undone.isNull() && undone.pixelColor(hour) == emptyHour;
+    }, 20000));
+    keep(undone, QStringLiteral("day-undone"));
+
+    // Redo brings it back; saving writes it into the package.
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+shift+z")));
+    EXPECT_TRUE(runUntil([&] {
+        const QImage redone = x.capture(window);
+        return !redone.isNull() && redone.pixelColor(hour) != emptyHour;
+    }, 20000));
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
+    EXPECT_TRUE(runUntil([&] { return readTestFile(package + "/events.xml").contains("Lunch with Mia"); }, 20000))
+        << readTestFile(package + "/events.xml").toStdString();
+
+    // Quitting asks nothing: everything is saved.
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(first.endsCleanly());
+
+    // The next start shows the item where it was made.
+    RunningProgram& second = start();
+    const unsigned long again = calendarWindow();
+    ASSERT_NE(again, 0ul) << second.output().toStdString();
+    EXPECT_TRUE(runUntil([&] {
+        const QImage shown = x.capture(again);
+        return !shown.isNull() && shown.pixelColor(hour) != emptyHour;
+    }, 20000));
+    EXPECT_EQ(readTestFile(package + "/events.xml").count("Lunch with Mia"), 1);
+    ASSERT_TRUE(second.quitOverBus());
+    EXPECT_TRUE(second.endsCleanly());
+}
