@@ -9,6 +9,7 @@
 #include <platform/core/CalendarDate.h>
 
 #include <QTimeZone>
+#include <algorithm>
 #include <unordered_map>
 
 namespace ScannerCalendarExtensions {
@@ -91,7 +92,18 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
     const qsizetype colon = StringVStringExtensions::rangeInQuotedString(line, u':');
     if (colon <= 0)
         return property;
-    StringVContentParsingExtension::forEachAttribute(QStringView(line).left(colon), [&](QStringView name, QStringView value) {
+    const QStringView namePart = QStringView(line).left(colon);
+    // Most lines are a bare name: nothing there for the parameter reader to split.
+    const bool bareName = std::none_of(namePart.begin(), namePart.end(), [](QChar c) {
+        return c == u';' || c == u'=' || c == u'"' || c == u'\\';
+    });
+    if (bareName) {
+        property.name = knownName(namePart, &property.lowerName);
+        if (colon + 1 < line.size())
+            property.content = line.sliced(colon + 1);
+        return property;
+    }
+    StringVContentParsingExtension::forEachAttribute(namePart, [&](QStringView name, QStringView value) {
         if (name.isEmpty()) {
             property.name = knownName(value, &property.lowerName);
             return;

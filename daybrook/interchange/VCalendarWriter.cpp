@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <tuple>
 
 using platform::CalendarDate;
 using StringVStringExtensions::insertControlChars;
@@ -255,12 +257,15 @@ void VCalendarWriter::ItemWriter::write()
     if (!m_start.isEmpty())
         dateLine(QStringLiteral("DTSTART"), m_start, timeForm);
     if (!end.isEmpty() && !m_start.isEmpty()) {
-        const QDateTime from = momentOf(m_startDate);
-        const QDateTime to = momentOf(endDate);
-        if (isEvent && to > from)
-            dateLine(QStringLiteral("DTEND"), end, timeForm);
-        else if (isToDo && to > from && attributeText(m_element, QStringLiteral("expirationTime")).isEmpty())
-            m_out += QStringLiteral("DURATION:") + durationValue(from.secsTo(to)) + kCRLF;
+        if (isEvent) {
+            if (m_calendar.isAfter(endDate, m_startDate))
+                dateLine(QStringLiteral("DTEND"), end, timeForm);
+        } else if (isToDo) {
+            const QDateTime from = momentOf(m_startDate);
+            const QDateTime to = momentOf(endDate);
+            if (to > from && attributeText(m_element, QStringLiteral("expirationTime")).isEmpty())
+                m_out += QStringLiteral("DURATION:") + durationValue(from.secsTo(to)) + kCRLF;
+        }
     }
     if (isToDo) {
         const QString due = attributeText(m_element, QStringLiteral("expirationTime"));
@@ -593,6 +598,41 @@ QDateTime VCalendarWriter::momentOf(const StoredDate& date)
     return QDateTime();
 }
 
+bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier)
+{
+    // Placing a time in a zone is slow, and within one zone the fields order
+    // the moments alike unless its offset changes between them.
+    if (later.kind == earlier.kind && later.kind != StoredDate::None) {
+        const auto fields = [](const StoredDate& d) { return std::tie(d.year, d.month, d.day, d.hour, d.minute, d.second); };
+        const bool fieldsAfter = fields(later) > fields(earlier);
+        if (later.kind == StoredDate::UTC || later.kind == StoredDate::Day)
+            return fieldsAfter;
+        const QTimeZone zone = later.kind == StoredDate::Zoned ? later.zone : CalendarDate::defaultTimeZone();
+        if ((later.kind == StoredDate::Local || later.zone == earlier.zone) && zone.isValid()) {
+            const StoredDate& first = fieldsAfter ? earlier : later;
+            const StoredDate& last = fieldsAfter ? later : earlier;
+            if (keepsOffset(zone, QDate(first.year, first.month, first.day), QDate(last.year, last.month, last.day)))
+                return fieldsAfter;
+        }
+    }
+    return momentOf(later) > momentOf(earlier);
+}
+
+bool VCalendarWriter::keepsOffset(const QTimeZone& zone, QDate first, QDate last)
+{
+    // The zone's next change after the UTC day before the first day, asked
+    // once per zone and day; the local days lie within a day of their UTC ones.
+    const qint64 dayBefore = first.toJulianDay() - 1;
+    const std::pair<QByteArray, qint64> key(zone.id(), dayBefore);
+    auto next = m_nextChanges.constFind(key);
+    if (next == m_nextChanges.constEnd()) {
+        const QTimeZone::OffsetData change = zone.nextTransition(QDateTime(QDate::fromJulianDay(dayBefore), QTime(0, 0), Qt::UTC));
+        next = m_nextChanges.insert(key, change.atUtc.isValid() ? change.atUtc.toMSecsSinceEpoch()
+                                                                : std::numeric_limits<qint64>::max());
+    }
+    return next.value() > QDateTime(last.addDays(2), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+}
+
 std::optional<QString> VCalendarWriter::dateLine(const QString& property, const QString& dateText, DateForm form)
 {
     const StoredDate date = storedDate(dateText);
@@ -661,5 +701,13 @@ QString VCalendarWriter::timeZoneComponents() const
 
 QString VCalendarWriter::calendarText() const
 {
-    return header() + timeZoneComponents() + m_items + QStringLiteral("END:VCALENDAR\r\n");
+    // One copy of the items, which are nearly all of the text.
+    const QString head = header() + timeZoneComponents();
+    const QLatin1String end("END:VCALENDAR\r\n");
+    QString text;
+    text.reserve(head.size() + m_items.size() + end.size());
+    text += head;
+    text += m_items;
+    text += end;
+    return text;
 }

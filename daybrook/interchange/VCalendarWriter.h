@@ -72,6 +72,10 @@ private:
     QString header() const;
     QString timeZoneComponents() const;
     QTimeZone zoneNamed(const QString& name);
+    // Whether the moment of one stored date is after another's.
+    bool isAfter(const StoredDate& later, const StoredDate& earlier);
+    // Whether a zone keeps one offset from the first day to the last.
+    bool keepsOffset(const QTimeZone& zone, QDate first, QDate last);
     void noteZone(const QTimeZone& zone, int year);
 
     QVariantMap m_context;
@@ -86,4 +90,6 @@ private:
         int lastYear = 0;
     };
     QHash<QByteArray, ZoneUse> m_zoneUses;
+    // Per zone and UTC day: the moment (ms) of the zone's next change of offset.
+    QHash<std::pair<QByteArray, qint64>, qint64> m_nextChanges;
 };

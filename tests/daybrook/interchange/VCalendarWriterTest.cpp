@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"DTSTART:20240305T090000Z", "DTEND;TZID=Europe/Paris:20240705T100000"}},
         LineCase{"EndNotAfterStartIsLeftOut", R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 09:00:00"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240305T100000"}},
+        // Around a change of offset the moments decide, not the clock fields:
+        // an end in the hour the clocks skip is no moment, and a span over the
+        // change keeps its end.
+        LineCase{"EndInTheSkippedHourIsLeftOut", R"(<Appointment startTime="2024-03-31 01:30:00" endTime="2024-03-31 02:30:00"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240331T013000"}},
+        LineCase{"SpanOverTheChangeKeepsItsEnd",
+                 R"(<Appointment startTime="2024-10-26 23:30:00 Europe/Berlin" endTime="2024-10-27 02:30:00 Europe/Berlin"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20241026T233000", "DTEND;TZID=Europe/Berlin:20241027T023000"}},
+        LineCase{"EndBeforeStartAcrossDaysInUtc", R"(<Appointment startTime="2024-03-06 00:30:00 UTC" endTime="2024-03-05 23:30:00 UTC"/>)",
+                 {"DTSTART:20240306T003000Z"}},
         // Texts: escaped, never leaving their line.
         LineCase{"AwkwardTexts",
                  R"(<Appointment uid="a&amp;b"><summary>Lunch, <b>then</b>; a\b "quoted"<br/>next &lt;&amp;&gt; &#9;tab</summary><note>See <a href="http://x.org/a?b=1">http://x.org/a?b=1</a> and <a href="http://www.q.de">www.q.de</a> or <a href="http://long.example.org/page">here</a></note><location>Park&#10;NY</location></Appointment>)",
