@@ -508,11 +508,20 @@ void VCalendarWriter::appendItem(const DyXMLNode& element)
     ItemWriter(*this, element, m_items).write();
 }
 
-QTimeZone VCalendarWriter::zoneNamed(const QString& name)
+const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(const QString& name)
 {
     auto known = m_zones.constFind(name);
-    if (known == m_zones.constEnd())
-        known = m_zones.insert(name, CalendarDate::timeZoneWithName(name));
+    if (known == m_zones.constEnd()) {
+        NamedZone named;
+        const QTimeZone zone = CalendarDate::timeZoneWithName(name);
+        if (zone.isValid() && isUtcZone(zone) && name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
+            named.kind = StoredDate::UTC;
+        } else if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == name) {
+            named.kind = StoredDate::Zoned;
+            named.zone = zone;
+        }
+        known = m_zones.insert(name, named);
+    }
     return known.value();
 }
 
@@ -554,15 +563,10 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
         date.kind = StoredDate::Local;
         return date;
     }
-    const QString zoneName = text.mid(20).toString();
-    const QTimeZone zone = zoneNamed(zoneName);
-    if (zone.isValid() && isUtcZone(zone) && zoneName.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
-        date.kind = StoredDate::UTC;
-        return date;
-    }
-    if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == zoneName) {
-        date.kind = StoredDate::Zoned;
-        date.zone = zone;
+    const NamedZone& named = zoneNamed(text.mid(20).toString());
+    if (named.kind != StoredDate::None) {
+        date.kind = named.kind;
+        date.zone = named.zone;
         return date;
     }
     // A zone named by an abbreviation or an offset: the moment, in the IANA

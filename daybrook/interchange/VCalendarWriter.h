@@ -71,7 +71,13 @@ private:
     class ItemWriter;
     QString header() const;
     QString timeZoneComponents() const;
-    QTimeZone zoneNamed(const QString& name);
+    // A zone name of a stored date read once: UTC, a zone known by that IANA
+    // id, or neither (an abbreviation or an offset, read with its date).
+    struct NamedZone {
+        StoredDate::Kind kind = StoredDate::None;
+        QTimeZone zone;
+    };
+    const NamedZone& zoneNamed(const QString& name);
     // Whether the moment of one stored date is after another's.
     bool isAfter(const StoredDate& later, const StoredDate& earlier);
     // Whether a zone keeps one offset from the first day to the last.
@@ -81,8 +87,8 @@ private:
     QVariantMap m_context;
     QString m_items;
     QTimeZone m_defaultZone;
-    // Every zone name resolved so far (invalid: no IANA zone).
-    QHash<QString, QTimeZone> m_zones;
+    // Every zone name read so far.
+    QHash<QString, NamedZone> m_zones;
     // The zones written, with the first and last year of their dates.
     struct ZoneUse {
         QTimeZone zone;
