@@ -144,6 +144,10 @@ struct DyXMLDocument::Answers {
     QHash<std::pair<const void*, const void*>, bool> validChildren;
     QHash<const void*, bool> textAllowed;
     std::vector<QString> names;
+    // The last kept text answer: a parse asks about the same parent for each
+    // piece of text in it (and twice per piece, parser and document).
+    const void* lastTextParent = nullptr;
+    bool lastTextAllowed = false;
 
     bool canKeep() const { return names.size() < kNamesKept; }
 };
@@ -325,12 +329,18 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
         return false;
     const QString parentName = parentNode->name();
     Answers& known = answers();
-    auto answer = known.textAllowed.constFind(identityOf(parentName));
-    if (answer != known.textAllowed.constEnd())
+    const void* identity = identityOf(parentName);
+    if (identity == known.lastTextParent)
+        return known.lastTextAllowed;
+    auto answer = known.textAllowed.constFind(identity);
+    if (answer != known.textAllowed.constEnd()) {
+        known.lastTextParent = identity;
+        known.lastTextAllowed = *answer;
         return *answer;
+    }
     const bool allowed = m_documentType->isTextAllowedInElementNamed(parentName);
     if (known.canKeep()) {
-        known.textAllowed.insert(identityOf(parentName), allowed);
+        known.textAllowed.insert(identity, allowed);
         known.names.push_back(parentName);
     }
     return allowed;

@@ -79,7 +79,14 @@ void DyXMLNode::setParentNode(DyXMLNode* parent)
 {
     m_parent = parent;
     m_parentRef = parent ? parent->weak_from_this() : std::weak_ptr<platform::Object>();
-    setOwnerDocument(parent ? parent->ownerDocument() : nullptr);
+    // The parent's reference to its document is the one this node needs:
+    // copied, not made again from the document.
+    if (parent && !parent->m_ownerRef.expired()) {
+        m_owner = parent->m_owner;
+        m_ownerRef = parent->m_ownerRef;
+    } else {
+        setOwnerDocument(nullptr);
+    }
 }
 
 const DyXMLNodeList& DyXMLNode::childNodes() const { return m_childNodes; }

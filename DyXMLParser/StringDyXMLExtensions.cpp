@@ -292,7 +292,27 @@ bool isXMLName(QStringView name)
 {
     if (name.isEmpty())
         return false;
-    bool first = true;
+    // Names in documents are nearly always ASCII: one table look-up per
+    // character, the full rules only from the first other character on.
+    static const auto ascii = [] {
+        std::array<unsigned char, 128> kinds{};
+        for (char32_t c = 0; c < 128; ++c)
+            kinds[c] = isNameStartCharacter(c) ? 2 : isNameCharacter(c) ? 1 : 0;
+        return kinds;
+    }();
+    const char16_t* chars = name.utf16();
+    const qsizetype size = name.size();
+    if (chars[0] < 128 && ascii[chars[0]] != 2)
+        return false;
+    qsizetype plain = 0;
+    while (plain < size && chars[plain] < 128 && ascii[chars[plain]] != 0)
+        ++plain;
+    if (plain == size)
+        return true;
+    if (chars[plain] < 128)
+        return false;
+    bool first = plain == 0;
+    name = name.sliced(plain);
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name[i].unicode();
         if (QChar::isHighSurrogate(c)) {

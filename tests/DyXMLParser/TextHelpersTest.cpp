@@ -248,11 +248,11 @@ TEST(TextHelpers, XMLNames)
 {
     for (const QString& name : {QStringLiteral("a"), QStringLiteral("Appointment"), QStringLiteral("_x"), QStringLiteral("xml:lang"),
                                 QStringLiteral("a-b.c1"), QStringLiteral("\u00E9t\u00E9"), QStringLiteral("x\u00B7\u0301"),
-                                QStringLiteral("\U00010000x")})
+                                QStringLiteral("\U00010000x"), QStringLiteral("ab\U00010000")})
         EXPECT_TRUE(isXMLName(name)) << name.toStdString();
     for (const QString& name : {QString(), QStringLiteral("!--"), QStringLiteral("?"), QStringLiteral("1a"), QStringLiteral("-a"),
                                 QStringLiteral(".a"), QStringLiteral("a b"), QStringLiteral("a/"), QStringLiteral("a\"b"),
-                                QStringLiteral("a>"), QStringLiteral("\u00D7"), QStringLiteral("\u00B7a"), QString(QChar(0xD800)),
+                                QStringLiteral("a>"), QStringLiteral("\u00D7"), QStringLiteral("ab\u00D7"), QStringLiteral("\u00B7a"), QString(QChar(0xD800)),
                                 QStringLiteral("a") + QChar(0xDC00)})
         EXPECT_FALSE(isXMLName(name)) << name.toStdString();
 }
