@@ -24,6 +24,7 @@
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/GoToDateController.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
+#include "daybrook/window/CalendarWindowController.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
 #include "platform/core/AtomicFile.h"
@@ -124,6 +125,8 @@ void ApplicationDelegate::installProgramServices()
     DyNetManager::setSharedManager(Sharing::DyNetManager::sharedManager());
     // Documents and the calendar model hand their items with reminders to it.
     DyAlarmControllerSupport::setSharedAlarmController(DyAlarmWindowController::sharedAlarmController());
+    // Calendar documents make their windows with it, by name.
+    CalendarWindowController::registerClass();
     // Opens the calendars (launch files, links, the tree) as documents.
     CalendarDocumentController::install();
     // The Preferences command opens it.

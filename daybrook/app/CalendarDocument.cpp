@@ -360,8 +360,8 @@ void CalendarDocument::makeWindowControllers()
     std::shared_ptr<platform::WindowController> controller =
         platform::ClassRegistry<platform::WindowController>::shared().create(DyCalendarWindowControllerSupport::kClassName);
     if (!controller) {
-        // Until the main window exists, the calendar shows as a plain window.
-        controller = std::make_shared<platform::WindowController>();
+        platform::log(QStringLiteral("no window class \"%1\" registered").arg(DyCalendarWindowControllerSupport::kClassName));
+        return;
     }
     if (auto* calendarWindow = dynamic_cast<DyCalendarWindowControllerSupport*>(controller.get()))
         calendarWindow->setSheetCount(m_sheetCount);

@@ -6,6 +6,7 @@
 #include "daybrook/model/DyCalendarURLLoading.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/window/CalendarWindowDocument.h"
 #include "platform/ui/Document.h"
 
 #include <QByteArray>
@@ -38,7 +39,8 @@ class CalendarDocument : public platform::Document,
                          public DyCalendarURLLoading,
                          public DyEventFetching,
                          public DyAlarmDocument,
-                         public DyEventEditingDocument {
+                         public DyEventEditingDocument,
+                         public CalendarWindowDocument {
 public:
     using EventRef = std::shared_ptr<Event>;
     using EventList = std::vector<EventRef>;
@@ -88,8 +90,8 @@ public:
     // ================= Windows, calendar binding, names and page set-up
     // The controller of the application's main window, when it is a calendar window.
     static DyCalendarWindowControllerSupport* mainWindowController();
-    // A window controller of the main window's class (a plain window while
-    // no such class is registered), given the next ordinal.
+    // A window controller of the main window's class (registered by name),
+    // given the next ordinal.
     void makeWindowControllers() override;
     // The menu action for a further window on the same calendar.
     void newCalendarWindow(platform::Object* sender);
@@ -114,8 +116,8 @@ public:
     // registered for this document and becomes the model's.
     void setCalendar(const DyCalendarRef& calendar) override;
     void loadCalendars();
-    void reloadCalendars();
-    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath);
+    void reloadCalendars() override;
+    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override;
 
     // The selected item's calendar's name, else the first window's calendar
     // name, else the file's.
@@ -126,7 +128,7 @@ public:
     QString documentStaticRepositoryName() const;
     // The registry key of the selected calendar.
     QString absoluteString() const;
-    QString calendarLayoutKey() const;
+    QString calendarLayoutKey() const override;
 
     // The main window's layout and the size of its calendar view.
     CalendarLayout* calendarLayout() const;
@@ -160,7 +162,7 @@ public:
     bool canSaveWithoutUser() const override { return canSaveDocument(); }
     // The documents that use the selected calendar (0: no record).
     unsigned useCount() const;
-    bool hasLockedCalendars() const;
+    bool hasLockedCalendars() const override;
     // Asks (as every document does) when the document holds changes of a
     // calendar no other open document shows, or a server lock; else it may
     // close at once.
@@ -235,7 +237,7 @@ public:
     void insertEvent(const EventRef& event, const QString& documentPath);
     // Several items (one behaves as insertEvent); "EventInserted" with
     // "Events" ("Event" for one); none: nothing at all.
-    void insertEvents(const EventList& events);
+    void insertEvents(const EventList& events) override;
     void insertEvents(const EventList& events, const QString& documentPath);
     // insertEvent and "EventInserted" (then "EventChanged" "recurrence" for
     // the series of a replacement item).
@@ -335,7 +337,7 @@ public:
     bool canInsertEvent(const EventRef& event) override;
     // Fetches a shared calendar that is not locked; true when nothing had to
     // be fetched or the fetch succeeded.
-    bool refetchSharedCalendar(const DyCalendarRef& calendar);
+    bool refetchSharedCalendar(const DyCalendarRef& calendar) override;
 
     // The selected item as a list (empty without one).
     EventList platformscriptSelection() const;
@@ -390,9 +392,9 @@ public:
     EventRef selectedEvent() const;
     platform::CalendarDate selectedDate() const;
     // The model selects the item; the document takes its calendar's name.
-    void setSelectedEvent(const EventRef& event);
+    void setSelectedEvent(const EventRef& event) override;
     // The model selects the path's calendar; the document takes the path's name.
-    void setSelectedDocumentPath(const QString& path);
+    void setSelectedDocumentPath(const QString& path) override;
     QString selectedFileName() const;
     QString selectedEventID() const;
     // The item's calendar is the document's or one it shows.

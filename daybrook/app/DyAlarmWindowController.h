@@ -161,7 +161,7 @@ public:
     platform::CalendarDate nextPendingAlarm(const Event& event, const Reminder& reminder, const QVariant& sender) const;
 
     // ---- The window
-    void showWindow();
+    void showWindow() override;
     void showWithDisplayType(int type);
     // Rebuilds the shown list from the lists the display type names.
     void update() override;

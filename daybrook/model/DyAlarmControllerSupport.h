@@ -32,4 +32,6 @@ public:
     virtual void update() = 0;
     // Stops every timer and empties every list (a document closed).
     virtual void removeAllActiveTimers() = 0;
+    // Shows the alarm window.
+    virtual void showWindow() {}
 };

@@ -1,13 +1,62 @@
 #include "daybrook/window/CalendarWindowController.h"
 
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarLayout.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DyCalendarController.h"
+#include "daybrook/model/DyCalendarLoadList.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/views/BannerController.h"
+#include "daybrook/views/CalendarItemCell.h"
+#include "daybrook/views/CalendarView.h"
+#include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/DyInspectorSupport.h"
+#include "daybrook/views/EventMenuExtensions.h"
+#include "daybrook/views/SimpleClientView.h"
 #include "daybrook/window/BookmarkController.h"
+#include "daybrook/window/CalendarWindowDocument.h"
+#include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/EventController.h"
 #include "daybrook/window/StatusViewController.h"
 #include "daybrook/window/ToolbarDelegate.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/StringsTable.h"
+#include "platform/core/URLText.h"
 #include "platform/core/UndoManager.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/ToolbarItem.h"
+#include "platform/ui/WindowKeyNotifications.h"
+
+namespace Cat = CategoryExtensions;
+
+namespace {
+
+const QString kSender = QStringLiteral("Sender");
+const QString kCategory = QStringLiteral("Category");
+const QString kDocument = QStringLiteral("Document");
+const QString kEventSelected = QStringLiteral("EventSelected");
+const QString kReloadDocument = QStringLiteral("DyReloadDocument");
+const QString kDay = QStringLiteral("Day");
+// The navigator box's height above the calendar page.
+constexpr double kNavigatorHeight = 28;
+// A new window's content before any stored frame is applied.
+const platform::Size kDefaultContentSize(900, 640);
+
+DyCalendarManager& calendarManager() { return DyCalendarManager::sharedCalendarManager(); }
+
+} // namespace
 
 void CalendarWindowController::registerClass()
 {
@@ -15,152 +64,225 @@ void CalendarWindowController::registerClass()
         DyCalendarWindowControllerSupport::kClassName);
 }
 
-CalendarWindowController::CalendarWindowController() = default;
-
-CalendarWindowController::~CalendarWindowController() = default;
-
-void CalendarWindowController::startLoad() {}
-
-void CalendarWindowController::willCloseWindow() {}
-
-bool CalendarWindowController::shouldCloseDocument() const
+CalendarWindowController::CalendarWindowController()
+    : m_calendarViewController(std::make_shared<CalendarViewController>()),
+      m_bookmarkController(std::make_shared<BookmarkController>()),
+      m_eventController(std::make_shared<EventController>())
 {
-    return m_sheetCount == 0;
+    m_calendarViewController->setDelegate(this);
+    m_bookmarkController->setDelegate(this);
 }
 
-void CalendarWindowController::willRemove() {}
-
-void CalendarWindowController::saveLayout() {}
-
-platform::View* CalendarWindowController::calendarView() const
+CalendarWindowController::~CalendarWindowController()
 {
-    return nullptr;
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // The lists outlive nothing of the window: they stop asking it.
+    if (m_eventController)
+        m_eventController->didHide(this);
+    if (m_bookmarkController)
+        m_bookmarkController->setDelegate(nullptr);
+    if (m_calendarViewController)
+        m_calendarViewController->setDelegate(nullptr);
 }
 
-platform::View* CalendarWindowController::selectedClientView() const
-{
-    return nullptr;
-}
-
-CalendarLayout* CalendarWindowController::calendarLayout() const
-{
-    return nullptr;
-}
-
-QString CalendarWindowController::calendarLayoutKey() const
-{
-    return {};
-}
-
-std::shared_ptr<DyCalendar> CalendarWindowController::selectedCalendar() const
-{
-    return nullptr;
-}
-
-QString CalendarWindowController::calendarName() const
-{
-    return {};
-}
-
-QString CalendarWindowController::calendarTitle() const
-{
-    return {};
-}
-
-QString CalendarWindowController::calendarTitleForSelectedDay() const
-{
-    return {};
-}
-
-QString CalendarWindowController::windowTitleForDocumentDisplayName(const QString&) const
-{
-    return calendarName();
-}
-
-bool CalendarWindowController::isDefaultWindowController() const
-{
-    return false;
-}
-
-bool CalendarWindowController::containsDocument(const DyXMLNodeRef&) const
-{
-    return false;
-}
-
-const std::shared_ptr<platform::UndoManager>& CalendarWindowController::sharedTextViewUndoManager()
-{
-    static const auto manager = std::make_shared<platform::UndoManager>();
-    return manager;
-}
-
-platform::UndoManager* CalendarWindowController::windowWillReturnUndoManager(platform::Window*)
-{
-    return nullptr;
-}
-
-void CalendarWindowController::mainWindowChanged(const platform::Notification&) {}
-
-void CalendarWindowController::setMainWindow(platform::Window*) {}
-
-void CalendarWindowController::windowDidResignKey(const platform::Notification&) {}
-
-void CalendarWindowController::windowDidBecomeKey(const platform::Notification&) {}
-
-void CalendarWindowController::updateMainMenuForEvent(const std::shared_ptr<Event>&) {}
-
-void CalendarWindowController::applyLastAction(platform::Object*) {}
-
-void CalendarWindowController::perform(const QString&, platform::Object*, platform::Object*) {}
-
-void CalendarWindowController::cancelKey(platform::Object*) {}
-
-void CalendarWindowController::toggleSheetForDate(const platform::Notification&) {}
-
-void CalendarWindowController::toggleExpandMode(const platform::Notification&) {}
-
-void CalendarWindowController::categorySelected(const platform::Notification&) {}
-
-void CalendarWindowController::categoryToggled(const platform::Notification&) {}
-
-void CalendarWindowController::reloadNotification(const platform::Notification&) {}
-
-void CalendarWindowController::syncFinished(const platform::Notification&) {}
-
-void CalendarWindowController::calendarClosed(const platform::Notification&) {}
-
-void CalendarWindowController::setSelectedCategory(const DyXMLNodeRef&) {}
-
-void CalendarWindowController::reloadDocument() {}
-
-platform::View* CalendarWindowController::toolbarItemView(const QString&) const
-{
-    return nullptr;
-}
-
-std::vector<std::shared_ptr<platform::Menu>> CalendarWindowController::toolbarItemMenus() const
-{
-    return {};
-}
+// ================= Building the window
 
 std::shared_ptr<platform::Window> CalendarWindowController::makeWindow()
 {
-    return platform::WindowController::makeWindow();
+    auto window = std::make_shared<DyCalendarWindow>(platform::Rect(platform::Point(0, 0), kDefaultContentSize));
+    buildContent(*window);
+    return window;
 }
 
-void CalendarWindowController::windowDidLoad() {}
+void CalendarWindowController::buildContent(platform::Window& window)
+{
+    const platform::Rect content = window.contentView()->bounds();
+    // The content's y grows upwards: the navigator lies along the top edge.
+    m_calendarNavigator = std::make_shared<platform::View>(
+        platform::Rect(0, content.height() - kNavigatorHeight, content.width(), kNavigatorHeight));
+    m_calendarNavigator->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewMinYMargin);
+    window.contentView()->addSubview(m_calendarNavigator);
 
-void CalendarWindowController::buildContent(platform::Window&) {}
+    const platform::Rect pageFrame(0, 0, content.width(), content.height() - kNavigatorHeight);
+    m_calendarScrollView = std::make_shared<platform::ScrollView>(pageFrame);
+    m_calendarScrollView->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewHeightSizable);
+    auto page = std::make_shared<CalendarView>(platform::Rect(platform::Point(0, 0), pageFrame.size));
+    m_calendarScrollView->setDocumentView(page);
+    window.contentView()->addSubview(m_calendarScrollView);
+    m_calendarView = page;
+    m_calendarViewController->setCalendarView(page.get());
+    m_calendarViewController->awakeFromNib();
+    page->awakeFromNib();
 
-void CalendarWindowController::observeNotifications() {}
+    setUpSidePanel();
+}
+
+void CalendarWindowController::windowDidLoad()
+{
+    platform::Window* window = this->window();
+    const bool hadSelection = !m_bookmarkController->selectedItems().empty();
+    const auto loadedCalendars = DyLoadedCalendarsSupport::sharedCalendarController();
+    platform::WindowController::windowDidLoad();
+    if (!hadSelection)
+        m_bookmarkController->selectItem(nullptr);
+
+    m_toolbarDelegate = ToolbarDelegate::toolbarDelegate(this, QStringLiteral("CalendarWindow"));
+    window->setToolbar(m_toolbarDelegate->makeToolbar(QStringLiteral("CalendarToolbar")));
+
+    if (m_sheetCount == 0) {
+        const QString type = restoredCalendarType();
+        m_calendarViewController->setCalendarType(type.isEmpty() ? kDay : type, false);
+    } else {
+        m_calendarViewController->setCalendarType(kDay, true);
+    }
+    if (const std::shared_ptr<CalendarModel> model = calendarModel())
+        m_calendarViewController->setSelectedDate(model->selectedDate());
+
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.boolForKey(QStringLiteral("ShowCalendarNavigator")))
+        toggleCalendarNavigator(this);
+    if (defaults.boolForKey(QStringLiteral("ShowStatusBar")))
+        toggleStatusBar(this);
+    if (defaults.boolForKey(QStringLiteral("ShowLoadedCalendars")))
+        showLoadedCalendarsWindow(true);
+    if (loadedCalendars)
+        loadedCalendars->update();
+
+    observeNotifications();
+    configureDrawer();
+    synchronizeWindowTitleWithDocumentName();
+    update();
+}
 
 QString CalendarWindowController::restoredCalendarType() const
 {
-    return QStringLiteral("Day");
+    auto* document = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document());
+    const QString key = document ? document->calendarLayoutKey() : calendarLayoutKey();
+    auto& defaults = platform::UserDefaults::standard();
+    QString type = defaults.persistentDomainForName(CalendarLayout::LayoutDomain)
+                       .value(key)
+                       .toMap()
+                       .value(CalendarViewController::kLayoutKey)
+                       .toString();
+    // Earlier versions kept the type in a user default of its own: it moves
+    // into the layout store once.
+    const QString oldKey = QStringLiteral("Layout %1").arg(key);
+    const QString old = defaults.stringForKey(oldKey);
+    if (!old.isEmpty() && type.isEmpty())
+        type = old;
+    defaults.removeObjectForKey(oldKey);
+    return type;
 }
 
-platform::Window* CalendarWindowController::eventListWindow() const
+void CalendarWindowController::observeNotifications()
 {
-    return const_cast<CalendarWindowController*>(this)->window();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    const auto self = sharedAs<CalendarWindowController>();
+    const std::weak_ptr<CalendarWindowController> weak = self;
+    using Handler = void (CalendarWindowController::*)(const platform::Notification&);
+    const std::pair<QString, Handler> table[] = {
+        {SimpleClientView::ToggleSheetForDateNotification, &CalendarWindowController::toggleSheetForDate},
+        {SimpleClientView::ToggleExpandModeNotification, &CalendarWindowController::toggleExpandMode},
+        {platform::Window::DidBecomeMainNotification, &CalendarWindowController::mainWindowChanged},
+        {platform::WindowDidResignKeyNotification, &CalendarWindowController::windowDidResignKey},
+        {platform::WindowDidBecomeKeyNotification, &CalendarWindowController::windowDidBecomeKey},
+        {DyURLWillStartLoading, &CalendarWindowController::URLWillStartLoading},
+        {DyURLResourceDidBecomeAvailable, &CalendarWindowController::URLResourceDidBecomeAvailable},
+        {DyURLDidFinishLoading, &CalendarWindowController::URLDidFinishLoading},
+        {DyURLDidCancelLoading, &CalendarWindowController::URLDidCancelLoading},
+        {DyURLDidFailedLoading, &CalendarWindowController::URLDidFailedLoading},
+        {DyCalendarLoaded, &CalendarWindowController::URLLoaded},
+        {DyCalendarLoadFailed, &CalendarWindowController::calendarLoadFailed},
+        {DyDocumentLoadedFinished, &CalendarWindowController::documentLoaded},
+        {DyDocumentLoaded, &CalendarWindowController::documentLoaded},
+        {CalendarDataReplaced, &CalendarWindowController::calendarDataReplaced},
+        {QStringLiteral("CalendarNeedsRefetch"), &CalendarWindowController::calendarNeedsRefetch},
+        {QStringLiteral("DyFetchDone"), &CalendarWindowController::fetchDone},
+        {QStringLiteral("DySyncFinished"), &CalendarWindowController::syncFinished},
+        {BookmarkController::kCategorySelected, &CalendarWindowController::categorySelected},
+        {BookmarkController::kCategoryToggled, &CalendarWindowController::categoryToggled},
+        {DyCalendarClosed, &CalendarWindowController::calendarClosed},
+        {kReloadDocument, &CalendarWindowController::reloadNotification},
+        {QStringLiteral("DyABRecordsSelected"), &CalendarWindowController::attendeesSelected},
+    };
+    for (const auto& [name, handler] : table)
+        center.addObserver(self, name, QVariant(), [weak, handler](const platform::Notification& notification) {
+            if (const auto controller = weak.lock())
+                ((*controller).*handler)(notification);
+        });
+}
+
+// ================= Life cycle
+
+void CalendarWindowController::startLoad()
+{
+    if (const DyCalendarDocumentRef own = document())
+        DyCalendarController::sharedController().startLoadForDocument(own);
+}
+
+void CalendarWindowController::willCloseWindow()
+{
+    if (m_sheetCount != 0)
+        return;
+    postNothingSelected();
+    CalendarItemCell::releasePrototypes();
+}
+
+bool CalendarWindowController::shouldCloseDocument() const
+{
+    if (m_sheetCount == 0)
+        return true;
+    const auto* document = dynamic_cast<const CalendarWindowDocument*>(platform::WindowController::document());
+    return document && document->hasLockedCalendars();
+}
+
+void CalendarWindowController::willRemove()
+{
+    if (m_statusViewController && m_statusViewController->isVisible())
+        m_statusViewController->hide(this);
+    m_eventController->didHide(this);
+}
+
+void CalendarWindowController::saveLayout()
+{
+    if (m_sheetCount != 0)
+        return;
+    const bool open = bookmarkState() == 2;
+    if (CalendarLayout* layout = calendarLayout())
+        layout->setDictionaryValue(open, QStringLiteral("ShowDrawer"));
+    if (isDefaultWindowController()) {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setObject(open, QStringLiteral("ShowDrawer"));
+        if (const auto size = sidePanelContentSize())
+            defaults.setObject(platform::toString(*size), QStringLiteral("DrawerSize"));
+        if (const auto frame = sourceListPaneFrame())
+            defaults.setObject(platform::toString(*frame), QStringLiteral("BookmarkFrame"));
+    }
+    m_calendarViewController->saveLayout();
+}
+
+void CalendarWindowController::postNothingSelected()
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        kEventSelected, QVariantMap{{kSender, platform::objectVariant(window())}});
+}
+
+// ================= Accessors
+
+platform::View* CalendarWindowController::calendarView() const { return m_calendarView.get(); }
+
+platform::View* CalendarWindowController::selectedClientView() const
+{
+    return m_calendarView ? m_calendarView->selectedClientView() : nullptr;
+}
+
+CalendarLayout* CalendarWindowController::calendarLayout() const { return m_calendarViewController->calendarLayout(); }
+
+DyCalendarDocumentRef CalendarWindowController::document() const
+{
+    platform::Document* own = platform::WindowController::document();
+    return own ? own->sharedAs<DyCalendarDocument>() : nullptr;
 }
 
 DyCalendarDocument* CalendarWindowController::calendarDocument() const
@@ -168,22 +290,429 @@ DyCalendarDocument* CalendarWindowController::calendarDocument() const
     return dynamic_cast<DyCalendarDocument*>(platform::WindowController::document());
 }
 
-bool CalendarWindowController::canDeleteEvent(const EventRef&)
+platform::Window* CalendarWindowController::eventListWindow() const
 {
+    return isWindowLoaded() ? const_cast<CalendarWindowController*>(this)->window() : nullptr;
+}
+
+QString CalendarWindowController::calendarLayoutKey() const
+{
+    const DyCalendarDocumentRef own = document();
+    if (!own)
+        return QString();
+    const QString repositoryName = own->documentRepositoryName();
+    const DyCalendarRef calendar = calendarManager().calendarForDocument(own);
+    DyXMLNodeRef node = calendar ? calendar->category() : nullptr;
+    if (!node)
+        node = m_bookmarkController->categoryForDocument(own.get());
+    if (!node)
+        return repositoryName;
+    QString location = node->attributeValueForName(QStringLiteral("local"));
+    if (location.isEmpty())
+        location = node->attributeValueForName(QStringLiteral("href"));
+    if (location.isEmpty())
+        location = repositoryName;
+    if (location.isEmpty())
+        return repositoryName;
+
+    const QUrl parsed = platform::URLText::urlWithString(location);
+    QUrl url;
+    if (!parsed.isValid() || parsed.scheme().isEmpty()) {
+        url = platform::URLText::fileURLWithPath(DyDocumentLocation::resolvedPath(location));
+    } else if (parsed.isLocalFile()) {
+        url = platform::URLText::fileURLWithPath(DyDocumentLocation::resolvedPath(parsed.toLocalFile()));
+    } else if (const QString scheme = parsed.scheme().toLower(); scheme == QStringLiteral("http") || scheme == QStringLiteral("webcal")) {
+        // A subscription is known by the file its downloaded copy is kept in.
+        const DyCalendarRef owner = calendar ? calendar : own->calendar();
+        url = owner ? calendarManager().localURLForCalendar(parsed, owner) : parsed;
+        if (!url.isValid())
+            url = parsed;
+    } else {
+        url = parsed;
+    }
+    if (!url.isValid())
+        return DyXMLDocumentManager::documentPathForPath(location);
+    return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile()
+                                                                       : DyDocumentLocation::absoluteString(url));
+}
+
+std::shared_ptr<DyCalendar> CalendarWindowController::selectedCalendar() const
+{
+    const std::shared_ptr<CalendarModel> model = calendarModel();
+    if (!model)
+        return nullptr;
+    if (model->selectedCalendar())
+        return model->selectedCalendar();
+    return calendarManager().calendarForDocumentPath(model->selectedDocumentPath());
+}
+
+QString CalendarWindowController::calendarName() const
+{
+    const DyCalendarRef calendar = selectedCalendar();
+    return calendar ? calendar->localizedName() : QString();
+}
+
+QString CalendarWindowController::calendarTitle() const
+{
+    const std::shared_ptr<CalendarModel> model = calendarModel();
+    return model ? model->descriptionForCalendarType(m_calendarViewController->calendarType(),
+                                                     m_calendarViewController->calendarRange(), false)
+                 : QString();
+}
+
+QString CalendarWindowController::calendarTitleForSelectedDay() const
+{
+    const std::shared_ptr<CalendarModel> model = calendarModel();
+    return model ? model->descriptionForCalendarType(m_calendarViewController->calendarType(),
+                                                     m_calendarViewController->calendarRange(), true)
+                 : QString();
+}
+
+QString CalendarWindowController::windowTitleForDocumentDisplayName(const QString&) const
+{
+    QString name = calendarName();
+    if (m_sheetCount != 0)
+        name = QStringLiteral("%1 [%2]").arg(name).arg(m_sheetCount);
+    const QString sub = calendarTitleForSelectedDay();
+    if (sub.isEmpty())
+        return name;
+    if (name.isEmpty())
+        return sub;
+    return QStringLiteral("%1 - %2").arg(name, sub);
+}
+
+bool CalendarWindowController::isDefaultWindowController() const
+{
+    if (m_sheetCount != 0)
+        return false;
+    const DyCalendarDocument* own = calendarDocument();
+    if (!own)
+        return false;
+    DyCalendarController& controller = DyCalendarController::sharedController();
+    const QUrl url = DyCalendarController::urlForDocument(*own);
+    const QString documentSide = url.isLocalFile()
+                                     ? DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(url))
+                                     : DyCalendarController::urlStringForDocument(*own);
+    return documentSide == DyXMLDocumentManager::documentPathForPath(controller.defaultCategoryFileName());
+}
+
+bool CalendarWindowController::containsDocument(const DyXMLNodeRef& node) const
+{
+    const DyCalendarDocumentRef own = document();
+    return node && own
+           && calendarManager().isIDChildOfDocument(node->attributeValueForName(QStringLiteral("uid")), own);
+}
+
+// ================= Undo
+
+const std::shared_ptr<platform::UndoManager>& CalendarWindowController::sharedTextViewUndoManager()
+{
+    static const auto manager = std::make_shared<platform::UndoManager>();
+    return manager;
+}
+
+platform::UndoManager* CalendarWindowController::windowWillReturnUndoManager(platform::Window* window)
+{
+    if (window && dynamic_cast<platform::TextView*>(window->firstResponder()))
+        return sharedTextViewUndoManager().get();
+    platform::Document* own = platform::WindowController::document();
+    return own ? own->undoManager() : nullptr;
+}
+
+// ================= Main and key windows
+
+void CalendarWindowController::mainWindowChanged(const platform::Notification& notification)
+{
+    setMainWindow(dynamic_cast<platform::Window*>(notification.objectRef().get()));
+}
+
+void CalendarWindowController::setMainWindow(platform::Window* window)
+{
+    if (!window || !isWindowLoaded() || window != this->window())
+        return;
+    m_acceptsFirstMouse = false;
+    selectCategoryAndExpand(true);
+}
+
+namespace {
+
+// The inspector's window, once the inspector has made it.
+platform::Window* loadedInspectorWindow()
+{
+    const auto inspector = DyInspectorSupport::sharedInspectorController();
+    return inspector ? inspector->window() : nullptr;
+}
+
+} // namespace
+
+void CalendarWindowController::windowDidResignKey(const platform::Notification& notification)
+{
+    platform::Window* inspector = loadedInspectorWindow();
+    m_acceptsFirstMouse = inspector && notification.objectRef().get() == inspector;
+}
+
+void CalendarWindowController::windowDidBecomeKey(const platform::Notification& notification)
+{
+    platform::Window* inspector = loadedInspectorWindow();
+    if (!inspector || notification.objectRef().get() != inspector || !isWindowLoaded())
+        return;
+    // An open in-place edit is committed before the inspector takes over.
+    platform::Window* own = window();
+    if (dynamic_cast<platform::TextView*>(own->firstResponder()) && !own->makeFirstResponder(own))
+        own->endEditingFor(nullptr);
+}
+
+void CalendarWindowController::updateMainMenuForEvent(const std::shared_ptr<Event>& event)
+{
+    if (!isWindowLoaded() || !window()->isMainWindow())
+        return;
+    const std::shared_ptr<platform::Menu>& mainMenu = platform::Application::mainMenu();
+    const auto eventItem = mainMenu ? mainMenu->itemWithTitle(platform::StringsTable::localizedString(QStringLiteral("Event"))) : nullptr;
+    const std::shared_ptr<platform::Menu> menu = eventItem ? eventItem->submenu() : nullptr;
+    if (!menu)
+        return;
+    auto item = [&](const char* title) { return menu->itemWithTitle(platform::StringsTable::localizedString(QString::fromLatin1(title))); };
+    if (const auto attachments = item("Attachments")) {
+        std::shared_ptr<platform::Menu> submenu = event ? EventMenuExtensions::attachmentMenu(event) : nullptr;
+        if (!submenu)
+            submenu = std::make_shared<platform::Menu>(platform::StringsTable::localizedString(QStringLiteral("Attachments")));
+        attachments->setSubmenu(submenu);
+    }
+    if (const auto priority = item("Priority")) {
+        priority->setEnabled(event != nullptr);
+        priority->setSubmenu(event ? EventMenuExtensions::priorityMenu(*event) : nullptr);
+    }
+    if (const auto status = item("Status")) {
+        status->setEnabled(event != nullptr);
+        status->setSubmenu(event ? EventMenuExtensions::statusMenu(*event) : nullptr);
+    }
+    if (const auto move = item("Move")) {
+        move->setEnabled(event != nullptr);
+        move->setSubmenu(event ? moveToMenu() : nullptr);
+    }
+    if (const auto history = item("History")) {
+        history->setEnabled(true);
+        history->setSubmenu(historyMenu());
+    }
+}
+
+void CalendarWindowController::applyLastAction(platform::Object* sender)
+{
+    const auto* item = dynamic_cast<const platform::MenuItem*>(sender);
+    platform::View* target = selectedClientView();
+    const auto shared = target ? target->sharedAs<platform::Responder>() : nullptr;
+    if (!item || item->tag() < 0 || !DyHistoryManager::historyManager().invokeActionWithTarget(shared, unsigned(item->tag())))
+        platform::log(QStringLiteral("Can't invoke registered action"));
+}
+
+void CalendarWindowController::perform(const QString& action, platform::Object* target, platform::Object* argument)
+{
+    if (auto* responder = dynamic_cast<platform::Responder*>(target); responder && responder->respondsToAction(action))
+        responder->performAction(action, argument);
+}
+
+void CalendarWindowController::cancelKey(platform::Object*)
+{
+    const auto& banner = BannerController::sharedBannerController();
+    if (banner->isWindowLoaded() && banner->window()->isVisible())
+        banner->window()->orderOut();
+}
+
+// ================= Toggles from the day views
+
+bool CalendarWindowController::isOwnSender(const QVariantMap& dictionary) const
+{
+    const platform::ObjectRef sender = platform::objectFromVariant(dictionary.value(kSender));
+    if (!sender || !isWindowLoaded())
+        return false;
+    if (const auto* view = dynamic_cast<const platform::View*>(sender.get()))
+        return view->window() == const_cast<CalendarWindowController*>(this)->window();
+    if (const auto* window = dynamic_cast<const platform::Window*>(sender.get()))
+        return window == const_cast<CalendarWindowController*>(this)->window();
+    if (const auto* controller = dynamic_cast<const platform::WindowController*>(sender.get()))
+        return controller == this;
     return false;
 }
 
-void CalendarWindowController::deleteEvent(const EventRef&) {}
-
-void CalendarWindowController::insertEvents(const EventList&) {}
-
-DyCalendarDocumentRef CalendarWindowController::document() const
+void CalendarWindowController::toggleSheetForDate(const platform::Notification& notification)
 {
+    const QVariantMap info = notification.objectDictionary();
+    if (!isOwnSender(info))
+        return;
+    platform::Window* own = window();
+    if (!own->makeFirstResponder(own))
+        own->endEditingFor(nullptr);
+    const QString sheet = info.value(QStringLiteral("Sheet")).toString();
+    if (!sheet.isEmpty()) {
+        m_calendarViewController->setAnimationMode(5);
+        m_calendarViewController->setCalendarType(sheet);
+    } else {
+        perform(QStringLiteral("toggleSheet:"), m_calendarViewController.get(), this);
+    }
+    const QVariant date = info.value(QStringLiteral("Date"));
+    if (date.canConvert<platform::CalendarDate>())
+        setSelectedDate(date.value<platform::CalendarDate>());
+}
+
+void CalendarWindowController::toggleExpandMode(const platform::Notification& notification)
+{
+    if (!isOwnSender(notification.objectDictionary()))
+        return;
+    m_calendarViewController->setAnimationMode(6);
+    perform(QStringLiteral("toggleAutoCollapseViews:"), m_calendarViewController.get(), this);
+}
+
+// ================= Source list and reloads
+
+void CalendarWindowController::categorySelected(const platform::Notification& notification)
+{
+    const QVariantMap info = notification.objectDictionary();
+    if (platform::objectFromVariant(info.value(kSender)).get() != m_bookmarkController.get())
+        return;
+    if (const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory))))
+        setSelectedCategory(node);
+}
+
+void CalendarWindowController::setSelectedCategory(const DyXMLNodeRef& node)
+{
+    if (node) {
+        const DyCalendarDocumentRef own = document();
+        if (!own || !calendarManager().isIDChildOfDocument(Cat::uniqueID(*node), own))
+            return;
+        setSelectedDocumentPath(Cat::categoryURLString(*node));
+    }
+    synchronizeWindowTitleWithDocumentName();
+}
+
+void CalendarWindowController::categoryToggled(const platform::Notification& notification)
+{
+    const QVariantMap info = notification.objectDictionary();
+    const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory)));
+    const DyCalendarDocumentRef own = document();
+    if (!node || !own)
+        return;
+    const bool shown = Cat::shouldDisplay(*node);
+    const bool member = calendarManager().isURLStringChildOfDocument(Cat::categoryURLString(*node), own);
+    const bool fromOwnList = platform::objectFromVariant(info.value(kSender)).get() == m_bookmarkController.get();
+    const QVariantMap reload{{kSender, platform::objectVariant(this)}, {kCategory, platform::toVariant(node)},
+                             {kDocument, platform::objectVariant(own.get())}};
+    auto& center = platform::NotificationCenter::defaultCenter();
+    if (!shown && (member || Cat::isSmartGroup(*node))) {
+        postNothingSelected();
+        setSelectedDocumentPath(own->documentRepositoryName());
+        center.postNotificationName(kReloadDocument, reload);
+        setSelectedCategory(nullptr);
+    } else if (fromOwnList && shown && !member) {
+        postNothingSelected();
+        center.postNotificationName(kReloadDocument, reload);
+    }
+}
+
+void CalendarWindowController::reloadNotification(const platform::Notification& notification)
+{
+    const QVariantMap info = notification.objectDictionary();
+    const DyCalendarDocumentRef own = document();
+    const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory)));
+    const platform::ObjectRef posted = platform::objectFromVariant(info.value(kDocument));
+    const bool ownDocument = own && posted && dynamic_cast<const void*>(posted.get()) == dynamic_cast<const void*>(own.get());
+    const bool fromOther = platform::objectFromVariant(info.value(kSender)).get() != this;
+    if (!ownDocument && !(fromOther && containsDocument(node)))
+        return;
+    reloadDocument();
+    setSelectedCategory(node);
+}
+
+void CalendarWindowController::reloadDocument()
+{
+    setSelectedEvent(nullptr);
+    if (const std::shared_ptr<CalendarModel> model = calendarModel())
+        model->clearCache();
+    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
+        own->reloadCalendars();
+}
+
+void CalendarWindowController::syncFinished(const platform::Notification& notification)
+{
+    QStringList names;
+    for (const QVariant& calendar : notification.userInfo.value(QStringLiteral("calendars")).toList())
+        names << platform::valueDescription(calendar);
+    platform::log(QStringLiteral("CalendarWindowController: syncFinished for calendars: (%1)").arg(names.join(QStringLiteral(", "))));
+    updateViews(true);
+}
+
+void CalendarWindowController::calendarClosed(const platform::Notification& notification)
+{
+    // Whether the closed calendar is one of this window's is worked out; the
+    // window shows what the document reloads, so it does nothing more here.
+    const DyCalendarDocumentRef own = document();
+    const QUrl url = notification.object.toUrl();
+    if (own && url.isValid())
+        (void)calendarManager().isURLChildOfDocument(url, own);
+}
+
+// ================= The toolbar
+
+platform::View* CalendarWindowController::toolbarItemView(const QString& identifier) const
+{
+    if (!isWindowLoaded())
+        return nullptr;
+    const std::shared_ptr<platform::Toolbar>& toolbar = const_cast<CalendarWindowController*>(this)->window()->toolbar();
+    if (!toolbar)
+        return nullptr;
+    for (const auto& item : toolbar->items())
+        if (item->itemIdentifier() == identifier)
+            return item->view().get();
     return nullptr;
 }
 
-void CalendarWindowController::setSelectedDocumentPath(const QString&) {}
+std::vector<std::shared_ptr<platform::Menu>> CalendarWindowController::toolbarItemMenus() const
+{
+    std::vector<std::shared_ptr<platform::Menu>> menus;
+    if (!isWindowLoaded())
+        return menus;
+    const std::shared_ptr<platform::Toolbar>& toolbar = const_cast<CalendarWindowController*>(this)->window()->toolbar();
+    if (!toolbar)
+        return menus;
+    for (const auto& item : toolbar->items())
+        if (const auto& form = item->menuFormRepresentation(); form && form->submenu())
+            menus.push_back(form->submenu());
+    return menus;
+}
 
-void CalendarWindowController::saveDocument() {}
+// ================= The document's edits for the lists
 
-void CalendarWindowController::setPathForDocumentRegisteredWithPath(const QString&, const QString&) {}
+bool CalendarWindowController::canDeleteEvent(const EventRef& event)
+{
+    auto* editing = dynamic_cast<DyEventEditingDocument*>(platform::WindowController::document());
+    return editing && editing->canDeleteEvent(event);
+}
+
+void CalendarWindowController::deleteEvent(const EventRef& event)
+{
+    if (auto* editing = dynamic_cast<DyEventEditingDocument*>(platform::WindowController::document()))
+        editing->deleteEvent(event);
+}
+
+void CalendarWindowController::insertEvents(const EventList& events)
+{
+    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
+        own->insertEvents(events);
+}
+
+void CalendarWindowController::setSelectedDocumentPath(const QString& path)
+{
+    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
+        own->setSelectedDocumentPath(path);
+}
+
+void CalendarWindowController::saveDocument()
+{
+    if (platform::Document* own = platform::WindowController::document())
+        own->saveDocument(this);
+}
+
+void CalendarWindowController::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
+{
+    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
+        own->setPathForDocumentRegisteredWithPath(path, oldPath);
+}

@@ -20,6 +20,7 @@
 class BookmarkController;
 class DySourceView;
 class DySplitView;
+class CalendarView;
 class EventController;
 class StatusViewController;
 class ToolbarDelegate;
@@ -326,12 +327,17 @@ private:
     // The calendar type to open the first window with: the stored layout's,
     // else the earlier versions' user default (removed), else "Day".
     QString restoredCalendarType() const;
+    // Announces that nothing is selected in this window.
+    void postNothingSelected();
+    // Whether a post's "Sender" (a view, a window or a controller) belongs to this window.
+    bool isOwnSender(const QVariantMap& dictionary) const;
 
     std::shared_ptr<CalendarViewController> m_calendarViewController;
     std::shared_ptr<BookmarkController> m_bookmarkController;
     std::shared_ptr<EventController> m_eventController;
     std::shared_ptr<platform::View> m_calendarNavigator;
     std::shared_ptr<platform::ScrollView> m_calendarScrollView;
+    std::shared_ptr<CalendarView> m_calendarView;
     std::shared_ptr<StatusViewController> m_statusViewController;
     std::shared_ptr<ToolbarDelegate> m_toolbarDelegate;
     unsigned m_sheetCount = 0;

@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationActivation.h"
+#include "platform/ui/WindowKeyNotifications.h"
 #include "platform/ui/Boundary.h"
 #include "platform/ui/Drawer.h"
 #include "platform/ui/FieldEditor.h"
@@ -693,12 +694,14 @@ void Window::becomeKeyWindow()
 {
     if (m_delegate)
         m_delegate->windowDidBecomeKey(this);
+    postNotification(WindowDidBecomeKeyNotification);
 }
 
 void Window::resignKeyWindow()
 {
     if (m_delegate)
         m_delegate->windowDidResignKey(this);
+    postNotification(WindowDidResignKeyNotification);
 }
 
 void Window::becomeMainWindow()

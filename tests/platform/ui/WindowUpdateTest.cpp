@@ -2,6 +2,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDelegate.h"
+#include "platform/ui/WindowKeyNotifications.h"
 
 #include "support/EventLoop.h"
 
@@ -94,6 +95,32 @@ TEST_F(WindowUpdateTest, MainWindowChangesReachTheDelegatesAndTheDefaultCentre)
     second->close();
     EXPECT_EQ(log.first(), QStringLiteral("willClose second"));
     EXPECT_EQ(Application::mainWindow(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowUpdateTest, KeyWindowChangesReachTheDefaultCentreWithTheWindow)
+{
+    const auto first = makeWindow(QStringLiteral("first"), true);
+    const auto second = makeWindow(QStringLiteral("second"), true);
+    auto observer = std::make_shared<int>(0);
+    QStringList posts;
+    for (const QString& name : {WindowDidBecomeKeyNotification, WindowDidResignKeyNotification})
+        NotificationCenter::defaultCenter().addObserver(observer, name, QVariant(), [&posts](const Notification& n) {
+            const auto window = std::dynamic_pointer_cast<Window>(n.objectRef());
+            posts << n.name + " " + (window ? window->title() : QStringLiteral("?"));
+        });
+
+    first->makeKeyWindow();
+    posts.clear();
+    second->makeKeyWindow();
+    EXPECT_EQ(posts, (QStringList{"NSWindowDidResignKeyNotification first", "NSWindowDidBecomeKeyNotification second"}));
+    posts.clear();
+    second->makeKeyWindow();
+    EXPECT_TRUE(posts.isEmpty()) << "already key";
+    NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
 
 } // namespace

@@ -1,0 +1,291 @@
+// The calendar window over a real calendar document: its ordinals, the
+// calendar type it opens with, its layout key and title, the main and key
+// changes, the main menu's item submenus, and which posts of other windows
+// and source lists it acts on.
+
+#include "DocumentFixture.h"
+
+#include "DyXMLControl/DyXMLGenericRecord.h"
+#include "daybrook/model/CalendarLayout.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/views/DyInspectorSupport.h"
+#include "daybrook/views/SimpleClientView.h"
+#include "daybrook/window/BookmarkController.h"
+#include "daybrook/window/CalendarWindowController.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowKeyNotifications.h"
+
+namespace {
+
+using platform::CalendarDate;
+
+// An inspector whose window the test makes key and resigns.
+class InspectorDouble : public DyInspectorSupport {
+public:
+    void showWindow() override {}
+    platform::Window* window() const override { return panel.get(); }
+    std::shared_ptr<platform::Window> panel = std::make_shared<platform::Window>(platform::Rect(0, 0, 200, 200));
+};
+
+class CalendarWindowControllerTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        // The program's own class replaces the fixture's double under the name.
+        CalendarWindowController::registerClass();
+        m_file = writeCalendar(
+            QStringLiteral("Work"),
+            QStringLiteral("<Appointment startTime=\"2006-05-03 09:00:00\" endTime=\"2006-05-03 10:00:00\" uid=\"W-1\">"
+                           "<summary>Planning</summary></Appointment>\n"));
+        writeTree(QStringLiteral("<Category uid=\"W\" name=\"Work\" display=\"true\" href=\"file://@DIR@/Work.calendar\"/>\n"
+                                 "<Category uid=\"H\" name=\"Home\" display=\"true\" href=\"file://@DIR@/Home.calendar\"/>\n"));
+        for (const QString& name : postNames())
+            platform::NotificationCenter::defaultCenter().addObserver(
+                m_observer, name, QVariant(), [this](const platform::Notification& n) { m_posts.push_back(n); });
+    }
+
+    void TearDown() override
+    {
+        platform::NotificationCenter::defaultCenter().removeObserver(m_observer.get());
+        DyInspectorSupport::install(nullptr);
+        platform::Application::setMainMenu(nullptr);
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.removePersistentDomainForName(CalendarLayout::LayoutDomain);
+        DocumentFixture::TearDown();
+    }
+
+    static QStringList postNames() { return {QStringLiteral("EventSelected"), QStringLiteral("DyReloadDocument")}; }
+
+    CalendarWindowController* windowOf(const CalendarDocumentRef& document, size_t index = 0) const
+    {
+        if (!document || document->windowControllers().size() <= index)
+            return nullptr;
+        return dynamic_cast<CalendarWindowController*>(document->windowControllers()[index].get());
+    }
+
+    CalendarViewController& pageOf(CalendarWindowController& window) const { return *window.viewController(); }
+
+    DyXMLNodeRef node(const char* uid) const
+    {
+        return DyCalendarController::rootCategory()->childMatchingAttribute(QString::fromLatin1(uid), QStringLiteral("uid"), true);
+    }
+
+    QString m_file;
+    std::shared_ptr<int> m_observer = std::make_shared<int>(0);
+    std::vector<platform::Notification> m_posts;
+};
+
+TEST_F(CalendarWindowControllerTest, WindowsOfADocumentCountOnAndOnlyTheFirstKeepsTheLayoutAndTheDocument)
+{
+    const auto document = open(m_file);
+    ASSERT_TRUE(document);
+    CalendarWindowController* first = windowOf(document);
+    ASSERT_TRUE(first) << "documents make their windows with the program's own class";
+    EXPECT_EQ(first->sheetCount(), 0u);
+    EXPECT_TRUE(first->window()->isVisible());
+    EXPECT_EQ(pageOf(*first).calendarType(), "Day") << "nothing stored: the day page";
+    EXPECT_EQ(first->calendarName(), "Work");
+    first->synchronizeWindowTitleWithDocumentName();
+    EXPECT_TRUE(first->window()->title().startsWith(QStringLiteral("Work - "))) << first->window()->title().toStdString();
+
+    document->newCalendarWindow(nullptr);
+    CalendarWindowController* second = windowOf(document, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->sheetCount(), 1u);
+    EXPECT_TRUE(second->window()->title().startsWith(QStringLiteral("Work [1] - "))) << second->window()->title().toStdString();
+    EXPECT_TRUE(first->shouldCloseDocument());
+    EXPECT_FALSE(second->shouldCloseDocument()) << "no calendar locked for shared editing";
+
+    // The first window stores its page type under its key; a further window
+    // stores nothing and always opens on the day page.
+    pageOf(*second).setCalendarType(QStringLiteral("Year"));
+    second->saveLayout();
+    auto& defaults = platform::UserDefaults::standard();
+    EXPECT_FALSE(defaults.persistentDomainForName(CalendarLayout::LayoutDomain).contains(first->calendarLayoutKey()));
+    pageOf(*first).setCalendarType(QStringLiteral("Month"));
+    first->saveLayout();
+    const QVariantMap stored = defaults.persistentDomainForName(CalendarLayout::LayoutDomain).value(first->calendarLayoutKey()).toMap();
+    EXPECT_EQ(stored.value(QStringLiteral("Layout")).toString(), "Month");
+    EXPECT_EQ(stored.value(QStringLiteral("ShowDrawer")), QVariant(false));
+
+    // The counter never goes down: a window made after one closed is the third.
+    second->close();
+    document->newCalendarWindow(nullptr);
+    CalendarWindowController* third = windowOf(document, document->windowControllers().size() - 1);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->sheetCount(), 2u);
+    EXPECT_EQ(pageOf(*third).calendarType(), "Day");
+}
+
+TEST_F(CalendarWindowControllerTest, TheFirstWindowOpensWithTheStoredTypeAndRetiresTheEarlierDefault)
+{
+    const QString key = DyXMLDocumentManager::documentPathForPath(m_file);
+    struct Case {
+        const char* stored;  // in the layout store
+        const char* earlier; // in the earlier versions' user default
+        const char* opened;
+    };
+    const Case cases[] = {{"Week", "", "Week"}, {"", "Month", "Month"}, {"Year", "Month", "Year"}, {"", "", "Day"}};
+    auto& defaults = platform::UserDefaults::standard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QString::fromLatin1(c.stored), QString::fromLatin1(c.earlier)).toStdString());
+        QVariantMap domain;
+        if (*c.stored)
+            domain.insert(key, QVariantMap{{QStringLiteral("Layout"), QString::fromLatin1(c.stored)}});
+        defaults.setPersistentDomain(domain, CalendarLayout::LayoutDomain);
+        if (*c.earlier)
+            defaults.setObject(QString::fromLatin1(c.earlier), QStringLiteral("Layout ") + key);
+        const auto document = open(m_file);
+        ASSERT_TRUE(document);
+        CalendarWindowController* window = windowOf(document);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->calendarLayoutKey(), key);
+        EXPECT_EQ(pageOf(*window).calendarType(), QString::fromLatin1(c.opened));
+        EXPECT_FALSE(defaults.objectForKey(QStringLiteral("Layout ") + key).isValid()) << "the earlier default is gone";
+        document->close();
+    }
+}
+
+TEST_F(CalendarWindowControllerTest, TitlesJoinTheCalendarNameAndTheDateWhicheverIsThere)
+{
+    const auto document = open(m_file);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    pageOf(*window).setSelectedDate(CalendarDate::dateWithYear(2006, 5, 3, 0, 0, 0));
+    const QString date = window->calendarTitleForSelectedDay();
+    ASSERT_FALSE(date.isEmpty());
+    EXPECT_EQ(window->windowTitleForDocumentDisplayName(QStringLiteral("ignored")), "Work - " + date);
+    window->setSheetCount(3);
+    EXPECT_EQ(window->windowTitleForDocumentDisplayName(QString()), "Work [3] - " + date);
+
+    // No name: the date alone.
+    const auto unnamed = std::make_shared<CalendarWindowController>();
+    EXPECT_EQ(unnamed->windowTitleForDocumentDisplayName(QStringLiteral("x")), QString()) << "no document, no name, no date";
+}
+
+TEST_F(CalendarWindowControllerTest, PostsOfOtherWindowsLeaveThisWindowAlone)
+{
+    const auto document = open(m_file);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    document->newCalendarWindow(nullptr);
+    CalendarWindowController* other = windowOf(document, 1);
+    ASSERT_TRUE(other);
+    const CalendarDate may10 = CalendarDate::dateWithYear(2006, 5, 10, 0, 0, 0);
+    auto post = [&](CalendarWindowController& from) {
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            SimpleClientView::ToggleSheetForDateNotification,
+            QVariantMap{{QStringLiteral("Sender"), platform::objectVariant(from.calendarView())},
+                        {QStringLiteral("Sheet"), QStringLiteral("Week")},
+                        {QStringLiteral("Date"), QVariant::fromValue(may10)}});
+    };
+    post(*other);
+    EXPECT_EQ(pageOf(*window).calendarType(), "Day") << "another window's day view";
+    EXPECT_EQ(pageOf(*other).calendarType(), "Week");
+    post(*window);
+    EXPECT_EQ(pageOf(*window).calendarType(), "Week");
+    EXPECT_EQ(pageOf(*window).selectedDate().dayOfMonth(), 10);
+}
+
+TEST_F(CalendarWindowControllerTest, CalendarsCheckedHereOrElsewhereReloadOnlyWhenTheDocumentIsConcerned)
+{
+    const auto document = open(m_file);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    const DyXMLNodeRef work = node("W");
+    const DyXMLNodeRef home = node("H");
+    ASSERT_TRUE(work && home);
+    auto toggle = [&](const DyXMLNodeRef& category, const char* display, platform::Object* sender) {
+        category->setStringValueForAttributeWithName(QString::fromLatin1(display), QStringLiteral("display"));
+        m_posts.clear();
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            BookmarkController::kCategoryToggled,
+            QVariantMap{{QStringLiteral("Sender"), platform::objectVariant(sender)}, {QStringLiteral("Category"), platform::toVariant(category)}});
+        QStringList names;
+        for (const auto& n : m_posts)
+            names << n.name;
+        return names;
+    };
+    const auto elsewhere = std::make_shared<BookmarkController>();
+    // Another calendar checked in another window's list: not this window's business.
+    EXPECT_EQ(toggle(home, "true", elsewhere.get()), QStringList());
+    // Checked in this window's own list: it becomes part of the document.
+    EXPECT_EQ(toggle(home, "true", window->bookmarkController()), (QStringList{"EventSelected", "DyReloadDocument"}));
+    // The document's own calendar unchecked anywhere: cleared and reloaded.
+    const QStringList unchecked = toggle(work, "false", elsewhere.get());
+    EXPECT_EQ(unchecked, (QStringList{"EventSelected", "DyReloadDocument"}));
+    const QVariantMap reload = m_posts.back().objectDictionary();
+    EXPECT_EQ(platform::objectFromVariant(reload.value(QStringLiteral("Document"))).get(),
+              static_cast<platform::Object*>(document.get()));
+    // No category: nothing.
+    m_posts.clear();
+    platform::NotificationCenter::defaultCenter().postNotificationName(BookmarkController::kCategoryToggled, QVariantMap());
+    EXPECT_TRUE(m_posts.empty());
+}
+
+TEST_F(CalendarWindowControllerTest, TheInspectorResigningKeyLetsTheFirstClickActAndBecomingMainTakesItBack)
+{
+    const auto inspector = std::make_shared<InspectorDouble>();
+    DyInspectorSupport::install(inspector);
+    const auto document = open(m_file);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    auto post = [](const QString& name, platform::Window* from) {
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            name, QVariant::fromValue(from->sharedAs<platform::Object>()));
+    };
+    post(platform::WindowDidResignKeyNotification, inspector->panel.get());
+    EXPECT_TRUE(window->acceptsFirstMouse());
+    post(platform::Window::DidBecomeMainNotification, window->window());
+    EXPECT_FALSE(window->acceptsFirstMouse());
+    post(platform::WindowDidResignKeyNotification, inspector->panel.get());
+    post(platform::WindowDidResignKeyNotification, window->window());
+    EXPECT_FALSE(window->acceptsFirstMouse()) << "any other window resigning";
+}
+
+TEST_F(CalendarWindowControllerTest, TheEventMenuFollowsTheSelectedItemOfTheMainWindowOnly)
+{
+    const auto document = open(m_file);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    auto mainMenu = std::make_shared<platform::Menu>(QStringLiteral("Main"));
+    auto eventMenu = std::make_shared<platform::Menu>(QStringLiteral("Event"));
+    for (const char* title : {"Attachments", "Priority", "Status", "Move", "History"})
+        eventMenu->addItemWithTitle(QString::fromLatin1(title), QString())->setEnabled(false);
+    mainMenu->addItemWithTitle(QStringLiteral("Event"), QString())->setSubmenu(eventMenu);
+    platform::Application::setMainMenu(mainMenu);
+    auto item = [&](const char* title) { return eventMenu->itemWithTitle(QString::fromLatin1(title)); };
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(document->events()->front());
+    const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+    ASSERT_TRUE(event);
+
+    const auto elsewhere = std::make_shared<platform::Window>(platform::Rect(0, 0, 100, 100));
+    elsewhere->orderFront();
+    elsewhere->makeMainWindow();
+    ASSERT_NE(platform::Application::mainWindow(), window->window());
+    window->updateMainMenuForEvent(event);
+    EXPECT_FALSE(item("Priority")->isEnabled()) << "not the main window: unchanged";
+    EXPECT_FALSE(item("Attachments")->submenu());
+
+    window->window()->makeMainWindow();
+    window->updateMainMenuForEvent(event);
+    EXPECT_TRUE(item("Priority")->isEnabled());
+    EXPECT_TRUE(item("Priority")->submenu());
+    EXPECT_TRUE(item("Status")->submenu());
+    EXPECT_TRUE(item("Attachments")->submenu());
+    EXPECT_TRUE(item("History")->isEnabled());
+
+    window->updateMainMenuForEvent(nullptr);
+    for (const char* title : {"Priority", "Status", "Move"})
+        EXPECT_FALSE(item(title)->isEnabled()) << title;
+    EXPECT_TRUE(item("History")->isEnabled());
+    ASSERT_TRUE(item("Attachments")->submenu());
+    EXPECT_EQ(item("Attachments")->submenu()->numberOfItems(), 0) << "an empty menu";
+}
+
+} // namespace
