@@ -24,15 +24,6 @@ Document::Document()
     registerAction(QStringLiteral("saveDocument:"), [this](Object* sender) { saveDocument(sender); });
     registerAction(QStringLiteral("saveDocumentAs:"), [this](Object* sender) { saveDocumentAs(sender); });
     registerAction(QStringLiteral("saveDocumentTo:"), [this](Object* sender) { saveDocumentTo(sender); });
-    // The Edit menu's Undo and Redo act on the document of the key window.
-    registerAction(QStringLiteral("undo:"), [this](Object*) {
-        if (UndoManager* undo = undoManager(); undo && undo->canUndo())
-            undo->undo();
-    });
-    registerAction(QStringLiteral("redo:"), [this](Object*) {
-        if (UndoManager* undo = undoManager(); undo && undo->canRedo())
-            undo->redo();
-    });
 }
 
 Document::~Document() = default;
@@ -390,12 +381,6 @@ std::optional<bool> Document::validateUserInterfaceItem(UserInterfaceItem& item)
         return std::nullopt;
     if (item.action == QStringLiteral("revertDocumentToSaved:"))
         return !m_fileName.isEmpty() && isDocumentEdited();
-    if (item.action == QStringLiteral("undo:") || item.action == QStringLiteral("redo:")) {
-        const bool isUndo = item.action == QStringLiteral("undo:");
-        UndoManager* undo = undoManager();
-        item.title = !undo ? item.title : isUndo ? undo->undoMenuItemTitle() : undo->redoMenuItemTitle();
-        return undo && (isUndo ? undo->canUndo() : undo->canRedo());
-    }
     return true; // the save items are always enabled
 }
 

@@ -1,7 +1,9 @@
 #include "platform/ui/Menu.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/StringsTable.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Cell.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Responder.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPixmap>
@@ -58,6 +61,17 @@ QString MenuItem::keyEquivalentText() const
     return QKeySequence(QKeyCombination(qtModifiersFromFlags(flags), Qt::Key(key))).toString(QKeySequence::NativeText);
 }
 
+int tagOfSender(const Object* sender)
+{
+    if (const auto* item = dynamic_cast<const MenuItem*>(sender))
+        return item->tag();
+    if (const auto* cell = dynamic_cast<const Cell*>(sender))
+        return cell->tag();
+    if (const auto* view = dynamic_cast<const View*>(sender))
+        return view->tag();
+    return -1;
+}
+
 std::shared_ptr<MenuItem> MenuItem::separatorItem()
 {
     auto item = std::make_shared<MenuItem>();
@@ -74,6 +88,51 @@ Menu::~Menu()
 {
     for (const auto& item : m_items)
         item->m_menu = nullptr;
+}
+
+namespace {
+
+std::shared_ptr<MenuItem> itemWithDescription(const QVariantMap& entry, const QString& table)
+{
+    if (entry.value(QStringLiteral("separator")).toBool())
+        return MenuItem::separatorItem();
+    const QString title = StringsTable::localizedString(entry.value(QStringLiteral("title")).toString(), table);
+    auto item = std::make_shared<MenuItem>(title, entry.value(QStringLiteral("action")).toString());
+    item->setTag(entry.value(QStringLiteral("tag")).toInt());
+    item->setKeyEquivalent(entry.value(QStringLiteral("key")).toString());
+    if (entry.contains(QStringLiteral("modifiers"))) {
+        static const QHash<QString, quint32> masks = {{QStringLiteral("shift"), ShiftKeyMask},
+                                                      {QStringLiteral("control"), ControlKeyMask},
+                                                      {QStringLiteral("option"), AlternateKeyMask},
+                                                      {QStringLiteral("command"), CommandKeyMask}};
+        quint32 mask = 0;
+        for (const QVariant& name : entry.value(QStringLiteral("modifiers")).toList()) {
+            if (const auto it = masks.find(name.toString()); it != masks.end())
+                mask |= *it;
+            else
+                log(QStringLiteral("menu item \"%1\": unknown modifier \"%2\"").arg(title, name.toString()));
+        }
+        item->setKeyEquivalentModifierMask(mask);
+    }
+    // The entry's title and items describe its submenu as well.
+    if (entry.contains(QStringLiteral("items")))
+        item->setSubmenu(Menu::menuWithDescription(entry, table));
+    return item;
+}
+
+} // namespace
+
+std::shared_ptr<Menu> Menu::menuWithDescription(const QVariantMap& description, const QString& table)
+{
+    auto menu = std::make_shared<Menu>(StringsTable::localizedString(description.value(QStringLiteral("title")).toString(), table));
+    for (const QVariant& entry : description.value(QStringLiteral("items")).toList()) {
+        if (entry.typeId() != QMetaType::QVariantMap) {
+            log(QStringLiteral("menu \"%1\": an item that is not a dictionary is left out").arg(menu->title()));
+            continue;
+        }
+        menu->addItem(itemWithDescription(entry.toMap(), table));
+    }
+    return menu;
 }
 
 std::shared_ptr<MenuItem> Menu::itemAtIndex(int index) const

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,10 @@ private:
     quint32 m_keyModifiers;
 };
 
+// The tag of an action's sender: a menu item's, a cell's or a view's; -1
+// for any other sender or none.
+int tagOfSender(const Object* sender);
+
 // Told by a menu that is about to be validated (before it opens, and before
 // its key equivalents are looked up), so that it may change its items first.
 class MenuDelegate {
@@ -132,6 +137,17 @@ public:
     // Not owned; nullptr: none.
     MenuDelegate* delegate() const { return m_delegate; }
     void setDelegate(MenuDelegate* delegate) { m_delegate = delegate; }
+
+    // A menu described by a property list (a menu bar kept as a resource):
+    // a dictionary with "title" and "items", an array of item dictionaries
+    // with "title", "action", "tag" (an integer), "key" (the key
+    // equivalent), "modifiers" (an array of "shift", "control", "option"
+    // and "command"; Command alone when absent) and "items" (a submenu of
+    // the item's title); or {"separator": true}. Titles are the English
+    // keys of the strings table, shown localised. Entries that are not
+    // dictionaries and unknown modifier names are logged and left out.
+    static std::shared_ptr<Menu> menuWithDescription(const QVariantMap& description,
+                                                     const QString& table = QStringLiteral("Localizable"));
 
     // Validates every item (and the submenus') as before showing.
     void update();

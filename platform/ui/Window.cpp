@@ -2,6 +2,7 @@
 
 #include "platform/core/Assertion.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UndoManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/WindowKeyNotifications.h"
@@ -106,6 +107,15 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
     registerAction(QStringLiteral("zoom:"), [this](Object* sender) { zoom(sender); });
     registerAction(QStringLiteral("runToolbarCustomizationPalette:"),
                    [this](Object* sender) { runToolbarCustomizationPalette(sender); });
+    registerAction(QStringLiteral("performClose:"), [this](Object*) { performClose(); });
+    registerAction(QStringLiteral("undo:"), [this](Object*) {
+        if (UndoManager* undo = undoManager(); undo && undo->canUndo())
+            undo->undo();
+    });
+    registerAction(QStringLiteral("redo:"), [this](Object*) {
+        if (UndoManager* undo = undoManager(); undo && undo->canRedo())
+            undo->redo();
+    });
     Application::windowOpened(this);
     ApplicationActivation::follow();
 }
@@ -434,7 +444,19 @@ std::optional<bool> Window::validateUserInterfaceItem(UserInterfaceItem& item)
     }
     if (item.action == QLatin1String("runToolbarCustomizationPalette:"))
         return m_toolbar && m_toolbar->allowsUserCustomization() && m_toolbar->isVisible();
+    if (item.action == QLatin1String("undo:") || item.action == QLatin1String("redo:")) {
+        const bool isUndo = item.action == QLatin1String("undo:");
+        const UndoManager* undo = undoManager();
+        if (undo)
+            item.title = isUndo ? undo->undoMenuItemTitle() : undo->redoMenuItemTitle();
+        return undo && (isUndo ? undo->canUndo() : undo->canRedo());
+    }
     return Responder::validateUserInterfaceItem(item);
+}
+
+UndoManager* Window::undoManager() const
+{
+    return m_delegate ? m_delegate->windowWillReturnUndoManager(const_cast<Window*>(this)) : nullptr;
 }
 
 void Window::toolbarDidChange()

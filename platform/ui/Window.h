@@ -25,6 +25,7 @@ class FieldEditor;
 class HostedView;
 class Menu;
 class Toolbar;
+class UndoManager;
 class View;
 class WindowDelegate;
 class ViewAnimation;
@@ -190,7 +191,7 @@ public:
     // Tells the delegate that the window was brought up to date
     // (windowDidUpdate); the application calls it once per loop pass.
     virtual void update();
-    // Asks the delegate, then closes.
+    // Asks the delegate, then closes (the File menu's "performClose:").
     void performClose();
     // Tells the delegate, then orders the window out for good; a subclass may
     // tell others first.
@@ -228,6 +229,12 @@ public:
     Point basePointForHostPoint(const QPointF& point) const;
     // The view under a base point: the content's, else a shown pane's.
     View* viewAtPoint(const Point& point);
+
+    // ---- Undo: the Edit menu's "undo:" and "redo:" reach the window after
+    // its views and work on the history its delegate names (none without a
+    // delegate); validated, they are enabled only when there is a step and
+    // take the step's title ("Undo Typing").
+    UndoManager* undoManager() const;
 
     // ---- The window's own menu, whose key equivalents come first (none until set).
     const std::shared_ptr<Menu>& menu() const { return m_menu; }

@@ -141,4 +141,10 @@ void WindowController::windowWillClose(Window*)
         owner->removeWindowController(this);
 }
 
+UndoManager* WindowController::windowWillReturnUndoManager(Window*)
+{
+    const auto owner = m_document.lock();
+    return owner ? owner->undoManager() : nullptr;
+}
+
 } // namespace platform

@@ -57,6 +57,8 @@ public:
     // document closes the windows; another window just closes.
     bool windowShouldClose(Window* window) override;
     void windowWillClose(Window* window) override;
+    // The window's Undo and Redo work on the document's history.
+    UndoManager* windowWillReturnUndoManager(Window* window) override;
 
 protected:
     // The window of a new controller; a titled, closable, resizable window

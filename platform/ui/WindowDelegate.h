@@ -8,6 +8,7 @@ namespace platform {
 
 class FieldEditor;
 class Object;
+class UndoManager;
 class Window;
 
 // What a window tells its delegate; every hook is optional.
@@ -34,6 +35,9 @@ public:
     // The editor for a text field of the window (not owned; it outlives its
     // use), or nullptr for the window's own.
     virtual FieldEditor* windowWillReturnFieldEditor(Window* window, Object* client) { return nullptr; }
+    // The history the window's Undo and Redo work on (not owned), or
+    // nullptr for none.
+    virtual UndoManager* windowWillReturnUndoManager(Window* window) { return nullptr; }
 };
 
 } // namespace platform

@@ -283,6 +283,50 @@ TEST_F(DocumentTest, UndoAndRedoReachTheKeyWindowsDocument)
     undo->removeAllActionsWithTarget(&value);
 }
 
+// A window controller that keeps a history of its own for the window.
+class OwnHistoryController : public WindowController {
+public:
+    UndoManager* windowWillReturnUndoManager(Window*) override { return &history; }
+    UndoManager history;
+};
+
+TEST_F(DocumentTest, UndoAndRedoFollowTheHistoryTheWindowsDelegateNames)
+{
+    const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);
+    auto own = std::make_shared<OwnHistoryController>();
+    document->addWindowController(own);
+    own->showWindow(nullptr);
+    ASSERT_TRUE(own->window()->isKeyWindow());
+
+    int value = 0;
+    auto record = [&value](UndoManager* undo, int next, const QString& name) {
+        const int old = std::exchange(value, next);
+        undo->registerUndo(&value, [&value, old] { value = old; });
+        undo->setActionName(name);
+        undo->endAutomaticGroup();
+    };
+    record(document->undoManager(), 1, "Moving");
+    record(&own->history, 2, "Typing");
+
+    UserInterfaceItem undoItem{"undo:"};
+    EXPECT_TRUE(Application::validateUserInterfaceItem(undoItem));
+    EXPECT_EQ(undoItem.title, "Undo Typing") << "the window's own history, not the document's";
+    EXPECT_TRUE(Application::sendAction("undo:", nullptr, nullptr));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(document->undoManager()->canUndo()) << "the document's step is left alone";
+    EXPECT_FALSE(Application::validateUserInterfaceItem(undoItem)) << "the window's history is used up";
+
+    // A window whose delegate names no history has nothing to undo.
+    Window bare(Rect(0, 0, 100, 100));
+    bare.makeKeyAndOrderFront();
+    EXPECT_FALSE(Application::validateUserInterfaceItem(undoItem));
+    EXPECT_TRUE(Application::sendAction("undo:", nullptr, nullptr)) << "the window takes the command";
+    EXPECT_EQ(value, 1);
+    bare.close();
+    document->undoManager()->removeAllActionsWithTarget(&value);
+    own->history.removeAllActionsWithTarget(&value);
+}
+
 TEST_F(DocumentTest, ClosingWindowsClosesTheDocumentWithTheLastOne)
 {
     const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("a.txt"), true);

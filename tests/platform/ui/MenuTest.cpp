@@ -354,3 +354,68 @@ TEST_F(ContextMenuTest, TheColourPanelSendsChangeColorAlongTheResponderChain)
 }
 
 } // namespace
+
+TEST_F(MenuTest, AMenuBarIsBuiltFromItsDescription)
+{
+    const QVariantMap description{
+        {"title", "Main"},
+        {"items",
+         QVariantList{
+             QVariantMap{{"title", "Go"},
+                         {"items",
+                          QVariantList{
+                              QVariantMap{{"title", "Back"}, {"action", "snooze:"}, {"tag", -1}, {"key", "["}},
+                              QVariantMap{{"separator", true}},
+                              QVariantMap{{"title", "Later"},
+                                          {"action", "snooze:"},
+                                          {"tag", 3600},
+                                          {"key", "m"},
+                                          {"modifiers", QVariantList{"option", "command", "hyper"}}},
+                              QStringLiteral("not an item"),
+                              QVariantMap{{"title", "Redo"}, {"action", "toggle:"}, {"key", "Z"}},
+                          }}},
+             QVariantMap{{"title", "Plain"}, {"action", "delete:"}, {"tag", 2}},
+         }}};
+    const auto main = Menu::menuWithDescription(description);
+    EXPECT_EQ(main->title(), "Main");
+    ASSERT_EQ(main->numberOfItems(), 2);
+    const auto go = main->itemAtIndex(0);
+    ASSERT_TRUE(go->hasSubmenu());
+    EXPECT_EQ(go->submenu()->title(), "Go");
+    EXPECT_TRUE(go->action().isEmpty());
+
+    const auto& items = go->submenu()->items();
+    ASSERT_EQ(items.size(), 4u) << "the entry that is no dictionary is left out";
+    EXPECT_TRUE(items[1]->isSeparatorItem());
+    struct Expected {
+        size_t index;
+        QString title;
+        int tag;
+        QString key;
+        quint32 modifiers;
+    };
+    for (const Expected& e : std::vector<Expected>{
+             {0, "Back", -1, "[", CommandKeyMask},
+             {2, "Later", 3600, "m", AlternateKeyMask | CommandKeyMask},  // the unknown name adds nothing
+             {3, "Redo", 0, "Z", CommandKeyMask},
+         }) {
+        EXPECT_EQ(items[e.index]->title(), e.title);
+        EXPECT_EQ(items[e.index]->tag(), e.tag) << e.title.toStdString();
+        EXPECT_EQ(items[e.index]->keyEquivalent(), e.key) << e.title.toStdString();
+        EXPECT_EQ(items[e.index]->keyEquivalentModifierMask(), e.modifiers) << e.title.toStdString();
+    }
+    EXPECT_EQ(items[0]->action(), "snooze:");
+
+    // As the menu bar its key equivalents choose its items, which send
+    // their actions with their tags along the key window's chain.
+    Window window(Rect(100, 100, 200, 100));
+    window.setNextResponder(&target);
+    window.orderFront();
+    window.makeKeyWindow();
+    Application::setMainMenu(main);
+    uitest::pressKey(window, QStringLiteral("m"), AlternateKeyMask | CommandKeyMask);
+    uitest::pressKey(window, QStringLiteral("Z"), ShiftKeyMask | CommandKeyMask);
+    Application::setMainMenu(nullptr);
+    window.close();
+    EXPECT_EQ(log, (std::vector<std::pair<QString, int>>{{"snooze:", 3600}, {"toggle:", 0}}));
+}
