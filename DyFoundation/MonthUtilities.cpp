@@ -2,6 +2,8 @@
 
 #include "DyFoundation/DayUtilities.h"
 
+#include <algorithm>
+
 namespace MonthUtilities {
 
 CalendarDate firstOfMonth(const CalendarDate& date)
@@ -17,6 +19,17 @@ CalendarDate lastOfMonth(const CalendarDate& date)
 CalendarDate nextMonth(const CalendarDate& date)
 {
     return date.dateByAddingYears(0, 1, 0, 0, 0, 0);
+}
+
+CalendarDate dateByAddingMonthsWithinMonth(const CalendarDate& date, int months)
+{
+    if (!date.isValid())
+        return {};
+    const int total = date.monthOfYear() - 1 + months;
+    const int year = date.yearOfCommonEra() + (total >= 0 ? total / 12 : -((11 - total) / 12));
+    const int month = ((total % 12) + 12) % 12 + 1;
+    const int day = std::min(date.dayOfMonth(), CalendarDate::daysInMonth(year, month));
+    return date.withFields(year, month, day, date.hourOfDay(), date.minuteOfHour(), date.secondOfMinute());
 }
 
 int daysInMonth(const CalendarDate& date)

@@ -11,6 +11,9 @@ CalendarDate firstOfMonth(const CalendarDate& date);
 CalendarDate lastOfMonth(const CalendarDate& date);
 // The date plus one month, same time (January 31 gives March 3 or 2).
 CalendarDate nextMonth(const CalendarDate& date);
+// The date moved by whole months, same time, its day held inside the
+// month it lands in (January 31 plus one month gives February 28 or 29).
+CalendarDate dateByAddingMonthsWithinMonth(const CalendarDate& date, int months);
 // 28 to 31.
 int daysInMonth(const CalendarDate& date);
 // firstOfMonth plus n days (0 gives the 1st).

@@ -60,6 +60,30 @@ TEST_F(MonthUtilitiesTest, StepsByMonthAndYearRollOver)
     EXPECT_EQ(text(dateForDay(at("2005-03-10T10:00:00+01:00"), 31)), QStringLiteral("2005-04-01 00:00:00 +0200"));
 }
 
+TEST_F(MonthUtilitiesTest, StepsByWholeMonthsStayInsideTheMonthTheyLandIn)
+{
+    struct Case {
+        const char* from;
+        int months;
+        const char* to;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"2005-01-31T10:00:00+01:00", 1, "2005-02-28 10:00:00 +0100"},
+             {"2004-01-31T10:00:00+01:00", 1, "2004-02-29 10:00:00 +0100"},  // leap year
+             {"2005-03-31T10:00:00+02:00", -1, "2005-02-28 10:00:00 +0100"},
+             {"2004-02-29T10:00:00+01:00", 12, "2005-02-28 10:00:00 +0100"},
+             {"2004-02-29T10:00:00+01:00", -12, "2003-02-28 10:00:00 +0100"},
+             {"2004-02-29T10:00:00+01:00", 48, "2008-02-29 10:00:00 +0100"},
+             {"2005-01-15T10:00:00+01:00", -1, "2004-12-15 10:00:00 +0100"},
+             {"2005-01-15T10:00:00+01:00", -13, "2003-12-15 10:00:00 +0100"},
+             {"2005-12-31T23:30:00+01:00", 2, "2006-02-28 23:30:00 +0100"},
+             {"2005-03-15T10:00:00+01:00", 0, "2005-03-15 10:00:00 +0100"},
+         })
+        EXPECT_EQ(text(dateByAddingMonthsWithinMonth(at(c.from), c.months)), QString::fromLatin1(c.to))
+            << c.from << " " << c.months;
+    EXPECT_FALSE(dateByAddingMonthsWithinMonth(CalendarDate(), 1).isValid());
+}
+
 TEST_F(MonthUtilitiesTest, SameMonthAndYear)
 {
     // Now is 2005-03-10.
