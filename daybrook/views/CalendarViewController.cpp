@@ -18,6 +18,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
 
+#include <QHash>
+
 using platform::CalendarDate;
 
 namespace {
@@ -389,22 +391,45 @@ void CalendarViewController::clear(platform::Object*)
         QVariantMap{{QStringLiteral("Event"), platform::objectVariant(event.get())}, {QStringLiteral("Sender"), platform::objectVariant(m_calendarView)}});
 }
 
+namespace {
+
+// The commands the window's controller passes on by name.
+using Command = void (CalendarViewController::*)(platform::Object*);
+const QHash<QString, Command>& commands()
+{
+    static const QHash<QString, Command> table{
+        {QStringLiteral("earlier:"), &CalendarViewController::earlier},
+        {QStringLiteral("later:"), &CalendarViewController::later},
+        {QStringLiteral("clear:"), &CalendarViewController::clear},
+        {QStringLiteral("showDay:"), &CalendarViewController::showDay},
+        {QStringLiteral("showWeek:"), &CalendarViewController::showWeek},
+        {QStringLiteral("showMonth:"), &CalendarViewController::showMonth},
+        {QStringLiteral("showYear:"), &CalendarViewController::showYear},
+        {QStringLiteral("setCalendarViewType:"), &CalendarViewController::setCalendarViewType},
+        {QStringLiteral("setCalendarViewTypeByTag:"), &CalendarViewController::setCalendarViewTypeByTag},
+        {QStringLiteral("toggleSheet:"), &CalendarViewController::toggleSheet},
+        {QStringLiteral("toggleOrientation:"), &CalendarViewController::toggleOrientation},
+        {QStringLiteral("toggleShowTime:"), &CalendarViewController::toggleShowTime},
+        {QStringLiteral("toggleShowLocation:"), &CalendarViewController::toggleShowLocation},
+        {QStringLiteral("toggleShowNotes:"), &CalendarViewController::toggleShowNotes},
+        {QStringLiteral("toggleAutoCollapseViews:"), &CalendarViewController::toggleAutoCollapseViews},
+    };
+    return table;
+}
+
+} // namespace
+
 bool CalendarViewController::respondsToAction(const QString& action) const
 {
-    static const QStringList actions{QStringLiteral("earlier:"), QStringLiteral("later:"), QStringLiteral("clear:")};
-    return actions.contains(action) || Responder::respondsToAction(action);
+    return commands().contains(action) || Responder::respondsToAction(action);
 }
 
 bool CalendarViewController::performAction(const QString& action, platform::Object* sender)
 {
-    if (action == QLatin1String("earlier:"))
-        earlier(sender);
-    else if (action == QLatin1String("later:"))
-        later(sender);
-    else if (action == QLatin1String("clear:"))
-        clear(sender);
-    else
+    const auto command = commands().find(action);
+    if (command == commands().end())
         return Responder::performAction(action, sender);
+    (this->*command.value())(sender);
     return true;
 }
 
