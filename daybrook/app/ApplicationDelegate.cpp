@@ -35,6 +35,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/PathText.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/Resources.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
@@ -43,6 +45,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ColorList.h"
 #include "platform/ui/DocumentController.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
@@ -163,8 +166,19 @@ ApplicationDelegate::~ApplicationDelegate()
 
 // ---- Launch.
 
+std::shared_ptr<platform::Menu> ApplicationDelegate::makeMainMenu()
+{
+    QString error;
+    const QVariant description = platform::PropertyList::propertyListFromData(
+        platform::Resources::dataForResource(QStringLiteral("MainMenu"), QStringLiteral("menu")), &error);
+    if (description.typeId() != QMetaType::QVariantMap)
+        platform::log(QStringLiteral("can't read the menu bar: %1").arg(error));
+    return platform::Menu::menuWithDescription(description.toMap());
+}
+
 void ApplicationDelegate::applicationWillFinishLaunching()
 {
+    platform::Application::setMainMenu(makeMainMenu());
     for (const char* key : {"CurrentFontSize", "AlarmURL", "AlarmURLType", "AlarmURLAction", "AlarmURLValue"})
         defaults().removeObjectForKey(QString::fromLatin1(key));
     if (const auto loader = DyPlugInLoaderSupport::sharedLoader())

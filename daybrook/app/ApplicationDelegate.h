@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 namespace platform {
+class Menu;
 class UserDefaults;
-}
+} // namespace platform
 
 // The spine of the application: the start-up steps in their fixed order
 // (obsolete settings, plug-ins, the URL loader of subscriptions, the version
@@ -39,6 +41,11 @@ public:
     // instead): the local-network manager, the alarm controller, the document
     // controller, the preferences window and the iCalendar converter.
     static void installProgramServices();
+
+    // The program's menu bar, from its resource "MainMenu.menu"; the
+    // windows' controllers fill in the Event menu's submenus as the
+    // selection changes. Installed as the main menu at launch.
+    static std::shared_ptr<platform::Menu> makeMainMenu();
 
     explicit ApplicationDelegate(Environment environment = programEnvironment());
     ~ApplicationDelegate() override;
