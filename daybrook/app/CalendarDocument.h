@@ -403,7 +403,7 @@ public:
     // Items whose summary, note or an attachment's summary holds the text
     // (ignoring case): events, then to-dos, then notes, each once; nothing
     // for no text or no match.
-    std::optional<DyXMLNodeList> itemsWithSearchString(const QString& text);
+    std::optional<DyXMLNodeList> itemsWithSearchString(const QString& text) override;
     static void searchItems(const std::optional<DyXMLNodeList>& items, const QString& text, DyXMLNodeList& result);
     void searchString(const QString& text);
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DyDOMModel/DyXMLNode.h"
 #include "daybrook/model/DyCalendar.h"
 #include "platform/core/Object.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class CalendarModel;
 class Event;
@@ -25,6 +27,9 @@ public:
     virtual CalendarModel* calendarModel() const { return nullptr; }
     // Whether the item belongs to the document's calendar or one it shows.
     virtual bool documentContainsEvent(const std::shared_ptr<Event>& event) const { return false; }
+    // The elements of the items whose texts hold the text (ignoring case);
+    // nothing for no text or no match.
+    virtual std::optional<DyXMLNodeList> itemsWithSearchString(const QString& text) { return std::nullopt; }
 };
 
 using DyCalendarDocumentRef = std::shared_ptr<DyCalendarDocument>;

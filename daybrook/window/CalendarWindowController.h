@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,7 @@ class MenuItem;
 struct Notification;
 class ScrollView;
 class SplitView;
+class TextField;
 class UndoManager;
 } // namespace platform
 
@@ -255,37 +257,132 @@ private:
     // The side panel's pane width before Hide collapsed it.
     double m_collapsedPanelWidth = 0;
 
-    // ================= SECTION navigation and view commands (h38):
+    // ================= SECTION navigation and view commands:
     // CalendarWindowController+Navigation.cpp
 public:
+    // The page's view type ("Day" tag 0, "Week" 1, "Month" 2, "Year" 3) and
+    // paging, passed on to the calendar view controller.
+    void showDay(platform::Object* sender);
+    void showWeek(platform::Object* sender);
+    void showMonth(platform::Object* sender);
+    void showYear(platform::Object* sender);
+    void setCalendarViewType(platform::Object* sender);
+    void setCalendarViewTypeByTag(platform::Object* sender);
+    void earlier(platform::Object* sender);
+    void later(platform::Object* sender);
+    void toggleCalendarOrientation(platform::Object* sender);
+
+    // The selected date, and the date the relative commands count from.
     platform::CalendarDate selectedDate() const override;
+    platform::CalendarDate modelDate() const { return selectedDate(); }
+    // Selects the date unless its day is already selected and on the page.
     void setSelectedDate(const platform::CalendarDate& date) override;
-    void showEvent(const std::shared_ptr<Event>& event) override;
+    DyCalendarViewRange calendarViewRange() const;
+    // Relative to the selected date (the page moves earlier or later) or
+    // to now (the page is rebuilt in place); the time of day is kept. A
+    // month or year step stays inside the month it lands in.
     void selectPreviousDay(platform::Object* sender) override;
     void selectNextDay(platform::Object* sender) override;
     void selectLastWeek(platform::Object* sender) override;
     void selectNextWeek(platform::Object* sender) override;
+    void selectLastMonth(platform::Object* sender);
+    void selectNextMonth(platform::Object* sender);
+    void selectLastYear(platform::Object* sender);
+    void selectNextYear(platform::Object* sender);
+    void selectYesterday(platform::Object* sender);
+    void selectToday(platform::Object* sender);
+    void selectTomorrow(platform::Object* sender);
+    // By the sender's tag: -5 last year, -4 last month, -3 last week, -2
+    // previous day, -1 yesterday, 0 today, 1 tomorrow, 2 next day, 3 next
+    // week, 4 next month, 5 next year; other tags do nothing.
+    void setSelectedDateByTag(platform::Object* sender);
+
+    // Moves the page without selecting another day: tag 0 a whole page,
+    // 1 a day, 2 a week, 3 a month, 4 a year; other tags do nothing.
+    void skipByTag(int tag, bool back);
+    void earlierPeriodByTag(platform::Object* sender);
+    void laterPeriodByTag(platform::Object* sender);
+    // A page back for the tag -1 (of the sender, or of a matrix's selected
+    // cell), forward for any other.
+    void skipVisibleRangeByTag(platform::Object* sender);
+    void skipVisibleRange(platform::Object* sender);
+    // The scrolling keys turn pages while the page fits the window.
+    void skipView(bool later);
+
+    // The rows and columns of the page's layout, and its display options.
+    void addRowToLayout(platform::Object* sender);
+    void removeRowFromLayout(platform::Object* sender);
+    void addColumnToLayout(platform::Object* sender);
+    void removeColumnFromLayout(platform::Object* sender);
+    void resetLayout(platform::Object* sender);
+    void toggleShowTime(platform::Object* sender);
+    void toggleShowLocation(platform::Object* sender);
+    void toggleShowNotes(platform::Object* sender);
+    void toggleAutoCollapseViews(platform::Object* sender);
+    void toggleDateClickAction(platform::Object* sender);
+
+    // The source list's calendars and groups.
     DyXMLNodeRef selectedCategory() const override;
+    DyXMLNodeRef categoryForEvent(const Event& event) const;
     void newBookmark(platform::Object* sender) override;
-    void newCalendarOfType(const QString& type, bool display) override;
+    void newGroup(platform::Object* sender);
     void selectCalendarWithName(const QString& identifier) override;
+    bool openCalendarWithName(const QString& name);
+    void newCalendarWithName(const QString& name, const QString& type, bool display);
+    void newCalendarOfType(const QString& type, bool display) override;
+    void newGroupWithName(const QString& name);
+    void openTemplateCalendar(platform::Object* sender);
+
+    // Selects the item's day, then the item; the receivers of the
+    // selection open its attachments when asked to.
+    void showEvent(const std::shared_ptr<Event>& event) override { showEvent(event, false); }
+    void showEvent(const std::shared_ptr<Event>& event, bool openAttachments);
 
 private:
-    // (navigation state)
+    void registerNavigationActions();
+    // Hands the date to the page with the transition mode.
+    void selectDate(const platform::CalendarDate& date, int animationMode);
+    // Changes the layout's grid, then rebuilds the page with it.
+    void changeLayout(const std::function<bool(CalendarLayout&)>& change);
+    void stepLayoutGrid(bool rows, int step);
+    // Opens the source list (through the side panel's "openBookmark:").
+    void openSourceList();
+    // Registers the section's actions as the controller is made.
+    struct Registration {
+        Registration(CalendarWindowController* owner, void (CalendarWindowController::*registerActions)())
+        {
+            (owner->*registerActions)();
+        }
+    };
+    Registration m_navigationActions{this, &CalendarWindowController::registerNavigationActions};
 
-    // ================= SECTION menu validation, search and menus (h38):
-    // CalendarWindowController+MenuValidation.cpp (+Menus.cpp)
+    // ================= SECTION menu validation, search and menus:
+    // CalendarWindowController+MenuValidation.cpp, +Menus.cpp
 public:
+    // Enables, checks and retitles the items aimed at the window.
+    std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
+    // The toolbar's search field; nothing when the user took it out.
+    platform::TextField* searchTextField() const;
+    QString searchString() const;
+    // From the field: shows the document's items holding its text in the
+    // event list ("" leaves the search result); nil: the same with the
+    // field's text; from a menu: brings the field into view and focuses it.
+    void search(platform::Object* sender) override;
     platform::Responder* targetForKey(const QString& key) override;
     std::shared_ptr<platform::Menu> menuForKey(const QString& key) override;
-    void search(platform::Object* sender) override;
+
+    // Built anew on every call: the recorded actions (newest first, the
+    // newest on Command-Shift-V) and "Clear History"; the shown calendars;
+    // the calendars and time offsets to move the selected item by.
     std::shared_ptr<platform::Menu> historyMenu() const override;
-    std::shared_ptr<platform::Menu> moveToMenu() const override;
+    void clearHistory(platform::Object* sender);
     std::shared_ptr<platform::Menu> displayedCalendarsMenuWithTitle(const QString& title,
                                                                     const QString& action) const override;
+    std::shared_ptr<platform::Menu> moveToMenu() const override;
 
 private:
-    // (menu and search state)
+    void registerMenuActions();
+    Registration m_menuActions{this, &CalendarWindowController::registerMenuActions};
 
     // ================= SECTION look-ups (h39):
     // CalendarWindowController+AttendeeLookups.cpp
