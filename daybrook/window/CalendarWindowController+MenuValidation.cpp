@@ -65,9 +65,6 @@ void CalendarWindowController::registerMenuActions()
 std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
 {
     const QString& action = item.action();
-    // Only what this controller performs is judged here.
-    if (action.isEmpty() || !respondsToAction(action))
-        return platform::WindowController::validateMenuItem(item);
     CalendarLayout* layout = calendarLayout();
     const auto is = [&action](const char* name) { return action == QLatin1String(name); };
 
@@ -133,7 +130,8 @@ std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
         item.setState(viewController() && item.tag() == viewController()->calendarTypeTag() ? 1 : 0);
         return true;
     }
-    return true;
+    // The other commands, the document's among them, judge themselves.
+    return platform::WindowController::validateMenuItem(item);
 }
 
 // ================= Search
