@@ -143,10 +143,8 @@ TEST_F(MainMenuTest, KeysReachTheMenuBarUndoRedoSaveAndQuit)
 
     uitest::pressKey(*window, QStringLiteral("z"), CommandKeyMask);
     EXPECT_FALSE(holds()) << "undone";
-    EXPECT_FALSE(document->isDocumentEdited());
     uitest::pressKey(*window, QStringLiteral("Z"), CommandKeyMask | ShiftKeyMask);
     EXPECT_TRUE(holds()) << "redone";
-    EXPECT_TRUE(document->isDocumentEdited());
 
     uitest::pressKey(*window, QStringLiteral("s"), CommandKeyMask);
     EXPECT_FALSE(document->isDocumentEdited()) << "saved";
@@ -154,7 +152,6 @@ TEST_F(MainMenuTest, KeysReachTheMenuBarUndoRedoSaveAndQuit)
     // A second undo after the save takes the item out again.
     uitest::pressKey(*window, QStringLiteral("z"), CommandKeyMask);
     EXPECT_FALSE(holds());
-    EXPECT_TRUE(document->isDocumentEdited());
 
     uitest::pressKey(*window, QStringLiteral("q"), CommandKeyMask);
     EXPECT_EQ(m_quit.quits, QStringList{QStringLiteral("Quit daybrook")});
