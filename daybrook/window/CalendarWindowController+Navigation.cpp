@@ -32,7 +32,8 @@ namespace {
 
 const QString kToggleViewOnDate = QStringLiteral("ToggleViewOnDate");
 
-// The tag of a matrix's selected cell, or of the sender itself.
+// The tag a command's sender stands for: a matrix's selected cell's (the
+// toolbar's navigator is one), else the sender's own.
 int selectedTagOfSender(const Object* sender)
 {
     if (const auto* matrix = dynamic_cast<const platform::Matrix*>(sender))
@@ -256,7 +257,7 @@ void CalendarWindowController::setSelectedDateByTag(Object* sender)
         &CalendarWindowController::selectNextWeek,    &CalendarWindowController::selectNextMonth,
         &CalendarWindowController::selectNextYear,
     };
-    const int tag = platform::tagOfSender(sender);
+    const int tag = selectedTagOfSender(sender);
     if (tag >= -5 && tag <= 5)
         (this->*commands[tag + 5])(sender);
 }
@@ -296,22 +297,22 @@ void CalendarWindowController::skipByTag(int tag, bool back)
 
 void CalendarWindowController::earlierPeriodByTag(Object* sender)
 {
-    skipByTag(platform::tagOfSender(sender), true);
+    skipByTag(selectedTagOfSender(sender), true);
 }
 
 void CalendarWindowController::laterPeriodByTag(Object* sender)
 {
-    skipByTag(platform::tagOfSender(sender), false);
+    skipByTag(selectedTagOfSender(sender), false);
 }
 
 void CalendarWindowController::skipVisibleRangeByTag(Object* sender)
 {
-    skipByTag(0, platform::tagOfSender(sender) == -1);
+    skipByTag(0, selectedTagOfSender(sender) == -1);
 }
 
 void CalendarWindowController::skipVisibleRange(Object* sender)
 {
-    skipByTag(0, selectedTagOfSender(sender) == -1);
+    skipVisibleRangeByTag(sender);
 }
 
 void CalendarWindowController::skipView(bool later)

@@ -292,7 +292,7 @@ public:
     void selectYesterday(platform::Object* sender);
     void selectToday(platform::Object* sender);
     void selectTomorrow(platform::Object* sender);
-    // By the sender's tag: -5 last year, -4 last month, -3 last week, -2
+    // By the sender's tag (a matrix's selected cell's): -5 last year, -4 last month, -3 last week, -2
     // previous day, -1 yesterday, 0 today, 1 tomorrow, 2 next day, 3 next
     // week, 4 next month, 5 next year; other tags do nothing.
     void setSelectedDateByTag(platform::Object* sender);
