@@ -431,14 +431,19 @@ void CalendarWindowController::openSourceList()
         performAction(QStringLiteral("openBookmark:"), this);
 }
 
+int CalendarWindowController::openingSourceListState()
+{
+    if (bookmarkState() == 0)
+        openSourceList();
+    return bookmarkState();
+}
+
 void CalendarWindowController::newBookmark(Object*)
 {
     BookmarkController* list = bookmarkController();
     if (!list)
         return;
-    if (bookmarkState() == 0)
-        openSourceList();
-    switch (bookmarkState()) {
+    switch (openingSourceListState()) {
     case 1: {
         // The list is still opening: the new row comes once it can be seen.
         if (EventController* events = eventController())
@@ -461,9 +466,7 @@ void CalendarWindowController::newGroup(Object*)
     BookmarkController* list = bookmarkController();
     if (!list)
         return;
-    if (bookmarkState() == 0)
-        openSourceList();
-    switch (bookmarkState()) {
+    switch (openingSourceListState()) {
     case 1:
         selectCategoryAndExpand(true);
         if (EventController* events = eventController())
@@ -497,8 +500,7 @@ void CalendarWindowController::newCalendarWithName(const QString& name, const QS
     BookmarkController* list = bookmarkController();
     if (!list)
         return;
-    if (bookmarkState() == 0)
-        openSourceList();
+    openingSourceListState();
     list->newCalendarWithName(name, type, display);
 }
 

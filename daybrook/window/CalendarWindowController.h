@@ -347,6 +347,8 @@ private:
     void stepLayoutGrid(bool rows, int step);
     // Opens the source list (through the side panel's "openBookmark:").
     void openSourceList();
+    // Opens a closed source list; its state then (0 closed, 1 opening, 2 open, 3 closing).
+    int openingSourceListState();
     // Registers the section's actions as the controller is made.
     struct Registration {
         Registration(CalendarWindowController* owner, void (CalendarWindowController::*registerActions)())
