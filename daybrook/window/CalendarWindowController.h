@@ -34,6 +34,7 @@ class ScrollView;
 class SplitView;
 class TextField;
 class UndoManager;
+class TextField;
 } // namespace platform
 
 // The controller of one calendar document window: the calendar page with

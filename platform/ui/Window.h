@@ -197,6 +197,11 @@ public:
     // tell others first.
     virtual void close();
     bool isClosed() const { return m_closed; }
+    // The history the Edit menu's "undo:" and "redo:" work on: the one its
+    // delegate names (none without a delegate). The window answers both
+    // after its views; validated, they are enabled only when there is a
+    // step and take the step's title ("Undo Typing").
+    UndoManager* undoManager() const;
 
     // ---- Toolbar: a bar above the content, inside the frame. Putting one on
     // (or showing it, or changing its height) keeps the content's size and
@@ -229,12 +234,6 @@ public:
     Point basePointForHostPoint(const QPointF& point) const;
     // The view under a base point: the content's, else a shown pane's.
     View* viewAtPoint(const Point& point);
-
-    // ---- Undo: the Edit menu's "undo:" and "redo:" reach the window after
-    // its views and work on the history its delegate names (none without a
-    // delegate); validated, they are enabled only when there is a step and
-    // take the step's title ("Undo Typing").
-    UndoManager* undoManager() const;
 
     // ---- The window's own menu, whose key equivalents come first (none until set).
     const std::shared_ptr<Menu>& menu() const { return m_menu; }
