@@ -21,7 +21,6 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/ui/Matrix.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollView.h"
 
@@ -31,15 +30,6 @@ using platform::Object;
 namespace {
 
 const QString kToggleViewOnDate = QStringLiteral("ToggleViewOnDate");
-
-// The tag a command's sender stands for: a matrix's selected cell's (the
-// toolbar's navigator is one), else the sender's own.
-int selectedTagOfSender(const Object* sender)
-{
-    if (const auto* matrix = dynamic_cast<const platform::Matrix*>(sender))
-        return platform::tagOfSender(matrix->selectedCell().get());
-    return platform::tagOfSender(sender);
-}
 
 } // namespace
 
@@ -257,7 +247,7 @@ void CalendarWindowController::setSelectedDateByTag(Object* sender)
         &CalendarWindowController::selectNextWeek,    &CalendarWindowController::selectNextMonth,
         &CalendarWindowController::selectNextYear,
     };
-    const int tag = selectedTagOfSender(sender);
+    const int tag = platform::tagOfActionSender(sender);
     if (tag >= -5 && tag <= 5)
         (this->*commands[tag + 5])(sender);
 }
@@ -297,17 +287,17 @@ void CalendarWindowController::skipByTag(int tag, bool back)
 
 void CalendarWindowController::earlierPeriodByTag(Object* sender)
 {
-    skipByTag(selectedTagOfSender(sender), true);
+    skipByTag(platform::tagOfActionSender(sender), true);
 }
 
 void CalendarWindowController::laterPeriodByTag(Object* sender)
 {
-    skipByTag(selectedTagOfSender(sender), false);
+    skipByTag(platform::tagOfActionSender(sender), false);
 }
 
 void CalendarWindowController::skipVisibleRangeByTag(Object* sender)
 {
-    skipByTag(0, selectedTagOfSender(sender) == -1);
+    skipByTag(0, platform::tagOfActionSender(sender) == -1);
 }
 
 void CalendarWindowController::skipVisibleRange(Object* sender)

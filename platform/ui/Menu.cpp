@@ -6,6 +6,7 @@
 #include "platform/ui/Cell.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -61,12 +62,14 @@ QString MenuItem::keyEquivalentText() const
     return QKeySequence(QKeyCombination(qtModifiersFromFlags(flags), Qt::Key(key))).toString(QKeySequence::NativeText);
 }
 
-int tagOfSender(const Object* sender)
+int tagOfActionSender(const Object* sender)
 {
     if (const auto* item = dynamic_cast<const MenuItem*>(sender))
         return item->tag();
     if (const auto* cell = dynamic_cast<const Cell*>(sender))
         return cell->tag();
+    if (const auto* matrix = dynamic_cast<const Matrix*>(sender))
+        return matrix->selectedCell() ? matrix->selectedCell()->tag() : -1;
     if (const auto* view = dynamic_cast<const View*>(sender))
         return view->tag();
     return -1;

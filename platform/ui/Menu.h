@@ -82,9 +82,9 @@ private:
     quint32 m_keyModifiers;
 };
 
-// The tag of an action's sender: a menu item's, a cell's or a view's; -1
-// for any other sender or none.
-int tagOfSender(const Object* sender);
+// The tag of an action's sender: a menu item's, a cell's, a matrix's
+// selected cell's or a view's; -1 for any other sender or none.
+int tagOfActionSender(const Object* sender);
 
 // Told by a menu that is about to be validated (before it opens, and before
 // its key equivalents are looked up), so that it may change its items first.
