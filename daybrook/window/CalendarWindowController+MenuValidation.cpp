@@ -58,6 +58,9 @@ void CalendarWindowController::registerMenuActions()
 {
     registerAction(QStringLiteral("search:"), [this](Object* sender) { search(sender); });
     registerAction(QStringLiteral("clearHistory:"), [this](Object* sender) { clearHistory(sender); });
+    // The menu bar's toggles of the window's bars.
+    registerAction(QStringLiteral("toggleCalendarNavigator:"), [this](Object* sender) { toggleCalendarNavigator(sender); });
+    registerAction(QStringLiteral("toggleStatusBar:"), [this](Object* sender) { toggleStatusBar(sender); });
 }
 
 // ================= Validation
