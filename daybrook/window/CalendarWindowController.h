@@ -34,7 +34,6 @@ class ScrollView;
 class SplitView;
 class TextField;
 class UndoManager;
-class TextField;
 } // namespace platform
 
 // The controller of one calendar document window: the calendar page with
