@@ -1,0 +1,175 @@
+#include "CalendarWindowFixture.h"
+
+#include "daybrook/model/CalendarLayout.h"
+#include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/window/EventController.h"
+#include "daybrookLogic/Event.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+using platform::MenuItem;
+
+namespace {
+
+const char* const kItems =
+    "<Appointment startTime=\"2027-03-10 10:00:00\" uid=\"A-1\"><summary>Team MeeTing</summary></Appointment>\n"
+    "<Appointment startTime=\"2027-03-11 10:00:00\" uid=\"A-2\"><summary>Lunch</summary>"
+    "<note>after the meeting</note></Appointment>\n"
+    "<Appointment startTime=\"2027-03-12 10:00:00\" uid=\"A-3\"><summary>Call</summary></Appointment>\n";
+
+// Answers the recorded action, as an item view does.
+class LockingView : public platform::Responder {
+public:
+    LockingView() { registerAction(QStringLiteral("toggleLocked:"), [](platform::Object*) {}); }
+};
+
+class CalendarWindowMenuTest : public CalendarWindowFixture {
+protected:
+    void SetUp() override { setUpWindow(QString::fromLatin1(kItems)); }
+    void TearDown() override
+    {
+        DyHistoryManager::historyManager().clearHistory();
+        for (const char* key : {"ToggleViewOnDate", "ShowLoadedCalendars"})
+            platform::UserDefaults::standard().removeObjectForKey(QString::fromLatin1(key));
+        CalendarWindowFixture::TearDown();
+    }
+
+    struct Answer {
+        bool enabled;
+        QString title;
+        int state;
+    };
+    // The controller's answer for an item of the action and tag.
+    Answer validate(const char* action, int tag = 0)
+    {
+        MenuItem item(QStringLiteral("untitled"), QString::fromLatin1(action));
+        item.setTag(tag);
+        const bool enabled = m_controller->validateMenuItem(item).value_or(true);
+        return {enabled, item.title(), item.state()};
+    }
+    QStringList found() const
+    {
+        QStringList uids;
+        for (const auto& event : m_controller->eventController()->searchArray())
+            uids << event->uid();
+        return uids;
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarWindowMenuTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
+{
+    choose("showWeek:");
+    struct Case {
+        const char* action;
+        int tag;
+        bool enabled;
+        int state;
+    };
+    // The view-type items are checked by their tag against the page's type.
+    for (const Case& c : std::vector<Case>{{"showWeek:", 1, true, 1},
+                                           {"showWeek:", 0, true, 0},
+                                           {"setCalendarViewTypeByTag:", 1, true, 1},
+                                           {"showMonth:", 2, true, 0},
+                                           {"earlier:", 0, true, 0},
+                                           {"setSelectedDateByTag:", 4, true, 0}}) {
+        const Answer answer = validate(c.action, c.tag);
+        EXPECT_EQ(answer.enabled, c.enabled) << c.action << " " << c.tag;
+        EXPECT_EQ(answer.state, c.state) << c.action << " " << c.tag;
+    }
+    choose("showDay:");
+    EXPECT_EQ(validate("showWeek:", 0).state, 1) << "an item without a tag stands for the day";
+
+    // Display toggles read what they will do, before and after the toggle.
+    CalendarLayout* layout = m_controller->calendarLayout();
+    ASSERT_TRUE(layout);
+    for (const auto& [action, shown, hidden] : std::vector<std::tuple<const char*, QString, QString>>{
+             {"toggleShowTime:", "Hide Time", "Show Time"},
+             {"toggleShowLocation:", "Hide Location", "Show Location"},
+             {"toggleShowNotes:", "Hide Notes", "Show Notes"}}) {
+        const QString before = validate(action).title;
+        EXPECT_TRUE(before == shown || before == hidden) << action;
+        choose(action);
+        EXPECT_EQ(validate(action).title, before == shown ? hidden : shown) << action;
+        choose(action);
+        EXPECT_EQ(validate(action).title, before) << action;
+    }
+
+    // Reset is there once the grid differs from the layout's own.
+    choose("showWeek:");
+    if (m_controller->calendarLayout()->canChangeRows()) {
+        EXPECT_FALSE(validate("resetLayout:").enabled);
+        choose("addRowToLayout:");
+        EXPECT_TRUE(validate("resetLayout:").enabled);
+        choose("resetLayout:");
+        EXPECT_FALSE(validate("resetLayout:").enabled);
+    }
+
+    // Check marks that follow the user's settings.
+    for (const char* key : {"ToggleViewOnDate"}) {
+        EXPECT_EQ(validate("toggleDateClickAction:").state, 0) << key;
+        choose("toggleDateClickAction:");
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(QString::fromLatin1(key)));
+        EXPECT_EQ(validate("toggleDateClickAction:").state, 1);
+    }
+}
+
+TEST_F(CalendarWindowMenuTest, TheHistoryItemsNeedARecordedAction)
+{
+    // Validation answers for the window's own actions only.
+    if (!m_controller->respondsToAction(QStringLiteral("applyLastAction:")))
+        GTEST_SKIP() << "the window does not replay actions";
+    EXPECT_FALSE(validate("applyLastAction:").enabled);
+    auto target = std::make_shared<LockingView>();
+    DyHistoryManager::historyManager().registerWithTarget(target, QStringLiteral("Locked"), nullptr).recordAction(QStringLiteral("toggleLocked:"), nullptr);
+    EXPECT_TRUE(validate("applyLastAction:").enabled);
+}
+
+TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
+{
+    platform::TextField* field = m_controller->searchTextField();
+    ASSERT_TRUE(field) << "the toolbar's search field";
+    EventController* list = m_controller->eventController();
+    ASSERT_TRUE(list);
+
+    field->setStringValue(QStringLiteral("meeting"));
+    m_controller->search(field);
+    EXPECT_TRUE(list->displaySearchResult());
+    EXPECT_EQ(found(), QStringList({"A-1", "A-2"})) << "summary or note, in any case";
+
+    // After a deletion the list asks again with the field's text.
+    field->setStringValue(QStringLiteral("CALL"));
+    m_controller->search(nullptr);
+    EXPECT_EQ(found(), QStringList({"A-3"}));
+    field->setStringValue(QStringLiteral("holiday"));
+    m_controller->search(field);
+    EXPECT_TRUE(list->displaySearchResult());
+    EXPECT_TRUE(found().isEmpty()) << "nothing found is an empty result";
+
+    field->setStringValue(QString());
+    m_controller->search(nullptr);
+    EXPECT_FALSE(list->displaySearchResult()) << "a cleared field leaves the search";
+}
+
+TEST_F(CalendarWindowMenuTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOnce)
+{
+    platform::Window* window = m_controller->window();
+    platform::TextField* field = m_controller->searchTextField();
+    ASSERT_TRUE(window && field);
+    window->makeKeyAndOrderFront();
+    // A window too narrow for its toolbar.
+    const platform::Rect narrow(100, 100, 200, 400);
+    window->setFrame(narrow, true);
+    MenuItem find(QStringLiteral("Find"), QStringLiteral("search:"));
+    m_controller->search(&find);
+    const platform::Rect once = window->frame();
+    EXPECT_GE(once.width(), narrow.width());
+    EXPECT_LE(once.width(), platform::Screen::visibleFrame().width());
+    EXPECT_TRUE(field->currentEditor() || window->firstResponder() == field) << "the field takes the keys";
+    m_controller->search(&find);
+    EXPECT_EQ(window->frame().width(), once.width()) << "a second Find widens no further";
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "daybrook/window/CalendarWindowController.h"
+
+#include "tests/daybrook/app/DocumentFixture.h"
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Menu.h"
+
+#include <QTimeZone>
+
+// A calendar window of the real controller over a real calendar document
+// "Work" (its items given as XML), now at 10 March 2027, 15:45.
+class CalendarWindowFixture : public DocumentFixture {
+protected:
+    void SetUp() override { setUpWindow(QString()); }
+    void setUpWindow(const QString& events)
+    {
+        DocumentFixture::SetUp();
+        CalendarWindowController::registerClass();
+        const QString file = writeCalendar(QStringLiteral("Work"), events);
+        writeTree(QStringLiteral("<Category uid=\"W\" name=\"Work\" display=\"true\" href=\"file://@DIR@/Work.calendar\"/>\n"));
+        m_document = open(file);
+        ASSERT_TRUE(m_document);
+        m_controller = dynamic_cast<CalendarWindowController*>(m_document->windowControllers().front().get());
+        ASSERT_TRUE(m_controller);
+        ASSERT_TRUE(m_controller->viewController());
+    }
+    void TearDown() override
+    {
+        m_document.reset();
+        DocumentFixture::TearDown();
+    }
+
+    static platform::CalendarDate at(int year, int month, int day, int hour = 10)
+    {
+        return platform::CalendarDate::dateWithYear(year, month, day, hour, 30, 0, QTimeZone::systemTimeZone());
+    }
+    static QString text(const platform::CalendarDate& date)
+    {
+        return date.isValid() ? date.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d %H:%M")) : QStringLiteral("none");
+    }
+
+    // The action sent as a menu item with the tag sends it.
+    void choose(const char* action, int tag = 0)
+    {
+        platform::MenuItem item(QStringLiteral("item"), QString::fromLatin1(action));
+        item.setTag(tag);
+        ASSERT_TRUE(m_controller->respondsToAction(item.action())) << action;
+        m_controller->performAction(item.action(), &item);
+    }
+    QString selected() const { return text(m_controller->selectedDate()); }
+
+    platform::FixedClock m_clock{QDateTime(QDate(2027, 3, 10), QTime(15, 45), QTimeZone::systemTimeZone())};
+    CalendarDocumentRef m_document;
+    CalendarWindowController* m_controller = nullptr;
+};
