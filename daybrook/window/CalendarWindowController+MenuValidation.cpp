@@ -61,6 +61,11 @@ void CalendarWindowController::registerMenuActions()
     // The menu bar's toggles of the window's bars.
     registerAction(QStringLiteral("toggleCalendarNavigator:"), [this](Object* sender) { toggleCalendarNavigator(sender); });
     registerAction(QStringLiteral("toggleStatusBar:"), [this](Object* sender) { toggleStatusBar(sender); });
+    // The side panel's commands, which the View menu, new calendars and
+    // search results send by name.
+    registerAction(QStringLiteral("showBookmarks:"), [this](Object* sender) { showBookmarks(sender); });
+    registerAction(QStringLiteral("openBookmark:"), [this](Object* sender) { openBookmark(sender); });
+    registerAction(QStringLiteral("closeBookmark:"), [this](Object* sender) { closeBookmark(sender); });
 }
 
 // ================= Validation

@@ -79,6 +79,19 @@ TEST_F(SidePanelTest, ShowBookmarksOpensOnTheChosenEdgeAndClosesAgain)
     }
 }
 
+TEST_F(SidePanelTest, TheMenusReachThePanelByTheirActionNames)
+{
+    ASSERT_TRUE(controller->performAction(QStringLiteral("showBookmarks:"), nullptr));
+    settle();
+    EXPECT_EQ(controller->bookmarkState(), 2);
+    ASSERT_TRUE(controller->performAction(QStringLiteral("closeBookmark:"), nullptr));
+    settle();
+    EXPECT_EQ(controller->bookmarkState(), 0);
+    ASSERT_TRUE(controller->performAction(QStringLiteral("openBookmark:"), nullptr));
+    settle();
+    EXPECT_EQ(controller->bookmarkState(), 2);
+}
+
 TEST_F(SidePanelTest, OpeningAnOpenDrawerOnlyChoosesItsNextEdge)
 {
     Drawer* drawer = controller->drawer();
