@@ -126,12 +126,8 @@ std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
     }
     if (is("showSyncManager:"))
         return userDefault("EnabledSync");
-    if (is("sendToGoogle:"))
-        return selectedEvent() != nullptr;
-    if (is("findGoogleMap:")) {
-        const auto event = selectedEvent();
-        return event && !event->location().isEmpty();
-    }
+    if (const std::optional<bool> lookUp = validateLookUpItem(action))
+        return lookUp;
     if (is("applyLastAction:"))
         return DyHistoryManager::historyManager().historyCount() > 0;
     if (is("setCalendarViewTypeByTag:") || is("showDay:") || is("showWeek:") || is("showMonth:") || is("showYear:")) {
