@@ -229,7 +229,8 @@ TEST_F(EventClientViewContextMenuTest, KeysChosenInTheNewMenuCreateAnItemThatSta
     uitest::pressKeyInMenu(open, Qt::Key_Down);
     uitest::pressKeyInMenu(open, Qt::Key_Return);
     ASSERT_EQ(m_editing->inserts.size(), 1);
-    EXPECT_TRUE(m_editing->inserts[0].startsWith(" 10 0:00-")) << m_editing->inserts[0].toStdString();
+    // On the time grid a new item starts at the pointer's snapped time and lasts an hour.
+    EXPECT_TRUE(m_editing->inserts[0].startsWith(" 10 13:45-14:45")) << m_editing->inserts[0].toStdString();
     const auto created = m_grid->selectedItem();
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->event()->className(), "ToDo");
