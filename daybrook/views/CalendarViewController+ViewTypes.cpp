@@ -41,21 +41,6 @@ QString frameDefaultKey(const QString& name)
     return QStringLiteral("NSWindow Frame %1").arg(name);
 }
 
-// The tag a sender of a view-type action carries (a matrix, such as the
-// toolbar's chooser, by its selected cell); -1 for one without.
-int tagOfSender(const platform::Object* sender)
-{
-    if (const auto* item = dynamic_cast<const platform::MenuItem*>(sender))
-        return item->tag();
-    if (const auto* cell = dynamic_cast<const platform::Cell*>(sender))
-        return cell->tag();
-    if (const auto* matrix = dynamic_cast<const platform::Matrix*>(sender))
-        return matrix->selectedCell() ? matrix->selectedCell()->tag() : -1;
-    if (const auto* view = dynamic_cast<const platform::View*>(sender))
-        return view->tag();
-    return -1;
-}
-
 } // namespace
 
 // Where the scroll view sat in its superview before the page changed type.
@@ -137,7 +122,8 @@ void CalendarViewController::showYear(platform::Object*)
 
 void CalendarViewController::setCalendarViewTypeByTag(platform::Object* sender)
 {
-    const int tag = tagOfSender(sender);
+    // A matrix, such as the toolbar's chooser, stands for its selected cell.
+    const int tag = platform::tagOfActionSender(sender);
     zoomToType(tag >= 1 && tag <= 3 ? kTypes[tag] : kDay);
 }
 
