@@ -10,6 +10,7 @@
 // Prints the median and worst of each; "--smoke" runs a small calendar once.
 
 #include "EventsGenerator.h"
+#include "SampleTimes.h"
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -54,19 +55,6 @@ protected:
         return std::make_shared<platform::Window>(platform::Rect(0, 0, 420, 820));
     }
 };
-
-struct Times {
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    }
-    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-double elapsedMs(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
 } // namespace
 
