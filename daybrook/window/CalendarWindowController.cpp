@@ -348,8 +348,13 @@ std::shared_ptr<DyCalendar> CalendarWindowController::selectedCalendar() const
 
 QString CalendarWindowController::calendarName() const
 {
-    const DyCalendarRef calendar = selectedCalendar();
-    return calendar ? calendar->localizedName() : QString();
+    if (const DyCalendarRef calendar = selectedCalendar())
+        return calendar->localizedName();
+    // A calendar opened by its path that the calendar tree does not list
+    // yet still names its window after its file. The base's name is asked
+    // for: the calendar document's own display name asks this window.
+    const platform::Document* own = platform::WindowController::document();
+    return own ? own->platform::Document::displayName() : QString();
 }
 
 QString CalendarWindowController::calendarTitle() const
