@@ -269,15 +269,17 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     }, 20000)) << first.output().toStdString();
     keep(edited, QStringLiteral("day-edited"));
 
-    // Undo takes back the typed summary (the item stays, its text goes);
-    // Redo brings it back.
+    // Undo takes back the typed summary: the item stays, its text goes, as
+    // a save right after it shows. Redo brings the text back.
+    const int emptySize = readTestFile(package + "/events.xml").size();
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+z")));
-    QImage undone;
+    QThread::msleep(500);
+    keep(x.capture(window), QStringLiteral("day-undone"));
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
     EXPECT_TRUE(runUntil([&] {
-        undone = x.capture(window);
-        return !undone.isNull() && undone != edited && undone.pixelColor(hour) != emptyHour;
-    }, 20000));
-    keep(undone, QStringLiteral("day-undone"));
+        const QByteArray saved = readTestFile(package + "/events.xml");
+        return saved.size() > emptySize && !saved.contains("Lunch with Mia");
+    }, 20000)) << readTestFile(package + "/events.xml").toStdString();
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+shift+z")));
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
     EXPECT_TRUE(runUntil([&] { return readTestFile(package + "/events.xml").contains("Lunch with Mia"); }, 20000))
