@@ -2,7 +2,7 @@
 
 #include "daybrook/window/CalendarWindowController.h"
 
-#include "tests/daybrook/app/DocumentFixture.h"
+#include "DocumentFixture.h"
 
 #include "platform/core/Clock.h"
 #include "platform/ui/Menu.h"
