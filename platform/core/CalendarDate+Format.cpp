@@ -306,7 +306,7 @@ std::optional<CalendarDate> CalendarDate::dateWithString(const QString& text, co
     if (!local)
         return std::nullopt;
     const QTimeZone dateZone = readZone.isValid() ? readZone : zone.isValid() ? zone : defaultTimeZone();
-    return fromLocalMSecs(*local, dateZone, readZone.isValid() ? readZoneName : QString(), calendarFormat,
+    return fromLocalMSecs(*local, dateZone, readZone.isValid() ? ZoneName{readZoneName, std::nullopt} : ZoneName(), calendarFormat,
                           std::nullopt);
 }
 

@@ -159,6 +159,22 @@ std::optional<QTimeZone>& explicitDefaultZone()
     return zone;
 }
 
+// Seconds east of GMT of an offset text ("+0100", "-05", "GMT+01:00"); nothing
+// for any other text.
+std::optional<int> offsetOfZoneName(const QString& name)
+{
+    static const QRegularExpression offsetPattern(QStringLiteral("^(?:GMT|UTC)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = offsetPattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int hours = match.captured(2).toInt();
+    const int minutes = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    if (minutes >= 60)
+        return std::nullopt;
+    return (hours * 3600 + minutes * 60) * (match.captured(1) == QLatin1String("-") ? -1 : 1);
+}
+
 bool isTimeZoneIdKnown(const QByteArray& id)
 {
     // Only plain IANA names reach Qt, never paths or rule strings from outside.
@@ -200,11 +216,11 @@ QString CalendarDate::offsetText(int seconds)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-CalendarDate::CalendarDate(qint64 msecs, const QTimeZone& zone, const QString& zoneName, const QString& format)
+CalendarDate::CalendarDate(qint64 msecs, const QTimeZone& zone, const ZoneName& zoneName, const QString& format)
     : m_msecs(msecs)
     , m_valid(true)
     , m_zone(zone.isValid() ? zone : defaultTimeZone())
-    , m_zoneName(zone.isValid() ? zoneName : QString())
+    , m_zoneName(zone.isValid() ? zoneName : ZoneName())
     , m_format(format)
 {
     m_offset = offsetAt(m_zone, m_msecs);
@@ -213,17 +229,17 @@ CalendarDate::CalendarDate(qint64 msecs, const QTimeZone& zone, const QString& z
 CalendarDate::CalendarDate(const QDateTime& moment, const QTimeZone& zone, const QString& format)
 {
     if (moment.isValid())
-        *this = CalendarDate(moment.toMSecsSinceEpoch(), zone, QString(), format);
+        *this = CalendarDate(moment.toMSecsSinceEpoch(), zone, ZoneName(), format);
 }
 
 CalendarDate CalendarDate::fromMSecsSinceEpoch(qint64 msecs, const QTimeZone& zone, const QString& format)
 {
-    return CalendarDate(msecs, zone, QString(), format);
+    return CalendarDate(msecs, zone, ZoneName(), format);
 }
 
 CalendarDate CalendarDate::now(const QTimeZone& zone)
 {
-    return CalendarDate(Clock::nowMSecsSinceEpoch(), zone, QString(), DefaultFormat);
+    return CalendarDate(Clock::nowMSecsSinceEpoch(), zone, ZoneName(), DefaultFormat);
 }
 
 CalendarDate CalendarDate::dateWithYear(int year, int month, int day, int hour, int minute, int second,
@@ -232,10 +248,10 @@ CalendarDate CalendarDate::dateWithYear(int year, int month, int day, int hour, 
     const auto local = composeLocal(year, month, day, hour, minute, second, 0);
     if (!local)
         return {};
-    return fromLocalMSecs(*local, zone.isValid() ? zone : defaultTimeZone(), QString(), format, std::nullopt);
+    return fromLocalMSecs(*local, zone.isValid() ? zone : defaultTimeZone(), ZoneName(), format, std::nullopt);
 }
 
-CalendarDate CalendarDate::fromLocalMSecs(qint64 local, const QTimeZone& zone, const QString& zoneName,
+CalendarDate CalendarDate::fromLocalMSecs(qint64 local, const QTimeZone& zone, const ZoneName& zoneName,
                                           const QString& format, std::optional<int> preferredOffset)
 {
     const ZoneOffsets& offsets = zoneOffsets(zone);
@@ -271,6 +287,8 @@ std::optional<CalendarDate> CalendarDate::fromDocumentText(const QString& text)
 {
     const QString& format = text.size() < 11 ? DayFormat : text.size() < 20 ? DateTimeFormat : ZonedDateTimeFormat;
     std::optional<CalendarDate> date = dateWithString(text, format);
+    if (date)
+        date->takeDefaultZoneForOffset();
     // Documents hold four-digit years: another year would be written in a
     // form that does not read back, and the date lost at the next load.
     if (date && (date->yearOfCommonEra() < 1 || date->yearOfCommonEra() > 9999)) {
@@ -278,6 +296,20 @@ std::optional<CalendarDate> CalendarDate::fromDocumentText(const QString& text)
         return std::nullopt;
     }
     return date;
+}
+
+void CalendarDate::takeDefaultZoneForOffset()
+{
+    // Only a zone read from an offset text (a fixed offset, without changes)
+    // gives way; named zones stay, and so does an offset the default zone
+    // does not have at this moment.
+    if (m_zoneName.text.isNull() || m_zone.hasTransitions() || !offsetOfZoneName(m_zoneName.text))
+        return;
+    const QTimeZone zone = defaultTimeZone();
+    if (!zone.hasTransitions() || offsetAt(zone, m_msecs) != m_offset)
+        return;
+    m_zone = zone;
+    m_zoneName.offset = m_offset;
 }
 
 QDateTime CalendarDate::toUTC() const
@@ -294,8 +326,8 @@ QString CalendarDate::timeZoneName() const
 {
     if (!m_valid)
         return QString();
-    if (!m_zoneName.isNull())
-        return m_zoneName;
+    if (!m_zoneName.text.isNull())
+        return !m_zoneName.offset || *m_zoneName.offset == m_offset ? m_zoneName.text : offsetText(m_offset);
     if (!m_zone.hasTransitions())
         return m_offset == 0 ? QStringLiteral("UTC") : offsetText(m_offset);
     if (isTimeZoneIdKnown(m_zone.id()))
@@ -318,7 +350,7 @@ bool CalendarDate::isDaylightSavingTime() const
 void CalendarDate::setTimeZone(const QTimeZone& zone, const QString& name)
 {
     m_zone = zone.isValid() ? zone : defaultTimeZone();
-    m_zoneName = zone.isValid() ? name : QString();
+    m_zoneName = zone.isValid() ? ZoneName{name, std::nullopt} : ZoneName();
     if (m_valid)
         m_offset = offsetAt(m_zone, m_msecs);
 }
@@ -405,7 +437,7 @@ CalendarDate::Difference CalendarDate::differenceSince(const CalendarDate& other
         return result;
     const bool negative = m_msecs < other.m_msecs;
     const qint64 target = negative ? other.m_msecs : m_msecs;
-    CalendarDate cursor = (negative ? *this : other).withTimeZone(m_zone, m_zoneName);
+    CalendarDate cursor = (negative ? *this : other).withTimeZone(m_zone, m_zoneName.text);
 
     // For each unit: the largest count that does not pass the target, found
     // from an estimate and corrected step by step.
@@ -424,7 +456,7 @@ CalendarDate::Difference CalendarDate::differenceSince(const CalendarDate& other
         cursor = add(cursor, int(n));
         return int(n);
     };
-    const auto targetFields = CalendarDate(target, m_zone, QString(), QString()).fields();
+    const auto targetFields = CalendarDate(target, m_zone, ZoneName(), QString()).fields();
     const auto cursorFields = [&] { return cursor.fields(); };
 
     result.years = count(Years, targetFields.year - cursorFields().year,
@@ -455,7 +487,7 @@ CalendarDate CalendarDate::sameWallClockInTimeZone(const QTimeZone& zone) const
 {
     if (!m_valid)
         return {};
-    return fromLocalMSecs(localMSecs(), zone.isValid() ? zone : defaultTimeZone(), QString(), m_format, std::nullopt);
+    return fromLocalMSecs(localMSecs(), zone.isValid() ? zone : defaultTimeZone(), ZoneName(), m_format, std::nullopt);
 }
 
 CalendarDate CalendarDate::ignoringTimeZone() const
@@ -463,7 +495,7 @@ CalendarDate CalendarDate::ignoringTimeZone() const
     if (!m_valid)
         return {};
     const qint64 local = localMSecs() - floorMod(localMSecs(), 1000);
-    return fromLocalMSecs(local, defaultTimeZone(), QString(), DateTimeFormat, std::nullopt);
+    return fromLocalMSecs(local, defaultTimeZone(), ZoneName(), DateTimeFormat, std::nullopt);
 }
 
 QString CalendarDate::description() const
@@ -525,17 +557,8 @@ QTimeZone CalendarDate::resolveTimeZoneName(const QString& name)
     if (abbreviation != abbreviationDictionary().constEnd())
         return QTimeZone(abbreviation.value().toLatin1());
 
-    static const QRegularExpression offsetPattern(QStringLiteral("^(?:GMT|UTC)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = offsetPattern.match(name);
-    if (match.hasMatch()) {
-        const int hours = match.captured(2).toInt();
-        const int minutes = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-        if (minutes >= 60)
-            return QTimeZone();
-        const int seconds = (hours * 3600 + minutes * 60) * (match.captured(1) == QLatin1String("-") ? -1 : 1);
-        return seconds == 0 ? QTimeZone::utc() : QTimeZone(seconds);
-    }
+    if (const std::optional<int> seconds = offsetOfZoneName(name))
+        return *seconds == 0 ? QTimeZone::utc() : QTimeZone(*seconds);
     const QByteArray id = name.toLatin1();
     return isTimeZoneIdKnown(id) ? QTimeZone(id) : QTimeZone();
 }

@@ -39,6 +39,13 @@ namespace platform {
 // IANA id, or as "+hhmm" for a fixed offset, so that every written text
 // reads back to the same zone. Reading %Z accepts the abbreviations of
 // abbreviationDictionary(), IANA ids, and offsets ("+0100", "GMT+01:00").
+//
+// An offset says when, not where. A document date whose text gives only an
+// offset that the default time zone has at that moment is read in the
+// default zone (fromDocumentText), so that moving it by days keeps its
+// wall-clock time across a daylight-saving change. %Z writes the offset text
+// it was read with while the date has that offset, and its own offset
+// ("+hhmm") once it has another.
 class CalendarDate {
 public:
     // The format of a date made without one.
@@ -74,7 +81,9 @@ public:
                                                       const LocaleInfo* locale = nullptr);
 
     // A date of a calendar document, in the form its length gives: up to 10
-    // characters DayFormat, up to 19 DateTimeFormat, else ZonedDateTimeFormat.
+    // characters DayFormat, up to 19 DateTimeFormat, else ZonedDateTimeFormat;
+    // a text with an offset alone is read in the default time zone where that
+    // zone has the offset (see above).
     static std::optional<CalendarDate> fromDocumentText(const QString& text);
 
     bool isValid() const { return m_valid; }
@@ -177,6 +186,14 @@ public:
     static int daysInMonth(int year, int month);
 
 private:
+    // What %Z writes: the text the zone was read with (null: derived from
+    // the zone); for an offset text that stands for a zone with changes, the
+    // offset it names, and so the only offset at which it is written.
+    struct ZoneName {
+        QString text;
+        std::optional<int> offset;
+    };
+
     struct Fields {
         qint64 year = 1;
         int month = 1;
@@ -190,7 +207,7 @@ private:
         qint64 dayNumber = 0; // days since 1970-01-01
     };
 
-    CalendarDate(qint64 msecs, const QTimeZone& zone, const QString& zoneName, const QString& format);
+    CalendarDate(qint64 msecs, const QTimeZone& zone, const ZoneName& zoneName, const QString& format);
     Fields fields() const;
     // Local milliseconds of wall-clock fields, any of which may overflow;
     // nothing beyond the supported years.
@@ -200,15 +217,17 @@ private:
     static QTimeZone resolveTimeZoneName(const QString& name);
     // "+hhmm" / "-hhmm" for seconds east of GMT.
     static QString offsetText(int seconds);
-    static CalendarDate fromLocalMSecs(qint64 local, const QTimeZone& zone,
-                                                      const QString& zoneName, const QString& format,
-                                                      std::optional<int> preferredOffset);
+    static CalendarDate fromLocalMSecs(qint64 local, const QTimeZone& zone, const ZoneName& zoneName,
+                                       const QString& format, std::optional<int> preferredOffset);
+    // Read in the default time zone when the zone was read from an offset
+    // text that the default zone has at this moment.
+    void takeDefaultZoneForOffset();
 
     qint64 m_msecs = 0;
     int m_offset = 0;
     bool m_valid = false;
     QTimeZone m_zone;
-    QString m_zoneName; // what %Z writes; null: derived from the zone
+    ZoneName m_zoneName;
     QString m_format;
 };
 

@@ -480,11 +480,12 @@ std::shared_ptr<MenuItem> templateItem(const QString& summary, int tag = 0)
 
 } // namespace
 
-// A template of 22:00 to 02:00 inserted on 27 March 2005, the night the
-// clocks go forward in Berlin: a new item from 22:00 to 02:00 of the next
-// day, with its own uid, no occurrence date and sequence 0. The template,
-// its calendar (in memory and on disk) and the user's pasteboard stay as
-// they were. Refused by the document, nothing is inserted.
+// A template of 22:00 to 02:00 made in winter and inserted on 27 March 2005,
+// the night the clocks go forward in Berlin, and on a later summer day: a
+// new item from 22:00 to 02:00 local time of the next day, with its own
+// uid, no occurrence date and sequence 0. The template, its calendar (in
+// memory and on disk) and the user's pasteboard stay as they were. Refused
+// by the document, nothing is inserted.
 TEST_F(EventClientViewAttachmentsTest, ATemplateInsertedOnAnotherDayKeepsItsClockTimesAndLeavesTheTemplateAlone)
 {
     DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
@@ -510,12 +511,12 @@ TEST_F(EventClientViewAttachmentsTest, ATemplateInsertedOnAnotherDayKeepsItsCloc
 
     ASSERT_EQ(m_attaching->inserted.size(), 1u);
     const auto added = m_attaching->inserted[0];
-    // The clock times, where whole 24-hour days on would give 23:00 and 03:00.
-    const auto clock = [](const platform::CalendarDate& date) {
-        return QStringLiteral("%1 %2:%3").arg(date.dayOfMonth()).arg(date.hourOfDay()).arg(date.minuteOfHour());
-    };
-    EXPECT_EQ(clock(added->startTime()), "27 22:0");
-    EXPECT_EQ(clock(added->endTime()), "28 2:0");
+    // The clock times with their summer offset, where whole 24-hour days on
+    // (or the template's winter offset kept) would give 23:00 and 03:00.
+    EXPECT_EQ(textOf(added->startTime()), "2005-03-27 22:00:00 +0200");
+    EXPECT_EQ(textOf(added->endTime()), "2005-03-28 02:00:00 +0200");
+    // And so the document stores them.
+    EXPECT_EQ(added->startTime().description(), "2005-03-27 22:00:00 +0200");
     EXPECT_NE(added->uid(), night->uid());
     EXPECT_FALSE(added->uid().isEmpty());
     EXPECT_FALSE(added->recurid().isValid());
@@ -534,10 +535,19 @@ TEST_F(EventClientViewAttachmentsTest, ATemplateInsertedOnAnotherDayKeepsItsCloc
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(
         platform::Pasteboard::mimeTypeForType(EventClientView::XMLPasteboardType)));
 
+    // Again on a day well into summer time: the same clock times.
+    openGrid(30);
+    ASSERT_TRUE(m_grid->tryToPerform(item->action(), item.get()));
+    ASSERT_EQ(m_attaching->inserted.size(), 2u);
+    EXPECT_EQ(textOf(m_attaching->inserted[1]->startTime()), "2005-03-30 22:00:00 +0200");
+    EXPECT_EQ(textOf(m_attaching->inserted[1]->endTime()), "2005-03-31 02:00:00 +0200");
+    EXPECT_NE(m_attaching->inserted[1]->uid(), added->uid());
+    EXPECT_EQ(templateEventsData(), before);
+
     // A day the document refuses: nothing.
     m_editing->insertable = false;
     ASSERT_TRUE(m_grid->tryToPerform(item->action(), item.get()));
-    EXPECT_EQ(m_attaching->inserted.size(), 1u);
+    EXPECT_EQ(m_attaching->inserted.size(), 2u);
 }
 
 // With several calendars shown, the template item's tag picks the calendar

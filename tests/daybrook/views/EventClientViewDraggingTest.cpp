@@ -309,6 +309,36 @@ TEST_F(QtDropTest, UnknownTextIsRefusedAndOwnItemsFromAnotherProgramAreNewItems)
     EXPECT_TRUE(m_editing->updates.isEmpty()) << "no item of this program was moved";
 }
 
+// Another program hands back an item made in winter (9:00 to 10:00 on 10
+// March, its times stored with their offset as new items' are); dropped on
+// days of summer time it keeps its wall-clock times there, stored with the
+// summer offset, once per drop.
+TEST_F(QtDropTest, AnItemMadeInWinterDroppedOnASummerDayKeepsItsWallClockTimes)
+{
+    m_team->setStartTime(day(2005, 3, 10, 9));
+    m_team->setEndTime(day(2005, 3, 10, 10));
+    QMimeData own;
+    own.setData(QStringLiteral("application/x-daybrook-xml"), EventClientView::calendarDocumentForEvents({m_team})->description().toUtf8());
+    ASSERT_TRUE(own.data(QStringLiteral("application/x-daybrook-xml")).contains("2005-03-10 09:00:00 +0100"));
+    for (int dayOfMonth : {27, 28}) {
+        SCOPED_TRACE(dayOfMonth);
+        m_editing->inserts.clear();
+        const auto summer = viewOn(dayOfMonth);
+        summer->window()->orderFront();
+        summer->window()->display();
+        EXPECT_TRUE(dropOn(*summer, own, Qt::NoModifier, Point(100, 390)));
+        ASSERT_EQ(m_editing->inserts.size(), 1);
+        const auto item = summer->selectedItem();
+        ASSERT_TRUE(item && item->event());
+        const auto event = item->event();
+        EXPECT_NE(event->uid(), m_uid);
+        const QString day = QStringLiteral("2005-03-%1 ").arg(dayOfMonth);
+        EXPECT_EQ(event->startTime().description(), day + "09:00:00 +0200");
+        EXPECT_EQ(event->endTime().description(), day + "10:00:00 +0200");
+    }
+    EXPECT_EQ(textOf(m_team->startTime()), "2005-03-10 09:00:00 +0100") << "the original stays";
+}
+
 TEST_F(QtDropTest, AnItemDroppedOnAnotherItemsIconHandsItsPeopleOverInOneUndoableChange)
 {
     const auto review = itemNamedIn(*m_list, QStringLiteral("Design review"));

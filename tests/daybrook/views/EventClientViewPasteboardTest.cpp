@@ -79,13 +79,16 @@ TEST_F(EventClientViewPasteboardTest, APastedItemIsANewItemWithTheSameWallClockT
         int day;
         const char* inserted;
         bool remindersPending;
+        const char* start; // as the document stores it
+        const char* end;
     };
     const Case cases[] = {
-        {12, "Design review 12 9:00-10:30", true},
+        {12, "Design review 12 9:00-10:30", true, "2005-03-12 09:00:00 +0100", "2005-03-12 10:30:00 +0100"},
         // Across the change to summer time the wall clock stays.
-        {27, "Design review 27 9:00-10:30", true},
+        {27, "Design review 27 9:00-10:30", true, "2005-03-27 09:00:00 +0200", "2005-03-27 10:30:00 +0200"},
+        {30, "Design review 30 9:00-10:30", true, "2005-03-30 09:00:00 +0200", "2005-03-30 10:30:00 +0200"},
         // On a past day the fired reminder stays fired.
-        {8, "Design review 8 9:00-10:30", false},
+        {8, "Design review 8 9:00-10:30", false, "2005-03-08 09:00:00 +0100", "2005-03-08 10:30:00 +0100"},
     };
     QStringList uids{m_review->uid()};
     for (const Case& c : cases) {
@@ -97,6 +100,10 @@ TEST_F(EventClientViewPasteboardTest, APastedItemIsANewItemWithTheSameWallClockT
         EXPECT_EQ(m_editing->inserts[0].section(QStringLiteral(" for "), 0, 0), QString::fromLatin1(c.inserted));
         EXPECT_FALSE(pasted->recurid().isValid()) << "it replaces no occurrence";
         EXPECT_EQ(pasted->startTime().hourOfDay(), 9);
+        // The times in the user's zone, which the stored offsets give.
+        EXPECT_EQ(pasted->startTime().description(), c.start);
+        EXPECT_EQ(pasted->endTime().description(), c.end);
+        EXPECT_EQ(textOf(pasted->startTime().withTimeZone(platform::CalendarDate::defaultTimeZone())), c.start);
         EXPECT_FALSE(uids.contains(pasted->uid())) << "every paste is a new item";
         uids << pasted->uid();
         EXPECT_EQ(pasted->sequence(), 0);

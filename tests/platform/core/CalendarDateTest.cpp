@@ -290,6 +290,81 @@ TEST_F(CalendarDateTest, DocumentTextFormsReadAndWriteBackUnchanged)
     }
 }
 
+// An offset says when, not where. A document date stored with an offset that
+// the user's zone has at that moment is read in the user's zone: it denotes
+// the moment written and writes back as it was read; moved by whole days
+// across a change of the clocks it keeps its wall-clock time and is written
+// with its new day's offset, which reads back to the same moment and zone;
+// moved back it is written as it was read. Other offsets and named zones
+// stay as they were read.
+TEST_F(CalendarDateTest, ADocumentDateWithTheUsersOffsetIsReadInTheUsersZone)
+{
+    struct Case {
+        const char* user; // the default time zone
+        const char* text;
+        const char* utc;
+        const char* zone; // the zone the date is read in
+        int days;
+        const char* moved;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", "2005-03-12 22:00:00 +0100", "2005-03-12T21:00:00Z", "Europe/Berlin", 15, "2005-03-27 22:00:00 +0200"},
+        {"Europe/Berlin", "2005-07-01 09:30:00 +0200", "2005-07-01T07:30:00Z", "Europe/Berlin", 180, "2005-12-28 09:30:00 +0100"},
+        {"Europe/Berlin", "2005-03-12 22:00:00 GMT+01:00", "2005-03-12T21:00:00Z", "Europe/Berlin", 15, "2005-03-27 22:00:00 +0200"},
+        // The repeated hour of the autumn change, first and second time.
+        {"Europe/Berlin", "2005-10-30 02:30:00 +0200", "2005-10-30T00:30:00Z", "Europe/Berlin", -1, "2005-10-29 02:30:00 +0200"},
+        {"Europe/Berlin", "2005-10-30 02:30:00 +0100", "2005-10-30T01:30:00Z", "Europe/Berlin", 1, "2005-10-31 02:30:00 +0100"},
+        {"America/New_York", "2005-03-12 22:00:00 -0500", "2005-03-13T03:00:00Z", "America/New_York", 30, "2005-04-11 22:00:00 -0400"},
+        // Offsets the user's zone does not have then, and named zones, stay.
+        {"Europe/Berlin", "2005-03-12 22:00:00 +0300", "2005-03-12T19:00:00Z", "UTC+03", 15, "2005-03-27 22:00:00 +0300"},
+        {"Europe/Berlin", "2005-03-12 22:00:00 -0500", "2005-03-13T03:00:00Z", "UTC-05", 15, "2005-03-27 22:00:00 -0500"},
+        {"UTC", "2005-03-12 22:00:00 +0100", "2005-03-12T21:00:00Z", "UTC+01", 15, "2005-03-27 22:00:00 +0100"},
+        {"Europe/Berlin", "2005-03-12 22:00:00 UTC", "2005-03-12T22:00:00Z", "UTC", 15, "2005-03-27 22:00:00 UTC"},
+        {"Europe/Berlin", "2005-03-12 22:00:00 America/New_York", "2005-03-13T03:00:00Z", "America/New_York", 30,
+         "2005-04-11 22:00:00 America/New_York"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " for a user in " + c.user);
+        DefaultTimeZoneScope user(c.user);
+        const QString text = QString::fromLatin1(c.text);
+        const auto date = CalendarDate::fromDocumentText(text);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(utc(*date), QString::fromLatin1(c.utc));
+        EXPECT_EQ(QString::fromLatin1(date->timeZone().id()), QString::fromLatin1(c.zone));
+        EXPECT_EQ(date->description(), text);
+
+        const CalendarDate moved = date->dateByAddingYears(0, 0, c.days, 0, 0, 0);
+        EXPECT_EQ(moved.description(), QString::fromLatin1(c.moved));
+        EXPECT_EQ(moved.hourOfDay() * 60 + moved.minuteOfHour(), date->hourOfDay() * 60 + date->minuteOfHour());
+        const auto movedRead = CalendarDate::fromDocumentText(moved.description());
+        ASSERT_TRUE(movedRead.has_value());
+        EXPECT_EQ(movedRead->toMSecsSinceEpoch(), moved.toMSecsSinceEpoch());
+        EXPECT_EQ(movedRead->timeZone(), date->timeZone());
+        EXPECT_EQ(moved.dateByAddingYears(0, 0, -c.days, 0, 0, 0).description(), text);
+    }
+}
+
+// Every date written with its offset reads back to the moment written, in
+// the writer's zone, around both changes of the clocks and in between.
+TEST_F(CalendarDateTest, DatesWrittenWithTheirOffsetReadBackToTheMomentWritten)
+{
+    for (const char* user : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+        DefaultTimeZoneScope scope(user);
+        // Twenty hours from each, in quarters: the changes of all three zones.
+        for (const char* from : {"2005-03-26T12:00:00Z", "2005-04-02T22:00:00Z", "2005-10-29T12:00:00Z"}) {
+            for (int quarter = 0; quarter < 20 * 4; ++quarter) {
+                const CalendarDate written = at(from, user).dateByAddingTimeInterval(quarter * 900.0);
+                const QString text = written.descriptionWithCalendarFormat(QString::fromLatin1(Full));
+                const auto read = CalendarDate::fromDocumentText(text);
+                ASSERT_TRUE(read.has_value()) << text.toStdString();
+                EXPECT_EQ(read->toMSecsSinceEpoch(), written.toMSecsSinceEpoch()) << text.toStdString();
+                EXPECT_EQ(read->timeZone(), written.timeZone()) << text.toStdString();
+                EXPECT_EQ(read->description(), text);
+            }
+        }
+    }
+}
+
 TEST_F(CalendarDateTest, ZonesNotReadFromTextAreWrittenSoTheyReadBack)
 {
     struct Case {
