@@ -7,7 +7,9 @@
 // - search as you type: per typed letter the document's search, the result
 //   handed to the list (sorted, filtered, reloaded) and the table drawn;
 //   once for a word whose first letter most items hold. Goal: 30 ms or less.
-// Prints the median and worst of each; "--smoke" runs a small calendar once.
+// Prints the median and worst of each, in wall time and in the processor time
+// of the main thread (which other programs on a busy machine disturb less);
+// "--smoke" runs a small calendar once, "--runs N" repeats each step N times.
 
 #include "EventsGenerator.h"
 #include "SampleTimes.h"
@@ -31,10 +33,41 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One step's wall and processor times.
+struct StepTimes {
+    Times wall;
+    Times cpu;
+};
+
+// Times one step into both records.
+class StepClock {
+public:
+    explicit StepClock(StepTimes& times) : m_times(times), m_cpu(threadCpuMs()) { m_wall.start(); }
+    ~StepClock()
+    {
+        m_times.wall.ms.push_back(elapsedMs(m_wall));
+        m_times.cpu.ms.push_back(threadCpuMs() - m_cpu);
+    }
+
+private:
+    StepTimes& m_times;
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
 
 // The window of the list: its own document, no edits.
 class BenchWindow : public platform::WindowController, public EventControllerDelegate {
@@ -64,9 +97,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::setLogSink([](const QString&) {});
-    const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    bool smoke = false;
+    int runs = 15;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smoke = true;
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+    }
     const int count = smoke ? 300 : 20000;
-    const int runs = smoke ? 1 : 15;
+    if (smoke)
+        runs = 1;
 
     platform::UserDefaults::standard().setVolatileObject(
         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Theme0")}, {QStringLiteral("value"), QStringLiteral("*")}}},
@@ -100,51 +141,48 @@ int main(int argc, char** argv)
     QImage picture(viewport->size(), QImage::Format_ARGB32_Premultiplied);
 
     // ---- Refetch.
-    Times refetch;
+    StepTimes refetch;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
+        StepClock clock(refetch);
         list->updateViews(true);
-        refetch.ms.push_back(elapsedMs(clock));
     }
-    std::printf("refetch of %d rows (theme \"*\"): median %.1f ms, worst %.1f ms (goal <= 100 ms)\n", table->numberOfRows(),
-                refetch.median(), refetch.worst());
+    std::printf("refetch of %d rows (theme \"*\"): median %.1f ms, worst %.1f ms; cpu median %.1f ms, worst %.1f ms "
+                "(goal <= 100 ms)\n",
+                table->numberOfRows(), refetch.wall.median(), refetch.wall.worst(), refetch.cpu.median(), refetch.cpu.worst());
 
     // ---- Scrolling a page per frame.
     const int pageRows = std::max(1, int(viewport->height() / table->rowHeight()));
-    Times frames;
+    StepTimes frames;
     for (int top = 0; top < table->numberOfRows(); top += pageRows) {
-        QElapsedTimer clock;
-        clock.start();
+        StepClock clock(frames);
         table->scrollRowToVisible(std::min(table->numberOfRows() - 1, top + pageRows - 1));
         QCoreApplication::processEvents();
         viewport->render(&picture);
-        frames.ms.push_back(elapsedMs(clock));
     }
-    std::printf("scrolling %d rows a page (%d rows) per frame: median %.0f frames/s, worst %.0f frames/s over %zu frames "
-                "(goal >= 60)\n",
-                table->numberOfRows(), pageRows, 1000.0 / std::max(0.001, frames.median()),
-                1000.0 / std::max(0.001, frames.worst()), frames.ms.size());
+    const auto perSecond = [](double ms) { return 1000.0 / std::max(0.001, ms); };
+    std::printf("scrolling %d rows a page (%d rows) per frame: median %.0f frames/s, worst %.0f frames/s over %zu frames; "
+                "cpu median %.0f frames/s, worst %.0f frames/s (goal >= 60)\n",
+                table->numberOfRows(), pageRows, perSecond(frames.wall.median()), perSecond(frames.wall.worst()),
+                frames.wall.ms.size(), perSecond(frames.cpu.median()), perSecond(frames.cpu.worst()));
 
     // ---- Search as you type.
     for (const char* word : {"e", "review", "meeting"}) {
-        Times letters;
+        StepTimes letters;
         std::size_t found = 0;
         for (int run = 0; run < runs; ++run) {
             const QString text = QString::fromUtf8(word);
             for (qsizetype length = 1; length <= text.size(); ++length) {
-                QElapsedTimer clock;
-                clock.start();
+                StepClock clock(letters);
                 const auto items = EventFilterController::itemsOfRecords(document->itemsWithSearchString(text.left(length)));
                 list->setSearchArray(items.value_or(EventController::EventList()));
                 viewport->render(&picture);
-                letters.ms.push_back(elapsedMs(clock));
                 found = items ? items->size() : 0;
             }
             list->resetSearch(nullptr);
         }
-        std::printf("search as you type \"%s\" (%zu found at the end): per letter median %.1f ms, worst %.1f ms (goal <= 30 ms)\n",
-                    word, found, letters.median(), letters.worst());
+        std::printf("search as you type \"%s\" (%zu found at the end): per letter median %.1f ms, worst %.1f ms; "
+                    "cpu median %.1f ms, worst %.1f ms (goal <= 30 ms)\n",
+                    word, found, letters.wall.median(), letters.wall.worst(), letters.cpu.median(), letters.cpu.worst());
     }
 
     list->didHide(window.get());
