@@ -57,6 +57,9 @@ platform::TextField* textFieldIn(platform::View* view)
 void CalendarWindowController::registerMenuActions()
 {
     registerAction(QStringLiteral("search:"), [this](Object* sender) { search(sender); });
+    // The History menu's items: one replays its recorded action on the
+    // selected item view, the last one empties the history.
+    registerAction(QStringLiteral("applyLastAction:"), [this](Object* sender) { applyLastAction(sender); });
     registerAction(QStringLiteral("clearHistory:"), [this](Object* sender) { clearHistory(sender); });
     // The menu bar's toggles of the window's bars.
     registerAction(QStringLiteral("toggleCalendarNavigator:"), [this](Object* sender) { toggleCalendarNavigator(sender); });

@@ -529,8 +529,5 @@ void CalendarWindowController::showEvent(const std::shared_ptr<Event>& event, bo
                                 QVariantMap{{QStringLiteral("Window"), platform::objectVariant(window())},
                                             {QStringLiteral("Date"), platform::toVariant(start)}});
     setSelectedEvent(event);
-    center.postNotificationName(QStringLiteral("EventSelected"),
-                                QVariantMap{{QStringLiteral("Sender"), platform::objectVariant(this)},
-                                            {QStringLiteral("Event"), platform::objectVariant(event.get())},
-                                            {QStringLiteral("OpenAttachments"), openAttachments}});
+    postEventSelected(event, {{QStringLiteral("OpenAttachments"), openAttachments}});
 }

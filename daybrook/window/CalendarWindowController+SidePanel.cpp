@@ -23,9 +23,6 @@ namespace {
 
 const QString kUseSourceView = QStringLiteral("UseSourceView");
 const QString kBookmarkPosition = QStringLiteral("BookmarkPosition");
-const QString kBookmarkFrame = QStringLiteral("BookmarkFrame");
-const QString kDrawerSize = QStringLiteral("DrawerSize");
-const QString kShowDrawer = QStringLiteral("ShowDrawer");
 
 constexpr int kLeftEdge = int(platform::RectEdge::MinX);
 constexpr int kRightEdge = int(platform::RectEdge::MaxX);
@@ -164,7 +161,7 @@ void CalendarWindowController::makeSourceView()
     // A stored layout opens the panel whatever it says: only a window that
     // never stored one keeps the panel unopened.
     const CalendarLayout* layout = calendarLayout();
-    if (layout && layout->dictionaryValueForKey(kShowDrawer).isValid())
+    if (layout && layout->dictionaryValueForKey(kShowDrawerKey).isValid())
         m_sourceView->open();
 }
 
@@ -172,12 +169,12 @@ void CalendarWindowController::configureDrawer()
 {
     const platform::UserDefaults& defaults = platform::UserDefaults::standard();
     platform::Drawer* side = drawer();
-    if (side && defaults.objectForKey(kBookmarkFrame).isValid()) {
+    if (side && defaults.objectForKey(kBookmarkFrameKey).isValid()) {
         if (platform::View* pane = sourceListPane(side->contentView().get()))
-            pane->setFrame(platform::rectFromString(defaults.stringForKey(kBookmarkFrame)));
+            pane->setFrame(platform::rectFromString(defaults.stringForKey(kBookmarkFrameKey)));
     }
-    if (side && defaults.objectForKey(kDrawerSize).isValid()) {
-        const Size size = platform::sizeFromString(defaults.stringForKey(kDrawerSize));
+    if (side && defaults.objectForKey(kDrawerSizeKey).isValid()) {
+        const Size size = platform::sizeFromString(defaults.stringForKey(kDrawerSizeKey));
         if (size != Size())
             side->setContentSize(size);
     }
@@ -250,7 +247,7 @@ void CalendarWindowController::showWindow(platform::Object* sender)
 {
     platform::WindowController::showWindow(sender);
     const CalendarLayout* layout = calendarLayout();
-    const QVariant shown = layout ? layout->dictionaryValueForKey(kShowDrawer) : QVariant();
+    const QVariant shown = layout ? layout->dictionaryValueForKey(kShowDrawerKey) : QVariant();
     if ((!shown.isValid() || shown.toBool()) && m_sheetCount == 0 && bookmarkState() == 0)
         showBookmarks(this);
 }

@@ -225,7 +225,7 @@ void CalendarWindowController::willCloseWindow()
 {
     if (m_sheetCount != 0)
         return;
-    postNothingSelected();
+    postEventSelected(nullptr);
     CalendarItemCell::releasePrototypes();
 }
 
@@ -250,22 +250,29 @@ void CalendarWindowController::saveLayout()
         return;
     const bool open = bookmarkState() == 2;
     if (CalendarLayout* layout = calendarLayout())
-        layout->setDictionaryValue(open, QStringLiteral("ShowDrawer"));
+        layout->setDictionaryValue(open, kShowDrawerKey);
     if (isDefaultWindowController()) {
         auto& defaults = platform::UserDefaults::standard();
-        defaults.setObject(open, QStringLiteral("ShowDrawer"));
+        defaults.setObject(open, kShowDrawerKey);
         if (const auto size = sidePanelContentSize())
-            defaults.setObject(platform::toString(*size), QStringLiteral("DrawerSize"));
+            defaults.setObject(platform::toString(*size), kDrawerSizeKey);
         if (const auto frame = sourceListPaneFrame())
-            defaults.setObject(platform::toString(*frame), QStringLiteral("BookmarkFrame"));
+            defaults.setObject(platform::toString(*frame), kBookmarkFrameKey);
     }
     m_calendarViewController->saveLayout();
 }
 
-void CalendarWindowController::postNothingSelected()
+void CalendarWindowController::postEventSelected(const std::shared_ptr<Event>& event, const QVariantMap& entries)
 {
-    platform::NotificationCenter::defaultCenter().postNotificationName(
-        kEventSelected, QVariantMap{{kSender, platform::objectVariant(window())}});
+    // The item views and the page know their window by "Window", the event
+    // list by a sender that has one.
+    QVariantMap info{{kSender, platform::objectVariant(this)}};
+    if (isWindowLoaded())
+        info.insert(QStringLiteral("Window"), platform::objectVariant(window()));
+    if (event)
+        info.insert(QStringLiteral("Event"), platform::toVariant(event));
+    info.insert(entries);
+    platform::NotificationCenter::defaultCenter().postNotificationName(kEventSelected, info);
 }
 
 // ================= Accessors
@@ -603,12 +610,12 @@ void CalendarWindowController::categoryToggled(const platform::Notification& not
                              {kDocument, platform::objectVariant(own.get())}};
     auto& center = platform::NotificationCenter::defaultCenter();
     if (!shown && (member || Cat::isSmartGroup(*node))) {
-        postNothingSelected();
+        postEventSelected(nullptr);
         setSelectedDocumentPath(own->documentRepositoryName());
         center.postNotificationName(kReloadDocument, reload);
         setSelectedCategory(nullptr);
     } else if (fromOwnList && shown && !member) {
-        postNothingSelected();
+        postEventSelected(nullptr);
         center.postNotificationName(kReloadDocument, reload);
     }
 }

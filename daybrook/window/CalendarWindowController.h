@@ -202,6 +202,12 @@ public:
     // ================= SECTION side panel and sizing (h37):
     // CalendarWindowController+SidePanel.cpp (+Sizing.cpp)
 public:
+    // The user's side panel as the window keeps it: whether it was open (in
+    // the layout and in the user defaults), the drawer's content size and
+    // the source list's pane frame (in the user defaults).
+    static inline const QString kShowDrawerKey = QStringLiteral("ShowDrawer");
+    static inline const QString kDrawerSizeKey = QStringLiteral("DrawerSize");
+    static inline const QString kBookmarkFrameKey = QStringLiteral("BookmarkFrame");
     // Builds the side panel's content (source list over event list in a
     // split view) and attaches it; the core calls it once while loading.
     void setUpSidePanel();
@@ -426,8 +432,10 @@ private:
     // The calendar type to open the first window with: the stored layout's,
     // else the earlier versions' user default (removed), else "Day".
     QString restoredCalendarType() const;
-    // Announces that nothing is selected in this window.
-    void postNothingSelected();
+    // Posts "EventSelected" as every part of the window does: "Sender" this
+    // controller, "Window" its window, "Event" the item (none: nothing is
+    // selected here), then the entries given.
+    void postEventSelected(const std::shared_ptr<Event>& event, const QVariantMap& entries = {});
     // Whether a post's "Sender" (a view, a window or a controller) belongs to this window.
     bool isOwnSender(const QVariantMap& dictionary) const;
 

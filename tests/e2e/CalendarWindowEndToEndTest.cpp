@@ -34,6 +34,15 @@ const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
                            "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
 
+// The part of a window's capture around a point of the day page, tall
+// enough for an hour's item with its edges: an item of a calendar without
+// a colour is drawn without a fill unless it is selected, so its middle
+// alone looks like an empty hour.
+QImage aroundHour(const QImage& capture, const QPoint& point)
+{
+    return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
+}
+
 // The lines of a file of the process file system, split at the separator.
 QList<QByteArray> procEntries(const QString& path, char separator)
 {
@@ -248,7 +257,19 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
         return !empty.isNull() && empty.pixelColor(hour) != QColor(Qt::black);
     }, 20000));
     keep(empty, QStringLiteral("day-empty"));
-    const QColor emptyHour = empty.pixelColor(hour);
+    const QImage emptyHour = aroundHour(empty, hour);
+    // What the window shows on the hour once its page is drawn and the hour
+    // is no longer empty; nothing when that did not come.
+    const auto shownOnHour = [&](unsigned long shown, const char* name) {
+        QImage capture;
+        const bool drawn = runUntil([&] {
+            capture = x.capture(shown);
+            return !capture.isNull() && capture.pixelColor(hour) != QColor(Qt::black)
+                && aroundHour(capture, hour) != emptyHour;
+        }, 20000);
+        keep(capture, QString::fromLatin1(name));
+        return drawn ? aroundHour(capture, hour) : QImage();
+    };
 
     // A double click there offers the new items; the first is an appointment,
     // which opens its summary for typing.
@@ -260,17 +281,14 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     QThread::msleep(500);
     ASSERT_TRUE(x.type(QStringLiteral("Lunch with Mia")));
     ASSERT_TRUE(x.key(QStringLiteral("Return")));
+    // The pointer leaves the page, so that no tip covers the hour.
+    ASSERT_TRUE(x.moveMouse(frame->x() + frame->width() + 40, frame->y() + 10));
 
     // The item covers the hour now.
-    QImage edited;
-    EXPECT_TRUE(runUntil([&] {
-        edited = x.capture(window);
-        return !edited.isNull() && edited.pixelColor(hour) != emptyHour;
-    }, 20000)) << first.output().toStdString();
-    keep(edited, QStringLiteral("day-edited"));
+    EXPECT_FALSE(shownOnHour(window, "day-edited").isNull()) << first.output().toStdString();
 
     // Undo takes back the typed summary: the item stays, its text goes, as
-    // a save right after it shows. Redo brings the text back.
+    // a save right after it shows.
     const int emptySize = readTestFile(package + "/events.xml").size();
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+z")));
     QThread::msleep(500);
@@ -280,6 +298,19 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
         const QByteArray saved = readTestFile(package + "/events.xml");
         return saved.size() > emptySize && !saved.contains("Lunch with Mia");
     }, 20000)) << readTestFile(package + "/events.xml").toStdString();
+
+    // A second Undo takes back the item itself: the hour is empty again.
+    // Redo puts the item back on its hour, the next Redo its summary.
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+z")));
+    QImage undone;
+    EXPECT_TRUE(runUntil([&] {
+        undone = x.capture(window);
+        return !undone.isNull() && aroundHour(undone, hour) == emptyHour;
+    }, 20000));
+    keep(undone, QStringLiteral("day-item-undone"));
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+shift+z")));
+    const QImage redone = shownOnHour(window, "day-item-redone");
+    EXPECT_FALSE(redone.isNull()) << first.output().toStdString();
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+shift+z")));
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
     EXPECT_TRUE(runUntil([&] { return readTestFile(package + "/events.xml").contains("Lunch with Mia"); }, 20000))
@@ -289,14 +320,11 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(first.endsCleanly());
 
-    // The next start shows the item where it was made.
+    // The next start shows the item where it was made, once.
     RunningProgram& second = start();
     const unsigned long again = calendarWindow();
     ASSERT_NE(again, 0ul) << second.output().toStdString();
-    EXPECT_TRUE(runUntil([&] {
-        const QImage shown = x.capture(again);
-        return !shown.isNull() && shown.pixelColor(hour) != emptyHour;
-    }, 20000));
+    EXPECT_EQ(shownOnHour(again, "day-restarted"), redone) << "the item as it was drawn after the redo";
     EXPECT_EQ(readTestFile(package + "/events.xml").count("Lunch with Mia"), 1);
     ASSERT_TRUE(second.quitOverBus());
     EXPECT_TRUE(second.endsCleanly());

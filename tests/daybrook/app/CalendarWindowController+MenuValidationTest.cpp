@@ -18,7 +18,8 @@ const char* const kItems =
     "<Appointment startTime=\"2027-03-10 10:00:00\" uid=\"A-1\"><summary>Team MeeTing</summary></Appointment>\n"
     "<Appointment startTime=\"2027-03-11 10:00:00\" uid=\"A-2\"><summary>Lunch</summary>"
     "<note>after the meeting</note></Appointment>\n"
-    "<Appointment startTime=\"2027-03-12 10:00:00\" uid=\"A-3\"><summary>Call</summary></Appointment>\n";
+    "<Appointment startTime=\"2027-03-12 10:00:00\" uid=\"A-3\"><summary>Call</summary></Appointment>\n"
+    "<Appointment startTime=\"2027-03-10 14:00:00\" uid=\"A-4\"><summary>Review</summary></Appointment>\n";
 
 // Answers the recorded action, as an item view does.
 class LockingView : public platform::Responder {
@@ -127,6 +128,50 @@ TEST_F(CalendarWindowMenuTest, TheHistoryItemsNeedARecordedAction)
     auto target = std::make_shared<LockingView>();
     DyHistoryManager::historyManager().registerWithTarget(target, QStringLiteral("Locked"), nullptr).recordAction(QStringLiteral("toggleLocked:"), nullptr);
     EXPECT_TRUE(validate("applyLastAction:").enabled);
+}
+
+TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
+{
+    m_controller->setSelectedDate(at(2027, 3, 10));
+    DayTimebarView* grid = dayGridOf(*m_controller);
+    ASSERT_TRUE(grid);
+    auto select = [&](const char* uid) {
+        for (const auto& item : grid->eventItems().value_or(EventClientView::ItemList()))
+            if (item->event()->uid() == QLatin1String(uid)) {
+                grid->setSelectedItem(item);
+                return item->event();
+            }
+        return std::shared_ptr<Event>();
+    };
+
+    // The user locks the meeting from its menu: the history records it.
+    const auto meeting = select("A-1");
+    ASSERT_TRUE(meeting);
+    const auto lock = std::make_shared<MenuItem>(QStringLiteral("Lock"), QStringLiteral("toggleLocked:"));
+    grid->performAction(lock->action(), lock.get());
+    ASSERT_TRUE(meeting->isLocked());
+    ASSERT_EQ(DyHistoryManager::historyManager().historyCount(), 1);
+
+    // The review selected, the History menu's item repeats the lock on it.
+    const auto review = select("A-4");
+    ASSERT_TRUE(review);
+    ASSERT_FALSE(review->isLocked());
+    ASSERT_EQ(m_controller->selectedClientView(), grid);
+    const auto history = m_controller->historyMenu();
+    const auto replay = history->itemAtIndex(0);
+    ASSERT_EQ(replay->action(), "applyLastAction:");
+    EXPECT_TRUE(validate("applyLastAction:").enabled);
+    ASSERT_TRUE(m_controller->respondsToAction(replay->action())) << "the menu bar reaches the window by name";
+    m_controller->performAction(replay->action(), replay.get());
+    EXPECT_TRUE(review->isLocked()) << "repeated on the item selected now";
+    EXPECT_TRUE(meeting->isLocked()) << "the first item is left alone";
+    EXPECT_EQ(DyHistoryManager::historyManager().historyCount(), 1) << "a repetition records nothing";
+
+    // An index past the history repeats nothing.
+    MenuItem stale(QStringLiteral("stale"), QStringLiteral("applyLastAction:"));
+    stale.setTag(1);
+    m_controller->performAction(stale.action(), &stale);
+    EXPECT_TRUE(review->isLocked());
 }
 
 TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)

@@ -3,7 +3,7 @@
 // changes, the main menu's item submenus, and which posts of other windows
 // and source lists it acts on.
 
-#include "DocumentFixture.h"
+#include "CalendarWindowFixture.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/model/CalendarLayout.h"
@@ -16,6 +16,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowKeyNotifications.h"
 
@@ -226,6 +227,64 @@ TEST_F(CalendarWindowControllerTest, CalendarsCheckedHereOrElsewhereReloadOnlyWh
     m_posts.clear();
     platform::NotificationCenter::defaultCenter().postNotificationName(BookmarkController::kCategoryToggled, QVariantMap());
     EXPECT_TRUE(m_posts.empty());
+}
+
+TEST_F(CalendarWindowControllerTest, TheWindowsSelectionPostsNameTheWindowSoItsItemViewsFollowThem)
+{
+    writeCalendar(QStringLiteral("Work"),
+                  QStringLiteral("<Appointment startTime=\"2006-05-03 09:00:00\" endTime=\"2006-05-03 10:00:00\" uid=\"W-1\">"
+                                 "<summary>Planning</summary><attachments><Attachment href=\"http://example.org/agenda\">"
+                                 "<summary>agenda</summary></Attachment></attachments></Appointment>\n"));
+    std::vector<QUrl> opened;
+    const auto previous = platform::URLOpener::setHandler([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const auto document = open(m_file);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(document->events()->front());
+    const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+    ASSERT_TRUE(event);
+    auto lastSelection = [&] {
+        for (auto it = m_posts.rbegin(); it != m_posts.rend(); ++it)
+            if (it->name == QLatin1String("EventSelected"))
+                return it->objectDictionary();
+        return QVariantMap();
+    };
+    auto object = [](const QVariant& value) { return platform::objectFromVariant(value).get(); };
+
+    // Showing an item of the shown days: the item view of its day selects
+    // it at once and opens its links as asked.
+    window->setSelectedDate(CalendarDate::dateWithYear(2006, 5, 3, 0, 0, 0));
+    m_posts.clear();
+    window->showEvent(event, true);
+    const QVariantMap shown = lastSelection();
+    EXPECT_EQ(object(shown.value(QStringLiteral("Sender"))), static_cast<platform::Object*>(window));
+    EXPECT_EQ(object(shown.value(QStringLiteral("Window"))), static_cast<platform::Object*>(window->window()));
+    EXPECT_EQ(object(shown.value(QStringLiteral("Event"))), static_cast<platform::Object*>(event.get()));
+    DayTimebarView* grid = dayGridOf(*window);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->selectedItem());
+    EXPECT_EQ(grid->selectedItem()->event(), event);
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("http://example.org/agenda"))});
+    platform::URLOpener::setHandler(previous);
+
+    // Nothing selected any more (the calendar unchecked): the same sender
+    // and window, no item; the item view lets its item go.
+    const DyXMLNodeRef work = node("W");
+    ASSERT_TRUE(work);
+    work->setStringValueForAttributeWithName(QStringLiteral("false"), QStringLiteral("display"));
+    m_posts.clear();
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        BookmarkController::kCategoryToggled,
+        QVariantMap{{QStringLiteral("Sender"), platform::objectVariant(window->bookmarkController())},
+                    {QStringLiteral("Category"), platform::toVariant(work)}});
+    const QVariantMap cleared = lastSelection();
+    EXPECT_EQ(object(cleared.value(QStringLiteral("Sender"))), static_cast<platform::Object*>(window));
+    EXPECT_EQ(object(cleared.value(QStringLiteral("Window"))), static_cast<platform::Object*>(window->window()));
+    EXPECT_FALSE(cleared.contains(QStringLiteral("Event")));
+    EXPECT_FALSE(grid->selectedItem());
 }
 
 TEST_F(CalendarWindowControllerTest, TheInspectorResigningKeyLetsTheFirstClickActAndBecomingMainTakesItBack)

@@ -4,10 +4,24 @@
 
 #include "DocumentFixture.h"
 
+#include "daybrook/views/CalendarView.h"
+#include "daybrook/views/DayTimebarView.h"
+#include "daybrook/views/DayView.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Menu.h"
 
 #include <QTimeZone>
+
+// The time grid of the first day column on the window's page (the day
+// page's only one); nothing on other pages.
+inline DayTimebarView* dayGridOf(const CalendarWindowController& controller)
+{
+    const auto* page = dynamic_cast<const CalendarView*>(controller.calendarView());
+    if (!page || !page->dayViews() || page->dayViews()->empty())
+        return nullptr;
+    const auto* column = dynamic_cast<const DayView*>(page->dayViews()->front().get());
+    return column ? column->timebarView() : nullptr;
+}
 
 // A calendar window of the real controller over a real calendar document
 // "Work" (its items given as XML), now at 10 March 2027, 15:45.
