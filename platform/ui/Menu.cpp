@@ -274,9 +274,31 @@ QMenu* Menu::makeQMenu(QWidget* parent)
 
 QMenu* Menu::makeQMenu(QWidget* parent, bool validate)
 {
+    auto* qmenu = new QMenu(qtMenuText(m_title), parent);
+    fillQMenu(qmenu, validate);
+    return qmenu;
+}
+
+void Menu::fillQMenu(QMenu* qmenu)
+{
+    fillQMenu(qmenu, true);
+}
+
+QString Menu::qtMenuText(const QString& title)
+{
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void Menu::fillQMenu(QMenu* qmenu, bool validate)
+{
     if (validate)
         update();
-    auto* qmenu = new QMenu(m_title, parent);
+    qmenu->clear();
+    // The submenus of the former entries are children of the menu; a shown
+    // one goes once it has closed.
+    for (QMenu* old : qmenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        old->deleteLater();
     const std::weak_ptr<Menu> weak = sharedAs<Menu>();
     for (const auto& item : m_items) {
         if (item->isSeparatorItem()) {
@@ -286,7 +308,7 @@ QMenu* Menu::makeQMenu(QWidget* parent, bool validate)
         if (item->hasSubmenu()) {
             // Validated already, with this menu.
             QMenu* sub = item->submenu()->makeQMenu(qmenu, false);
-            sub->setTitle(item->title());
+            sub->setTitle(qtMenuText(item->title()));
             if (item->image())
                 sub->setIcon(QIcon(QPixmap::fromImage(item->image()->pixels())));
             qmenu->addMenu(sub)->setEnabled(item->isEnabled());
@@ -295,7 +317,8 @@ QMenu* Menu::makeQMenu(QWidget* parent, bool validate)
         // The key shows after a tab, as Qt menus show shortcuts; it is not a
         // Qt shortcut: keys reach the menus through the windows.
         const QString key = item->keyEquivalentText();
-        QAction* action = qmenu->addAction(key.isEmpty() ? item->title() : item->title() + QLatin1Char('\t') + key);
+        const QString title = qtMenuText(item->title());
+        QAction* action = qmenu->addAction(key.isEmpty() ? title : title + QLatin1Char('\t') + key);
         action->setEnabled(item->isEnabled());
         if (item->state() != 0) {
             action->setCheckable(true);
@@ -304,20 +327,22 @@ QMenu* Menu::makeQMenu(QWidget* parent, bool validate)
         if (item->image())
             action->setIcon(QIcon(QPixmap::fromImage(item->image()->pixels())));
         const std::weak_ptr<MenuItem> chosen = item;
-        QObject::connect(action, &QAction::triggered, qmenu, [weak, chosen] {
-            const auto menu = weak.lock();
-            const auto target = chosen.lock();
-            if (!menu || !target)
-                return;
-            // An exception never crosses Qt's event loop.
-            try {
-                menu->performActionForItemAtIndex(menu->indexOfItem(target.get()));
-            } catch (const std::exception& error) {
-                log(QStringLiteral("menu item %1: %2").arg(target->title(), QString::fromUtf8(error.what())));
-            }
-        });
+        QObject::connect(action, &QAction::triggered, qmenu, [weak, chosen] { performChosenItem(weak, chosen); });
     }
-    return qmenu;
+}
+
+void Menu::performChosenItem(const std::weak_ptr<Menu>& weakMenu, const std::weak_ptr<MenuItem>& weakItem)
+{
+    const auto menu = weakMenu.lock();
+    const auto item = weakItem.lock();
+    if (!menu || !item)
+        return;
+    // An exception never crosses Qt's event loop.
+    try {
+        menu->performActionForItemAtIndex(menu->indexOfItem(item.get()));
+    } catch (const std::exception& error) {
+        log(QStringLiteral("menu item %1: %2").arg(item->title(), QString::fromUtf8(error.what())));
+    }
 }
 
 QMenu* Menu::popUpContextMenu(const std::shared_ptr<Menu>& menu, const Event& event, View* view)

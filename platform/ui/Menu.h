@@ -169,10 +169,20 @@ public:
     // The Qt menu made from the items as they are now (validated first);
     // triggering one of its actions performs the item's action.
     QMenu* makeQMenu(QWidget* parent = nullptr);
+    // The same in a Qt menu that exists already (a menu bar's, as it
+    // opens): its former entries and submenus go.
+    void fillQMenu(QMenu* qmenu);
+
+    // A title as a Qt menu shows it: an ampersand is a character, not a mnemonic.
+    static QString qtMenuText(const QString& title);
+    // What choosing a shown entry does: the item's action, when menu and
+    // item are still there; what it throws is logged, never passed to Qt.
+    static void performChosenItem(const std::weak_ptr<Menu>& menu, const std::weak_ptr<MenuItem>& item);
 
 private:
     void validateItem(MenuItem& item);
     QMenu* makeQMenu(QWidget* parent, bool validate);
+    void fillQMenu(QMenu* qmenu, bool validate);
 
     QString m_title;
     std::vector<std::shared_ptr<MenuItem>> m_items;

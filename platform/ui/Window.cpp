@@ -12,6 +12,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
@@ -402,13 +403,13 @@ void Window::setContentSize(const Size& size)
 {
     const Rect f = frame();
     // The top edge stays where it is.
-    const double height = size.height + m_toolbarHeight;
+    const double height = size.height + barsHeight();
     setFrame(Rect(f.x(), f.maxY() - height, size.width, height), false);
 }
 
 Size Window::contentSize() const
 {
-    return Size(m_host->width() - m_leftRoom - m_rightRoom, m_host->height() - m_toolbarHeight);
+    return Size(m_host->width() - m_leftRoom - m_rightRoom, m_host->height() - barsHeight());
 }
 
 void Window::setToolbar(const std::shared_ptr<Toolbar>& toolbar)
@@ -461,19 +462,46 @@ UndoManager* Window::undoManager() const
 
 void Window::toolbarDidChange()
 {
-    const double height = m_toolbar ? m_toolbar->barHeight() : 0;
-    if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
-        bar->setGeometry(int(m_leftRoom), 0, int(contentSize().width), int(height));
-    if (height == m_toolbarHeight)
+    barsDidChange();
+}
+
+void Window::setShowsMainMenu(bool flag)
+{
+    if (flag == showsMainMenu())
         return;
-    // The content keeps its size and its top edge; the frame takes the bar.
+    if (flag) {
+        m_menuBar = std::make_unique<MenuBar>(m_host.get());
+        m_menuBar->setMenu(Application::mainMenu());
+    } else {
+        m_menuBar.reset();
+    }
+    barsDidChange();
+}
+
+void Window::barsDidChange()
+{
+    const double before = barsHeight();
+    m_menuBarHeight = m_menuBar ? m_menuBar->barHeight() : 0;
+    m_toolbarHeight = m_toolbar ? m_toolbar->barHeight() : 0;
+    placeBars();
+    const double delta = barsHeight() - before;
+    if (delta == 0)
+        return;
+    // The content keeps its size and its top edge; the frame takes the bars.
     const Rect f = frame();
-    const double delta = height - m_toolbarHeight;
-    m_toolbarHeight = height;
     m_host->setGeometry(hostGeometryForFrame(Rect(f.x(), f.y() - delta, f.width(), f.height() + delta)));
     layoutDrawerPanes();
     m_wholeDirty = true;
     scheduleDisplay();
+}
+
+void Window::placeBars()
+{
+    const int width = int(contentSize().width);
+    if (QMenuBar* bar = m_menuBar ? m_menuBar->qMenuBar() : nullptr)
+        bar->setGeometry(int(m_leftRoom), 0, width, int(m_menuBarHeight));
+    if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
+        bar->setGeometry(int(m_leftRoom), int(m_menuBarHeight), width, int(m_toolbarHeight));
 }
 
 void Window::center()
@@ -742,6 +770,13 @@ void Window::resignMainWindow()
 
 void Window::update()
 {
+    if (m_menuBar) {
+        const std::shared_ptr<Menu>& main = Application::mainMenu();
+        const bool replaced = m_menuBar->menu() != main;
+        m_menuBar->setMenu(main);
+        if (m_menuBar->synchronize() || replaced)
+            barsDidChange();
+    }
     if (m_toolbar)
         m_toolbar->validateVisibleItems();
     if (m_delegate)
@@ -1328,8 +1363,7 @@ QString Window::toolTipAtPoint(const Point& point)
 
 void Window::hostResized()
 {
-    if (QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr)
-        bar->setGeometry(int(m_leftRoom), 0, int(contentSize().width), int(m_toolbarHeight));
+    placeBars();
     layoutDrawerPanes();
     const Size size = contentSize();
     if (!m_contentView || m_contentView->frame().size == size)
@@ -1341,7 +1375,7 @@ void Window::hostResized()
         if (answer && *answer != size) {
             const QRect g = m_host->geometry();
             m_host->setGeometry(g.x(), g.y(), int(std::lround(answer->width + m_leftRoom + m_rightRoom)),
-                                int(std::lround(answer->height + m_toolbarHeight)));
+                                int(std::lround(answer->height + barsHeight())));
             layoutDrawerPanes();
         }
     }

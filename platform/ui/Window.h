@@ -24,6 +24,7 @@ class Drawer;
 class FieldEditor;
 class HostedView;
 class Menu;
+class MenuBar;
 class Toolbar;
 class UndoManager;
 class View;
@@ -216,6 +217,16 @@ public:
     // Told by the toolbar when its height may have changed.
     void toolbarDidChange();
 
+    // ---- The main menu as the window's own bar of menus, above the toolbar
+    // inside the frame (off until set): as with the toolbar, putting it on
+    // keeps the content's size and top edge and grows the frame. At each
+    // update the bar follows the main menu (replaced, items added, removed
+    // or renamed); its menus are validated as they open.
+    bool showsMainMenu() const { return m_menuBar != nullptr; }
+    void setShowsMainMenu(bool flag);
+    // The bar while the window shows the main menu; nullptr otherwise.
+    MenuBar* menuBar() const { return m_menuBar.get(); }
+
     // ---- Drawers: panes beside the content at its left or right edge, in
     // the same host. While one shows, the host widens at that side and the
     // frame, the content and base coordinates stay as they are, so a left
@@ -339,6 +350,11 @@ private:
     // The content view and the shown panes.
     std::vector<View*> rootViews() const;
     void layoutDrawerPanes();
+    // The height of the bars above the content: menu bar and toolbar.
+    double barsHeight() const { return m_menuBarHeight + m_toolbarHeight; }
+    // The bars' heights may have changed: the frame grows or shrinks at the top.
+    void barsDidChange();
+    void placeBars();
     void setPaneView(std::size_t index, const std::shared_ptr<View>& view);
     // Puts the view in the slot as a root of the window, taking the old one out.
     void replaceRootView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view);
@@ -367,6 +383,8 @@ private:
     std::shared_ptr<Menu> m_menu;
     std::shared_ptr<Toolbar> m_toolbar;
     double m_toolbarHeight = 0;
+    std::unique_ptr<MenuBar> m_menuBar;
+    double m_menuBarHeight = 0;
     // The drawers, with the pane view each has in the window now (null while closed).
     std::vector<Drawer*> m_drawers;
     std::vector<std::shared_ptr<View>> m_paneViews;
