@@ -16,6 +16,8 @@
 #include <platform/core/TextEncoding.h>
 #include <platform/core/URLText.h>
 
+#include <type_traits>
+
 namespace {
 
 const QString kClassName = QStringLiteral("DyiCalendarConverter");
@@ -81,7 +83,7 @@ std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(Q
     return reading;
 }
 
-DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
+template <class Given> DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsOf(Given& reading)
 {
     ConvertedCalendar converted;
     QHash<QString, std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>> sections;
@@ -94,25 +96,39 @@ DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForReco
     // The items' nodes are made here as a parse makes them, from slabs of
     // their own rather than one heap block each.
     DyXMLNodePool::Scope pooled;
-    for (const VContentRecord& record : reading.records) {
+    for (auto& record : reading.records) {
         const auto section = sections.constFind(entityOfRecord(record.name()));
-        if (section != sections.constEnd())
+        if (section == sections.constEnd())
+            continue;
+        if constexpr (std::is_const_v<Given>)
             record.appendToNode(*section->first, section->second);
+        else
+            std::move(record).appendToNode(*section->first, section->second);
     }
     converted.configDict = reading.configuration;
     return converted;
 }
 
+DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
+{
+    return documentsOf(reading);
+}
+
+DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(Reading&& reading)
+{
+    return documentsOf(reading);
+}
+
 std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyiCalendarConverter::convertedDocumentsByEntity()
 {
     QString reason;
-    const std::optional<Reading> reading = readRecords(&reason);
+    std::optional<Reading> reading = readRecords(&reason);
     if (!reading) {
         platform::log(QStringLiteral("iCalendar: cannot read %1: %2")
                           .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), reason));
         return std::nullopt;
     }
-    return documentsForRecords(*reading);
+    return documentsForRecords(std::move(*reading));
 }
 
 std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::convertedDocuments()

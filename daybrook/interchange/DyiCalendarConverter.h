@@ -61,6 +61,11 @@ public:
         QVariantMap configuration;
     };
     std::optional<Reading> readRecords(QString* reason = nullptr) const;
-    // Documents of the records; the calling thread owns them.
+    // Documents of the records; the calling thread owns them. A reading
+    // given to spend has its records' attributes moved into the nodes.
     static ConvertedCalendar documentsForRecords(const Reading& reading);
+    static ConvertedCalendar documentsForRecords(Reading&& reading);
+
+private:
+    template <class Given> static ConvertedCalendar documentsOf(Given& reading);
 };

@@ -120,6 +120,16 @@ void readNameAndParameters(QStringView namePart, VProperty& property)
     });
 }
 
+// One item block of that type (see scanVTypeWithAttributes).
+std::optional<VContentRecord> scanVType(VContentScanner& scanner, const QString& type, const VItemReader::Settings& settings)
+{
+    const QString kind = VItemReader::elementNameForType(type);
+    if (kind.isNull())
+        return std::nullopt;
+    VItemReader reader(kind, type, settings);
+    return reader.read(scanner);
+}
+
 } // namespace
 
 QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
@@ -219,6 +229,8 @@ VCard scanVCardDictionary(VContentScanner& scanner) { return scanVCardDictionary
 std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {
     std::vector<VContentRecord> items;
+    // What the items read from the configuration, until it changes.
+    std::optional<VItemReader::Settings> settings;
     while (!scanner.isAtEnd()) {
         const std::optional<VProperty> property = scanProperty(scanner);
         if (!property)
@@ -228,18 +240,22 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
                 break;
         } else if (is(*property, QLatin1String("begin"))) {
             configuration.insert(QStringLiteral("Type"), property->content);
-            if (std::optional<VContentRecord> item = scanVTypeWithAttributes(scanner, configuration))
+            if (!settings)
+                settings = VItemReader::Settings::of(configuration);
+            if (std::optional<VContentRecord> item = scanVType(scanner, property->content, *settings))
                 items.push_back(std::move(*item));
         } else if (is(*property, QLatin1String("x-wr-timezone"))) {
             QTimeZone zone = scanner.timeZones().zoneForName(property->content);
             if (!zone.isValid())
                 zone = platform::CalendarDate::defaultTimeZone();
             configuration.insert(QStringLiteral("x-wr-timezone"), QVariant::fromValue(zone));
+            settings.reset();
         } else if (is(*property, QLatin1String("x-wr-calname"))) {
             if (!property->content.isEmpty())
                 configuration.insert(QStringLiteral("x-wr-calname"), property->content);
         } else if (is(*property, QLatin1String("prodid"))) {
             configuration.insert(QStringLiteral("prodid"), property->content);
+            settings.reset();
         }
     }
     return items;
@@ -253,12 +269,7 @@ std::vector<VContentRecord> scanVCalendar(VContentScanner& scanner)
 
 std::optional<VContentRecord> scanVTypeWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {
-    const QString type = configuration.value(QStringLiteral("Type")).toString();
-    const QString kind = VItemReader::elementNameForType(type);
-    if (kind.isNull())
-        return std::nullopt;
-    VItemReader reader(kind, type, configuration);
-    return reader.read(scanner);
+    return scanVType(scanner, configuration.value(QStringLiteral("Type")).toString(), VItemReader::Settings::of(configuration));
 }
 
 } // namespace ScannerCalendarExtensions

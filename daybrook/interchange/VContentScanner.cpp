@@ -199,9 +199,11 @@ template <class Unit> QString VContentScanner::nextLineOf(const Unit* data, qsiz
     View line;
     for (bool first = true;; first = false) {
         const qsizetype start = m_position;
-        while (m_position < size && !isLineEnd(data[m_position]))
-            ++m_position;
-        const View piece(data + start, m_position - start);
+        qsizetype end = start;
+        while (end < size && !isLineEnd(data[end]))
+            ++end;
+        m_position = end;
+        const View piece(data + start, end - start);
         if (first) {
             line = piece;
         } else {
