@@ -70,7 +70,7 @@ void DyMergeController::doMergeWith(const QByteArray& data)
         return;
     }
     const QVariantMap context{{QStringLiteral("Calendar"), QVariant::fromValue(m_calendar)}};
-    delegate->mergeCompleteWithData(DyiCalendarConverter::stringForItems(m_merged, context).toUtf8(), m_mergeState);
+    delegate->mergeCompleteWithData(DyiCalendarConverter::dataForItems(m_merged, context), m_mergeState);
 }
 
 QString DyMergeController::keyForRecord(const DyXMLNode& record)

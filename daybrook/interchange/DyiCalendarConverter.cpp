@@ -16,6 +16,8 @@
 #include <platform/core/TextEncoding.h>
 #include <platform/core/URLText.h>
 
+#include <type_traits>
+
 namespace {
 
 const QString kClassName = QStringLiteral("DyiCalendarConverter");
@@ -81,7 +83,7 @@ std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(Q
     return reading;
 }
 
-DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
+template <class Given> DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsOf(Given& reading)
 {
     ConvertedCalendar converted;
     QHash<QString, std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>> sections;
@@ -94,25 +96,39 @@ DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForReco
     // The items' nodes are made here as a parse makes them, from slabs of
     // their own rather than one heap block each.
     DyXMLNodePool::Scope pooled;
-    for (const VContentRecord& record : reading.records) {
+    for (auto& record : reading.records) {
         const auto section = sections.constFind(entityOfRecord(record.name()));
-        if (section != sections.constEnd())
+        if (section == sections.constEnd())
+            continue;
+        if constexpr (std::is_const_v<Given>)
             record.appendToNode(*section->first, section->second);
+        else
+            std::move(record).appendToNode(*section->first, section->second);
     }
     converted.configDict = reading.configuration;
     return converted;
 }
 
+DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
+{
+    return documentsOf(reading);
+}
+
+DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(Reading&& reading)
+{
+    return documentsOf(reading);
+}
+
 std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyiCalendarConverter::convertedDocumentsByEntity()
 {
     QString reason;
-    const std::optional<Reading> reading = readRecords(&reason);
+    std::optional<Reading> reading = readRecords(&reason);
     if (!reading) {
         platform::log(QStringLiteral("iCalendar: cannot read %1: %2")
                           .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), reason));
         return std::nullopt;
     }
-    return documentsForRecords(*reading);
+    return documentsForRecords(std::move(*reading));
 }
 
 std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::convertedDocuments()
@@ -126,13 +142,19 @@ std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::conver
     return documents;
 }
 
-QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo)
+QByteArray DyiCalendarConverter::dataForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo,
+                                              bool* unencodable)
 {
     VCalendarWriter writer(contextInfo);
     for (const DyXMLNodeRef& item : items)
         if (item && item->isElementNode())
             writer.appendItem(*item);
-    return writer.calendarText();
+    return writer.calendarData(unencodable);
+}
+
+QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo)
+{
+    return QString::fromUtf8(dataForItems(items, contextInfo));
 }
 
 std::optional<QByteArray> DyiCalendarConverter::dataForDocuments(const DocumentList& documents, const QString&,
@@ -144,7 +166,6 @@ std::optional<QByteArray> DyiCalendarConverter::dataForDocuments(const DocumentL
             if (const auto section = document ? document->elementWithName(QString::fromLatin1(entity)) : nullptr)
                 for (const DyXMLNodeRef& item : section->childNodes())
                     items.push_back(item);
-    const QString text = stringForItems(items, contextInfo);
 
     const quint64 number = contextInfo.value(QStringLiteral("Encoding")).toULongLong();
     const std::optional<platform::TextEncoding> encoding =
@@ -153,7 +174,16 @@ std::optional<QByteArray> DyiCalendarConverter::dataForDocuments(const DocumentL
         platform::log(QStringLiteral("iCalendar: no text encoding has the number %1; nothing written").arg(number));
         return std::nullopt;
     }
-    std::optional<QByteArray> bytes = encoding->encode(text);
+    // Written as UTF-8, which most calendars are saved in as they stand.
+    bool unencodable = false;
+    QByteArray utf8 = dataForItems(items, contextInfo, &unencodable);
+    std::optional<QByteArray> bytes;
+    if (unencodable)
+        bytes = std::nullopt;
+    else if (*encoding == platform::TextEncoding::utf8())
+        bytes = std::move(utf8);
+    else
+        bytes = encoding->encode(QString::fromUtf8(utf8));
     if (!bytes)
         platform::log(QStringLiteral("iCalendar: the calendar holds text that %1 cannot hold; nothing written").arg(encoding->name()));
     return bytes;
@@ -163,7 +193,7 @@ QString DyiCalendarConverter::stringRepresentationForElement(const DyXMLNode& el
 {
     VCalendarWriter writer;
     writer.appendItem(element);
-    return writer.itemsText();
+    return QString::fromUtf8(writer.itemsData());
 }
 
 QString DyiCalendarConverter::stringRepresentationForDate(const platform::CalendarDate& date, const QString& property)
@@ -180,5 +210,8 @@ QString DyiCalendarConverter::stringRepresentationForDate(const platform::Calend
     else
         text = date.withTimeZone(date.timeZone()).descriptionWithCalendarFormat(CalendarDate::ZonedDateTimeFormat);
     VCalendarWriter writer;
-    return writer.dateLine(property, text, VCalendarWriter::DateForm::AsStored).value_or(QString());
+    VContentOutput out;
+    const QByteArray name = property.toLatin1();
+    writer.appendDateLine(out, QLatin1String(name), text, VCalendarWriter::DateForm::AsStored);
+    return QString::fromUtf8(out.bytes());
 }

@@ -50,42 +50,93 @@ size_t upperCaseHash(QStringView name)
     return hash;
 }
 
+struct KnownName {
+    QString upper;
+    QString lower;
+};
+using KnownNames = std::unordered_map<size_t, KnownName>;
+
+KnownNames knownNames(std::initializer_list<const char*> names)
+{
+    KnownNames table;
+    for (const char* name : names) {
+        const QString upper = QString::fromLatin1(name);
+        table.emplace(upperCaseHash(upper), KnownName{upper, upper.toLower()});
+    }
+    return table;
+}
+
+// A name the readers know, in any case; nullptr for another.
+const KnownName* findKnown(const KnownNames& known, QStringView name)
+{
+    const auto it = known.find(upperCaseHash(name));
+    if (it != known.end() && (name == it->second.upper || name.compare(it->second.upper, Qt::CaseInsensitive) == 0))
+        return &it->second;
+    return nullptr;
+}
+
 // The name of a property as written, and in lower case: for the names the
 // readers know, shared texts (no copy per line).
 QString knownName(QStringView name, QString* lowerName)
 {
-    struct Known {
-        QString upper;
-        QString lower;
-    };
-    static const std::unordered_map<size_t, Known> known = [] {
-        std::unordered_map<size_t, Known> table;
-        for (const char* name :
-             {"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
-              "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID", "ORGANIZER", "ATTENDEE",
-              "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
-              "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
-              "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"}) {
-            const QString upper = QString::fromLatin1(name);
-            table.emplace(upperCaseHash(upper), Known{upper, upper.toLower()});
-        }
-        return table;
-    }();
-    const auto it = known.find(upperCaseHash(name));
-    if (it != known.end() && (name == it->second.upper || name.compare(it->second.upper, Qt::CaseInsensitive) == 0)) {
-        *lowerName = it->second.lower;
-        return name == it->second.upper ? it->second.upper : name.toString();
+    static const KnownNames known = knownNames(
+        {"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
+         "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID", "ORGANIZER", "ATTENDEE",
+         "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
+         "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
+         "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"});
+    if (const KnownName* found = findKnown(known, name)) {
+        *lowerName = found->lower;
+        return name == found->upper ? found->upper : name.toString();
     }
     *lowerName = name.toString().toLower();
     return name.toString();
 }
+
+// A parameter's name in lower case, shared for the common ones.
+QString lowerParameterName(QStringView name)
+{
+    static const KnownNames known = knownNames({"TZID", "VALUE", "CN", "ROLE", "PARTSTAT", "RSVP", "CUTYPE", "RELATED",
+                                                "ENCODING", "CHARSET", "DIR", "SENT-BY", "LANGUAGE", "ALTREP", "TYPE"});
+    if (const KnownName* found = findKnown(known, name))
+        return found->lower;
+    return name.toString().toLower();
+}
+// The property name and the parameters of a line's name part.
+void readNameAndParameters(QStringView namePart, VProperty& property)
+{
+    StringVContentParsingExtension::forEachAttribute(namePart, [&](QStringView name, QStringView value) {
+        if (name.isEmpty()) {
+            property.name = knownName(value, &property.lowerName);
+            return;
+        }
+        const QString key = lowerParameterName(name);
+        auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
+                                     [&](const auto& entry) { return entry.first == key; });
+        if (existing != property.parameters.end())
+            existing->second = value.toString();
+        else
+            property.parameters.append({key, value.toString()});
+    });
+}
+
+// One item block of that type (see scanVTypeWithAttributes).
+std::optional<VContentRecord> scanVType(VContentScanner& scanner, const QString& type, const VItemReader::Settings& settings)
+{
+    const QString kind = VItemReader::elementNameForType(type);
+    if (kind.isNull())
+        return std::nullopt;
+    VItemReader reader(kind, type, settings);
+    return reader.read(scanner);
+}
+
 } // namespace
 
 QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
 
 std::optional<VProperty> scanProperty(VContentScanner& scanner)
 {
-    const QString line = propertyString(scanner);
+    QString line = propertyString(scanner);
     if (line.isNull())
         return std::nullopt;
     VProperty property;
@@ -97,27 +148,13 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
     const bool bareName = std::none_of(namePart.begin(), namePart.end(), [](QChar c) {
         return c == u';' || c == u'=' || c == u'"' || c == u'\\';
     });
-    if (bareName) {
+    if (bareName)
         property.name = knownName(namePart, &property.lowerName);
-        if (colon + 1 < line.size())
-            property.content = line.sliced(colon + 1);
-        return property;
-    }
-    StringVContentParsingExtension::forEachAttribute(namePart, [&](QStringView name, QStringView value) {
-        if (name.isEmpty()) {
-            property.name = knownName(value, &property.lowerName);
-            return;
-        }
-        const QString key = name.toString().toLower();
-        auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
-                                     [&](const auto& entry) { return entry.first == key; });
-        if (existing != property.parameters.end())
-            existing->second = value.toString();
-        else
-            property.parameters.append({key, value.toString()});
-    });
+    else
+        readNameAndParameters(namePart, property);
+    // The value keeps the line's text, without the name part before it.
     if (colon + 1 < line.size())
-        property.content = line.sliced(colon + 1);
+        property.content = std::move(line.remove(0, colon + 1));
     return property;
 }
 
@@ -192,6 +229,8 @@ VCard scanVCardDictionary(VContentScanner& scanner) { return scanVCardDictionary
 std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {
     std::vector<VContentRecord> items;
+    // What the items read from the configuration, until it changes.
+    std::optional<VItemReader::Settings> settings;
     while (!scanner.isAtEnd()) {
         const std::optional<VProperty> property = scanProperty(scanner);
         if (!property)
@@ -201,18 +240,22 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
                 break;
         } else if (is(*property, QLatin1String("begin"))) {
             configuration.insert(QStringLiteral("Type"), property->content);
-            if (std::optional<VContentRecord> item = scanVTypeWithAttributes(scanner, configuration))
+            if (!settings)
+                settings = VItemReader::Settings::of(configuration);
+            if (std::optional<VContentRecord> item = scanVType(scanner, property->content, *settings))
                 items.push_back(std::move(*item));
         } else if (is(*property, QLatin1String("x-wr-timezone"))) {
             QTimeZone zone = scanner.timeZones().zoneForName(property->content);
             if (!zone.isValid())
                 zone = platform::CalendarDate::defaultTimeZone();
             configuration.insert(QStringLiteral("x-wr-timezone"), QVariant::fromValue(zone));
+            settings.reset();
         } else if (is(*property, QLatin1String("x-wr-calname"))) {
             if (!property->content.isEmpty())
                 configuration.insert(QStringLiteral("x-wr-calname"), property->content);
         } else if (is(*property, QLatin1String("prodid"))) {
             configuration.insert(QStringLiteral("prodid"), property->content);
+            settings.reset();
         }
     }
     return items;
@@ -226,12 +269,7 @@ std::vector<VContentRecord> scanVCalendar(VContentScanner& scanner)
 
 std::optional<VContentRecord> scanVTypeWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {
-    const QString type = configuration.value(QStringLiteral("Type")).toString();
-    const QString kind = VItemReader::elementNameForType(type);
-    if (kind.isNull())
-        return std::nullopt;
-    VItemReader reader(kind, type, configuration);
-    return reader.read(scanner);
+    return scanVType(scanner, configuration.value(QStringLiteral("Type")).toString(), VItemReader::Settings::of(configuration));
 }
 
 } // namespace ScannerCalendarExtensions

@@ -101,31 +101,40 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
     // The kept forms, written from the fields as they stand.
     if (isDay)
         return keptDateText(year, month, day, 0, 0, 0, true, {});
+    thread_local const QTimeZone utc = QTimeZone::utc();
     const QTimeZone local = localZone();
-    const QTimeZone in = isUtc ? QTimeZone::utc() : (zone.isValid() ? zone : local);
+    const QTimeZone& in = isUtc ? utc : (zone.isValid() ? zone : local);
     // What follows the time for each zone, worked out once per zone: nothing
     // in the local zone, " UTC", or " " and the zone's id; a null text for a
-    // zone without an id that dates read back.
+    // zone without an id that dates read back. The last zone asked for is
+    // kept apart: a calendar's dates mostly share their zone.
     thread_local QByteArray suffixesLocal;
     thread_local QHash<QByteArray, QString> suffixes;
+    thread_local QByteArray lastId;
+    thread_local QString lastSuffix;
+    const QByteArray id = in.id();
     if (suffixesLocal != local.id()) {
         suffixesLocal = local.id();
         suffixes.clear();
+        lastId.clear();
     }
-    const QByteArray id = in.id();
-    auto suffix = suffixes.constFind(id);
-    if (suffix == suffixes.constEnd()) {
-        QString text;
-        if (isSameTimeZone(in, local))
-            text = QStringLiteral("");
-        else if (isUtcZoneId(id))
-            text = QStringLiteral(" UTC");
-        else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
-            text = u' ' + QString::fromLatin1(id);
-        suffix = suffixes.insert(id, text);
+    if (lastId.isNull() || id != lastId) {
+        auto suffix = suffixes.constFind(id);
+        if (suffix == suffixes.constEnd()) {
+            QString text;
+            if (isSameTimeZone(in, local))
+                text = QStringLiteral("");
+            else if (isUtcZoneId(id))
+                text = QStringLiteral(" UTC");
+            else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
+                text = u' ' + QString::fromLatin1(id);
+            suffix = suffixes.insert(id, text);
+        }
+        lastId = id;
+        lastSuffix = *suffix;
     }
-    if (!suffix->isNull())
-        return keptDateText(year, month, day, hour, minute, second, false, *suffix);
+    if (!lastSuffix.isNull())
+        return keptDateText(year, month, day, hour, minute, second, false, lastSuffix);
     // The moment with its offset.
     return dateText(CalendarDate::dateWithYear(year, month, day, hour, minute, second, in, CalendarDate::ZonedDateTimeFormat));
 }

@@ -7,58 +7,11 @@
 
 namespace StringVContentParsingExtension {
 
-void forEachListItem(QStringView text, const std::function<void(QStringView item)>& visit)
-{
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\\') {
-            ++i; // the escaped character is no separator
-        } else if (c == u'"') {
-            // A quote without a partner hides nothing.
-            quoted = !quoted && text.indexOf(u'"', i + 1) >= 0;
-        } else if (c == u';' && !quoted) {
-            visit(text.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    visit(text.mid(start));
-}
-
 QStringList vLists(const QString& text)
 {
     QStringList items;
     forEachListItem(text, [&](QStringView item) { items.append(item.toString()); });
     return items;
-}
-
-void forEachAttribute(QStringView namePart, const std::function<void(QStringView name, QStringView value)>& visit)
-{
-    bool hasProperty = false;
-    forEachListItem(namePart, [&](QStringView item) {
-        QStringView name;
-        QStringView value;
-        const qsizetype equals = item.indexOf(u'=');
-        const QStringView trimmedName = equals > 0 ? item.left(equals).trimmed() : QStringView();
-        if (!trimmedName.isEmpty() && equals + 1 < item.size()) {
-            name = trimmedName;
-            value = item.mid(equals + 1);
-        } else {
-            // The first item without a name is the property name (an empty
-            // name); later ones are type words named by themselves.
-            name = hasProperty ? item : QStringView(u"");
-            hasProperty = true;
-            value = item;
-        }
-        if (value.startsWith(u'"'))
-            value = value.mid(1);
-        if (value.endsWith(u'"'))
-            value.chop(1);
-        if (!value.isEmpty())
-            visit(name, value);
-    });
 }
 
 QList<QPair<QString, QString>> vAttributes(const QString& namePart)

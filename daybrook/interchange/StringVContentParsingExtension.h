@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <functional>
 #include <vector>
 
 // Splitting the name part of a V-content line, and the entry points of the
@@ -36,8 +35,9 @@ QVariantMap vAttributeDict(const QString& namePart);
 // The walk behind vLists and vAttributes, without copies: each item of the
 // list in turn; for vAttributes each name (empty for the property name) and
 // value, the views pointing into the text.
-void forEachListItem(QStringView text, const std::function<void(QStringView item)>& visit);
-void forEachAttribute(QStringView namePart, const std::function<void(QStringView name, QStringView value)>& visit);
+// (Templates, so that a line's walk calls its visitor directly.)
+template <class Visit> void forEachListItem(QStringView text, Visit&& visit);
+template <class Visit> void forEachAttribute(QStringView namePart, Visit&& visit);
 
 // The records of the text, in text order. The configuration (may be
 // nullptr) receives what the reader learns about the calendar: "Type" (the
@@ -56,3 +56,50 @@ std::vector<VContentRecord> vContentWithData(const QByteArray& data, QVariantMap
 std::vector<VContentRecord> vContent(const QString& text);
 
 } // namespace StringVContentParsingExtension
+
+template <class Visit> void StringVContentParsingExtension::forEachListItem(QStringView text, Visit&& visit)
+{
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            ++i; // the escaped character is no separator
+        } else if (c == u'"') {
+            // A quote without a partner hides nothing.
+            quoted = !quoted && text.indexOf(u'"', i + 1) >= 0;
+        } else if (c == u';' && !quoted) {
+            visit(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    visit(text.mid(start));
+}
+
+template <class Visit> void StringVContentParsingExtension::forEachAttribute(QStringView namePart, Visit&& visit)
+{
+    bool hasProperty = false;
+    forEachListItem(namePart, [&](QStringView item) {
+        QStringView name;
+        QStringView value;
+        const qsizetype equals = item.indexOf(u'=');
+        const QStringView trimmedName = equals > 0 ? item.left(equals).trimmed() : QStringView();
+        if (!trimmedName.isEmpty() && equals + 1 < item.size()) {
+            name = trimmedName;
+            value = item.mid(equals + 1);
+        } else {
+            // The first item without a name is the property name (an empty
+            // name); later ones are type words named by themselves.
+            name = hasProperty ? item : QStringView(u"");
+            hasProperty = true;
+            value = item;
+        }
+        if (value.startsWith(u'"'))
+            value = value.mid(1);
+        if (value.endsWith(u'"'))
+            value.chop(1);
+        if (!value.isEmpty())
+            visit(name, value);
+    });
+}

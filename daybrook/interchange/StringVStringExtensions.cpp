@@ -1,8 +1,12 @@
 #include <daybrook/interchange/StringVStringExtensions.h>
 
+#include <daybrook/interchange/VContentOutput.h>
+
 #include <platform/core/CharacterSet.h>
 #include <platform/core/Log.h>
 #include <platform/core/TextEncoding.h>
+
+#include <algorithm>
 
 namespace StringVStringExtensions {
 
@@ -139,107 +143,32 @@ QString replaceControlChars(const QString& value)
     return out;
 }
 
-void appendControlChars(QString& out, QStringView text)
-{
-    const qsizetype n = text.size();
-    qsizetype run = 0; // the start of the characters not yet appended
-    auto flush = [&](qsizetype to) {
-        if (to > run)
-            out.append(text.mid(run, to - run));
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'\\' && c != u',' && c != u';' && c != 0x7F)
-            continue;
-        flush(i);
-        run = i + 1;
-        switch (c) {
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u',': out += QLatin1String("\\,"); break;
-        case u';': out += QLatin1String("\\;"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r':
-            if (i + 1 < n && text[i + 1] == u'\n')
-                run = ++i + 1;
-            out += QLatin1String("\\n");
-            break;
-        case u'\t': out += QChar(c); break;
-        default: break; // other control characters are left out
-        }
-    }
-    flush(n);
-}
-
 QString insertControlChars(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 8);
-    appendControlChars(out, text);
-    return out;
+    VContentOutput out;
+    out.appendEscaped(text);
+    return QString::fromUtf8(out.bytes());
 }
 
 QString lineValue(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
-            out += c;
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    // Most values hold no control character: the text itself, no copy.
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
+    QString out = text;
+    out.removeIf(isControl);
     return out;
 }
 
 QString quotedParameterValue(const QString& text) { return lineValue(text).remove(u'"'); }
-
-namespace {
-
-// Appends the pieces as one line folded at 75 octets; used: the octets
-// already on the output line.
-void appendFolded(QString& out, QStringView piece, int& used)
-{
-    const qsizetype n = piece.size();
-    qsizetype i = 0;
-    while (i < n) {
-        // The longest run that still fits on the line.
-        qsizetype j = i;
-        while (j < n) {
-            const char16_t c = piece[j].unicode();
-            const bool pair = QChar::isHighSurrogate(c) && j + 1 < n && QChar::isLowSurrogate(piece[j + 1].unicode());
-            const int size = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
-            if (used + size > 75)
-                break;
-            used += size;
-            j += pair ? 2 : 1;
-        }
-        out.append(piece.mid(i, j - i));
-        if (j < n) {
-            out += QLatin1String("\r\n ");
-            used = 1;
-        }
-        i = j;
-    }
-}
-
-} // namespace
 
 QString foldedString(const QString& line)
 {
     // Most lines are short: no copy.
     if (line.size() * 3 <= 75)
         return line;
-    QString out;
-    out.reserve(line.size() + line.size() / 20 + 4);
-    int used = 0;
-    appendFolded(out, line, used);
-    return out;
-}
-
-void appendFoldedLine(QString& out, QStringView name, QStringView value)
-{
-    int used = 0;
-    appendFolded(out, name, used);
-    appendFolded(out, u":", used);
-    appendFolded(out, value, used);
-    out += QLatin1String("\r\n");
+    return QString::fromUtf8(VContentOutput::folded(line.toUtf8()));
 }
 
 QString reverseAttendeeName(const QString& name)

@@ -42,8 +42,6 @@ QString reverseAttendeeName(const QString& name);
 // written "\n", tabs stay, and other control characters are left out. The
 // double quote stays as it is (iCalendar has no escape for it).
 QString insertControlChars(const QString& text);
-// The same appended to out.
-void appendControlChars(QString& out, QStringView text);
 
 // A parameter value between double quotes (a common name): commas, colons
 // and semicolons stay; double quotes and control characters are left out.
@@ -58,8 +56,6 @@ QString lineValue(const QString& text);
 // only between characters, each followed by CR LF and a blank; never a last
 // line of the blank alone. The line comes without its own CR LF.
 QString foldedString(const QString& line);
-// Appends "name:value" to out, folded as foldedString does, and CR LF.
-void appendFoldedLine(QString& out, QStringView name, QStringView value);
 
 // Text that may enter a calendar document: without the control characters
 // XML cannot hold (U+0000 to U+001F other than tab, line feed and carriage

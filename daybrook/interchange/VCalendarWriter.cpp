@@ -21,7 +21,6 @@
 #include <tuple>
 
 using platform::CalendarDate;
-using StringVStringExtensions::insertControlChars;
 using StringVStringExtensions::lineValue;
 using VItemValues::attributeText;
 using VItemValues::resolved;
@@ -30,85 +29,45 @@ const QString VCalendarWriter::productID = QStringLiteral("-//norwent software//
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
-
-// A short text of numbers written with at least a given number of digits,
-// zeros in front (as "%0*d" writes them), and single characters, built in
-// place: every item writes several dates.
-class FieldsText {
-public:
-    FieldsText& number(int value, int width)
-    {
-        qint64 magnitude = value;
-        if (magnitude < 0) {
-            add(u'-');
-            magnitude = -magnitude;
-            --width;
-        }
-        char16_t digits[20];
-        int count = 0;
-        do {
-            digits[count++] = char16_t(u'0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        for (int i = count; i < width; ++i)
-            add(u'0');
-        while (count > 0)
-            add(digits[--count]);
-        return *this;
-    }
-    FieldsText& character(char16_t c)
-    {
-        add(c);
-        return *this;
-    }
-    QString text() const { return QString(reinterpret_cast<const QChar*>(m_text), m_length); }
-
-private:
-    void add(char16_t c)
-    {
-        if (m_length < qsizetype(std::size(m_text)))
-            m_text[m_length++] = c;
-    }
-    char16_t m_text[64];
-    qsizetype m_length = 0;
-};
-
-QString pad(int value, int width) { return FieldsText().number(value, width).text(); }
-
-QString dayValue(int year, int month, int day)
+// Date values written digit by digit: every item writes several dates.
+void appendDay(VContentOutput& out, int year, int month, int day)
 {
-    return FieldsText().number(year, 4).number(month, 2).number(day, 2).text();
+    out.appendNumber(year, 4);
+    out.appendNumber(month, 2);
+    out.appendNumber(day, 2);
 }
 
-QString fieldsValue(int year, int month, int day, int hour, int minute, int second, bool utc)
+void appendFields(VContentOutput& out, int year, int month, int day, int hour, int minute, int second, bool utc)
 {
-    FieldsText text;
-    text.number(year, 4).number(month, 2).number(day, 2).character(u'T').number(hour, 2).number(minute, 2).number(second, 2);
+    appendDay(out, year, month, day);
+    out.append('T');
+    out.appendNumber(hour, 2);
+    out.appendNumber(minute, 2);
+    out.appendNumber(second, 2);
     if (utc)
-        text.character(u'Z');
-    return text.text();
+        out.append('Z');
 }
 
-QString timeValue(const VCalendarWriter::StoredDate& d)
+void appendTime(VContentOutput& out, const VCalendarWriter::StoredDate& d)
 {
-    return fieldsValue(d.year, d.month, d.day, d.hour, d.minute, d.second, false);
+    appendFields(out, d.year, d.month, d.day, d.hour, d.minute, d.second, false);
 }
 
-QString utcValue(const QDateTime& moment)
+void appendUtc(VContentOutput& out, const QDateTime& moment)
 {
     const QDateTime utc = moment.toUTC();
     const QDate date = utc.date();
     const QTime time = utc.time();
-    return fieldsValue(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), true);
+    appendFields(out, date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), true);
 }
 
 // The moment of a stored date in UTC, with no zone arithmetic for one in UTC.
-QString utcValue(const VCalendarWriter::StoredDate& d)
+void appendUtc(VContentOutput& out, const VCalendarWriter::StoredDate& d)
 {
     if (d.kind == VCalendarWriter::StoredDate::UTC)
-        return fieldsValue(d.year, d.month, d.day, d.hour, d.minute, d.second, true);
-    return utcValue(VCalendarWriter::momentOf(d));
+        appendFields(out, d.year, d.month, d.day, d.hour, d.minute, d.second, true);
+    else
+        appendUtc(out, VCalendarWriter::momentOf(d));
 }
 
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
@@ -129,25 +88,33 @@ bool hasIanaId(const QTimeZone& zone)
 
 // An iCalendar duration of whole seconds: weeks and days for whole days,
 // else hours, minutes and seconds.
-QString durationValue(qint64 seconds)
+void appendDuration(VContentOutput& out, qint64 seconds)
 {
-    QString text = seconds < 0 ? QStringLiteral("-P") : QStringLiteral("P");
+    out.append(seconds < 0 ? QLatin1String("-P") : QLatin1String("P"));
     seconds = std::abs(seconds);
-    if (seconds % 86400 == 0)
-        return seconds % 604800 == 0 && seconds != 0 ? text + QString::number(seconds / 604800) + u'W'
-                                                     : text + QString::number(seconds / 86400) + u'D';
-    text += u'T';
-    if (seconds >= 3600)
-        text += QString::number(seconds / 3600) + u'H';
-    if (seconds % 3600 >= 60)
-        text += QString::number(seconds % 3600 / 60) + u'M';
-    if (seconds % 60)
-        text += QString::number(seconds % 60) + u'S';
-    return text;
+    if (seconds % 86400 == 0) {
+        const bool weeks = seconds % 604800 == 0 && seconds != 0;
+        out.appendNumber(weeks ? seconds / 604800 : seconds / 86400);
+        out.append(weeks ? 'W' : 'D');
+        return;
+    }
+    out.append('T');
+    if (seconds >= 3600) {
+        out.appendNumber(seconds / 3600);
+        out.append('H');
+    }
+    if (seconds % 3600 >= 60) {
+        out.appendNumber(seconds % 3600 / 60);
+        out.append('M');
+    }
+    if (seconds % 60) {
+        out.appendNumber(seconds % 60);
+        out.append('S');
+    }
 }
 
 // The status keywords iCalendar has for each kind of item.
-bool isStatusOf(const QString& component, const QString& status)
+bool isStatusOf(QLatin1StringView component, const QString& status)
 {
     static const QStringList event{"TENTATIVE", "CONFIRMED", "CANCELLED"};
     static const QStringList todo{"NEEDS-ACTION", "COMPLETED", "IN-PROCESS", "CANCELLED"};
@@ -171,7 +138,7 @@ int priorityNumber(const QString& keyword)
 
 class VCalendarWriter::ItemWriter {
 public:
-    ItemWriter(VCalendarWriter& calendar, const DyXMLNode& element, QString& out)
+    ItemWriter(VCalendarWriter& calendar, const DyXMLNode& element, VContentOutput& out)
         : m_calendar(calendar), m_element(element), m_out(out)
     {
     }
@@ -179,19 +146,11 @@ public:
     void write();
 
 private:
-    void appendLine(QStringView name, QStringView value) { StringVStringExtensions::appendFoldedLine(m_out, name, value); }
-    void appendTextLine(QStringView name, QStringView text)
+    void dateLine(QLatin1StringView property, const QString& text, DateForm form)
     {
-        m_scratch.truncate(0);
-        StringVStringExtensions::appendControlChars(m_scratch, text);
-        appendLine(name, m_scratch);
+        m_calendar.appendDateLine(m_out, property, text, form);
     }
-    void dateLine(const QString& property, const QString& text, DateForm form)
-    {
-        if (const auto line = m_calendar.dateLine(property, text, form))
-            m_out += *line;
-    }
-    void person(const QString& property, const DyXMLNode& person);
+    void person(QLatin1StringView property, const DyXMLNode& person);
     void exceptions();
     void rule();
     void alarm(const DyXMLNode& reminder);
@@ -199,9 +158,8 @@ private:
 
     VCalendarWriter& m_calendar;
     const DyXMLNode& m_element;
-    QString& m_out;
-    QString m_scratch; // an escaped text before it is folded
-    QString m_component;
+    VContentOutput& m_out;
+    QLatin1StringView m_component;
     QString m_uid;
     QString m_summary;
     QString m_start;
@@ -212,9 +170,9 @@ private:
 void VCalendarWriter::ItemWriter::write()
 {
     const QString name = m_element.name();
-    m_component = name == QLatin1String("ToDo") ? QStringLiteral("VTODO")
-                : name == QLatin1String("Note") ? QStringLiteral("VJOURNAL")
-                                                : QStringLiteral("VEVENT");
+    m_component = name == QLatin1String("ToDo") ? QLatin1String("VTODO")
+                : name == QLatin1String("Note") ? QLatin1String("VJOURNAL")
+                                                : QLatin1String("VEVENT");
     const bool isEvent = m_component == QLatin1String("VEVENT");
     const bool isToDo = m_component == QLatin1String("VTODO");
 
@@ -231,93 +189,109 @@ void VCalendarWriter::ItemWriter::write()
                              < QDate(endDate.year, endDate.month, endDate.day));
     const DateForm timeForm = m_isDayItem ? DateForm::Day : DateForm::AsStored;
 
-    m_out += QStringLiteral("BEGIN:") + m_component + kCRLF;
+    m_out.append(QLatin1String("BEGIN:"));
+    m_out.append(m_component);
+    m_out.append(QLatin1String("\r\n"));
     const QString recurid = attributeText(m_element, QStringLiteral("recurid"));
     if (!recurid.isEmpty()) {
         const StoredDate occurrence = m_calendar.storedDate(recurid);
-        dateLine(QStringLiteral("RECURRENCE-ID"), recurid,
+        dateLine(QLatin1String("RECURRENCE-ID"), recurid,
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
     const int sequence = resolved(attributeText(m_element, QStringLiteral("sequence"))).trimmed().toInt(&isNumber);
-    if (isNumber)
-        m_out += QStringLiteral("SEQUENCE:") + QString::number(sequence) + kCRLF;
+    if (isNumber) {
+        m_out.append(QLatin1String("SEQUENCE:"));
+        m_out.appendNumber(sequence);
+        m_out.append(QLatin1String("\r\n"));
+    }
     m_uid = resolved(attributeText(m_element, QStringLiteral("uid")));
     if (m_uid.isEmpty())
         m_uid = ObjectDyUniqueKeySupport::uidString();
-    appendTextLine(QStringLiteral("UID"), m_uid);
+    m_out.appendTextLine(QLatin1String("UID"), m_uid);
     const QString created = attributeText(m_element, QStringLiteral("created"));
-    const auto stamp = created.isEmpty() ? std::nullopt : m_calendar.dateLine(QStringLiteral("DTSTAMP"), created, DateForm::UTC);
-    m_out += stamp ? *stamp : QStringLiteral("DTSTAMP:") + utcValue(platform::Clock::now()) + kCRLF;
+    if (created.isEmpty() || !m_calendar.appendDateLine(m_out, QLatin1String("DTSTAMP"), created, DateForm::UTC)) {
+        m_out.append(QLatin1String("DTSTAMP:"));
+        appendUtc(m_out, platform::Clock::now());
+        m_out.append(QLatin1String("\r\n"));
+    }
     m_summary = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("summary")));
     if (!m_summary.isEmpty())
-        appendTextLine(QStringLiteral("SUMMARY"), m_summary);
+        m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary);
     if (!m_start.isEmpty())
         exceptions();
     if (!m_start.isEmpty())
-        dateLine(QStringLiteral("DTSTART"), m_start, timeForm);
+        dateLine(QLatin1String("DTSTART"), m_start, timeForm);
     if (!end.isEmpty() && !m_start.isEmpty()) {
         if (isEvent) {
             if (m_calendar.isAfter(endDate, m_startDate))
-                dateLine(QStringLiteral("DTEND"), end, timeForm);
+                dateLine(QLatin1String("DTEND"), end, timeForm);
         } else if (isToDo) {
             const QDateTime from = momentOf(m_startDate);
             const QDateTime to = momentOf(endDate);
-            if (to > from && attributeText(m_element, QStringLiteral("expirationTime")).isEmpty())
-                m_out += QStringLiteral("DURATION:") + durationValue(from.secsTo(to)) + kCRLF;
+            if (to > from && attributeText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
+                m_out.append(QLatin1String("DURATION:"));
+                appendDuration(m_out, from.secsTo(to));
+                m_out.append(QLatin1String("\r\n"));
+            }
         }
     }
     if (isToDo) {
         const QString due = attributeText(m_element, QStringLiteral("expirationTime"));
         if (!due.isEmpty())
-            dateLine(QStringLiteral("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
+            dateLine(QLatin1String("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
     }
     if (const DyXMLNodeRef organizer = VItemValues::child(m_element, QStringLiteral("organizer")))
-        person(QStringLiteral("ORGANIZER"), *organizer);
+        person(QLatin1String("ORGANIZER"), *organizer);
     if (!isEvent && !isToDo) {
         // A journal entry has no priority.
     } else if (const int priority = priorityNumber(resolved(attributeText(m_element, QStringLiteral("priority"))))) {
-        m_out += QStringLiteral("PRIORITY:") + QString::number(priority) + kCRLF;
+        m_out.append(QLatin1String("PRIORITY:"));
+        m_out.appendNumber(priority);
+        m_out.append(QLatin1String("\r\n"));
     }
     const QString status = resolved(attributeText(m_element, QStringLiteral("status"))).toUpper();
-    if (isStatusOf(m_component, status))
-        m_out += QStringLiteral("STATUS:") + status + kCRLF;
+    if (isStatusOf(m_component, status)) {
+        m_out.append(QLatin1String("STATUS:"));
+        m_out.append(status);
+        m_out.append(QLatin1String("\r\n"));
+    }
     const QString location = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("location")));
     if (!location.isEmpty() && (isEvent || isToDo))
-        appendTextLine(QStringLiteral("LOCATION"), location);
+        m_out.appendTextLine(QLatin1String("LOCATION"), location);
     const QString note = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("note")));
     if (!note.isEmpty())
-        appendTextLine(QStringLiteral("DESCRIPTION"), note);
+        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note);
     const QString color = lineValue(resolved(attributeText(m_element, QStringLiteral("color"))));
     if (!color.isEmpty())
-        appendLine(QStringLiteral("X-DYBK-COLOR"), color);
+        m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
     for (const DyXMLNodeRef& attachment : VItemValues::listChildren(m_element, QStringLiteral("attachments"))) {
         const QString href = lineValue(resolved(attributeText(*attachment, QStringLiteral("href"))));
         if (!href.isEmpty())
-            appendLine(QStringLiteral("ATTACH;VALUE=URI"), href);
+            m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), href);
     }
     for (const DyXMLNodeRef& attendee : VItemValues::listChildren(m_element, QStringLiteral("attendees")))
-        person(QStringLiteral("ATTENDEE"), *attendee);
+        person(QLatin1String("ATTENDEE"), *attendee);
     if (!m_start.isEmpty()) {
         rule();
         if (m_component != QLatin1String("VJOURNAL"))
             for (const DyXMLNodeRef& reminder : VItemValues::listChildren(m_element, QStringLiteral("reminders")))
                 alarm(*reminder);
     }
-    m_out += QStringLiteral("END:") + m_component + kCRLF;
+    m_out.append(QLatin1String("END:"));
+    m_out.append(m_component);
+    m_out.append(QLatin1String("\r\n"));
 }
 
-void VCalendarWriter::ItemWriter::person(const QString& property, const DyXMLNode& person)
+void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
-    QString parameters = property;
+    QString cn;
     const QString name = resolved(attributeText(person, QStringLiteral("name")));
     if (!name.isEmpty()) {
         QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
         if (unescaped.isNull())
             unescaped = name;
-        const QString cn = StringVStringExtensions::quotedParameterValue(unescaped);
-        if (!cn.isEmpty())
-            parameters += QStringLiteral(";CN=\"") + cn + u'"';
+        cn = StringVStringExtensions::quotedParameterValue(unescaped);
     }
     QString address;
     const QString href = resolved(attributeText(person, QStringLiteral("href")));
@@ -337,7 +311,19 @@ void VCalendarWriter::ItemWriter::person(const QString& property, const DyXMLNod
             return; // an attendee with neither address nor source gets no line
     }
     address = lineValue(address);
-    appendLine(parameters, address.isEmpty() ? QStringLiteral("invalid:nomail") : address);
+    const qsizetype line = m_out.beginLine();
+    m_out.append(property);
+    if (!cn.isEmpty()) {
+        m_out.append(QLatin1String(";CN=\""));
+        m_out.append(cn);
+        m_out.append('"');
+    }
+    m_out.append(':');
+    if (address.isEmpty())
+        m_out.append(QLatin1String("invalid:nomail"));
+    else
+        m_out.append(address);
+    m_out.endLine(line);
 }
 
 void VCalendarWriter::ItemWriter::exceptions()
@@ -351,7 +337,7 @@ void VCalendarWriter::ItemWriter::exceptions()
         if (day.kind == StoredDate::None)
             continue;
         if (m_isDayItem) {
-            dateLine(QStringLiteral("EXDATE"), text, DateForm::Day);
+            m_calendar.appendDateLine(m_out, QLatin1String("EXDATE"), day, DateForm::Day);
             continue;
         }
         // The start of the occurrence on that day: the day as the series
@@ -363,13 +349,13 @@ void VCalendarWriter::ItemWriter::exceptions()
                                                                          : m_calendar.m_defaultZone;
             date = momentOf(day).toTimeZone(zone).date();
         }
-        QString occurrence = date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + pad(m_startDate.hour, 2) + u':'
-                             + pad(m_startDate.minute, 2) + u':' + pad(m_startDate.second, 2);
-        if (m_startDate.kind == StoredDate::Zoned)
-            occurrence += u' ' + QString::fromLatin1(m_startDate.zone.id());
-        else if (m_startDate.kind == StoredDate::UTC)
-            occurrence += QStringLiteral(" UTC");
-        dateLine(QStringLiteral("EXDATE"), occurrence, DateForm::AsStored);
+        if (date.year() < 1 || date.year() > 9999)
+            continue; // beyond the years a stored date has
+        StoredDate occurrence = m_startDate;
+        if (occurrence.kind == StoredDate::None)
+            occurrence.kind = StoredDate::Local; // at midnight
+        occurrence.year = date.year(), occurrence.month = date.month(), occurrence.day = date.day();
+        m_calendar.appendDateLine(m_out, QLatin1String("EXDATE"), occurrence, DateForm::AsStored);
     }
 }
 
@@ -378,43 +364,57 @@ void VCalendarWriter::ItemWriter::rule()
     const DyXMLNodeRef recurrence = VItemValues::child(m_element, QStringLiteral("recurrence"));
     if (!recurrence)
         return;
-    auto value = [&](const char* key) { return lineValue(resolved(attributeText(*recurrence, QString::fromLatin1(key)))).remove(u';'); };
-    const QString frequence = value("frequence").toUpper();
+    auto value = [&](const QString& key) { return lineValue(resolved(attributeText(*recurrence, key))).remove(u';'); };
+    const QString frequence = value(QStringLiteral("frequence")).toUpper();
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
     }
-    QStringList parts{QStringLiteral("FREQ=") + frequence};
+    const qsizetype line = m_out.beginLine();
+    m_out.append(QLatin1String("RRULE:FREQ="));
+    m_out.append(frequence);
     bool isNumber = false;
-    const int interval = value("interval").toInt(&isNumber);
-    if (isNumber && interval > 0)
-        parts.append(QStringLiteral("INTERVAL=") + QString::number(interval));
-    const int count = value("count").toInt(&isNumber);
-    if (isNumber)
-        parts.append(QStringLiteral("COUNT=") + QString::number(count));
-    const QString untilText = attributeText(*recurrence, QStringLiteral("until"));
-    const StoredDate until = m_calendar.storedDate(untilText);
+    const int interval = value(QStringLiteral("interval")).toInt(&isNumber);
+    if (isNumber && interval > 0) {
+        m_out.append(QLatin1String(";INTERVAL="));
+        m_out.appendNumber(interval);
+    }
+    const int count = value(QStringLiteral("count")).toInt(&isNumber);
+    if (isNumber) {
+        m_out.append(QLatin1String(";COUNT="));
+        m_out.appendNumber(count);
+    }
+    const StoredDate until = m_calendar.storedDate(attributeText(*recurrence, QStringLiteral("until")));
     if (until.kind != StoredDate::None) {
         // UNTIL has the value type of DTSTART: a day, or a moment in UTC (a
         // day until of a timed series covers its whole day).
+        m_out.append(QLatin1String(";UNTIL="));
         if (m_isDayItem)
-            parts.append(QStringLiteral("UNTIL=") + dayValue(until.year, until.month, until.day));
+            appendDay(m_out, until.year, until.month, until.day);
         else if (until.kind == StoredDate::Day)
-            parts.append(QStringLiteral("UNTIL=") + utcValue(momentOf(until).addSecs(86399)));
+            appendUtc(m_out, momentOf(until).addSecs(86399));
         else
-            parts.append(QStringLiteral("UNTIL=") + utcValue(momentOf(until)));
+            appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = value("byDay").toUpper();
-    if (!byDay.isEmpty())
-        parts.append(QStringLiteral("BYDAY=") + byDay);
-    const QString byRange = value("byRange");
+    const QString byDay = value(QStringLiteral("byDay")).toUpper();
+    if (!byDay.isEmpty()) {
+        m_out.append(QLatin1String(";BYDAY="));
+        m_out.append(byDay);
+    }
+    const QString byRange = value(QStringLiteral("byRange"));
     const qsizetype colon = byRange.indexOf(u':');
-    if (colon > 0 && colon + 1 < byRange.size())
-        parts.append(byRange.left(colon).toUpper() + u'=' + byRange.mid(colon + 1));
-    const QString weekStart = value("weekStart").toUpper();
-    if (!weekStart.isEmpty())
-        parts.append(QStringLiteral("WKST=") + weekStart);
-    appendLine(QStringLiteral("RRULE"), parts.join(u';'));
+    if (colon > 0 && colon + 1 < byRange.size()) {
+        m_out.append(';');
+        m_out.append(byRange.left(colon).toUpper());
+        m_out.append('=');
+        m_out.append(QStringView(byRange).sliced(colon + 1));
+    }
+    const QString weekStart = value(QStringLiteral("weekStart")).toUpper();
+    if (!weekStart.isEmpty()) {
+        m_out.append(QLatin1String(";WKST="));
+        m_out.append(weekStart);
+    }
+    m_out.endLine(line);
 }
 
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
@@ -426,7 +426,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
     const QString note = VItemValues::plainText(VItemValues::child(reminder, QStringLiteral("note")));
     const QString standardText = platform::StringsTable::localizedString(QStringLiteral("Reminder for an event"));
 
-    m_out += QStringLiteral("BEGIN:VALARM\r\n");
+    m_out.append(QLatin1String("BEGIN:VALARM\r\n"));
     QString address;
     if (type == QLatin1String("email")) {
         const qsizetype mailto = argument.indexOf(QLatin1String("mailto:"), 0, Qt::CaseInsensitive);
@@ -436,30 +436,29 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
                               .arg(uidForLog()));
     }
     if (type == QLatin1String("email") && !address.isEmpty()) {
-        m_out += QStringLiteral("ACTION:EMAIL\r\n");
-        appendTextLine(QStringLiteral("SUMMARY"), m_summary.isEmpty() ? standardText : m_summary);
-        appendTextLine(QStringLiteral("DESCRIPTION"), note.isEmpty() ? standardText : note);
-        appendLine(QStringLiteral("ATTENDEE"), QStringLiteral("mailto:") + address);
+        m_out.append(QLatin1String("ACTION:EMAIL\r\n"));
+        m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary.isEmpty() ? standardText : m_summary);
+        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note.isEmpty() ? standardText : note);
+        m_out.appendLine(QLatin1String("ATTENDEE"), QStringLiteral("mailto:") + address);
     } else if (type == QLatin1String("sound")) {
-        m_out += QStringLiteral("ACTION:AUDIO\r\n");
+        m_out.append(QLatin1String("ACTION:AUDIO\r\n"));
         if (!argument.isEmpty())
-            appendLine(QStringLiteral("ATTACH;VALUE=URI"), argument);
+            m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), argument);
     } else if (type == QLatin1String("url") && !argument.isEmpty()) {
-        m_out += QStringLiteral("ACTION:PROCEDURE\r\n");
-        appendLine(QStringLiteral("ATTACH;VALUE=URI"), argument);
+        m_out.append(QLatin1String("ACTION:PROCEDURE\r\n"));
+        m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), argument);
     } else {
-        m_out += QStringLiteral("ACTION:DISPLAY\r\n");
-        appendTextLine(QStringLiteral("DESCRIPTION"), note.isEmpty() ? standardText : note);
+        m_out.append(QLatin1String("ACTION:DISPLAY\r\n"));
+        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note.isEmpty() ? standardText : note);
     }
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
     const QString unit = resolved(attributeText(reminder, QStringLiteral("unit"))).toLower();
     const QString valueText = resolved(attributeText(reminder, QStringLiteral("value")));
-    std::optional<QString> trigger;
-    if (unit == QLatin1String("time"))
-        trigger = m_calendar.dateLine(QStringLiteral("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
-    if (!trigger) {
+    const bool atTime = unit == QLatin1String("time")
+                        && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
+    if (!atTime) {
         qint64 amount = std::llround(valueText.trimmed().toDouble());
         qint64 seconds = 0;
         if (unit == QLatin1String("months")) {
@@ -472,14 +471,17 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
                                                                            ? QStringLiteral("minutes")
                                                                            : unit);
         }
-        trigger = QStringLiteral("TRIGGER;VALUE=DURATION:")
-                  + (seconds == 0 ? QStringLiteral("-PT0M") : durationValue(-seconds)) + kCRLF;
+        m_out.append(QLatin1String("TRIGGER;VALUE=DURATION:"));
+        if (seconds == 0)
+            m_out.append(QLatin1String("-PT0M"));
+        else
+            appendDuration(m_out, -seconds);
+        m_out.append(QLatin1String("\r\n"));
     }
-    m_out += *trigger;
     const QString status = lineValue(resolved(attributeText(reminder, QStringLiteral("status")))).toUpper();
     if (!status.isEmpty())
-        appendLine(QStringLiteral("X-DYBK-ALARMSTATUS"), status);
-    m_out += QStringLiteral("END:VALARM\r\n");
+        m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
+    m_out.append(QLatin1String("END:VALARM\r\n"));
 }
 
 // --- The calendar
@@ -491,38 +493,30 @@ VCalendarWriter::VCalendarWriter(const QVariantMap& context)
 
 VCalendarWriter::~VCalendarWriter() = default;
 
-QString VCalendarWriter::line(const QString& nameAndParameters, const QString& value)
-{
-    QString out;
-    StringVStringExtensions::appendFoldedLine(out, nameAndParameters, value);
-    return out;
-}
-
-QString VCalendarWriter::textLine(const QString& nameAndParameters, const QString& text)
-{
-    return line(nameAndParameters, insertControlChars(text));
-}
-
 void VCalendarWriter::appendItem(const DyXMLNode& element)
 {
     ItemWriter(*this, element, m_items).write();
 }
 
-const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(const QString& name)
+const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(QStringView name)
 {
-    auto known = m_zones.constFind(name);
+    if (name == m_lastZoneName && !m_lastZoneName.isNull())
+        return m_lastZone;
+    m_lastZoneName = name.toString();
+    auto known = m_zones.constFind(m_lastZoneName);
     if (known == m_zones.constEnd()) {
         NamedZone named;
-        const QTimeZone zone = CalendarDate::timeZoneWithName(name);
+        const QTimeZone zone = CalendarDate::timeZoneWithName(m_lastZoneName);
         if (zone.isValid() && isUtcZone(zone) && name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
             named.kind = StoredDate::UTC;
         } else if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == name) {
             named.kind = StoredDate::Zoned;
             named.zone = zone;
         }
-        known = m_zones.insert(name, named);
+        known = m_zones.insert(m_lastZoneName, named);
     }
-    return known.value();
+    m_lastZone = known.value();
+    return m_lastZone;
 }
 
 void VCalendarWriter::noteZone(const QTimeZone& zone, int year)
@@ -563,7 +557,7 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
         date.kind = StoredDate::Local;
         return date;
     }
-    const NamedZone& named = zoneNamed(text.mid(20).toString());
+    const NamedZone& named = zoneNamed(text.sliced(20));
     if (named.kind != StoredDate::None) {
         date.kind = named.kind;
         date.zone = named.zone;
@@ -637,81 +631,86 @@ bool VCalendarWriter::keepsOffset(const QTimeZone& zone, QDate first, QDate last
     return next.value() > QDateTime(last.addDays(2), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 }
 
-std::optional<QString> VCalendarWriter::dateLine(const QString& property, const QString& dateText, DateForm form)
+bool VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText, DateForm form)
 {
     const StoredDate date = storedDate(dateText);
     if (date.kind == StoredDate::None) {
         platform::log(QStringLiteral("iCalendar writer: \"%1\" is no date; no %2 written").arg(dateText, property));
-        return std::nullopt;
+        return false;
     }
-    QString line;
-    line.reserve(property.size() + 48);
-    line += property;
+    appendDateLine(out, property, date, form);
+    return true;
+}
+
+void VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView property, const StoredDate& date, DateForm form)
+{
+    out.append(property);
     if (form == DateForm::Day || (form == DateForm::AsStored && date.kind == StoredDate::Day)) {
-        line += QLatin1String(";VALUE=DATE:");
-        line += dayValue(date.year, date.month, date.day);
+        out.append(QLatin1String(";VALUE=DATE:"));
+        appendDay(out, date.year, date.month, date.day);
     } else if (form == DateForm::UTC || date.kind == StoredDate::UTC) {
-        line += u':';
-        line += utcValue(date);
+        out.append(':');
+        appendUtc(out, date);
     } else if (date.kind == StoredDate::Zoned || hasIanaId(m_defaultZone)) {
         // A zoned time, or a local one in the default zone.
         const QTimeZone& zone = date.kind == StoredDate::Zoned ? date.zone : m_defaultZone;
         noteZone(zone, date.year);
-        line += QLatin1String(";TZID=");
-        line += QLatin1String(zone.id());
-        line += u':';
-        line += timeValue(date);
+        out.append(QLatin1String(";TZID="));
+        out.append(QByteArrayView(zone.id()));
+        out.append(':');
+        appendTime(out, date);
     } else {
-        line += u':';
-        line += utcValue(date);
+        out.append(':');
+        appendUtc(out, date);
     }
-    line += kCRLF;
-    return line;
+    out.append(QLatin1String("\r\n"));
 }
 
-QString VCalendarWriter::header() const
+void VCalendarWriter::appendHeader(VContentOutput& out) const
 {
-    QString text = QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:") + productID + kCRLF;
+    out.append(QLatin1String("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"));
+    out.append(productID);
+    out.append(QLatin1String("\r\n"));
     const QVariant calendarValue = m_context.value(QStringLiteral("Calendar"));
     if (const DyCalendarRef calendar = calendarValue.canConvert<DyCalendarRef>() ? calendarValue.value<DyCalendarRef>() : nullptr) {
         const QString name = resolved(calendar->localizedName());
         if (!name.isEmpty())
-            text += textLine(QStringLiteral("X-WR-CALNAME;VALUE=TEXT"), name);
+            out.appendTextLine(QLatin1String("X-WR-CALNAME;VALUE=TEXT"), name);
         const QString uid = calendar->uniqueID();
         if (!uid.isEmpty())
-            text += textLine(QStringLiteral("X-WR-RELCALID"), resolved(uid));
+            out.appendTextLine(QLatin1String("X-WR-RELCALID"), resolved(uid));
         if (const DyXMLNodeRef category = calendar->category()) {
             const QString description = resolved(attributeText(*category, QStringLiteral("summary")));
             if (!description.isEmpty())
-                text += textLine(QStringLiteral("X-WR-CALDESC;VALUE=TEXT"), description);
+                out.appendTextLine(QLatin1String("X-WR-CALDESC;VALUE=TEXT"), description);
         }
     }
-    text += QStringLiteral("X-WR-TIMEZONE;VALUE=TEXT:")
-            + (hasIanaId(m_defaultZone) ? QString::fromLatin1(m_defaultZone.id()) : QStringLiteral("UTC")) + kCRLF;
-    return text + QStringLiteral("CALSCALE:GREGORIAN\r\n");
-}
-
-QString VCalendarWriter::timeZoneComponents() const
-{
+    out.append(QLatin1String("X-WR-TIMEZONE;VALUE=TEXT:"));
+    if (hasIanaId(m_defaultZone))
+        out.append(QByteArrayView(m_defaultZone.id()));
+    else
+        out.append(QLatin1String("UTC"));
+    out.append(QLatin1String("\r\nCALSCALE:GREGORIAN\r\n"));
     QList<QByteArray> ids = m_zoneUses.keys();
     std::sort(ids.begin(), ids.end());
-    QString text;
     for (const QByteArray& id : ids) {
         const ZoneUse& use = m_zoneUses[id];
-        text += VTimeZoneComponent::componentForZone(use.zone, use.firstYear, use.lastYear);
+        out.append(VTimeZoneComponent::componentForZone(use.zone, use.firstYear, use.lastYear));
     }
-    return text;
 }
 
-QString VCalendarWriter::calendarText() const
+QByteArray VCalendarWriter::calendarData(bool* unencodable) const
 {
-    // One copy of the items, which are nearly all of the text.
-    const QString head = header() + timeZoneComponents();
-    const QLatin1String end("END:VCALENDAR\r\n");
-    QString text;
-    text.reserve(head.size() + m_items.size() + end.size());
-    text += head;
-    text += m_items;
-    text += end;
-    return text;
+    // One copy of the items, which are nearly all of the data.
+    VContentOutput head;
+    appendHeader(head);
+    const QByteArrayView end("END:VCALENDAR\r\n");
+    QByteArray data;
+    data.reserve(head.bytes().size() + m_items.bytes().size() + end.size());
+    data.append(head.bytes());
+    data.append(m_items.bytes());
+    data.append(end);
+    if (unencodable)
+        *unencodable = head.hasUnencodableText() || m_items.hasUnencodableText();
+    return data;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <daybrook/interchange/VContentOutput.h>
+
 #include <DyDOMModel/DyXMLNode.h>
 
 #include <QHash>
@@ -10,7 +12,7 @@
 
 // Writes calendar items as one iCalendar 2.0 VCALENDAR, as other programs
 // read it (RFC 5545):
-//   - lines end in CR LF and are folded at 75 octets (VCalendarWriter::line);
+//   - UTF-8 lines end in CR LF and are folded at 75 octets (VContentOutput);
 //   - dates keep their kind: a day as VALUE=DATE, a time in a zone with an
 //     IANA id as TZID=id (one VTIMEZONE per zone, made from its changes over
 //     the years its dates fall in), a time in UTC or a zone without an id as
@@ -33,16 +35,12 @@ public:
     // Appends the block of one item element ("Appointment" and others:
     // VEVENT, "ToDo": VTODO, "Note": VJOURNAL).
     void appendItem(const DyXMLNode& element);
-    // The VCALENDAR: header, the zones the items use, the items, the end.
-    QString calendarText() const;
-    // The blocks of the items appended so far.
-    const QString& itemsText() const { return m_items; }
-
-    // --- Lines
-    // "NAME:value" (or "NAME;params:value") folded, with CR LF.
-    static QString line(const QString& nameAndParameters, const QString& value);
-    // A text property: the value escaped.
-    static QString textLine(const QString& nameAndParameters, const QString& text);
+    // The VCALENDAR in UTF-8: header, the zones the items use, the items,
+    // the end. unencodable (may be nullptr) tells whether some text was a
+    // lone half of a surrogate pair, which no encoding holds (written as U+FFFD).
+    QByteArray calendarData(bool* unencodable = nullptr) const;
+    // The blocks of the items appended so far, in UTF-8.
+    QByteArrayView itemsData() const { return m_items.bytes(); }
 
     // How a date is written.
     enum class DateForm {
@@ -50,9 +48,9 @@ public:
         Day,      // its day, as VALUE=DATE
         UTC,      // the moment in UTC
     };
-    // The line of a stored date text; nothing for a text that is no date.
-    // Notes each zone written with the years it is used in.
-    std::optional<QString> dateLine(const QString& property, const QString& dateText, DateForm form);
+    // Appends the line of a stored date text; false, with a log line, for a
+    // text that is no date. Notes each zone written with the years it is used in.
+    bool appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText, DateForm form);
 
     // --- Dates as stored texts
     struct StoredDate {
@@ -69,15 +67,15 @@ public:
 
 private:
     class ItemWriter;
-    QString header() const;
-    QString timeZoneComponents() const;
+    void appendHeader(VContentOutput& out) const;
+    void appendDateLine(VContentOutput& out, QLatin1StringView property, const StoredDate& date, DateForm form);
     // A zone name of a stored date read once: UTC, a zone known by that IANA
     // id, or neither (an abbreviation or an offset, read with its date).
     struct NamedZone {
         StoredDate::Kind kind = StoredDate::None;
         QTimeZone zone;
     };
-    const NamedZone& zoneNamed(const QString& name);
+    const NamedZone& zoneNamed(QStringView name);
     // Whether the moment of one stored date is after another's.
     bool isAfter(const StoredDate& later, const StoredDate& earlier);
     // Whether a zone keeps one offset from the first day to the last.
@@ -85,10 +83,13 @@ private:
     void noteZone(const QTimeZone& zone, int year);
 
     QVariantMap m_context;
-    QString m_items;
+    VContentOutput m_items;
     QTimeZone m_defaultZone;
-    // Every zone name read so far.
+    // Every zone name read so far, and the last one asked for (dates mostly
+    // share their zone: no copy of its name per date).
     QHash<QString, NamedZone> m_zones;
+    QString m_lastZoneName;
+    NamedZone m_lastZone;
     // The zones written, with the first and last year of their dates.
     struct ZoneUse {
         QTimeZone zone;

@@ -3,6 +3,8 @@
 #include <DyDOMModel/DyXMLDocument.h>
 #include <DyDOMModel/DyXMLElement.h>
 
+#include <type_traits>
+
 VContentRecord VContentRecord::element(const QString& name)
 {
     VContentRecord record;
@@ -86,19 +88,44 @@ void VContentRecord::appendXMLString(QString& out) const
     out += QStringLiteral("</") + m_name + QLatin1Char('>');
 }
 
-std::shared_ptr<DyXMLNode> VContentRecord::appendToNode(DyXMLDocument& document,
-                                                        const std::shared_ptr<DyXMLNode>& parent) const
+void VContentRecord::reserve(qsizetype attributes, qsizetype children)
+{
+    m_attributes.reserve(attributes);
+    m_children.reserve(size_t(children));
+}
+
+template <class Record>
+std::shared_ptr<DyXMLNode> VContentRecord::appendToNode(Record& record, DyXMLDocument& document,
+                                                        const std::shared_ptr<DyXMLNode>& parent)
 {
     if (!parent)
         return nullptr;
-    if (isText())
-        return std::static_pointer_cast<DyXMLNode>(document.createTextNode(m_text, parent));
-    bool isEmpty = m_children.empty();
-    const auto made = std::static_pointer_cast<DyXMLNode>(document.createElement(
-        m_name, m_attributes.isEmpty() ? std::nullopt : std::optional(m_attributes), isEmpty, parent));
+    if (record.isText())
+        return std::static_pointer_cast<DyXMLNode>(document.createTextNode(record.m_text, parent));
+    bool isEmpty = record.m_children.empty();
+    std::optional<DyXMLAttributeDictionary> attributes;
+    if (!record.m_attributes.isEmpty()) {
+        if constexpr (std::is_const_v<Record>)
+            attributes = record.m_attributes;
+        else
+            attributes = std::move(record.m_attributes);
+    }
+    const auto made =
+        std::static_pointer_cast<DyXMLNode>(document.createElement(record.m_name, std::move(attributes), isEmpty, parent));
     if (!made || made->parentNode() != parent.get())
         return nullptr;
-    for (const VContentRecord& child : m_children)
-        child.appendToNode(document, made);
+    for (auto& child : record.m_children)
+        appendToNode(child, document, made);
     return made;
+}
+
+std::shared_ptr<DyXMLNode> VContentRecord::appendToNode(DyXMLDocument& document,
+                                                        const std::shared_ptr<DyXMLNode>& parent) const&
+{
+    return appendToNode(*this, document, parent);
+}
+
+std::shared_ptr<DyXMLNode> VContentRecord::appendToNode(DyXMLDocument& document, const std::shared_ptr<DyXMLNode>& parent) &&
+{
+    return appendToNode(*this, document, parent);
 }

@@ -52,10 +52,18 @@ public:
     // XML text would: each element made by the document's element class and
     // kept only where the document type allows it, texts as the parser keeps
     // them. Answers the node made, or nullptr when it was refused.
-    std::shared_ptr<DyXMLNode> appendToNode(DyXMLDocument& document, const std::shared_ptr<DyXMLNode>& parent) const;
+    std::shared_ptr<DyXMLNode> appendToNode(DyXMLDocument& document, const std::shared_ptr<DyXMLNode>& parent) const&;
+    // The same, the record's attributes moved into the nodes (the record is spent).
+    std::shared_ptr<DyXMLNode> appendToNode(DyXMLDocument& document, const std::shared_ptr<DyXMLNode>& parent) &&;
+
+    // Room for so many attributes and children (a reader knows its usual counts).
+    void reserve(qsizetype attributes, qsizetype children);
 
 private:
     void appendXMLString(QString& out) const;
+    template <class Record>
+    static std::shared_ptr<DyXMLNode> appendToNode(Record& record, DyXMLDocument& document,
+                                                   const std::shared_ptr<DyXMLNode>& parent);
 
     QString m_name;
     QString m_text;

@@ -5,10 +5,11 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
-bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+template <class Unit> bool isLineEnd(Unit c) { return c == '\r' || c == '\n'; }
 
 // The length of the line end at i (CR LF, CR or LF); 0 when none stands there.
 template <class Unit> qsizetype lineEndLength(const Unit* data, qsizetype size, qsizetype i)
@@ -112,13 +113,20 @@ ByteOrder utf16ByteOrder(const QByteArray& data, qsizetype* markLength)
 
 // A line of a quoted-printable value that ends in "=": a soft line break,
 // after which the value goes on on the next line.
-bool isQuotedPrintableSoftBreak(QStringView line)
+template <class Text> bool isQuotedPrintableSoftBreak(Text line)
 {
     if (!line.endsWith(u'='))
         return false;
     const qsizetype colon = line.indexOf(u':');
     return colon > 0 && line.left(colon).contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
 }
+
+// Bytes read as ISO Latin 1 characters (for the tests above), text as itself.
+QLatin1StringView asText(QByteArrayView bytes) { return QLatin1StringView(bytes.data(), bytes.size()); }
+QStringView asText(QStringView text) { return text; }
+
+bool isSpace(char b) { return QChar::fromLatin1(b).isSpace(); }
+bool isSpace(char16_t c) { return QChar(c).isSpace(); }
 
 } // namespace
 
@@ -129,68 +137,89 @@ VContentScanner::VContentScanner(const QByteArray& data)
     if (order != ByteOrder::None) {
         QStringDecoder decoder(order == ByteOrder::LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         m_text = decoder(QByteArrayView(data).sliced(mark));
+        m_isText = true;
         return;
     }
-    const bool hasMark = data.startsWith("\xEF\xBB\xBF");
-    const QByteArray bytes = hasMark ? data.sliced(3) : data;
-    m_text = QString::fromLatin1(bytes);
-    m_utf8Bytes = isUtf8WithFolds(bytes);
+    m_bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+    m_utf8Bytes = isUtf8WithFolds(m_bytes);
 }
 
-VContentScanner::VContentScanner(const QString& text) : m_text(text) {}
+VContentScanner::VContentScanner(const QString& text) : m_text(text), m_isText(true) {}
 
 VContentScanner::~VContentScanner() = default;
 
-const QString& VContentScanner::text() const { return m_text; }
+const QString& VContentScanner::text() const
+{
+    if (m_isText)
+        return m_text;
+    if (m_decodedBytes.isNull() && !m_bytes.isNull())
+        m_decodedBytes = decoded(QByteArrayView(m_bytes));
+    return m_decodedBytes;
+}
+
+bool VContentScanner::contains(QLatin1StringView word) const
+{
+    return m_isText ? m_text.contains(word, Qt::CaseInsensitive) : asText(m_bytes).contains(word, Qt::CaseInsensitive);
+}
 
 bool VContentScanner::isAtEnd()
 {
-    const qsizetype size = m_text.size();
-    const QChar* data = m_text.constData();
-    while (m_position < size && (isLineEnd(data[m_position].unicode()) || data[m_position].isSpace()))
-        ++m_position;
-    return m_position >= size;
+    const auto skip = [this](const auto* data, qsizetype size) {
+        while (m_position < size && (isLineEnd(data[m_position]) || isSpace(data[m_position])))
+            ++m_position;
+        return m_position >= size;
+    };
+    return m_isText ? skip(reinterpret_cast<const char16_t*>(m_text.constData()), m_text.size())
+                    : skip(m_bytes.constData(), m_bytes.size());
 }
 
-QString VContentScanner::decoded(QStringView raw) const
+QString VContentScanner::decoded(QByteArrayView raw) const
 {
-    if (m_utf8Bytes)
-        for (const QChar c : raw)
-            if (c.unicode() >= 0x80)
-                return QString::fromUtf8(raw.toLatin1());
-    return raw.toString();
+    return m_utf8Bytes ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
 }
 
 QString VContentScanner::nextLine()
 {
-    const auto* data = reinterpret_cast<const char16_t*>(m_text.constData());
-    const qsizetype size = m_text.size();
+    if (m_isText)
+        return nextLineOf(reinterpret_cast<const char16_t*>(m_text.constData()), m_text.size());
+    return nextLineOf(m_bytes.constData(), m_bytes.size());
+}
+
+template <class Unit> QString VContentScanner::nextLineOf(const Unit* data, qsizetype size)
+{
+    using View = std::conditional_t<std::is_same_v<Unit, char>, QByteArrayView, QStringView>;
+    using Joined = std::conditional_t<std::is_same_v<Unit, char>, QByteArray, QString>;
     while (m_position < size && isLineEnd(data[m_position]))
         ++m_position;
     if (m_position >= size)
         return QString();
 
-    QString joined; // used only when the line is folded
-    QStringView line;
-    for (;;) {
+    Joined joined; // used only when the line is folded
+    bool isJoined = false;
+    View line;
+    for (bool first = true;; first = false) {
         const qsizetype start = m_position;
-        while (m_position < size && !isLineEnd(data[m_position]))
-            ++m_position;
-        const QStringView piece(data + start, m_position - start);
-        if (line.isNull() && joined.isNull()) {
+        qsizetype end = start;
+        while (end < size && !isLineEnd(data[end]))
+            ++end;
+        m_position = end;
+        const View piece(data + start, end - start);
+        if (first) {
             line = piece;
         } else {
-            if (joined.isNull())
-                joined = line.toString();
-            joined += piece;
+            if (!isJoined)
+                joined = Joined(line.data(), line.size());
+            isJoined = true;
+            joined.append(piece);
         }
-        const QStringView sofar = joined.isNull() ? line : QStringView(joined);
-        if (isQuotedPrintableSoftBreak(sofar)) {
+        const View sofar = isJoined ? View(joined) : line;
+        if (isQuotedPrintableSoftBreak(asText(sofar))) {
             // The next line goes on the value as it stands, blanks included.
             const qsizetype next = m_position + lineEndLength(data, size, m_position);
             if (next < size && !isLineEnd(data[next])) {
-                if (joined.isNull())
-                    joined = line.toString();
+                if (!isJoined)
+                    joined = Joined(line.data(), line.size());
+                isJoined = true;
                 joined.chop(1);
                 m_position = next;
                 continue;
@@ -204,11 +233,11 @@ QString VContentScanner::nextLine()
         if (m_position >= size || isLineEnd(data[m_position]))
             break;
     }
-    QStringView whole = joined.isNull() ? line : QStringView(joined);
+    const View whole = isJoined ? View(joined) : line;
     qsizetype end = whole.size();
     while (end > 0 && (whole[end - 1] == u' ' || whole[end - 1] == u'\t'))
         --end;
-    return decoded(whole.left(end));
+    return decoded(whole.first(end));
 }
 
 VTimeZoneTable& VContentScanner::timeZones()

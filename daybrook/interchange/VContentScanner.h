@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -10,12 +11,13 @@ class VTimeZoneTable;
 // The stream of lines under the V-content readers, over the bytes of a file,
 // a download or a drop, or over text.
 //
-// Bytes are decoded once, first: a UTF-8 byte-order mark is dropped; UTF-16
-// is recognised by its byte-order mark or, without one, by zero bytes (the
-// high or the low byte of ASCII); other bytes are UTF-8 when they are valid
-// UTF-8 once folded lines are joined, else ISO Latin 1. Lines end at CR LF,
-// LF or CR. Folded lines are joined before a line is decoded, so a UTF-8
-// character another program split across a fold still reads.
+// A UTF-8 byte-order mark is dropped; UTF-16 is recognised by its
+// byte-order mark or, without one, by zero bytes (the high or the low byte
+// of ASCII) and decoded first; other bytes are UTF-8 when they are valid
+// UTF-8 once folded lines are joined, else ISO Latin 1, and each line is
+// decoded once as it is read. Lines end at CR LF, LF or CR. Folded lines are
+// joined before a line is decoded, so a UTF-8 character another program
+// split across a fold still reads.
 //
 // The scanner also keeps what a reader learns about the whole text: the time
 // zones its VTIMEZONE components define, wherever they stand (found on first
@@ -40,8 +42,11 @@ public:
     // and tabs are removed. Nothing (a null text) when no line is left.
     QString nextLine();
 
-    // The whole text as read (decoded), and the position of the next line in it.
+    // The whole text as read (decoded: made on first use), whether it holds
+    // a word in any case, and the position of the next line in it (in
+    // units of what is read: bytes or UTF-16 units).
     const QString& text() const;
+    bool contains(QLatin1StringView word) const;
     qsizetype position() const { return m_position; }
     void setPosition(qsizetype position) { m_position = position; }
 
@@ -49,11 +54,17 @@ public:
     VTimeZoneTable& timeZones();
 
 private:
-    QString decoded(QStringView raw) const;
+    template <class Unit> QString nextLineOf(const Unit* data, qsizetype size);
+    QString decoded(QByteArrayView raw) const;
+    static QString decoded(QStringView raw) { return raw.toString(); }
 
-    QString m_text;
-    // The text holds one byte per character, to be read as UTF-8.
+    // Bytes are read as they stand, each line decoded once: UTF-8, or
+    // ISO Latin 1 when the bytes are not UTF-8. Text (UTF-16) is read as text.
+    QByteArray m_bytes;
     bool m_utf8Bytes = false;
+    QString m_text;
+    bool m_isText = false;
+    mutable QString m_decodedBytes; // text() of bytes
     qsizetype m_position = 0;
     std::unique_ptr<VTimeZoneTable> m_timeZones;
 };

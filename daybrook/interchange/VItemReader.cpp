@@ -87,15 +87,28 @@ QString VItemReader::elementNameForType(const QString& type)
     return QString();
 }
 
-VItemReader::VItemReader(const QString& elementName, const QString& type, const QVariantMap& configuration)
-    : m_type(type), m_lowerType(type.toLower()), m_record(VContentRecord::element(elementName))
+VItemReader::Settings VItemReader::Settings::of(const QVariantMap& configuration)
 {
+    Settings settings;
     const QVariant zone = configuration.value(QStringLiteral("x-wr-timezone"));
-    m_defaultZone = zone.canConvert<QTimeZone>() ? zone.value<QTimeZone>() : QTimeZone();
-    if (!m_defaultZone.isValid())
-        m_defaultZone = CalendarDate::defaultTimeZone();
-    m_oldWriter =
+    settings.defaultZone = zone.canConvert<QTimeZone>() ? zone.value<QTimeZone>() : QTimeZone();
+    if (!settings.defaultZone.isValid())
+        settings.defaultZone = CalendarDate::defaultTimeZone();
+    settings.oldWriter =
         configuration.value(QStringLiteral("prodid")).toString().trimmed().compare(kOldProductID, Qt::CaseInsensitive) == 0;
+    return settings;
+}
+
+VItemReader::VItemReader(const QString& elementName, const QString& type, const QVariantMap& configuration)
+    : VItemReader(elementName, type, Settings::of(configuration))
+{
+}
+
+VItemReader::VItemReader(const QString& elementName, const QString& type, const Settings& settings)
+    : m_type(type), m_lowerType(type.toLower()), m_defaultZone(settings.defaultZone), m_oldWriter(settings.oldWriter),
+      m_record(VContentRecord::element(elementName))
+{
+    m_record.reserve(8, 8); // an item's usual attributes and children, without regrowing
 }
 
 VContentRecord VItemReader::read(VContentScanner& scanner)

@@ -37,9 +37,16 @@ public:
     // case; nothing for another type.
     static QString elementNameForType(const QString& type);
 
-    // The configuration gives the calendar's default zone ("x-wr-timezone")
-    // and its writer ("prodid").
+    // What a reader takes from the configuration: the calendar's default
+    // zone ("x-wr-timezone") and whether its writer ("prodid") is the old one.
+    // Worked out once for the items of a calendar.
+    struct Settings {
+        QTimeZone defaultZone;
+        bool oldWriter = false;
+        static Settings of(const QVariantMap& configuration);
+    };
     VItemReader(const QString& elementName, const QString& type, const QVariantMap& configuration);
+    VItemReader(const QString& elementName, const QString& type, const Settings& settings);
 
     // Reads the block after its BEGIN line, up to its END (any case) or the
     // end of the text.

@@ -331,7 +331,7 @@ void VTimeZoneTable::readDefinitions()
     if (m_definitionsRead)
         return;
     m_definitionsRead = true;
-    if (!m_scanner || !m_scanner->text().contains(QLatin1String("VTIMEZONE"), Qt::CaseInsensitive))
+    if (!m_scanner || !m_scanner->contains(QLatin1String("VTIMEZONE")))
         return;
     const qsizetype position = m_scanner->position();
     m_scanner->setPosition(0);

@@ -47,6 +47,27 @@ TEST_F(VContentRobustness, MalformedLinesAreReportedAndPassedOver)
     EXPECT_TRUE(m_log.contains("unknown time zone \"unclosed\"")) << m_log.lines().join("\n").toStdString();
 }
 
+TEST_F(VContentRobustness, TheReportedTextReadsAsTheFileIsEncoded)
+{
+    const QString text = QStringLiteral("no colon – Köln\nBEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:u\nEND:VEVENT\nEND:VCALENDAR\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const struct {
+        const char* encoding;
+        QByteArray data;
+        QString shown;
+    } cases[] = {
+        {"UTF-8", text.toUtf8(), QStringLiteral("no colon – Köln")},
+        {"ISO Latin 1", QByteArray("no colon K\xF6ln\nBEGIN:VCALENDAR\nEND:VCALENDAR\n"), QStringLiteral("no colon Köln")},
+        {"UTF-16", utf16, QStringLiteral("no colon – Köln")},
+    };
+    for (const auto& c : cases) {
+        QVariantMap configuration;
+        vContentWithData(c.data, &configuration);
+        EXPECT_TRUE(configuration.value("message").toString().startsWith(c.shown)) << c.encoding;
+    }
+}
+
 TEST_F(VContentRobustness, DeepNestingCostsNoStack)
 {
     const int depth = 100000;

@@ -1,0 +1,187 @@
+#include <daybrook/interchange/VContentOutput.h>
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kLineOctets = 75;
+
+bool isContinuationByte(char b) { return (uchar(b) & 0xC0) == 0x80; }
+
+} // namespace
+
+void VContentOutput::reserve(qsizetype size)
+{
+    if (size > m_bytes.size())
+        grow(size - m_size);
+}
+
+void VContentOutput::grow(qsizetype n)
+{
+    m_bytes.resize(std::max(m_size + n, std::max<qsizetype>(m_bytes.size() * 2, 4096)));
+    m_data = m_bytes.data();
+}
+
+QByteArray VContentOutput::takeBytes()
+{
+    m_bytes.truncate(m_size);
+    m_data = nullptr;
+    m_size = 0;
+    return std::move(m_bytes);
+}
+
+void VContentOutput::append(QStringView text)
+{
+    char* out = room(text.size() * 3);
+    const char* const begin = out;
+    const char16_t* in = text.utf16();
+    const char16_t* end = in + text.size();
+    while (in < end) {
+        char32_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+                c = QChar::surrogateToUcs4(char16_t(c), *in++);
+                *out++ = char(0xF0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            m_unencodable = true;
+            c = QChar::ReplacementCharacter;
+        }
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    m_size += out - begin;
+}
+
+void VContentOutput::appendNumber(qint64 value, int width)
+{
+    quint64 magnitude = quint64(value);
+    char* out = room(24 + std::max(width, 0));
+    char* const begin = out;
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = 0 - magnitude;
+        --width;
+    }
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    for (int i = count; i < width; ++i)
+        *out++ = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    m_size += out - begin;
+}
+
+void VContentOutput::appendEscaped(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype run = 0; // the start of the characters not yet appended
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'\\' && c != u',' && c != u';' && c != 0x7F)
+            continue;
+        append(text.sliced(run, i - run));
+        run = i + 1;
+        switch (c) {
+        case u'\\': append(QLatin1String("\\\\")); break;
+        case u',': append(QLatin1String("\\,")); break;
+        case u';': append(QLatin1String("\\;")); break;
+        case u'\n': append(QLatin1String("\\n")); break;
+        case u'\r':
+            if (i + 1 < n && text[i + 1] == u'\n')
+                run = ++i + 1;
+            append(QLatin1String("\\n"));
+            break;
+        case u'\t': append('\t'); break;
+        default: break; // other control characters are left out
+        }
+    }
+    append(text.sliced(run));
+}
+
+void VContentOutput::appendWithoutControls(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != 0x7F)
+            continue;
+        append(text.sliced(run, i - run));
+        run = i + 1;
+    }
+    append(text.sliced(run));
+}
+
+void VContentOutput::appendFolded(QByteArrayView line)
+{
+    qsizetype at = 0;
+    qsizetype space = kLineOctets;
+    while (line.size() - at > space) {
+        qsizetype cut = at + space;
+        while (cut > at && isContinuationByte(line[cut]))
+            --cut;
+        append(line.sliced(at, cut - at));
+        append(QLatin1String("\r\n "));
+        at = cut;
+        space = kLineOctets - 1; // after the blank
+    }
+    append(line.sliced(at));
+}
+
+void VContentOutput::endLine(qsizetype start)
+{
+    if (m_size - start > kLineOctets) {
+        m_scratch.truncate(0);
+        m_scratch.append(bytes().sliced(start));
+        m_size = start;
+        appendFolded(m_scratch);
+    }
+    append(QLatin1String("\r\n"));
+}
+
+void VContentOutput::appendLine(QLatin1StringView name, QStringView value, void (VContentOutput::*appendValue)(QStringView))
+{
+    const qsizetype start = beginLine();
+    append(name);
+    append(':');
+    (this->*appendValue)(value);
+    endLine(start);
+}
+
+void VContentOutput::appendLine(QLatin1StringView name, QStringView value)
+{
+    appendLine(name, value, &VContentOutput::append);
+}
+
+void VContentOutput::appendTextLine(QLatin1StringView name, QStringView text)
+{
+    appendLine(name, text, &VContentOutput::appendEscaped);
+}
+
+QByteArray VContentOutput::folded(QByteArrayView line)
+{
+    VContentOutput out;
+    out.reserve(line.size() + line.size() / 24 + 4);
+    out.appendFolded(line);
+    return out.takeBytes();
+}
