@@ -40,6 +40,11 @@ public:
     {
         return m_document->createElement(name, std::move(attributes), isEmpty, parent);
     }
+    ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
+                                             const ObjectRef& parent) override
+    {
+        return m_document->createElement(name, attributes, isEmpty, parent);
+    }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
     {
         return m_document->createComment(text, parent);
@@ -123,6 +128,15 @@ std::mutex& documentTypeMutex()
 DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
 {
     return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
+}
+
+DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
+{
+    DyXMLAttributes attributes;
+    attributes.reserve(qsizetype(parsed.size()));
+    for (auto& [name, value] : parsed)
+        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
+    return attributes;
 }
 
 // The identity of a name text (its characters are shared by every copy).
@@ -368,16 +382,27 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
 }
 
 platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
-                                                 bool& isEmpty, const platform::ObjectRef& parent)
+                                                 bool&, const platform::ObjectRef& parent)
+{
+    return parsedElement(name, attributes ? attributesFrom(std::move(*attributes)) : DyXMLAttributes(), asNode(parent));
+}
+
+platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttributeList& attributes, bool&,
+                                                 const platform::ObjectRef& parent)
+{
+    return parsedElement(name, attributesFrom(attributes), asNode(parent));
+}
+
+std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
     std::shared_ptr<DyXMLElement> element = elementClass()(name);
     if (!element)
         element = DyXMLElement::elementWithTagName(name);
-    if (attributes && !attributes->isEmpty())
-        element->setAttributes(attributesFrom(std::move(*attributes)));
-    if (DyXMLNode* parentNode = asNode(parent); parentNode && admits(*element, *parentNode))
-        parentNode->appendChild(element);
+    if (!attributes.isEmpty())
+        element->setAttributes(std::move(attributes));
+    if (parent && admits(*element, *parent))
+        parent->appendChild(element);
     return element;
 }
 
