@@ -130,6 +130,8 @@ protected:
     DyXMLNodeRef newInstance() const override;
 
 private:
+    // Text the document type allows under the parent, as createTextNode makes it.
+    std::shared_ptr<DyXMLNode> appendText(const QString& text, DyXMLNode* parent);
     // A parsed element with its attributes, appended under the parent when
     // the document type lets it stand there.
     std::shared_ptr<DyXMLElement> parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent);

@@ -240,7 +240,7 @@ QString DyXMLParser::sharedName(QStringView name)
     const size_t mask = m_names.size() - 1;
     size_t slot = (hash ^ (hash >> 11)) & mask;
     for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->size() == size && std::memcmp(cached->utf16(), chars, size_t(size) * sizeof(char16_t)) == 0)
+        if (cached->size() == size && std::memcmp(cached->constData(), chars, size_t(size) * sizeof(char16_t)) == 0)
             return *cached;
     if (m_sharedNames >= m_names.size() / 2)
         return name.toString();
