@@ -17,7 +17,14 @@
 
 #include <QHash>
 
+#include <array>
+#include <cstdint>
 #include <mutex>
+
+namespace {
+// Every parent the parser hands back is a node this document answered.
+DyXMLNode* asNode(const platform::ObjectRef& object) { return static_cast<DyXMLNode*>(object.get()); }
+} // namespace
 
 // Hands the parser's calls to a document. The document does not own it; the
 // parser does, for the length of a parse.
@@ -30,15 +37,29 @@ public:
     ObjectRef rootElement() override { return m_document->rootElement(); }
     void startParsing() override { m_document->startParsing(); }
     void finishParsing() override { m_document->finishParsing(); }
-    bool acceptsTextUnder(const ObjectRef& parent) override { return m_document->acceptsTextUnder(parent); }
+    bool acceptsTextUnder(const ObjectRef& parent) override
+    {
+        const bool accepted = m_document->acceptsTextUnder(parent);
+        m_acceptedParent = accepted ? parent.get() : nullptr;
+        return accepted;
+    }
+    // The parser asks about the parent right before it hands text over: the
+    // document is not asked again for that text.
     ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
     {
+        if (parent && parent.get() == std::exchange(m_acceptedParent, nullptr))
+            return m_document->appendText(text, asNode(parent));
         return m_document->createTextNode(text, parent);
     }
     ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
                             const ObjectRef& parent) override
     {
         return m_document->createElement(name, std::move(attributes), isEmpty, parent);
+    }
+    ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
+                                             const ObjectRef& parent) override
+    {
+        return m_document->createElement(name, attributes, isEmpty, parent);
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
     {
@@ -82,12 +103,10 @@ public:
 
 private:
     DyXMLDocument* m_document;
+    const platform::Object* m_acceptedParent = nullptr;
 };
 
 namespace {
-
-// Every parent the parser hands back is a node this document answered.
-DyXMLNode* asNode(const platform::ObjectRef& object) { return static_cast<DyXMLNode*>(object.get()); }
 
 QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
 
@@ -125,6 +144,15 @@ DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
     return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
 }
 
+DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
+{
+    DyXMLAttributes attributes;
+    attributes.reserve(qsizetype(parsed.size()));
+    for (auto& [name, value] : parsed)
+        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
+    return attributes;
+}
+
 // The identity of a name text (its characters are shared by every copy).
 const void* identityOf(const QString& name) { return name.constData(); }
 
@@ -144,12 +172,26 @@ struct DyXMLDocument::Answers {
     QHash<std::pair<const void*, const void*>, bool> validChildren;
     QHash<const void*, bool> textAllowed;
     std::vector<QString> names;
-    // The last kept text answer: a parse asks about the same parent for each
-    // piece of text in it (and twice per piece, parser and document).
-    const void* lastTextParent = nullptr;
-    bool lastTextAllowed = false;
+    // The latest kept answers, in front of the tables: a parse asks about the
+    // same few names again and again (about text for every piece of text,
+    // whether it is kept or not). A slot holds one answer of its table.
+    struct RecentText {
+        const void* parent = nullptr;
+        bool allowed = false;
+    };
+    std::array<RecentText, 16> recentText;
+    std::array<std::pair<const void*, const void*>, 32> recentChildren{};
 
     bool canKeep() const { return names.size() < kNamesKept; }
+    static size_t slotOf(const void* identity, size_t count)
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(identity);
+        return ((bits >> 4) ^ (bits >> 10)) & (count - 1);
+    }
+    std::pair<const void*, const void*>& recentChild(const std::pair<const void*, const void*>& key)
+    {
+        return recentChildren[slotOf(key.first, recentChildren.size()) ^ slotOf(key.second, 8)];
+    }
 };
 
 DyXMLDocument::Answers& DyXMLDocument::answers()
@@ -173,14 +215,20 @@ bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent)
     const QString parentName = parent.name();
     const std::pair key{identityOf(name), identityOf(parentName)};
     Answers& known = answers();
-    if (known.validChildren.contains(key))
+    std::pair<const void*, const void*>& recent = known.recentChild(key);
+    if (recent == key)
         return true;
+    if (known.validChildren.contains(key)) {
+        recent = key;
+        return true;
+    }
     if (!m_documentType->isValidNode(&node, &parent))
         return false;
     if (known.canKeep()) {
         known.validChildren.insert(key, true);
         known.names.push_back(name);
         known.names.push_back(parentName);
+        recent = key;
     }
     return true;
 }
@@ -330,18 +378,19 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
     const QString parentName = parentNode->name();
     Answers& known = answers();
     const void* identity = identityOf(parentName);
-    if (identity == known.lastTextParent)
-        return known.lastTextAllowed;
+    Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
+    if (identity == recent.parent)
+        return recent.allowed;
     auto answer = known.textAllowed.constFind(identity);
     if (answer != known.textAllowed.constEnd()) {
-        known.lastTextParent = identity;
-        known.lastTextAllowed = *answer;
+        recent = {identity, *answer};
         return *answer;
     }
     const bool allowed = m_documentType->isTextAllowedInElementNamed(parentName);
     if (known.canKeep()) {
         known.textAllowed.insert(identity, allowed);
         known.names.push_back(parentName);
+        recent = {identity, allowed};
     }
     return allowed;
 }
@@ -353,12 +402,16 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
 // end tag) every time a document is read and written again.
 platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const platform::ObjectRef& parent)
 {
-    static const QString blank = QStringLiteral(" ");
     // Asked before the node is made: most text between tags is not allowed
     // where it stands and is dropped without a word.
     if (!acceptsTextUnder(parent))
         return nullptr;
-    DyXMLNode* parentNode = asNode(parent);
+    return appendText(text, asNode(parent));
+}
+
+std::shared_ptr<DyXMLNode> DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode)
+{
+    static const QString blank = QStringLiteral(" ");
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
@@ -368,16 +421,27 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
 }
 
 platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
-                                                 bool& isEmpty, const platform::ObjectRef& parent)
+                                                 bool&, const platform::ObjectRef& parent)
+{
+    return parsedElement(name, attributes ? attributesFrom(std::move(*attributes)) : DyXMLAttributes(), asNode(parent));
+}
+
+platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttributeList& attributes, bool&,
+                                                 const platform::ObjectRef& parent)
+{
+    return parsedElement(name, attributesFrom(attributes), asNode(parent));
+}
+
+std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
     std::shared_ptr<DyXMLElement> element = elementClass()(name);
     if (!element)
         element = DyXMLElement::elementWithTagName(name);
-    if (attributes && !attributes->isEmpty())
-        element->setAttributes(attributesFrom(std::move(*attributes)));
-    if (DyXMLNode* parentNode = asNode(parent); parentNode && admits(*element, *parentNode))
-        parentNode->appendChild(element);
+    if (!attributes.isEmpty())
+        element->setAttributes(std::move(attributes));
+    if (parent && admits(*element, *parent))
+        parent->appendChild(element);
     return element;
 }
 

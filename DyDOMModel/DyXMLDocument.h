@@ -89,6 +89,9 @@ public:
     platform::ObjectRef createTextNode(const QString& text, const platform::ObjectRef& parent);
     platform::ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
                                       const platform::ObjectRef& parent);
+    // The same from the parser's list, moved into storage of the right size.
+    platform::ObjectRef createElement(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
+                                      const platform::ObjectRef& parent);
     platform::ObjectRef createEntity(const QString& name, const QString& value, const platform::ObjectRef& parent);
     platform::ObjectRef createElementDeclGroup(const QString& token, char16_t delimiter, const platform::ObjectRef& parent);
     platform::ObjectRef createElementDecl(const QString& name, const QString& value, const platform::ObjectRef& parent);
@@ -127,6 +130,11 @@ protected:
     DyXMLNodeRef newInstance() const override;
 
 private:
+    // Text the document type allows under the parent, as createTextNode makes it.
+    std::shared_ptr<DyXMLNode> appendText(const QString& text, DyXMLNode* parent);
+    // A parsed element with its attributes, appended under the parent when
+    // the document type lets it stand there.
+    std::shared_ptr<DyXMLElement> parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent);
     // Whether the document type lets the node stand under the parent.
     bool admits(const DyXMLNode& node, const DyXMLNode& parent);
 

@@ -17,6 +17,23 @@ ObjectRef DyXMLModel::createElement(const QString&, std::optional<DyXMLAttribute
     return nullptr;
 }
 
+ObjectRef DyXMLModel::createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
+                                                     const ObjectRef& parent)
+{
+    return createElement(name, attributeDictionary(attributes), isEmpty, parent);
+}
+
+std::optional<DyXMLAttributeDictionary> DyXMLModel::attributeDictionary(DyXMLAttributeList& attributes)
+{
+    if (attributes.empty())
+        return std::nullopt;
+    DyXMLAttributeDictionary dictionary;
+    dictionary.reserve(qsizetype(attributes.size()));
+    for (auto& [name, value] : attributes)
+        dictionary.appendDistinct(std::move(name), std::move(value));
+    return dictionary;
+}
+
 ObjectRef DyXMLModel::createComment(const QString&, const ObjectRef&) { return nullptr; }
 
 ObjectRef DyXMLModel::createPI(const QString&, std::optional<DyXMLAttributeDictionary>, const ObjectRef&) { return nullptr; }

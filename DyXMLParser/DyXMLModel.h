@@ -5,12 +5,17 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class DyXMLParser;
 
 // Attribute name to value, in the order the attributes stand in the tag.
 // Values are the raw (still escaped) texts of the file.
 using DyXMLAttributeDictionary = platform::OrderedDictionary<QString, QString>;
+// The same attributes as the parser lists them for a start tag: distinct
+// names (a repeated name keeps its first place and takes its last value).
+using DyXMLAttributeList = std::vector<std::pair<QString, QString>>;
 
 // The receiver of the parser's callbacks (the DyXMLModel protocol), and the
 // base class that adopts it: every create operation answers nothing and
@@ -33,6 +38,15 @@ public:
     // attributes: nothing when the tag has none. isEmpty: the model may change it.
     virtual ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
                                     const ObjectRef& parent);
+    // What the parser calls for a start tag: the attributes in its own list
+    // (empty when the tag has none), which the model may move from and must
+    // not keep. A model that stores attributes its own way answers here and is
+    // spared a dictionary per tag; by default the dictionary is made and
+    // createElement answers.
+    virtual ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
+                                                     const ObjectRef& parent);
+    // The dictionary of a list (nothing for an empty one); the list is moved from.
+    static std::optional<DyXMLAttributeDictionary> attributeDictionary(DyXMLAttributeList& attributes);
     // text: a null QString for an empty comment.
     virtual ObjectRef createComment(const QString& text, const ObjectRef& parent);
     virtual ObjectRef createPI(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, const ObjectRef& parent);

@@ -240,7 +240,7 @@ QString DyXMLParser::sharedName(QStringView name)
     const size_t mask = m_names.size() - 1;
     size_t slot = (hash ^ (hash >> 11)) & mask;
     for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->size() == size && std::memcmp(cached->utf16(), chars, size_t(size) * sizeof(char16_t)) == 0)
+        if (cached->size() == size && std::memcmp(cached->constData(), chars, size_t(size) * sizeof(char16_t)) == 0)
             return *cached;
     if (m_sharedNames >= m_names.size() / 2)
         return name.toString();
@@ -271,10 +271,12 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
     if (!scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part))
         platform::raise(QStringLiteral("DyXMLParserException"), QStringLiteral("Can't parse tag name in string=%1").arg(tagText));
     name = sharedName(part);
-    return readAttributes(scanner);
+    DyXMLAttributeList attributes;
+    readAttributes(scanner, attributes);
+    return DyXMLModel::attributeDictionary(attributes);
 }
 
-bool DyXMLParser::readStartTag(QStringView tagText, QString& name, std::optional<DyXMLAttributeDictionary>& attributes)
+bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes)
 {
     Scanner scanner(tagText);
     QStringView part;
@@ -282,22 +284,23 @@ bool DyXMLParser::readStartTag(QStringView tagText, QString& name, std::optional
         || !StringDyXMLExtensions::isXMLName(part))
         return false;
     name = sharedName(part);
-    attributes = readAttributes(scanner);
+    readAttributes(scanner, attributes);
     return true;
 }
 
-std::optional<DyXMLAttributeDictionary> DyXMLParser::readAttributes(Scanner& scanner)
+void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attributes)
 {
-    std::optional<DyXMLAttributeDictionary> attributes;
+    attributes.clear();
     AttributesReader(scanner.view()).forEachAttribute(scanner.scanLocation(), [&](QStringView attributeName, QStringView value) {
-        if (!attributes) {
-            // Most tags have a handful: one allocation, not one per doubling.
-            attributes.emplace();
-            attributes->reserve(8);
+        // A repeated name keeps its place and takes the later value.
+        for (auto& [known, knownValue] : attributes) {
+            if (QStringView(known) == attributeName) {
+                knownValue = textOf(value);
+                return;
+            }
         }
-        attributes->insert(sharedName(attributeName), textOf(value));
+        attributes.emplace_back(sharedName(attributeName), textOf(value));
     });
-    return attributes;
 }
 
 void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
@@ -315,6 +318,8 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
     // document type never lands inside a document's content.
     bool documentTypeAllowed = true;
     QStringView part;
+    // One list for the attributes of every tag of this run, refilled per tag.
+    DyXMLAttributeList attributes;
     while (!scanner.isAtEnd()) {
         switch (m_parseState) {
         case TextState: {
@@ -377,13 +382,12 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             // Only a name the writer can write back as a tag: "< !--" or
             // "< ?" would be written as a comment or an instruction.
             QString name;
-            std::optional<DyXMLAttributeDictionary> attributes;
             if (!readStartTag(part, name, attributes)) {
                 logSkipped(u"tag without XML name", part, scanner.scanLocation());
                 break;
             }
             documentTypeAllowed = false;
-            ObjectRef element = model.createElement(name, std::move(attributes), isEmpty, parents.back());
+            ObjectRef element = model.createElementWithAttributeList(name, attributes, isEmpty, parents.back());
             if (!isEmpty)
                 parents.push_back(std::move(element));
             break;
@@ -411,12 +415,11 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             if (construct == Construct::Empty)
                 break;
             QString name;
-            std::optional<DyXMLAttributeDictionary> attributes;
             if (!readStartTag(part, name, attributes)) {
                 logSkipped(u"processing instruction without XML name", part, scanner.scanLocation());
                 break;
             }
-            model.createPI(name, std::move(attributes), parents.back());
+            model.createPI(name, DyXMLModel::attributeDictionary(attributes), parents.back());
             break;
         }
         case CommentState: {

@@ -127,9 +127,10 @@ private:
     QString sharedName(QStringView name);
     // Reads a start tag's text whose name must be an XML name; false (and
     // nothing read) when it is not.
-    bool readStartTag(QStringView tagText, QString& name, std::optional<DyXMLAttributeDictionary>& attributes);
-    // The attributes after a tag's name, up to the end of the scanner's text.
-    std::optional<DyXMLAttributeDictionary> readAttributes(platform::Scanner& scanner);
+    bool readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes);
+    // The attributes after a tag's name, up to the end of the scanner's text,
+    // into the list (emptied first).
+    void readAttributes(platform::Scanner& scanner, DyXMLAttributeList& attributes);
     // A part of the text being parsed as a text of its own. A part of the
     // parsed text shares its characters (no copy, no allocation): values and
     // texts of a tree keep the decoded text alive rather than each holding a

@@ -5,6 +5,10 @@
 // Goals: parse at most 3x pugixml's time with the heap kept, peak memory at
 // most 1.5x pugixml's, time linear in size.
 //
+// "--write N" writes the generated calendar of N items, parsed and written
+// by the node tree, to standard output instead (to compare the bytes two
+// builds write).
+//
 // "--keep-heap" keeps freed memory in the process between iterations (no
 // trimming, no separately mapped blocks), so the runs measure parsing rather
 // than the kernel handing out fresh pages for each tree.
@@ -26,6 +30,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
@@ -222,10 +227,22 @@ void printResults(const TimeRecordingReporter& reporter, const std::vector<int>&
 
 } // namespace
 
+// The calendar of n items as the node tree reads and writes it.
+int writeEvents(int n)
+{
+    const auto document = ourParse(eventsDocument(n));
+    if (!document)
+        return 1;
+    const QByteArray written = document->description().toUtf8();
+    return std::fwrite(written.constData(), 1, size_t(written.size()), stdout) == size_t(written.size()) ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
+        return writeEvents(std::atoi(argv[2]));
     std::vector<int> sizes = {20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
     const bool keepHeap = std::erase_if(args, [](char* arg) { return std::strcmp(arg, "--keep-heap") == 0; }) > 0;

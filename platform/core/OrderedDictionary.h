@@ -49,6 +49,13 @@ public:
             *existing = std::move(value);
             return;
         }
+        appendDistinct(std::move(key), std::move(value));
+    }
+
+    // Appends a key the caller knows is not in the dictionary, without
+    // looking it up (keys read and told apart already).
+    void appendDistinct(K key, V value)
+    {
         m_entries.emplace_back(std::move(key), std::move(value));
         if (!m_index.isEmpty() || m_entries.size() > kLinearLimit)
             rebuildIndexIfNeeded();

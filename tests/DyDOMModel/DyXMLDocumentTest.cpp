@@ -280,6 +280,8 @@ TEST(DyXMLDocument, AttributesReadSurviveRepeatedSaves)
         {"only attributes without XML name", QStringLiteral("<Appointment 1a=\"1\"/>"), QStringLiteral("<Appointment/>")},
         {"blanks before the equals sign are kept", QStringLiteral("<Appointment uid =\"u\"/>"),
          QStringLiteral("<Appointment uid =\"u\"/>")},
+        {"a repeated attribute keeps its first place and its last value",
+         QStringLiteral("<Appointment z=\"1\" uid=\"u\" z='3'/>"), QStringLiteral("<Appointment z=\"3\" uid=\"u\"/>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,6 +293,26 @@ TEST(DyXMLDocument, AttributesReadSurviveRepeatedSaves)
         EXPECT_EQ(reread->elementWithName(QStringLiteral("events"))->numberOfChildren(), 3);
         EXPECT_EQ(reread->description(), written);
     }
+}
+
+// Past a dozen attributes an element finds them through an index: each is
+// found by name after the parse, and again after one of them is changed.
+TEST(DyXMLDocument, ManyAttributesAreFoundByName)
+{
+    QString tag = QStringLiteral("<Appointment");
+    for (int i = 0; i < 20; ++i)
+        tag += QStringLiteral(" a%1=\"v%1\"").arg(i);
+    const auto document = DyXMLDocument::documentWithString(QStringLiteral("<events>") + tag + QStringLiteral("/></events>"));
+    const DyXMLNodeRef item = document->elementWithName(QStringLiteral("events"))->firstChild();
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->attributes().size(), 20);
+    item->setStringValueForAttributeWithName(QStringLiteral("changed"), QStringLiteral("a15"));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(item->attributes().at(i).first, QStringLiteral("a%1").arg(i));
+        EXPECT_EQ(item->attributeValueForName(QStringLiteral("a%1").arg(i)), i == 15 ? QStringLiteral("changed") : QStringLiteral("v%1").arg(i));
+    }
+    EXPECT_EQ(item->attributes().size(), 20);
 }
 
 TEST(DyXMLDocument, EntitySections)
