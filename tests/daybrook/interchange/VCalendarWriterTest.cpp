@@ -82,8 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MidnightMeetingStaysTimed", R"(<Appointment startTime="2024-03-15 00:00:00" endTime="2024-03-15 01:00:00"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240315T000000", "DTEND;TZID=Europe/Berlin:20240315T010000"}},
         LineCase{"OffsetZonesAndAbbreviationsAreMoments",
-                 R"(<Appointment startTime="2024-03-05 10:00:00 +0100" endTime="2024-07-05 10:00:00 CEST"/>)",
-                 {"DTSTART:20240305T090000Z", "DTEND;TZID=Europe/Paris:20240705T100000"}},
+                 R"(<Appointment startTime="2024-03-05 10:00:00 +0300" endTime="2024-07-05 10:00:00 CEST"/>)",
+                 {"DTSTART:20240305T070000Z", "DTEND;TZID=Europe/Paris:20240705T100000"}},
+        // An offset the user's zone has then is a time of the user's zone.
+        LineCase{"TheUsersOffsetsAreTheUsersZone",
+                 R"(<Appointment startTime="2024-03-05 10:00:00 +0100" endTime="2024-07-05 10:00:00 +0200"/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240305T100000", "DTEND;TZID=Europe/Berlin:20240705T100000"}},
         LineCase{"EndNotAfterStartIsLeftOut", R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 09:00:00"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240305T100000"}},
         // Around a change of offset the moments decide, not the clock fields:
@@ -284,7 +288,9 @@ TEST_F(VCalendarWriting, DateLines)
         {CalendarDate::dateWithYear(2024, 3, 5, 0, 0, 0, QTimeZone("Europe/Paris")), "DTSTART;TZID=Europe/Paris:20240305T000000\r\n"},
         {CalendarDate::dateWithYear(2024, 3, 5, 10, 30, 0, QTimeZone("Europe/Paris")), "DTSTART;TZID=Europe/Paris:20240305T103000\r\n"},
         {CalendarDate::dateWithYear(2024, 3, 5, 0, 0, 0, QTimeZone(), CalendarDate::DayFormat), "DTSTART;VALUE=DATE:20240305\r\n"},
-        {CalendarDate::dateWithYear(2024, 3, 5, 10, 0, 0, QTimeZone(3600)), "DTSTART:20240305T090000Z\r\n"},
+        {CalendarDate::dateWithYear(2024, 3, 5, 10, 0, 0, QTimeZone(3 * 3600)), "DTSTART:20240305T070000Z\r\n"},
+        // The user's offset at that moment: a time of the user's zone.
+        {CalendarDate::dateWithYear(2024, 3, 5, 10, 0, 0, QTimeZone(3600)), "DTSTART;TZID=Europe/Berlin:20240305T100000\r\n"},
         {CalendarDate(), ""},
     };
     for (const auto& c : cases)

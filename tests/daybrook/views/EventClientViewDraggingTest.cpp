@@ -163,7 +163,15 @@ TEST_F(EventClientViewDraggingTest, ADragThatEndsInItsOwnViewIsRefusedAndChanges
     EXPECT_EQ(m_team->startTime(), day(2005, 3, 10, 9));
     EXPECT_FALSE(m_grid->draggingItem());
 
-    // Leaving all of daybrook's windows hands the item to other programs as its calendar XML.
+    // Leaving all of daybrook's windows hands the item to other programs as
+    // its calendar XML, with its values as they stand: also an attendee
+    // added after its record wrote its children.
+    ASSERT_TRUE(m_team->XMLElement());
+    ASSERT_FALSE(m_team->XMLElement()->description().contains(QStringLiteral("Dora Late")));
+    auto late = std::make_shared<Attendee>();
+    late->setName(QStringLiteral("Dora Late"));
+    m_team->addToAttendees(late);
+    ASSERT_FALSE(m_team->XMLElement()->description().contains(QStringLiteral("Dora Late"))) << "the record lags";
     QString offered;
     platform::DragSession::setOutsideDragHandler([&](const std::shared_ptr<platform::Pasteboard>& pasteboard, const QImage&,
                                                      const Point&, unsigned mask) {
@@ -173,6 +181,7 @@ TEST_F(EventClientViewDraggingTest, ADragThatEndsInItsOwnViewIsRefusedAndChanges
     });
     dragTeamBy(-300, 0);
     EXPECT_TRUE(offered.contains(QStringLiteral("Team meeting")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Dora Late"))) << offered.toStdString();
     EXPECT_TRUE(m_editing->updates.isEmpty());
 }
 
