@@ -62,7 +62,9 @@ std::optional<EventController::EventList> EventController::eventsForFilters(cons
 void EventController::fetchEvents()
 {
     if (displaySearchResult()) {
-        setEvents(filterArray(m_searchArray, currentFilters()));
+        // The result is kept sorted; its filtered entries keep that order.
+        sortEntries(m_searchArray);
+        m_events = filterArray(m_searchArray, currentFilters());
         setFetchMatrixEnabled(!m_searchArray.empty());
         return;
     }

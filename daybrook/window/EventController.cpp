@@ -455,9 +455,8 @@ void EventController::filterAction(platform::Object*)
 
 void EventController::setSearchArray(const EventList& events)
 {
+    // The refetch below sorts the result, once.
     m_searchArray = events;
-    sortEntries(m_searchArray);
-    setEvents(m_searchArray);
     if (m_searchButton)
         m_searchButton->setState(1);
     if (m_durationButton)
