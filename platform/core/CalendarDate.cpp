@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -156,6 +157,25 @@ std::mutex& defaultZoneMutex()
 std::optional<QTimeZone>& explicitDefaultZone()
 {
     static std::optional<QTimeZone> zone;
+    return zone;
+}
+
+// The system's zone, under defaultZoneMutex. Qt looks at the zone files
+// (several file system calls) each time it is asked, and dates are made by
+// the thousand while a list is drawn: the answer is kept for a second, and
+// asked again at once when TZ changes.
+QTimeZone systemTimeZone()
+{
+    static QTimeZone zone;
+    static QByteArray tz;
+    static std::optional<std::chrono::steady_clock::time_point> askedAt;
+    const auto now = std::chrono::steady_clock::now();
+    QByteArray currentTz = qgetenv("TZ");
+    if (!askedAt || now - *askedAt >= std::chrono::seconds(1) || currentTz != tz) {
+        zone = QTimeZone::systemTimeZone();
+        tz = std::move(currentTz);
+        askedAt = now;
+    }
     return zone;
 }
 
@@ -481,7 +501,7 @@ std::strong_ordering CalendarDate::operator<=>(const CalendarDate& other) const
 QTimeZone CalendarDate::defaultTimeZone()
 {
     std::lock_guard lock(defaultZoneMutex());
-    return explicitDefaultZone() ? *explicitDefaultZone() : QTimeZone::systemTimeZone();
+    return explicitDefaultZone() ? *explicitDefaultZone() : systemTimeZone();
 }
 
 void CalendarDate::setDefaultTimeZone(const QTimeZone& zone)
