@@ -62,9 +62,8 @@ std::optional<EventController::EventList> EventController::eventsForFilters(cons
 void EventController::fetchEvents()
 {
     if (displaySearchResult()) {
-        // The result is kept sorted; its filtered entries keep that order.
-        sortEntries(m_searchArray);
-        m_events = filterArray(m_searchArray, currentFilters());
+        // The listed entries are sorted; the result keeps the document's order.
+        setEvents(filterArray(m_searchArray, currentFilters()));
         setFetchMatrixEnabled(!m_searchArray.empty());
         return;
     }
