@@ -65,17 +65,22 @@ CalendarDate listTime(const Event& event)
     return CalendarDate();
 }
 
-Keys keysOf(const Event& event)
+Keys keysOf(const Event& event, const QTimeZone& zone)
 {
     Keys keys;
     const CalendarDate time = listTime(event);
     keys.hasTime = time.isValid();
     if (keys.hasTime) {
         keys.time = time.toMSecsSinceEpoch();
-        keys.day = time.withTimeZone(CalendarDate::defaultTimeZone()).dayOfCommonEra();
+        keys.day = time.withTimeZone(zone).dayOfCommonEra();
     }
     keys.order = event.orderKeys();
     return keys;
+}
+
+Keys keysOf(const Event& event)
+{
+    return keysOf(event, CalendarDate::defaultTimeZone());
 }
 
 ComparisonResult compareKeys(const Keys& keys, const Keys& other, bool ascending)
@@ -93,12 +98,14 @@ ComparisonResult compareKeys(const Keys& keys, const Keys& other, bool ascending
 
 ComparisonResult eventSort(const Event& event, const Event& other)
 {
-    return compareKeys(keysOf(event), keysOf(other), true);
+    const QTimeZone zone = CalendarDate::defaultTimeZone();
+    return compareKeys(keysOf(event, zone), keysOf(other, zone), true);
 }
 
 ComparisonResult eventSortDesc(const Event& event, const Event& other)
 {
-    return compareKeys(keysOf(event), keysOf(other), false);
+    const QTimeZone zone = CalendarDate::defaultTimeZone();
+    return compareKeys(keysOf(event, zone), keysOf(other, zone), false);
 }
 
 bool isSameEvent(const Event& event, const Event& other, const CalendarDate& date)

@@ -2,6 +2,7 @@
 
 #include "daybrookLogic/Event.h"
 
+#include <QTimeZone>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -25,6 +26,9 @@ struct Keys {
     qint64 day = 0;  // the list time's calendar day in the default time zone
     Event::OrderKeys order;
 };
+// The day is counted in the zone given; asking the system for its zone is
+// slow, so a sort asks once for all of its items.
+Keys keysOf(const Event& event, const QTimeZone& zone);
 Keys keysOf(const Event& event);
 
 // Ascending: the earlier time first.
@@ -65,10 +69,11 @@ void sortEntries(std::vector<Entry>& entries, bool ascending, ItemOf&& itemOf)
 {
     if (entries.size() < 2)
         return;
+    const QTimeZone zone = platform::CalendarDate::defaultTimeZone();
     std::vector<Keys> keys;
     keys.reserve(entries.size());
     for (const Entry& entry : entries)
-        keys.push_back(keysOf(itemOf(entry)));
+        keys.push_back(keysOf(itemOf(entry), zone));
     applyOrder(entries, sortedOrder(keys, ascending));
 }
 

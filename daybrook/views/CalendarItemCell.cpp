@@ -243,7 +243,12 @@ void CalendarItemCell::drawInteriorWithFrame(const Rect& frame, platform::View* 
             item->setBackgroundColor(colorForEvent(m_event));
         }
         item->setTextColor(!inField && useWhiteColorWithFrame(frame, controlView) ? Color::whiteColor() : textColor());
+        // The prototype shows another item in every row: a kept picture of
+        // its drawing would never be painted again, so none is made.
+        const bool keeps = context.keepsPictures();
+        context.setKeepsPictures(false);
         item->drawRect(frame, controlView);
+        context.setKeepsPictures(keeps);
         if (shadowed)
             setDrawDropShadow(false);
     }

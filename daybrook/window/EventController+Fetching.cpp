@@ -62,6 +62,7 @@ std::optional<EventController::EventList> EventController::eventsForFilters(cons
 void EventController::fetchEvents()
 {
     if (displaySearchResult()) {
+        // The listed entries are sorted; the result keeps the document's order.
         setEvents(filterArray(m_searchArray, currentFilters()));
         setFetchMatrixEnabled(!m_searchArray.empty());
         return;

@@ -136,6 +136,8 @@ std::shared_ptr<platform::View> EventController::loadView(const platform::Rect& 
         return button;
     };
     m_searchButton = toggle(QStringLiteral("?"), QStringLiteral("toggleSearchResult:"));
+    // A search result handed over before the list was shown stays shown.
+    m_searchButton->setState(m_displaySearchResult ? 1 : 0);
     m_sortButton = toggle(QStringLiteral("\u2195"), QStringLiteral("toggleSortOrder:"));
     m_durationButton = std::make_shared<PopUpButton>(Rect(x, 1, std::max(40.0, width - x), 22));
     m_durationButton->setAutoresizingMask(ViewWidthSizable);
@@ -255,7 +257,7 @@ void EventController::setTimelessEvents(const EventList& events)
 
 bool EventController::displaySearchResult() const
 {
-    return m_searchButton && m_searchButton->state() == 1;
+    return m_searchButton ? m_searchButton->state() == 1 : m_displaySearchResult;
 }
 
 // ================= Rows
@@ -455,9 +457,9 @@ void EventController::filterAction(platform::Object*)
 
 void EventController::setSearchArray(const EventList& events)
 {
+    // The refetch below sorts the listed entries, once.
     m_searchArray = events;
-    sortEntries(m_searchArray);
-    setEvents(m_searchArray);
+    m_displaySearchResult = true;
     if (m_searchButton)
         m_searchButton->setState(1);
     if (m_durationButton)
@@ -467,6 +469,7 @@ void EventController::setSearchArray(const EventList& events)
 
 void EventController::toggleSearchResult(platform::Object* sender)
 {
+    m_displaySearchResult = displaySearchResult();
     const Tags remembered = currentFilters();
     if (m_durationButton)
         m_durationButton->setEnabled(!displaySearchResult());
@@ -480,7 +483,9 @@ void EventController::resetSearch(platform::Object* sender)
     if (!displaySearchResult())
         return;
     m_searchArray.clear();
-    m_searchButton->setState(0);
+    m_displaySearchResult = false;
+    if (m_searchButton)
+        m_searchButton->setState(0);
     toggleSearchResult(sender);
 }
 

@@ -131,7 +131,9 @@ public:
     void toggleDisplayColors(platform::Object* sender);
     void toggleDisplayEffects(platform::Object* sender);
     void resetSearch(platform::Object* sender);
-    // Shows a search result (sorted), the duration pop-up disabled.
+    // Shows a search result (its entries sorted, the result itself kept in
+    // the document's order), the duration pop-up disabled; also while the
+    // list's views are not loaded yet.
     void setSearchArray(const EventList& events);
     void setDisplayDuration(platform::Object* sender);
     void doubleAction(platform::Object* sender);
@@ -244,4 +246,6 @@ private:
     bool m_postNotification = false;
     bool m_displayTimelessEvents = false;
     bool m_isVisible = false;
+    // The search mode while there is no search button to hold it.
+    bool m_displaySearchResult = false;
 };

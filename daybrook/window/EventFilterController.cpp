@@ -119,11 +119,16 @@ void EventFilterController::saveFilterButtons()
     if (!m_filterMatrix)
         return;
     platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    // Every refetch saves the cells: only a changed one is written.
+    const auto store = [&defaults](bool hide, const QString& key) {
+        if (defaults.objectForKey(key) != QVariant(hide))
+            defaults.setObject(hide, key);
+    };
     const int toDos = stateOfTag(ToDosTag);
-    defaults.setObject(stateOfTag(AppointmentsTag) == platform::OffState, kHideEvents);
-    defaults.setObject(toDos == platform::OffState, kHideTodos);
-    defaults.setObject(toDos == platform::OnState, kHideCompletedTodos);
-    defaults.setObject(stateOfTag(NotesTag) == platform::OffState, kHideNotes);
+    store(stateOfTag(AppointmentsTag) == platform::OffState, kHideEvents);
+    store(toDos == platform::OffState, kHideTodos);
+    store(toDos == platform::OnState, kHideCompletedTodos);
+    store(stateOfTag(NotesTag) == platform::OffState, kHideNotes);
     updateToDoImage();
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -163,16 +164,55 @@ std::optional<QTimeZone>& explicitDefaultZone()
 // for any other text.
 std::optional<int> offsetOfZoneName(const QString& name)
 {
-    static const QRegularExpression offsetPattern(QStringLiteral("^(?:GMT|UTC)?([+-])(\\d{1,2})(?::?(\\d{2}))?$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = offsetPattern.match(name);
-    if (!match.hasMatch())
+    // Read by hand: dates are read by the thousand and most carry an offset.
+    QStringView rest(name);
+    if (rest.startsWith(QLatin1String("GMT"), Qt::CaseInsensitive) || rest.startsWith(QLatin1String("UTC"), Qt::CaseInsensitive))
+        rest = rest.mid(3);
+    if (rest.isEmpty() || (rest.front() != u'+' && rest.front() != u'-'))
         return std::nullopt;
-    const int hours = match.captured(2).toInt();
-    const int minutes = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-    if (minutes >= 60)
+    const int sign = rest.front() == u'-' ? -1 : 1;
+    rest = rest.mid(1);
+    const auto digits = [&rest](qsizetype most) {
+        int value = 0;
+        qsizetype count = 0;
+        while (count < most && count < rest.size() && rest[count] >= u'0' && rest[count] <= u'9')
+            value = value * 10 + (rest[count++].unicode() - u'0');
+        rest = rest.mid(count);
+        return std::pair{value, count};
+    };
+    const auto [hours, hourDigits] = digits(2);
+    if (hourDigits == 0)
         return std::nullopt;
-    return (hours * 3600 + minutes * 60) * (match.captured(1) == QLatin1String("-") ? -1 : 1);
+    int minutes = 0;
+    if (!rest.isEmpty()) {
+        const bool colon = rest.front() == u':';
+        if (colon)
+            rest = rest.mid(1);
+        const auto [value, minuteDigits] = digits(2);
+        if (minuteDigits != 2 || !rest.isEmpty() || value >= 60)
+            return std::nullopt;
+        minutes = value;
+    }
+    return (hours * 3600 + minutes * 60) * sign;
+}
+
+// The system's zone, under defaultZoneMutex. Qt looks at the zone files
+// (several file system calls) each time it is asked, and dates are made by
+// the thousand while a list is drawn: the answer is kept for a second, and
+// asked again at once when TZ changes.
+QTimeZone systemTimeZone()
+{
+    static QTimeZone zone;
+    static QByteArray tz;
+    static std::optional<std::chrono::steady_clock::time_point> askedAt;
+    const auto now = std::chrono::steady_clock::now();
+    QByteArray currentTz = qgetenv("TZ");
+    if (!askedAt || now - *askedAt >= std::chrono::seconds(1) || currentTz != tz) {
+        zone = QTimeZone::systemTimeZone();
+        tz = std::move(currentTz);
+        askedAt = now;
+    }
+    return zone;
 }
 
 bool isTimeZoneIdKnown(const QByteArray& id)
@@ -513,7 +553,7 @@ std::strong_ordering CalendarDate::operator<=>(const CalendarDate& other) const
 QTimeZone CalendarDate::defaultTimeZone()
 {
     std::lock_guard lock(defaultZoneMutex());
-    return explicitDefaultZone() ? *explicitDefaultZone() : QTimeZone::systemTimeZone();
+    return explicitDefaultZone() ? *explicitDefaultZone() : systemTimeZone();
 }
 
 void CalendarDate::setDefaultTimeZone(const QTimeZone& zone)

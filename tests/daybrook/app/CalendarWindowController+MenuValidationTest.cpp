@@ -176,7 +176,6 @@ TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
 
 TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
 {
-    GTEST_SKIP() << "known fault: the event list does not switch to the search result yet";
     platform::TextField* field = m_controller->searchTextField();
     ASSERT_TRUE(field) << "the toolbar's search field";
     EventController* list = m_controller->eventController();
