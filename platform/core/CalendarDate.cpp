@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -478,10 +479,30 @@ std::strong_ordering CalendarDate::operator<=>(const CalendarDate& other) const
     return m_msecs <=> other.m_msecs;
 }
 
+namespace {
+
+// Qt reads the system's zone settings from disk on every request, and a
+// calendar read asks once per date: the answer is kept for a second, so a
+// change of the system's zone still shows a moment later. Callers hold the
+// default zone's lock.
+QTimeZone recentSystemTimeZone()
+{
+    static QTimeZone kept;
+    static std::optional<std::chrono::steady_clock::time_point> keptAt;
+    const auto now = std::chrono::steady_clock::now();
+    if (!keptAt || now - *keptAt >= std::chrono::seconds(1)) {
+        kept = QTimeZone::systemTimeZone();
+        keptAt = now;
+    }
+    return kept;
+}
+
+} // namespace
+
 QTimeZone CalendarDate::defaultTimeZone()
 {
     std::lock_guard lock(defaultZoneMutex());
-    return explicitDefaultZone() ? *explicitDefaultZone() : QTimeZone::systemTimeZone();
+    return explicitDefaultZone() ? *explicitDefaultZone() : recentSystemTimeZone();
 }
 
 void CalendarDate::setDefaultTimeZone(const QTimeZone& zone)
