@@ -17,6 +17,7 @@
 #include "daybrook/views/EventMenuExtensions.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "daybrook/window/BookmarkController.h"
+#include "daybrook/window/CalendarNavigator.h"
 #include "daybrook/window/CalendarWindowDocument.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/EventController.h"
@@ -35,9 +36,12 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewBuilders.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ToolbarItem.h"
 #include "platform/ui/WindowKeyNotifications.h"
+
+#include <cmath>
 
 namespace Cat = CategoryExtensions;
 
@@ -102,6 +106,7 @@ void CalendarWindowController::buildContent(platform::Window& window)
         platform::Rect(0, content.height() - kNavigatorHeight, content.width(), kNavigatorHeight));
     m_calendarNavigator->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewMinYMargin);
     window.contentView()->addSubview(m_calendarNavigator);
+    fillNavigatorBox();
 
     const platform::Rect pageFrame(0, 0, content.width(), content.height() - kNavigatorHeight);
     m_calendarScrollView = std::make_shared<platform::ScrollView>(pageFrame);
@@ -113,13 +118,31 @@ void CalendarWindowController::buildContent(platform::Window& window)
     m_calendarViewController->setCalendarView(page.get());
     m_calendarViewController->awakeFromNib();
     page->awakeFromNib();
+}
 
-    setUpSidePanel();
+void CalendarWindowController::fillNavigatorBox()
+{
+    // The navigator's buttons, centred in the box; their date commands go
+    // to the first responder and so reach this controller.
+    m_navigatorController = std::make_shared<CalendarNavigator>();
+    if (!platform::ViewBuilders::loadNibNamed(CalendarNavigator::kNibName, *m_navigatorController)
+        || !m_navigatorController->nibView()) {
+        platform::log(QStringLiteral("CalendarWindowController: the navigator could not be built"));
+        return;
+    }
+    const std::shared_ptr<platform::View> buttons = m_navigatorController->nibView();
+    const platform::Rect box = m_calendarNavigator->bounds();
+    const platform::Size size = buttons->frame().size;
+    buttons->setFrameOrigin(platform::Point(std::floor((box.width() - size.width) / 2), std::floor((box.height() - size.height) / 2)));
+    buttons->setAutoresizingMask(platform::ViewMinXMargin | platform::ViewMaxXMargin);
+    m_calendarNavigator->addSubview(buttons);
 }
 
 void CalendarWindowController::windowDidLoad()
 {
     platform::Window* window = this->window();
+    // The drawer needs the loaded window to attach to.
+    setUpSidePanel();
     const bool hadSelection = !m_bookmarkController->selectedItems().empty();
     const auto loadedCalendars = DyLoadedCalendarsSupport::sharedCalendarController();
     platform::WindowController::windowDidLoad();

@@ -25,6 +25,7 @@ class CalendarView;
 class EventController;
 class StatusViewController;
 class ToolbarDelegate;
+class ToolbarItemController;
 namespace platform {
 class Drawer;
 class Menu;
@@ -429,6 +430,8 @@ private:
     // its scroll view; the side panel comes from setUpSidePanel.
     void buildContent(platform::Window& window);
     void observeNotifications();
+    // Puts the navigator's date buttons into the navigator box.
+    void fillNavigatorBox();
     // The calendar type to open the first window with: the stored layout's,
     // else the earlier versions' user default (removed), else "Day".
     QString restoredCalendarType() const;
@@ -443,6 +446,8 @@ private:
     std::shared_ptr<BookmarkController> m_bookmarkController;
     std::shared_ptr<EventController> m_eventController;
     std::shared_ptr<platform::View> m_calendarNavigator;
+    // The owner of the navigator matrix in the box; lives as long as the matrix.
+    std::shared_ptr<ToolbarItemController> m_navigatorController;
     std::shared_ptr<platform::ScrollView> m_calendarScrollView;
     std::shared_ptr<CalendarView> m_calendarView;
     std::shared_ptr<StatusViewController> m_statusViewController;

@@ -106,10 +106,13 @@ struct ZoneOffsets {
     QTimeZone zone;
     bool hasTransitions = false;
     std::shared_ptr<const OffsetTable> table; // only for zones with changes
+    int fixedOffset = 0;                      // the one offset of a zone without changes
 
     int offsetAt(qint64 msecs) const
     {
-        if (!hasTransitions || msecs < OffsetTable::From || msecs >= OffsetTable::To || !table->covers(msecs))
+        if (!hasTransitions)
+            return fixedOffset;
+        if (msecs < OffsetTable::From || msecs >= OffsetTable::To || !table->covers(msecs))
             return qtOffsetAt(zone, msecs);
         return table->offsetAt(msecs);
     }
@@ -137,7 +140,8 @@ const ZoneOffsets& zoneOffsets(const QTimeZone& zone)
     thread_local std::optional<ZoneOffsets> last;
     if (!last || !(last->zone == zone)) {
         const bool hasTransitions = zone.hasTransitions();
-        last = ZoneOffsets{zone, hasTransitions, hasTransitions ? sharedOffsetTable(zone) : nullptr};
+        last = ZoneOffsets{zone, hasTransitions, hasTransitions ? sharedOffsetTable(zone) : nullptr,
+                           hasTransitions ? 0 : qtOffsetAt(zone, 0)};
     }
     return *last;
 }
@@ -549,6 +553,11 @@ std::strong_ordering CalendarDate::operator<=>(const CalendarDate& other) const
         return m_valid ? std::strong_ordering::greater : std::strong_ordering::less;
     return m_msecs <=> other.m_msecs;
 }
+
+namespace {
+
+
+} // namespace
 
 QTimeZone CalendarDate::defaultTimeZone()
 {

@@ -29,6 +29,9 @@ Window* WindowController::window()
         if (m_window) {
             m_window->setDelegate(this);
             m_window->setNextResponder(this);
+            // Before the controller restores a frame, which then holds the bar.
+            if (document())
+                m_window->setShowsMainMenu(true);
         }
         m_loading = false;
         if (m_window) {
@@ -79,6 +82,8 @@ Document* WindowController::document() const { return m_document.lock().get(); }
 void WindowController::setDocument(const std::shared_ptr<Document>& document)
 {
     m_document = document;
+    if (m_window && document)
+        m_window->setShowsMainMenu(true);
     synchronizeWindowTitleWithDocumentName();
 }
 

@@ -12,7 +12,8 @@ class Document;
 class Window;
 
 // Manages one window made in code: makes it on first use, is its delegate
-// and next responder, titles it after its document's display name, and
+// and next responder, titles it after its document's display name, gives
+// a document's window the main menu as its bar of menus, and
 // closes its document with the last window (or with this one when
 // shouldCloseDocument). Actions the controller does not answer go on to its
 // document. Main thread only.

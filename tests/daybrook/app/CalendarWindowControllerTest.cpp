@@ -6,19 +6,30 @@
 #include "CalendarWindowFixture.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/views/DyInspectorSupport.h"
+#include "daybrook/views/DyNavigatorMatrix.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "daybrook/window/BookmarkController.h"
 #include "daybrook/window/CalendarWindowController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MenuBar.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowKeyNotifications.h"
+#include "tests/platform/ui/UITestSupport.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QTimeZone>
+#include <QToolBar>
 
 namespace {
 
@@ -345,6 +356,74 @@ TEST_F(CalendarWindowControllerTest, TheEventMenuFollowsTheSelectedItemOfTheMain
     EXPECT_TRUE(item("History")->isEnabled());
     ASSERT_TRUE(item("Attachments")->submenu());
     EXPECT_EQ(item("Attachments")->submenu()->numberOfItems(), 0) << "an empty menu";
+}
+
+// The document's window carries the program's menu bar above its toolbar;
+// the content keeps its size.
+TEST_F(CalendarWindowControllerTest, TheWindowShowsTheProgramsMenuBar)
+{
+    platform::Application::setMainMenu(ApplicationDelegate::makeMainMenu());
+    const auto document = open(m_file);
+    CalendarWindowController* controller = windowOf(document);
+    ASSERT_TRUE(controller);
+    platform::Window& window = *controller->window();
+    ASSERT_TRUE(window.showsMainMenu());
+    QMenuBar* bar = window.menuBar()->qMenuBar();
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"daybrook", "File", "Edit", "View", "Go", "Event"}));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().top(), 0);
+    ASSERT_TRUE(window.toolbar() && window.toolbar()->qToolBar());
+    EXPECT_EQ(window.toolbar()->qToolBar()->geometry().top(), bar->geometry().bottom() + 1);
+    EXPECT_EQ(window.contentView()->frame().size, window.contentSize());
+}
+
+// The navigator box holds the navigator's date buttons (tags -4 to 4); a
+// click on one moves the selected date by its command, and the toggle
+// takes the box with its buttons out of the window and puts it back.
+TEST_F(CalendarWindowControllerTest, TheNavigatorBoxHoldsTheDateButtonsAndAClickMovesTheSelectedDate)
+{
+    const auto document = open(m_file);
+    CalendarWindowController* controller = windowOf(document);
+    ASSERT_TRUE(controller);
+    platform::Window& window = *controller->window();
+    window.makeKeyAndOrderFront();
+    platform::View* box = controller->calendarNavigator();
+    ASSERT_TRUE(box);
+    if (!box->superview())
+        controller->toggleCalendarNavigator(nullptr);
+    ASSERT_EQ(box->superview(), window.contentView().get());
+    DyNavigatorMatrix* matrix = nullptr;
+    for (const auto& view : box->subviews())
+        for (const auto& inner : view->subviews())
+            if (auto* found = dynamic_cast<DyNavigatorMatrix*>(inner.get()))
+                matrix = found;
+    ASSERT_TRUE(matrix);
+    std::vector<int> tags;
+    for (int column = 0; column < matrix->numberOfColumns(); ++column)
+        tags.push_back(matrix->cellAtRow(0, column)->tag());
+    EXPECT_EQ(tags, (std::vector<int>{-4, -3, -2, 0, 2, 3, 4}));
+    const platform::Rect inBox = matrix->convertRectToView(matrix->bounds(), box);
+    EXPECT_TRUE(box->bounds().contains(inBox)) << platform::toString(inBox).toStdString();
+
+    const platform::FixedClock clock{QDateTime(QDate(2027, 3, 10), QTime(10, 30), QTimeZone::systemTimeZone())};
+    const struct {
+        int column;
+        const char* date;
+    } clicks[] = {{3, "2027-03-10"}, {4, "2027-03-11"}, {1, "2027-03-04"}, {6, "2027-04-04"}, {0, "2027-03-04"}};
+    for (const auto& c : clicks) {
+        const platform::Rect cell = matrix->convertRectToView(matrix->cellFrameAtRow(0, c.column), nullptr);
+        uitest::click(window, platform::Point(cell.midX(), cell.midY()));
+        EXPECT_EQ(controller->selectedDate().descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d")), c.date) << "column " << c.column;
+    }
+
+    controller->toggleCalendarNavigator(nullptr);
+    EXPECT_FALSE(box->superview());
+    controller->toggleCalendarNavigator(nullptr);
+    EXPECT_EQ(box->superview(), window.contentView().get());
+    EXPECT_EQ(matrix->window(), &window);
 }
 
 } // namespace

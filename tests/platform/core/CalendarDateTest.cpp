@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "support/TestDates.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 using platform::CalendarDate;
@@ -464,6 +465,27 @@ TEST_F(CalendarDateTest, DefaultTimeZoneServesDatesWithoutOne)
         EXPECT_EQ(CalendarDate::fromDocumentText(QStringLiteral("2005-01-01"))->secondsFromGMT(), 9 * 3600);
     }
     EXPECT_EQ(CalendarDate::defaultTimeZone(), zone("Europe/Berlin"));
+}
+
+// Without a default zone of the program's own, dates take the system's
+// zone, and a change of it shows within a second.
+TEST(SystemTimeZone, DatesWithoutAZoneFollowTheSystemsZone)
+{
+    const QByteArray before = qgetenv("TZ");
+    const auto changeTo = [](const QByteArray& id) {
+        qputenv("TZ", id);
+        QThread::msleep(1100);
+    };
+    const struct {
+        const char* zone;
+        int offset;
+    } cases[] = {{"Asia/Tokyo", 9 * 3600}, {"America/New_York", -5 * 3600}};
+    for (const auto& c : cases) {
+        changeTo(c.zone);
+        EXPECT_EQ(CalendarDate::defaultTimeZone(), zone(c.zone));
+        EXPECT_EQ(CalendarDate::fromDocumentText(QStringLiteral("2005-01-01"))->secondsFromGMT(), c.offset) << c.zone;
+    }
+    changeTo(before);
 }
 
 TEST_F(CalendarDateTest, ZoneOffsetsAndAbbreviations)
