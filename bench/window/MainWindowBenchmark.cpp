@@ -7,7 +7,10 @@
 //   costs (fonts, images, strings tables) and is printed on its own.
 // - switches: the page switched between Day, Week and Month and drawn.
 //   Goal: 50 ms or less each.
-// Prints the median and worst of each; "--smoke" runs a small calendar once.
+// Prints the fastest, median and worst of each in wall time and in processor
+// time of the whole process (the calendar is read on a second thread); on a
+// busy machine the fastest wall time and the processor time are the fairer
+// figures. "--smoke" runs a small calendar once.
 
 #include "EventsGenerator.h"
 #include "SampleTimes.h"
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -88,6 +92,44 @@ void close(CalendarDocumentController& controller, Opened& opened, const QUrl& u
                                                                        CalendarModel::entities());
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One step's timings in wall and in processor time.
+struct StepTimes {
+    Times wall;
+    Times cpu;
+};
+
+// Times one run of a step.
+class StepClock {
+public:
+    StepClock() : m_cpu(processCpuMs()) { m_wall.start(); }
+    double wallMs() const { return elapsedMs(m_wall); }
+    double cpuMs() const { return processCpuMs() - m_cpu; }
+    void addTo(StepTimes& times) const
+    {
+        times.wall.ms.push_back(wallMs());
+        times.cpu.ms.push_back(cpuMs());
+    }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
+void print(const char* step, const StepTimes& times, int goalMs)
+{
+    std::printf("%s: wall fastest %.1f ms, median %.1f ms, worst %.1f ms; cpu fastest %.1f ms, median %.1f ms "
+                "(goal <= %d ms)\n",
+                step, times.wall.fastest(), times.wall.median(), times.wall.worst(), times.cpu.fastest(),
+                times.cpu.median(), goalMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,26 +158,23 @@ int main(int argc, char** argv)
     const QUrl url = DyDocumentLocation::withPath(path).url();
 
     // ---- Start to the first drawn window.
-    Times starts;
-    double cold = 0;
+    StepTimes starts;
     for (int run = 0; run <= runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
+        const StepClock clock;
         Opened opened = open(*controller, path);
-        const double ms = elapsedMs(clock);
         if (!opened.window) {
             std::printf("the calendar's window did not come\n");
             return 1;
         }
         if (run == 0)
-            cold = ms;
+            std::printf("first start of a %d-item calendar to its first drawn window: wall %.0f ms, cpu %.0f ms\n", count,
+                        clock.wallMs(), clock.cpuMs());
         else
-            starts.ms.push_back(ms);
+            clock.addTo(starts);
         close(*controller, opened, url);
     }
-    std::printf("start of a %d-item calendar to its first drawn window: first %.0f ms; then median %.0f ms, worst %.0f ms "
-                "(goal <= 1000 ms)\n",
-                count, cold, starts.median(), starts.worst());
+    print(qPrintable(QStringLiteral("later starts of a %1-item calendar to its first drawn window").arg(count)), starts,
+          1000);
 
     // ---- Day, Week and Month switches.
     Opened opened = open(*controller, path);
@@ -145,19 +184,21 @@ int main(int argc, char** argv)
         return smoke ? 0 : 1;
     }
     const QStringList types{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")};
-    std::map<QString, Times> switches;
+    // The window opens on one of them; starting from the last one makes every
+    // timed step a real change of page.
+    opened.page->setCalendarType(types.last());
+    opened.window->display();
+    std::map<QString, StepTimes> switches;
     for (int run = 0; run < runs * 2; ++run) {
         for (const QString& type : types) {
-            QElapsedTimer clock;
-            clock.start();
+            const StepClock clock;
             opened.page->setCalendarType(type);
             opened.window->display();
-            switches[type].ms.push_back(elapsedMs(clock));
+            clock.addTo(switches[type]);
         }
     }
     for (const QString& type : types)
-        std::printf("switch to %s and draw: median %.1f ms, worst %.1f ms (goal <= 50 ms)\n", qPrintable(type),
-                    switches[type].median(), switches[type].worst());
+        print(qPrintable(QStringLiteral("switch to %1 and draw").arg(type)), switches[type], 50);
     close(*controller, opened, url);
     CalendarDocumentController::uninstall();
     return 0;
