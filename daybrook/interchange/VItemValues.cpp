@@ -45,9 +45,16 @@ QString plainTextOfNodes(const DyXMLNode& element)
         QString href;
         DyXMLText::Neighbours where;
     };
+    // Most texts are one text node: written as the walk below writes it.
+    const DyXMLNodeList& children = element.childNodes();
+    if (children.size() == 1 && children.front() && children.front()->isTextNode()) {
+        QString written;
+        DyXMLText::appendTextDescription(written, children.front()->stringValue(), DyXMLText::Neighbours{});
+        return StringDyXMLExtensions::replaceEntities(written);
+    }
     QString out;
     std::vector<Open> stack;
-    stack.push_back({&element.childNodes(), 0, QString(), 0, QString(), {}});
+    stack.push_back({&children, 0, QString(), 0, QString(), {}});
     while (!stack.empty()) {
         Open& top = stack.back();
         if (top.next == top.children->size()) {
