@@ -40,27 +40,14 @@
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// One step's wall and processor times.
-struct StepTimes {
-    Times wall;
-    Times cpu;
-};
-
 // Times one step into both records.
 class StepClock {
 public:
-    explicit StepClock(StepTimes& times) : m_times(times), m_cpu(threadCpuMs()) { m_wall.start(); }
+    explicit StepClock(StepTimes& times) : m_times(times), m_cpu(cpuMs(CLOCK_THREAD_CPUTIME_ID)) { m_wall.start(); }
     ~StepClock()
     {
         m_times.wall.ms.push_back(elapsedMs(m_wall));
-        m_times.cpu.ms.push_back(threadCpuMs() - m_cpu);
+        m_times.cpu.ms.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - m_cpu);
     }
 
 private:

@@ -92,25 +92,12 @@ void close(CalendarDocumentController& controller, Opened& opened, const QUrl& u
                                                                        CalendarModel::entities());
 }
 
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// One step's timings in wall and in processor time.
-struct StepTimes {
-    Times wall;
-    Times cpu;
-};
-
 // Times one run of a step.
 class StepClock {
 public:
-    StepClock() : m_cpu(processCpuMs()) { m_wall.start(); }
+    StepClock() : m_cpu(::cpuMs(CLOCK_PROCESS_CPUTIME_ID)) { m_wall.start(); }
     double wallMs() const { return elapsedMs(m_wall); }
-    double cpuMs() const { return processCpuMs() - m_cpu; }
+    double cpuMs() const { return ::cpuMs(CLOCK_PROCESS_CPUTIME_ID) - m_cpu; }
     void addTo(StepTimes& times) const
     {
         times.wall.ms.push_back(wallMs());

@@ -200,7 +200,7 @@ TEST_F(CalendarWindowPicturesTest, DayWeekAndMonthWithTheDrawerOpen)
         uitest::click(window(), inside);
         QCoreApplication::processEvents();
     }
-    for (const QString type : {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")}) {
+    for (const QString& type : {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")}) {
         SCOPED_TRACE(type.toStdString());
         const QImage image = picture(type);
         ASSERT_FALSE(image.isNull());
