@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -41,6 +42,25 @@ const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 QImage aroundHour(const QImage& capture, const QPoint& point)
 {
     return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
+}
+
+// The window's frame once it has stopped changing for half a second (the
+// drawer slides out after the window is shown and widens it); nothing when
+// it did not settle.
+std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
+{
+    std::optional<QRect> last;
+    QElapsedTimer still;
+    const bool settled = runUntil([&] {
+        const std::optional<QRect> now = x.windowGeometry(window);
+        if (now != last || !still.isValid()) {
+            last = now;
+            still.restart();
+            return false;
+        }
+        return now.has_value() && still.elapsed() >= 500;
+    }, 20000);
+    return settled ? last : std::nullopt;
 }
 
 // The lines of a file of the process file system, split at the separator.
@@ -211,13 +231,14 @@ TEST_F(CalendarWindowEndToEndTest, TheCalendarOpensOnItsOwnDisplayAndBusAndThePr
     ASSERT_NE(window, 0ul) << first.output().toStdString();
     EXPECT_TRUE(x.windowName(window).contains(QStringLiteral("Work")));
 
-    // The window as a user sees it, whole.
-    const auto frame = x.windowGeometry(window);
-    ASSERT_TRUE(frame.has_value());
+    // The window as a user sees it, whole: its frame is read again each time,
+    // as the drawer sliding out widens it.
+    std::optional<QRect> frame;
     QImage shown;
     ASSERT_TRUE(runUntil([&] {
+        frame = x.windowGeometry(window);
         shown = x.capture(window);
-        return !shown.isNull() && shown.size() == frame->size();
+        return frame && !shown.isNull() && shown.size() == frame->size();
     }, 20000));
     keep(shown, QStringLiteral("first-start"));
 
@@ -243,13 +264,13 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     RunningProgram& first = start();
     const unsigned long window = calendarWindow();
     ASSERT_NE(window, 0ul) << first.output().toStdString();
-    const auto frame = x.windowGeometry(window);
+    const auto frame = settledFrame(x, window);
     ASSERT_TRUE(frame.has_value());
     ASSERT_TRUE(x.focus(window));
 
-    // The first window shows the day of today; the calendar is empty, so a
-    // point low in the middle of the page lies on an empty hour.
-    const QPoint hour(frame->width() * 6 / 10, frame->height() * 6 / 10);
+    // The first window shows the day of today beside the open drawer; the
+    // calendar is empty, so a point low on the page lies on an empty hour.
+    const QPoint hour(frame->width() * 35 / 100, frame->height() * 6 / 10);
     QImage empty;
     // The first captures can come before the page is drawn (all black).
     ASSERT_TRUE(runUntil([&] {
@@ -324,9 +345,8 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     RunningProgram& second = start();
     const unsigned long again = calendarWindow();
     ASSERT_NE(again, 0ul) << second.output().toStdString();
-    // The restored window keeps the drawer open beside a narrower page, so
-    // its hour is drawn elsewhere than before the restart.
-    EXPECT_FALSE(shownOnHour(again, "day-restarted").isNull()) << second.output().toStdString();
+    ASSERT_TRUE(settledFrame(x, again).has_value());
+    EXPECT_EQ(shownOnHour(again, "day-restarted"), redone) << "the item as it was drawn after the redo";
     EXPECT_EQ(readTestFile(package + "/events.xml").count("Lunch with Mia"), 1);
     ASSERT_TRUE(second.quitOverBus());
     EXPECT_TRUE(second.endsCleanly());
