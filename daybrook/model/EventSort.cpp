@@ -78,11 +78,6 @@ Keys keysOf(const Event& event, const QTimeZone& zone)
     return keys;
 }
 
-Keys keysOf(const Event& event)
-{
-    return keysOf(event, CalendarDate::defaultTimeZone());
-}
-
 ComparisonResult compareKeys(const Keys& keys, const Keys& other, bool ascending)
 {
     // Items without a time are listed last in both orders.

@@ -29,7 +29,6 @@ struct Keys {
 // The day is counted in the zone given; asking the system for its zone is
 // slow, so a sort asks once for all of its items.
 Keys keysOf(const Event& event, const QTimeZone& zone);
-Keys keysOf(const Event& event);
 
 // Ascending: the earlier time first.
 ComparisonResult eventSort(const Event& event, const Event& other);

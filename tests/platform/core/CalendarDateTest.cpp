@@ -3,7 +3,6 @@
 #include "platform/core/Log.h"
 #include "support/TestDates.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 using platform::CalendarDate;
@@ -472,10 +471,8 @@ TEST_F(CalendarDateTest, DefaultTimeZoneServesDatesWithoutOne)
 TEST(SystemTimeZone, DatesWithoutAZoneFollowTheSystemsZone)
 {
     const QByteArray before = qgetenv("TZ");
-    const auto changeTo = [](const QByteArray& id) {
-        qputenv("TZ", id);
-        QThread::msleep(1100);
-    };
+    // A change of TZ is seen at once, without waiting for the kept zone to age.
+    const auto changeTo = [](const QByteArray& id) { qputenv("TZ", id); };
     const struct {
         const char* zone;
         int offset;
