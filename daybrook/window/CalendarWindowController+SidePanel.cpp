@@ -96,8 +96,11 @@ void CalendarWindowController::setUpSidePanel()
     sourcePane->setHasVerticalScroller(true);
     auto outline = std::make_shared<DyCategoryOutlineView>(Rect(0, 0, frame.width(), kSourceListHeight));
     sourcePane->setDocumentView(outline);
-    if (!m_bookmarkController) {
+    // The source list made with the controller shows its calendars here,
+    // unless it was given an outline already.
+    if (!m_bookmarkController)
         m_bookmarkController = std::make_shared<BookmarkController>();
+    if (!m_bookmarkController->controlView()) {
         m_bookmarkController->setOutlineView(outline);
         m_bookmarkController->setDelegate(this);
         m_bookmarkController->awakeFromNib();

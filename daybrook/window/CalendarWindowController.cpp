@@ -146,8 +146,12 @@ void CalendarWindowController::windowDidLoad()
     const bool hadSelection = !m_bookmarkController->selectedItems().empty();
     const auto loadedCalendars = DyLoadedCalendarsSupport::sharedCalendarController();
     platform::WindowController::windowDidLoad();
+    // The document binds the calendar its first window's list selects as
+    // the windows are shown: a list without a selection selects the
+    // document's own calendar, and nothing when the tree has no node for
+    // it (a calendar opened by its path), never another calendar's row.
     if (!hadSelection)
-        m_bookmarkController->selectItem(nullptr);
+        selectCategoryAndExpand(false);
 
     m_toolbarDelegate = ToolbarDelegate::toolbarDelegate(this, QStringLiteral("CalendarWindow"));
     window->setToolbar(m_toolbarDelegate->makeToolbar(QStringLiteral("CalendarToolbar")));
