@@ -1,7 +1,8 @@
 // The whole calendar window drawn offscreen over the March 2005 calendar
 // (Berlin, English, now Thursday 10 March 2005 at noon, fixed font metrics)
 // in Day, Week and Month with the drawer open: pictures saved as PNGs and
-// probed where items, list rows, the selection and the status line lie.
+// probed where items, list rows, the source list's calendar, the selection
+// and the status line lie.
 
 #include "DocumentFixture.h"
 
@@ -13,7 +14,9 @@
 #include "daybrook/views/EventClientView.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/app/ApplicationDelegate.h"
+#include "daybrook/window/BookmarkController.h"
 #include "daybrook/window/CalendarWindowController.h"
+#include "daybrook/window/DyCategoryOutlineView.h"
 #include "daybrook/window/DyEventListTableView.h"
 #include "daybrook/window/EventController.h"
 #include "daybrook/window/StatusViewController.h"
@@ -165,6 +168,13 @@ protected:
         const QPoint origin = table.tableWidget()->viewport()->mapTo(window().host(), QPoint(0, 0));
         return table.frameOfCellAtColumn(column, row).toQt().toAlignedRect().translated(origin);
     }
+    // The area of a cell of the source list in the window's picture.
+    QRect sourceListCell(int column, int row) const
+    {
+        DyCategoryOutlineView& outline = *m_controller->bookmarkController()->outlineView();
+        const QPoint origin = outline.tableWidget()->viewport()->mapTo(window().host(), QPoint(0, 0));
+        return outline.frameOfCellAtColumn(column, row).toQt().toAlignedRect().translated(origin);
+    }
 
     platform::DefaultTimeZoneScope m_zone{"Europe/Berlin"};
     static inline const QDateTime kNow = QDateTime::fromString(QStringLiteral("2005-03-10T12:00:00+01:00"), Qt::ISODate);
@@ -184,7 +194,8 @@ bool pale(QRgb p) { return qMin(qRed(p), qMin(qGreen(p), qBlue(p))) > 200 && qAb
 // Each page shows the items of the 10th in their colours on their day (and,
 // on the time grids, on their hours), the event list colours each item's
 // row by its colour, the selected item is drawn selected with its row
-// chosen in the list, and the status line names it.
+// chosen in the list, the source list shows the document's calendar
+// selected, and the status line names it.
 TEST_F(CalendarWindowPicturesTest, DayWeekAndMonthWithTheDrawerOpen)
 {
     EventController& list = *m_controller->eventController();
@@ -252,6 +263,23 @@ TEST_F(CalendarWindowPicturesTest, DayWeekAndMonthWithTheDrawerOpen)
             EXPECT_GT(matching, 3) << summary;
         }
         EXPECT_EQ(list.tableView()->selectedRow(), rowOf(QStringLiteral("Lunch with Carla")));
+
+        // The source list above it: the document's calendar, selected, its
+        // name on the calendar's green beside its drawn check box.
+        DyCategoryOutlineView& outline = *m_controller->bookmarkController()->outlineView();
+        ASSERT_EQ(outline.numberOfRows(), 1);
+        EXPECT_EQ(outline.selectedRows(), std::vector<int>{0});
+        const QRect name = sourceListCell(1, 0);
+        int green = 0;
+        for (int x = name.left(); x <= name.right(); ++x)
+            green += greenish(image.pixel(x, name.center().y()));
+        EXPECT_GT(green, 20) << "of " << name.width();
+        const QRect box = sourceListCell(0, 0);
+        int marked = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                marked += qGray(image.pixel(x, y)) < 180;
+        EXPECT_GT(marked, 3) << "of " << box.width() * box.height();
 
         // The selected item is drawn in its own dark blue (#1a1a66) in full.
         if (const auto [client, item] = itemOn(10, QStringLiteral("Lunch with Carla")); item)
