@@ -1,7 +1,8 @@
 // The source list in the drawer of a calendar window over a real calendar
 // document: it lists the user's calendars, selects the document's own, and
 // the document still binds and shows the calendar it was opened with, also
-// one the tree does not name; its check boxes change what the page shows.
+// one the tree does not name; its check boxes change what the page shows,
+// and its rows choose the calendar that new items go to.
 
 #include "tests/daybrook/app/DocumentFixture.h"
 
@@ -207,6 +208,32 @@ TEST_F(WindowSourceListTest, CheckBoxesChangeWhatThePageShows)
         EXPECT_TRUE(Cat::shouldDisplay(*list.categoryWithName(QString::fromLatin1(name))));
     }
     EXPECT_EQ(document->calendar()->localizedName(), "Work");
+}
+
+// Choosing a row: a calendar the document shows becomes the one its new
+// items go to, and the title names it; another calendar's row leaves the
+// document as it is.
+TEST_F(WindowSourceListTest, ChoosingARowPointsTheDocumentAtACalendarItShows)
+{
+    const CalendarDocumentRef document = open(m_work);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    DyCategoryOutlineView& outline = outlineOf(*window);
+    outline.expandItem(window->bookmarkController()->categoryWithName(QStringLiteral("Work")));
+    struct Case {
+        const char* row;
+        const char* target;
+    };
+    for (const Case& c : {Case{"Sports", "Sports"}, Case{"Home", "Sports"}, Case{"Work", "Work"}}) {
+        SCOPED_TRACE(c.row);
+        uitest::clickCell(outline, 1, rowNamed(*window, QString::fromLatin1(c.row)));
+        EXPECT_EQ(selectedNames(*window), QStringList{c.row});
+        ASSERT_TRUE(window->selectedCalendar());
+        EXPECT_EQ(window->selectedCalendar()->localizedName(), c.target);
+        EXPECT_TRUE(window->window()->title().startsWith(QString::fromLatin1(c.target))) << window->window()->title().toStdString();
+        EXPECT_EQ(document->calendar()->localizedName(), "Work");
+        EXPECT_EQ(shownSummaries(*window), (QStringList{"Match", "Planning"}));
+    }
 }
 
 } // namespace
