@@ -9,6 +9,12 @@
 // by the node tree, to standard output instead (to compare the bytes two
 // builds write).
 //
+// "--parse-once N" parses the calendar of N items once with the node tree
+// and once with pugixml, each tree freed at once, in functions of their own
+// (parseOnceOurs, parseOncePugixml): run under
+// valgrind --tool=callgrind --toggle-collect='parseOnce*' and compare their
+// instruction counts, which the load of the machine does not change.
+//
 // "--keep-heap" keeps freed memory in the process between iterations (no
 // trimming, no separately mapped blocks), so the runs measure parsing rather
 // than the kernel handing out fresh pages for each tree.
@@ -237,12 +243,41 @@ int writeEvents(int n)
     return std::fwrite(written.constData(), 1, size_t(written.size()), stdout) == size_t(written.size()) ? 0 : 1;
 }
 
+// Kept out of line, so that callgrind can count each on its own.
+__attribute__((noinline)) void parseOnceOurs(const QByteArray& bytes)
+{
+    auto document = ourParse(bytes);
+    benchmark::DoNotOptimize(document.get());
+}
+
+#ifdef DAYBROOK_HAVE_PUGIXML
+__attribute__((noinline)) void parseOncePugixml(const QByteArray& bytes)
+{
+    pugi::xml_document document;
+    pugixmlParse(document, bytes);
+    benchmark::DoNotOptimize(document.first_child().internal_object());
+}
+#endif
+
+int parseOnce(int n)
+{
+    const QByteArray& bytes = eventsDocument(n);
+    ourParse(bytes); // the shared document type is read once per process
+    parseOnceOurs(bytes);
+#ifdef DAYBROOK_HAVE_PUGIXML
+    parseOncePugixml(bytes);
+#endif
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
         return writeEvents(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], "--parse-once") == 0)
+        return parseOnce(std::atoi(argv[2]));
     std::vector<int> sizes = {20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
     const bool keepHeap = std::erase_if(args, [](char* arg) { return std::strcmp(arg, "--keep-heap") == 0; }) > 0;
