@@ -7,7 +7,7 @@
 //
 // "--write N" writes the generated calendar of N items, parsed and written
 // by the node tree, to standard output instead (to compare the bytes two
-// builds write).
+// builds write). "--write-file PATH" does the same with the bytes of a file.
 //
 // "--parse-once N" parses the calendar of N items once with the node tree
 // and once with pugixml, each tree freed at once, in functions of their own
@@ -28,6 +28,7 @@
 #include "SmokeArguments.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -233,10 +234,10 @@ void printResults(const TimeRecordingReporter& reporter, const std::vector<int>&
 
 } // namespace
 
-// The calendar of n items as the node tree reads and writes it.
-int writeEvents(int n)
+// The bytes as the node tree reads and writes them.
+int writeParsed(const QByteArray& bytes)
 {
-    const auto document = ourParse(eventsDocument(n));
+    const auto document = ourParse(bytes);
     if (!document)
         return 1;
     const QByteArray written = document->description().toUtf8();
@@ -275,7 +276,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
-        return writeEvents(std::atoi(argv[2]));
+        return writeParsed(eventsDocument(std::atoi(argv[2])));
+    if (argc == 3 && std::strcmp(argv[1], "--write-file") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        return file.open(QIODevice::ReadOnly) ? writeParsed(file.readAll()) : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--parse-once") == 0)
         return parseOnce(std::atoi(argv[2]));
     std::vector<int> sizes = {20000, 100000};
