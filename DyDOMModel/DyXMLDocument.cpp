@@ -233,6 +233,20 @@ bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent)
     return true;
 }
 
+// Its nodes answer no owner from here on, before any of them is released.
+DyXMLDocument::~DyXMLDocument()
+{
+    if (m_ownerLink)
+        m_ownerLink.clear();
+}
+
+DyXMLOwnerLink DyXMLDocument::ownerLink()
+{
+    if (!m_ownerLink && !weak_from_this().expired())
+        m_ownerLink = DyXMLOwnerLink(this);
+    return m_ownerLink;
+}
+
 QString DyXMLDocument::className() const { return QStringLiteral("DyXMLDocument"); }
 QString DyXMLDocument::classType() { return QStringLiteral("#document"); }
 QString DyXMLDocument::type() const { return classType(); }

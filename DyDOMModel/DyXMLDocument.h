@@ -31,9 +31,16 @@ public:
     // document of the process becomes.
     using ElementFactory = std::function<std::shared_ptr<DyXMLElement>(const QString& tagName)>;
 
+    DyXMLDocument() = default;
+    ~DyXMLDocument() override;
+
     QString className() const override;
     static QString classType();
     QString type() const override;
+
+    // The link its nodes keep to it: empty while the document is not held by
+    // a shared pointer (its nodes then answer no owner).
+    DyXMLOwnerLink ownerLink();
 
     // --- DyXMLDocumentCreation
     // A new empty document (container only, no document type).
@@ -147,6 +154,7 @@ private:
     std::shared_ptr<Answers> m_answers;
     std::shared_ptr<DyXMLDocumentType> m_documentType;
     mutable DyXMLNodeRef m_container;
+    DyXMLOwnerLink m_ownerLink;
     qsizetype m_sourceLength = 0;
 
     friend class DyXMLDocumentModel;

@@ -65,12 +65,11 @@ void DyXMLNode::setName(const QString& name) { m_tagName = name; }
 QString DyXMLNode::stringValue() const { return m_stringValue; }
 void DyXMLNode::setStringValue(const QString& value) { m_stringValue = value; }
 
-DyXMLDocument* DyXMLNode::ownerDocument() const { return m_ownerRef.expired() ? nullptr : m_owner; }
+DyXMLDocument* DyXMLNode::ownerDocument() const { return m_owner.document(); }
 
 void DyXMLNode::setOwnerDocument(DyXMLDocument* document)
 {
-    m_owner = document;
-    m_ownerRef = document ? document->weak_from_this() : std::weak_ptr<platform::Object>();
+    m_owner = document ? document->ownerLink() : DyXMLOwnerLink();
 }
 
 DyXMLNode* DyXMLNode::parentNode() const { return m_parentRef.expired() ? nullptr : m_parent; }
@@ -81,12 +80,7 @@ void DyXMLNode::setParentNode(DyXMLNode* parent)
     m_parentRef = parent ? parent->weak_from_this() : std::weak_ptr<platform::Object>();
     // The parent's reference to its document is the one this node needs:
     // copied, not made again from the document.
-    if (parent && !parent->m_ownerRef.expired()) {
-        m_owner = parent->m_owner;
-        m_ownerRef = parent->m_ownerRef;
-    } else {
-        setOwnerDocument(nullptr);
-    }
+    m_owner = parent ? parent->m_owner : DyXMLOwnerLink();
 }
 
 const DyXMLNodeList& DyXMLNode::childNodes() const { return m_childNodes; }

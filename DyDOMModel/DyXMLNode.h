@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -24,6 +25,43 @@ using DyXMLAttributeValue = std::variant<QString, std::shared_ptr<DyXMLAttribute
 // Attributes in the order they were stored, so that written files are
 // reproducible.
 using DyXMLAttributes = platform::OrderedDictionary<QString, DyXMLAttributeValue>;
+
+// What the nodes of a document know of it: one link per document, shared by
+// its nodes and cleared when the document goes, so that a node kept after its
+// document answers no owner. Eight bytes a node, where a weak reference and
+// a pointer took twenty-four.
+class DyXMLOwnerLink {
+public:
+    DyXMLOwnerLink() = default;
+    // A link to a document that lives in a shared pointer.
+    explicit DyXMLOwnerLink(DyXMLDocument* document) : m_shared(new Shared{{document}, {1}}) {}
+    DyXMLOwnerLink(const DyXMLOwnerLink& other) noexcept : m_shared(other.m_shared)
+    {
+        if (m_shared)
+            m_shared->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    DyXMLOwnerLink& operator=(DyXMLOwnerLink other) noexcept
+    {
+        std::swap(m_shared, other.m_shared);
+        return *this;
+    }
+    ~DyXMLOwnerLink()
+    {
+        if (m_shared && m_shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_shared;
+    }
+    explicit operator bool() const { return m_shared != nullptr; }
+    DyXMLDocument* document() const { return m_shared ? m_shared->document.load(std::memory_order_acquire) : nullptr; }
+    // Called by the document as it goes.
+    void clear() { m_shared->document.store(nullptr, std::memory_order_release); }
+
+private:
+    struct Shared {
+        std::atomic<DyXMLDocument*> document;
+        std::atomic<size_t> holders;
+    };
+    Shared* m_shared = nullptr;
+};
 
 // The base of every node of the XML tree; also the container of a document's
 // top-level nodes.
@@ -197,8 +235,7 @@ protected:
 private:
     std::weak_ptr<platform::Object> m_parentRef;
     DyXMLNode* m_parent = nullptr;
-    std::weak_ptr<platform::Object> m_ownerRef;
-    DyXMLDocument* m_owner = nullptr;
+    DyXMLOwnerLink m_owner;
     quint64 m_childListChanges = 0;
 };
 

@@ -276,22 +276,37 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
     return DyXMLModel::attributeDictionary(attributes);
 }
 
+// Read as a scanner reads the name (blanks of its skip set passed over first,
+// the name up to the next XML blank), without making one per tag.
 bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes)
 {
-    Scanner scanner(tagText);
-    QStringView part;
-    if (!scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part)
-        || !StringDyXMLExtensions::isXMLName(part))
+    const CharacterSet& skip = CharacterSet::whitespaceAndNewline();
+    const CharacterSet& blanks = xmlWhitespaceAndNewlineCharacterSet();
+    const char16_t* chars = tagText.utf16();
+    const qsizetype size = tagText.size();
+    qsizetype start = 0;
+    while (start < size && skip.contains(chars[start]))
+        ++start;
+    qsizetype end = start;
+    while (end < size && !blanks.contains(chars[end]))
+        ++end;
+    const QStringView part = tagText.sliced(start, end - start);
+    if (part.isEmpty() || !StringDyXMLExtensions::isXMLName(part))
         return false;
     name = sharedName(part);
-    readAttributes(scanner, attributes);
+    readAttributes(tagText, end, attributes);
     return true;
 }
 
 void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attributes)
 {
+    readAttributes(scanner.view(), scanner.scanLocation(), attributes);
+}
+
+void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes)
+{
     attributes.clear();
-    AttributesReader(scanner.view()).forEachAttribute(scanner.scanLocation(), [&](QStringView attributeName, QStringView value) {
+    AttributesReader(tagText).forEachAttribute(from, [&](QStringView attributeName, QStringView value) {
         // A repeated name keeps its place and takes the later value.
         for (auto& [known, knownValue] : attributes) {
             if (QStringView(known) == attributeName) {

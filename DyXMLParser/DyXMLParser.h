@@ -131,6 +131,8 @@ private:
     // The attributes after a tag's name, up to the end of the scanner's text,
     // into the list (emptied first).
     void readAttributes(platform::Scanner& scanner, DyXMLAttributeList& attributes);
+    // The same from a position of the tag's text.
+    void readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes);
     // A part of the text being parsed as a text of its own. A part of the
     // parsed text shares its characters (no copy, no allocation): values and
     // texts of a tree keep the decoded text alive rather than each holding a

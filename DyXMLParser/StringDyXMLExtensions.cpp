@@ -161,7 +161,9 @@ QString cleanupXMLString(const QString& text)
     // one contiguous stretch of the receiver no text is made.
     const QStringView all(text);
     const qsizetype n = all.size();
-    auto isBreak = [](char16_t c) { return c == u'\t' || isLineEnd(c); };
+    // Tabs and line ends all stand below 14: one comparison tells most characters.
+    constexpr unsigned kBreaks = (1u << u'\t') | (1u << u'\n') | (1u << u'\r');
+    auto isBreak = [](char16_t c) { return c < 14 && ((kBreaks >> c) & 1u) != 0; };
     // Most texts of a file have neither breaks nor a run of leading blanks:
     // they stay as they are, which one pass over them tells.
     if (n < 2 || all[0] != u' ' || all[1] != u' ') {

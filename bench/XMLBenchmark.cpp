@@ -7,7 +7,13 @@
 //
 // "--write N" writes the generated calendar of N items, parsed and written
 // by the node tree, to standard output instead (to compare the bytes two
-// builds write).
+// builds write). "--write-file PATH" does the same with the bytes of a file.
+//
+// "--parse-once N" parses the calendar of N items once with the node tree
+// and once with pugixml, each tree freed at once, in functions of their own
+// (parseOnceOurs, parseOncePugixml): run under
+// valgrind --tool=callgrind --toggle-collect='parseOnce*' and compare their
+// instruction counts, which the load of the machine does not change.
 //
 // "--keep-heap" keeps freed memory in the process between iterations (no
 // trimming, no separately mapped blocks), so the runs measure parsing rather
@@ -22,6 +28,7 @@
 #include "SmokeArguments.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -227,14 +234,41 @@ void printResults(const TimeRecordingReporter& reporter, const std::vector<int>&
 
 } // namespace
 
-// The calendar of n items as the node tree reads and writes it.
-int writeEvents(int n)
+// The bytes as the node tree reads and writes them.
+int writeParsed(const QByteArray& bytes)
 {
-    const auto document = ourParse(eventsDocument(n));
+    const auto document = ourParse(bytes);
     if (!document)
         return 1;
     const QByteArray written = document->description().toUtf8();
     return std::fwrite(written.constData(), 1, size_t(written.size()), stdout) == size_t(written.size()) ? 0 : 1;
+}
+
+// Kept out of line, so that callgrind can count each on its own.
+__attribute__((noinline)) void parseOnceOurs(const QByteArray& bytes)
+{
+    auto document = ourParse(bytes);
+    benchmark::DoNotOptimize(document.get());
+}
+
+#ifdef DAYBROOK_HAVE_PUGIXML
+__attribute__((noinline)) void parseOncePugixml(const QByteArray& bytes)
+{
+    pugi::xml_document document;
+    pugixmlParse(document, bytes);
+    benchmark::DoNotOptimize(document.first_child().internal_object());
+}
+#endif
+
+int parseOnce(int n)
+{
+    const QByteArray& bytes = eventsDocument(n);
+    ourParse(bytes); // the shared document type is read once per process
+    parseOnceOurs(bytes);
+#ifdef DAYBROOK_HAVE_PUGIXML
+    parseOncePugixml(bytes);
+#endif
+    return 0;
 }
 
 int main(int argc, char** argv)
@@ -242,7 +276,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     platform::setLogSink([](const QString&) {}); // validation lines are not what is measured
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0)
-        return writeEvents(std::atoi(argv[2]));
+        return writeParsed(eventsDocument(std::atoi(argv[2])));
+    if (argc == 3 && std::strcmp(argv[1], "--write-file") == 0) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        return file.open(QIODevice::ReadOnly) ? writeParsed(file.readAll()) : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--parse-once") == 0)
+        return parseOnce(std::atoi(argv[2]));
     std::vector<int> sizes = {20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
     const bool keepHeap = std::erase_if(args, [](char* arg) { return std::strcmp(arg, "--keep-heap") == 0; }) > 0;

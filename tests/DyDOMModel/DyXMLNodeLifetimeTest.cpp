@@ -1,0 +1,132 @@
+#include "DOMTestSupport.h"
+
+#include "DyDOMModel/DyXMLElement.h"
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString item(int i)
+{
+    return QStringLiteral("<Appointment uid=\"item-%1\" startTime=\"2026-12-01 09:00:00\">"
+                          "<summary>Meeting %1 <b>now</b></summary></Appointment>")
+        .arg(i);
+}
+
+std::shared_ptr<DyXMLDocument> calendar(int first, int count)
+{
+    QString body = QStringLiteral("\n<events>");
+    for (int i = first; i < first + count; ++i)
+        body += QStringLiteral("\n    ") + item(i);
+    return daybrookDocument(body + QStringLiteral("\n</events>"));
+}
+
+std::shared_ptr<DyXMLElement> events(const DyXMLDocument& document)
+{
+    return document.elementWithName(QStringLiteral("events"));
+}
+
+// Restores the plain element class however the test ends.
+struct ElementClassGuard {
+    ~ElementClassGuard() { DyXMLDocument::setElementClass(nullptr); }
+};
+
+} // namespace
+
+// A subtree moved from one document to another belongs to the second: it is
+// written with it, and it stays whole and answers the second document once
+// the first is gone. Its nodes never answer the document that went.
+TEST(DyXMLNodeLifetime, ASubtreeMovedBetweenDocumentsOutlivesTheFirst)
+{
+    auto from = calendar(0, 3);
+    auto to = calendar(10, 1);
+    ASSERT_TRUE(from && to);
+    const DyXMLDocument* gone = from.get();
+    const DyXMLNodeRef moved = events(*from)->childNodes()[1];
+    events(*from)->removeChildIdenticalTo(moved.get());
+    to->appendChildToEntityNamed(moved, QStringLiteral("events"));
+    ASSERT_EQ(events(*to)->numberOfChildren(), 2);
+    EXPECT_EQ(moved->ownerDocument(), to.get());
+    EXPECT_EQ(moved->parentNode(), events(*to).get());
+
+    const DyXMLNodeRef summary = moved->childMatching(QStringLiteral("summary"));
+    ASSERT_TRUE(summary);
+    const DyXMLNodeRef text = summary->firstChild();
+    from.reset();
+
+    EXPECT_EQ(moved->ownerDocument(), to.get());
+    for (const DyXMLNode* node : {summary.get(), text.get()}) {
+        EXPECT_NE(node->ownerDocument(), gone);
+        EXPECT_EQ(node->rootNode(), to->rootElement().get());
+    }
+    EXPECT_EQ(text->parentNode(), summary.get());
+    EXPECT_EQ(text->stringValue(), QStringLiteral("Meeting 1 "));
+    EXPECT_EQ(moved->attributeValueForName(QStringLiteral("uid")), QStringLiteral("item-1"));
+    const QString written = to->description();
+    EXPECT_TRUE(written.contains(QStringLiteral("uid=\"item-1\""))) << qPrintable(written);
+    EXPECT_TRUE(written.contains(QStringLiteral("<b>now</b>"))) << qPrintable(written);
+
+    // Kept alone after both documents, a node still reads whole.
+    to.reset();
+    EXPECT_EQ(moved->ownerDocument(), nullptr);
+    EXPECT_EQ(moved->parentNode(), nullptr);
+    EXPECT_EQ(summary->parentNode(), moved.get());
+}
+
+// A parse that stops with an exception halfway leaves nothing behind: every
+// node it made is released with the document it was building.
+TEST(DyXMLNodeLifetime, AParseThatFailsMidwayFreesEverything)
+{
+    ElementClassGuard guard;
+    std::vector<std::weak_ptr<DyXMLElement>> made;
+    DyXMLDocument::setElementClass([&made](const QString& tag) {
+        if (tag == QStringLiteral("b") && made.size() > 40)
+            platform::raise(QStringLiteral("TestException"), QStringLiteral("stop here"));
+        auto element = std::make_shared<DyXMLElement>();
+        element->setName(tag);
+        made.push_back(element);
+        return element;
+    });
+    EXPECT_THROW(calendar(0, 20), platform::Exception);
+    ASSERT_GT(made.size(), size_t(40));
+    for (const auto& element : made)
+        EXPECT_TRUE(element.expired());
+}
+
+// Documents parsed on workers, several at once, are handed to this thread
+// whole: read, changed and written here, and released here after the
+// workers are gone.
+TEST(DyXMLNodeLifetime, TreesParsedOnWorkersAreHandedToThisThread)
+{
+    constexpr int kWorkers = 3;
+    constexpr int kItems = 400;
+    std::vector<std::shared_ptr<DyXMLDocument>> parsed(kWorkers);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&parsed, w] { parsed[size_t(w)] = calendar(w * kItems, kItems); });
+    for (std::thread& worker : workers)
+        worker.join();
+
+    for (int w = 0; w < kWorkers; ++w) {
+        const auto& document = parsed[size_t(w)];
+        ASSERT_TRUE(document);
+        const auto section = events(*document);
+        ASSERT_EQ(section->numberOfChildren(), kItems);
+        const DyXMLNodeRef last = section->lastChild();
+        EXPECT_EQ(last->ownerDocument(), document.get());
+        EXPECT_EQ(last->attributeValueForName(QStringLiteral("uid")), QStringLiteral("item-%1").arg(w * kItems + kItems - 1));
+        auto added = DyXMLElement::elementWithTagName(QStringLiteral("Appointment"));
+        added->setStringValueForAttributeWithName(QStringLiteral("here"), QStringLiteral("uid"));
+        document->appendChildToEntityNamed(added, QStringLiteral("events"));
+        EXPECT_EQ(added->ownerDocument(), document.get());
+        const auto reread = DyXMLDocument::documentWithString(document->description());
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(events(*reread)->numberOfChildren(), kItems + 1);
+        EXPECT_EQ(reread->description(), document->description());
+    }
+    parsed.clear();
+}
