@@ -10,7 +10,7 @@
 
 #include <QTimeZone>
 #include <algorithm>
-#include <unordered_map>
+#include <array>
 
 namespace ScannerCalendarExtensions {
 
@@ -36,56 +36,60 @@ void readCard(VContentScanner& scanner, QVariantMap& configuration, qsizetype in
         cards->push_back(std::move(card));
 }
 
-// A hash of the name in upper case (ASCII letters), the same for every way
-// of writing it.
-size_t upperCaseHash(QStringView name)
-{
-    size_t hash = 1469598103934665603u;
-    for (const QChar c : name) {
-        char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            u = char16_t(u - 32);
-        hash = (hash ^ u) * 1099511628211u;
-    }
-    return hash;
-}
-
 struct KnownName {
     QString upper;
     QString lower;
 };
-using KnownNames = std::unordered_map<size_t, KnownName>;
 
-KnownNames knownNames(std::initializer_list<const char*> names)
-{
-    KnownNames table;
-    for (const char* name : names) {
-        const QString upper = QString::fromLatin1(name);
-        table.emplace(upperCaseHash(upper), KnownName{upper, upper.toLower()});
+// The names a reader knows, found by length and first and last letter in
+// any case of ASCII letters (a line's name is looked up once per line, so no hash of all its
+// characters), then compared.
+class KnownNames {
+public:
+    KnownNames(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const QString upper = QString::fromLatin1(name);
+            m_slots[slotOf(upper)].push_back(KnownName{upper, upper.toLower()});
+        }
     }
-    return table;
-}
+    // The known name, in any case; nullptr for another.
+    const KnownName* find(QStringView name) const
+    {
+        if (name.isEmpty())
+            return nullptr;
+        for (const KnownName& known : m_slots[slotOf(name)])
+            if (name.size() == known.upper.size() && std::equal(name.begin(), name.end(), known.upper.begin(), [](QChar a, QChar b) {
+                    return upper(a) == b.unicode();
+                }))
+                return &known;
+        return nullptr;
+    }
 
-// A name the readers know, in any case; nullptr for another.
-const KnownName* findKnown(const KnownNames& known, QStringView name)
-{
-    const auto it = known.find(upperCaseHash(name));
-    if (it != known.end() && (name == it->second.upper || name.compare(it->second.upper, Qt::CaseInsensitive) == 0))
-        return &it->second;
-    return nullptr;
-}
+private:
+    static char16_t upper(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+    }
+    static size_t slotOf(QStringView name)
+    {
+        return (size_t(name.size()) * 31 + upper(name.front()) * 7 + upper(name.back())) % kSlots;
+    }
+    static constexpr size_t kSlots = 128;
+    std::array<std::vector<KnownName>, kSlots> m_slots;
+};
 
 // The name of a property as written, and in lower case: for the names the
 // readers know, shared texts (no copy per line).
 QString knownName(QStringView name, QString* lowerName)
 {
-    static const KnownNames known = knownNames(
-        {"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
+    static const KnownNames known{"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
          "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID", "ORGANIZER", "ATTENDEE",
          "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
          "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
-         "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"});
-    if (const KnownName* found = findKnown(known, name)) {
+         "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"};
+    if (const KnownName* found = known.find(name)) {
         *lowerName = found->lower;
         return name == found->upper ? found->upper : name.toString();
     }
@@ -96,9 +100,9 @@ QString knownName(QStringView name, QString* lowerName)
 // A parameter's name in lower case, shared for the common ones.
 QString lowerParameterName(QStringView name)
 {
-    static const KnownNames known = knownNames({"TZID", "VALUE", "CN", "ROLE", "PARTSTAT", "RSVP", "CUTYPE", "RELATED",
-                                                "ENCODING", "CHARSET", "DIR", "SENT-BY", "LANGUAGE", "ALTREP", "TYPE"});
-    if (const KnownName* found = findKnown(known, name))
+    static const KnownNames known{"TZID", "VALUE", "CN", "ROLE", "PARTSTAT", "RSVP", "CUTYPE", "RELATED",
+                                  "ENCODING", "CHARSET", "DIR", "SENT-BY", "LANGUAGE", "ALTREP", "TYPE"};
+    if (const KnownName* found = known.find(name))
         return found->lower;
     return name.toString().toLower();
 }
@@ -113,10 +117,13 @@ void readNameAndParameters(QStringView namePart, VProperty& property)
         const QString key = lowerParameterName(name);
         auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
                                      [&](const auto& entry) { return entry.first == key; });
-        if (existing != property.parameters.end())
+        if (existing != property.parameters.end()) {
             existing->second = value.toString();
-        else
+        } else {
+            if (property.parameters.isEmpty())
+                property.parameters.reserve(4); // a line's usual parameters, without regrowing
             property.parameters.append({key, value.toString()});
+        }
     });
 }
 
@@ -136,7 +143,7 @@ QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
 
 std::optional<VProperty> scanProperty(VContentScanner& scanner)
 {
-    QString line = propertyString(scanner);
+    const QString line = propertyString(scanner);
     if (line.isNull())
         return std::nullopt;
     VProperty property;
@@ -152,9 +159,9 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
         property.name = knownName(namePart, &property.lowerName);
     else
         readNameAndParameters(namePart, property);
-    // The value keeps the line's text, without the name part before it.
+    // The value shares the line's characters.
     if (colon + 1 < line.size())
-        property.content = std::move(line.remove(0, colon + 1));
+        property.content = VContentScanner::sharedPart(line, QStringView(line).sliced(colon + 1));
     return property;
 }
 
@@ -239,7 +246,7 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
             if (valueIs(*property, QLatin1String("vcalendar")))
                 break;
         } else if (is(*property, QLatin1String("begin"))) {
-            configuration.insert(QStringLiteral("Type"), property->content);
+            configuration.insert(QStringLiteral("Type"), VContentScanner::ownedText(property->content));
             if (!settings)
                 settings = VItemReader::Settings::of(configuration);
             if (std::optional<VContentRecord> item = scanVType(scanner, property->content, *settings))
@@ -252,9 +259,9 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
             settings.reset();
         } else if (is(*property, QLatin1String("x-wr-calname"))) {
             if (!property->content.isEmpty())
-                configuration.insert(QStringLiteral("x-wr-calname"), property->content);
+                configuration.insert(QStringLiteral("x-wr-calname"), VContentScanner::ownedText(property->content));
         } else if (is(*property, QLatin1String("prodid"))) {
-            configuration.insert(QStringLiteral("prodid"), property->content);
+            configuration.insert(QStringLiteral("prodid"), VContentScanner::ownedText(property->content));
             settings.reset();
         }
     }

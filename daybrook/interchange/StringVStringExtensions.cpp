@@ -193,10 +193,18 @@ QString withoutForbiddenCharacters(const QString& text)
             return i == 0 || !QChar::isHighSurrogate(text[i - 1].unicode());
         return false;
     };
+    // Most characters are plainly allowed: passed over without the full test.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < text.size() && !forbidden(i))
+    for (;;) {
+        while (i < n && chars[i] >= 0x20 && chars[i] < 0xD800)
+            ++i;
+        if (i == n || forbidden(i))
+            break;
         ++i;
-    if (i == text.size())
+    }
+    if (i == n)
         return text;
     QString out = text.left(i);
     for (; i < text.size(); ++i)

@@ -105,7 +105,7 @@ VItemReader::VItemReader(const QString& elementName, const QString& type, const 
 }
 
 VItemReader::VItemReader(const QString& elementName, const QString& type, const Settings& settings)
-    : m_type(type), m_lowerType(type.toLower()), m_defaultZone(settings.defaultZone), m_oldWriter(settings.oldWriter),
+    : m_type(type), m_defaultZone(settings.defaultZone), m_oldWriter(settings.oldWriter),
       m_record(VContentRecord::element(elementName))
 {
     m_record.reserve(8, 8); // an item's usual attributes and children, without regrowing
@@ -223,7 +223,7 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         if (property.content.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
             readAlarm(scanner);
         else
-            ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_lowerType});
+            ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_type.toLower()});
     }
 }
 
@@ -324,7 +324,7 @@ void VItemReader::readAlarm(VContentScanner& scanner)
                 break;
             }
         } else if (name == QLatin1String("begin")) {
-            ScannerCalendarExtensions::skipComponent(scanner, value, {QStringLiteral("valarm"), m_lowerType});
+            ScannerCalendarExtensions::skipComponent(scanner, value, {QStringLiteral("valarm"), m_type.toLower()});
         } else if (name == QLatin1String("action")) {
             QString type = value.toLower();
             if (type == QLatin1String("audio"))
