@@ -54,15 +54,27 @@ public:
         }
     }
     // The known name, in any case; nullptr for another.
-    const KnownName* find(QStringView name) const
+    // exact tells whether it is written in upper case.
+    const KnownName* find(QStringView name, bool* exact) const
     {
         if (name.isEmpty())
             return nullptr;
-        for (const KnownName& known : m_slots[slotOf(name)])
-            if (name.size() == known.upper.size() && std::equal(name.begin(), name.end(), known.upper.begin(), [](QChar a, QChar b) {
-                    return upper(a) == b.unicode();
-                }))
+        for (const KnownName& known : m_slots[slotOf(name)]) {
+            if (name.size() != known.upper.size())
+                continue;
+            *exact = true;
+            qsizetype i = 0;
+            for (; i < name.size(); ++i) {
+                const char16_t c = name[i].unicode();
+                if (c != known.upper[i].unicode()) {
+                    if (upper(c) != known.upper[i].unicode())
+                        break;
+                    *exact = false;
+                }
+            }
+            if (i == name.size())
                 return &known;
+        }
         return nullptr;
     }
 
@@ -89,11 +101,12 @@ QString knownName(QStringView name, QString* lowerName)
          "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
          "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
          "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"};
-    if (const KnownName* found = known.find(name)) {
+    bool exact = false;
+    if (const KnownName* found = known.find(name, &exact)) {
         *lowerName = found->lower;
-        return name == found->upper ? found->upper : name.toString();
+        return exact ? found->upper : name.toString();
     }
-    *lowerName = name.toString().toLower();
+    *lowerName = StringVStringExtensions::lowerCase(name.toString());
     return name.toString();
 }
 
@@ -102,12 +115,14 @@ QString lowerParameterName(QStringView name)
 {
     static const KnownNames known{"TZID", "VALUE", "CN", "ROLE", "PARTSTAT", "RSVP", "CUTYPE", "RELATED",
                                   "ENCODING", "CHARSET", "DIR", "SENT-BY", "LANGUAGE", "ALTREP", "TYPE"};
-    if (const KnownName* found = known.find(name))
+    bool exact = false;
+    if (const KnownName* found = known.find(name, &exact))
         return found->lower;
-    return name.toString().toLower();
+    return StringVStringExtensions::lowerCase(name.toString());
 }
-// The property name and the parameters of a line's name part.
-void readNameAndParameters(QStringView namePart, VProperty& property)
+// The property name and the parameters of a line's name part (a part of
+// the line, whose characters the values share).
+void readNameAndParameters(const QString& line, QStringView namePart, VProperty& property)
 {
     StringVContentParsingExtension::forEachAttribute(namePart, [&](QStringView name, QStringView value) {
         if (name.isEmpty()) {
@@ -118,11 +133,11 @@ void readNameAndParameters(QStringView namePart, VProperty& property)
         auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
                                      [&](const auto& entry) { return entry.first == key; });
         if (existing != property.parameters.end()) {
-            existing->second = value.toString();
+            existing->second = VContentScanner::sharedPart(line, value);
         } else {
             if (property.parameters.isEmpty())
                 property.parameters.reserve(4); // a line's usual parameters, without regrowing
-            property.parameters.append({key, value.toString()});
+            property.parameters.append({key, VContentScanner::sharedPart(line, value)});
         }
     });
 }
@@ -158,7 +173,7 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
     if (bareName)
         property.name = knownName(namePart, &property.lowerName);
     else
-        readNameAndParameters(namePart, property);
+        readNameAndParameters(line, namePart, property);
     // The value shares the line's characters.
     if (colon + 1 < line.size())
         property.content = VContentScanner::sharedPart(line, QStringView(line).sliced(colon + 1));

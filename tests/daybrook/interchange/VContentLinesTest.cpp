@@ -145,6 +145,18 @@ TEST(VContentLines, RecordsKeepNoPartOfTheWholeText)
     EXPECT_LT(configuration.value(QStringLiteral("Type")).toString().capacity(), 1000);
 }
 
+TEST(VContentValues, CaseAsQtMakesIt)
+{
+    // ASCII text takes the quick way; any other character, Qt's tables.
+    for (const QString& text : {QString(), QStringLiteral(""), QStringLiteral("VEVENT"), QStringLiteral("needs-action"),
+                                QStringLiteral("Mo,Tu;@[`{~09"), QStringLiteral("stra\u00dfe"), QStringLiteral("\u0130STANBUL"),
+                                QStringLiteral("\u212Aelvin"), QStringLiteral("\u00c9t\u00e9 \U0001D400")}) {
+        EXPECT_EQ(StringVStringExtensions::lowerCase(text), text.toLower()) << text.toStdString();
+        EXPECT_EQ(StringVStringExtensions::upperCase(text), text.toUpper()) << text.toStdString();
+        EXPECT_EQ(StringVStringExtensions::lowerCase(text).isNull(), text.isNull());
+    }
+}
+
 TEST(VContentLists, SplitAtEveryUnescapedSemicolonOutsideQuotes)
 {
     using StringVContentParsingExtension::vLists;
