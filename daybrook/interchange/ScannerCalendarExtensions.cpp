@@ -224,8 +224,12 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
             continue;
         if (valueIs(*property, QLatin1String("vcalendar"))) {
             settings.insert(QStringLiteral("calendars"), settings.value(QStringLiteral("calendars")).toInt() + 1);
-            for (VContentRecord& record : scanVCalendarWithAttributes(scanner, settings))
-                result.push_back(std::move(record));
+            std::vector<VContentRecord> items = scanVCalendarWithAttributes(scanner, settings);
+            if (result.empty())
+                result = std::move(items); // the first calendar's items, as they stand
+            else
+                for (VContentRecord& record : items)
+                    result.push_back(std::move(record));
         } else if (valueIs(*property, QLatin1String("vcard"))) {
             if (cards)
                 readCard(scanner, settings, cardCount++, cards);

@@ -25,6 +25,8 @@ QString VContentRecord::attribute(const QString& name) const { return m_attribut
 
 void VContentRecord::setAttribute(const QString& name, const QString& escapedValue)
 {
+    if (m_attributes.isEmpty())
+        m_attributes.reserve(4); // room for an element's usual attributes, without regrowing
     m_attributes.insert(name, VContentScanner::ownedText(escapedValue));
 }
 
