@@ -162,14 +162,30 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
     if (line.isNull())
         return std::nullopt;
     VProperty property;
-    const qsizetype colon = StringVStringExtensions::rangeInQuotedString(line, u':');
+    // The first ":" ends the name part unless a double quote comes before
+    // it; on the way, whether the name part is a bare name (most are:
+    // nothing there for the parameter reader to split).
+    const auto* chars = reinterpret_cast<const char16_t*>(line.constData());
+    const qsizetype n = line.size();
+    qsizetype colon = -1;
+    bool bareName = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c == u':') {
+            colon = i;
+            break;
+        }
+        if (c == u'"') {
+            colon = StringVStringExtensions::rangeInQuotedString(line, u':');
+            bareName = false;
+            break;
+        }
+        if (c == u';' || c == u'=' || c == u'\\')
+            bareName = false;
+    }
     if (colon <= 0)
         return property;
     const QStringView namePart = QStringView(line).left(colon);
-    // Most lines are a bare name: nothing there for the parameter reader to split.
-    const bool bareName = std::none_of(namePart.begin(), namePart.end(), [](QChar c) {
-        return c == u';' || c == u'=' || c == u'"' || c == u'\\';
-    });
     if (bareName)
         property.name = knownName(namePart, &property.lowerName);
     else

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SUMMARY||K\u00f6ln und D\u00fcsseldorf", "X||\u00e9t\u00e9 ensemble"}},
         LineCase{"ColonInQuotes", "ATTENDEE;CN=\"Doe: John\";ROLE=CHAIR:mailto:x\r\n",
                  {"ATTENDEE|cn=Doe: John,role=CHAIR|mailto:x"}},
+        // Quotes after the first ":" belong to the value.
+        LineCase{"QuotesInTheValue", "X:a\"b:c\r\nY;A=1:\"v:w\"\r\n", {"X||a\"b:c", "Y|a=1|\"v:w\""}},
         LineCase{"TypeWords", "TEL;WORK;VOICE:123\r\n", {"TEL|work=WORK,voice=VOICE|123"}},
         LineCase{"LaterParameterWins", "X;A=1;a=2:v\r\n", {"X|a=2|v"}},
         // A quote without a partner hides nothing.
