@@ -10,7 +10,7 @@
 
 #include <QTimeZone>
 #include <algorithm>
-#include <unordered_map>
+#include <array>
 
 namespace ScannerCalendarExtensions {
 
@@ -36,74 +36,93 @@ void readCard(VContentScanner& scanner, QVariantMap& configuration, qsizetype in
         cards->push_back(std::move(card));
 }
 
-// A hash of the name in upper case (ASCII letters), the same for every way
-// of writing it.
-size_t upperCaseHash(QStringView name)
-{
-    size_t hash = 1469598103934665603u;
-    for (const QChar c : name) {
-        char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            u = char16_t(u - 32);
-        hash = (hash ^ u) * 1099511628211u;
-    }
-    return hash;
-}
-
 struct KnownName {
     QString upper;
     QString lower;
 };
-using KnownNames = std::unordered_map<size_t, KnownName>;
 
-KnownNames knownNames(std::initializer_list<const char*> names)
-{
-    KnownNames table;
-    for (const char* name : names) {
-        const QString upper = QString::fromLatin1(name);
-        table.emplace(upperCaseHash(upper), KnownName{upper, upper.toLower()});
+// The names a reader knows, found by length and first and last letter in
+// any case of ASCII letters (a line's name is looked up once per line, so no hash of all its
+// characters), then compared.
+class KnownNames {
+public:
+    KnownNames(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const QString upper = QString::fromLatin1(name);
+            m_slots[slotOf(upper)].push_back(KnownName{upper, upper.toLower()});
+        }
     }
-    return table;
-}
+    // The known name, in any case; nullptr for another.
+    // exact tells whether it is written in upper case.
+    const KnownName* find(QStringView name, bool* exact) const
+    {
+        if (name.isEmpty())
+            return nullptr;
+        for (const KnownName& known : m_slots[slotOf(name)]) {
+            if (name.size() != known.upper.size())
+                continue;
+            *exact = true;
+            qsizetype i = 0;
+            for (; i < name.size(); ++i) {
+                const char16_t c = name[i].unicode();
+                if (c != known.upper[i].unicode()) {
+                    if (upper(c) != known.upper[i].unicode())
+                        break;
+                    *exact = false;
+                }
+            }
+            if (i == name.size())
+                return &known;
+        }
+        return nullptr;
+    }
 
-// A name the readers know, in any case; nullptr for another.
-const KnownName* findKnown(const KnownNames& known, QStringView name)
-{
-    const auto it = known.find(upperCaseHash(name));
-    if (it != known.end() && (name == it->second.upper || name.compare(it->second.upper, Qt::CaseInsensitive) == 0))
-        return &it->second;
-    return nullptr;
-}
+private:
+    static char16_t upper(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+    }
+    static size_t slotOf(QStringView name)
+    {
+        return (size_t(name.size()) * 31 + upper(name.front()) * 7 + upper(name.back())) % kSlots;
+    }
+    static constexpr size_t kSlots = 128;
+    std::array<std::vector<KnownName>, kSlots> m_slots;
+};
 
 // The name of a property as written, and in lower case: for the names the
 // readers know, shared texts (no copy per line).
 QString knownName(QStringView name, QString* lowerName)
 {
-    static const KnownNames known = knownNames(
-        {"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
+    static const KnownNames known{"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
          "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID", "ORGANIZER", "ATTENDEE",
          "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
          "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
-         "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"});
-    if (const KnownName* found = findKnown(known, name)) {
+         "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"};
+    bool exact = false;
+    if (const KnownName* found = known.find(name, &exact)) {
         *lowerName = found->lower;
-        return name == found->upper ? found->upper : name.toString();
+        return exact ? found->upper : name.toString();
     }
-    *lowerName = name.toString().toLower();
+    *lowerName = StringVStringExtensions::lowerCase(name.toString());
     return name.toString();
 }
 
 // A parameter's name in lower case, shared for the common ones.
 QString lowerParameterName(QStringView name)
 {
-    static const KnownNames known = knownNames({"TZID", "VALUE", "CN", "ROLE", "PARTSTAT", "RSVP", "CUTYPE", "RELATED",
-                                                "ENCODING", "CHARSET", "DIR", "SENT-BY", "LANGUAGE", "ALTREP", "TYPE"});
-    if (const KnownName* found = findKnown(known, name))
+    static const KnownNames known{"TZID", "VALUE", "CN", "ROLE", "PARTSTAT", "RSVP", "CUTYPE", "RELATED",
+                                  "ENCODING", "CHARSET", "DIR", "SENT-BY", "LANGUAGE", "ALTREP", "TYPE"};
+    bool exact = false;
+    if (const KnownName* found = known.find(name, &exact))
         return found->lower;
-    return name.toString().toLower();
+    return StringVStringExtensions::lowerCase(name.toString());
 }
-// The property name and the parameters of a line's name part.
-void readNameAndParameters(QStringView namePart, VProperty& property)
+// The property name and the parameters of a line's name part (a part of
+// the line, whose characters the values share).
+void readNameAndParameters(const QString& line, QStringView namePart, VProperty& property)
 {
     StringVContentParsingExtension::forEachAttribute(namePart, [&](QStringView name, QStringView value) {
         if (name.isEmpty()) {
@@ -113,10 +132,13 @@ void readNameAndParameters(QStringView namePart, VProperty& property)
         const QString key = lowerParameterName(name);
         auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
                                      [&](const auto& entry) { return entry.first == key; });
-        if (existing != property.parameters.end())
-            existing->second = value.toString();
-        else
-            property.parameters.append({key, value.toString()});
+        if (existing != property.parameters.end()) {
+            existing->second = VContentScanner::sharedPart(line, value);
+        } else {
+            if (property.parameters.isEmpty())
+                property.parameters.reserve(4); // a line's usual parameters, without regrowing
+            property.parameters.append({key, VContentScanner::sharedPart(line, value)});
+        }
     });
 }
 
@@ -136,25 +158,41 @@ QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
 
 std::optional<VProperty> scanProperty(VContentScanner& scanner)
 {
-    QString line = propertyString(scanner);
+    const QString line = propertyString(scanner);
     if (line.isNull())
         return std::nullopt;
     VProperty property;
-    const qsizetype colon = StringVStringExtensions::rangeInQuotedString(line, u':');
+    // The first ":" ends the name part unless a double quote comes before
+    // it; on the way, whether the name part is a bare name (most are:
+    // nothing there for the parameter reader to split).
+    const auto* chars = reinterpret_cast<const char16_t*>(line.constData());
+    const qsizetype n = line.size();
+    qsizetype colon = -1;
+    bool bareName = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c == u':') {
+            colon = i;
+            break;
+        }
+        if (c == u'"') {
+            colon = StringVStringExtensions::rangeInQuotedString(line, u':');
+            bareName = false;
+            break;
+        }
+        if (c == u';' || c == u'=' || c == u'\\')
+            bareName = false;
+    }
     if (colon <= 0)
         return property;
     const QStringView namePart = QStringView(line).left(colon);
-    // Most lines are a bare name: nothing there for the parameter reader to split.
-    const bool bareName = std::none_of(namePart.begin(), namePart.end(), [](QChar c) {
-        return c == u';' || c == u'=' || c == u'"' || c == u'\\';
-    });
     if (bareName)
         property.name = knownName(namePart, &property.lowerName);
     else
-        readNameAndParameters(namePart, property);
-    // The value keeps the line's text, without the name part before it.
+        readNameAndParameters(line, namePart, property);
+    // The value shares the line's characters.
     if (colon + 1 < line.size())
-        property.content = std::move(line.remove(0, colon + 1));
+        property.content = VContentScanner::sharedPart(line, QStringView(line).sliced(colon + 1));
     return property;
 }
 
@@ -202,8 +240,12 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
             continue;
         if (valueIs(*property, QLatin1String("vcalendar"))) {
             settings.insert(QStringLiteral("calendars"), settings.value(QStringLiteral("calendars")).toInt() + 1);
-            for (VContentRecord& record : scanVCalendarWithAttributes(scanner, settings))
-                result.push_back(std::move(record));
+            std::vector<VContentRecord> items = scanVCalendarWithAttributes(scanner, settings);
+            if (result.empty())
+                result = std::move(items); // the first calendar's items, as they stand
+            else
+                for (VContentRecord& record : items)
+                    result.push_back(std::move(record));
         } else if (valueIs(*property, QLatin1String("vcard"))) {
             if (cards)
                 readCard(scanner, settings, cardCount++, cards);
@@ -239,7 +281,7 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
             if (valueIs(*property, QLatin1String("vcalendar")))
                 break;
         } else if (is(*property, QLatin1String("begin"))) {
-            configuration.insert(QStringLiteral("Type"), property->content);
+            configuration.insert(QStringLiteral("Type"), VContentScanner::ownedText(property->content));
             if (!settings)
                 settings = VItemReader::Settings::of(configuration);
             if (std::optional<VContentRecord> item = scanVType(scanner, property->content, *settings))
@@ -252,9 +294,9 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
             settings.reset();
         } else if (is(*property, QLatin1String("x-wr-calname"))) {
             if (!property->content.isEmpty())
-                configuration.insert(QStringLiteral("x-wr-calname"), property->content);
+                configuration.insert(QStringLiteral("x-wr-calname"), VContentScanner::ownedText(property->content));
         } else if (is(*property, QLatin1String("prodid"))) {
-            configuration.insert(QStringLiteral("prodid"), property->content);
+            configuration.insert(QStringLiteral("prodid"), VContentScanner::ownedText(property->content));
             settings.reset();
         }
     }

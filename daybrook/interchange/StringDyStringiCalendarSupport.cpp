@@ -59,7 +59,11 @@ void appendPlain(std::vector<VContentRecord>& records, QStringView text)
 {
     qsizetype start = 0;
     for (;;) {
-        const qsizetype lineFeed = text.indexOf(u'\n', start);
+        qsizetype lineFeed = start;
+        while (lineFeed < text.size() && text[lineFeed] != u'\n')
+            ++lineFeed;
+        if (lineFeed == text.size())
+            lineFeed = -1;
         const QStringView piece = text.mid(start, lineFeed < 0 ? -1 : lineFeed - start);
         if (!piece.isEmpty()) {
             QString escaped;
@@ -79,6 +83,15 @@ void appendPlain(std::vector<VContentRecord>& records, QStringView text)
 
 QString escapedText(const QString& text)
 {
+    // Most values hold nothing to drop or escape: passed over once, no copy.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && chars[i] < 0xD800
+           && (chars[i] > u'>' || (chars[i] >= 0x20 && chars[i] != u'&' && chars[i] != u'<' && chars[i] != u'>' && chars[i] != u'"')))
+        ++i;
+    if (i == n)
+        return text;
     return DyXMLTextEscaping::escapedText(StringVStringExtensions::withoutForbiddenCharacters(text));
 }
 
@@ -97,8 +110,9 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
     // kind, in one pass over the text; -1 when there is none.
     const auto nextAddress = [&](qsizetype from, size_t* kind) -> qsizetype {
         const QStringView all(text);
-        for (qsizetype i = from; i < all.size(); ++i) {
-            if (all[i] != u'h' && all[i] != u'w')
+        for (qsizetype i = from; i + 1 < all.size(); ++i) {
+            // Each address begins "ht" or "ww".
+            if ((all[i] != u'h' || all[i + 1] != u't') && (all[i] != u'w' || all[i + 1] != u'w'))
                 continue;
             for (size_t k = 0; k < schemes.size(); ++k)
                 if (all.sliced(i).startsWith(schemes[k])) {

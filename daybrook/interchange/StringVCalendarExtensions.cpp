@@ -43,20 +43,6 @@ QString keptDateText(int year, int month, int day, int hour, int minute, int sec
 
 } // namespace
 
-int digitsValue(QStringView text, qsizetype from, qsizetype count)
-{
-    if (from < 0 || from + count > text.size())
-        return -1;
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 bool isUtcZoneId(const QByteArray& id)
 {
     static const QSet<QByteArray> ids{"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu",

@@ -49,7 +49,20 @@ std::optional<platform::CalendarDate> dateFromText(const QString& text);
 
 // The number the count digits from position from make; -1 when one of them
 // is no digit or the text is too short.
-int digitsValue(QStringView text, qsizetype from, qsizetype count);
+// (Inline: a date's fields are read by the ten thousand.)
+inline int digitsValue(QStringView text, qsizetype from, qsizetype count)
+{
+    if (from < 0 || from + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
 
 // Whether the two zones are the same zone (the ids of UTC count as one).
 bool isSameTimeZone(const QTimeZone& a, const QTimeZone& b);

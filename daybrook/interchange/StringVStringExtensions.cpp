@@ -12,6 +12,26 @@ namespace StringVStringExtensions {
 
 namespace {
 
+template <bool Upper> QString asciiCase(const QString& text)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    const char16_t from = Upper ? u'a' : u'A';
+    bool changes = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (chars[i] >= 0x80)
+            return Upper ? text.toUpper() : text.toLower();
+        changes = changes || (chars[i] >= from && chars[i] <= from + 25);
+    }
+    if (!changes)
+        return text;
+    QString out(n, Qt::Uninitialized);
+    auto* to = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = chars[i] >= from && chars[i] <= from + 25 ? char16_t(chars[i] ^ 0x20) : chars[i];
+    return out;
+}
+
 QString decodedBytes(const QByteArray& bytes, const platform::TextEncoding& encoding)
 {
     if (auto text = encoding.decode(bytes))
@@ -193,10 +213,18 @@ QString withoutForbiddenCharacters(const QString& text)
             return i == 0 || !QChar::isHighSurrogate(text[i - 1].unicode());
         return false;
     };
+    // Most characters are plainly allowed: passed over without the full test.
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < text.size() && !forbidden(i))
+    for (;;) {
+        while (i < n && chars[i] >= 0x20 && chars[i] < 0xD800)
+            ++i;
+        if (i == n || forbidden(i))
+            break;
         ++i;
-    if (i == text.size())
+    }
+    if (i == n)
         return text;
     QString out = text.left(i);
     for (; i < text.size(); ++i)
@@ -204,5 +232,9 @@ QString withoutForbiddenCharacters(const QString& text)
             out += text[i];
     return out;
 }
+
+QString lowerCase(const QString& text) { return asciiCase<false>(text); }
+
+QString upperCase(const QString& text) { return asciiCase<true>(text); }
 
 } // namespace StringVStringExtensions

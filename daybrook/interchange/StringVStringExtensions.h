@@ -62,4 +62,9 @@ QString foldedString(const QString& line);
 // return, and U+FFFE, U+FFFF), and without lone halves of surrogate pairs.
 QString withoutForbiddenCharacters(const QString& text);
 
+// The text in lower or upper case, as QString::toLower and toUpper make it;
+// text of ASCII characters alone (most names and keywords) without their tables.
+QString lowerCase(const QString& text);
+QString upperCase(const QString& text);
+
 } // namespace StringVStringExtensions

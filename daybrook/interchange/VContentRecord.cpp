@@ -1,5 +1,7 @@
 #include <daybrook/interchange/VContentRecord.h>
 
+#include <daybrook/interchange/VContentScanner.h>
+
 #include <DyDOMModel/DyXMLDocument.h>
 #include <DyDOMModel/DyXMLElement.h>
 
@@ -15,7 +17,7 @@ VContentRecord VContentRecord::element(const QString& name)
 VContentRecord VContentRecord::text(const QString& escapedText)
 {
     VContentRecord record;
-    record.m_text = escapedText;
+    record.m_text = VContentScanner::ownedText(escapedText);
     return record;
 }
 
@@ -23,7 +25,9 @@ QString VContentRecord::attribute(const QString& name) const { return m_attribut
 
 void VContentRecord::setAttribute(const QString& name, const QString& escapedValue)
 {
-    m_attributes.insert(name, escapedValue);
+    if (m_attributes.isEmpty())
+        m_attributes.reserve(4); // room for an element's usual attributes, without regrowing
+    m_attributes.insert(name, VContentScanner::ownedText(escapedValue));
 }
 
 void VContentRecord::removeAttribute(const QString& name) { m_attributes.remove(name); }

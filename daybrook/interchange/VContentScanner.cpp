@@ -29,9 +29,10 @@ template <class Unit> qsizetype foldLength(const Unit* data, qsizetype size, qsi
 }
 
 // Whether the bytes are UTF-8 once folds are taken out (a fold may stand
-// inside a character another program split).
-bool isUtf8WithFolds(const QByteArray& data)
+// inside a character another program split); splitByFold tells whether one does.
+bool isUtf8WithFolds(const QByteArray& data, bool* splitByFold)
 {
+    *splitByFold = false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     const qsizetype size = data.size();
     qsizetype i = 0;
@@ -51,6 +52,7 @@ bool isUtf8WithFolds(const QByteArray& data)
         const unsigned char b = bytes[i];
         if (pending > 0) {
             if (const qsizetype fold = foldLength(bytes, size, i)) {
+                *splitByFold = true;
                 i += fold;
                 continue;
             }
@@ -141,7 +143,14 @@ VContentScanner::VContentScanner(const QByteArray& data)
         return;
     }
     m_bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
-    m_utf8Bytes = isUtf8WithFolds(m_bytes);
+    bool splitByFold = false;
+    m_utf8Bytes = isUtf8WithFolds(m_bytes, &splitByFold);
+    // Unless a fold splits a character, the whole text decodes in one go,
+    // and each line is then a part of it rather than a decoding of its own.
+    if (!splitByFold) {
+        m_text = m_utf8Bytes ? QString::fromUtf8(m_bytes) : QString::fromLatin1(m_bytes);
+        m_isText = true;
+    }
 }
 
 VContentScanner::VContentScanner(const QString& text) : m_text(text), m_isText(true) {}
@@ -159,7 +168,8 @@ const QString& VContentScanner::text() const
 
 bool VContentScanner::contains(QLatin1StringView word) const
 {
-    return m_isText ? m_text.contains(word, Qt::CaseInsensitive) : asText(m_bytes).contains(word, Qt::CaseInsensitive);
+    // The bytes, when there are any, are the quicker to search.
+    return m_bytes.isNull() ? m_text.contains(word, Qt::CaseInsensitive) : asText(m_bytes).contains(word, Qt::CaseInsensitive);
 }
 
 bool VContentScanner::isAtEnd()
@@ -199,9 +209,7 @@ template <class Unit> QString VContentScanner::nextLineOf(const Unit* data, qsiz
     View line;
     for (bool first = true;; first = false) {
         const qsizetype start = m_position;
-        qsizetype end = start;
-        while (end < size && !isLineEnd(data[end]))
-            ++end;
+        const qsizetype end = lineEndFrom(data, size, start);
         m_position = end;
         const View piece(data + start, end - start);
         if (first) {
@@ -237,7 +245,50 @@ template <class Unit> QString VContentScanner::nextLineOf(const Unit* data, qsiz
     qsizetype end = whole.size();
     while (end > 0 && (whole[end - 1] == u' ' || whole[end - 1] == u'\t'))
         --end;
-    return decoded(whole.first(end));
+    if constexpr (std::is_same_v<Unit, char>) {
+        return decoded(whole.first(end));
+    } else if (isJoined) {
+        joined.truncate(end);
+        return joined;
+    } else {
+        return sharedPart(m_text, whole.first(end));
+    }
+}
+
+template <class Unit> qsizetype VContentScanner::lineEndFrom(const Unit* data, qsizetype size, qsizetype from)
+{
+    qsizetype end = from;
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+        // Four characters at a time while none of them is below 14 (where
+        // the line ends are in the code table).
+        constexpr quint64 ones = 0x0001000100010001ULL;
+        constexpr quint64 highs = 0x8000800080008000ULL;
+        while (end + 4 <= size) {
+            quint64 four;
+            std::memcpy(&four, data + end, sizeof four);
+            if (((four - 14 * ones) & ~four & highs) != 0)
+                break;
+            end += 4;
+        }
+    }
+    while (end < size && (data[end] > '\r' || !isLineEnd(data[end])))
+        ++end;
+    return end;
+}
+
+QString VContentScanner::sharedPart(const QString& whole, QStringView part)
+{
+    const QString::DataPointer& all = whole.data_ptr();
+    QTypedArrayData<char16_t>* storage = const_cast<QString::DataPointer&>(all).d_ptr();
+    const char16_t* first = all.data();
+    const char16_t* piece = part.utf16();
+    // Text without storage of its own (a literal) cannot be shared.
+    if (!storage || part.isEmpty() || piece < first || piece + part.size() > first + all.size)
+        return part.toString();
+    if (piece == first && part.size() == all.size)
+        return whole;
+    storage->ref();
+    return QString(QString::DataPointer(storage, const_cast<char16_t*>(piece), part.size()));
 }
 
 VTimeZoneTable& VContentScanner::timeZones()

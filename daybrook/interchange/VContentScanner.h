@@ -53,10 +53,23 @@ public:
     // The calendar's time zones (VTIMEZONE components anywhere in the text).
     VTimeZoneTable& timeZones();
 
+    // The part of the text as a text sharing its characters (no copy), which
+    // keeps the whole text in memory while it lives; a copy when the part
+    // lies outside the text.
+    static QString sharedPart(const QString& whole, QStringView part);
+    // The text with characters of its own when it is a small part of a much
+    // larger text (such a part), so that what is kept from a reading does
+    // not keep the whole text; else the text itself.
+    static QString ownedText(const QString& text)
+    {
+        return text.capacity() > 2 * text.size() + 64 ? QString(text.constData(), text.size()) : text;
+    }
+
 private:
     template <class Unit> QString nextLineOf(const Unit* data, qsizetype size);
+    // Where the line from that position ends (the end of the data when no line end follows).
+    template <class Unit> static qsizetype lineEndFrom(const Unit* data, qsizetype size, qsizetype from);
     QString decoded(QByteArrayView raw) const;
-    static QString decoded(QStringView raw) { return raw.toString(); }
 
     // Bytes are read as they stand, each line decoded once: UTF-8, or
     // ISO Latin 1 when the bytes are not UTF-8. Text (UTF-16) is read as text.

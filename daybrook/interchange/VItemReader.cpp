@@ -78,6 +78,9 @@ QString reminderUnit(qint64 seconds, const QString& lastUnit)
 
 QString VItemReader::elementNameForType(const QString& type)
 {
+    // Most files write the types in upper case.
+    if (type == QLatin1String("VEVENT"))
+        return QStringLiteral("Appointment");
     if (type.compare(QLatin1String("vevent"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Appointment");
     if (type.compare(QLatin1String("vtodo"), Qt::CaseInsensitive) == 0)
@@ -105,7 +108,7 @@ VItemReader::VItemReader(const QString& elementName, const QString& type, const 
 }
 
 VItemReader::VItemReader(const QString& elementName, const QString& type, const Settings& settings)
-    : m_type(type), m_lowerType(type.toLower()), m_defaultZone(settings.defaultZone), m_oldWriter(settings.oldWriter),
+    : m_type(type), m_defaultZone(settings.defaultZone), m_oldWriter(settings.oldWriter),
       m_record(VContentRecord::element(elementName))
 {
     m_record.reserve(8, 8); // an item's usual attributes and children, without regrowing
@@ -206,9 +209,9 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
             m_record.removeAttribute(QStringLiteral("priority"));
     } else if (name == QLatin1String("status")) {
         // vCalendar 1.0 writes "NEEDS ACTION" where iCalendar writes "NEEDS-ACTION".
-        m_record.setAttribute(QStringLiteral("status"), escapedText(property.content.trimmed().toLower().replace(u' ', u'-')));
+        m_record.setAttribute(QStringLiteral("status"), escapedText(StringVStringExtensions::lowerCase(property.content.trimmed()).replace(u' ', u'-')));
     } else if (name == QLatin1String("x-dybk-color")) {
-        m_record.setAttribute(QStringLiteral("color"), escapedText(property.content.toLower()));
+        m_record.setAttribute(QStringLiteral("color"), escapedText(StringVStringExtensions::lowerCase(property.content)));
     } else if (name == QLatin1String("rrule")) {
         readRule(property);
     } else if (name == QLatin1String("organizer")) {
@@ -223,7 +226,7 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         if (property.content.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
             readAlarm(scanner);
         else
-            ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_lowerType});
+            ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_type.toLower()});
     }
 }
 
@@ -257,7 +260,7 @@ void VItemReader::readRule(const VProperty& property)
         const qsizetype equals = part.indexOf(u'=');
         if (equals <= 0)
             continue;
-        m_rule.emplace_back(part.left(equals).trimmed().toUpper(), part.mid(equals + 1).trimmed());
+        m_rule.emplace_back(StringVStringExtensions::upperCase(part.left(equals).trimmed()), part.mid(equals + 1).trimmed());
     }
 }
 
@@ -324,9 +327,9 @@ void VItemReader::readAlarm(VContentScanner& scanner)
                 break;
             }
         } else if (name == QLatin1String("begin")) {
-            ScannerCalendarExtensions::skipComponent(scanner, value, {QStringLiteral("valarm"), m_lowerType});
+            ScannerCalendarExtensions::skipComponent(scanner, value, {QStringLiteral("valarm"), m_type.toLower()});
         } else if (name == QLatin1String("action")) {
-            QString type = value.toLower();
+            QString type = StringVStringExtensions::lowerCase(value);
             if (type == QLatin1String("audio"))
                 type = QStringLiteral("sound");
             else if (type == QLatin1String("procedure"))
@@ -358,7 +361,7 @@ void VItemReader::readAlarm(VContentScanner& scanner)
                 alarm.trigger.reset();
             }
         } else if (name == QLatin1String("x-dybk-alarmstatus")) {
-            alarm.status = value.toLower();
+            alarm.status = StringVStringExtensions::lowerCase(value);
         }
     }
     m_alarms.push_back(std::move(alarm));
@@ -401,7 +404,7 @@ void VItemReader::finishRule()
     QStringList unplaced;
     for (const auto& [name, value] : m_rule) {
         if (name == QLatin1String("FREQ"))
-            frequence = value.toLower();
+            frequence = StringVStringExtensions::lowerCase(value);
         else if (name == QLatin1String("INTERVAL"))
             interval = value;
         else if (name == QLatin1String("UNTIL"))
@@ -409,11 +412,11 @@ void VItemReader::finishRule()
         else if (name == QLatin1String("COUNT"))
             count = value;
         else if (name == QLatin1String("BYDAY"))
-            byDay = value.toLower();
+            byDay = StringVStringExtensions::lowerCase(value);
         else if (name == QLatin1String("BYMONTH"))
-            byMonth = value.toLower();
+            byMonth = StringVStringExtensions::lowerCase(value);
         else if (name == QLatin1String("BYMONTHDAY"))
-            byMonthDay = value.toLower();
+            byMonthDay = StringVStringExtensions::lowerCase(value);
         else if (name == QLatin1String("BYYEARDAY"))
             ranges.emplace_back(QStringLiteral("byYearDay"), value);
         else if (name == QLatin1String("BYWEEKNO"))
@@ -466,8 +469,9 @@ void VItemReader::finishRule()
         rule.setAttribute(QStringLiteral("byRange"), escapedText(range));
     // The rule's own week start: WKST, else iCalendar's Monday; the old
     // writer's rules follow the user's week.
-    if (isWeekdayCode(weekStart.toLower()))
-        rule.setAttribute(QStringLiteral("weekStart"), weekStart.toLower());
+    const QString lowerWeekStart = StringVStringExtensions::lowerCase(weekStart);
+    if (isWeekdayCode(lowerWeekStart))
+        rule.setAttribute(QStringLiteral("weekStart"), lowerWeekStart);
     else if (!weekStart.isEmpty())
         unplaced.append(QStringLiteral("WKST=") + weekStart);
     if (!m_oldWriter && !rule.attributes().contains(QStringLiteral("weekStart")))

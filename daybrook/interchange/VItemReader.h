@@ -78,7 +78,6 @@ private:
     QString uidForLog() const;
 
     QString m_type;
-    QString m_lowerType;
     QTimeZone m_defaultZone;
     // The file's writer is the old one: priorities 1 to 5, rules in the user's week.
     bool m_oldWriter = false;

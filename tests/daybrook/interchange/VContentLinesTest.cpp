@@ -62,8 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A continuation holding only the blank ends the line; blank lines vanish.
         LineCase{"BlankContinuationEndsTheLine", "A:1\r\n \r\n\r\n\r\nB:2\r\n", {"A||1", "B||2"}},
         LineCase{"LineEndsOfEveryKind", "A:1\rB:2\nC:3\r\nD:4", {"A||1", "B||2", "C||3", "D||4"}},
+        // Lines long enough to be searched several characters at a time,
+        // each kind of line end standing at each place in such a stretch.
+        LineCase{"LongLinesWithEveryLineEnd", "SUMMARY:abcdefghij\rLOCATION:klmnopq\nDESCRIPTION:rstuvw\r\nCOMMENT:xyz\x01!\r\n",
+                 {"SUMMARY||abcdefghij", "LOCATION||klmnopq", "DESCRIPTION||rstuvw", "COMMENT||xyz\x01!"}},
+        LineCase{"LongLatin1Lines", "SUMMARY:K\xF6ln und D\xFCsseldorf\rX:\xE9t\xE9 ensemble\n",
+                 {"SUMMARY||K\u00f6ln und D\u00fcsseldorf", "X||\u00e9t\u00e9 ensemble"}},
         LineCase{"ColonInQuotes", "ATTENDEE;CN=\"Doe: John\";ROLE=CHAIR:mailto:x\r\n",
                  {"ATTENDEE|cn=Doe: John,role=CHAIR|mailto:x"}},
+        // Quotes after the first ":" belong to the value.
+        LineCase{"QuotesInTheValue", "X:a\"b:c\r\nY;A=1:\"v:w\"\r\n", {"X||a\"b:c", "Y|a=1|\"v:w\""}},
         LineCase{"TypeWords", "TEL;WORK;VOICE:123\r\n", {"TEL|work=WORK,voice=VOICE|123"}},
         LineCase{"LaterParameterWins", "X;A=1;a=2:v\r\n", {"X|a=2|v"}},
         // A quote without a partner hides nothing.
@@ -94,6 +102,61 @@ TEST(VContentLines, ReadsATenMegabyteLine)
     const QStringList lines = propertiesOfBytes(longLine);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].size(), 10 * 1024 * 1024 + 9);
+}
+
+TEST(VContentLines, KnownNamesInAnyCaseShareTheirLowerCase)
+{
+    // Every name the readers compare, written in upper, lower and mixed
+    // case, and names that differ from one of them only inside.
+    const char* const known[] = {"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE",
+                                 "DURATION", "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID",
+                                 "ORGANIZER", "ATTENDEE", "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED",
+                                 "CLASS", "TRANSP", "CATEGORIES", "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME",
+                                 "TZOFFSETFROM", "TZOFFSETTO", "RDATE", "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR",
+                                 "X-DYBK-ALARMSTATUS", "REPEAT"};
+    for (const char* name : known) {
+        const QString upper = QString::fromLatin1(name);
+        QString mixed = upper.toLower();
+        mixed[0] = mixed[0].toUpper();
+        QString inside = upper;
+        inside[upper.size() / 2] = upper[upper.size() / 2] == u'Q' ? u'R' : u'Q';
+        for (const QString& written : {upper, upper.toLower(), mixed, inside}) {
+            for (const QString& line : {written + QStringLiteral(":v"), written + QStringLiteral(";X-P=1:v")}) {
+                VContentScanner scanner(line.toUtf8());
+                const auto property = ScannerCalendarExtensions::scanProperty(scanner);
+                ASSERT_TRUE(property) << line.toStdString();
+                EXPECT_EQ(property->name, written) << line.toStdString();
+                EXPECT_EQ(property->lowerName, written.toLower()) << line.toStdString();
+            }
+        }
+    }
+}
+
+TEST(VContentLines, RecordsKeepNoPartOfTheWholeText)
+{
+    // The lines of a text share its characters while it is read; what an
+    // item keeps has characters of its own, so the text can go.
+    QByteArray bytes = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:abc\r\nSTATUS:CONFIRMED\r\nEND:VEVENT\r\n";
+    bytes += "X-FILLER:" + QByteArray(100000, 'x') + "\r\nEND:VCALENDAR\r\n";
+    QVariantMap configuration;
+    const std::vector<VContentRecord> records = StringVContentParsingExtension::vContentWithData(bytes, &configuration);
+    ASSERT_EQ(records.size(), 1u);
+    const QString uid = records[0].attribute(QStringLiteral("uid"));
+    EXPECT_EQ(uid, QStringLiteral("abc"));
+    EXPECT_LT(uid.capacity(), 1000);
+    EXPECT_LT(configuration.value(QStringLiteral("Type")).toString().capacity(), 1000);
+}
+
+TEST(VContentValues, CaseAsQtMakesIt)
+{
+    // ASCII text takes the quick way; any other character, Qt's tables.
+    for (const QString& text : {QString(), QStringLiteral(""), QStringLiteral("VEVENT"), QStringLiteral("needs-action"),
+                                QStringLiteral("Mo,Tu;@[`{~09"), QStringLiteral("stra\u00dfe"), QStringLiteral("\u0130STANBUL"),
+                                QStringLiteral("\u212Aelvin"), QStringLiteral("\u00c9t\u00e9 \U0001D400")}) {
+        EXPECT_EQ(StringVStringExtensions::lowerCase(text), text.toLower()) << text.toStdString();
+        EXPECT_EQ(StringVStringExtensions::upperCase(text), text.toUpper()) << text.toStdString();
+        EXPECT_EQ(StringVStringExtensions::lowerCase(text).isNull(), text.isNull());
+    }
 }
 
 TEST(VContentLists, SplitAtEveryUnescapedSemicolonOutsideQuotes)
