@@ -6,6 +6,7 @@
 #include <daybrook/interchange/VItemValues.h>
 #include <daybrook/interchange/VTimeZoneComponent.h>
 
+#include <DyDOMModel/DyXMLElement.h>
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
 #include <daybrook/model/DyCalendar.h>
 #include <daybrookLogic/ObjectDyUniqueKeySupport.h>
@@ -22,7 +23,6 @@
 
 using platform::CalendarDate;
 using StringVStringExtensions::lineValue;
-using VItemValues::attributeText;
 using VItemValues::resolved;
 
 const QString VCalendarWriter::productID = QStringLiteral("-//norwent software//daybrook 3.0//EN");
@@ -70,7 +70,27 @@ void appendUtc(VContentOutput& out, const VCalendarWriter::StoredDate& d)
         appendUtc(out, VCalendarWriter::momentOf(d));
 }
 
+// The stored text of an attribute. Items as read or saved are plain
+// elements, whose attributes are read straight; only an element bound to its
+// domain object is asked through it.
+QString storedText(const DyXMLNode& node, const QString& key)
+{
+    if (node.isElementNode() && static_cast<const DyXMLElement&>(node).writesAsPlainElement())
+        return node.attributeValueForName(key);
+    return VItemValues::attributeText(node, key);
+}
+
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
+
+// Whether the fields name a day of the calendar (there is no year 0), as
+// QDate would tell without its date arithmetic.
+bool isValidDay(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year == 0 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    return month != 2 || day < 29 || QDate::isLeapYear(year);
+}
 
 // A zone other programs know by its id: an IANA zone with changes of offset
 // or a fixed one with a real id.
@@ -132,6 +152,19 @@ int priorityNumber(const QString& keyword)
     return index < 0 ? 0 : int(index) * 2 + 1;
 }
 
+// Calls f with each element child of a list container (attachments,
+// attendees, reminders, day rules); none without a container.
+template <class Function> void forEachElement(const DyXMLNodeRef& container, Function f)
+{
+    if (container)
+        for (const DyXMLNodeRef& node : container->childNodes())
+            if (node && node->isElementNode())
+                f(*node);
+}
+
+// Whole numbers up to this size read alike as a double.
+constexpr qint64 kExactInDouble = qint64(1) << 53;
+
 } // namespace
 
 // --- One item
@@ -154,11 +187,15 @@ private:
     void exceptions();
     void rule();
     void alarm(const DyXMLNode& reminder);
+    void findChildren();
     QString uidForLog() const { return m_uid.isEmpty() ? QStringLiteral("without uid") : m_uid; }
 
     VCalendarWriter& m_calendar;
     const DyXMLNode& m_element;
     VContentOutput& m_out;
+    // The first child element of each name that is written.
+    DyXMLNodeRef m_summaryElement, m_locationElement, m_noteElement, m_organizer, m_attachments, m_attendees,
+        m_recurrence, m_reminders;
     QLatin1StringView m_component;
     QString m_uid;
     QString m_summary;
@@ -167,8 +204,30 @@ private:
     bool m_isDayItem = false;
 };
 
+void VCalendarWriter::ItemWriter::findChildren()
+{
+    // One walk over the children instead of one per name.
+    const std::pair<QLatin1StringView, DyXMLNodeRef*> wanted[] = {
+        {QLatin1String("summary"), &m_summaryElement}, {QLatin1String("location"), &m_locationElement},
+        {QLatin1String("note"), &m_noteElement},       {QLatin1String("organizer"), &m_organizer},
+        {QLatin1String("attachments"), &m_attachments}, {QLatin1String("attendees"), &m_attendees},
+        {QLatin1String("recurrence"), &m_recurrence},  {QLatin1String("reminders"), &m_reminders}};
+    for (const DyXMLNodeRef& node : m_element.childNodes()) {
+        if (!node || !node->isElementNode())
+            continue;
+        const QString name = node->name();
+        for (const auto& [key, found] : wanted)
+            if (name == key) {
+                if (!*found)
+                    *found = node;
+                break;
+            }
+    }
+}
+
 void VCalendarWriter::ItemWriter::write()
 {
+    findChildren();
     const QString name = m_element.name();
     m_component = name == QLatin1String("ToDo") ? QLatin1String("VTODO")
                 : name == QLatin1String("Note") ? QLatin1String("VJOURNAL")
@@ -176,8 +235,8 @@ void VCalendarWriter::ItemWriter::write()
     const bool isEvent = m_component == QLatin1String("VEVENT");
     const bool isToDo = m_component == QLatin1String("VTODO");
 
-    m_start = attributeText(m_element, QStringLiteral("startTime"));
-    const QString end = attributeText(m_element, QStringLiteral("endTime"));
+    m_start = storedText(m_element, QStringLiteral("startTime"));
+    const QString end = storedText(m_element, QStringLiteral("endTime"));
     m_startDate = m_calendar.storedDate(m_start);
     const StoredDate endDate = m_calendar.storedDate(end);
     // A day item: its start is a day, or it lasts whole days from midnight to midnight.
@@ -192,30 +251,30 @@ void VCalendarWriter::ItemWriter::write()
     m_out.append(QLatin1String("BEGIN:"));
     m_out.append(m_component);
     m_out.append(QLatin1String("\r\n"));
-    const QString recurid = attributeText(m_element, QStringLiteral("recurid"));
+    const QString recurid = storedText(m_element, QStringLiteral("recurid"));
     if (!recurid.isEmpty()) {
         const StoredDate occurrence = m_calendar.storedDate(recurid);
         dateLine(QLatin1String("RECURRENCE-ID"), recurid,
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
-    const int sequence = resolved(attributeText(m_element, QStringLiteral("sequence"))).trimmed().toInt(&isNumber);
+    const int sequence = resolved(storedText(m_element, QStringLiteral("sequence"))).trimmed().toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String("SEQUENCE:"));
         m_out.appendNumber(sequence);
         m_out.append(QLatin1String("\r\n"));
     }
-    m_uid = resolved(attributeText(m_element, QStringLiteral("uid")));
+    m_uid = resolved(storedText(m_element, QStringLiteral("uid")));
     if (m_uid.isEmpty())
         m_uid = ObjectDyUniqueKeySupport::uidString();
     m_out.appendTextLine(QLatin1String("UID"), m_uid);
-    const QString created = attributeText(m_element, QStringLiteral("created"));
+    const QString created = storedText(m_element, QStringLiteral("created"));
     if (created.isEmpty() || !m_calendar.appendDateLine(m_out, QLatin1String("DTSTAMP"), created, DateForm::UTC)) {
         m_out.append(QLatin1String("DTSTAMP:"));
         appendUtc(m_out, platform::Clock::now());
         m_out.append(QLatin1String("\r\n"));
     }
-    m_summary = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("summary")));
+    m_summary = VItemValues::plainText(m_summaryElement);
     if (!m_summary.isEmpty())
         m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary);
     if (!m_start.isEmpty())
@@ -229,7 +288,7 @@ void VCalendarWriter::ItemWriter::write()
         } else if (isToDo) {
             const QDateTime from = momentOf(m_startDate);
             const QDateTime to = momentOf(endDate);
-            if (to > from && attributeText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
+            if (to > from && storedText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
                 m_out.append(QLatin1String("DURATION:"));
                 appendDuration(m_out, from.secsTo(to));
                 m_out.append(QLatin1String("\r\n"));
@@ -237,46 +296,44 @@ void VCalendarWriter::ItemWriter::write()
         }
     }
     if (isToDo) {
-        const QString due = attributeText(m_element, QStringLiteral("expirationTime"));
+        const QString due = storedText(m_element, QStringLiteral("expirationTime"));
         if (!due.isEmpty())
             dateLine(QLatin1String("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
     }
-    if (const DyXMLNodeRef organizer = VItemValues::child(m_element, QStringLiteral("organizer")))
-        person(QLatin1String("ORGANIZER"), *organizer);
+    if (m_organizer)
+        person(QLatin1String("ORGANIZER"), *m_organizer);
     if (!isEvent && !isToDo) {
         // A journal entry has no priority.
-    } else if (const int priority = priorityNumber(resolved(attributeText(m_element, QStringLiteral("priority"))))) {
+    } else if (const int priority = priorityNumber(resolved(storedText(m_element, QStringLiteral("priority"))))) {
         m_out.append(QLatin1String("PRIORITY:"));
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = resolved(attributeText(m_element, QStringLiteral("status"))).toUpper();
+    const QString status = resolved(storedText(m_element, QStringLiteral("status"))).toUpper();
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString location = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("location")));
+    const QString location = VItemValues::plainText(m_locationElement);
     if (!location.isEmpty() && (isEvent || isToDo))
         m_out.appendTextLine(QLatin1String("LOCATION"), location);
-    const QString note = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("note")));
+    const QString note = VItemValues::plainText(m_noteElement);
     if (!note.isEmpty())
         m_out.appendTextLine(QLatin1String("DESCRIPTION"), note);
-    const QString color = lineValue(resolved(attributeText(m_element, QStringLiteral("color"))));
+    const QString color = lineValue(resolved(storedText(m_element, QStringLiteral("color"))));
     if (!color.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
-    for (const DyXMLNodeRef& attachment : VItemValues::listChildren(m_element, QStringLiteral("attachments"))) {
-        const QString href = lineValue(resolved(attributeText(*attachment, QStringLiteral("href"))));
+    forEachElement(m_attachments, [&](const DyXMLNode& attachment) {
+        const QString href = lineValue(resolved(storedText(attachment, QStringLiteral("href"))));
         if (!href.isEmpty())
             m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), href);
-    }
-    for (const DyXMLNodeRef& attendee : VItemValues::listChildren(m_element, QStringLiteral("attendees")))
-        person(QLatin1String("ATTENDEE"), *attendee);
+    });
+    forEachElement(m_attendees, [&](const DyXMLNode& attendee) { person(QLatin1String("ATTENDEE"), attendee); });
     if (!m_start.isEmpty()) {
         rule();
         if (m_component != QLatin1String("VJOURNAL"))
-            for (const DyXMLNodeRef& reminder : VItemValues::listChildren(m_element, QStringLiteral("reminders")))
-                alarm(*reminder);
+            forEachElement(m_reminders, [&](const DyXMLNode& reminder) { alarm(reminder); });
     }
     m_out.append(QLatin1String("END:"));
     m_out.append(m_component);
@@ -286,7 +343,7 @@ void VCalendarWriter::ItemWriter::write()
 void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
     QString cn;
-    const QString name = resolved(attributeText(person, QStringLiteral("name")));
+    const QString name = resolved(storedText(person, QStringLiteral("name")));
     if (!name.isEmpty()) {
         QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
         if (unescaped.isNull())
@@ -294,11 +351,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
         cn = StringVStringExtensions::quotedParameterValue(unescaped);
     }
     QString address;
-    const QString href = resolved(attributeText(person, QStringLiteral("href")));
+    const QString href = resolved(storedText(person, QStringLiteral("href")));
     if (!href.isEmpty()) {
         address = StringDyXMLStringExtensions::mailToString(href);
     } else {
-        const QString source = resolved(attributeText(person, QStringLiteral("src")));
+        const QString source = resolved(storedText(person, QStringLiteral("src")));
         const QString record = StringDyXMLStringExtensions::addressBookUID(source);
         if (!record.isNull())
             if (const auto addressBook = DyABSupport::sharedAddressBook()) {
@@ -328,11 +385,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
 
 void VCalendarWriter::ItemWriter::exceptions()
 {
-    const DyXMLNodeRef recurrence = VItemValues::child(m_element, QStringLiteral("recurrence"));
+    const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
     for (const DyXMLNodeRef& dayRule : VItemValues::listChildren(*recurrence, QStringLiteral("dayrules"))) {
-        const QString text = attributeText(*dayRule, QStringLiteral("date"));
+        const QString text = storedText(*dayRule, QStringLiteral("date"));
         const StoredDate day = m_calendar.storedDate(text);
         if (day.kind == StoredDate::None)
             continue;
@@ -361,10 +418,10 @@ void VCalendarWriter::ItemWriter::exceptions()
 
 void VCalendarWriter::ItemWriter::rule()
 {
-    const DyXMLNodeRef recurrence = VItemValues::child(m_element, QStringLiteral("recurrence"));
+    const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
-    auto value = [&](const QString& key) { return lineValue(resolved(attributeText(*recurrence, key))).remove(u';'); };
+    auto value = [&](const QString& key) { return lineValue(resolved(storedText(*recurrence, key))).remove(u';'); };
     const QString frequence = value(QStringLiteral("frequence")).toUpper();
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
@@ -384,7 +441,7 @@ void VCalendarWriter::ItemWriter::rule()
         m_out.append(QLatin1String(";COUNT="));
         m_out.appendNumber(count);
     }
-    const StoredDate until = m_calendar.storedDate(attributeText(*recurrence, QStringLiteral("until")));
+    const StoredDate until = m_calendar.storedDate(storedText(*recurrence, QStringLiteral("until")));
     if (until.kind != StoredDate::None) {
         // UNTIL has the value type of DTSTART: a day, or a moment in UTC (a
         // day until of a timed series covers its whole day).
@@ -419,12 +476,12 @@ void VCalendarWriter::ItemWriter::rule()
 
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 {
-    const QString action = resolved(attributeText(reminder, QStringLiteral("action")));
+    const QString action = resolved(storedText(reminder, QStringLiteral("action")));
     const qsizetype colon = action.indexOf(u':');
     const QString type = (colon < 0 ? action : action.left(colon)).toLower();
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
     const QString note = VItemValues::plainText(VItemValues::child(reminder, QStringLiteral("note")));
-    const QString standardText = platform::StringsTable::localizedString(QStringLiteral("Reminder for an event"));
+    const QString& standardText = m_calendar.reminderText();
 
     m_out.append(QLatin1String("BEGIN:VALARM\r\n"));
     QString address;
@@ -454,12 +511,16 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
-    const QString unit = resolved(attributeText(reminder, QStringLiteral("unit"))).toLower();
-    const QString valueText = resolved(attributeText(reminder, QStringLiteral("value")));
+    const QString unit = resolved(storedText(reminder, QStringLiteral("unit"))).toLower();
+    const QString valueText = resolved(storedText(reminder, QStringLiteral("value")));
     const bool atTime = unit == QLatin1String("time")
                         && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
     if (!atTime) {
-        qint64 amount = std::llround(valueText.trimmed().toDouble());
+        // Amounts are whole numbers but for a rare fraction, which is rounded.
+        bool whole = false;
+        qint64 amount = valueText.trimmed().toLongLong(&whole);
+        if (!whole || std::abs(amount) > kExactInDouble)
+            amount = std::llround(valueText.trimmed().toDouble());
         qint64 seconds = 0;
         if (unit == QLatin1String("months")) {
             // Months before the start, as the days they are before this start.
@@ -478,7 +539,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = lineValue(resolved(attributeText(reminder, QStringLiteral("status")))).toUpper();
+    const QString status = lineValue(resolved(storedText(reminder, QStringLiteral("status")))).toUpper();
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));
@@ -487,11 +548,18 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 // --- The calendar
 
 VCalendarWriter::VCalendarWriter(const QVariantMap& context)
-    : m_context(context), m_defaultZone(CalendarDate::defaultTimeZone())
+    : m_context(context), m_defaultZone(CalendarDate::defaultTimeZone()), m_defaultZoneHasIanaId(hasIanaId(m_defaultZone))
 {
 }
 
 VCalendarWriter::~VCalendarWriter() = default;
+
+const QString& VCalendarWriter::reminderText()
+{
+    if (m_reminderText.isNull())
+        m_reminderText = platform::StringsTable::localizedString(QStringLiteral("Reminder for an event"));
+    return m_reminderText;
+}
 
 void VCalendarWriter::appendItem(const DyXMLNode& element)
 {
@@ -519,15 +587,15 @@ const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(QStringView name)
     return m_lastZone;
 }
 
-void VCalendarWriter::noteZone(const QTimeZone& zone, int year)
+const QByteArray& VCalendarWriter::noteZone(const QTimeZone& zone, int year)
 {
-    auto use = m_zoneUses.find(zone.id());
-    if (use == m_zoneUses.end()) {
-        m_zoneUses.insert(zone.id(), ZoneUse{zone, year, year});
-        return;
-    }
+    // A calendar uses a few zones: compared in turn, no hashing per date.
+    auto use = std::find_if(m_zoneUses.begin(), m_zoneUses.end(), [&](const ZoneUse& u) { return u.zone == zone; });
+    if (use == m_zoneUses.end())
+        return m_zoneUses.emplace_back(ZoneUse{zone, zone.id(), year, year}).id;
     use->firstYear = std::min(use->firstYear, year);
     use->lastYear = std::max(use->lastYear, year);
+    return use->id;
 }
 
 VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
@@ -539,7 +607,7 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
     date.year = StringVCalendarExtensions::digitsValue(text, 0, 4);
     date.month = StringVCalendarExtensions::digitsValue(text, 5, 2);
     date.day = StringVCalendarExtensions::digitsValue(text, 8, 2);
-    if (!QDate(date.year, date.month, date.day).isValid())
+    if (!isValidDay(date.year, date.month, date.day))
         return date;
     if (text.size() == 10) {
         date.kind = StoredDate::Day;
@@ -550,7 +618,7 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
     date.hour = StringVCalendarExtensions::digitsValue(text, 11, 2);
     date.minute = StringVCalendarExtensions::digitsValue(text, 14, 2);
     date.second = StringVCalendarExtensions::digitsValue(text, 17, 2);
-    if (!QTime(date.hour, date.minute, std::min(date.second, 59)).isValid())
+    if (date.hour < 0 || date.hour > 23 || date.minute < 0 || date.minute > 59 || date.second < 0)
         return date;
     date.second = std::min(date.second, 59);
     if (text.size() == 19) {
@@ -651,12 +719,12 @@ void VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView prop
     } else if (form == DateForm::UTC || date.kind == StoredDate::UTC) {
         out.append(':');
         appendUtc(out, date);
-    } else if (date.kind == StoredDate::Zoned || hasIanaId(m_defaultZone)) {
+    } else if (date.kind == StoredDate::Zoned || m_defaultZoneHasIanaId) {
         // A zoned time, or a local one in the default zone.
         const QTimeZone& zone = date.kind == StoredDate::Zoned ? date.zone : m_defaultZone;
-        noteZone(zone, date.year);
+        const QByteArray& id = noteZone(zone, date.year);
         out.append(QLatin1String(";TZID="));
-        out.append(QByteArrayView(zone.id()));
+        out.append(QByteArrayView(id));
         out.append(':');
         appendTime(out, date);
     } else {
@@ -680,23 +748,23 @@ void VCalendarWriter::appendHeader(VContentOutput& out) const
         if (!uid.isEmpty())
             out.appendTextLine(QLatin1String("X-WR-RELCALID"), resolved(uid));
         if (const DyXMLNodeRef category = calendar->category()) {
-            const QString description = resolved(attributeText(*category, QStringLiteral("summary")));
+            const QString description = resolved(storedText(*category, QStringLiteral("summary")));
             if (!description.isEmpty())
                 out.appendTextLine(QLatin1String("X-WR-CALDESC;VALUE=TEXT"), description);
         }
     }
     out.append(QLatin1String("X-WR-TIMEZONE;VALUE=TEXT:"));
-    if (hasIanaId(m_defaultZone))
+    if (m_defaultZoneHasIanaId)
         out.append(QByteArrayView(m_defaultZone.id()));
     else
         out.append(QLatin1String("UTC"));
     out.append(QLatin1String("\r\nCALSCALE:GREGORIAN\r\n"));
-    QList<QByteArray> ids = m_zoneUses.keys();
-    std::sort(ids.begin(), ids.end());
-    for (const QByteArray& id : ids) {
-        const ZoneUse& use = m_zoneUses[id];
-        out.append(VTimeZoneComponent::componentForZone(use.zone, use.firstYear, use.lastYear));
-    }
+    std::vector<const ZoneUse*> uses;
+    for (const ZoneUse& use : m_zoneUses)
+        uses.push_back(&use);
+    std::sort(uses.begin(), uses.end(), [](const ZoneUse* a, const ZoneUse* b) { return a->id < b->id; });
+    for (const ZoneUse* use : uses)
+        out.append(VTimeZoneComponent::componentForZone(use->zone, use->firstYear, use->lastYear));
 }
 
 QByteArray VCalendarWriter::calendarData(bool* unencodable) const

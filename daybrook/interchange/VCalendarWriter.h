@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 // Writes calendar items as one iCalendar 2.0 VCALENDAR, as other programs
 // read it (RFC 5545):
@@ -80,11 +81,16 @@ private:
     bool isAfter(const StoredDate& later, const StoredDate& earlier);
     // Whether a zone keeps one offset from the first day to the last.
     bool keepsOffset(const QTimeZone& zone, QDate first, QDate last);
-    void noteZone(const QTimeZone& zone, int year);
+    // Notes a zone written in a year; its id.
+    const QByteArray& noteZone(const QTimeZone& zone, int year);
+    // The text of a reminder without a note, looked up once per calendar.
+    const QString& reminderText();
 
     QVariantMap m_context;
+    QString m_reminderText;
     VContentOutput m_items;
     QTimeZone m_defaultZone;
+    bool m_defaultZoneHasIanaId = false;
     // Every zone name read so far, and the last one asked for (dates mostly
     // share their zone: no copy of its name per date).
     QHash<QString, NamedZone> m_zones;
@@ -93,10 +99,11 @@ private:
     // The zones written, with the first and last year of their dates.
     struct ZoneUse {
         QTimeZone zone;
+        QByteArray id;
         int firstYear = 0;
         int lastYear = 0;
     };
-    QHash<QByteArray, ZoneUse> m_zoneUses;
+    std::vector<ZoneUse> m_zoneUses;
     // Per zone and UTC day: the moment (ms) of the zone's next change of offset.
     QHash<std::pair<QByteArray, qint64>, qint64> m_nextChanges;
 };

@@ -70,6 +70,15 @@ void VContentOutput::append(QStringView text)
 
 void VContentOutput::appendNumber(qint64 value, int width)
 {
+    // Date fields and small counts: exactly width digits, written in place.
+    static constexpr qint64 kLimits[] = {1, 10, 100, 1000, 10000};
+    if (value >= 0 && width >= 1 && width <= 4 && value < kLimits[width]) {
+        char* out = room(width);
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = char('0' + value % 10);
+        m_size += width;
+        return;
+    }
     quint64 magnitude = quint64(value);
     char* out = room(24 + std::max(width, 0));
     char* const begin = out;
