@@ -32,45 +32,51 @@ QByteArray VContentOutput::takeBytes()
     return std::move(m_bytes);
 }
 
+char* VContentOutput::appendCharacter(const char16_t*& in, const char16_t* end, char* out)
+{
+    char32_t c = *in++;
+    if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+        return out;
+    }
+    if (QChar::isSurrogate(c)) {
+        if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *in++);
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+            return out;
+        }
+        m_unencodable = true;
+        c = QChar::ReplacementCharacter;
+    }
+    *out++ = char(0xE0 | (c >> 12));
+    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+    *out++ = char(0x80 | (c & 0x3F));
+    return out;
+}
+
 void VContentOutput::append(QStringView text)
 {
+    // At most three octets per UTF-16 unit (a pair of them takes four).
     char* out = room(text.size() * 3);
     const char* const begin = out;
     const char16_t* in = text.utf16();
-    const char16_t* end = in + text.size();
+    const char16_t* const end = in + text.size();
     while (in < end) {
-        char32_t c = *in++;
-        if (c < 0x80) {
-            *out++ = char(c);
-            continue;
-        }
-        if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
-                c = QChar::surrogateToUcs4(char16_t(c), *in++);
-                *out++ = char(0xF0 | (c >> 18));
-                *out++ = char(0x80 | ((c >> 12) & 0x3F));
-                *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                *out++ = char(0x80 | (c & 0x3F));
-                continue;
-            }
-            m_unencodable = true;
-            c = QChar::ReplacementCharacter;
-        }
-        *out++ = char(0xE0 | (c >> 12));
-        *out++ = char(0x80 | ((c >> 6) & 0x3F));
-        *out++ = char(0x80 | (c & 0x3F));
+        if (*in < 0x80)
+            *out++ = char(*in++);
+        else
+            out = appendCharacter(in, end, out);
     }
     m_size += out - begin;
 }
 
-void VContentOutput::appendNumber(qint64 value, int width)
+void VContentOutput::appendWideNumber(qint64 value, int width)
 {
-    // Date fields and small counts: exactly width digits, written in place.
+    // Years and small counts: exactly width digits, written in place.
     static constexpr qint64 kLimits[] = {1, 10, 100, 1000, 10000};
     if (value >= 0 && width >= 1 && width <= 4 && value < kLimits[width]) {
         char* out = room(width);
@@ -102,29 +108,42 @@ void VContentOutput::appendNumber(qint64 value, int width)
 
 void VContentOutput::appendEscaped(QStringView text)
 {
-    const qsizetype n = text.size();
-    qsizetype run = 0; // the start of the characters not yet appended
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'\\' && c != u',' && c != u';' && c != 0x7F)
+    // Escaped and encoded in one pass; an escape takes two octets for one unit.
+    char* out = room(text.size() * 3);
+    const char* const begin = out;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        const char16_t c = *in;
+        if (c >= 0x80) {
+            out = appendCharacter(in, end, out);
             continue;
-        append(text.sliced(run, i - run));
-        run = i + 1;
+        }
+        ++in;
+        if (c >= 0x20 && c != u'\\' && c != u',' && c != u';' && c != 0x7F) {
+            *out++ = char(c);
+            continue;
+        }
         switch (c) {
-        case u'\\': append(QLatin1String("\\\\")); break;
-        case u',': append(QLatin1String("\\,")); break;
-        case u';': append(QLatin1String("\\;")); break;
-        case u'\n': append(QLatin1String("\\n")); break;
-        case u'\r':
-            if (i + 1 < n && text[i + 1] == u'\n')
-                run = ++i + 1;
-            append(QLatin1String("\\n"));
+        case u'\\':
+        case u',':
+        case u';':
+            *out++ = '\\';
+            *out++ = char(c);
             break;
-        case u'\t': append('\t'); break;
+        case u'\r':
+            if (in < end && *in == u'\n')
+                ++in;
+            [[fallthrough]];
+        case u'\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            break;
+        case u'\t': *out++ = '\t'; break;
         default: break; // other control characters are left out
         }
     }
-    append(text.sliced(run));
+    m_size += out - begin;
 }
 
 void VContentOutput::appendWithoutControls(QStringView text)
