@@ -183,6 +183,11 @@ private:
     {
         m_calendar.appendDateLine(m_out, property, text, form);
     }
+    // The same for a text already read into its date.
+    void dateLine(QLatin1StringView property, const QString& text, const StoredDate& date, DateForm form)
+    {
+        m_calendar.appendDateLine(m_out, property, text, date, form);
+    }
     void person(QLatin1StringView property, const DyXMLNode& person);
     void exceptions();
     void rule();
@@ -254,7 +259,7 @@ void VCalendarWriter::ItemWriter::write()
     const QString recurid = storedText(m_element, QStringLiteral("recurid"));
     if (!recurid.isEmpty()) {
         const StoredDate occurrence = m_calendar.storedDate(recurid);
-        dateLine(QLatin1String("RECURRENCE-ID"), recurid,
+        dateLine(QLatin1String("RECURRENCE-ID"), recurid, occurrence,
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
@@ -280,11 +285,11 @@ void VCalendarWriter::ItemWriter::write()
     if (!m_start.isEmpty())
         exceptions();
     if (!m_start.isEmpty())
-        dateLine(QLatin1String("DTSTART"), m_start, timeForm);
+        dateLine(QLatin1String("DTSTART"), m_start, m_startDate, timeForm);
     if (!end.isEmpty() && !m_start.isEmpty()) {
         if (isEvent) {
             if (m_calendar.isAfter(endDate, m_startDate))
-                dateLine(QLatin1String("DTEND"), end, timeForm);
+                dateLine(QLatin1String("DTEND"), end, endDate, timeForm);
         } else if (isToDo) {
             const QDateTime from = momentOf(m_startDate);
             const QDateTime to = momentOf(endDate);
@@ -673,7 +678,7 @@ bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier
         const bool fieldsAfter = fields(later) > fields(earlier);
         if (later.kind == StoredDate::UTC || later.kind == StoredDate::Day)
             return fieldsAfter;
-        const QTimeZone zone = later.kind == StoredDate::Zoned ? later.zone : CalendarDate::defaultTimeZone();
+        const QTimeZone& zone = later.kind == StoredDate::Zoned ? later.zone : m_defaultZone;
         if ((later.kind == StoredDate::Local || later.zone == earlier.zone) && zone.isValid()) {
             const StoredDate& first = fieldsAfter ? earlier : later;
             const StoredDate& last = fieldsAfter ? later : earlier;
@@ -686,22 +691,33 @@ bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier
 
 bool VCalendarWriter::keepsOffset(const QTimeZone& zone, QDate first, QDate last)
 {
-    // The zone's next change after the UTC day before the first day, asked
-    // once per zone and day; the local days lie within a day of their UTC ones.
-    const qint64 dayBefore = first.toJulianDay() - 1;
-    const std::pair<QByteArray, qint64> key(zone.id(), dayBefore);
-    auto next = m_nextChanges.constFind(key);
-    if (next == m_nextChanges.constEnd()) {
-        const QTimeZone::OffsetData change = zone.nextTransition(QDateTime(QDate::fromJulianDay(dayBefore), QTime(0, 0), Qt::UTC));
-        next = m_nextChanges.insert(key, change.atUtc.isValid() ? change.atUtc.toMSecsSinceEpoch()
-                                                                : std::numeric_limits<qint64>::max());
+    // The zone's next change after the UTC day before the first day; the
+    // local days lie within a day of their UTC ones. Each answer holds for
+    // every moment from the one asked up to that change, so a zone is asked
+    // once per span of one offset, not once per day.
+    constexpr qint64 kDay = 86400000;
+    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+    const qint64 from = (first.toJulianDay() - 1 - kEpochJulianDay) * kDay;
+    const qint64 until = (last.toJulianDay() + 2 - kEpochJulianDay) * kDay;
+    auto span = std::find_if(m_offsetSpans.begin(), m_offsetSpans.end(),
+                             [&](const OffsetSpan& s) { return s.from <= from && from < s.nextChange && s.zone == zone; });
+    if (span == m_offsetSpans.end()) {
+        const QTimeZone::OffsetData change = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC));
+        span = m_offsetSpans.insert(span, OffsetSpan{zone, from,
+                                                     change.atUtc.isValid() ? change.atUtc.toMSecsSinceEpoch()
+                                                                            : std::numeric_limits<qint64>::max()});
     }
-    return next.value() > QDateTime(last.addDays(2), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    return span->nextChange > until;
 }
 
 bool VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText, DateForm form)
 {
-    const StoredDate date = storedDate(dateText);
+    return appendDateLine(out, property, dateText, storedDate(dateText), form);
+}
+
+bool VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText,
+                                     const StoredDate& date, DateForm form)
+{
     if (date.kind == StoredDate::None) {
         platform::log(QStringLiteral("iCalendar writer: \"%1\" is no date; no %2 written").arg(dateText, property));
         return false;

@@ -70,6 +70,9 @@ private:
     class ItemWriter;
     void appendHeader(VContentOutput& out) const;
     void appendDateLine(VContentOutput& out, QLatin1StringView property, const StoredDate& date, DateForm form);
+    // The line of a date text already read into its date; false, with a log line, for no date.
+    bool appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText, const StoredDate& date,
+                        DateForm form);
     // A zone name of a stored date read once: UTC, a zone known by that IANA
     // id, or neither (an abbreviation or an offset, read with its date).
     struct NamedZone {
@@ -104,6 +107,12 @@ private:
         int lastYear = 0;
     };
     std::vector<ZoneUse> m_zoneUses;
-    // Per zone and UTC day: the moment (ms) of the zone's next change of offset.
-    QHash<std::pair<QByteArray, qint64>, qint64> m_nextChanges;
+    // Spans of one offset: from a moment (ms since the epoch, UTC) on, the
+    // zone keeps its offset up to its next change.
+    struct OffsetSpan {
+        QTimeZone zone;
+        qint64 from = 0;
+        qint64 nextChange = 0;
+    };
+    std::vector<OffsetSpan> m_offsetSpans;
 };
