@@ -242,6 +242,66 @@ TEST_F(VCalendarWriting, AttendeesKnownByTheirRecordAskTheAddressBook)
     EXPECT_EQ(written, (QStringList{"ATTENDEE;CN=\"Cy\":mailto:cy@example.com", "ATTENDEE:invalid:nomail"}));
 }
 
+// A plain element is read from its attributes and a bound one through its
+// object: each writes the value it holds after a change.
+TEST_F(VCalendarWriting, ChangedValuesAreWritten)
+{
+    const auto document = documentOf("events", R"(<Appointment uid="old" color="red"/>)");
+    ASSERT_TRUE(document);
+    const auto item = document->elementWithName("events")->firstChild();
+    item->setStringValueForAttributeWithName("plain", "uid");
+    item->setStringValueForAttributeWithName("green", "color");
+    QString block = DyiCalendarConverter::stringRepresentationForElement(*item);
+    EXPECT_TRUE(block.contains("\r\nUID:plain\r\n")) << block.toStdString();
+    EXPECT_TRUE(block.contains("\r\nX-DYBK-COLOR:green\r\n")) << block.toStdString();
+
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(item);
+    ASSERT_TRUE(record);
+    record->valueForKey("uid"); // binds the element to its event
+    const auto event = std::dynamic_pointer_cast<Event>(record->userObjectRef());
+    ASSERT_TRUE(event);
+    event->setUid("bound");
+    event->setColor("blue");
+    block = DyiCalendarConverter::stringRepresentationForElement(*item);
+    EXPECT_TRUE(block.contains("\r\nUID:bound\r\n")) << block.toStdString();
+    EXPECT_TRUE(block.contains("\r\nX-DYBK-COLOR:blue\r\n")) << block.toStdString();
+}
+
+// One calendar keeps what it learnt of a zone's changes of offset from item
+// to item: each item is written as it is alone, whatever came before it
+// (an autumn meeting first, then times around the spring change).
+TEST_F(VCalendarWriting, ItemsAroundChangesOfOffsetInOneCalendar)
+{
+    const QString items[] = {
+        R"(<Appointment uid="d" startTime="2024-10-20 10:00:00 Europe/Berlin" endTime="2024-10-20 11:00:00 Europe/Berlin"/>)",
+        R"(<Appointment uid="a" startTime="2024-03-20 10:00:00" endTime="2024-03-20 11:00:00"/>)",
+        R"(<Appointment uid="b" startTime="2024-03-31 01:30:00" endTime="2024-03-31 02:30:00"/>)",
+        R"(<Appointment uid="c" startTime="2024-03-31 12:00:00" endTime="2024-03-31 13:00:00"/>)",
+        R"(<Appointment uid="e" startTime="2024-10-26 23:30:00 Europe/Berlin" endTime="2024-10-27 02:30:00 Europe/Berlin"/>)",
+        R"(<Appointment uid="f" startTime="2024-03-31 01:30:00" endTime="2024-03-31 02:30:00"/>)",
+    };
+    QString all;
+    for (const QString& item : items)
+        all += item;
+    const auto document = documentOf("events", all);
+    ASSERT_TRUE(document);
+    std::vector<DyXMLNodeRef> nodes;
+    QString alone;
+    for (const DyXMLNodeRef& node : document->elementWithName("events")->childNodes()) {
+        nodes.push_back(node);
+        alone += DyiCalendarConverter::stringRepresentationForElement(*node);
+    }
+    ASSERT_EQ(nodes.size(), std::size(items));
+    const QString calendar = DyiCalendarConverter::stringForItems(nodes, {});
+    const qsizetype first = calendar.indexOf("BEGIN:VEVENT");
+    const qsizetype end = calendar.indexOf("END:VCALENDAR");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(calendar.mid(first, end - first), alone);
+    // The end in the hour the clocks skip is left out both times; the one
+    // over the change is kept.
+    EXPECT_EQ(alone.count("DTEND"), 4) << alone.toStdString();
+}
+
 TEST(VCalendarLines, FoldingAndEscaping)
 {
     using StringVStringExtensions::foldedString;
