@@ -3,12 +3,23 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr qsizetype kLineOctets = 75;
 
 bool isContinuationByte(char b) { return (uchar(b) & 0xC0) == 0x80; }
+
+// The ASCII characters a text value keeps as they are: printable ones but
+// for the backslash, comma and semicolon, and the tab.
+constexpr std::array<bool, 128> kKeptInText = [] {
+    std::array<bool, 128> kept{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        kept[size_t(c)] = c != '\\' && c != ',' && c != ';';
+    kept['\t'] = true;
+    return kept;
+}();
 
 } // namespace
 
@@ -32,13 +43,13 @@ QByteArray VContentOutput::takeBytes()
     return std::move(m_bytes);
 }
 
-char* VContentOutput::appendCharacter(const char16_t*& in, const char16_t* end, char* out)
+VContentOutput::Step VContentOutput::appendCharacter(const char16_t* in, const char16_t* end, char* out)
 {
     char32_t c = *in++;
     if (c < 0x800) {
         *out++ = char(0xC0 | (c >> 6));
         *out++ = char(0x80 | (c & 0x3F));
-        return out;
+        return {in, out};
     }
     if (QChar::isSurrogate(c)) {
         if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
@@ -47,7 +58,7 @@ char* VContentOutput::appendCharacter(const char16_t*& in, const char16_t* end, 
             *out++ = char(0x80 | ((c >> 12) & 0x3F));
             *out++ = char(0x80 | ((c >> 6) & 0x3F));
             *out++ = char(0x80 | (c & 0x3F));
-            return out;
+            return {in, out};
         }
         m_unencodable = true;
         c = QChar::ReplacementCharacter;
@@ -55,7 +66,7 @@ char* VContentOutput::appendCharacter(const char16_t*& in, const char16_t* end, 
     *out++ = char(0xE0 | (c >> 12));
     *out++ = char(0x80 | ((c >> 6) & 0x3F));
     *out++ = char(0x80 | (c & 0x3F));
-    return out;
+    return {in, out};
 }
 
 void VContentOutput::append(QStringView text)
@@ -66,10 +77,13 @@ void VContentOutput::append(QStringView text)
     const char16_t* in = text.utf16();
     const char16_t* const end = in + text.size();
     while (in < end) {
-        if (*in < 0x80)
+        if (*in < 0x80) {
             *out++ = char(*in++);
-        else
-            out = appendCharacter(in, end, out);
+            continue;
+        }
+        const Step next = appendCharacter(in, end, out);
+        in = next.in;
+        out = next.out;
     }
     m_size += out - begin;
 }
@@ -115,15 +129,18 @@ void VContentOutput::appendEscaped(QStringView text)
     const char16_t* const end = in + text.size();
     while (in < end) {
         const char16_t c = *in;
+        if (c < 0x80 && kKeptInText[c]) {
+            *out++ = char(c);
+            ++in;
+            continue;
+        }
         if (c >= 0x80) {
-            out = appendCharacter(in, end, out);
+            const Step next = appendCharacter(in, end, out);
+            in = next.in;
+            out = next.out;
             continue;
         }
         ++in;
-        if (c >= 0x20 && c != u'\\' && c != u',' && c != u';' && c != 0x7F) {
-            *out++ = char(c);
-            continue;
-        }
         switch (c) {
         case u'\\':
         case u',':
@@ -139,7 +156,6 @@ void VContentOutput::appendEscaped(QStringView text)
             *out++ = '\\';
             *out++ = 'n';
             break;
-        case u'\t': *out++ = '\t'; break;
         default: break; // other control characters are left out
         }
     }

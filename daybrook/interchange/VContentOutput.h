@@ -76,9 +76,14 @@ private:
     }
     void grow(qsizetype n);
     void appendWideNumber(qint64 value, int width);
-    // Writes the character beyond ASCII at in (a pair of surrogates as one) as UTF-8 at
-    // out, within room made before; in moves past it. Answers the new out.
-    char* appendCharacter(const char16_t*& in, const char16_t* end, char* out);
+    // Writes the character beyond ASCII at in (a pair of surrogates as one)
+    // as UTF-8 at out, within room made before. Answers where the next
+    // character begins and where the next octet goes.
+    struct Step {
+        const char16_t* in;
+        char* out;
+    };
+    Step appendCharacter(const char16_t* in, const char16_t* end, char* out);
     void appendFolded(QByteArrayView line);
     void appendLine(QLatin1StringView name, QStringView value, void (VContentOutput::*appendValue)(QStringView));
 

@@ -332,9 +332,22 @@ TEST(VCalendarLines, FoldingAndEscaping)
         {"a,b;c", "a\\,b\\;c"},      {"C:\\new", "C:\\\\new"}, {"say \"hi\"", "say \"hi\""},
         {"one\ntwo\r\nthree\rfour", "one\\ntwo\\nthree\\nfour"}, {"tab\there", "tab\there"},
         {QString("bell") + QChar(7), "bell"},
+        // Characters of two, three and four octets; a lone half of a pair is U+FFFD.
+        {QString::fromUtf8("é, 東京; 😀\\"), QString::fromUtf8("é\\, 東京\\; 😀\\\\")},
+        {QString("x") + QChar(0xD83D) + ",y" + QChar(0xDE00), QString::fromUtf8("x\uFFFD\\,y\uFFFD")},
     };
     for (const auto& [plain, escaped] : escapes)
         EXPECT_EQ(insertControlChars(plain), escaped) << plain.toStdString();
+    // Only a lone half is text no encoding holds.
+    for (const auto& [text, unencodable] : {std::pair{QString::fromUtf8("😀 é"), false}, std::pair{QString(QChar(0xDE00)), true}}) {
+        VContentOutput out;
+        out.appendEscaped(text);
+        EXPECT_EQ(out.hasUnencodableText(), unencodable) << text.toStdString();
+        VContentOutput plain;
+        plain.append(text);
+        EXPECT_EQ(plain.hasUnencodableText(), unencodable) << text.toStdString();
+        EXPECT_EQ(plain.bytes(), out.bytes());
+    }
 }
 
 TEST_F(VCalendarWriting, DateLines)
