@@ -80,6 +80,14 @@ QString storedText(const DyXMLNode& node, const QString& key)
     return VItemValues::attributeText(node, key);
 }
 
+// The same with its entity references resolved; most values hold none, and
+// many are missing.
+QString resolvedText(const DyXMLNode& node, const QString& key)
+{
+    const QString text = storedText(node, key);
+    return text.isEmpty() ? text : resolved(text);
+}
+
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
 
 // Whether the fields name a day of the calendar (there is no year 0), as
@@ -263,13 +271,13 @@ void VCalendarWriter::ItemWriter::write()
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
-    const int sequence = resolved(storedText(m_element, QStringLiteral("sequence"))).trimmed().toInt(&isNumber);
+    const int sequence = resolvedText(m_element, QStringLiteral("sequence")).trimmed().toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String("SEQUENCE:"));
         m_out.appendNumber(sequence);
         m_out.append(QLatin1String("\r\n"));
     }
-    m_uid = resolved(storedText(m_element, QStringLiteral("uid")));
+    m_uid = resolvedText(m_element, QStringLiteral("uid"));
     if (m_uid.isEmpty())
         m_uid = ObjectDyUniqueKeySupport::uidString();
     m_out.appendTextLine(QLatin1String("UID"), m_uid);
@@ -309,12 +317,12 @@ void VCalendarWriter::ItemWriter::write()
         person(QLatin1String("ORGANIZER"), *m_organizer);
     if (!isEvent && !isToDo) {
         // A journal entry has no priority.
-    } else if (const int priority = priorityNumber(resolved(storedText(m_element, QStringLiteral("priority"))))) {
+    } else if (const int priority = priorityNumber(resolvedText(m_element, QStringLiteral("priority")))) {
         m_out.append(QLatin1String("PRIORITY:"));
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = resolved(storedText(m_element, QStringLiteral("status"))).toUpper();
+    const QString status = resolvedText(m_element, QStringLiteral("status")).toUpper();
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
@@ -326,11 +334,11 @@ void VCalendarWriter::ItemWriter::write()
     const QString note = VItemValues::plainText(m_noteElement);
     if (!note.isEmpty())
         m_out.appendTextLine(QLatin1String("DESCRIPTION"), note);
-    const QString color = lineValue(resolved(storedText(m_element, QStringLiteral("color"))));
+    const QString color = lineValue(resolvedText(m_element, QStringLiteral("color")));
     if (!color.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
     forEachElement(m_attachments, [&](const DyXMLNode& attachment) {
-        const QString href = lineValue(resolved(storedText(attachment, QStringLiteral("href"))));
+        const QString href = lineValue(resolvedText(attachment, QStringLiteral("href")));
         if (!href.isEmpty())
             m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), href);
     });
@@ -348,7 +356,7 @@ void VCalendarWriter::ItemWriter::write()
 void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
     QString cn;
-    const QString name = resolved(storedText(person, QStringLiteral("name")));
+    const QString name = resolvedText(person, QStringLiteral("name"));
     if (!name.isEmpty()) {
         QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
         if (unescaped.isNull())
@@ -356,11 +364,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
         cn = StringVStringExtensions::quotedParameterValue(unescaped);
     }
     QString address;
-    const QString href = resolved(storedText(person, QStringLiteral("href")));
+    const QString href = resolvedText(person, QStringLiteral("href"));
     if (!href.isEmpty()) {
         address = StringDyXMLStringExtensions::mailToString(href);
     } else {
-        const QString source = resolved(storedText(person, QStringLiteral("src")));
+        const QString source = resolvedText(person, QStringLiteral("src"));
         const QString record = StringDyXMLStringExtensions::addressBookUID(source);
         if (!record.isNull())
             if (const auto addressBook = DyABSupport::sharedAddressBook()) {
@@ -426,7 +434,7 @@ void VCalendarWriter::ItemWriter::rule()
     const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
-    auto value = [&](const QString& key) { return lineValue(resolved(storedText(*recurrence, key))).remove(u';'); };
+    auto value = [&](const QString& key) { return lineValue(resolvedText(*recurrence, key)).remove(u';'); };
     const QString frequence = value(QStringLiteral("frequence")).toUpper();
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
@@ -481,7 +489,7 @@ void VCalendarWriter::ItemWriter::rule()
 
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 {
-    const QString action = resolved(storedText(reminder, QStringLiteral("action")));
+    const QString action = resolvedText(reminder, QStringLiteral("action"));
     const qsizetype colon = action.indexOf(u':');
     const QString type = (colon < 0 ? action : action.left(colon)).toLower();
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
@@ -516,8 +524,8 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
-    const QString unit = resolved(storedText(reminder, QStringLiteral("unit"))).toLower();
-    const QString valueText = resolved(storedText(reminder, QStringLiteral("value")));
+    const QString unit = resolvedText(reminder, QStringLiteral("unit")).toLower();
+    const QString valueText = resolvedText(reminder, QStringLiteral("value"));
     const bool atTime = unit == QLatin1String("time")
                         && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
     if (!atTime) {
@@ -544,7 +552,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = lineValue(resolved(storedText(reminder, QStringLiteral("status")))).toUpper();
+    const QString status = lineValue(resolvedText(reminder, QStringLiteral("status"))).toUpper();
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));
@@ -764,7 +772,7 @@ void VCalendarWriter::appendHeader(VContentOutput& out) const
         if (!uid.isEmpty())
             out.appendTextLine(QLatin1String("X-WR-RELCALID"), resolved(uid));
         if (const DyXMLNodeRef category = calendar->category()) {
-            const QString description = resolved(storedText(*category, QStringLiteral("summary")));
+            const QString description = resolvedText(*category, QStringLiteral("summary"));
             if (!description.isEmpty())
                 out.appendTextLine(QLatin1String("X-WR-CALDESC;VALUE=TEXT"), description);
         }
