@@ -88,6 +88,19 @@ QString resolvedText(const DyXMLNode& node, const QString& key)
     return text.isEmpty() ? text : resolved(text);
 }
 
+// A keyword in upper case. Keywords are ASCII, whose letters change by
+// themselves; other text goes through the Unicode tables.
+QString upperCased(QString text)
+{
+    const auto isAscii = [](QChar c) { return c.unicode() < 0x80; };
+    if (!std::all_of(text.cbegin(), text.cend(), isAscii))
+        return std::move(text).toUpper();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (const char16_t c = text.at(i).unicode(); c >= u'a' && c <= u'z')
+            text[i] = QChar(char16_t(c - u'a' + u'A'));
+    return text;
+}
+
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
 
 // Whether the fields name a day of the calendar (there is no year 0), as
@@ -322,7 +335,7 @@ void VCalendarWriter::ItemWriter::write()
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = resolvedText(m_element, QStringLiteral("status")).toUpper();
+    const QString status = upperCased(resolvedText(m_element, QStringLiteral("status")));
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
@@ -435,7 +448,7 @@ void VCalendarWriter::ItemWriter::rule()
     if (!recurrence)
         return;
     auto value = [&](const QString& key) { return lineValue(resolvedText(*recurrence, key)).remove(u';'); };
-    const QString frequence = value(QStringLiteral("frequence")).toUpper();
+    const QString frequence = upperCased(value(QStringLiteral("frequence")));
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
@@ -466,7 +479,7 @@ void VCalendarWriter::ItemWriter::rule()
         else
             appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = value(QStringLiteral("byDay")).toUpper();
+    const QString byDay = upperCased(value(QStringLiteral("byDay")));
     if (!byDay.isEmpty()) {
         m_out.append(QLatin1String(";BYDAY="));
         m_out.append(byDay);
@@ -475,11 +488,11 @@ void VCalendarWriter::ItemWriter::rule()
     const qsizetype colon = byRange.indexOf(u':');
     if (colon > 0 && colon + 1 < byRange.size()) {
         m_out.append(';');
-        m_out.append(byRange.left(colon).toUpper());
+        m_out.append(upperCased(byRange.left(colon)));
         m_out.append('=');
         m_out.append(QStringView(byRange).sliced(colon + 1));
     }
-    const QString weekStart = value(QStringLiteral("weekStart")).toUpper();
+    const QString weekStart = upperCased(value(QStringLiteral("weekStart")));
     if (!weekStart.isEmpty()) {
         m_out.append(QLatin1String(";WKST="));
         m_out.append(weekStart);
@@ -552,7 +565,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = lineValue(resolvedText(reminder, QStringLiteral("status"))).toUpper();
+    const QString status = upperCased(lineValue(resolvedText(reminder, QStringLiteral("status"))));
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));

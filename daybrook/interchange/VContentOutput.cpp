@@ -90,7 +90,7 @@ void VContentOutput::append(QStringView text)
 
 void VContentOutput::appendWideNumber(qint64 value, int width)
 {
-    // Years and small counts: exactly width digits, written in place.
+    // Small counts: exactly width digits, written in place.
     static constexpr qint64 kLimits[] = {1, 10, 100, 1000, 10000};
     if (value >= 0 && width >= 1 && width <= 4 && value < kLimits[width]) {
         char* out = room(width);

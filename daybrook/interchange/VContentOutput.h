@@ -35,12 +35,12 @@ public:
     // A number in decimal, at least width digits (zeros in front).
     void appendNumber(qint64 value, int width = 1)
     {
-        // Two-digit date fields in place: every date has five of them.
-        if (width == 2 && value >= 0 && value < 100) {
-            char* out = room(2);
-            out[0] = char('0' + value / 10);
-            out[1] = char('0' + value % 10);
-            m_size += 2;
+        // Date fields in place: every date has a year and five two-digit fields.
+        if ((width == 2 && value >= 0 && value < 100) || (width == 4 && value >= 0 && value < 10000)) {
+            char* out = room(width);
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                out[i] = char('0' + value % 10);
+            m_size += width;
             return;
         }
         appendWideNumber(value, width);

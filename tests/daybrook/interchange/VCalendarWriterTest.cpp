@@ -177,6 +177,9 @@ TEST_F(VCalendarWriting, Alarms)
         {R"(<Reminder unit="minutes" value="5" action="email"/>)",
          {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT5M"}},
         {R"(<Reminder unit="time" value="not a date"/>)", {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT0M"}},
+        // A status beyond ASCII in upper case too.
+        {R"(<Reminder unit="minutes" value="5" status="gelöscht"/>)",
+         {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT5M", "X-DYBK-ALARMSTATUS:GELÖSCHT"}},
     };
     for (const AlarmCase& c : cases) {
         const QString item = QStringLiteral(R"(<Appointment startTime="2024-03-29 10:00:00"><summary>Walk</summary><reminders>%1</reminders></Appointment>)")
