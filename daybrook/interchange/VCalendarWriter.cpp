@@ -243,7 +243,7 @@ void VCalendarWriter::ItemWriter::findChildren()
             continue;
         const QString name = node->name();
         for (const auto& [key, found] : wanted)
-            if (name == key) {
+            if (name.size() == key.size() && name == key) { // most names differ in length
                 if (!*found)
                     *found = node;
                 break;
@@ -627,7 +627,9 @@ const QByteArray& VCalendarWriter::noteZone(const QTimeZone& zone, int year)
 VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
 {
     StoredDate date;
-    const QStringView text = QStringView(dateText).trimmed();
+    QStringView text(dateText);
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        text = text.trimmed(); // stored dates mostly have no blanks around them
     if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
         return date;
     date.year = StringVCalendarExtensions::digitsValue(text, 0, 4);

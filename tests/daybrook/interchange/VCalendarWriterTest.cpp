@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TheUsersOffsetsAreTheUsersZone",
                  R"(<Appointment startTime="2024-03-05 10:00:00 +0100" endTime="2024-07-05 10:00:00 +0200"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240305T100000", "DTEND;TZID=Europe/Berlin:20240705T100000"}},
+        LineCase{"BlanksAroundADate", R"(<Appointment startTime=" 2024-03-05 10:00:00 " endTime="2024-03-05 11:00:00 UTC "/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240305T100000", "DTEND:20240305T110000Z"}},
         LineCase{"EndNotAfterStartIsLeftOut", R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 09:00:00"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240305T100000"}},
         // Around a change of offset the moments decide, not the clock fields:
