@@ -24,7 +24,8 @@ qsizetype find(const QString& text, QChar plain, const QString& escaped, qsizety
 {
     qsizetype at = text.indexOf(plain, from);
     *length = 1;
-    if (at < 0) {
+    // Most texts hold no percent sign: no search without case for the escape.
+    if (at < 0 && text.indexOf(QLatin1Char('%'), from) >= 0) {
         at = text.indexOf(escaped, from, Qt::CaseInsensitive);
         *length = escaped.size();
     }
@@ -111,10 +112,14 @@ QString mailToString(const QString& text)
 {
     if (text.isNull())
         return QString();
-    const QString address = shortEmailAddress(text);
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     const Brackets b = brackets(text);
-    if (colon >= 0 && b.open >= 0 && colon > b.open) {
+    // Without brackets the scheme and the address stand as written: the
+    // text itself, no copy (attendee lines are mostly "mailto:a@b.c").
+    if (b.open < 0)
+        return colon < 0 ? QStringLiteral("mailto:") + text : text;
+    const QString address = shortEmailAddress(text);
+    if (colon >= 0 && colon > b.open) {
         // The scheme stands inside the brackets, with the address.
         if (address.contains(QLatin1Char(':')))
             return address;

@@ -6,6 +6,7 @@
 #include <daybrook/interchange/VItemValues.h>
 #include <daybrook/interchange/VTimeZoneComponent.h>
 
+#include <DyDOMModel/DyXMLElement.h>
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
 #include <daybrook/model/DyCalendar.h>
 #include <daybrookLogic/ObjectDyUniqueKeySupport.h>
@@ -22,7 +23,6 @@
 
 using platform::CalendarDate;
 using StringVStringExtensions::lineValue;
-using VItemValues::attributeText;
 using VItemValues::resolved;
 
 const QString VCalendarWriter::productID = QStringLiteral("-//norwent software//daybrook 3.0//EN");
@@ -70,7 +70,48 @@ void appendUtc(VContentOutput& out, const VCalendarWriter::StoredDate& d)
         appendUtc(out, VCalendarWriter::momentOf(d));
 }
 
+// The stored text of an attribute. Items as read or saved are plain
+// elements, whose attributes are read straight; only an element bound to its
+// domain object is asked through it.
+QString storedText(const DyXMLNode& node, const QString& key)
+{
+    if (node.isElementNode() && static_cast<const DyXMLElement&>(node).writesAsPlainElement())
+        return node.attributeValueForName(key);
+    return VItemValues::attributeText(node, key);
+}
+
+// The same with its entity references resolved; most values hold none, and
+// many are missing.
+QString resolvedText(const DyXMLNode& node, const QString& key)
+{
+    const QString text = storedText(node, key);
+    return text.isEmpty() ? text : resolved(text);
+}
+
+// A keyword in upper case. Keywords are ASCII, whose letters change by
+// themselves; other text goes through the Unicode tables.
+QString upperCased(QString text)
+{
+    const auto isAscii = [](QChar c) { return c.unicode() < 0x80; };
+    if (!std::all_of(text.cbegin(), text.cend(), isAscii))
+        return std::move(text).toUpper();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (const char16_t c = text.at(i).unicode(); c >= u'a' && c <= u'z')
+            text[i] = QChar(char16_t(c - u'a' + u'A'));
+    return text;
+}
+
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
+
+// Whether the fields name a day of the calendar (there is no year 0), as
+// QDate would tell without its date arithmetic.
+bool isValidDay(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year == 0 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    return month != 2 || day < 29 || QDate::isLeapYear(year);
+}
 
 // A zone other programs know by its id: an IANA zone with changes of offset
 // or a fixed one with a real id.
@@ -132,6 +173,19 @@ int priorityNumber(const QString& keyword)
     return index < 0 ? 0 : int(index) * 2 + 1;
 }
 
+// Calls f with each element child of a list container (attachments,
+// attendees, reminders, day rules); none without a container.
+template <class Function> void forEachElement(const DyXMLNodeRef& container, Function f)
+{
+    if (container)
+        for (const DyXMLNodeRef& node : container->childNodes())
+            if (node && node->isElementNode())
+                f(*node);
+}
+
+// Whole numbers up to this size read alike as a double.
+constexpr qint64 kExactInDouble = qint64(1) << 53;
+
 } // namespace
 
 // --- One item
@@ -150,15 +204,24 @@ private:
     {
         m_calendar.appendDateLine(m_out, property, text, form);
     }
+    // The same for a text already read into its date.
+    void dateLine(QLatin1StringView property, const QString& text, const StoredDate& date, DateForm form)
+    {
+        m_calendar.appendDateLine(m_out, property, text, date, form);
+    }
     void person(QLatin1StringView property, const DyXMLNode& person);
     void exceptions();
     void rule();
     void alarm(const DyXMLNode& reminder);
+    void findChildren();
     QString uidForLog() const { return m_uid.isEmpty() ? QStringLiteral("without uid") : m_uid; }
 
     VCalendarWriter& m_calendar;
     const DyXMLNode& m_element;
     VContentOutput& m_out;
+    // The first child element of each name that is written.
+    DyXMLNodeRef m_summaryElement, m_locationElement, m_noteElement, m_organizer, m_attachments, m_attendees,
+        m_recurrence, m_reminders;
     QLatin1StringView m_component;
     QString m_uid;
     QString m_summary;
@@ -167,8 +230,30 @@ private:
     bool m_isDayItem = false;
 };
 
+void VCalendarWriter::ItemWriter::findChildren()
+{
+    // One walk over the children instead of one per name.
+    const std::pair<QLatin1StringView, DyXMLNodeRef*> wanted[] = {
+        {QLatin1String("summary"), &m_summaryElement}, {QLatin1String("location"), &m_locationElement},
+        {QLatin1String("note"), &m_noteElement},       {QLatin1String("organizer"), &m_organizer},
+        {QLatin1String("attachments"), &m_attachments}, {QLatin1String("attendees"), &m_attendees},
+        {QLatin1String("recurrence"), &m_recurrence},  {QLatin1String("reminders"), &m_reminders}};
+    for (const DyXMLNodeRef& node : m_element.childNodes()) {
+        if (!node || !node->isElementNode())
+            continue;
+        const QString name = node->name();
+        for (const auto& [key, found] : wanted)
+            if (name.size() == key.size() && name == key) { // most names differ in length
+                if (!*found)
+                    *found = node;
+                break;
+            }
+    }
+}
+
 void VCalendarWriter::ItemWriter::write()
 {
+    findChildren();
     const QString name = m_element.name();
     m_component = name == QLatin1String("ToDo") ? QLatin1String("VTODO")
                 : name == QLatin1String("Note") ? QLatin1String("VJOURNAL")
@@ -176,8 +261,8 @@ void VCalendarWriter::ItemWriter::write()
     const bool isEvent = m_component == QLatin1String("VEVENT");
     const bool isToDo = m_component == QLatin1String("VTODO");
 
-    m_start = attributeText(m_element, QStringLiteral("startTime"));
-    const QString end = attributeText(m_element, QStringLiteral("endTime"));
+    m_start = storedText(m_element, QStringLiteral("startTime"));
+    const QString end = storedText(m_element, QStringLiteral("endTime"));
     m_startDate = m_calendar.storedDate(m_start);
     const StoredDate endDate = m_calendar.storedDate(end);
     // A day item: its start is a day, or it lasts whole days from midnight to midnight.
@@ -192,44 +277,44 @@ void VCalendarWriter::ItemWriter::write()
     m_out.append(QLatin1String("BEGIN:"));
     m_out.append(m_component);
     m_out.append(QLatin1String("\r\n"));
-    const QString recurid = attributeText(m_element, QStringLiteral("recurid"));
+    const QString recurid = storedText(m_element, QStringLiteral("recurid"));
     if (!recurid.isEmpty()) {
         const StoredDate occurrence = m_calendar.storedDate(recurid);
-        dateLine(QLatin1String("RECURRENCE-ID"), recurid,
+        dateLine(QLatin1String("RECURRENCE-ID"), recurid, occurrence,
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
-    const int sequence = resolved(attributeText(m_element, QStringLiteral("sequence"))).trimmed().toInt(&isNumber);
+    const int sequence = resolvedText(m_element, QStringLiteral("sequence")).trimmed().toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String("SEQUENCE:"));
         m_out.appendNumber(sequence);
         m_out.append(QLatin1String("\r\n"));
     }
-    m_uid = resolved(attributeText(m_element, QStringLiteral("uid")));
+    m_uid = resolvedText(m_element, QStringLiteral("uid"));
     if (m_uid.isEmpty())
         m_uid = ObjectDyUniqueKeySupport::uidString();
     m_out.appendTextLine(QLatin1String("UID"), m_uid);
-    const QString created = attributeText(m_element, QStringLiteral("created"));
+    const QString created = storedText(m_element, QStringLiteral("created"));
     if (created.isEmpty() || !m_calendar.appendDateLine(m_out, QLatin1String("DTSTAMP"), created, DateForm::UTC)) {
         m_out.append(QLatin1String("DTSTAMP:"));
         appendUtc(m_out, platform::Clock::now());
         m_out.append(QLatin1String("\r\n"));
     }
-    m_summary = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("summary")));
+    m_summary = VItemValues::plainText(m_summaryElement);
     if (!m_summary.isEmpty())
         m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary);
     if (!m_start.isEmpty())
         exceptions();
     if (!m_start.isEmpty())
-        dateLine(QLatin1String("DTSTART"), m_start, timeForm);
+        dateLine(QLatin1String("DTSTART"), m_start, m_startDate, timeForm);
     if (!end.isEmpty() && !m_start.isEmpty()) {
         if (isEvent) {
             if (m_calendar.isAfter(endDate, m_startDate))
-                dateLine(QLatin1String("DTEND"), end, timeForm);
+                dateLine(QLatin1String("DTEND"), end, endDate, timeForm);
         } else if (isToDo) {
             const QDateTime from = momentOf(m_startDate);
             const QDateTime to = momentOf(endDate);
-            if (to > from && attributeText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
+            if (to > from && storedText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
                 m_out.append(QLatin1String("DURATION:"));
                 appendDuration(m_out, from.secsTo(to));
                 m_out.append(QLatin1String("\r\n"));
@@ -237,46 +322,44 @@ void VCalendarWriter::ItemWriter::write()
         }
     }
     if (isToDo) {
-        const QString due = attributeText(m_element, QStringLiteral("expirationTime"));
+        const QString due = storedText(m_element, QStringLiteral("expirationTime"));
         if (!due.isEmpty())
             dateLine(QLatin1String("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
     }
-    if (const DyXMLNodeRef organizer = VItemValues::child(m_element, QStringLiteral("organizer")))
-        person(QLatin1String("ORGANIZER"), *organizer);
+    if (m_organizer)
+        person(QLatin1String("ORGANIZER"), *m_organizer);
     if (!isEvent && !isToDo) {
         // A journal entry has no priority.
-    } else if (const int priority = priorityNumber(resolved(attributeText(m_element, QStringLiteral("priority"))))) {
+    } else if (const int priority = priorityNumber(resolvedText(m_element, QStringLiteral("priority")))) {
         m_out.append(QLatin1String("PRIORITY:"));
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = resolved(attributeText(m_element, QStringLiteral("status"))).toUpper();
+    const QString status = upperCased(resolvedText(m_element, QStringLiteral("status")));
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString location = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("location")));
+    const QString location = VItemValues::plainText(m_locationElement);
     if (!location.isEmpty() && (isEvent || isToDo))
         m_out.appendTextLine(QLatin1String("LOCATION"), location);
-    const QString note = VItemValues::plainText(VItemValues::child(m_element, QStringLiteral("note")));
+    const QString note = VItemValues::plainText(m_noteElement);
     if (!note.isEmpty())
         m_out.appendTextLine(QLatin1String("DESCRIPTION"), note);
-    const QString color = lineValue(resolved(attributeText(m_element, QStringLiteral("color"))));
+    const QString color = lineValue(resolvedText(m_element, QStringLiteral("color")));
     if (!color.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
-    for (const DyXMLNodeRef& attachment : VItemValues::listChildren(m_element, QStringLiteral("attachments"))) {
-        const QString href = lineValue(resolved(attributeText(*attachment, QStringLiteral("href"))));
+    forEachElement(m_attachments, [&](const DyXMLNode& attachment) {
+        const QString href = lineValue(resolvedText(attachment, QStringLiteral("href")));
         if (!href.isEmpty())
             m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), href);
-    }
-    for (const DyXMLNodeRef& attendee : VItemValues::listChildren(m_element, QStringLiteral("attendees")))
-        person(QLatin1String("ATTENDEE"), *attendee);
+    });
+    forEachElement(m_attendees, [&](const DyXMLNode& attendee) { person(QLatin1String("ATTENDEE"), attendee); });
     if (!m_start.isEmpty()) {
         rule();
         if (m_component != QLatin1String("VJOURNAL"))
-            for (const DyXMLNodeRef& reminder : VItemValues::listChildren(m_element, QStringLiteral("reminders")))
-                alarm(*reminder);
+            forEachElement(m_reminders, [&](const DyXMLNode& reminder) { alarm(reminder); });
     }
     m_out.append(QLatin1String("END:"));
     m_out.append(m_component);
@@ -286,7 +369,7 @@ void VCalendarWriter::ItemWriter::write()
 void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
     QString cn;
-    const QString name = resolved(attributeText(person, QStringLiteral("name")));
+    const QString name = resolvedText(person, QStringLiteral("name"));
     if (!name.isEmpty()) {
         QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
         if (unescaped.isNull())
@@ -294,11 +377,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
         cn = StringVStringExtensions::quotedParameterValue(unescaped);
     }
     QString address;
-    const QString href = resolved(attributeText(person, QStringLiteral("href")));
+    const QString href = resolvedText(person, QStringLiteral("href"));
     if (!href.isEmpty()) {
         address = StringDyXMLStringExtensions::mailToString(href);
     } else {
-        const QString source = resolved(attributeText(person, QStringLiteral("src")));
+        const QString source = resolvedText(person, QStringLiteral("src"));
         const QString record = StringDyXMLStringExtensions::addressBookUID(source);
         if (!record.isNull())
             if (const auto addressBook = DyABSupport::sharedAddressBook()) {
@@ -328,11 +411,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
 
 void VCalendarWriter::ItemWriter::exceptions()
 {
-    const DyXMLNodeRef recurrence = VItemValues::child(m_element, QStringLiteral("recurrence"));
+    const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
     for (const DyXMLNodeRef& dayRule : VItemValues::listChildren(*recurrence, QStringLiteral("dayrules"))) {
-        const QString text = attributeText(*dayRule, QStringLiteral("date"));
+        const QString text = storedText(*dayRule, QStringLiteral("date"));
         const StoredDate day = m_calendar.storedDate(text);
         if (day.kind == StoredDate::None)
             continue;
@@ -361,11 +444,11 @@ void VCalendarWriter::ItemWriter::exceptions()
 
 void VCalendarWriter::ItemWriter::rule()
 {
-    const DyXMLNodeRef recurrence = VItemValues::child(m_element, QStringLiteral("recurrence"));
+    const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
-    auto value = [&](const QString& key) { return lineValue(resolved(attributeText(*recurrence, key))).remove(u';'); };
-    const QString frequence = value(QStringLiteral("frequence")).toUpper();
+    auto value = [&](const QString& key) { return lineValue(resolvedText(*recurrence, key)).remove(u';'); };
+    const QString frequence = upperCased(value(QStringLiteral("frequence")));
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
@@ -384,7 +467,7 @@ void VCalendarWriter::ItemWriter::rule()
         m_out.append(QLatin1String(";COUNT="));
         m_out.appendNumber(count);
     }
-    const StoredDate until = m_calendar.storedDate(attributeText(*recurrence, QStringLiteral("until")));
+    const StoredDate until = m_calendar.storedDate(storedText(*recurrence, QStringLiteral("until")));
     if (until.kind != StoredDate::None) {
         // UNTIL has the value type of DTSTART: a day, or a moment in UTC (a
         // day until of a timed series covers its whole day).
@@ -396,7 +479,7 @@ void VCalendarWriter::ItemWriter::rule()
         else
             appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = value(QStringLiteral("byDay")).toUpper();
+    const QString byDay = upperCased(value(QStringLiteral("byDay")));
     if (!byDay.isEmpty()) {
         m_out.append(QLatin1String(";BYDAY="));
         m_out.append(byDay);
@@ -405,11 +488,11 @@ void VCalendarWriter::ItemWriter::rule()
     const qsizetype colon = byRange.indexOf(u':');
     if (colon > 0 && colon + 1 < byRange.size()) {
         m_out.append(';');
-        m_out.append(byRange.left(colon).toUpper());
+        m_out.append(upperCased(byRange.left(colon)));
         m_out.append('=');
         m_out.append(QStringView(byRange).sliced(colon + 1));
     }
-    const QString weekStart = value(QStringLiteral("weekStart")).toUpper();
+    const QString weekStart = upperCased(value(QStringLiteral("weekStart")));
     if (!weekStart.isEmpty()) {
         m_out.append(QLatin1String(";WKST="));
         m_out.append(weekStart);
@@ -419,12 +502,12 @@ void VCalendarWriter::ItemWriter::rule()
 
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 {
-    const QString action = resolved(attributeText(reminder, QStringLiteral("action")));
+    const QString action = resolvedText(reminder, QStringLiteral("action"));
     const qsizetype colon = action.indexOf(u':');
     const QString type = (colon < 0 ? action : action.left(colon)).toLower();
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
     const QString note = VItemValues::plainText(VItemValues::child(reminder, QStringLiteral("note")));
-    const QString standardText = platform::StringsTable::localizedString(QStringLiteral("Reminder for an event"));
+    const QString& standardText = m_calendar.reminderText();
 
     m_out.append(QLatin1String("BEGIN:VALARM\r\n"));
     QString address;
@@ -454,12 +537,16 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
-    const QString unit = resolved(attributeText(reminder, QStringLiteral("unit"))).toLower();
-    const QString valueText = resolved(attributeText(reminder, QStringLiteral("value")));
+    const QString unit = resolvedText(reminder, QStringLiteral("unit")).toLower();
+    const QString valueText = resolvedText(reminder, QStringLiteral("value"));
     const bool atTime = unit == QLatin1String("time")
                         && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
     if (!atTime) {
-        qint64 amount = std::llround(valueText.trimmed().toDouble());
+        // Amounts are whole numbers but for a rare fraction, which is rounded.
+        bool whole = false;
+        qint64 amount = valueText.trimmed().toLongLong(&whole);
+        if (!whole || std::abs(amount) > kExactInDouble)
+            amount = std::llround(valueText.trimmed().toDouble());
         qint64 seconds = 0;
         if (unit == QLatin1String("months")) {
             // Months before the start, as the days they are before this start.
@@ -478,7 +565,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = lineValue(resolved(attributeText(reminder, QStringLiteral("status")))).toUpper();
+    const QString status = upperCased(lineValue(resolvedText(reminder, QStringLiteral("status"))));
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));
@@ -487,11 +574,18 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 // --- The calendar
 
 VCalendarWriter::VCalendarWriter(const QVariantMap& context)
-    : m_context(context), m_defaultZone(CalendarDate::defaultTimeZone())
+    : m_context(context), m_defaultZone(CalendarDate::defaultTimeZone()), m_defaultZoneHasIanaId(hasIanaId(m_defaultZone))
 {
 }
 
 VCalendarWriter::~VCalendarWriter() = default;
+
+const QString& VCalendarWriter::reminderText()
+{
+    if (m_reminderText.isNull())
+        m_reminderText = platform::StringsTable::localizedString(QStringLiteral("Reminder for an event"));
+    return m_reminderText;
+}
 
 void VCalendarWriter::appendItem(const DyXMLNode& element)
 {
@@ -519,27 +613,29 @@ const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(QStringView name)
     return m_lastZone;
 }
 
-void VCalendarWriter::noteZone(const QTimeZone& zone, int year)
+const QByteArray& VCalendarWriter::noteZone(const QTimeZone& zone, int year)
 {
-    auto use = m_zoneUses.find(zone.id());
-    if (use == m_zoneUses.end()) {
-        m_zoneUses.insert(zone.id(), ZoneUse{zone, year, year});
-        return;
-    }
+    // A calendar uses a few zones: compared in turn, no hashing per date.
+    auto use = std::find_if(m_zoneUses.begin(), m_zoneUses.end(), [&](const ZoneUse& u) { return u.zone == zone; });
+    if (use == m_zoneUses.end())
+        return m_zoneUses.emplace_back(ZoneUse{zone, zone.id(), year, year}).id;
     use->firstYear = std::min(use->firstYear, year);
     use->lastYear = std::max(use->lastYear, year);
+    return use->id;
 }
 
 VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
 {
     StoredDate date;
-    const QStringView text = QStringView(dateText).trimmed();
+    QStringView text(dateText);
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        text = text.trimmed(); // stored dates mostly have no blanks around them
     if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
         return date;
     date.year = StringVCalendarExtensions::digitsValue(text, 0, 4);
     date.month = StringVCalendarExtensions::digitsValue(text, 5, 2);
     date.day = StringVCalendarExtensions::digitsValue(text, 8, 2);
-    if (!QDate(date.year, date.month, date.day).isValid())
+    if (!isValidDay(date.year, date.month, date.day))
         return date;
     if (text.size() == 10) {
         date.kind = StoredDate::Day;
@@ -550,7 +646,7 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
     date.hour = StringVCalendarExtensions::digitsValue(text, 11, 2);
     date.minute = StringVCalendarExtensions::digitsValue(text, 14, 2);
     date.second = StringVCalendarExtensions::digitsValue(text, 17, 2);
-    if (!QTime(date.hour, date.minute, std::min(date.second, 59)).isValid())
+    if (date.hour < 0 || date.hour > 23 || date.minute < 0 || date.minute > 59 || date.second < 0)
         return date;
     date.second = std::min(date.second, 59);
     if (text.size() == 19) {
@@ -605,7 +701,7 @@ bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier
         const bool fieldsAfter = fields(later) > fields(earlier);
         if (later.kind == StoredDate::UTC || later.kind == StoredDate::Day)
             return fieldsAfter;
-        const QTimeZone zone = later.kind == StoredDate::Zoned ? later.zone : CalendarDate::defaultTimeZone();
+        const QTimeZone& zone = later.kind == StoredDate::Zoned ? later.zone : m_defaultZone;
         if ((later.kind == StoredDate::Local || later.zone == earlier.zone) && zone.isValid()) {
             const StoredDate& first = fieldsAfter ? earlier : later;
             const StoredDate& last = fieldsAfter ? later : earlier;
@@ -618,22 +714,33 @@ bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier
 
 bool VCalendarWriter::keepsOffset(const QTimeZone& zone, QDate first, QDate last)
 {
-    // The zone's next change after the UTC day before the first day, asked
-    // once per zone and day; the local days lie within a day of their UTC ones.
-    const qint64 dayBefore = first.toJulianDay() - 1;
-    const std::pair<QByteArray, qint64> key(zone.id(), dayBefore);
-    auto next = m_nextChanges.constFind(key);
-    if (next == m_nextChanges.constEnd()) {
-        const QTimeZone::OffsetData change = zone.nextTransition(QDateTime(QDate::fromJulianDay(dayBefore), QTime(0, 0), Qt::UTC));
-        next = m_nextChanges.insert(key, change.atUtc.isValid() ? change.atUtc.toMSecsSinceEpoch()
-                                                                : std::numeric_limits<qint64>::max());
+    // The zone's next change after the UTC day before the first day; the
+    // local days lie within a day of their UTC ones. Each answer holds for
+    // every moment from the one asked up to that change, so a zone is asked
+    // once per span of one offset, not once per day.
+    constexpr qint64 kDay = 86400000;
+    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+    const qint64 from = (first.toJulianDay() - 1 - kEpochJulianDay) * kDay;
+    const qint64 until = (last.toJulianDay() + 2 - kEpochJulianDay) * kDay;
+    auto span = std::find_if(m_offsetSpans.begin(), m_offsetSpans.end(),
+                             [&](const OffsetSpan& s) { return s.from <= from && from < s.nextChange && s.zone == zone; });
+    if (span == m_offsetSpans.end()) {
+        const QTimeZone::OffsetData change = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC));
+        span = m_offsetSpans.insert(span, OffsetSpan{zone, from,
+                                                     change.atUtc.isValid() ? change.atUtc.toMSecsSinceEpoch()
+                                                                            : std::numeric_limits<qint64>::max()});
     }
-    return next.value() > QDateTime(last.addDays(2), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    return span->nextChange > until;
 }
 
 bool VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText, DateForm form)
 {
-    const StoredDate date = storedDate(dateText);
+    return appendDateLine(out, property, dateText, storedDate(dateText), form);
+}
+
+bool VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText,
+                                     const StoredDate& date, DateForm form)
+{
     if (date.kind == StoredDate::None) {
         platform::log(QStringLiteral("iCalendar writer: \"%1\" is no date; no %2 written").arg(dateText, property));
         return false;
@@ -651,12 +758,12 @@ void VCalendarWriter::appendDateLine(VContentOutput& out, QLatin1StringView prop
     } else if (form == DateForm::UTC || date.kind == StoredDate::UTC) {
         out.append(':');
         appendUtc(out, date);
-    } else if (date.kind == StoredDate::Zoned || hasIanaId(m_defaultZone)) {
+    } else if (date.kind == StoredDate::Zoned || m_defaultZoneHasIanaId) {
         // A zoned time, or a local one in the default zone.
         const QTimeZone& zone = date.kind == StoredDate::Zoned ? date.zone : m_defaultZone;
-        noteZone(zone, date.year);
+        const QByteArray& id = noteZone(zone, date.year);
         out.append(QLatin1String(";TZID="));
-        out.append(QByteArrayView(zone.id()));
+        out.append(QByteArrayView(id));
         out.append(':');
         appendTime(out, date);
     } else {
@@ -680,23 +787,23 @@ void VCalendarWriter::appendHeader(VContentOutput& out) const
         if (!uid.isEmpty())
             out.appendTextLine(QLatin1String("X-WR-RELCALID"), resolved(uid));
         if (const DyXMLNodeRef category = calendar->category()) {
-            const QString description = resolved(attributeText(*category, QStringLiteral("summary")));
+            const QString description = resolvedText(*category, QStringLiteral("summary"));
             if (!description.isEmpty())
                 out.appendTextLine(QLatin1String("X-WR-CALDESC;VALUE=TEXT"), description);
         }
     }
     out.append(QLatin1String("X-WR-TIMEZONE;VALUE=TEXT:"));
-    if (hasIanaId(m_defaultZone))
+    if (m_defaultZoneHasIanaId)
         out.append(QByteArrayView(m_defaultZone.id()));
     else
         out.append(QLatin1String("UTC"));
     out.append(QLatin1String("\r\nCALSCALE:GREGORIAN\r\n"));
-    QList<QByteArray> ids = m_zoneUses.keys();
-    std::sort(ids.begin(), ids.end());
-    for (const QByteArray& id : ids) {
-        const ZoneUse& use = m_zoneUses[id];
-        out.append(VTimeZoneComponent::componentForZone(use.zone, use.firstYear, use.lastYear));
-    }
+    std::vector<const ZoneUse*> uses;
+    for (const ZoneUse& use : m_zoneUses)
+        uses.push_back(&use);
+    std::sort(uses.begin(), uses.end(), [](const ZoneUse* a, const ZoneUse* b) { return a->id < b->id; });
+    for (const ZoneUse* use : uses)
+        out.append(VTimeZoneComponent::componentForZone(use->zone, use->firstYear, use->lastYear));
 }
 
 QByteArray VCalendarWriter::calendarData(bool* unencodable) const

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 // Writes calendar items as one iCalendar 2.0 VCALENDAR, as other programs
 // read it (RFC 5545):
@@ -69,6 +70,9 @@ private:
     class ItemWriter;
     void appendHeader(VContentOutput& out) const;
     void appendDateLine(VContentOutput& out, QLatin1StringView property, const StoredDate& date, DateForm form);
+    // The line of a date text already read into its date; false, with a log line, for no date.
+    bool appendDateLine(VContentOutput& out, QLatin1StringView property, const QString& dateText, const StoredDate& date,
+                        DateForm form);
     // A zone name of a stored date read once: UTC, a zone known by that IANA
     // id, or neither (an abbreviation or an offset, read with its date).
     struct NamedZone {
@@ -80,11 +84,16 @@ private:
     bool isAfter(const StoredDate& later, const StoredDate& earlier);
     // Whether a zone keeps one offset from the first day to the last.
     bool keepsOffset(const QTimeZone& zone, QDate first, QDate last);
-    void noteZone(const QTimeZone& zone, int year);
+    // Notes a zone written in a year; its id.
+    const QByteArray& noteZone(const QTimeZone& zone, int year);
+    // The text of a reminder without a note, looked up once per calendar.
+    const QString& reminderText();
 
     QVariantMap m_context;
+    QString m_reminderText;
     VContentOutput m_items;
     QTimeZone m_defaultZone;
+    bool m_defaultZoneHasIanaId = false;
     // Every zone name read so far, and the last one asked for (dates mostly
     // share their zone: no copy of its name per date).
     QHash<QString, NamedZone> m_zones;
@@ -93,10 +102,17 @@ private:
     // The zones written, with the first and last year of their dates.
     struct ZoneUse {
         QTimeZone zone;
+        QByteArray id;
         int firstYear = 0;
         int lastYear = 0;
     };
-    QHash<QByteArray, ZoneUse> m_zoneUses;
-    // Per zone and UTC day: the moment (ms) of the zone's next change of offset.
-    QHash<std::pair<QByteArray, qint64>, qint64> m_nextChanges;
+    std::vector<ZoneUse> m_zoneUses;
+    // Spans of one offset: from a moment (ms since the epoch, UTC) on, the
+    // zone keeps its offset up to its next change.
+    struct OffsetSpan {
+        QTimeZone zone;
+        qint64 from = 0;
+        qint64 nextChange = 0;
+    };
+    std::vector<OffsetSpan> m_offsetSpans;
 };

@@ -3,12 +3,23 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr qsizetype kLineOctets = 75;
 
 bool isContinuationByte(char b) { return (uchar(b) & 0xC0) == 0x80; }
+
+// The ASCII characters a text value keeps as they are: printable ones but
+// for the backslash, comma and semicolon, and the tab.
+constexpr std::array<bool, 128> kKeptInText = [] {
+    std::array<bool, 128> kept{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        kept[size_t(c)] = c != '\\' && c != ',' && c != ';';
+    kept['\t'] = true;
+    return kept;
+}();
 
 } // namespace
 
@@ -32,44 +43,62 @@ QByteArray VContentOutput::takeBytes()
     return std::move(m_bytes);
 }
 
+VContentOutput::Step VContentOutput::appendCharacter(const char16_t* in, const char16_t* end, char* out)
+{
+    char32_t c = *in++;
+    if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+        return {in, out};
+    }
+    if (QChar::isSurrogate(c)) {
+        if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *in++);
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+            return {in, out};
+        }
+        m_unencodable = true;
+        c = QChar::ReplacementCharacter;
+    }
+    *out++ = char(0xE0 | (c >> 12));
+    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+    *out++ = char(0x80 | (c & 0x3F));
+    return {in, out};
+}
+
 void VContentOutput::append(QStringView text)
 {
+    // At most three octets per UTF-16 unit (a pair of them takes four).
     char* out = room(text.size() * 3);
     const char* const begin = out;
     const char16_t* in = text.utf16();
-    const char16_t* end = in + text.size();
+    const char16_t* const end = in + text.size();
     while (in < end) {
-        char32_t c = *in++;
-        if (c < 0x80) {
-            *out++ = char(c);
+        if (*in < 0x80) {
+            *out++ = char(*in++);
             continue;
         }
-        if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
-                c = QChar::surrogateToUcs4(char16_t(c), *in++);
-                *out++ = char(0xF0 | (c >> 18));
-                *out++ = char(0x80 | ((c >> 12) & 0x3F));
-                *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                *out++ = char(0x80 | (c & 0x3F));
-                continue;
-            }
-            m_unencodable = true;
-            c = QChar::ReplacementCharacter;
-        }
-        *out++ = char(0xE0 | (c >> 12));
-        *out++ = char(0x80 | ((c >> 6) & 0x3F));
-        *out++ = char(0x80 | (c & 0x3F));
+        const Step next = appendCharacter(in, end, out);
+        in = next.in;
+        out = next.out;
     }
     m_size += out - begin;
 }
 
-void VContentOutput::appendNumber(qint64 value, int width)
+void VContentOutput::appendWideNumber(qint64 value, int width)
 {
+    // Small counts: exactly width digits, written in place.
+    static constexpr qint64 kLimits[] = {1, 10, 100, 1000, 10000};
+    if (value >= 0 && width >= 1 && width <= 4 && value < kLimits[width]) {
+        char* out = room(width);
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = char('0' + value % 10);
+        m_size += width;
+        return;
+    }
     quint64 magnitude = quint64(value);
     char* out = room(24 + std::max(width, 0));
     char* const begin = out;
@@ -93,29 +122,44 @@ void VContentOutput::appendNumber(qint64 value, int width)
 
 void VContentOutput::appendEscaped(QStringView text)
 {
-    const qsizetype n = text.size();
-    qsizetype run = 0; // the start of the characters not yet appended
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'\\' && c != u',' && c != u';' && c != 0x7F)
+    // Escaped and encoded in one pass; an escape takes two octets for one unit.
+    char* out = room(text.size() * 3);
+    const char* const begin = out;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        const char16_t c = *in;
+        if (c < 0x80 && kKeptInText[c]) {
+            *out++ = char(c);
+            ++in;
             continue;
-        append(text.sliced(run, i - run));
-        run = i + 1;
+        }
+        if (c >= 0x80) {
+            const Step next = appendCharacter(in, end, out);
+            in = next.in;
+            out = next.out;
+            continue;
+        }
+        ++in;
         switch (c) {
-        case u'\\': append(QLatin1String("\\\\")); break;
-        case u',': append(QLatin1String("\\,")); break;
-        case u';': append(QLatin1String("\\;")); break;
-        case u'\n': append(QLatin1String("\\n")); break;
-        case u'\r':
-            if (i + 1 < n && text[i + 1] == u'\n')
-                run = ++i + 1;
-            append(QLatin1String("\\n"));
+        case u'\\':
+        case u',':
+        case u';':
+            *out++ = '\\';
+            *out++ = char(c);
             break;
-        case u'\t': append('\t'); break;
+        case u'\r':
+            if (in < end && *in == u'\n')
+                ++in;
+            [[fallthrough]];
+        case u'\n':
+            *out++ = '\\';
+            *out++ = 'n';
+            break;
         default: break; // other control characters are left out
         }
     }
-    append(text.sliced(run));
+    m_size += out - begin;
 }
 
 void VContentOutput::appendWithoutControls(QStringView text)

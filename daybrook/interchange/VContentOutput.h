@@ -33,7 +33,18 @@ public:
     void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
     void append(QStringView text);
     // A number in decimal, at least width digits (zeros in front).
-    void appendNumber(qint64 value, int width = 1);
+    void appendNumber(qint64 value, int width = 1)
+    {
+        // Date fields in place: every date has a year and five two-digit fields.
+        if ((width == 2 && value >= 0 && value < 100) || (width == 4 && value >= 0 && value < 10000)) {
+            char* out = room(width);
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                out[i] = char('0' + value % 10);
+            m_size += width;
+            return;
+        }
+        appendWideNumber(value, width);
+    }
     // A text value as it stands in a line: backslash, comma and semicolon
     // get a backslash in front, a line break (LF, CR LF or CR) is written
     // "\n", tabs stay, and other control characters are left out. The double
@@ -64,6 +75,15 @@ private:
         return m_data + m_size;
     }
     void grow(qsizetype n);
+    void appendWideNumber(qint64 value, int width);
+    // Writes the character beyond ASCII at in (a pair of surrogates as one)
+    // as UTF-8 at out, within room made before. Answers where the next
+    // character begins and where the next octet goes.
+    struct Step {
+        const char16_t* in;
+        char* out;
+    };
+    Step appendCharacter(const char16_t* in, const char16_t* end, char* out);
     void appendFolded(QByteArrayView line);
     void appendLine(QLatin1StringView name, QStringView value, void (VContentOutput::*appendValue)(QStringView));
 

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TheUsersOffsetsAreTheUsersZone",
                  R"(<Appointment startTime="2024-03-05 10:00:00 +0100" endTime="2024-07-05 10:00:00 +0200"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240305T100000", "DTEND;TZID=Europe/Berlin:20240705T100000"}},
+        LineCase{"BlanksAroundADate", R"(<Appointment startTime=" 2024-03-05 10:00:00 " endTime="2024-03-05 11:00:00 UTC "/>)",
+                 {"DTSTART;TZID=Europe/Berlin:20240305T100000", "DTEND:20240305T110000Z"}},
         LineCase{"EndNotAfterStartIsLeftOut", R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 09:00:00"/>)",
                  {"DTSTART;TZID=Europe/Berlin:20240305T100000"}},
         // Around a change of offset the moments decide, not the clock fields:
@@ -177,6 +179,9 @@ TEST_F(VCalendarWriting, Alarms)
         {R"(<Reminder unit="minutes" value="5" action="email"/>)",
          {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT5M"}},
         {R"(<Reminder unit="time" value="not a date"/>)", {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT0M"}},
+        // A status beyond ASCII in upper case too.
+        {R"(<Reminder unit="minutes" value="5" status="gelöscht"/>)",
+         {"ACTION:DISPLAY", "DESCRIPTION:Reminder for an event", "TRIGGER;VALUE=DURATION:-PT5M", "X-DYBK-ALARMSTATUS:GELÖSCHT"}},
     };
     for (const AlarmCase& c : cases) {
         const QString item = QStringLiteral(R"(<Appointment startTime="2024-03-29 10:00:00"><summary>Walk</summary><reminders>%1</reminders></Appointment>)")
@@ -242,6 +247,66 @@ TEST_F(VCalendarWriting, AttendeesKnownByTheirRecordAskTheAddressBook)
     EXPECT_EQ(written, (QStringList{"ATTENDEE;CN=\"Cy\":mailto:cy@example.com", "ATTENDEE:invalid:nomail"}));
 }
 
+// A plain element is read from its attributes and a bound one through its
+// object: each writes the value it holds after a change.
+TEST_F(VCalendarWriting, ChangedValuesAreWritten)
+{
+    const auto document = documentOf("events", R"(<Appointment uid="old" color="red"/>)");
+    ASSERT_TRUE(document);
+    const auto item = document->elementWithName("events")->firstChild();
+    item->setStringValueForAttributeWithName("plain", "uid");
+    item->setStringValueForAttributeWithName("green", "color");
+    QString block = DyiCalendarConverter::stringRepresentationForElement(*item);
+    EXPECT_TRUE(block.contains("\r\nUID:plain\r\n")) << block.toStdString();
+    EXPECT_TRUE(block.contains("\r\nX-DYBK-COLOR:green\r\n")) << block.toStdString();
+
+    const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(item);
+    ASSERT_TRUE(record);
+    record->valueForKey("uid"); // binds the element to its event
+    const auto event = std::dynamic_pointer_cast<Event>(record->userObjectRef());
+    ASSERT_TRUE(event);
+    event->setUid("bound");
+    event->setColor("blue");
+    block = DyiCalendarConverter::stringRepresentationForElement(*item);
+    EXPECT_TRUE(block.contains("\r\nUID:bound\r\n")) << block.toStdString();
+    EXPECT_TRUE(block.contains("\r\nX-DYBK-COLOR:blue\r\n")) << block.toStdString();
+}
+
+// One calendar keeps what it learnt of a zone's changes of offset from item
+// to item: each item is written as it is alone, whatever came before it
+// (an autumn meeting first, then times around the spring change).
+TEST_F(VCalendarWriting, ItemsAroundChangesOfOffsetInOneCalendar)
+{
+    const QString items[] = {
+        R"(<Appointment uid="d" startTime="2024-10-20 10:00:00 Europe/Berlin" endTime="2024-10-20 11:00:00 Europe/Berlin"/>)",
+        R"(<Appointment uid="a" startTime="2024-03-20 10:00:00" endTime="2024-03-20 11:00:00"/>)",
+        R"(<Appointment uid="b" startTime="2024-03-31 01:30:00" endTime="2024-03-31 02:30:00"/>)",
+        R"(<Appointment uid="c" startTime="2024-03-31 12:00:00" endTime="2024-03-31 13:00:00"/>)",
+        R"(<Appointment uid="e" startTime="2024-10-26 23:30:00 Europe/Berlin" endTime="2024-10-27 02:30:00 Europe/Berlin"/>)",
+        R"(<Appointment uid="f" startTime="2024-03-31 01:30:00" endTime="2024-03-31 02:30:00"/>)",
+    };
+    QString all;
+    for (const QString& item : items)
+        all += item;
+    const auto document = documentOf("events", all);
+    ASSERT_TRUE(document);
+    std::vector<DyXMLNodeRef> nodes;
+    QString alone;
+    for (const DyXMLNodeRef& node : document->elementWithName("events")->childNodes()) {
+        nodes.push_back(node);
+        alone += DyiCalendarConverter::stringRepresentationForElement(*node);
+    }
+    ASSERT_EQ(nodes.size(), std::size(items));
+    const QString calendar = DyiCalendarConverter::stringForItems(nodes, {});
+    const qsizetype first = calendar.indexOf("BEGIN:VEVENT");
+    const qsizetype end = calendar.indexOf("END:VCALENDAR");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(calendar.mid(first, end - first), alone);
+    // The end in the hour the clocks skip is left out both times; the one
+    // over the change is kept.
+    EXPECT_EQ(alone.count("DTEND"), 4) << alone.toStdString();
+}
+
 TEST(VCalendarLines, FoldingAndEscaping)
 {
     using StringVStringExtensions::foldedString;
@@ -272,9 +337,22 @@ TEST(VCalendarLines, FoldingAndEscaping)
         {"a,b;c", "a\\,b\\;c"},      {"C:\\new", "C:\\\\new"}, {"say \"hi\"", "say \"hi\""},
         {"one\ntwo\r\nthree\rfour", "one\\ntwo\\nthree\\nfour"}, {"tab\there", "tab\there"},
         {QString("bell") + QChar(7), "bell"},
+        // Characters of two, three and four octets; a lone half of a pair is U+FFFD.
+        {QString::fromUtf8("é, 東京; 😀\\"), QString::fromUtf8("é\\, 東京\\; 😀\\\\")},
+        {QString("x") + QChar(0xD83D) + ",y" + QChar(0xDE00), QString::fromUtf8("x\uFFFD\\,y\uFFFD")},
     };
     for (const auto& [plain, escaped] : escapes)
         EXPECT_EQ(insertControlChars(plain), escaped) << plain.toStdString();
+    // Only a lone half is text no encoding holds.
+    for (const auto& [text, unencodable] : {std::pair{QString::fromUtf8("😀 é"), false}, std::pair{QString(QChar(0xDE00)), true}}) {
+        VContentOutput out;
+        out.appendEscaped(text);
+        EXPECT_EQ(out.hasUnencodableText(), unencodable) << text.toStdString();
+        VContentOutput plain;
+        plain.append(text);
+        EXPECT_EQ(plain.hasUnencodableText(), unencodable) << text.toStdString();
+        EXPECT_EQ(plain.bytes(), out.bytes());
+    }
 }
 
 TEST_F(VCalendarWriting, DateLines)
