@@ -320,6 +320,7 @@ bool readAlike(const std::vector<CalendarDate>& a, const std::vector<CalendarDat
 // its times, every part of its rule with the exception days, and the
 // occurrences its linked replacements stand for.
 struct SeriesReading {
+    bool hasUid = false; // items without a uid are not filed
     CalendarDate start;
     CalendarDate end;
     const Recurrence* rule = nullptr;
@@ -336,7 +337,8 @@ struct SeriesReading {
 
     SeriesReading() = default;
     SeriesReading(const Event& item, const std::optional<CalendarModel::EventList>& replacements)
-        : start(item.startTime()), end(item.storedEndTime()), rule(item.recurrence().get())
+        : hasUid(!item.uid().isEmpty()), start(item.startTime()), end(item.storedEndTime()),
+          rule(item.recurrence().get())
     {
         if (rule) {
             frequence = rule->frequence();
@@ -356,7 +358,7 @@ struct SeriesReading {
 
     bool operator==(const SeriesReading& other) const
     {
-        return readAlike(start, other.start) && readAlike(end, other.end) && rule == other.rule
+        return hasUid == other.hasUid && readAlike(start, other.start) && readAlike(end, other.end) && rule == other.rule
             && frequence == other.frequence && byDay == other.byDay && byRangeValue == other.byRangeValue
             && weekStart == other.weekStart && interval == other.interval && count == other.count
             && rangeType == other.rangeType && readAlike(until, other.until)
@@ -506,10 +508,12 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
     const quint64 range = filing.rangeFor(from, to);
     const EventList repeated = *m_items.repeatedEvents();
     for (const EventRef& item : repeated) {
-        if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
-            continue;
         const auto replacements = replacementsForRecurrentEvent(*item);
+        // An item's kind never changes, so it is asked only when expanding;
+        // a change of its uid's presence is part of its reading.
         const QStringList& keys = filing.dayKeys(item, SeriesReading(*item, replacements), range, [&] {
+            if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
+                return QStringList();
             return occurrenceDayKeys(*item, replacements ? &*replacements : nullptr, from, to);
         });
         for (const QString& key : keys) {

@@ -2,7 +2,6 @@
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 
 #include <algorithm>
@@ -141,7 +140,9 @@ bool ReplacementStore::holdsTimelessEvent(const Event& event) const
 
 void ReplacementStore::insertTimelessEvent(const EventRef& event)
 {
-    if (!event || EventDateExtensions::durationType(*event) != EventDateExtensions::NoDates)
+    // An item without a start has no dates (its end counts only after a
+    // start); asked directly, as every fetch hands in every repeated item.
+    if (!event || event->startTime().isValid())
         return;
     if (!m_timelessEvents)
         m_timelessEvents.emplace();
