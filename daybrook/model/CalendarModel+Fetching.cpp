@@ -2,6 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyFoundation/DayUtilities.h"
+#include "DyFoundation/WeekUtilities.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
@@ -10,11 +11,17 @@
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/model/EventSort.h"
 #include "daybrook/model/RecurrenceLogging.h"
+#include "daybrookLogic/DayRule.h"
 #include "daybrookLogic/ObjectDyUniqueKeySupport.h"
+#include "daybrookLogic/Recurrence.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 using platform::CalendarDate;
 
@@ -292,17 +299,80 @@ void CalendarModel::fileFetchedEvent(const EventRef& item)
     }
 }
 
-void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const CalendarDate& to)
+// ================= Repeated items on the fetched days
+
+namespace {
+
+// Two dates the expansion reads alike: the same moment in the same zone and
+// format (the zone gives the wall clock, the format an until's day form).
+bool readAlike(const CalendarDate& a, const CalendarDate& b)
 {
-    if (!m_items.repeatedEvents() || !m_dayModelsToFetch)
-        return;
-    // Each repeated item is expanded once over the range and filed as
-    // itself, once per day, into the days of its occurrences; the same
-    // kinds as the item lists (appointments, to-dos and notes with a uid).
-    const QVariantMap allKinds{{QStringLiteral("events"), true},
-                               {QStringLiteral("todos"), true},
-                               {QStringLiteral("notes"), true}};
-    const EventList repeated = *m_items.repeatedEvents();
+    return a == b && (!a.isValid() || (a.timeZone() == b.timeZone() && a.calendarFormat() == b.calendarFormat()));
+}
+
+bool readAlike(const std::vector<CalendarDate>& a, const std::vector<CalendarDate>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CalendarDate& x, const CalendarDate& y) { return readAlike(x, y); });
+}
+
+// Everything of a repeated item that decides the days of its occurrences:
+// its times, every part of its rule with the exception days, and the
+// occurrences its linked replacements stand for.
+struct SeriesReading {
+    bool hasUid = false; // items without a uid are not filed
+    CalendarDate start;
+    CalendarDate end;
+    const Recurrence* rule = nullptr;
+    QString frequence;
+    QString byDay;
+    QString byRangeValue;
+    QString weekStart;
+    std::optional<int> interval;
+    std::optional<int> count;
+    qint32 rangeType = 0;
+    CalendarDate until;
+    std::vector<CalendarDate> exceptions;
+    std::vector<CalendarDate> replaced;
+
+    SeriesReading() = default;
+    SeriesReading(const Event& item, const std::optional<CalendarModel::EventList>& replacements)
+        : hasUid(!item.uid().isEmpty()), start(item.startTime()), end(item.storedEndTime()),
+          rule(item.recurrence().get())
+    {
+        if (rule) {
+            frequence = rule->frequence();
+            byDay = rule->byDay();
+            byRangeValue = rule->byRangeValue();
+            weekStart = rule->weekStart();
+            interval = rule->interval();
+            count = rule->count();
+            rangeType = rule->rangeType();
+            until = rule->until();
+            for (const auto& dayRule : rule->dayrules())
+                exceptions.push_back(dayRule ? dayRule->date() : CalendarDate());
+        }
+        for (const auto& replacement : replacements.value_or(CalendarModel::EventList()))
+            replaced.push_back(replacement ? replacement->recurid() : CalendarDate());
+    }
+
+    bool operator==(const SeriesReading& other) const
+    {
+        return hasUid == other.hasUid && readAlike(start, other.start) && readAlike(end, other.end) && rule == other.rule
+            && frequence == other.frequence && byDay == other.byDay && byRangeValue == other.byRangeValue
+            && weekStart == other.weekStart && interval == other.interval && count == other.count
+            && rangeType == other.rangeType && readAlike(until, other.until)
+            && readAlike(exceptions, other.exceptions) && readAlike(replaced, other.replaced);
+    }
+};
+
+// The keys of the days from `from` to `to` that a repeated item's
+// occurrences touch, each occurrence's days in turn (a day twice when two
+// occurrences touch it); its own occurrence, excluded ones and those a
+// replacement stands for left out.
+QStringList occurrenceDayKeys(const Event& item, const CalendarModel::EventList* replacements, const CalendarDate& from,
+                              const CalendarDate& to)
+{
     // Whether the day starting at a lies before the one starting at b (as
     // DayUtilities::isLessThanDay compares two dates' days).
     const auto dayBefore = [](const CalendarDate& a, const CalendarDate& b) {
@@ -310,42 +380,146 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
     };
     const CalendarDate fromDay = from.isValid() ? DayUtilities::firstOfDay(from) : CalendarDate();
     const CalendarDate toDay = to.isValid() ? DayUtilities::firstOfDay(to) : CalendarDate();
-    for (const EventRef& item : repeated) {
-        if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
+    QStringList keys;
+    for (const auto& occurrence : RecurrenceValidation::occurrencesTouchingDays(item, from, to)) {
+        if (occurrence.isOwn || occurrence.isExcluded
+            || RecurrenceValidation::hasReplacements(replacements, occurrence.start))
             continue;
+        CalendarDate last = occurrence.end > occurrence.start && DayUtilities::isDayAligned(occurrence.end)
+            ? DayUtilities::endsOnDate(occurrence.end)
+            : occurrence.end;
+        // Only the range's days are walked, however long the occurrence.
+        // Days are compared by their starts, each worked out once (a day's
+        // start costs a zone conversion).
+        CalendarDate first = occurrence.start;
+        CalendarDate firstDay = DayUtilities::firstOfDay(first);
+        CalendarDate lastDay = last.isValid() ? DayUtilities::firstOfDay(last) : CalendarDate();
+        if (!last.isValid() || dayBefore(lastDay, firstDay)) {
+            last = first;
+            lastDay = firstDay;
+        }
+        if (from.isValid() && dayBefore(firstDay, fromDay)) {
+            first = from;
+            firstDay = fromDay;
+        }
+        if (to.isValid() && dayBefore(toDay, lastDay)) {
+            last = to;
+            lastDay = toDay;
+        }
+        if (dayBefore(lastDay, firstDay))
+            continue;
+        for (const CalendarDate& day : visitedDates(first, last, nextDayOf))
+            keys.append(DayModel::keyForDate(day));
+    }
+    return keys;
+}
+
+// The days each repeated item's occurrences touch over the last few ranges,
+// with what they were worked out from. They follow from the item and the
+// range alone, so every model of the process shares them; day, week and
+// month pages have ranges of their own, and keeping a few lets a switch
+// between them expand only what changed. Main thread only.
+class RepeatedFiling {
+public:
+    static RepeatedFiling& shared()
+    {
+        static RepeatedFiling filing;
+        return filing;
+    }
+
+    // The id of the range, made anew (the oldest range dropped) when it is
+    // not one of the kept ones. Days and weeks are the default zone's and
+    // start on the user's weekday: a change of either makes every day kept
+    // void.
+    quint64 rangeFor(const CalendarDate& from, const CalendarDate& to)
+    {
+        const QTimeZone zone = CalendarDate::defaultTimeZone();
+        const int weekStart = WeekUtilities::WeekStartsOnDay();
+        if (m_zone != zone || m_weekStart != weekStart) {
+            m_zone = zone;
+            m_weekStart = weekStart;
+            m_ranges.clear();
+            m_series.clear();
+        }
+        for (const Range& range : m_ranges)
+            if (readAlike(range.from, from) && readAlike(range.to, to))
+                return range.id;
+        if (m_ranges.size() == kRanges)
+            m_ranges.erase(m_ranges.begin());
+        m_ranges.push_back({from, to, ++m_lastRange});
+        // The series of items that are gone go with them.
+        std::erase_if(m_series, [](const auto& entry) { return entry.second.item.expired(); });
+        return m_lastRange;
+    }
+
+    // The item's day keys over the range; worked out again, and the keys of
+    // other ranges forgotten, when the item does not read as it did.
+    const QStringList& dayKeys(const std::shared_ptr<Event>& item, SeriesReading reading, quint64 range,
+                               const std::function<QStringList()>& expand)
+    {
+        Series& kept = m_series[item.get()];
+        if (kept.item.lock() != item || !(kept.reading == reading))
+            kept = Series{item, std::move(reading), {}};
+        std::erase_if(kept.dayKeys, [&](const auto& entry) {
+            return std::none_of(m_ranges.begin(), m_ranges.end(), [&](const Range& r) { return r.id == entry.first; });
+        });
+        for (const auto& [id, keys] : kept.dayKeys)
+            if (id == range)
+                return keys;
+        kept.dayKeys.emplace_back(range, expand());
+        return kept.dayKeys.back().second;
+    }
+
+private:
+    static constexpr std::size_t kRanges = 8;
+    struct Range {
+        CalendarDate from;
+        CalendarDate to;
+        quint64 id = 0;
+    };
+    struct Series {
+        std::weak_ptr<Event> item;
+        SeriesReading reading;
+        std::vector<std::pair<quint64, QStringList>> dayKeys; // range id → keys
+    };
+
+    QTimeZone m_zone;
+    int m_weekStart = -1;
+    std::vector<Range> m_ranges; // the oldest first
+    quint64 m_lastRange = 0;
+    std::unordered_map<const Event*, Series> m_series;
+};
+
+} // namespace
+
+void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const CalendarDate& to)
+{
+    if (!m_items.repeatedEvents() || !m_dayModelsToFetch)
+        return;
+    // Each repeated item is expanded once over the range and filed as
+    // itself, once per day, into the days of its occurrences; the same
+    // kinds as the item lists (appointments, to-dos and notes with a uid).
+    // The days found for a kept range serve again for every item that reads
+    // as it did then.
+    const QVariantMap allKinds{{QStringLiteral("events"), true},
+                               {QStringLiteral("todos"), true},
+                               {QStringLiteral("notes"), true}};
+    RepeatedFiling& filing = RepeatedFiling::shared();
+    const quint64 range = filing.rangeFor(from, to);
+    const EventList repeated = *m_items.repeatedEvents();
+    for (const EventRef& item : repeated) {
         const auto replacements = replacementsForRecurrentEvent(*item);
-        for (const auto& occurrence : RecurrenceValidation::occurrencesTouchingDays(*item, from, to)) {
-            if (occurrence.isOwn || occurrence.isExcluded
-                || RecurrenceValidation::hasReplacements(replacements ? &*replacements : nullptr, occurrence.start))
-                continue;
-            CalendarDate last = occurrence.end > occurrence.start && DayUtilities::isDayAligned(occurrence.end)
-                ? DayUtilities::endsOnDate(occurrence.end)
-                : occurrence.end;
-            // Only the days being filled are walked, however long the
-            // occurrence. Days are compared by their starts, each worked
-            // out once (a day's start costs a zone conversion).
-            CalendarDate first = occurrence.start;
-            CalendarDate firstDay = DayUtilities::firstOfDay(first);
-            CalendarDate lastDay = last.isValid() ? DayUtilities::firstOfDay(last) : CalendarDate();
-            if (!last.isValid() || dayBefore(lastDay, firstDay)) {
-                last = first;
-                lastDay = firstDay;
-            }
-            if (from.isValid() && dayBefore(firstDay, fromDay)) {
-                first = from;
-                firstDay = fromDay;
-            }
-            if (to.isValid() && dayBefore(toDay, lastDay)) {
-                last = to;
-                lastDay = toDay;
-            }
-            if (dayBefore(lastDay, firstDay))
-                continue;
-            for (const CalendarDate& day : visitedDates(first, last, nextDayOf)) {
-                const auto found = m_dayModelsToFetch->find(DayModel::keyForDate(day));
-                if (found != m_dayModelsToFetch->end())
-                    found->second->insertEvent(item);
-            }
+        // An item's kind never changes, so it is asked only when expanding;
+        // a change of its uid's presence is part of its reading.
+        const QStringList& keys = filing.dayKeys(item, SeriesReading(*item, replacements), range, [&] {
+            if (item->uid().isEmpty() || !isKindListed(*item, allKinds))
+                return QStringList();
+            return occurrenceDayKeys(*item, replacements ? &*replacements : nullptr, from, to);
+        });
+        for (const QString& key : keys) {
+            const auto found = m_dayModelsToFetch->find(key);
+            if (found != m_dayModelsToFetch->end())
+                found->second->insertEvent(item);
         }
     }
 }

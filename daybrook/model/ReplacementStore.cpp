@@ -2,7 +2,6 @@
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 
 #include <algorithm>
@@ -36,14 +35,19 @@ void ReplacementStore::RecuridStore::reindex()
 void ReplacementStore::clear()
 {
     m_repeatedEvents.reset();
+    m_repeatedHeld.clear();
     m_timelessEvents.reset();
     m_recuridEvents.reset();
 }
 
 void ReplacementStore::forgetEvents(const std::function<bool(const EventRef&)>& isForgotten)
 {
-    if (m_repeatedEvents)
+    if (m_repeatedEvents) {
         std::erase_if(*m_repeatedEvents, isForgotten);
+        m_repeatedHeld.clear();
+        for (const EventRef& item : *m_repeatedEvents)
+            m_repeatedHeld.insert(item.get());
+    }
     if (m_timelessEvents)
         std::erase_if(*m_timelessEvents, isForgotten);
     if (m_recuridEvents) {
@@ -79,14 +83,18 @@ void ReplacementStore::insertRepeatedEvent(const EventRef& event)
         return;
     if (!m_repeatedEvents)
         m_repeatedEvents.emplace();
-    if (!holds(*m_repeatedEvents, *event))
+    if (!m_repeatedHeld.contains(event.get())) {
         m_repeatedEvents->push_back(event);
+        m_repeatedHeld.insert(event.get());
+    }
 }
 
 void ReplacementStore::removeRepeatedEvent(const Event& event)
 {
-    if (m_repeatedEvents)
+    if (m_repeatedEvents) {
         std::erase_if(*m_repeatedEvents, [&](const EventRef& held) { return held.get() == &event; });
+        m_repeatedHeld.remove(&event);
+    }
 }
 
 ReplacementStore::EventRef ReplacementStore::repeatedEventSimilar(const Event& event) const
@@ -141,7 +149,9 @@ bool ReplacementStore::holdsTimelessEvent(const Event& event) const
 
 void ReplacementStore::insertTimelessEvent(const EventRef& event)
 {
-    if (!event || EventDateExtensions::durationType(*event) != EventDateExtensions::NoDates)
+    // An item without a start has no dates (its end counts only after a
+    // start); asked directly, as every fetch hands in every repeated item.
+    if (!event || event->startTime().isValid())
         return;
     if (!m_timelessEvents)
         m_timelessEvents.emplace();

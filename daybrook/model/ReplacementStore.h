@@ -4,6 +4,7 @@
 #include "platform/core/CalendarDate.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstddef>
 #include <functional>
@@ -99,6 +100,9 @@ private:
     std::optional<std::size_t> recuridPositionForEvent(const Event& event) const;
 
     std::optional<EventList> m_repeatedEvents;
+    // The items of the repeated list, so that telling whether it holds one
+    // costs no walk (every fetch hands in every stored item).
+    QSet<const Event*> m_repeatedHeld;
     std::optional<EventList> m_timelessEvents;
     std::optional<RecuridStore> m_recuridEvents;
 };

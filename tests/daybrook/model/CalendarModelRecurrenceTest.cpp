@@ -8,6 +8,9 @@
 #include "RegistryDoubles.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -338,6 +341,91 @@ TEST_F(CalendarModelRecurrenceTest, ANewSeriesIsFiledIntoEveryCachedDayItOccursO
     EXPECT_EQ(model->eventSimilar(occurrence), yoga);
     model->removeRepeatedEvent(*yoga);
     EXPECT_FALSE(model->repeatedEventSimilar(*yoga));
+}
+
+// Switching pages builds the same days again and again; whatever changed in
+// between, a series must show on the days it occurs on now: its rule changed
+// in place (twice, then put back as the undo does), an exception day, a new
+// time, a replacement added and deleted, another time zone, the series gone.
+TEST_F(CalendarModelRecurrenceTest, APageBuiltAgainFollowsEveryChangeOfItsSeries)
+{
+    auto model = showNewCalendar(QStringLiteral("Gym"), QStringLiteral(R"(
+        <Appointment startTime="2026-12-07 10:00:00" endTime="2026-12-07 11:00:00" uid="gym">
+            <summary>Gym</summary><recurrence frequence="weekly" interval="1"/>
+        </Appointment>)"));
+    model->setSelectedDocumentPath(urlText(m_calendars.front()));
+    model->buildMonthModelForDate(date(2026, 12, 1));
+    ASSERT_TRUE(model->repeatedEvents());
+    const std::shared_ptr<Event> series = model->repeatedEvents()->front();
+    const std::shared_ptr<Recurrence> asRead = series->recurrence()->copy();
+    std::shared_ptr<Event> replacement;
+    std::optional<platform::DefaultTimeZoneScope> zone;
+
+    // The December days that hold the series once the day, week and month
+    // pages are built again, as switching between them does.
+    const auto monthDays = [&] {
+        model->buildDayModelForDate(date(2026, 12, 14), true);
+        model->buildWeekModelForDate(date(2026, 12, 14), true);
+        model->buildMonthModelForDate(date(2026, 12, 1), true);
+        QStringList days;
+        for (const auto& day : model->days())
+            if (std::count(day->events().begin(), day->events().end(), series))
+                days.append(QString::number(day->date().dayOfMonth()));
+        return days.join(QLatin1Char(' '));
+    };
+    // The days of December as the expansion lists them afresh: the series'
+    // own day and each instance's (every occurrence lasts an hour).
+    const auto expandedDays = [&] {
+        std::set<int> days{series->startTime().dayOfMonth()};
+        const QVariantMap december{{QStringLiteral("fromDate"), QVariant::fromValue(date(2026, 12, 1))},
+                                   {QStringLiteral("toDate"), QVariant::fromValue(date(2026, 12, 31, 23, 59, 59))},
+                                   {QStringLiteral("events"), true}};
+        for (const auto& instance : model->addRepeatedTo(std::nullopt, december).value_or(CalendarModel::EventList()))
+            days.insert(instance->startTime().dayOfMonth());
+        QStringList texts;
+        for (const int day : days)
+            texts.append(QString::number(day));
+        return texts.join(QLatin1Char(' '));
+    };
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        QString days; // null: as the expansion lists them
+    };
+    const Step steps[] = {
+        {"as read", [] {}, "7 14 21 28"},
+        {"every second week, the rule changed in place", [&] { series->recurrence()->setInterval(2); }, "7 21"},
+        {"the same rule again: Mondays and Wednesdays", [&] { series->recurrence()->setByDay(QStringLiteral("mo,we")); },
+         "7 9 21 23"},
+        {"undone: the rule as read", [&] { model->updateRecurrenceWith(asRead->copy(), series); }, "7 14 21 28"},
+        {"an exception day", [&] { series->recurrence()->addDayRuleForDate(date(2026, 12, 14, 10)); }, "7 21 28"},
+        {"moved to Tuesdays at 8:00",
+         [&] {
+             series->setStartTime(date(2026, 12, 8, 8));
+             series->setEndTime(date(2026, 12, 8, 9));
+         },
+         "8 15 22 29"},
+        {"the occurrence of the 22nd replaced by one on the 24th",
+         [&] {
+             replacement = std::make_shared<Appointment>();
+             replacement->setUid(QStringLiteral("gym"));
+             replacement->setRecurid(date(2026, 12, 22, 8));
+             replacement->setStartTime(date(2026, 12, 24, 10));
+             replacement->setEndTime(date(2026, 12, 24, 11));
+             model->insertEvent(replacement);
+         },
+         "8 15 29"},
+        {"the replacement deleted", [&] { model->deleteEvent(replacement); }, "8 15 22 29"},
+        {"another time zone", [&] { zone.emplace("Asia/Tokyo"); }, QString()},
+        {"the series deleted", [&] { model->deleteEvent(series); }, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        const QString expected = step.days.isNull() ? expandedDays() : step.days;
+        EXPECT_EQ(monthDays(), expected);
+    }
 }
 
 } // namespace
