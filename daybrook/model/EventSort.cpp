@@ -72,7 +72,9 @@ Keys keysOf(const Event& event, const QTimeZone& zone)
     keys.hasTime = time.isValid();
     if (keys.hasTime) {
         keys.time = time.toMSecsSinceEpoch();
-        keys.day = time.withTimeZone(zone).dayOfCommonEra();
+        // A date read in the zone already holds its offset there; asking the
+        // zone again costs more than the rest of the keys together.
+        keys.day = time.timeZone() == zone ? time.dayOfCommonEra() : time.withTimeZone(zone).dayOfCommonEra();
     }
     keys.order = event.orderKeys();
     return keys;
