@@ -56,19 +56,30 @@ std::vector<size_t> stableOrder(size_t count, const Before& before)
 
 } // namespace
 
-CalendarDate listTime(const Event& event)
+namespace {
+
+// The list time where the item keeps it, read without a copy.
+const CalendarDate& listTimeOf(const Event& event)
 {
+    static const CalendarDate none;
     if (event.startTime().isValid())
         return event.startTime();
     if (const auto* toDo = dynamic_cast<const ToDo*>(&event))
         return toDo->expirationTime();
-    return CalendarDate();
+    return none;
+}
+
+} // namespace
+
+CalendarDate listTime(const Event& event)
+{
+    return listTimeOf(event);
 }
 
 Keys keysOf(const Event& event, const QTimeZone& zone)
 {
     Keys keys;
-    const CalendarDate time = listTime(event);
+    const CalendarDate& time = listTimeOf(event);
     keys.hasTime = time.isValid();
     if (keys.hasTime) {
         keys.time = time.toMSecsSinceEpoch();
