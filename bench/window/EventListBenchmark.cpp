@@ -160,10 +160,10 @@ int main(int argc, char** argv)
             const QString text = QString::fromUtf8(word);
             for (qsizetype length = 1; length <= text.size(); ++length) {
                 StepClock clock(letters);
-                const auto items = EventFilterController::itemsOfRecords(document->itemsWithSearchString(text.left(length)));
-                list->setSearchArray(items.value_or(EventController::EventList()));
-                viewport->render(&picture);
+                auto items = EventFilterController::itemsOfRecords(document->itemsWithSearchString(text.left(length)));
                 found = items ? items->size() : 0;
+                list->setSearchArray(items ? std::move(*items) : EventController::EventList());
+                viewport->render(&picture);
             }
             list->resetSearch(nullptr);
         }

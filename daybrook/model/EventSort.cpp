@@ -56,23 +56,36 @@ std::vector<size_t> stableOrder(size_t count, const Before& before)
 
 } // namespace
 
-CalendarDate listTime(const Event& event)
+namespace {
+
+// The list time where the item keeps it, read without a copy.
+const CalendarDate& listTimeOf(const Event& event)
 {
+    static const CalendarDate none;
     if (event.startTime().isValid())
         return event.startTime();
     if (const auto* toDo = dynamic_cast<const ToDo*>(&event))
         return toDo->expirationTime();
-    return CalendarDate();
+    return none;
+}
+
+} // namespace
+
+CalendarDate listTime(const Event& event)
+{
+    return listTimeOf(event);
 }
 
 Keys keysOf(const Event& event, const QTimeZone& zone)
 {
     Keys keys;
-    const CalendarDate time = listTime(event);
+    const CalendarDate& time = listTimeOf(event);
     keys.hasTime = time.isValid();
     if (keys.hasTime) {
         keys.time = time.toMSecsSinceEpoch();
-        keys.day = time.withTimeZone(zone).dayOfCommonEra();
+        // A date read in the zone already holds its offset there; asking the
+        // zone again costs more than the rest of the keys together.
+        keys.day = time.timeZone() == zone ? time.dayOfCommonEra() : time.withTimeZone(zone).dayOfCommonEra();
     }
     keys.order = event.orderKeys();
     return keys;
@@ -86,7 +99,7 @@ ComparisonResult compareKeys(const Keys& keys, const Keys& other, bool ascending
     if (keys.hasTime && keys.time != other.time) {
         if (ascending || keys.day == other.day)
             return ascendingWhen(keys.time < other.time);
-        return ascendingWhen(keys.time > other.time);
+        return ascendingWhen(keys.day > other.day);
     }
     return Event::compare(keys.order, other.order);
 }
@@ -110,11 +123,46 @@ bool isSameEvent(const Event& event, const Event& other, const CalendarDate& dat
     return !date.isValid() || DayUtilities::isSameDay(event.startTime(), date);
 }
 
+namespace {
+
+// The part of the orders that is a strict weak order: items with a time
+// first, then by day (ascending or the later day first) and time.
+bool timeBefore(const Keys& keys, const Keys& other, bool ascending)
+{
+    if (keys.hasTime != other.hasTime)
+        return keys.hasTime;
+    if (!keys.hasTime)
+        return false;
+    if (!ascending && keys.day != other.day)
+        return keys.day > other.day;
+    return keys.time < other.time;
+}
+
+} // namespace
+
 std::vector<size_t> sortedOrder(const std::vector<Keys>& keys, bool ascending)
 {
-    return stableOrder(keys.size(), [&](size_t a, size_t b) {
-        return compareKeys(keys[b], keys[a], ascending) == ComparisonResult::Ascending;
-    });
+    // Times order strictly, so a plain stable sort places every item among
+    // the others; only a run of equal times is left to the merge sort over
+    // the items' own comparison, in the order the run's items were given.
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return timeBefore(keys[a], keys[b], ascending); });
+    std::vector<size_t> buffer;
+    for (size_t begin = 0, end; begin < order.size(); begin = end) {
+        end = begin + 1;
+        while (end < order.size() && !timeBefore(keys[order[begin]], keys[order[end]], ascending))
+            ++end;
+        if (end - begin < 2)
+            continue;
+        buffer.resize(order.size());
+        mergeSort(order, buffer, begin, end, [&](size_t a, size_t b) {
+            return Event::compare(keys[b].order, keys[a].order) == ComparisonResult::Ascending;
+        });
+    }
+    return order;
 }
 
 void sortEvents(std::vector<std::shared_ptr<Event>>& events, bool ascending)

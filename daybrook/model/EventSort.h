@@ -44,10 +44,11 @@ ComparisonResult compareKeys(const Keys& keys, const Keys& other, bool ascending
 bool isSameEvent(const Event& event, const Event& other, const platform::CalendarDate& date = {});
 
 // The positions of the keys in sorted order (ascending or days descending).
-// The comparisons are not transitive once missing durations and priorities
-// meet, so they are never handed to std::sort: a stable merge sort of our own
-// takes any answer without losing an element, and keeps equal ones in their
-// given order.
+// Times and days order strictly and go to a stable sort; the comparisons of
+// items of one time are not transitive once missing durations and
+// priorities meet, so each run of one time goes to a stable merge sort of
+// our own, which takes any answer without losing an element and keeps equal
+// ones in their given order.
 std::vector<size_t> sortedOrder(const std::vector<Keys>& keys, bool ascending);
 
 // Puts the elements in the given order of their positions.

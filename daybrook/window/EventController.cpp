@@ -242,9 +242,9 @@ void EventController::sortEntries(EventList& entries) const
     EventSort::sortEvents(entries, m_sortButton && m_sortButton->state() == 1);
 }
 
-void EventController::setEvents(const std::optional<EventList>& events)
+void EventController::setEvents(std::optional<EventList> events)
 {
-    m_events = events;
+    m_events = std::move(events);
     if (m_events)
         sortEntries(*m_events);
 }
@@ -455,10 +455,10 @@ void EventController::filterAction(platform::Object*)
     selectTableRowForEvent(document() && document()->calendarModel() ? document()->calendarModel()->selectedEvent() : nullptr);
 }
 
-void EventController::setSearchArray(const EventList& events)
+void EventController::setSearchArray(EventList events)
 {
     // The refetch below sorts the listed entries, once.
-    m_searchArray = events;
+    m_searchArray = std::move(events);
     m_displaySearchResult = true;
     if (m_searchButton)
         m_searchButton->setState(1);

@@ -90,7 +90,7 @@ public:
 
     const std::optional<EventList>& events() const { return m_events; }
     // Kept sorted in the sort button's order.
-    void setEvents(const std::optional<EventList>& events);
+    void setEvents(std::optional<EventList> events);
     const EventList& timelessEvents() const { return m_timelessEvents; }
     // Kept filtered by the cells and sorted.
     void setTimelessEvents(const EventList& events);
@@ -134,7 +134,7 @@ public:
     // Shows a search result (its entries sorted, the result itself kept in
     // the document's order), the duration pop-up disabled; also while the
     // list's views are not loaded yet.
-    void setSearchArray(const EventList& events);
+    void setSearchArray(EventList events);
     void setDisplayDuration(platform::Object* sender);
     void doubleAction(platform::Object* sender);
 

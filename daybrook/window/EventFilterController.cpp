@@ -3,6 +3,7 @@
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLControl/DyXMLQualifier.h"
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/ClassCast.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
@@ -66,9 +67,18 @@ std::shared_ptr<platform::Image> namedToDoImage(const QString& name)
     return platform::Image::imageNamed(name);
 }
 
-bool isToDo(const Event& item) { return dynamic_cast<const ToDo*>(&item) != nullptr; }
-bool isNote(const Event& item) { return dynamic_cast<const Note*>(&item) != nullptr; }
-bool isAppointment(const Event& item) { return dynamic_cast<const Appointment*>(&item) != nullptr; }
+// The kinds of the items of one pass over a list.
+class Kinds {
+public:
+    bool isToDo(const Event& item) { return m_toDo(&item); }
+    bool isNote(const Event& item) { return m_note(&item); }
+    bool isAppointment(const Event& item) { return m_appointment(&item); }
+
+private:
+    ClassCast<const ToDo, const Event> m_toDo;
+    ClassCast<const Note, const Event> m_note;
+    ClassCast<const Appointment, const Event> m_appointment;
+};
 
 } // namespace
 
@@ -206,11 +216,12 @@ EventFilterController::EventList EventFilterController::filteredEventTypes(const
         || (appointments != platform::OffState && notes != platform::OffState && toDos == platform::MixedState))
         return events;
     EventList kept;
+    Kinds kinds;
     for (const EventRef& item : events) {
         if (!item)
             continue;
-        if ((appointments == platform::OffState && isAppointment(*item)) || (toDos == platform::OffState && isToDo(*item))
-            || (notes == platform::OffState && isNote(*item)))
+        if ((appointments == platform::OffState && kinds.isAppointment(*item))
+            || (toDos == platform::OffState && kinds.isToDo(*item)) || (notes == platform::OffState && kinds.isNote(*item)))
             continue;
         if (toDos == platform::OnState) {
             const QString status = item->valueForKey(kStatus).toString();
@@ -228,10 +239,11 @@ std::optional<EventFilterController::EventList> EventFilterController::filterArr
     if (!entries || entries->empty() || tags.isEmpty())
         return std::nullopt;
     EventList kept;
+    Kinds kinds;
     for (const EventRef& entry : *entries) {
         if (!entry)
             continue;
-        const bool toDo = isToDo(*entry), note = isNote(*entry);
+        const bool toDo = kinds.isToDo(*entry), note = kinds.isNote(*entry);
         const bool matches = (tags.contains(AppointmentsTag) && !toDo && !note) || (tags.contains(ToDosTag) && toDo)
                              || (tags.contains(NotesTag) && note);
         if (matches)
@@ -348,8 +360,16 @@ std::optional<EventFilterController::EventList> EventFilterController::itemsOfRe
         return std::nullopt;
     EventList items;
     items.reserve(records->size());
-    for (const DyXMLNodeRef& record : *records)
-        if (EventRef item = itemOf(record))
-            items.push_back(std::move(item));
+    // The records of a calendar are of one class and their items of a few.
+    ClassCast<const DyXMLGenericRecord, const DyXMLNode> asRecord;
+    ClassCast<Event, platform::Object> asItem;
+    for (const DyXMLNodeRef& node : *records) {
+        const DyXMLGenericRecord* record = asRecord(node.get());
+        if (!record)
+            continue;
+        const platform::ObjectRef& bound = record->boundUserObject();
+        if (Event* item = asItem(bound.get()))
+            items.emplace_back(bound, item);
+    }
     return items;
 }

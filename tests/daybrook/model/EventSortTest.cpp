@@ -138,6 +138,28 @@ TEST_F(EventSortTest, SortsListsAscendingAndDescending)
     EXPECT_EQ(order(events), "efcdab"); // days descending, times ascending within a day
 }
 
+TEST_F(EventSortTest, ItemsOfOneTimeAreOrderedByTheirOwnComparisonAmongTheOthers)
+{
+    // Three items at 10:00 on the 3rd, given apart and between items of other
+    // times: the longer first, then of two as long the one with a priority.
+    const std::vector<Item> items = {
+        {"m", false, 3, 10, 0, 0, 1}, {"q", false, 4, 9, 0, 0, 1}, {"n", false, 3, 10, 0, 0, 2},
+        {"k", false, 3, 8, 0, 0, 1},  {"o", false, 3, 10, 0, 0, 2, "1"},
+    };
+    std::vector<std::shared_ptr<Event>> events;
+    for (const Item& item : items)
+        events.push_back(make(item));
+    for (const auto& [ascending, expected] : {std::pair{true, "konmq"}, std::pair{false, "qkonm"}}) {
+        EventSort::sortEvents(events, ascending);
+        EXPECT_EQ(order(events), expected) << (ascending ? "ascending" : "days descending");
+        for (size_t i = 1; i < events.size(); ++i) {
+            const auto pair = ascending ? EventSort::eventSort(*events[i - 1], *events[i])
+                                        : EventSort::eventSortDesc(*events[i - 1], *events[i]);
+            EXPECT_EQ(pair, Asc) << "the pair functions agree at " << i;
+        }
+    }
+}
+
 TEST_F(EventSortTest, EntriesWithoutATimeComeLastInBothOrders)
 {
     // Entries of another kind than items: the list's own records lead to their item.
