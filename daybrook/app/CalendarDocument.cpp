@@ -6,6 +6,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/ClassCast.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarLoadList.h"
@@ -39,7 +40,6 @@
 #include <QFileInfo>
 #include <QStringMatcher>
 #include <algorithm>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -121,33 +121,6 @@ private:
     // Empty when the text holds a surrogate.
     std::vector<char16_t> m_folded;
     qsizetype m_skip[256];
-};
-
-// Casts to To, with one dynamic_cast per class of object met: the thousands
-// of elements and items of a calendar are of a few classes, and a
-// dynamic_cast through their several bases costs as much as searching an
-// item's texts. Objects of a class seen last are cast plainly.
-template <class To, class From>
-class ClassCast {
-public:
-    const To* operator()(const From* from)
-    {
-        if (!from)
-            return nullptr;
-        const std::type_info& type = typeid(*from);
-        if (!m_type || *m_type != type) {
-            const To* cast = dynamic_cast<const To*>(from);
-            // A class holding From twice is cast dynamically each time.
-            m_type = !cast || cast == static_cast<const To*>(from) ? &type : nullptr;
-            m_isTo = cast != nullptr;
-            return cast;
-        }
-        return m_isTo ? static_cast<const To*>(from) : nullptr;
-    }
-
-private:
-    const std::type_info* m_type = nullptr;
-    bool m_isTo = false;
 };
 
 // The paper margins kept for custom papers, by the paper's name.
