@@ -9,6 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scanner.h"
+#include "platform/core/SharedText.h"
 
 #include <cstring>
 #include <utility>
@@ -249,18 +250,7 @@ QString DyXMLParser::sharedName(QStringView name)
     return m_names[slot];
 }
 
-QString DyXMLParser::textOf(QStringView part) const
-{
-    const QString::DataPointer& whole = m_source.data_ptr();
-    QTypedArrayData<char16_t>* storage = const_cast<QString::DataPointer&>(whole).d_ptr();
-    const char16_t* first = whole.data();
-    const char16_t* piece = part.utf16();
-    // Text without storage of its own (a literal) cannot be shared.
-    if (!storage || part.isEmpty() || piece < first || piece + part.size() > first + whole.size)
-        return part.toString();
-    storage->ref();
-    return QString(QString::DataPointer(storage, const_cast<char16_t*>(piece), part.size()));
-}
+QString DyXMLParser::textOf(QStringView part) const { return platform::sharedPart(m_source, part); }
 
 DyXMLParserAction DyXMLParser::documentParserAction() const { return &DyXMLParser::parseString; }
 

@@ -7,6 +7,7 @@
 #include <daybrook/interchange/VTimeZoneTable.h>
 
 #include <platform/core/CalendarDate.h>
+#include <platform/core/SharedText.h>
 
 #include <QTimeZone>
 #include <algorithm>
@@ -133,11 +134,11 @@ void readNameAndParameters(const QString& line, QStringView namePart, VProperty&
         auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
                                      [&](const auto& entry) { return entry.first == key; });
         if (existing != property.parameters.end()) {
-            existing->second = VContentScanner::sharedPart(line, value);
+            existing->second = platform::sharedPart(line, value);
         } else {
             if (property.parameters.isEmpty())
                 property.parameters.reserve(4); // a line's usual parameters, without regrowing
-            property.parameters.append({key, VContentScanner::sharedPart(line, value)});
+            property.parameters.append({key, platform::sharedPart(line, value)});
         }
     });
 }
@@ -192,7 +193,7 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
         readNameAndParameters(line, namePart, property);
     // The value shares the line's characters.
     if (colon + 1 < line.size())
-        property.content = VContentScanner::sharedPart(line, QStringView(line).sliced(colon + 1));
+        property.content = platform::sharedPart(line, QStringView(line).sliced(colon + 1));
     return property;
 }
 

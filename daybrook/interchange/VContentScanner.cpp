@@ -1,6 +1,7 @@
 #include <daybrook/interchange/VContentScanner.h>
 
 #include <daybrook/interchange/VTimeZoneTable.h>
+#include <platform/core/SharedText.h>
 
 #include <QStringDecoder>
 
@@ -251,7 +252,7 @@ template <class Unit> QString VContentScanner::nextLineOf(const Unit* data, qsiz
         joined.truncate(end);
         return joined;
     } else {
-        return sharedPart(m_text, whole.first(end));
+        return platform::sharedPart(m_text, whole.first(end));
     }
 }
 
@@ -274,21 +275,6 @@ template <class Unit> qsizetype VContentScanner::lineEndFrom(const Unit* data, q
     while (end < size && (data[end] > '\r' || !isLineEnd(data[end])))
         ++end;
     return end;
-}
-
-QString VContentScanner::sharedPart(const QString& whole, QStringView part)
-{
-    const QString::DataPointer& all = whole.data_ptr();
-    QTypedArrayData<char16_t>* storage = const_cast<QString::DataPointer&>(all).d_ptr();
-    const char16_t* first = all.data();
-    const char16_t* piece = part.utf16();
-    // Text without storage of its own (a literal) cannot be shared.
-    if (!storage || part.isEmpty() || piece < first || piece + part.size() > first + all.size)
-        return part.toString();
-    if (piece == first && part.size() == all.size)
-        return whole;
-    storage->ref();
-    return QString(QString::DataPointer(storage, const_cast<char16_t*>(piece), part.size()));
 }
 
 VTimeZoneTable& VContentScanner::timeZones()

@@ -53,13 +53,9 @@ public:
     // The calendar's time zones (VTIMEZONE components anywhere in the text).
     VTimeZoneTable& timeZones();
 
-    // The part of the text as a text sharing its characters (no copy), which
-    // keeps the whole text in memory while it lives; a copy when the part
-    // lies outside the text.
-    static QString sharedPart(const QString& whole, QStringView part);
     // The text with characters of its own when it is a small part of a much
-    // larger text (such a part), so that what is kept from a reading does
-    // not keep the whole text; else the text itself.
+    // larger text (platform::sharedPart), so that what is kept from a reading
+    // does not keep the whole text; else the text itself.
     static QString ownedText(const QString& text)
     {
         return text.capacity() > 2 * text.size() + 64 ? QString(text.constData(), text.size()) : text;
