@@ -388,6 +388,20 @@ void CalendarDocument::showWindows()
     Document::showWindows();
     if (!m_calendarModel)
         return;
+    // The calendar is bound when the windows are first shown. Showing them
+    // again (the calendar opened once more) keeps it: the source list's
+    // selection may name another calendar by then.
+    if (!m_boundAtShow) {
+        m_boundAtShow = true;
+        bindCalendarAtShow();
+    }
+    const QUrl url = m_calendarModel->calendar() ? m_calendarModel->calendar()->url() : QUrl();
+    platform::NotificationCenter::defaultCenter().postNotificationName(DyCalendarLoaded, QVariant::fromValue(url));
+    loadCalendars();
+}
+
+void CalendarDocument::bindCalendarAtShow()
+{
     DyCalendarRef calendar;
     if (const DyXMLNodeRef node = category())
         calendar = DyCalendar::calendarWithCategory(node);
@@ -401,9 +415,6 @@ void CalendarDocument::showWindows()
     if (!cached && calendar->isLoaded() && calendar->isSharedEditingEnabled() && calendar->publishingURL().isValid()
         && m_calendarModel->calendar())
         m_calendarModel->calendar()->setStatus(DyCalendar::Refresh);
-    const QUrl url = m_calendarModel->calendar() ? m_calendarModel->calendar()->url() : QUrl();
-    platform::NotificationCenter::defaultCenter().postNotificationName(DyCalendarLoaded, QVariant::fromValue(url));
-    loadCalendars();
 }
 
 DyXMLNodeRef CalendarDocument::category() const

@@ -437,10 +437,14 @@ private:
     // A calendar for the URL or the category, the registry's equal one preferred.
     static DyCalendarRef registeredCalendar(const DyCalendarRef& calendar);
     bool installModelForURL(const QUrl& url, bool markLoaded);
+    // The calendar of the document's category (else of its model's calendar,
+    // else of its location), the registry's equal one preferred.
+    void bindCalendarAtShow();
 
     std::shared_ptr<CalendarModel> m_calendarModel;
     unsigned m_sheetCount = 0;
     bool m_hasPrintInfo = false;
+    bool m_boundAtShow = false;
     std::shared_ptr<platform::SavePanel> m_exportPanel;
 };
 

@@ -6,7 +6,7 @@ using platform::sharedPart;
 
 TEST(SharedText, APartSharesTheWholeTextsCharactersUntilItIsChanged)
 {
-    const QString whole = QStringLiteral("SUMMARY:Lunch with Mia");
+    const QString whole = QString::fromLatin1("SUMMARY:Lunch with Mia");
     QString part = sharedPart(whole, QStringView(whole).sliced(8));
     EXPECT_EQ(part, QStringLiteral("Lunch with Mia"));
     EXPECT_EQ(part.constData(), whole.constData() + 8);

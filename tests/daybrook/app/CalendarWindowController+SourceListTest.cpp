@@ -236,4 +236,25 @@ TEST_F(WindowSourceListTest, ChoosingARowPointsTheDocumentAtACalendarItShows)
     }
 }
 
+// Opening a calendar whose window is open shows that window again; the
+// document stays bound to the calendar it was opened with, whatever row
+// was chosen in its list since.
+TEST_F(WindowSourceListTest, OpeningTheCalendarAgainKeepsItsBindingAfterAnotherRowWasChosen)
+{
+    const CalendarDocumentRef document = open(m_work);
+    CalendarWindowController* window = windowOf(document);
+    ASSERT_TRUE(window);
+    uitest::clickCell(outlineOf(*window), 1, rowNamed(*window, QStringLiteral("Home")));
+    EXPECT_EQ(selectedNames(*window), QStringList{"Home"});
+    const DyCalendarRef bound = document->calendar();
+
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(open(m_work), document);
+        EXPECT_EQ(document->calendar().get(), bound.get());
+        EXPECT_EQ(document->calendar()->localizedName(), "Work");
+        EXPECT_EQ(shownSummaries(*window), (QStringList{"Match", "Planning"}));
+    }
+}
+
 } // namespace
