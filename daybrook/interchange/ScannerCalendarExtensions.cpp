@@ -43,8 +43,8 @@ struct KnownName {
 };
 
 // The names a reader knows, found by length and first and last letter in
-// any case of ASCII letters (a line's name is looked up once per line, so no hash of all its
-// characters), then compared.
+// any case of ASCII letters (a line's name is looked up once per line, so
+// no hash of all its characters), then compared.
 class KnownNames {
 public:
     KnownNames(std::initializer_list<const char*> names)

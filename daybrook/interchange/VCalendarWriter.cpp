@@ -23,6 +23,7 @@
 
 using platform::CalendarDate;
 using StringVStringExtensions::lineValue;
+using StringVStringExtensions::upperCase;
 using VItemValues::resolved;
 
 const QString VCalendarWriter::productID = QStringLiteral("-//norwent software//daybrook 3.0//EN");
@@ -86,19 +87,6 @@ QString resolvedText(const DyXMLNode& node, const QString& key)
 {
     const QString text = storedText(node, key);
     return text.isEmpty() ? text : resolved(text);
-}
-
-// A keyword in upper case. Keywords are ASCII, whose letters change by
-// themselves; other text goes through the Unicode tables.
-QString upperCased(QString text)
-{
-    const auto isAscii = [](QChar c) { return c.unicode() < 0x80; };
-    if (!std::all_of(text.cbegin(), text.cend(), isAscii))
-        return std::move(text).toUpper();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (const char16_t c = text.at(i).unicode(); c >= u'a' && c <= u'z')
-            text[i] = QChar(char16_t(c - u'a' + u'A'));
-    return text;
 }
 
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
@@ -335,7 +323,7 @@ void VCalendarWriter::ItemWriter::write()
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = upperCased(resolvedText(m_element, QStringLiteral("status")));
+    const QString status = upperCase(resolvedText(m_element, QStringLiteral("status")));
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
@@ -448,7 +436,7 @@ void VCalendarWriter::ItemWriter::rule()
     if (!recurrence)
         return;
     auto value = [&](const QString& key) { return lineValue(resolvedText(*recurrence, key)).remove(u';'); };
-    const QString frequence = upperCased(value(QStringLiteral("frequence")));
+    const QString frequence = upperCase(value(QStringLiteral("frequence")));
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
@@ -479,7 +467,7 @@ void VCalendarWriter::ItemWriter::rule()
         else
             appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = upperCased(value(QStringLiteral("byDay")));
+    const QString byDay = upperCase(value(QStringLiteral("byDay")));
     if (!byDay.isEmpty()) {
         m_out.append(QLatin1String(";BYDAY="));
         m_out.append(byDay);
@@ -488,11 +476,11 @@ void VCalendarWriter::ItemWriter::rule()
     const qsizetype colon = byRange.indexOf(u':');
     if (colon > 0 && colon + 1 < byRange.size()) {
         m_out.append(';');
-        m_out.append(upperCased(byRange.left(colon)));
+        m_out.append(upperCase(byRange.left(colon)));
         m_out.append('=');
         m_out.append(QStringView(byRange).sliced(colon + 1));
     }
-    const QString weekStart = upperCased(value(QStringLiteral("weekStart")));
+    const QString weekStart = upperCase(value(QStringLiteral("weekStart")));
     if (!weekStart.isEmpty()) {
         m_out.append(QLatin1String(";WKST="));
         m_out.append(weekStart);
@@ -565,7 +553,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = upperCased(lineValue(resolvedText(reminder, QStringLiteral("status"))));
+    const QString status = upperCase(lineValue(resolvedText(reminder, QStringLiteral("status"))));
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));
