@@ -322,14 +322,11 @@ QString DyXMLParser::sharedName(QStringView name)
 {
     if (name.isEmpty())
         return name.toString();
-    // A document has a few dozen names: their length and three of their
-    // characters tell them apart well enough, and cost the same for any length.
+    // A document has a few dozen names.
     const qsizetype size = name.size();
     const char16_t* chars = name.utf16();
-    size_t hash = size_t(size) * 0x9E3779B1u;
-    hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
     const size_t mask = m_names.size() - 1;
-    size_t slot = (hash ^ (hash >> 11)) & mask;
+    size_t slot = TextStore::quickHash(name) & mask;
     for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
         if (cached->size() == size && std::memcmp(cached->constData(), chars, size_t(size) * sizeof(char16_t)) == 0)
             return *cached;

@@ -12,6 +12,18 @@ TextStore::TextStore(qsizetype blockSize)
 QString TextStore::text(QStringView part)
 {
     const qsizetype size = part.size();
+    if (size == 0 || size > recentLength)
+        return copied(part);
+    QString& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
+    if (recent.size() == size && std::memcmp(recent.constData(), part.utf16(), size_t(size) * sizeof(char16_t)) == 0)
+        return recent;
+    recent = copied(part);
+    return recent;
+}
+
+QString TextStore::copied(QStringView part)
+{
+    const qsizetype size = part.size();
     if (size == 0 || size > m_blockSize / 8)
         return part.toString();
     if (size > m_left) {

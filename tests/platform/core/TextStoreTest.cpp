@@ -62,3 +62,22 @@ TEST(TextStore, EmptyAndLongTextsAreCopies)
     const QString shorter = store.text(QStringView(source).first(8));
     EXPECT_EQ(storageCapacity(shorter), 64);
 }
+
+TEST(TextStore, AShortTextMadeAgainIsTheRecentOne)
+{
+    TextStore store(256);
+    const QString source = QStringLiteral("confirmed tentative confirmed a text of more than sixteen a text of more than sixteen");
+    const QString first = store.text(QStringView(source).first(9));
+    const QString other = store.text(QStringView(source).sliced(10, 9));
+    QString again = store.text(QStringView(source).sliced(20, 9));
+    EXPECT_EQ(again, QStringLiteral("confirmed"));
+    EXPECT_EQ(again.constData(), first.constData()) << "the same characters";
+    EXPECT_NE(other.constData(), first.constData());
+    again[0] = u'C';
+    EXPECT_EQ(first, QStringLiteral("confirmed")) << "a change stays with the text changed";
+
+    const QString longer = store.text(QStringView(source).sliced(30, 27));
+    const QString longerAgain = store.text(QStringView(source).sliced(58, 27));
+    EXPECT_EQ(longerAgain, longer);
+    EXPECT_EQ(longerAgain.constData(), longer.constData() + longer.size()) << "a longer text is stored again";
+}
