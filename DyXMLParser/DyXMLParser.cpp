@@ -13,6 +13,7 @@
 #include "platform/core/TextStore.h"
 
 #include <QStringDecoder>
+#include <QtCore/qstringalgorithms.h>
 #include <algorithm>
 
 #include <cstring>
@@ -27,6 +28,9 @@ using CharSetDyXMLExtensions::xmlWhitespaceAndNewlineCharacterSet;
 using ScannerDyXMLExtensions::scanEscapedString;
 
 namespace {
+// The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
+bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
 const CharacterSet& carriageReturnSet()
 {
     static const CharacterSet set = CharacterSet::fromCharacters(u"\r");
@@ -96,19 +100,18 @@ public:
     }
 
 private:
-    static bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
     qsizetype skipped(qsizetype p) const
     {
         while (p < m_size && m_skip.contains(m_chars[p]))
             ++p;
         return p;
     }
+    // Qt's vectorised search: names and values are long enough for it to pay.
     qsizetype find(char16_t c, qsizetype p) const
     {
-        while (p < m_size && m_chars[p] != c)
-            ++p;
-        return p;
+        if (p >= m_size)
+            return m_size;
+        return QtPrivate::qustrchr(QStringView(m_chars + p, m_size - p), c) - m_chars;
     }
 
     // A quoted value (its inner leading blanks skipped), or one up to the
@@ -361,14 +364,13 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
 bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes)
 {
     const CharacterSet& skip = CharacterSet::whitespaceAndNewline();
-    const CharacterSet& blanks = xmlWhitespaceAndNewlineCharacterSet();
     const char16_t* chars = tagText.utf16();
     const qsizetype size = tagText.size();
     qsizetype start = 0;
     while (start < size && skip.contains(chars[start]))
         ++start;
     qsizetype end = start;
-    while (end < size && !blanks.contains(chars[end]))
+    while (end < size && !isXMLBlank(chars[end]))
         ++end;
     const QStringView part = tagText.sliced(start, end - start);
     if (part.isEmpty() || !StringDyXMLExtensions::isXMLName(part))
