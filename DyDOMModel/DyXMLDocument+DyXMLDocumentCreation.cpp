@@ -34,13 +34,13 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithString(const QString& 
 std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithData(const QByteArray& data)
 {
     auto document = DyXMLDocument::document();
-    // The writer's estimate of its output: never fewer characters than bytes.
-    document->m_sourceLength = data.size();
     DyXMLNodePool::Scope pooled;
-    if (!documentParser()->parseXMLData(data, document->parserModel())) {
+    const std::optional<qsizetype> length = documentParser()->parseXMLData(data, document->parserModel());
+    if (!length) {
         platform::log(QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(data.size()));
         return nullptr;
     }
+    document->m_sourceLength = *length;
     return document;
 }
 

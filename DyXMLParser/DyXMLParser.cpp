@@ -258,10 +258,10 @@ bool decodesAsUTF8(const QByteArray& data)
 }
 } // namespace
 
-bool DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes)
+std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes)
 {
     if (!decodesAsUTF8(data))
-        return false;
+        return std::nullopt;
     setXMLModel(std::move(model));
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
     TextStore values;
@@ -287,13 +287,16 @@ bool DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLMode
         run.morePending = from < data.size();
         Scanner scanner{QStringView(text)};
         scanner.setCharactersToBeSkipped(&xmlWhitespaceAndNewlineCharacterSet());
-        if (runMachine(scanner, run) == RunEnd::ParentClosed)
-            break;
+        const RunEnd runEnd = runMachine(scanner, run);
         run.offset += scanner.scanLocation();
         text.remove(0, scanner.scanLocation());
+        if (runEnd == RunEnd::ParentClosed) {
+            text.clear(); // not read
+            break;
+        }
     }
     receiver->finishParsing();
-    return true;
+    return run.offset + text.size();
 }
 
 void DyXMLParser::parseXMLString(const QString& text)

@@ -99,10 +99,12 @@ public:
     // decoded text, and text and attribute values get characters of their own
     // in blocks shared by values (TextStore), so that a tree keeps just its
     // values' characters. A construct that runs past a piece's end is read
-    // again with the next piece. Bytes that are not UTF-8 are not parsed at
-    // all (no callback): answers false. pieceBytes: the least number of
-    // bytes decoded at a time.
-    bool parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes = 64 * 1024);
+    // again with the next piece. Answers the number of characters read (up
+    // to the end tag that ends the parse, if one does); nothing when the bytes are not
+    // UTF-8, which are not parsed at all (no callback). pieceBytes: the least
+    // number of bytes decoded at a time.
+    std::optional<qsizetype> parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model,
+                                          qsizetype pieceBytes = 64 * 1024);
     // False when no text is held; otherwise parses it and answers whether a model is set.
     bool parseXML();
     // Reads a start tag's text (without "<", ">" and the empty-element "/"):

@@ -11,7 +11,7 @@ using platform::LogCapture;
 namespace {
 
 struct Parsed {
-    bool parsed = false;
+    std::optional<qsizetype> parsed;
     QStringList lines;
     QStringList log;
 };
@@ -32,14 +32,14 @@ Parsed parsedAsText(const QByteArray& bytes, const QString& dtd = QString())
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     DyXMLParser().parseXMLString(text.isNull() ? QStringLiteral("") : text, model);
-    return {true, model->lines, log.lines()};
+    return {text.size(), model->lines, log.lines()};
 }
 
 Parsed parsedInPieces(const QByteArray& bytes, qsizetype pieceBytes, const QString& dtd = QString())
 {
     LogCapture log;
     auto model = recordingModel(dtd);
-    const bool parsed = DyXMLParser().parseXMLData(bytes, model, pieceBytes);
+    const std::optional<qsizetype> parsed = DyXMLParser().parseXMLData(bytes, model, pieceBytes);
     return {parsed, model->lines, log.lines()};
 }
 
@@ -76,6 +76,7 @@ TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
         const char* what;
         QByteArray bytes;
         QString dtd;
+        qsizetype readTo = -1; // the characters read, when not all
     };
     const Case cases[] = {
         {"every construct", QByteArray(everyConstruct), QString()},
@@ -85,7 +86,7 @@ TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
         {"cut off inside a doctype", QByteArray("<a/><!DOCTYPE x [ <!ENTITY"), QString()},
         {"cut off after <", QByteArray("<a>\xC3\xA4<"), QString()},
         {"text after the root element", QByteArray("<a>1</a><b>2</b>tail"), QString()},
-        {"an end tag at the top level ends the parse", QByteArray("<a/></a><b/>"), QString()},
+        {"an end tag at the top level ends the parse", QByteArray("<a/></a><b/>"), QString(), 8},
         {"only text", QByteArray("no markup"), QString()},
         {"nothing", QByteArray(""), QString()},
     };
@@ -93,9 +94,10 @@ TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
         SCOPED_TRACE(c.what);
         const Parsed whole = parsedAsText(c.bytes, c.dtd);
         ASSERT_FALSE(whole.lines.isEmpty());
+        const qsizetype characters = c.readTo < 0 ? *whole.parsed : c.readTo;
         for (qsizetype pieceBytes = 1; pieceBytes <= c.bytes.size() + 1; ++pieceBytes) {
             const Parsed pieces = parsedInPieces(c.bytes, pieceBytes, c.dtd);
-            ASSERT_TRUE(pieces.parsed) << pieceBytes;
+            ASSERT_EQ(pieces.parsed, characters) << "pieces of at least " << pieceBytes << " bytes";
             ASSERT_EQ(pieces.lines, whole.lines) << "pieces of at least " << pieceBytes << " bytes";
             ASSERT_EQ(pieces.log, whole.log) << "pieces of at least " << pieceBytes << " bytes";
         }
@@ -122,10 +124,12 @@ TEST(DyXMLParserPieces, BytesThatAreNotUTF8AreNotReadAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Parsed pieces = parsedInPieces(c.bytes, 4);
-        EXPECT_EQ(pieces.parsed, c.parsed);
-        if (c.parsed)
-            EXPECT_EQ(pieces.lines, parsedAsText(c.bytes).lines);
-        else
+        EXPECT_EQ(pieces.parsed.has_value(), c.parsed);
+        if (c.parsed) {
+            const Parsed whole = parsedAsText(c.bytes);
+            EXPECT_EQ(pieces.parsed, whole.parsed);
+            EXPECT_EQ(pieces.lines, whole.lines);
+        } else
             EXPECT_TRUE(pieces.lines.isEmpty()) << "no callback, not even the start";
     }
 }
@@ -159,7 +163,7 @@ TEST(DyXMLParserPieces, ValuesKeepOnlyTheirOwnCharacters)
         bytes += "\n  <item n=\"" + QByteArray::number(i) + "\">caf\xC3\xA9 " + QByteArray::number(i) + "</item>";
     bytes += "\n</list>\n";
     auto model = std::make_shared<KeepingModel>();
-    ASSERT_TRUE(DyXMLParser().parseXMLData(bytes, model));
+    ASSERT_EQ(DyXMLParser().parseXMLData(bytes, model), bytes.size() - 20000); // each é is one character of two bytes
     // Each item's indentation, number and text, and the line end before the list's end.
     ASSERT_EQ(model->kept.size(), 3 * 20000 + 1);
     EXPECT_EQ(model->kept[0], QStringLiteral("\n  "));
