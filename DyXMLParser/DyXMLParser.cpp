@@ -31,12 +31,6 @@ namespace {
 // The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
 bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-const CharacterSet& carriageReturnSet()
-{
-    static const CharacterSet set = CharacterSet::fromCharacters(u"\r");
-    return set;
-}
-
 bool scanWord(Scanner& scanner, QString* word)
 {
     return scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), word);
@@ -413,12 +407,11 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
 {
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
     DyXMLModel& model = *receiver;
-    const CharacterSet* skipSet = scanner.charactersToBeSkipped();
     static const QString blank = QStringLiteral(" ");
     std::vector<ObjectRef>& parents = run.parents;
     DyXMLAttributeList& attributes = run.attributes;
     QStringView part;
-    while (!scanner.isAtEnd()) {
+    while (m_parseState == TextState || !scanner.isAtEnd()) {
         // Only a read that finds no end before the end of the text can read
         // differently with more text (the text ends with "<", which no
         // closing text holds): such a step is taken again with the next
@@ -434,24 +427,33 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
         };
         switch (m_parseState) {
         case TextState: {
-            // Only carriage returns are skipped: text keeps its leading blanks,
-            // tabs and line feeds.
-            scanner.setCharactersToBeSkipped(&carriageReturnSet());
-            const bool hasText = scanner.scanUpToString(u"<", &part);
-            if (scanner.scanString(u"<")) {
-                if (hasText && model.acceptsTextUnder(parents.back())) {
+            // Text runs up to the next "<", read as a scanner that skips only
+            // carriage returns reads it: text keeps its leading blanks, tabs and
+            // line feeds. A "<" ahead also answers the loop's end test.
+            const QStringView all = scanner.view();
+            const char16_t* chars = all.utf16();
+            const qsizetype size = all.size();
+            qsizetype p = scanner.scanLocation();
+            while (p < size && chars[p] == u'\r')
+                ++p;
+            const qsizetype open = p < size ? QtPrivate::qustrchr(all.sliced(p), u'<') - chars : size;
+            if (open < size) {
+                scanner.setScanLocation(open + 1);
+                if (open > p && model.acceptsTextUnder(parents.back())) {
+                    part = all.sliced(p, open - p);
                     const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
                     model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
                 }
                 m_parseState = MarkupState;
             } else {
-                if (cutOff()) {
-                    scanner.setCharactersToBeSkipped(skipSet);
+                if (scanner.isAtEnd())
                     return RunEnd::TextEnded;
-                }
+                if (p < size)
+                    scanner.setScanLocation(size);
+                if (cutOff())
+                    return RunEnd::TextEnded;
                 platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + scanner.scanLocation()));
             }
-            scanner.setCharactersToBeSkipped(skipSet);
             break;
         }
         case MarkupState: {
