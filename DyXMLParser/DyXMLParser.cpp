@@ -58,6 +58,31 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
 }
 
+// A tag's text up to its ">", read as scanConstruct reads it but without
+// scanner calls: every start and end tag of a document comes through here.
+Construct scanTag(Scanner& scanner, QStringView* text)
+{
+    const CharacterSet* skip = scanner.charactersToBeSkipped();
+    if (skip && skip->contains(u'>'))
+        return scanConstruct(scanner, u">", text);
+    const QStringView all = scanner.view();
+    const char16_t* chars = all.utf16();
+    const qsizetype size = all.size();
+    qsizetype p = scanner.scanLocation();
+    while (skip && p < size && skip->contains(chars[p]))
+        ++p;
+    if (p >= size)
+        return Construct::Empty;
+    const qsizetype close = QtPrivate::qustrchr(all.sliced(p), u'>') - chars;
+    if (close == p) {
+        scanner.setScanLocation(p + 1);
+        return Construct::Empty;
+    }
+    *text = all.sliced(p, close - p);
+    scanner.setScanLocation(close < size ? close + 1 : size);
+    return close < size ? Construct::Read : Construct::CutOff;
+}
+
 // The attributes of a start tag's text, read in one pass over its characters
 // by the rules of the scanner they were first read with: blanks of the
 // scanner's skip set pass before each part, a part that cannot be read leaves
@@ -490,7 +515,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             break;
         }
         case StartTagState: {
-            const Construct construct = scanConstruct(scanner, u">", &part);
+            const Construct construct = scanTag(scanner, &part);
             if (construct == Construct::CutOff) {
                 if (cutOff())
                     return RunEnd::TextEnded;
@@ -516,7 +541,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             break;
         }
         case EndTagState: {
-            const Construct construct = scanConstruct(scanner, u">", &part);
+            const Construct construct = scanTag(scanner, &part);
             if (construct == Construct::CutOff) {
                 if (cutOff())
                     return RunEnd::TextEnded;
