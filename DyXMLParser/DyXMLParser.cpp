@@ -15,7 +15,6 @@
 #include <QStringDecoder>
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
-
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -256,7 +255,6 @@ namespace {
 // Decoding stops right after a "<" byte, which is never part of a longer
 // UTF-8 sequence: every piece but the last ends with "<", which the parser
 // meets with a construct behind it that it can only read with what follows.
-
 qsizetype pieceEnd(const QByteArray& data, qsizetype from, qsizetype least)
 {
     if (data.size() - from <= least)
