@@ -3,6 +3,8 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "platform/core/Log.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
@@ -49,4 +51,35 @@ TEST(DyXMLDocumentFromBytes, BytesThatAreNotUTF8LateInTheDocumentAreRefused)
     platform::LogCapture log;
     EXPECT_EQ(DyXMLDocument::documentWithData(bytes), nullptr);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(bytes.size())});
+}
+
+// Every document of the test data reads the same from its bytes as from its
+// decoded text: the same log lines, the same tree written back.
+TEST(DyXMLDocumentFromBytes, EveryDataDocumentReadsAsItsText)
+{
+    QDirIterator files(QStringLiteral(DY_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        platform::LogCapture bytesLog;
+        const auto fromBytes = DyXMLDocument::documentWithData(bytes);
+        const QStringList bytesLines = bytesLog.lines();
+        if (decoder.hasError()) {
+            EXPECT_EQ(fromBytes, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(fromBytes);
+        platform::LogCapture textLog;
+        const auto fromText = DyXMLDocument::documentWithString(text);
+        EXPECT_EQ(bytesLines, textLog.lines());
+        EXPECT_EQ(fromBytes->description(), fromText->description());
+        ++read;
+    }
+    EXPECT_GE(read, 20);
 }
