@@ -6,33 +6,42 @@
 #include "platform/core/Log.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
-std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithString(const QString& text)
+namespace {
+std::shared_ptr<DyXMLParser> documentParser()
 {
-    auto document = DyXMLDocument::document();
-    document->m_sourceLength = text.size();
     auto parser = DyXMLParser::parser();
     // White space reaches the document as it stands, so that it can tell the
     // writer's formatting from a blank (see createTextNode).
     parser->setIgnoreEmptyTextNodes(false);
     parser->setValidatingParser(true);
+    return parser;
+}
+} // namespace
+
+std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithString(const QString& text)
+{
+    auto document = DyXMLDocument::document();
+    document->m_sourceLength = text.size();
     DyXMLNodePool::Scope pooled;
-    parser->parseXMLString(text, document->parserModel());
+    documentParser()->parseXMLString(text, document->parserModel());
     return document;
 }
 
 // Bytes that are not UTF-8 are refused with a log line instead of reaching
-// the parser as no text.
+// the parser as no text. The bytes are decoded a piece at a time as they are
+// parsed: the tree keeps its values' characters, not the decoded document.
 std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithData(const QByteArray& data)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(data);
-    if (decoder.hasError()) {
+    auto document = DyXMLDocument::document();
+    DyXMLNodePool::Scope pooled;
+    const std::optional<qsizetype> length = documentParser()->parseXMLData(data, document->parserModel());
+    if (!length) {
         platform::log(QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(data.size()));
         return nullptr;
     }
-    return documentWithString(text.isNull() ? QString(QLatin1String("")) : text);
+    document->m_sourceLength = *length;
+    return document;
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithContentsOfFile(const QString& path)

@@ -10,7 +10,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scanner.h"
 #include "platform/core/SharedText.h"
+#include "platform/core/TextStore.h"
 
+#include <QStringDecoder>
+#include <QtCore/qstringalgorithms.h>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,15 +22,13 @@
 using platform::CharacterSet;
 using platform::ObjectRef;
 using platform::Scanner;
+using platform::TextStore;
 using CharSetDyXMLExtensions::xmlWhitespaceAndNewlineCharacterSet;
 using ScannerDyXMLExtensions::scanEscapedString;
 
 namespace {
-const CharacterSet& carriageReturnSet()
-{
-    static const CharacterSet set = CharacterSet::fromCharacters(u"\r");
-    return set;
-}
+// The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
+bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool scanWord(Scanner& scanner, QString* word)
 {
@@ -53,6 +55,31 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
         return Construct::Empty;
     }
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
+}
+
+// A tag's text up to its ">", read as scanConstruct reads it but without
+// scanner calls: every start and end tag of a document comes through here.
+Construct scanTag(Scanner& scanner, QStringView* text)
+{
+    const CharacterSet* skip = scanner.charactersToBeSkipped();
+    if (skip && skip->contains(u'>'))
+        return scanConstruct(scanner, u">", text);
+    const QStringView all = scanner.view();
+    const char16_t* chars = all.utf16();
+    const qsizetype size = all.size();
+    qsizetype p = scanner.scanLocation();
+    while (skip && p < size && skip->contains(chars[p]))
+        ++p;
+    if (p >= size)
+        return Construct::Empty;
+    const qsizetype close = QtPrivate::qustrchr(all.sliced(p), u'>') - chars;
+    if (close == p) {
+        scanner.setScanLocation(p + 1);
+        return Construct::Empty;
+    }
+    *text = all.sliced(p, close - p);
+    scanner.setScanLocation(close < size ? close + 1 : size);
+    return close < size ? Construct::Read : Construct::CutOff;
 }
 
 // The attributes of a start tag's text, read in one pass over its characters
@@ -91,19 +118,18 @@ public:
     }
 
 private:
-    static bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
     qsizetype skipped(qsizetype p) const
     {
         while (p < m_size && m_skip.contains(m_chars[p]))
             ++p;
         return p;
     }
+    // Qt's vectorised search: names and values are long enough for it to pay.
     qsizetype find(char16_t c, qsizetype p) const
     {
-        while (p < m_size && m_chars[p] != c)
-            ++p;
-        return p;
+        if (p >= m_size)
+            return m_size;
+        return QtPrivate::qustrchr(QStringView(m_chars + p, m_size - p), c) - m_chars;
     }
 
     // A quoted value (its inner leading blanks skipped), or one up to the
@@ -163,6 +189,23 @@ void logSkipped(QStringView what, QStringView text, qsizetype location)
 }
 } // namespace
 
+// What a run of the machine keeps from one piece of a document to the next.
+struct DyXMLParser::MachineRun {
+    // Open elements, innermost last. An element's content is read with it as
+    // parent; its end tag (or the end of the text) closes it.
+    std::vector<ObjectRef> parents;
+    // A document type is read only at the top level before the root element,
+    // and only once: one met anywhere else is passed over, so that the shared
+    // document type never lands inside a document's content.
+    bool documentTypeAllowed = true;
+    // Whether more text follows the scanner's (then its text ends with "<").
+    bool morePending = false;
+    // The characters of the document before the scanner's text.
+    qsizetype offset = 0;
+    // One list for the attributes of every tag of the run, refilled per tag.
+    DyXMLAttributeList attributes;
+};
+
 DyXMLParser::DyXMLParser() = default;
 
 DyXMLParser::DyXMLParser(const QString& text)
@@ -181,26 +224,96 @@ std::shared_ptr<DyXMLModel> DyXMLParser::callbackModel() const
     return m_xmlModel ? m_xmlModel : silent;
 }
 
+namespace {
+// A model may start another parse with this parser: each parse has its own
+// text and store, and neither is kept once the parse is over.
+template <class T> struct DyXMLParserScoped {
+    T& held;
+    T outer;
+    DyXMLParserScoped(T& value, T inner) : held(value), outer(std::exchange(value, std::move(inner))) {}
+    ~DyXMLParserScoped() { held = std::move(outer); }
+};
+} // namespace
+
 void DyXMLParser::parseXMLString(const QString& text, std::shared_ptr<DyXMLModel> model)
 {
     if (text.isNull())
         DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: parseXMLString:model: string == nil"));
     setXMLModel(std::move(model));
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
-    // A model may start another parse with this parser: each parse shares
-    // its own text, and the text is not kept once the parse is over.
-    struct SourceScope {
-        QString& source;
-        QString outer;
-        SourceScope(QString& held, const QString& text) : source(held), outer(std::exchange(held, text)) {}
-        ~SourceScope() { source = std::move(outer); }
-    } sourceScope(m_source, text);
+    DyXMLParserScoped<QString> source(m_source, text);
+    DyXMLParserScoped<TextStore*> store(m_store, nullptr);
     receiver->startParsing();
     Scanner scanner(text);
     scanner.setCharactersToBeSkipped(&xmlWhitespaceAndNewlineCharacterSet());
     m_parseState = TextState;
     parseWithScanner(scanner, receiver->rootElement());
     receiver->finishParsing();
+}
+
+namespace {
+// Decoding stops right after a "<" byte, which is never part of a longer
+// UTF-8 sequence: every piece but the last ends with "<", which the parser
+// meets with a construct behind it that it can only read with what follows.
+qsizetype pieceEnd(const QByteArray& data, qsizetype from, qsizetype least)
+{
+    if (data.size() - from <= least)
+        return data.size();
+    const void* open = std::memchr(data.constData() + from + least, '<', size_t(data.size() - from - least));
+    return open ? static_cast<const char*>(open) - data.constData() + 1 : data.size();
+}
+
+// Whether Qt's decoder reads the bytes without an error; it passes over a
+// sequence cut off at the very end, which the quick check does not.
+bool decodesAsUTF8(const QByteArray& data)
+{
+    if (QByteArrayView(data).isValidUtf8())
+        return true;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    return !decoder.hasError();
+}
+} // namespace
+
+std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes)
+{
+    if (!decodesAsUTF8(data))
+        return std::nullopt;
+    setXMLModel(std::move(model));
+    const std::shared_ptr<DyXMLModel> receiver = callbackModel();
+    TextStore values;
+    DyXMLParserScoped<QString> source(m_source, QString());
+    DyXMLParserScoped<TextStore*> store(m_store, &values);
+    receiver->startParsing();
+    m_parseState = TextState;
+    MachineRun run{{receiver->rootElement()}};
+    // One decoder for all pieces: a byte-order mark is passed over at the
+    // start only, as when the bytes are decoded at once.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text; // what the last piece left unread, then the next piece
+    for (qsizetype from = 0; from < data.size();) {
+        // A piece at least as long as what is carried over, so that a long
+        // construct is read again a few times only.
+        const qsizetype end = pieceEnd(data, from, std::max(pieceBytes, text.size()));
+        const QByteArrayView bytes = QByteArrayView(data).sliced(from, end - from);
+        const qsizetype unread = text.size();
+        text.resize(unread + decoder.requiredSpace(bytes.size()));
+        const QChar* decodedEnd = decoder.appendToBuffer(text.data() + unread, bytes);
+        text.truncate(decodedEnd - text.constData());
+        from = end;
+        run.morePending = from < data.size();
+        Scanner scanner{QStringView(text)};
+        scanner.setCharactersToBeSkipped(&xmlWhitespaceAndNewlineCharacterSet());
+        const RunEnd runEnd = runMachine(scanner, run);
+        run.offset += scanner.scanLocation();
+        text.remove(0, scanner.scanLocation());
+        if (runEnd == RunEnd::ParentClosed) {
+            text.clear(); // not read
+            break;
+        }
+    }
+    receiver->finishParsing();
+    return run.offset + text.size();
 }
 
 void DyXMLParser::parseXMLString(const QString& text)
@@ -232,14 +345,11 @@ QString DyXMLParser::sharedName(QStringView name)
 {
     if (name.isEmpty())
         return name.toString();
-    // A document has a few dozen names: their length and three of their
-    // characters tell them apart well enough, and cost the same for any length.
+    // A document has a few dozen names.
     const qsizetype size = name.size();
     const char16_t* chars = name.utf16();
-    size_t hash = size_t(size) * 0x9E3779B1u;
-    hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
     const size_t mask = m_names.size() - 1;
-    size_t slot = (hash ^ (hash >> 11)) & mask;
+    size_t slot = TextStore::quickHash(name) & mask;
     for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
         if (cached->size() == size && std::memcmp(cached->constData(), chars, size_t(size) * sizeof(char16_t)) == 0)
             return *cached;
@@ -250,7 +360,10 @@ QString DyXMLParser::sharedName(QStringView name)
     return m_names[slot];
 }
 
-QString DyXMLParser::textOf(QStringView part) const { return platform::sharedPart(m_source, part); }
+QString DyXMLParser::textOf(QStringView part) const
+{
+    return m_store ? m_store->text(part) : platform::sharedPart(m_source, part);
+}
 
 DyXMLParserAction DyXMLParser::documentParserAction() const { return &DyXMLParser::parseString; }
 
@@ -271,14 +384,13 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
 bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes)
 {
     const CharacterSet& skip = CharacterSet::whitespaceAndNewline();
-    const CharacterSet& blanks = xmlWhitespaceAndNewlineCharacterSet();
     const char16_t* chars = tagText.utf16();
     const qsizetype size = tagText.size();
     qsizetype start = 0;
     while (start < size && skip.contains(chars[start]))
         ++start;
     qsizetype end = start;
-    while (end < size && !blanks.contains(chars[end]))
+    while (end < size && !isXMLBlank(chars[end]))
         ++end;
     const QStringView part = tagText.sliced(start, end - start);
     if (part.isEmpty() || !StringDyXMLExtensions::isXMLName(part))
@@ -310,38 +422,61 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
 
 void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
 {
+    MachineRun run{{parent}};
+    runMachine(scanner, run);
+}
+
+DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
+{
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
     DyXMLModel& model = *receiver;
-    const CharacterSet* skipSet = scanner.charactersToBeSkipped();
     static const QString blank = QStringLiteral(" ");
-
-    // Open elements, innermost last. An element's content is read with it as
-    // parent; its end tag (or the end of the text) closes it.
-    std::vector<ObjectRef> parents{parent};
-    // A document type is read only at the top level before the root element,
-    // and only once: one met anywhere else is passed over, so that the shared
-    // document type never lands inside a document's content.
-    bool documentTypeAllowed = true;
+    std::vector<ObjectRef>& parents = run.parents;
+    DyXMLAttributeList& attributes = run.attributes;
     QStringView part;
-    // One list for the attributes of every tag of this run, refilled per tag.
-    DyXMLAttributeList attributes;
-    while (!scanner.isAtEnd()) {
+    while (m_parseState == TextState || !scanner.isAtEnd()) {
+        // Only a read that finds no end before the end of the text can read
+        // differently with more text (the text ends with "<", which no
+        // closing text holds): such a step is taken again with the next
+        // piece, from where it started, before it has reported anything.
+        const qsizetype stepStart = scanner.scanLocation();
+        const unsigned stepState = m_parseState;
+        const auto cutOff = [&] {
+            if (!run.morePending || !scanner.isAtEnd())
+                return false;
+            scanner.setScanLocation(stepStart);
+            m_parseState = stepState;
+            return true;
+        };
         switch (m_parseState) {
         case TextState: {
-            // Only carriage returns are skipped: text keeps its leading blanks,
-            // tabs and line feeds.
-            scanner.setCharactersToBeSkipped(&carriageReturnSet());
-            const bool hasText = scanner.scanUpToString(u"<", &part);
-            if (scanner.scanString(u"<")) {
-                if (hasText && model.acceptsTextUnder(parents.back())) {
+            // Text runs up to the next "<", read as a scanner that skips only
+            // carriage returns reads it: text keeps its leading blanks, tabs and
+            // line feeds. A "<" ahead also answers the loop's end test.
+            const QStringView all = scanner.view();
+            const char16_t* chars = all.utf16();
+            const qsizetype size = all.size();
+            qsizetype p = scanner.scanLocation();
+            while (p < size && chars[p] == u'\r')
+                ++p;
+            const qsizetype open = p < size ? QtPrivate::qustrchr(all.sliced(p), u'<') - chars : size;
+            if (open < size) {
+                scanner.setScanLocation(open + 1);
+                if (open > p && model.acceptsTextUnder(parents.back())) {
+                    part = all.sliced(p, open - p);
                     const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
                     model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
                 }
                 m_parseState = MarkupState;
             } else {
-                platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(scanner.scanLocation()));
+                if (scanner.isAtEnd())
+                    return RunEnd::TextEnded;
+                if (p < size)
+                    scanner.setScanLocation(size);
+                if (cutOff())
+                    return RunEnd::TextEnded;
+                platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + scanner.scanLocation()));
             }
-            scanner.setCharactersToBeSkipped(skipSet);
             break;
         }
         case MarkupState: {
@@ -356,7 +491,10 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
                 m_parseState = StartTagState;
             } else if (scanner.scanString(u"--")) {
                 m_parseState = CommentState;
-            } else if (scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part)) {
+            } else if (const bool hasKeyword = scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part);
+                       cutOff()) {
+                return RunEnd::TextEnded;
+            } else if (hasKeyword) {
                 const QString keyword = part.toString().toUpper();
                 if (keyword == u"DOCTYPE") {
                     m_parseState = DocumentTypeState;
@@ -375,9 +513,12 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             break;
         }
         case StartTagState: {
-            const Construct construct = scanConstruct(scanner, u">", &part);
-            if (construct == Construct::CutOff)
+            const Construct construct = scanTag(scanner, &part);
+            if (construct == Construct::CutOff) {
+                if (cutOff())
+                    return RunEnd::TextEnded;
                 break;
+            }
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
@@ -388,19 +529,22 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             // "< ?" would be written as a comment or an instruction.
             QString name;
             if (!readStartTag(part, name, attributes)) {
-                logSkipped(u"tag without XML name", part, scanner.scanLocation());
+                logSkipped(u"tag without XML name", part, run.offset + scanner.scanLocation());
                 break;
             }
-            documentTypeAllowed = false;
+            run.documentTypeAllowed = false;
             ObjectRef element = model.createElementWithAttributeList(name, attributes, isEmpty, parents.back());
             if (!isEmpty)
                 parents.push_back(std::move(element));
             break;
         }
         case EndTagState: {
-            const Construct construct = scanConstruct(scanner, u">", &part);
-            if (construct == Construct::CutOff)
+            const Construct construct = scanTag(scanner, &part);
+            if (construct == Construct::CutOff) {
+                if (cutOff())
+                    return RunEnd::TextEnded;
                 break;
+            }
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
@@ -409,19 +553,22 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             model.createEndTag(sharedName(part), parents.back());
             parents.pop_back();
             if (parents.empty())
-                return;
+                return RunEnd::ParentClosed;
             break;
         }
         case ProcessingInstructionState: {
             const Construct construct = scanConstruct(scanner, u"?>", &part);
-            if (construct == Construct::CutOff)
+            if (construct == Construct::CutOff) {
+                if (cutOff())
+                    return RunEnd::TextEnded;
                 break;
+            }
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
             QString name;
             if (!readStartTag(part, name, attributes)) {
-                logSkipped(u"processing instruction without XML name", part, scanner.scanLocation());
+                logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
                 break;
             }
             model.createPI(name, DyXMLModel::attributeDictionary(attributes), parents.back());
@@ -429,16 +576,22 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
         }
         case CommentState: {
             const bool hasText = scanner.scanUpToString(u"-->", &part);
-            if (!scanner.scanString(u"-->"))
+            if (!scanner.scanString(u"-->")) {
+                if (cutOff())
+                    return RunEnd::TextEnded;
                 break;
+            }
             m_parseState = TextState;
             model.createComment(hasText ? part.toString() : QString(), parents.back());
             break;
         }
         case DocumentTypeState: {
             QString name, word, systemID, publicID, ndata, internal;
-            if (!scanWord(scanner, &name))
+            if (!scanWord(scanner, &name)) {
+                if (cutOff())
+                    return RunEnd::TextEnded;
                 break;
+            }
             scanWord(scanner, &word);
             if (word == u"SYSTEM") {
                 scanEscapedString(scanner, &systemID);
@@ -458,12 +611,14 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
                 if (!scanner.scanUpToString(u">", &part))
                     scanner.scanString(u">");
             }
+            if (cutOff())
+                return RunEnd::TextEnded;
             m_parseState = TextState;
-            if (!documentTypeAllowed || parents.size() > 1) {
-                logSkipped(u"document type not before the root element", name, scanner.scanLocation());
+            if (!run.documentTypeAllowed || parents.size() > 1) {
+                logSkipped(u"document type not before the root element", name, run.offset + scanner.scanLocation());
                 break;
             }
-            documentTypeAllowed = false;
+            run.documentTypeAllowed = false;
             const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
             // The node decides when its DTD is read; reading it runs this
             // machine over the DTD text and leaves the state to be reset here.
@@ -476,22 +631,29 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
         // passed over, as a document type there is.
         case EntityDeclarationState: {
             QString name, value;
-            if (scanWord(scanner, &name) && scanEscapedString(scanner, &value)) {
+            const bool read = scanWord(scanner, &name) && scanEscapedString(scanner, &value);
+            const qsizetype readTo = run.offset + scanner.scanLocation();
+            skipPast(scanner, u">");
+            if (cutOff())
+                return RunEnd::TextEnded;
+            if (read) {
                 if (parents.size() > 1)
-                    logSkipped(u"declaration inside an element", name, scanner.scanLocation());
+                    logSkipped(u"declaration inside an element", name, readTo);
                 else
                     model.createEntity(name, value, parents.back());
             }
-            skipPast(scanner, u">");
             m_parseState = TextState;
             break;
         }
         case ElementDeclarationState:
         case AttributeListState: {
             QString name;
-            if (scanWord(scanner, &name) && scanner.scanUpToString(u">", &part)) {
+            const bool read = scanWord(scanner, &name) && scanner.scanUpToString(u">", &part);
+            if (cutOff())
+                return RunEnd::TextEnded;
+            if (read) {
                 if (parents.size() > 1)
-                    logSkipped(u"declaration inside an element", name, scanner.scanLocation());
+                    logSkipped(u"declaration inside an element", name, run.offset + scanner.scanLocation());
                 else if (m_parseState == ElementDeclarationState)
                     model.createElementDecl(name, part.toString(), parents.back());
                 else
@@ -505,4 +667,5 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
             DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: unknown parse state %1").arg(m_parseState));
         }
     }
+    return RunEnd::TextEnded;
 }

@@ -3,6 +3,7 @@
 #include "DyXMLParser/DyXMLModel.h"
 #include "platform/core/Object.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -12,6 +13,7 @@
 
 namespace platform {
 class Scanner;
+class TextStore;
 }
 
 // Text constants of the XML library; each value equals its name.
@@ -92,6 +94,17 @@ public:
     // The held text.
     void parseXMLString();
     void parseXMLFile(const QString& path);
+    // A document's UTF-8 bytes, parsed as parseXMLString parses their text,
+    // but decoded a piece at a time: only the piece being read is held as
+    // decoded text, and text and attribute values get characters of their own
+    // in blocks shared by values (TextStore), so that a tree keeps just its
+    // values' characters. A construct that runs past a piece's end is read
+    // again with the next piece. Answers the number of characters read (up
+    // to the end tag that ends the parse, if one does); nothing when the bytes are not
+    // UTF-8, which are not parsed at all (no callback). pieceBytes: the least
+    // number of bytes decoded at a time.
+    std::optional<qsizetype> parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model,
+                                          qsizetype pieceBytes = 64 * 1024);
     // False when no text is held; otherwise parses it and answers whether a model is set.
     bool parseXML();
     // Reads a start tag's text (without "<", ">" and the empty-element "/"):
@@ -118,6 +131,13 @@ public:
     platform::ObjectRef declaration(const QString& token, char16_t delimiter, const platform::ObjectRef& group);
 
 private:
+    struct MachineRun;
+    enum class RunEnd { TextEnded, ParentClosed };
+    // The state machine over the scanner's text; the run holds what lasts
+    // from one piece of a document to the next. A run that expects more
+    // text stops before a construct that its text cuts off, the scanner
+    // left at the construct's start.
+    RunEnd runMachine(platform::Scanner& scanner, MachineRun& run);
     static QString contentsOfFile(const QString& path);
     // The model that receives the callbacks: the parser's, or one that reports nothing.
     std::shared_ptr<DyXMLModel> callbackModel() const;
@@ -133,15 +153,17 @@ private:
     void readAttributes(platform::Scanner& scanner, DyXMLAttributeList& attributes);
     // The same from a position of the tag's text.
     void readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes);
-    // A part of the text being parsed as a text of its own. A part of the
-    // parsed text shares its characters (no copy, no allocation): values and
-    // texts of a tree keep the decoded text alive rather than each holding a
-    // copy of their piece of it.
+    // A part of the text being parsed as a text of its own. A part of a
+    // whole parsed text shares its characters (no copy, no allocation):
+    // values and texts of a tree keep the decoded text alive rather than each
+    // holding a copy of their piece of it. Parsing bytes, a part is copied to
+    // the parse's store instead.
     QString textOf(QStringView part) const;
 
     ModelFactory m_modelClass;
     QString m_xmlString;
     QString m_source; // the text of the parse under way
+    platform::TextStore* m_store = nullptr; // the values' store of a parse of bytes
     std::shared_ptr<DyXMLModel> m_xmlModel;
     unsigned m_parseState = TextState;
     bool m_ignoreEmptyTextNodes = false;

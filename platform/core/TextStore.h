@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <array>
+
+namespace platform {
+
+// Many short texts kept in a few blocks of characters rather than each in an
+// allocation of its own: a reader copies the values it hands out into the
+// block being filled, one after the other, and each value is a QString that
+// shares its block (as sharedPart shares a whole text). A block goes back to
+// the heap with the last value in it; a value that is changed gets characters
+// of its own (Qt's copy on write). Values long enough to fill a good part of a
+// block, and empty ones, are ordinary copies. A short text equal to one the
+// store made a little before is that text again: values such as states,
+// kinds and small numbers repeat all through a document. One thread fills a
+// store at a time; the values it made may go to any thread.
+class TextStore {
+public:
+    explicit TextStore(qsizetype blockSize = 8192);
+
+    // A text with the characters of part.
+    QString text(QStringView part);
+
+    // A hash of a short text that costs the same for any length: the length
+    // and three of its characters, which tell the names and short values of
+    // a document apart well enough. Not empty.
+    static size_t quickHash(QStringView text)
+    {
+        const qsizetype size = text.size();
+        const char16_t* chars = text.utf16();
+        size_t hash = size_t(size) * 0x9E3779B1u;
+        hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
+        return hash ^ (hash >> 11);
+    }
+
+private:
+    // Texts up to this length are looked for among the recent ones.
+    static constexpr qsizetype recentLength = 16;
+
+    QString copied(QStringView part);
+
+    qsizetype m_blockSize;
+    QString m_block; // the block being filled; its size is its capacity
+    char16_t* m_free = nullptr; // its first character not given to a value yet
+    qsizetype m_left = 0;
+    // One recent text for each slot of a hash of its characters; a new text
+    // takes the place of the one in its slot.
+    std::array<QString, 1024> m_recent;
+};
+
+} // namespace platform

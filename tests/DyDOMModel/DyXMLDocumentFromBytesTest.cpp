@@ -1,0 +1,85 @@
+#include "DOMTestSupport.h"
+
+#include "DyDOMModel/DyXMLElement.h"
+#include "platform/core/Log.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+namespace {
+// A calendar longer than the pieces the bytes are decoded in, with characters
+// of two to four bytes throughout.
+QByteArray longCalendar()
+{
+    QByteArray bytes = kDaybrookHeader.toUtf8() + "<events>\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "    <Appointment uid=\"" + QByteArray::number(i) + "\" status=\"\xC3\xA9\">\n\t<location>Caf\xC3\xA9 \xE2\x82\xAC "
+            + QByteArray::number(i) + " \xF0\x9F\x98\x80 &lt;&amp;</location>\n    </Appointment>\n";
+    return bytes + "</events>\n";
+}
+} // namespace
+
+// Read from bytes a piece at a time, a document is the one its decoded text
+// gives, and writes the same bytes.
+TEST(DyXMLDocumentFromBytes, AsTheDecodedTextGivesIt)
+{
+    const QByteArray bytes = longCalendar();
+    ASSERT_GT(bytes.size(), 4 * 64 * 1024);
+    platform::LogCapture bytesLog;
+    const auto fromBytes = DyXMLDocument::documentWithData(bytes);
+    ASSERT_TRUE(fromBytes);
+    const QStringList bytesLines = bytesLog.lines();
+    platform::LogCapture textLog;
+    const auto fromText = DyXMLDocument::documentWithString(QStringDecoder(QStringDecoder::Utf8).decode(bytes));
+    EXPECT_EQ(bytesLines, textLog.lines());
+    EXPECT_EQ(fromBytes->description(), fromText->description());
+    EXPECT_TRUE(fromBytes->description().contains(QStringLiteral("Caf\u00e9 \u20ac 2999 \U0001F600 &lt;&amp;")));
+
+    const auto events = fromBytes->elementWithName(QStringLiteral("events"));
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->numberOfChildren(), 3000);
+}
+
+// Bytes that are not UTF-8 far into the document are refused as a whole,
+// as they are at its start: one log line and no document.
+TEST(DyXMLDocumentFromBytes, BytesThatAreNotUTF8LateInTheDocumentAreRefused)
+{
+    QByteArray bytes = longCalendar();
+    bytes.insert(bytes.size() - 20, "\xFF");
+    platform::LogCapture log;
+    EXPECT_EQ(DyXMLDocument::documentWithData(bytes), nullptr);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(bytes.size())});
+}
+
+// Every document of the test data reads the same from its bytes as from its
+// decoded text: the same log lines, the same tree written back.
+TEST(DyXMLDocumentFromBytes, EveryDataDocumentReadsAsItsText)
+{
+    QDirIterator files(QStringLiteral(DY_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        platform::LogCapture bytesLog;
+        const auto fromBytes = DyXMLDocument::documentWithData(bytes);
+        const QStringList bytesLines = bytesLog.lines();
+        if (decoder.hasError()) {
+            EXPECT_EQ(fromBytes, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(fromBytes);
+        platform::LogCapture textLog;
+        const auto fromText = DyXMLDocument::documentWithString(text);
+        EXPECT_EQ(bytesLines, textLog.lines());
+        EXPECT_EQ(fromBytes->description(), fromText->description());
+        ++read;
+    }
+    EXPECT_GE(read, 20);
+}

@@ -1,0 +1,183 @@
+#include "RecordingModel.h"
+
+#include "DyXMLParser/DyXMLParser.h"
+#include "platform/core/Log.h"
+
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+using platform::LogCapture;
+
+namespace {
+
+struct Parsed {
+    std::optional<qsizetype> parsed;
+    QStringList lines;
+    QStringList log;
+};
+
+std::shared_ptr<RecordingModel> recordingModel(const QString& dtd)
+{
+    auto model = std::make_shared<RecordingModel>();
+    model->recordStartAndFinish = true;
+    model->dtdForDocumentTypes = dtd;
+    return model;
+}
+
+// The bytes decoded at once and parsed as one text, as callers holding a text do.
+Parsed parsedAsText(const QByteArray& bytes, const QString& dtd = QString())
+{
+    LogCapture log;
+    auto model = recordingModel(dtd);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    DyXMLParser().parseXMLString(text.isNull() ? QStringLiteral("") : text, model);
+    return {text.size(), model->lines, log.lines()};
+}
+
+Parsed parsedInPieces(const QByteArray& bytes, qsizetype pieceBytes, const QString& dtd = QString())
+{
+    LogCapture log;
+    auto model = recordingModel(dtd);
+    const std::optional<qsizetype> parsed = DyXMLParser().parseXMLData(bytes, model, pieceBytes);
+    return {parsed, model->lines, log.lines()};
+}
+
+// Every kind of construct, several holding "<" or ">", characters of two to
+// four bytes beside a "<", and a comment cut off by the end of the text.
+const char* const everyConstruct =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE cal SYSTEM \"cal.dtd\" [\n"
+    "  <!ENTITY who \"Zo\xC3\xAB <b>\">\n"
+    "  <!ELEMENT cal (item|x)*>\n"
+    "  <!ATTLIST item id CDATA #IMPLIED>\n"
+    "]>\n"
+    "<!-- a comment with <tags> and > in it -->\n"
+    "<cal a=\"x<y\" b='1>2'>\r\n"
+    "  <?pi target=\"<here>\"?>\n"
+    "  <item id=\"\xC3\xA9<\xF0\x9F\x98\x80\">Gr\xC3\xBC\xC3\x9F" "e &lt;&#x1F600; \xE2\x82\xAC<b>\xC3\xB6</b>\xC3\xBC</item>\n"
+    "  <![CDATA[ a < b ]]>\n"
+    "  <!FOO bar>\n"
+    "  < !-- not a comment -->\n"
+    "  <!ENTITY inner \"in an element\">\n"
+    "  <!DOCTYPE late>\n"
+    "  <x/><y z=\"\"/></cal>\n"
+    "trailing <!-- cut off";
+
+} // namespace
+
+// A document decoded and read a piece at a time must give exactly the
+// callbacks and log lines of the whole text, wherever the pieces end: the
+// least piece size runs over every length, so that a piece ends after every
+// "<" of the document, first alone and then together with all the others.
+TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString dtd;
+        qsizetype readTo = -1; // the characters read, when not all
+    };
+    const Case cases[] = {
+        {"every construct", QByteArray(everyConstruct), QString()},
+        {"every construct, the document type reading its DTD through the parser", QByteArray(everyConstruct),
+         QStringLiteral("<!ELEMENT item (#PCDATA)><!ENTITY e \"v\">")},
+        {"cut off inside a start tag", QByteArray("<a><b>t</b><c x=\"1\""), QString()},
+        {"cut off inside a doctype", QByteArray("<a/><!DOCTYPE x [ <!ENTITY"), QString()},
+        {"cut off after <", QByteArray("<a>\xC3\xA4<"), QString()},
+        {"text after the root element", QByteArray("<a>1</a><b>2</b>tail"), QString()},
+        {"an end tag at the top level ends the parse", QByteArray("<a/></a><b/>"), QString(), 8},
+        {"only text", QByteArray("no markup"), QString()},
+        {"nothing", QByteArray(""), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Parsed whole = parsedAsText(c.bytes, c.dtd);
+        ASSERT_FALSE(whole.lines.isEmpty());
+        const qsizetype characters = c.readTo < 0 ? *whole.parsed : c.readTo;
+        for (qsizetype pieceBytes = 1; pieceBytes <= c.bytes.size() + 1; ++pieceBytes) {
+            const Parsed pieces = parsedInPieces(c.bytes, pieceBytes, c.dtd);
+            ASSERT_EQ(pieces.parsed, characters) << "pieces of at least " << pieceBytes << " bytes";
+            ASSERT_EQ(pieces.lines, whole.lines) << "pieces of at least " << pieceBytes << " bytes";
+            ASSERT_EQ(pieces.log, whole.log) << "pieces of at least " << pieceBytes << " bytes";
+        }
+    }
+}
+
+// Bytes that are not UTF-8 anywhere, in the first piece or a later one, are
+// not read at all; a sequence cut off at the very end is passed over, as Qt's
+// decoder passes over it when the bytes are decoded at once.
+TEST(DyXMLParserPieces, BytesThatAreNotUTF8AreNotReadAtAll)
+{
+    const QByteArray start = "<a><b>one</b><b>two</b><b>three</b>";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"a stray continuation byte in a later piece", start + "<b>\x80</b></a>", false},
+        {"an encoded surrogate in a later piece", start + "<b>\xED\xA0\x80</b></a>", false},
+        {"an overlong sequence in the first piece", "<a>\xC0\xAF" + start, false},
+        {"a sequence cut off by the end", start + "</a>\xE2\x82", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Parsed pieces = parsedInPieces(c.bytes, 4);
+        EXPECT_EQ(pieces.parsed.has_value(), c.parsed);
+        if (c.parsed) {
+            const Parsed whole = parsedAsText(c.bytes);
+            EXPECT_EQ(pieces.parsed, whole.parsed);
+            EXPECT_EQ(pieces.lines, whole.lines);
+        } else
+            EXPECT_TRUE(pieces.lines.isEmpty()) << "no callback, not even the start";
+    }
+}
+
+namespace {
+class KeepingModel : public DyXMLModel {
+public:
+    ObjectRef createTextNode(const QString& text, const ObjectRef&) override
+    {
+        kept << text;
+        return nullptr;
+    }
+    ObjectRef createElementWithAttributeList(const QString&, DyXMLAttributeList& attributes, bool&, const ObjectRef&) override
+    {
+        for (const auto& [name, value] : attributes)
+            kept << value;
+        return nullptr;
+    }
+    QStringList kept;
+};
+
+qsizetype storageCapacity(const QString& text) { return const_cast<QString&>(text).data_ptr().d_ptr()->allocatedCapacity(); }
+} // namespace
+
+// What a parse of bytes hands out holds its own characters in small shared
+// blocks: no value keeps the document's decoded text, however long it is.
+TEST(DyXMLParserPieces, ValuesKeepOnlyTheirOwnCharacters)
+{
+    QByteArray bytes = "<list>";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "\n  <item n=\"" + QByteArray::number(i) + "\">caf\xC3\xA9 " + QByteArray::number(i) + "</item>";
+    bytes += "\n</list>\n";
+    auto model = std::make_shared<KeepingModel>();
+    ASSERT_EQ(DyXMLParser().parseXMLData(bytes, model), bytes.size() - 20000); // each é is one character of two bytes
+    // Each item's indentation, number and text, and the line end before the list's end.
+    ASSERT_EQ(model->kept.size(), 3 * 20000 + 1);
+    EXPECT_EQ(model->kept[0], QStringLiteral("\n  "));
+    EXPECT_EQ(model->kept[1], QStringLiteral("0"));
+    EXPECT_EQ(model->kept[2], QStringLiteral("caf\u00e9 0"));
+    EXPECT_EQ(model->kept.last(), QStringLiteral("\n"));
+    qsizetype largest = 0;
+    for (const QString& value : model->kept)
+        largest = std::max(largest, storageCapacity(value));
+    EXPECT_LE(largest, 8192) << "of " << bytes.size() << " bytes";
+
+    // A value changed alone; its neighbours in the block stay.
+    model->kept[2][0] = u'C';
+    EXPECT_EQ(model->kept[2], QStringLiteral("Caf\u00e9 0"));
+    EXPECT_EQ(model->kept[1], QStringLiteral("0"));
+    EXPECT_EQ(model->kept[3], QStringLiteral("\n  "));
+}

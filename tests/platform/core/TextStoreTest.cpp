@@ -1,0 +1,83 @@
+#include "platform/core/TextStore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::TextStore;
+
+namespace {
+// The characters a text's storage was allocated with, wherever in it the text starts.
+qsizetype storageCapacity(const QString& text) { return const_cast<QString&>(text).data_ptr().d_ptr()->allocatedCapacity(); }
+} // namespace
+
+TEST(TextStore, TextsFillABlockOneAfterTheOtherAndOutliveTheStore)
+{
+    QString first, second;
+    {
+        TextStore store(256);
+        const QString source = QStringLiteral("Lunch with Mia|Harbour");
+        first = store.text(QStringView(source).first(14));
+        second = store.text(QStringView(source).sliced(15));
+        EXPECT_EQ(second.constData(), first.constData() + first.size()) << "the next text follows in the same block";
+        EXPECT_EQ(storageCapacity(first), 256);
+    }
+    EXPECT_EQ(first, QStringLiteral("Lunch with Mia"));
+    EXPECT_EQ(second, QStringLiteral("Harbour"));
+
+    // A change gives the text characters of its own; its neighbour stays.
+    first.append(QStringLiteral(" and Tom"));
+    second[0] = u'h';
+    EXPECT_EQ(first, QStringLiteral("Lunch with Mia and Tom"));
+    EXPECT_EQ(second, QStringLiteral("harbour"));
+}
+
+TEST(TextStore, AFullBlockIsFollowedByANewOneAndGoesWithItsLastText)
+{
+    TextStore store(16);
+    const QString source = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    std::vector<QString> texts;
+    for (int i = 0; i < 13; ++i)
+        texts.push_back(store.text(QStringView(source).sliced(i, 2)));
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(texts[size_t(i)], source.mid(i, 2)) << i;
+        EXPECT_EQ(storageCapacity(texts[size_t(i)]), 16) << i;
+    }
+    // Eight texts of two characters fill a block; the ninth starts the next.
+    EXPECT_EQ(texts[7].constData(), texts[0].constData() + 14);
+    EXPECT_NE(texts[8].constData(), texts[7].constData() + 2);
+    EXPECT_EQ(texts[12].constData(), texts[8].constData() + 8);
+}
+
+TEST(TextStore, EmptyAndLongTextsAreCopies)
+{
+    TextStore store(64);
+    const QString source = QStringLiteral("a text longer than an eighth of the block");
+    const QString empty = store.text(QStringView(source).first(0));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull()) << "an empty part is empty text, not none";
+    const QString longer = store.text(QStringView(source).first(9));
+    EXPECT_EQ(longer, QStringLiteral("a text lo"));
+    EXPECT_LT(storageCapacity(longer), 64);
+    const QString shorter = store.text(QStringView(source).first(8));
+    EXPECT_EQ(storageCapacity(shorter), 64);
+}
+
+TEST(TextStore, AShortTextMadeAgainIsTheRecentOne)
+{
+    TextStore store(256);
+    const QString source = QStringLiteral("confirmed tentative confirmed a text of more than sixteen a text of more than sixteen");
+    const QString first = store.text(QStringView(source).first(9));
+    const QString other = store.text(QStringView(source).sliced(10, 9));
+    QString again = store.text(QStringView(source).sliced(20, 9));
+    EXPECT_EQ(again, QStringLiteral("confirmed"));
+    EXPECT_EQ(again.constData(), first.constData()) << "the same characters";
+    EXPECT_NE(other.constData(), first.constData());
+    again[0] = u'C';
+    EXPECT_EQ(first, QStringLiteral("confirmed")) << "a change stays with the text changed";
+
+    const QString longer = store.text(QStringView(source).sliced(30, 27));
+    const QString longerAgain = store.text(QStringView(source).sliced(58, 27));
+    EXPECT_EQ(longerAgain, longer);
+    EXPECT_EQ(longerAgain.constData(), longer.constData() + longer.size()) << "a longer text is stored again";
+}
