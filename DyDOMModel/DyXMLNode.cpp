@@ -32,6 +32,7 @@ DyXMLNode::DescriptionDepthGuard::DescriptionDepthGuard()
 DyXMLNode::DescriptionDepthGuard::~DescriptionDepthGuard() { --t_descriptionDepth; }
 
 DyXMLNode::DyXMLNode() = default;
+DyXMLNode::DyXMLNode(TextInPlace) : m_textInPlace(true) {}
 
 // A removed node's parent field: a reference that expires with the parent.
 struct DyXMLNode::KeptParent {
@@ -114,10 +115,33 @@ bool DyXMLNode::isEqual(const platform::Object* other) const { return other == t
 
 DyXMLNodeRef DyXMLNode::newInstance() const { return std::make_shared<DyXMLNode>(); }
 
-QString DyXMLNode::name() const { return m_tagName; }
-void DyXMLNode::setName(const QString& name) { m_tagName = name; }
-QString DyXMLNode::stringValue() const { return m_stringValue; }
-void DyXMLNode::setStringValue(const QString& value) { m_stringValue = value; }
+QString DyXMLNode::name() const { return storedName(); }
+QString DyXMLNode::stringValue() const { return storedText(); }
+
+void DyXMLNode::setName(const QString& name)
+{
+    if (m_textInPlace)
+        setOtherText(name);
+    else
+        m_inPlace = name;
+}
+
+void DyXMLNode::setStringValue(const QString& value)
+{
+    if (m_textInPlace)
+        m_inPlace = value;
+    else
+        setOtherText(value);
+}
+
+// A null text stays absent; an empty one is kept, as it reads back empty, not null.
+void DyXMLNode::setOtherText(const QString& text)
+{
+    if (m_otherText)
+        *m_otherText = text;
+    else if (!text.isNull())
+        m_otherText = std::make_unique<QString>(text);
+}
 
 DyXMLDocument* DyXMLNode::ownerDocument() const { return m_owner.document(); }
 
@@ -258,7 +282,7 @@ qsizetype DyXMLNode::level() const
 void DyXMLNode::insertChildren(const DyXMLNodeList& nodes, qsizetype index)
 {
     DY_ASSERT(index >= 0 && index <= qsizetype(m_childNodes.size()),
-              QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(m_childNodes.size()).arg(m_tagName));
+              QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(m_childNodes.size()).arg(storedName()));
     m_childNodes.insert(m_childNodes.begin() + index, nodes.begin(), nodes.end());
     ++m_childListChanges;
     for (const DyXMLNodeRef& n : nodes)
@@ -353,8 +377,8 @@ bool DyXMLNode::hasChildNodes() const { return !childNodes().empty(); }
 DyXMLNodeRef DyXMLNode::copy() const
 {
     DyXMLNodeRef n = newInstance();
-    n->m_tagName = m_tagName;
-    n->m_stringValue = m_stringValue;
+    n->setName(storedName());
+    n->DyXMLNode::setStringValue(storedText());
     n->m_attributes = m_attributes;
     n->m_childNodes = childNodes();
     return n;

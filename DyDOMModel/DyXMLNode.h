@@ -222,6 +222,15 @@ public:
     template <class Visitor> static void forEachDescendant(const DyXMLNode& node, Visitor visit);
 
 protected:
+    // For the kinds whose content is their text (text, comments): the text
+    // is kept in place and a name, if one is ever given, on the heap.
+    struct TextInPlace {};
+    explicit DyXMLNode(TextInPlace);
+    // The name and text as stored, whatever name() and stringValue() of a
+    // subclass make of them.
+    QString storedName() const { return m_textInPlace ? otherText() : m_inPlace; }
+    QString storedText() const { return m_textInPlace ? m_inPlace : otherText(); }
+
     // A new, empty node of this node's class (for copy).
     virtual DyXMLNodeRef newInstance() const;
     // Raises "DOMException" when generic descriptions nest too deep.
@@ -231,8 +240,6 @@ protected:
         ~DescriptionDepthGuard();
     };
 
-    QString m_tagName;
-    QString m_stringValue;
     DyXMLNodeList m_childNodes;
     DyXMLAttributes m_attributes;
 
@@ -259,9 +266,19 @@ private:
     void listUnder(DyXMLNode* parent);
     void adoptOwnerOf(const DyXMLNode* parent);
 
+    // The name and the text. An element has a name and no text, a text node
+    // a text and no name: the one of the node's kind is kept in place, the
+    // other, for the few nodes given both, on the heap (sixteen bytes less a
+    // node than two texts).
+    QString otherText() const { return m_otherText ? *m_otherText : QString(); }
+    void setOtherText(const QString& text);
+    QString m_inPlace;
+    std::unique_ptr<QString> m_otherText;
+
     std::atomic<std::uintptr_t> m_parent = 0;
     DyXMLOwnerLink m_owner;
     quint32 m_childListChanges = 0;
+    bool m_textInPlace = false;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)
