@@ -5,6 +5,8 @@
 // The base of text and comment nodes; no behaviour of its own.
 class DyXMLCharacterData : public DyXMLNode {
 public:
+    DyXMLCharacterData() : DyXMLNode(TextInPlace{}) {}
+
     QString className() const override;
     static QString classType();
     QString type() const override;

@@ -373,6 +373,11 @@ platform::ObjectRef DyXMLDocument::createDocumentType(const QString& name, const
     // Shown among this document's top-level nodes, but owned by its holder.
     DyXMLDocument* owner = documentType->ownerDocument();
     appendChildToParent(documentType, asNode(parent));
+    // Other documents' containers, going on other threads, must not write
+    // the shared node's parent field: it keeps a reference that expires with
+    // this document's container instead of naming a listing parent.
+    if (documentType->parentNode() == asNode(parent))
+        documentType->setParentNode(asNode(parent));
     documentType->setOwnerDocument(owner);
     setDocumentType(documentType);
     return nullptr;

@@ -32,24 +32,79 @@ DyXMLNode::DescriptionDepthGuard::DescriptionDepthGuard()
 DyXMLNode::DescriptionDepthGuard::~DescriptionDepthGuard() { --t_descriptionDepth; }
 
 DyXMLNode::DyXMLNode() = default;
+DyXMLNode::DyXMLNode(TextInPlace) : m_textInPlace(true) {}
+
+// A removed node's parent field: a reference that expires with the parent.
+struct DyXMLNode::KeptParent {
+    std::weak_ptr<const platform::Object> ref;
+    DyXMLNode* parent;
+};
 
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
-// every child that dies with this node hands its own children to the list.
+// every child that dies with this node hands its whole child list to the
+// stack of lists still to release, without touching its children one by one.
 DyXMLNode::~DyXMLNode()
 {
+    resetParent();
     if (m_childNodes.empty())
         return;
-    DyXMLNodeList pending = std::move(m_childNodes);
-    while (!pending.empty()) {
-        DyXMLNodeRef node = std::move(pending.back());
-        pending.pop_back();
+    for (const DyXMLNodeRef& child : m_childNodes)
+        forgetGoingParent(child, this);
+    std::vector<DyXMLNodeList> lists;
+    lists.push_back(std::move(m_childNodes));
+    while (!lists.empty()) {
+        DyXMLNodeList& list = lists.back();
+        if (list.empty()) {
+            lists.pop_back();
+            continue;
+        }
+        DyXMLNodeRef node = std::move(list.back());
+        list.pop_back();
         if (node && node.use_count() == 1 && !node->m_childNodes.empty()) {
-            for (DyXMLNodeRef& child : node->m_childNodes)
-                pending.push_back(std::move(child));
+            for (const DyXMLNodeRef& child : node->m_childNodes)
+                forgetGoingParent(child, node.get());
+            lists.push_back(std::move(node->m_childNodes)); // `list` is not used after this
             node->m_childNodes.clear();
         }
     }
+}
+
+void DyXMLNode::resetParent()
+{
+    const std::uintptr_t bits = m_parent.load(std::memory_order_relaxed);
+    if (bits & kKeptParent)
+        delete reinterpret_cast<KeptParent*>(bits & ~kKeptParent);
+    m_parent.store(0, std::memory_order_relaxed);
+}
+
+void DyXMLNode::setListedParent(DyXMLNode* parent)
+{
+    resetParent();
+    m_parent.store(reinterpret_cast<std::uintptr_t>(parent), std::memory_order_relaxed);
+}
+
+void DyXMLNode::setKeptParent(DyXMLNode* parent)
+{
+    resetParent();
+    if (parent)
+        m_parent.store(reinterpret_cast<std::uintptr_t>(new KeptParent{parent->weak_from_this(), parent}) | kKeptParent,
+                       std::memory_order_relaxed);
+}
+
+// A removed node that nobody else holds goes at once: nothing to keep.
+void DyXMLNode::keepParentOnRemoval(const DyXMLNodeRef& removed)
+{
+    if (removed && removed.use_count() > 1
+        && removed->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(this))
+        removed->setKeptParent(this);
+}
+
+void DyXMLNode::forgetGoingParent(const DyXMLNodeRef& child, const DyXMLNode* going)
+{
+    // A child that goes too needs no clearing.
+    if (child && child.use_count() > 1 && child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(going))
+        child->m_parent.store(0, std::memory_order_relaxed);
 }
 
 QString DyXMLNode::className() const { return QStringLiteral("DyXMLNode"); }
@@ -60,10 +115,33 @@ bool DyXMLNode::isEqual(const platform::Object* other) const { return other == t
 
 DyXMLNodeRef DyXMLNode::newInstance() const { return std::make_shared<DyXMLNode>(); }
 
-QString DyXMLNode::name() const { return m_tagName; }
-void DyXMLNode::setName(const QString& name) { m_tagName = name; }
-QString DyXMLNode::stringValue() const { return m_stringValue; }
-void DyXMLNode::setStringValue(const QString& value) { m_stringValue = value; }
+QString DyXMLNode::name() const { return storedName(); }
+QString DyXMLNode::stringValue() const { return storedText(); }
+
+void DyXMLNode::setName(const QString& name)
+{
+    if (m_textInPlace)
+        setOtherText(name);
+    else
+        m_inPlace = name;
+}
+
+void DyXMLNode::setStringValue(const QString& value)
+{
+    if (m_textInPlace)
+        m_inPlace = value;
+    else
+        setOtherText(value);
+}
+
+// A null text stays absent; an empty one is kept, as it reads back empty, not null.
+void DyXMLNode::setOtherText(const QString& text)
+{
+    if (m_otherText)
+        *m_otherText = text;
+    else if (!text.isNull())
+        m_otherText = std::make_unique<QString>(text);
+}
 
 DyXMLDocument* DyXMLNode::ownerDocument() const { return m_owner.document(); }
 
@@ -72,20 +150,43 @@ void DyXMLNode::setOwnerDocument(DyXMLDocument* document)
     m_owner = document ? document->ownerLink() : DyXMLOwnerLink();
 }
 
-DyXMLNode* DyXMLNode::parentNode() const { return m_parentRef.expired() ? nullptr : m_parent; }
+DyXMLNode* DyXMLNode::parentNode() const
+{
+    const std::uintptr_t bits = m_parent.load(std::memory_order_relaxed);
+    if (!(bits & kKeptParent))
+        return reinterpret_cast<DyXMLNode*>(bits);
+    const auto* kept = reinterpret_cast<const KeptParent*>(bits & ~kKeptParent);
+    return kept->ref.expired() ? nullptr : kept->parent;
+}
 
+// The caller may give a parent that does not list this node: a kept reference.
 void DyXMLNode::setParentNode(DyXMLNode* parent)
 {
-    m_parent = parent;
-    m_parentRef = parent ? parent->weak_from_this() : std::weak_ptr<platform::Object>();
+    setKeptParent(parent);
+    adoptOwnerOf(parent);
+}
+
+void DyXMLNode::adoptOwnerOf(const DyXMLNode* parent)
+{
     // The parent's reference to its document is the one this node needs:
     // copied, not made again from the document.
-    m_owner = parent ? parent->m_owner : DyXMLOwnerLink();
+    if (!parent)
+        m_owner = DyXMLOwnerLink();
+    else if (!m_owner.isSameLink(parent->m_owner))
+        m_owner = parent->m_owner;
+}
+
+void DyXMLNode::listUnder(DyXMLNode* parent)
+{
+    setListedParent(parent);
+    adoptOwnerOf(parent);
 }
 
 const DyXMLNodeList& DyXMLNode::childNodes() const { return m_childNodes; }
 void DyXMLNode::setChildNodes(const DyXMLNodeList& children)
 {
+    for (const DyXMLNodeRef& child : m_childNodes)
+        keepParentOnRemoval(child);
     m_childNodes = children;
     ++m_childListChanges;
 }
@@ -181,12 +282,12 @@ qsizetype DyXMLNode::level() const
 void DyXMLNode::insertChildren(const DyXMLNodeList& nodes, qsizetype index)
 {
     DY_ASSERT(index >= 0 && index <= qsizetype(m_childNodes.size()),
-              QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(m_childNodes.size()).arg(m_tagName));
+              QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(m_childNodes.size()).arg(storedName()));
     m_childNodes.insert(m_childNodes.begin() + index, nodes.begin(), nodes.end());
     ++m_childListChanges;
     for (const DyXMLNodeRef& n : nodes)
         if (n)
-            n->setParentNode(this);
+            n->listUnder(this);
 }
 
 void DyXMLNode::insertChild(const DyXMLNodeRef& node, qsizetype index) { insertChildren(DyXMLNodeList{node}, index); }
@@ -209,7 +310,8 @@ void DyXMLNode::replaceChild(const platform::Object* oldChild, const DyXMLNodeRe
     // Keep the old child alive until the list is consistent again.
     DyXMLNodeRef old = std::exchange(m_childNodes[size_t(i)], newChild);
     ++m_childListChanges;
-    newChild->setParentNode(this);
+    keepParentOnRemoval(old);
+    newChild->listUnder(this);
 }
 
 void DyXMLNode::removeChild(const platform::Object* node)
@@ -229,6 +331,8 @@ void DyXMLNode::removeChild(const platform::Object* node)
     }
     m_childNodes.erase(keep, m_childNodes.end());
     ++m_childListChanges;
+    for (const DyXMLNodeRef& n : removed)
+        keepParentOnRemoval(n);
 }
 
 void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
@@ -248,6 +352,8 @@ void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
     }
     m_childNodes.erase(keep, m_childNodes.end());
     ++m_childListChanges;
+    for (const DyXMLNodeRef& n : removed)
+        keepParentOnRemoval(n);
 }
 
 void DyXMLNode::appendChild(const DyXMLNodeRef& node)
@@ -256,7 +362,7 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
         return;
     m_childNodes.push_back(node);
     ++m_childListChanges;
-    node->setParentNode(this);
+    node->listUnder(this);
 }
 
 void DyXMLNode::addChildNodes(const DyXMLNodeList& nodes)
@@ -271,8 +377,8 @@ bool DyXMLNode::hasChildNodes() const { return !childNodes().empty(); }
 DyXMLNodeRef DyXMLNode::copy() const
 {
     DyXMLNodeRef n = newInstance();
-    n->m_tagName = m_tagName;
-    n->m_stringValue = m_stringValue;
+    n->setName(storedName());
+    n->DyXMLNode::setStringValue(storedText());
     n->m_attributes = m_attributes;
     n->m_childNodes = childNodes();
     return n;

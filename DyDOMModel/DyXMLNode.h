@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -51,6 +52,7 @@ public:
             delete m_shared;
     }
     explicit operator bool() const { return m_shared != nullptr; }
+    bool isSameLink(const DyXMLOwnerLink& other) const { return m_shared == other.m_shared; }
     DyXMLDocument* document() const { return m_shared ? m_shared->document.load(std::memory_order_acquire) : nullptr; }
     // Called by the document as it goes.
     void clear() { m_shared->document.store(nullptr, std::memory_order_release); }
@@ -163,6 +165,8 @@ public:
     bool hasChildNodes() const;
     // Counts the changes of the child list made through the members above, so
     // that an index over the children can tell whether it is still in step.
+    // (Thirty-two bits: an index would have to miss exactly 2^32 changes to
+    // be fooled.)
     quint64 childListChanges() const { return m_childListChanges; }
 
     // A new node of the same class with the same name, text, attributes and
@@ -218,6 +222,15 @@ public:
     template <class Visitor> static void forEachDescendant(const DyXMLNode& node, Visitor visit);
 
 protected:
+    // For the kinds whose content is their text (text, comments): the text
+    // is kept in place and a name, if one is ever given, on the heap.
+    struct TextInPlace {};
+    explicit DyXMLNode(TextInPlace);
+    // The name and text as stored, whatever name() and stringValue() of a
+    // subclass make of them.
+    QString storedName() const { return m_textInPlace ? otherText() : m_inPlace; }
+    QString storedText() const { return m_textInPlace ? m_inPlace : otherText(); }
+
     // A new, empty node of this node's class (for copy).
     virtual DyXMLNodeRef newInstance() const;
     // Raises "DOMException" when generic descriptions nest too deep.
@@ -227,16 +240,45 @@ protected:
         ~DescriptionDepthGuard();
     };
 
-    QString m_tagName;
-    QString m_stringValue;
     DyXMLNodeList m_childNodes;
     DyXMLAttributes m_attributes;
 
 private:
-    std::weak_ptr<platform::Object> m_parentRef;
-    DyXMLNode* m_parent = nullptr;
+    // The parent field. While the node stands in its parent's list it holds
+    // the parent itself, which clears the field as it goes (eight bytes and
+    // no counted reference a node, for the nodes of a parsed tree). A node
+    // that may stand outside its parent's list (removed, replaced, given a
+    // parent by setParentNode) holds a kept reference instead, tagged by the
+    // low bit, that answers nothing once the parent is gone. Atomic only so
+    // that the shared document type, whose field other documents' threads
+    // read as their containers go, is read and written whole.
+    struct KeptParent;
+    static constexpr std::uintptr_t kKeptParent = 1;
+    void setListedParent(DyXMLNode* parent);
+    void setKeptParent(DyXMLNode* parent);
+    // The removed node keeps its parent field, as a kept reference.
+    void keepParentOnRemoval(const DyXMLNodeRef& removed);
+    // Called for each listed node of a node that goes: the field is cleared
+    // where it names that node and someone else keeps the child.
+    static void forgetGoingParent(const DyXMLNodeRef& child, const DyXMLNode* going);
+    void resetParent();
+    // Makes this node a listed child of the parent: parent field and owner.
+    void listUnder(DyXMLNode* parent);
+    void adoptOwnerOf(const DyXMLNode* parent);
+
+    // The name and the text. An element has a name and no text, a text node
+    // a text and no name: the one of the node's kind is kept in place, the
+    // other, for the few nodes given both, on the heap (sixteen bytes less a
+    // node than two texts).
+    QString otherText() const { return m_otherText ? *m_otherText : QString(); }
+    void setOtherText(const QString& text);
+    QString m_inPlace;
+    std::unique_ptr<QString> m_otherText;
+
+    std::atomic<std::uintptr_t> m_parent = 0;
     DyXMLOwnerLink m_owner;
-    quint64 m_childListChanges = 0;
+    quint32 m_childListChanges = 0;
+    bool m_textInPlace = false;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)

@@ -36,6 +36,9 @@ struct ThreadPool {
     char* next = nullptr;
     char* pageEnd = nullptr;
     char* slabEnd = nullptr;
+    // The nodes taken from the slab so far, counted here and added to the
+    // slab's count once, when the scope lets go of it.
+    std::size_t taken = 0;
 };
 
 thread_local ThreadPool* t_pool = nullptr;
@@ -46,10 +49,15 @@ char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundU
 
 struct alignas(alignof(std::max_align_t)) Slab {
     Page first{this};
-    // The nodes in the slab, plus one while a scope still fills it.
+    // The nodes in the slab. While a scope fills it, the nodes it hands out
+    // are not counted one by one (one atomic operation less a node): the
+    // count then stands at kFilling less the nodes released so far, which no
+    // number of releases brings to zero.
     std::atomic<std::size_t> users{1};
     std::size_t size;
 };
+
+constexpr std::size_t kFilling = std::size_t(1) << 62;
 
 Slab* newSlab(std::size_t bytes)
 {
@@ -63,13 +71,23 @@ Slab* newSlab(std::size_t bytes)
     return slab;
 }
 
-void release(Slab* slab) noexcept
+void release(Slab* slab, std::size_t count = 1) noexcept
 {
-    if (slab->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (slab->users.fetch_sub(count, std::memory_order_acq_rel) == count) {
         DY_POOL_UNPOISON(slab, slab->size);
         slab->~Slab();
         std::free(slab);
     }
+}
+
+// The scope lets go of the slab it fills: from here on the slab counts
+// exactly the nodes still in it.
+void stopFilling(ThreadPool& pool) noexcept
+{
+    if (pool.slab)
+        release(pool.slab, kFilling - pool.taken);
+    pool.slab = nullptr;
+    pool.taken = 0;
 }
 
 } // namespace
@@ -85,8 +103,7 @@ DyXMLNodePool::Scope::Scope(bool pooled)
 DyXMLNodePool::Scope::~Scope()
 {
     if (t_pool) {
-        if (t_pool->slab)
-            release(t_pool->slab);
+        stopFilling(*t_pool);
         delete t_pool;
     }
     t_pool = static_cast<ThreadPool*>(m_outer);
@@ -113,16 +130,16 @@ void* DyXMLNodePool::allocate(std::size_t bytes, std::size_t alignment)
             p = roundUp(reinterpret_cast<char*>(page + 1), alignment);
             pool->pageEnd += kPageSize;
         } else {
-            if (pool->slab)
-                release(pool->slab);
+            stopFilling(*pool);
             pool->slab = newSlab(kSlabPages * kPageSize);
+            pool->slab->users.store(kFilling, std::memory_order_relaxed);
             p = roundUp(reinterpret_cast<char*>(pool->slab + 1), alignment);
             pool->pageEnd = reinterpret_cast<char*>(pool->slab) + kPageSize;
             pool->slabEnd = reinterpret_cast<char*>(pool->slab) + kSlabPages * kPageSize;
         }
     }
     pool->next = p + bytes;
-    pool->slab->users.fetch_add(1, std::memory_order_relaxed);
+    ++pool->taken;
     DY_POOL_UNPOISON(p, bytes);
     return p;
 }

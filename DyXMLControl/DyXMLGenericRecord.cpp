@@ -152,8 +152,9 @@ void DyXMLGenericRecord::installAsElementClass()
 
 QString DyXMLGenericRecord::name() const
 {
-    if (!m_tagName.isEmpty())
-        return m_tagName;
+    const QString tag = storedName();
+    if (!tag.isEmpty())
+        return tag;
     const platform::ObjectRef object = userObjectRef();
     return object ? object->className() : QString();
 }

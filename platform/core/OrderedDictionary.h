@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -11,30 +13,67 @@ namespace platform {
 // A dictionary that keeps insertion order (attributes, property lists).
 // Replacing a value keeps the key's place. Small dictionaries are searched
 // linearly; larger ones keep a hash index.
+//
+// The dictionary itself is one pointer: its entries, their count and the
+// index share one block on the heap, and an empty dictionary has none. A
+// parsed document holds one dictionary a node, most of them empty or small,
+// so every byte of the empty one counts; a block reserved once for a known
+// count has no room to spare.
 template <class K, class V>
 class OrderedDictionary {
 public:
     using Entry = std::pair<K, V>;
 
-    bool isEmpty() const { return m_entries.empty(); }
-    qsizetype size() const { return qsizetype(m_entries.size()); }
-    void reserve(qsizetype n) { m_entries.reserve(size_t(n)); }
+    OrderedDictionary() = default;
+    OrderedDictionary(const OrderedDictionary& other)
+    {
+        if (other.isEmpty())
+            return;
+        reserve(other.size());
+        for (const Entry& entry : other) {
+            new (m_block->entries() + m_block->size) Entry(entry);
+            ++m_block->size;
+        }
+        m_block->index = other.m_block->index;
+    }
+    OrderedDictionary(OrderedDictionary&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    OrderedDictionary& operator=(const OrderedDictionary& other)
+    {
+        if (this != &other)
+            *this = OrderedDictionary(other);
+        return *this;
+    }
+    OrderedDictionary& operator=(OrderedDictionary&& other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~OrderedDictionary() { release(m_block); }
 
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
-    auto begin() { return m_entries.begin(); }
-    auto end() { return m_entries.end(); }
-    const Entry& at(qsizetype i) const { return m_entries[size_t(i)]; }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return m_block ? qsizetype(m_block->size) : 0; }
+    // Room for n entries in all; a block of exactly that size when it grows.
+    void reserve(qsizetype n)
+    {
+        if (n > capacity())
+            relocate(size_t(n));
+    }
+
+    const Entry* begin() const { return m_block ? m_block->entries() : nullptr; }
+    const Entry* end() const { return m_block ? m_block->entries() + m_block->size : nullptr; }
+    Entry* begin() { return m_block ? m_block->entries() : nullptr; }
+    Entry* end() { return m_block ? m_block->entries() + m_block->size : nullptr; }
+    const Entry& at(qsizetype i) const { return m_block->entries()[i]; }
 
     const V* find(const K& key) const
     {
         const qsizetype i = indexOf(key);
-        return i < 0 ? nullptr : &m_entries[size_t(i)].second;
+        return i < 0 ? nullptr : &at(i).second;
     }
     V* find(const K& key)
     {
         const qsizetype i = indexOf(key);
-        return i < 0 ? nullptr : &m_entries[size_t(i)].second;
+        return i < 0 ? nullptr : &m_block->entries()[i].second;
     }
     bool contains(const K& key) const { return indexOf(key) >= 0; }
     V value(const K& key, const V& fallback = V()) const
@@ -56,8 +95,11 @@ public:
     // looking it up (keys read and told apart already).
     void appendDistinct(K key, V value)
     {
-        m_entries.emplace_back(std::move(key), std::move(value));
-        if (!m_index.isEmpty() || m_entries.size() > kLinearLimit)
+        if (size() == capacity())
+            relocate(capacity() ? size_t(capacity()) * 2 : 1);
+        new (m_block->entries() + m_block->size) Entry(std::move(key), std::move(value));
+        ++m_block->size;
+        if (!m_block->index.isEmpty() || m_block->size > kLinearLimit)
             rebuildIndexIfNeeded();
     }
 
@@ -66,29 +108,40 @@ public:
         const qsizetype i = indexOf(key);
         if (i < 0)
             return false;
-        m_entries.erase(m_entries.begin() + i);
-        m_index.clear();
-        if (m_entries.size() > kLinearLimit)
+        Entry* entries = m_block->entries();
+        for (size_t j = size_t(i) + 1; j < m_block->size; ++j)
+            entries[j - 1] = std::move(entries[j]);
+        entries[--m_block->size].~Entry();
+        m_block->index.clear();
+        if (m_block->size > kLinearLimit)
             rebuildIndexIfNeeded();
         return true;
     }
 
     void clear()
     {
-        m_entries.clear();
-        m_index.clear();
+        release(m_block);
+        m_block = nullptr;
     }
 
     std::vector<K> keys() const
     {
         std::vector<K> result;
-        result.reserve(m_entries.size());
-        for (const auto& e : m_entries)
+        result.reserve(size_t(size()));
+        for (const Entry& e : *this)
             result.push_back(e.first);
         return result;
     }
 
-    bool operator==(const OrderedDictionary& other) const { return m_entries == other.m_entries; }
+    bool operator==(const OrderedDictionary& other) const
+    {
+        if (size() != other.size())
+            return false;
+        for (qsizetype i = 0; i < size(); ++i)
+            if (!(at(i) == other.at(i)))
+                return false;
+        return true;
+    }
 
     // The same keys in the same order, each value converted by convert
     // (handed the value to move from). The keys are known to be distinct, so
@@ -96,10 +149,16 @@ public:
     template <class Convert> auto mapValues(Convert convert) && -> OrderedDictionary<K, std::invoke_result_t<Convert, V&&>>
     {
         OrderedDictionary<K, std::invoke_result_t<Convert, V&&>> result;
-        result.m_entries.reserve(m_entries.size());
-        for (Entry& entry : m_entries)
-            result.m_entries.emplace_back(std::move(entry.first), convert(std::move(entry.second)));
-        result.m_index = std::move(m_index);
+        if (isEmpty())
+            return result;
+        result.reserve(size());
+        auto* target = result.m_block;
+        for (Entry& entry : *this) {
+            new (target->entries() + target->size)
+                typename decltype(result)::Entry(std::move(entry.first), convert(std::move(entry.second)));
+            ++target->size;
+        }
+        target->index = std::move(m_block->index);
         clear();
         return result;
     }
@@ -109,32 +168,75 @@ private:
 
     static constexpr size_t kLinearLimit = 12;
 
+    // The entries follow the header in the same allocation.
+    struct Block {
+        std::uint32_t size = 0;
+        std::uint32_t capacity = 0;
+        QHash<K, qsizetype> index;
+
+        Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
+        const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
+    };
+    static_assert(alignof(Entry) <= alignof(Block) && sizeof(Block) % alignof(Entry) == 0);
+
+    qsizetype capacity() const { return m_block ? qsizetype(m_block->capacity) : 0; }
+
+    static void release(Block* block) noexcept
+    {
+        if (!block)
+            return;
+        for (std::uint32_t i = 0; i < block->size; ++i)
+            block->entries()[i].~Entry();
+        block->~Block();
+        ::operator delete(block);
+    }
+
+    // Moves the entries into a block with room for `count`.
+    void relocate(size_t count)
+    {
+        auto* block = new (::operator new(sizeof(Block) + count * sizeof(Entry))) Block;
+        block->capacity = std::uint32_t(count);
+        if (m_block) {
+            for (std::uint32_t i = 0; i < m_block->size; ++i)
+                new (block->entries() + i) Entry(std::move(m_block->entries()[i]));
+            block->size = m_block->size;
+            block->index = std::move(m_block->index);
+            release(m_block);
+        }
+        m_block = block;
+    }
+
     qsizetype indexOf(const K& key) const
     {
-        if (!m_index.isEmpty())
-            return m_index.value(key, -1);
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].first == key)
+        if (!m_block)
+            return -1;
+        if (!m_block->index.isEmpty())
+            return m_block->index.value(key, -1);
+        const Entry* entries = m_block->entries();
+        for (std::uint32_t i = 0; i < m_block->size; ++i)
+            if (entries[i].first == key)
                 return qsizetype(i);
         return -1;
     }
     void rebuildIndexIfNeeded()
     {
-        if (m_entries.size() <= kLinearLimit) {
-            m_index.clear();
+        QHash<K, qsizetype>& index = m_block->index;
+        const Entry* entries = m_block->entries();
+        const qsizetype count = qsizetype(m_block->size);
+        if (size_t(count) <= kLinearLimit) {
+            index.clear();
             return;
         }
-        if (qsizetype(m_entries.size()) == m_index.size() + 1 && !m_index.isEmpty()) {
-            m_index.insert(m_entries.back().first, qsizetype(m_entries.size() - 1));
+        if (count == index.size() + 1 && !index.isEmpty()) {
+            index.insert(entries[count - 1].first, count - 1);
             return;
         }
-        m_index.clear();
-        for (size_t i = 0; i < m_entries.size(); ++i)
-            m_index.insert(m_entries[i].first, qsizetype(i));
+        index.clear();
+        for (qsizetype i = 0; i < count; ++i)
+            index.insert(entries[i].first, i);
     }
 
-    std::vector<Entry> m_entries;
-    QHash<K, qsizetype> m_index;
+    Block* m_block = nullptr;
 };
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #include "DOMTestSupport.h"
 
+#include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "platform/core/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -129,4 +131,88 @@ TEST(DyXMLNodeLifetime, TreesParsedOnWorkersAreHandedToThisThread)
         EXPECT_EQ(reread->description(), document->description());
     }
     parsed.clear();
+}
+
+// However a node came to name its parent (standing in its list, taken out of
+// it, or given it without being listed), it answers that parent while the
+// parent lives and nothing once the parent is gone, also when the parent
+// goes with a tree nobody else holds. A parent that goes never clears the
+// field of a node that names another parent.
+TEST(DyXMLNodeLifetime, EveryParentFieldAnswersNothingOnceItsParentIsGone)
+{
+    using Step = std::function<void(const DyXMLNodeRef& parent, const DyXMLNodeRef& node)>;
+    auto el = [](const char* tag) -> DyXMLNodeRef { return DyXMLElement::elementWithTagName(QString::fromLatin1(tag)); };
+    DyXMLNodeRef elsewhere; // a copy of the parent, or a second parent
+    const struct {
+        const char* how;
+        Step step;
+    } cases[] = {
+        {"still listed", [](const DyXMLNodeRef&, const DyXMLNodeRef&) {}},
+        {"removed", [](const DyXMLNodeRef& p, const DyXMLNodeRef& n) { p->removeChild(n); }},
+        {"removed by identity", [](const DyXMLNodeRef& p, const DyXMLNodeRef& n) { p->removeChildIdenticalTo(n.get()); }},
+        {"replaced", [&](const DyXMLNodeRef& p, const DyXMLNodeRef& n) { p->replaceChild(n, el("other")); }},
+        {"left out of a new child list", [&](const DyXMLNodeRef& p, const DyXMLNodeRef&) { p->setChildNodes({el("other")}); }},
+        {"kept in a new child list", [](const DyXMLNodeRef& p, const DyXMLNodeRef& n) { p->setChildNodes({n}); }},
+        {"given the parent unlisted",
+         [](const DyXMLNodeRef& p, const DyXMLNodeRef& n) {
+             p->removeChild(n);
+             n->setParentNode(nullptr);
+             n->setParentNode(p.get());
+         }},
+        {"listed in a copy of the parent that lives on", [&](const DyXMLNodeRef& p, const DyXMLNodeRef&) { elsewhere = p->copy(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const bool goesAlone : {true, false}) {
+            SCOPED_TRACE(goesAlone ? "the parent goes alone" : "the parent goes with the tree above it");
+            DyXMLNodeRef top = el("top");
+            DyXMLNodeRef parent = el("parent");
+            DyXMLNodeRef node = el("node");
+            DyXMLNodeRef grandchild = el("grandchild");
+            top->appendChild(parent);
+            parent->appendChild(el("before"));
+            parent->appendChild(node);
+            node->appendChild(grandchild);
+            c.step(parent, node);
+            EXPECT_EQ(node->parentNode(), parent.get());
+            const std::weak_ptr<DyXMLNode> watch = parent;
+            if (goesAlone)
+                top->removeChild(parent);
+            parent.reset();
+            top.reset();
+            ASSERT_TRUE(watch.expired());
+            EXPECT_EQ(node->parentNode(), nullptr);
+            EXPECT_EQ(node->level(), 0);
+            EXPECT_EQ(grandchild->parentNode(), node.get());
+            elsewhere.reset();
+        }
+    }
+
+    // Appended to a second parent while the first still lists it: the first
+    // going leaves the field alone, the second going clears it.
+    DyXMLNodeRef first = el("first"), second = el("second"), node = el("node");
+    first->appendChild(node);
+    second->appendChild(node);
+    first.reset();
+    EXPECT_EQ(node->parentNode(), second.get());
+    second->removeChild(node);
+    EXPECT_EQ(node->parentNode(), second.get()) << "removal leaves the parent field";
+    second.reset();
+    EXPECT_EQ(node->parentNode(), nullptr);
+}
+
+// The document type every document of a name shares stands in the latest
+// one; once that document is gone, it answers no parent, while the earlier
+// document still lists it.
+TEST(DyXMLNodeLifetime, TheSharedDocumentTypeAnswersNoParentAfterTheLatestDocument)
+{
+    auto earlier = calendar(0, 1);
+    auto latest = calendar(1, 1);
+    ASSERT_TRUE(earlier && latest && latest->documentType());
+    const auto documentType = latest->documentType();
+    EXPECT_EQ(documentType->parentNode(), latest->rootElement().get());
+    latest.reset();
+    EXPECT_EQ(documentType->parentNode(), nullptr);
+    EXPECT_EQ(earlier->rootElement()->indexOfChildIdenticalTo(documentType), 1);
+    EXPECT_EQ(earlier->documentType(), documentType);
 }

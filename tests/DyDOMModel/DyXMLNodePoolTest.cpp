@@ -98,3 +98,35 @@ TEST(DyXMLNodePool, ScopesDecideWhereNodesComeFrom)
     large.reset();
     EXPECT_EQ(small.back()->parentNode(), nullptr);
 }
+
+// Nodes released while the scope still fills their slab, on this thread or
+// another, leave the nodes kept with them whole; slabs whose every node has
+// gone, before or after the scope lets go of them, go back to the heap (the
+// leak check of the sanitised build sees any that stays).
+TEST(DyXMLNodePool, NodesReleasedWhileTheirSlabFillsLeaveTheRestWhole)
+{
+    constexpr int kRounds = 40;
+    constexpr int kPerRound = 500;
+    std::vector<DyXMLNodeRef> kept;
+    {
+        DyXMLNodePool::Scope pooled;
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<DyXMLNodeRef> passing;
+            for (int i = 0; i < kPerRound; ++i)
+                passing.push_back(DyXMLNode::nodeWithName(QStringLiteral("r%1n%2").arg(round).arg(i)));
+            // Only the first rounds keep a node: the slabs of the later ones
+            // empty while the scope still fills them.
+            if (round < kRounds / 4)
+                kept.push_back(passing[size_t(round * 7)]);
+            if (round % 2 == 0) {
+                std::thread releaser([nodes = std::move(passing)]() mutable { nodes.clear(); });
+                releaser.join();
+            }
+        }
+    }
+    ASSERT_EQ(kept.size(), size_t(kRounds / 4));
+    for (size_t k = 0; k < kept.size(); ++k)
+        EXPECT_EQ(kept[k]->name(), QStringLiteral("r%1n%2").arg(k).arg(k * 7));
+    std::thread releaser([nodes = std::move(kept)]() mutable { nodes.clear(); });
+    releaser.join();
+}

@@ -1,6 +1,7 @@
 #include "DOMTestSupport.h"
 
 #include "DyDOMModel/DyXMLAttribute.h"
+#include "DyDOMModel/DyXMLComment.h"
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLElement.h"
@@ -379,4 +380,50 @@ TEST(DyXMLNode, TextHelpers)
     summary->appendChild(element(QStringLiteral("b")));
     EXPECT_EQ(summary->attributeStringByCompactingFirstTextChild(), QStringLiteral("align=\"center\""));
     EXPECT_EQ(element(QStringLiteral("e"))->attributeStringByCompactingFirstTextChild(), QStringLiteral(""));
+}
+
+// Every kind keeps whatever it is given, also what its kind seldom has: an
+// element a text, a text node or comment a name, children and attributes;
+// a copy keeps them too. A null text stays null and an empty one empty.
+TEST(DyXMLNode, EveryKindKeepsWhatItIsGiven)
+{
+    const struct {
+        const char* kind;
+        DyXMLNodeRef node;
+    } nodes[] = {
+        {"element", element(QStringLiteral("e"))},
+        {"text", DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("words"))},
+        {"comment", DyXMLComment::commentWithString(QStringLiteral("note"))},
+        {"plain node", DyXMLNode::node()},
+    };
+    for (const auto& [kind, node] : nodes) {
+        SCOPED_TRACE(kind);
+        const QString text = node->stringValue();
+        EXPECT_TRUE(node->name().isNull() || node->name() == QStringLiteral("e"));
+        node->setName(QStringLiteral("named"));
+        EXPECT_EQ(node->stringValue(), text) << "a name leaves the text alone";
+        node->setStringValue(QStringLiteral("value"));
+        node->setName(QStringLiteral("renamed"));
+        node->setStringValueForAttributeWithName(QStringLiteral("1"), QStringLiteral("x"));
+        auto child = element(QStringLiteral("child"));
+        node->appendChild(child);
+
+        for (const DyXMLNodeRef& n : {node, node->copy()}) {
+            EXPECT_EQ(n->name(), QStringLiteral("renamed"));
+            EXPECT_EQ(n->stringValue(), QStringLiteral("value"));
+            EXPECT_EQ(n->attributeValueForName(QStringLiteral("x")), QStringLiteral("1"));
+            ASSERT_EQ(n->numberOfChildren(), 1);
+            EXPECT_EQ(n->firstChild(), child);
+        }
+        EXPECT_EQ(child->parentNode(), node.get());
+
+        node->setStringValue(QString());
+        EXPECT_TRUE(node->stringValue().isNull());
+        node->setName(QLatin1String(""));
+        EXPECT_FALSE(node->name().isNull());
+        EXPECT_TRUE(node->name().isEmpty());
+    }
+    auto fresh = element(QStringLiteral("e"));
+    EXPECT_TRUE(fresh->stringValue().isNull()) << "an element has no text until given one";
+    EXPECT_TRUE(DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("t"))->name().isNull());
 }

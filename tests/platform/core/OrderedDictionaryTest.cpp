@@ -37,3 +37,51 @@ TEST(OrderedDictionary, MappedValuesKeepOrderAndLookups)
         EXPECT_FALSE(texts.contains(QStringLiteral("k1")));
     }
 }
+
+// Copies are independent of their original, a moved-from dictionary is
+// empty and usable, and removal keeps the order and every lookup, for empty
+// and small dictionaries and for those past the size that keeps an index.
+TEST(OrderedDictionary, CopiesMovesAndRemovalsKeepOrderAndLookups)
+{
+    for (int size : {0, 1, 5, 12, 13, 40}) {
+        SCOPED_TRACE(size);
+        OrderedDictionary<QString, QString> original;
+        original.reserve(size);
+        for (int i = 0; i < size; ++i)
+            original.appendDistinct(QStringLiteral("k%1").arg(i), QString::number(i));
+
+        OrderedDictionary<QString, QString> copy = original;
+        EXPECT_TRUE(copy == original);
+        copy.insert(QStringLiteral("extra"), QStringLiteral("x"));
+        EXPECT_FALSE(copy == original);
+        EXPECT_FALSE(original.contains(QStringLiteral("extra"))) << "the copy is a dictionary of its own";
+        copy = original;
+        EXPECT_TRUE(copy == original);
+
+        OrderedDictionary<QString, QString> moved = std::move(copy);
+        EXPECT_TRUE(copy.isEmpty());
+        copy.insert(QStringLiteral("again"), QStringLiteral("a"));
+        EXPECT_EQ(copy.value(QStringLiteral("again")), QStringLiteral("a"));
+        EXPECT_TRUE(moved == original);
+
+        // Every other key removed: the rest keep their order and are found.
+        for (int i = 0; i < size; i += 2)
+            EXPECT_TRUE(moved.remove(QStringLiteral("k%1").arg(i)));
+        EXPECT_FALSE(moved.remove(QStringLiteral("k0")));
+        ASSERT_EQ(moved.size(), size / 2);
+        for (int j = 0; j < moved.size(); ++j) {
+            const QString key = QStringLiteral("k%1").arg(2 * j + 1);
+            EXPECT_EQ(moved.at(j).first, key);
+            EXPECT_EQ(moved.value(key), QString::number(2 * j + 1));
+        }
+        EXPECT_EQ(qsizetype(moved.keys().size()), moved.size());
+        qsizetype visited = 0;
+        for (const auto& [key, value] : moved)
+            visited += moved.find(key) == &value ? 1 : 0;
+        EXPECT_EQ(visited, moved.size());
+        moved.clear();
+        EXPECT_TRUE(moved.isEmpty());
+        EXPECT_FALSE(moved.contains(QStringLiteral("k1")));
+        EXPECT_EQ(original.size(), size);
+    }
+}
