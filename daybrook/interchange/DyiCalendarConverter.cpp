@@ -16,6 +16,8 @@
 #include <platform/core/TextEncoding.h>
 #include <platform/core/URLText.h>
 
+#include <array>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -25,12 +27,13 @@ const QString kClassName = QStringLiteral("DyiCalendarConverter");
 // The entity each kind of item belongs to, in the order they are written.
 const std::pair<const char*, const char*> kEntities[] = {{"events", "Appointment"}, {"todos", "ToDo"}, {"notes", "Note"}};
 
-QString entityOfRecord(const QString& name)
+// The place in kEntities of the record's kind; -1 for another kind.
+int entityIndexOfRecord(const QString& name)
 {
-    for (const auto& [entity, kind] : kEntities)
-        if (name == QLatin1String(kind))
-            return QString::fromLatin1(entity);
-    return QString();
+    for (int i = 0; i < int(std::size(kEntities)); ++i)
+        if (name == QLatin1String(kEntities[i].second))
+            return i;
+    return -1;
 }
 
 // The beginning of data that is no calendar, as a log line can show it.
@@ -86,24 +89,29 @@ std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(Q
 template <class Given> DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsOf(Given& reading)
 {
     ConvertedCalendar converted;
-    QHash<QString, std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>> sections;
-    for (const auto& [entity, kind] : kEntities) {
-        const QString name = QString::fromLatin1(entity);
+    std::array<std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>, std::size(kEntities)> sections;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const QString name = QString::fromLatin1(kEntities[i].first);
         auto document = DyXMLEditingContext::documentWithElements(std::nullopt, name);
-        sections.insert(name, {document, document->elementWithName(name)});
+        sections[i] = {document, document->elementWithName(name)};
         converted.documents.insert(name, document);
     }
     // The items' nodes are made here as a parse makes them, from slabs of
     // their own rather than one heap block each.
     DyXMLNodePool::Scope pooled;
     for (auto& record : reading.records) {
-        const auto section = sections.constFind(entityOfRecord(record.name()));
-        if (section == sections.constEnd())
+        const int entity = entityIndexOfRecord(record.name());
+        if (entity < 0)
             continue;
-        if constexpr (std::is_const_v<Given>)
-            record.appendToNode(*section->first, section->second);
-        else
-            std::move(record).appendToNode(*section->first, section->second);
+        const auto& [document, section] = sections[size_t(entity)];
+        if constexpr (std::is_const_v<Given>) {
+            record.appendToNode(*document, section);
+        } else {
+            std::move(record).appendToNode(*document, section);
+            // A spent record goes at once, while it is still in the cache,
+            // and leaves its memory to the nodes that follow.
+            record = VContentRecord();
+        }
     }
     converted.configDict = reading.configuration;
     return converted;

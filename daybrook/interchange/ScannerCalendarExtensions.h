@@ -29,6 +29,9 @@ QString propertyString(VContentScanner& scanner);
 // a name part (no ":" outside quotes, or nothing before it) gives an empty
 // property.
 std::optional<VProperty> scanProperty(VContentScanner& scanner);
+// The same into a property a reader keeps for its lines (so that its
+// parameter list is not made anew for each); false when no line is left.
+bool scanProperty(VContentScanner& scanner, VProperty& property);
 
 // The whole text: calendars (BEGIN:VCALENDAR in any case) give their item
 // records; vCards (BEGIN:VCARD in any case) go to cards when it is given,

@@ -248,6 +248,45 @@ TEST_F(DyiCalendarConverterReading, NodesEqualTheParsedText)
     }
 }
 
+// A reading given to spend gives the documents a kept one gives; its records
+// go as their nodes are made, and the nodes (from the import's slabs) live on
+// after the reading, the converter and their documents are gone.
+TEST_F(DyiCalendarConverterReading, ASpentReadingGivesTheSameDocumentsWhoseNodesOutliveIt)
+{
+    // A node's text without the indentation its depth in a document gives it.
+    const auto unindented = [](const DyXMLNode& node) {
+        QStringList lines = node.description().split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed();
+        return lines.join(QString());
+    };
+    for (const char* name : {"google-utc.ics", "outlook-windows-zones.ics", "vcalendar10-qp.vcs"}) {
+        DyXMLNodeRef item;
+        QString itemText;
+        {
+            DyiCalendarConverter converter;
+            converter.initWithData(readTestFile(dataPath(name)), QUrl());
+            const auto kept = converter.readRecords();
+            auto spent = converter.readRecords();
+            ASSERT_TRUE(kept && spent) << name;
+            const auto expected = DyiCalendarConverter::documentsForRecords(*kept);
+            const auto documents = DyiCalendarConverter::documentsForRecords(std::move(*spent));
+            spent.reset();
+            for (const QString& entity : kEntities) {
+                const auto document = documents.documents.value(entity);
+                EXPECT_EQ(document->description(), expected.documents.value(entity)->description()) << name << " " << entity.toStdString();
+                const auto section = document->elementWithName(entity);
+                if (!item && section->hasChildNodes())
+                    item = section->childNodes().back();
+            }
+            ASSERT_TRUE(item) << name;
+            itemText = unindented(*item);
+        }
+        EXPECT_TRUE(itemText.contains("</")) << name;
+        EXPECT_EQ(unindented(*item), itemText) << name;
+    }
+}
+
 TEST_F(DyiCalendarConverterReading, WritesInTheChosenEncodingOrNotAtAll)
 {
     const auto documents = packageDocuments("Awkward.calendar");
