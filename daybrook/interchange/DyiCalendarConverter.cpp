@@ -1,8 +1,10 @@
 #include <daybrook/interchange/DyiCalendarConverter.h>
 
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
 #include <daybrook/interchange/StringVContentParsingExtension.h>
 #include <daybrook/interchange/StringVCalendarExtensions.h>
 #include <daybrook/interchange/VCalendarWriter.h>
+#include <daybrook/interchange/VContentScanner.h>
 
 #include <DyDOMModel/DyXMLDocument.h>
 #include <DyDOMModel/DyXMLElement.h>
@@ -46,6 +48,52 @@ QString preview(const QByteArray& data)
     return text;
 }
 
+// Why data read into that configuration is no calendar; null when it is one.
+QString noCalendarReason(const QByteArray& data, const QVariantMap& configuration)
+{
+    if (data.isEmpty())
+        return QStringLiteral("there is no data");
+    if (configuration.value(QStringLiteral("calendars")).toInt() == 0)
+        return QStringLiteral("the data holds no calendar (%1 bytes beginning \"%2\")").arg(data.size()).arg(preview(data));
+    return QString();
+}
+
+// The three documents, each item record appended to its own as nodes.
+class DocumentsBuilder {
+public:
+    DocumentsBuilder()
+    {
+        for (size_t i = 0; i < m_sections.size(); ++i) {
+            const QString name = QString::fromLatin1(kEntities[i].first);
+            auto document = DyXMLEditingContext::documentWithElements(std::nullopt, name);
+            m_sections[i] = {document, document->elementWithName(name)};
+            m_converted.documents.insert(name, document);
+        }
+        // The items' nodes are made as a parse makes them, from slabs of
+        // their own rather than one heap block each.
+        m_pooled.emplace();
+    }
+
+    // A record given to spend has its attributes moved into the nodes.
+    template <class Record> void append(Record&& record)
+    {
+        const int entity = entityIndexOfRecord(record.name());
+        if (entity >= 0)
+            std::forward<Record>(record).appendToNode(*m_sections[size_t(entity)].first, m_sections[size_t(entity)].second);
+    }
+
+    DyXMLDocumentConverter::ConvertedCalendar converted(const QVariantMap& configuration)
+    {
+        m_converted.configDict = configuration;
+        return std::move(m_converted);
+    }
+
+private:
+    DyXMLDocumentConverter::ConvertedCalendar m_converted;
+    std::array<std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>, std::size(kEntities)> m_sections;
+    std::optional<DyXMLNodePool::Scope> m_pooled;
+};
+
 } // namespace
 
 QString DyiCalendarConverter::className() const { return kClassName; }
@@ -71,16 +119,13 @@ bool DyiCalendarConverter::canConvertToType(const QString& type) const
 std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(QString* reason) const
 {
     const QByteArray& bytes = data();
-    if (bytes.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("there is no data");
-        return std::nullopt;
-    }
     Reading reading;
-    reading.records = StringVContentParsingExtension::vContentWithData(bytes, &reading.configuration);
-    if (reading.configuration.value(QStringLiteral("calendars")).toInt() == 0) {
+    if (!bytes.isEmpty())
+        reading.records = StringVContentParsingExtension::vContentWithData(bytes, &reading.configuration);
+    const QString failure = noCalendarReason(bytes, reading.configuration);
+    if (!failure.isNull()) {
         if (reason)
-            *reason = QStringLiteral("the data holds no calendar (%1 bytes beginning \"%2\")").arg(bytes.size()).arg(preview(bytes));
+            *reason = failure;
         return std::nullopt;
     }
     return reading;
@@ -88,33 +133,18 @@ std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(Q
 
 template <class Given> DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsOf(Given& reading)
 {
-    ConvertedCalendar converted;
-    std::array<std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>, std::size(kEntities)> sections;
-    for (size_t i = 0; i < sections.size(); ++i) {
-        const QString name = QString::fromLatin1(kEntities[i].first);
-        auto document = DyXMLEditingContext::documentWithElements(std::nullopt, name);
-        sections[i] = {document, document->elementWithName(name)};
-        converted.documents.insert(name, document);
-    }
-    // The items' nodes are made here as a parse makes them, from slabs of
-    // their own rather than one heap block each.
-    DyXMLNodePool::Scope pooled;
+    DocumentsBuilder builder;
     for (auto& record : reading.records) {
-        const int entity = entityIndexOfRecord(record.name());
-        if (entity < 0)
-            continue;
-        const auto& [document, section] = sections[size_t(entity)];
         if constexpr (std::is_const_v<Given>) {
-            record.appendToNode(*document, section);
+            builder.append(record);
         } else {
-            std::move(record).appendToNode(*document, section);
+            builder.append(std::move(record));
             // A spent record goes at once, while it is still in the cache,
             // and leaves its memory to the nodes that follow.
             record = VContentRecord();
         }
     }
-    converted.configDict = reading.configuration;
-    return converted;
+    return builder.converted(reading.configuration);
 }
 
 DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
@@ -129,14 +159,24 @@ DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForReco
 
 std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyiCalendarConverter::convertedDocumentsByEntity()
 {
-    QString reason;
-    std::optional<Reading> reading = readRecords(&reason);
-    if (!reading) {
+    // On the thread that owns the documents each record becomes nodes as soon
+    // as it is read: no calendar's worth of records is kept, and a record is
+    // still in the cache when its nodes are made.
+    const QByteArray& bytes = data();
+    DocumentsBuilder builder;
+    QVariantMap configuration;
+    if (!bytes.isEmpty()) {
+        VContentScanner scanner(bytes);
+        ScannerCalendarExtensions::scanVContentWithAttributes(scanner, &configuration, nullptr,
+                                                              [&builder](VContentRecord&& record) { builder.append(std::move(record)); });
+    }
+    const QString failure = noCalendarReason(bytes, configuration);
+    if (!failure.isNull()) {
         platform::log(QStringLiteral("iCalendar: cannot read %1: %2")
-                          .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), reason));
+                          .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), failure));
         return std::nullopt;
     }
-    return documentsForRecords(std::move(*reading));
+    return builder.converted(configuration);
 }
 
 std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::convertedDocuments()

@@ -145,6 +145,9 @@ void readNameAndParameters(const QString& line, QStringView namePart, VProperty&
     });
 }
 
+// One calendar's items, each to the sink (see scanVCalendarWithAttributes).
+void readVCalendar(VContentScanner& scanner, QVariantMap& configuration, const RecordSink& sink);
+
 // One item block of that type (see scanVTypeWithAttributes).
 std::optional<VContentRecord> scanVType(VContentScanner& scanner, const QString& type, const VItemReader::Settings& settings)
 {
@@ -239,6 +242,13 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
                                                        std::vector<VCard>* cards)
 {
     std::vector<VContentRecord> result;
+    scanVContentWithAttributes(scanner, configuration, cards, [&result](VContentRecord&& record) { result.push_back(std::move(record)); });
+    return result;
+}
+
+void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration, std::vector<VCard>* cards,
+                                const RecordSink& sink)
+{
     QVariantMap ownConfiguration;
     QVariantMap& settings = configuration ? *configuration : ownConfiguration;
     bool unreadable = false;
@@ -255,12 +265,7 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
             continue;
         if (valueIs(*property, QLatin1String("vcalendar"))) {
             settings.insert(QStringLiteral("calendars"), settings.value(QStringLiteral("calendars")).toInt() + 1);
-            std::vector<VContentRecord> items = scanVCalendarWithAttributes(scanner, settings);
-            if (result.empty())
-                result = std::move(items); // the first calendar's items, as they stand
-            else
-                for (VContentRecord& record : items)
-                    result.push_back(std::move(record));
+            readVCalendar(scanner, settings, sink);
         } else if (valueIs(*property, QLatin1String("vcard"))) {
             if (cards)
                 readCard(scanner, settings, cardCount++, cards);
@@ -270,7 +275,6 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
     }
     if (unreadable && configuration)
         configuration->insert(QStringLiteral("message"), scanner.text());
-    return result;
 }
 
 VCard scanVCardDictionaryWithAttributes(VContentScanner& scanner, const QVariantMap* configuration)
@@ -286,6 +290,14 @@ VCard scanVCardDictionary(VContentScanner& scanner) { return scanVCardDictionary
 std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {
     std::vector<VContentRecord> items;
+    readVCalendar(scanner, configuration, [&items](VContentRecord&& record) { items.push_back(std::move(record)); });
+    return items;
+}
+
+namespace {
+
+void readVCalendar(VContentScanner& scanner, QVariantMap& configuration, const RecordSink& sink)
+{
     // What the items read from the configuration, until it changes.
     std::optional<VItemReader::Settings> settings;
     const QString typeKey = QStringLiteral("Type");
@@ -304,7 +316,7 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
             if (!settings)
                 settings = VItemReader::Settings::of(configuration);
             if (std::optional<VContentRecord> item = scanVType(scanner, property.content, *settings))
-                items.push_back(std::move(*item));
+                sink(std::move(*item));
         } else if (is(property, QLatin1String("x-wr-timezone"))) {
             QTimeZone zone = scanner.timeZones().zoneForName(property.content);
             if (!zone.isValid())
@@ -319,8 +331,9 @@ std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner
             settings.reset();
         }
     }
-    return items;
 }
+
+} // namespace
 
 std::vector<VContentRecord> scanVCalendar(VContentScanner& scanner)
 {

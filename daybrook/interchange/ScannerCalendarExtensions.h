@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,10 @@ bool scanProperty(VContentScanner& scanner, VProperty& property);
 // 0) takes the n-th entry of its "sources" list as its source.
 std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration,
                                                        std::vector<VCard>* cards = nullptr);
+// The same, each record handed to the sink as soon as it is read (none kept).
+using RecordSink = std::function<void(VContentRecord&&)>;
+void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration, std::vector<VCard>* cards,
+                                const RecordSink& sink);
 
 // One card, read after its BEGIN:VCARD line (VCard::read); its source is the
 // configuration's "source" when that is not empty.

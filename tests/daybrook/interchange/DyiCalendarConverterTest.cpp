@@ -248,10 +248,11 @@ TEST_F(DyiCalendarConverterReading, NodesEqualTheParsedText)
     }
 }
 
-// A reading given to spend gives the documents a kept one gives; its records
+// The documents of a reading given to spend, and those the converter makes
+// record by record as it reads, equal those of a kept reading; spent records
 // go as their nodes are made, and the nodes (from the import's slabs) live on
 // after the reading, the converter and their documents are gone.
-TEST_F(DyiCalendarConverterReading, ASpentReadingGivesTheSameDocumentsWhoseNodesOutliveIt)
+TEST_F(DyiCalendarConverterReading, SpentAndStreamedReadingsGiveTheSameDocumentsWhoseNodesOutliveThem)
 {
     // A node's text without the indentation its depth in a document gives it.
     const auto unindented = [](const DyXMLNode& node) {
@@ -272,10 +273,14 @@ TEST_F(DyiCalendarConverterReading, ASpentReadingGivesTheSameDocumentsWhoseNodes
             const auto expected = DyiCalendarConverter::documentsForRecords(*kept);
             const auto documents = DyiCalendarConverter::documentsForRecords(std::move(*spent));
             spent.reset();
+            const auto streamed = converter.convertedDocumentsByEntity();
+            ASSERT_TRUE(streamed) << name;
+            EXPECT_EQ(streamed->configDict, kept->configuration) << name;
             for (const QString& entity : kEntities) {
-                const auto document = documents.documents.value(entity);
-                EXPECT_EQ(document->description(), expected.documents.value(entity)->description()) << name << " " << entity.toStdString();
-                const auto section = document->elementWithName(entity);
+                const QString text = expected.documents.value(entity)->description();
+                EXPECT_EQ(documents.documents.value(entity)->description(), text) << name << " " << entity.toStdString();
+                EXPECT_EQ(streamed->documents.value(entity)->description(), text) << name << " " << entity.toStdString();
+                const auto section = streamed->documents.value(entity)->elementWithName(entity);
                 if (!item && section->hasChildNodes())
                     item = section->childNodes().back();
             }
