@@ -1,8 +1,10 @@
 #include <daybrook/interchange/DyiCalendarConverter.h>
 
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
 #include <daybrook/interchange/StringVContentParsingExtension.h>
 #include <daybrook/interchange/StringVCalendarExtensions.h>
 #include <daybrook/interchange/VCalendarWriter.h>
+#include <daybrook/interchange/VContentScanner.h>
 
 #include <DyDOMModel/DyXMLDocument.h>
 #include <DyDOMModel/DyXMLElement.h>
@@ -16,6 +18,8 @@
 #include <platform/core/TextEncoding.h>
 #include <platform/core/URLText.h>
 
+#include <array>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -25,12 +29,13 @@ const QString kClassName = QStringLiteral("DyiCalendarConverter");
 // The entity each kind of item belongs to, in the order they are written.
 const std::pair<const char*, const char*> kEntities[] = {{"events", "Appointment"}, {"todos", "ToDo"}, {"notes", "Note"}};
 
-QString entityOfRecord(const QString& name)
+// The place in kEntities of the record's kind; -1 for another kind.
+int entityIndexOfRecord(const QString& name)
 {
-    for (const auto& [entity, kind] : kEntities)
-        if (name == QLatin1String(kind))
-            return QString::fromLatin1(entity);
-    return QString();
+    for (int i = 0; i < int(std::size(kEntities)); ++i)
+        if (name == QLatin1String(kEntities[i].second))
+            return i;
+    return -1;
 }
 
 // The beginning of data that is no calendar, as a log line can show it.
@@ -42,6 +47,52 @@ QString preview(const QByteArray& data)
             c = u'.';
     return text;
 }
+
+// Why data read into that configuration is no calendar; null when it is one.
+QString noCalendarReason(const QByteArray& data, const QVariantMap& configuration)
+{
+    if (data.isEmpty())
+        return QStringLiteral("there is no data");
+    if (configuration.value(QStringLiteral("calendars")).toInt() == 0)
+        return QStringLiteral("the data holds no calendar (%1 bytes beginning \"%2\")").arg(data.size()).arg(preview(data));
+    return QString();
+}
+
+// The three documents, each item record appended to its own as nodes.
+class DocumentsBuilder {
+public:
+    DocumentsBuilder()
+    {
+        for (size_t i = 0; i < m_sections.size(); ++i) {
+            const QString name = QString::fromLatin1(kEntities[i].first);
+            auto document = DyXMLEditingContext::documentWithElements(std::nullopt, name);
+            m_sections[i] = {document, document->elementWithName(name)};
+            m_converted.documents.insert(name, document);
+        }
+        // The items' nodes are made as a parse makes them, from slabs of
+        // their own rather than one heap block each.
+        m_pooled.emplace();
+    }
+
+    // A record given to spend has its attributes moved into the nodes.
+    template <class Record> void append(Record&& record)
+    {
+        const int entity = entityIndexOfRecord(record.name());
+        if (entity >= 0)
+            std::forward<Record>(record).appendToNode(*m_sections[size_t(entity)].first, m_sections[size_t(entity)].second);
+    }
+
+    DyXMLDocumentConverter::ConvertedCalendar converted(const QVariantMap& configuration)
+    {
+        m_converted.configDict = configuration;
+        return std::move(m_converted);
+    }
+
+private:
+    DyXMLDocumentConverter::ConvertedCalendar m_converted;
+    std::array<std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>, std::size(kEntities)> m_sections;
+    std::optional<DyXMLNodePool::Scope> m_pooled;
+};
 
 } // namespace
 
@@ -68,16 +119,13 @@ bool DyiCalendarConverter::canConvertToType(const QString& type) const
 std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(QString* reason) const
 {
     const QByteArray& bytes = data();
-    if (bytes.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("there is no data");
-        return std::nullopt;
-    }
     Reading reading;
-    reading.records = StringVContentParsingExtension::vContentWithData(bytes, &reading.configuration);
-    if (reading.configuration.value(QStringLiteral("calendars")).toInt() == 0) {
+    if (!bytes.isEmpty())
+        reading.records = StringVContentParsingExtension::vContentWithData(bytes, &reading.configuration);
+    const QString failure = noCalendarReason(bytes, reading.configuration);
+    if (!failure.isNull()) {
         if (reason)
-            *reason = QStringLiteral("the data holds no calendar (%1 bytes beginning \"%2\")").arg(bytes.size()).arg(preview(bytes));
+            *reason = failure;
         return std::nullopt;
     }
     return reading;
@@ -85,28 +133,18 @@ std::optional<DyiCalendarConverter::Reading> DyiCalendarConverter::readRecords(Q
 
 template <class Given> DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsOf(Given& reading)
 {
-    ConvertedCalendar converted;
-    QHash<QString, std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>> sections;
-    for (const auto& [entity, kind] : kEntities) {
-        const QString name = QString::fromLatin1(entity);
-        auto document = DyXMLEditingContext::documentWithElements(std::nullopt, name);
-        sections.insert(name, {document, document->elementWithName(name)});
-        converted.documents.insert(name, document);
-    }
-    // The items' nodes are made here as a parse makes them, from slabs of
-    // their own rather than one heap block each.
-    DyXMLNodePool::Scope pooled;
+    DocumentsBuilder builder;
     for (auto& record : reading.records) {
-        const auto section = sections.constFind(entityOfRecord(record.name()));
-        if (section == sections.constEnd())
-            continue;
-        if constexpr (std::is_const_v<Given>)
-            record.appendToNode(*section->first, section->second);
-        else
-            std::move(record).appendToNode(*section->first, section->second);
+        if constexpr (std::is_const_v<Given>) {
+            builder.append(record);
+        } else {
+            builder.append(std::move(record));
+            // A spent record goes at once, while it is still in the cache,
+            // and leaves its memory to the nodes that follow.
+            record = VContentRecord();
+        }
     }
-    converted.configDict = reading.configuration;
-    return converted;
+    return builder.converted(reading.configuration);
 }
 
 DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForRecords(const Reading& reading)
@@ -121,14 +159,24 @@ DyXMLDocumentConverter::ConvertedCalendar DyiCalendarConverter::documentsForReco
 
 std::optional<DyXMLDocumentConverter::ConvertedCalendar> DyiCalendarConverter::convertedDocumentsByEntity()
 {
-    QString reason;
-    std::optional<Reading> reading = readRecords(&reason);
-    if (!reading) {
+    // On the thread that owns the documents each record becomes nodes as soon
+    // as it is read: no calendar's worth of records is kept, and a record is
+    // still in the cache when its nodes are made.
+    const QByteArray& bytes = data();
+    DocumentsBuilder builder;
+    QVariantMap configuration;
+    if (!bytes.isEmpty()) {
+        VContentScanner scanner(bytes);
+        ScannerCalendarExtensions::scanVContentWithAttributes(scanner, &configuration, nullptr,
+                                                              [&builder](VContentRecord&& record) { builder.append(std::move(record)); });
+    }
+    const QString failure = noCalendarReason(bytes, configuration);
+    if (!failure.isNull()) {
         platform::log(QStringLiteral("iCalendar: cannot read %1: %2")
-                          .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), reason));
+                          .arg(url().isValid() ? platform::URLText::stringWithoutUserInfo(url()) : QStringLiteral("data"), failure));
         return std::nullopt;
     }
-    return documentsForRecords(std::move(*reading));
+    return builder.converted(configuration);
 }
 
 std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::convertedDocuments()

@@ -131,17 +131,22 @@ void readNameAndParameters(const QString& line, QStringView namePart, VProperty&
             return;
         }
         const QString key = lowerParameterName(name);
-        auto existing = std::find_if(property.parameters.begin(), property.parameters.end(),
-                                     [&](const auto& entry) { return entry.first == key; });
-        if (existing != property.parameters.end()) {
-            existing->second = platform::sharedPart(line, value);
+        auto& parameters = property.parameters;
+        // Looked up without a detach (which would give an empty list storage of its own).
+        const auto existing = std::find_if(parameters.cbegin(), parameters.cend(),
+                                           [&](const auto& entry) { return entry.first == key; });
+        if (existing != parameters.cend()) {
+            parameters[existing - parameters.cbegin()].second = platform::sharedPart(line, value);
         } else {
-            if (property.parameters.isEmpty())
-                property.parameters.reserve(4); // a line's usual parameters, without regrowing
-            property.parameters.append({key, platform::sharedPart(line, value)});
+            if (parameters.isEmpty())
+                parameters.reserve(4); // a line's usual parameters, without regrowing
+            parameters.append({key, platform::sharedPart(line, value)});
         }
     });
 }
+
+// One calendar's items, each to the sink (see scanVCalendarWithAttributes).
+void readVCalendar(VContentScanner& scanner, QVariantMap& configuration, const RecordSink& sink);
 
 // One item block of that type (see scanVTypeWithAttributes).
 std::optional<VContentRecord> scanVType(VContentScanner& scanner, const QString& type, const VItemReader::Settings& settings)
@@ -159,10 +164,22 @@ QString propertyString(VContentScanner& scanner) { return scanner.nextLine(); }
 
 std::optional<VProperty> scanProperty(VContentScanner& scanner)
 {
+    VProperty property;
+    if (!scanProperty(scanner, property))
+        return std::nullopt;
+    return property;
+}
+
+bool scanProperty(VContentScanner& scanner, VProperty& property)
+{
     const QString line = propertyString(scanner);
     if (line.isNull())
-        return std::nullopt;
-    VProperty property;
+        return false;
+    // Nothing of the last line stays; the parameter list keeps its storage.
+    property.name.clear();
+    property.lowerName.clear();
+    property.parameters.clear();
+    property.content.clear();
     // The first ":" ends the name part unless a double quote comes before
     // it; on the way, whether the name part is a bare name (most are:
     // nothing there for the parameter reader to split).
@@ -185,7 +202,7 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
             bareName = false;
     }
     if (colon <= 0)
-        return property;
+        return true;
     const QStringView namePart = QStringView(line).left(colon);
     if (bareName)
         property.name = knownName(namePart, &property.lowerName);
@@ -194,7 +211,7 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner)
     // The value shares the line's characters.
     if (colon + 1 < line.size())
         property.content = platform::sharedPart(line, QStringView(line).sliced(colon + 1));
-    return property;
+    return true;
 }
 
 void skipComponent(VContentScanner& scanner, const QString& type, const QStringList& enclosing)
@@ -225,6 +242,13 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
                                                        std::vector<VCard>* cards)
 {
     std::vector<VContentRecord> result;
+    scanVContentWithAttributes(scanner, configuration, cards, [&result](VContentRecord&& record) { result.push_back(std::move(record)); });
+    return result;
+}
+
+void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration, std::vector<VCard>* cards,
+                                const RecordSink& sink)
+{
     QVariantMap ownConfiguration;
     QVariantMap& settings = configuration ? *configuration : ownConfiguration;
     bool unreadable = false;
@@ -241,12 +265,7 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
             continue;
         if (valueIs(*property, QLatin1String("vcalendar"))) {
             settings.insert(QStringLiteral("calendars"), settings.value(QStringLiteral("calendars")).toInt() + 1);
-            std::vector<VContentRecord> items = scanVCalendarWithAttributes(scanner, settings);
-            if (result.empty())
-                result = std::move(items); // the first calendar's items, as they stand
-            else
-                for (VContentRecord& record : items)
-                    result.push_back(std::move(record));
+            readVCalendar(scanner, settings, sink);
         } else if (valueIs(*property, QLatin1String("vcard"))) {
             if (cards)
                 readCard(scanner, settings, cardCount++, cards);
@@ -256,7 +275,6 @@ std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner,
     }
     if (unreadable && configuration)
         configuration->insert(QStringLiteral("message"), scanner.text());
-    return result;
 }
 
 VCard scanVCardDictionaryWithAttributes(VContentScanner& scanner, const QVariantMap* configuration)
@@ -272,37 +290,50 @@ VCard scanVCardDictionary(VContentScanner& scanner) { return scanVCardDictionary
 std::vector<VContentRecord> scanVCalendarWithAttributes(VContentScanner& scanner, QVariantMap& configuration)
 {
     std::vector<VContentRecord> items;
+    readVCalendar(scanner, configuration, [&items](VContentRecord&& record) { items.push_back(std::move(record)); });
+    return items;
+}
+
+namespace {
+
+void readVCalendar(VContentScanner& scanner, QVariantMap& configuration, const RecordSink& sink)
+{
     // What the items read from the configuration, until it changes.
     std::optional<VItemReader::Settings> settings;
+    const QString typeKey = QStringLiteral("Type");
+    VProperty property; // one for the calendar's lines
     while (!scanner.isAtEnd()) {
-        const std::optional<VProperty> property = scanProperty(scanner);
-        if (!property)
+        if (!scanProperty(scanner, property))
             break;
-        if (is(*property, QLatin1String("end"))) {
-            if (valueIs(*property, QLatin1String("vcalendar")))
+        if (is(property, QLatin1String("end"))) {
+            if (valueIs(property, QLatin1String("vcalendar")))
                 break;
-        } else if (is(*property, QLatin1String("begin"))) {
-            configuration.insert(QStringLiteral("Type"), VContentScanner::ownedText(property->content));
+        } else if (is(property, QLatin1String("begin"))) {
+            // Most items follow one of their own type: the kept type stays.
+            const auto type = configuration.constFind(typeKey);
+            if (type == configuration.constEnd() || type->toString() != property.content)
+                configuration.insert(typeKey, VContentScanner::ownedText(property.content));
             if (!settings)
                 settings = VItemReader::Settings::of(configuration);
-            if (std::optional<VContentRecord> item = scanVType(scanner, property->content, *settings))
-                items.push_back(std::move(*item));
-        } else if (is(*property, QLatin1String("x-wr-timezone"))) {
-            QTimeZone zone = scanner.timeZones().zoneForName(property->content);
+            if (std::optional<VContentRecord> item = scanVType(scanner, property.content, *settings))
+                sink(std::move(*item));
+        } else if (is(property, QLatin1String("x-wr-timezone"))) {
+            QTimeZone zone = scanner.timeZones().zoneForName(property.content);
             if (!zone.isValid())
                 zone = platform::CalendarDate::defaultTimeZone();
             configuration.insert(QStringLiteral("x-wr-timezone"), QVariant::fromValue(zone));
             settings.reset();
-        } else if (is(*property, QLatin1String("x-wr-calname"))) {
-            if (!property->content.isEmpty())
-                configuration.insert(QStringLiteral("x-wr-calname"), VContentScanner::ownedText(property->content));
-        } else if (is(*property, QLatin1String("prodid"))) {
-            configuration.insert(QStringLiteral("prodid"), VContentScanner::ownedText(property->content));
+        } else if (is(property, QLatin1String("x-wr-calname"))) {
+            if (!property.content.isEmpty())
+                configuration.insert(QStringLiteral("x-wr-calname"), VContentScanner::ownedText(property.content));
+        } else if (is(property, QLatin1String("prodid"))) {
+            configuration.insert(QStringLiteral("prodid"), VContentScanner::ownedText(property.content));
             settings.reset();
         }
     }
-    return items;
 }
+
+} // namespace
 
 std::vector<VContentRecord> scanVCalendar(VContentScanner& scanner)
 {

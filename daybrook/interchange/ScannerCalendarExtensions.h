@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ QString propertyString(VContentScanner& scanner);
 // a name part (no ":" outside quotes, or nothing before it) gives an empty
 // property.
 std::optional<VProperty> scanProperty(VContentScanner& scanner);
+// The same into a property a reader keeps for its lines (so that its
+// parameter list is not made anew for each); false when no line is left.
+bool scanProperty(VContentScanner& scanner, VProperty& property);
 
 // The whole text: calendars (BEGIN:VCALENDAR in any case) give their item
 // records; vCards (BEGIN:VCARD in any case) go to cards when it is given,
@@ -38,6 +42,10 @@ std::optional<VProperty> scanProperty(VContentScanner& scanner);
 // 0) takes the n-th entry of its "sources" list as its source.
 std::vector<VContentRecord> scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration,
                                                        std::vector<VCard>* cards = nullptr);
+// The same, each record handed to the sink as soon as it is read (none kept).
+using RecordSink = std::function<void(VContentRecord&&)>;
+void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configuration, std::vector<VCard>* cards,
+                                const RecordSink& sink);
 
 // One card, read after its BEGIN:VCARD line (VCard::read); its source is the
 // configuration's "source" when that is not empty.

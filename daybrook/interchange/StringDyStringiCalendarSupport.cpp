@@ -100,6 +100,8 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
     const QString text =
         StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
     std::vector<VContentRecord> records;
+    // A text and a line break a line (links aside): room for them at once.
+    records.reserve(size_t(2 * text.count(u'\n') + 1));
     if (!links) {
         appendPlain(records, text);
         return records;

@@ -116,15 +116,14 @@ VItemReader::VItemReader(const QString& elementName, const QString& type, const 
 
 VContentRecord VItemReader::read(VContentScanner& scanner)
 {
+    VProperty property; // one for the item's lines
     while (!scanner.isAtEnd()) {
-        const std::optional<VProperty> property = ScannerCalendarExtensions::scanProperty(scanner);
-        if (!property)
+        if (!ScannerCalendarExtensions::scanProperty(scanner, property))
             break;
-        if (property->lowerName == QLatin1String("end")
-            && property->content.compare(m_type, Qt::CaseInsensitive) == 0)
+        if (property.lowerName == QLatin1String("end") && property.content.compare(m_type, Qt::CaseInsensitive) == 0)
             break;
-        if (!property->isEmpty())
-            readProperty(*property, scanner);
+        if (!property.isEmpty())
+            readProperty(property, scanner);
     }
     finish();
     return std::move(m_record);
@@ -312,13 +311,13 @@ void VItemReader::readAlarm(VContentScanner& scanner)
     auto append = [&alarm](const QString& text) {
         alarm.action = alarm.action.isEmpty() ? text : alarm.action + u':' + text;
     };
+    VProperty property; // one for the alarm's lines
     while (!scanner.isAtEnd()) {
         const qsizetype before = scanner.position();
-        const std::optional<VProperty> property = ScannerCalendarExtensions::scanProperty(scanner);
-        if (!property)
+        if (!ScannerCalendarExtensions::scanProperty(scanner, property))
             break;
-        const QString& name = property->lowerName;
-        const QString& value = property->content;
+        const QString& name = property.lowerName;
+        const QString& value = property.content;
         if (name == QLatin1String("end")) {
             if (value.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
                 break;
@@ -346,17 +345,17 @@ void VItemReader::readAlarm(VContentScanner& scanner)
             append(mailto >= 0 ? value.mid(mailto + 7) : value);
         } else if (name == QLatin1String("trigger")) {
             const QString trimmed = value.trimmed();
-            const bool isDuration = !property->parameterIs(u"value", u"date-time")
+            const bool isDuration = !property.parameterIs(u"value", u"date-time")
                 && (trimmed.startsWith(u'P', Qt::CaseInsensitive) || trimmed.startsWith(QLatin1String("-P"), Qt::CaseInsensitive)
                     || trimmed.startsWith(QLatin1String("+P"), Qt::CaseInsensitive));
             if (isDuration) {
                 alarm.trigger = iCalendarDuration(trimmed);
-                alarm.relatedToEnd = property->parameterIs(u"related", u"end");
+                alarm.relatedToEnd = property.parameterIs(u"related", u"end");
                 alarm.time.clear();
                 if (!alarm.trigger)
                     platform::log(QStringLiteral("iCalendar Parser: can't read the duration of the line %1:%2")
-                                      .arg(property->name, value));
-            } else if (const auto date = dateOf(*property, scanner)) {
+                                      .arg(property.name, value));
+            } else if (const auto date = dateOf(property, scanner)) {
                 alarm.time = *date;
                 alarm.trigger.reset();
             }

@@ -248,6 +248,50 @@ TEST_F(DyiCalendarConverterReading, NodesEqualTheParsedText)
     }
 }
 
+// The documents of a reading given to spend, and those the converter makes
+// record by record as it reads, equal those of a kept reading; spent records
+// go as their nodes are made, and the nodes (from the import's slabs) live on
+// after the reading, the converter and their documents are gone.
+TEST_F(DyiCalendarConverterReading, SpentAndStreamedReadingsGiveTheSameDocumentsWhoseNodesOutliveThem)
+{
+    // A node's text without the indentation its depth in a document gives it.
+    const auto unindented = [](const DyXMLNode& node) {
+        QStringList lines = node.description().split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed();
+        return lines.join(QString());
+    };
+    for (const char* name : {"google-utc.ics", "outlook-windows-zones.ics", "vcalendar10-qp.vcs"}) {
+        DyXMLNodeRef item;
+        QString itemText;
+        {
+            DyiCalendarConverter converter;
+            converter.initWithData(readTestFile(dataPath(name)), QUrl());
+            const auto kept = converter.readRecords();
+            auto spent = converter.readRecords();
+            ASSERT_TRUE(kept && spent) << name;
+            const auto expected = DyiCalendarConverter::documentsForRecords(*kept);
+            const auto documents = DyiCalendarConverter::documentsForRecords(std::move(*spent));
+            spent.reset();
+            const auto streamed = converter.convertedDocumentsByEntity();
+            ASSERT_TRUE(streamed) << name;
+            EXPECT_EQ(streamed->configDict, kept->configuration) << name;
+            for (const QString& entity : kEntities) {
+                const QString text = expected.documents.value(entity)->description();
+                EXPECT_EQ(documents.documents.value(entity)->description(), text) << name << " " << entity.toStdString();
+                EXPECT_EQ(streamed->documents.value(entity)->description(), text) << name << " " << entity.toStdString();
+                const auto section = streamed->documents.value(entity)->elementWithName(entity);
+                if (!item && section->hasChildNodes())
+                    item = section->childNodes().back();
+            }
+            ASSERT_TRUE(item) << name;
+            itemText = unindented(*item);
+        }
+        EXPECT_TRUE(itemText.contains("</")) << name;
+        EXPECT_EQ(unindented(*item), itemText) << name;
+    }
+}
+
 TEST_F(DyiCalendarConverterReading, WritesInTheChosenEncodingOrNotAtAll)
 {
     const auto documents = packageDocuments("Awkward.calendar");

@@ -91,6 +91,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {"N|encoding=QUOTED-PRINTABLE|ab=", "X||1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A reader keeps one property for all its lines: each line reads as it does
+// into a property of its own, nothing of the line before it staying (its
+// parameters, its value, a parameter given twice).
+TEST(VContentLines, APropertyKeptForAllLinesHoldsOnlyTheLastLine)
+{
+    const QByteArray text = "DTSTART;TZID=America/New_York;VALUE=DATE-TIME:20240305T100000\r\n"
+                            "DTEND:20240305T110000\r\n"
+                            "ATTENDEE;CN=A;CN=\"B, C\";ROLE=CHAIR;PARTSTAT=ACCEPTED;RSVP=TRUE:mailto:b@x.org\r\n"
+                            "SUMMARY;LANGUAGE=de:\r\n"
+                            ":no name\r\n"
+                            "ATTENDEE:mailto:d@x.org\r\n";
+    const QStringList fresh = propertiesOfBytes(text);
+    ASSERT_EQ(fresh.size(), 6);
+    VContentScanner scanner(text);
+    VProperty kept;
+    QStringList reused;
+    bool emptyValueIsNull = false;
+    while (ScannerCalendarExtensions::scanProperty(scanner, kept)) {
+        QStringList parameters;
+        for (const auto& [name, value] : kept.parameters)
+            parameters.append(name + u'=' + value);
+        reused.append(kept.name + u'|' + parameters.join(u',') + u'|' + kept.content);
+        if (kept.name == "SUMMARY")
+            emptyValueIsNull = kept.content.isNull();
+    }
+    EXPECT_EQ(reused, fresh);
+    EXPECT_EQ(fresh[2], "ATTENDEE|cn=B, C,role=CHAIR,partstat=ACCEPTED,rsvp=TRUE|mailto:b@x.org");
+    EXPECT_EQ(fresh[4], "||");
+    EXPECT_TRUE(emptyValueIsNull);
+}
+
 TEST(VContentLines, ReadsTextAsGiven)
 {
     EXPECT_EQ(propertiesOfText(QStringLiteral("SUMMARY:\u6771\u4eac\r\n \u2615\r\n")), QStringList{"SUMMARY||\u6771\u4eac\u2615"});

@@ -131,6 +131,23 @@ TEST_F(VItemReading, EndMatchesBeginInAnyCaseAndEveryCalendarIsRead)
     EXPECT_EQ(recordsOf(text), (QStringList{R"(<Appointment uid="a" />)", R"(<ToDo uid="b" />)", R"(<Note uid="c" />)"}));
 }
 
+// Lines, alarms and items follow each other with nothing of the one before:
+// a zone, a name or a relation to the end belongs to its own line only.
+TEST_F(VItemReading, EachLineItemAndAlarmReadsOnlyItsOwnParameters)
+{
+    const QString text = "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;TZID=America/New_York:20240305T100000\n"
+                         "DTEND:20240305T170000\nATTENDEE;CN=Bo;DIR=\"ldap://x\":mailto:bo@x.org\nATTENDEE:mailto:cy@x.org\n"
+                         "BEGIN:VALARM\nTRIGGER;RELATED=END:-PT5M\nEND:VALARM\nBEGIN:VALARM\nTRIGGER:-PT5M\nEND:VALARM\n"
+                         "END:VEVENT\nBEGIN:VEVENT\nDTSTART:20240306T100000\nATTENDEE:mailto:di@x.org\n"
+                         "BEGIN:VALARM\nTRIGGER:-PT10M\nEND:VALARM\nEND:VEVENT\nEND:VCALENDAR\n";
+    EXPECT_EQ(recordsOf(text),
+              (QStringList{R"(<Appointment startTime="2024-03-05 10:00:00 America/New_York" endTime="2024-03-05 17:00:00"><attendees>)"
+                           R"(<Attendee name="Bo" src="ldap://x" href="mailto:bo@x.org" /><Attendee href="mailto:cy@x.org" /></attendees>)"
+                           R"(<reminders><Reminder unit="minutes" value="-55" /><Reminder unit="minutes" value="5" /></reminders></Appointment>)",
+                           R"(<Appointment startTime="2024-03-06 10:00:00"><attendees><Attendee href="mailto:di@x.org" /></attendees>)"
+                           R"(<reminders><Reminder unit="minutes" value="10" /></reminders></Appointment>)"}));
+}
+
 TEST_F(VItemReading, BlocksWithoutEndEndWithTheText)
 {
     EXPECT_EQ(recordsOf("BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:a\nBEGIN:VALARM\nTRIGGER:-PT5M"),
