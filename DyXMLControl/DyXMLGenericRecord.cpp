@@ -144,7 +144,8 @@ void DyXMLGenericRecord::installAsElementClass()
 {
     (void)elementClassInstalled;
     DyXMLDocument::setElementClass([](const QString& tagName) -> std::shared_ptr<DyXMLElement> {
-        auto record = std::make_shared<DyXMLGenericRecord>();
+        // From the parse's slabs while a parse makes it.
+        auto record = DyXMLNode::node<DyXMLGenericRecord>();
         record->setName(tagName);
         return record;
     });
