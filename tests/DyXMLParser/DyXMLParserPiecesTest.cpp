@@ -3,8 +3,12 @@
 #include "DyXMLParser/DyXMLParser.h"
 #include "platform/core/Log.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 using platform::LogCapture;
 
@@ -102,6 +106,59 @@ TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
             ASSERT_EQ(pieces.log, whole.log) << "pieces of at least " << pieceBytes << " bytes";
         }
     }
+}
+
+// Documents as other programs may leave them (a fixed seed): markup put in
+// anywhere, pieces dropped or repeated, the text cut off. Read a piece at a
+// time, each gives what its whole text gives, whatever the piece size.
+TEST(DyXMLParserPieces, MutatedDocumentsReadInPiecesAsTheWholeText)
+{
+    QFile file(QStringLiteral(DY_TEST_DATA_DIR "/calendar/events.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    static const char* const markup[] = {"<", ">", "\"", "'", "<!--", "-->", "<?", "?>", "<!DOCTYPE x [", "]>",
+                                         "</", "/>", "<![CDATA[", "=", "&", "\xC3\xA4<", "\r\n"};
+    std::mt19937 random(20261216);
+    auto below = [&](qsizetype n) { return n <= 0 ? qsizetype(0) : qsizetype(random() % quint32(n)); };
+    int read = 0;
+    for (int round = 0; round < 120; ++round) {
+        QByteArray bytes = original;
+        for (int step = 1 + int(random() % 4); step > 0; --step) {
+            switch (random() % 4) {
+            case 0:
+            case 1:
+                bytes.insert(below(bytes.size() + 1), markup[random() % std::size(markup)]);
+                break;
+            case 2: {
+                const qsizetype at = below(bytes.size());
+                const QByteArray piece = bytes.mid(at, below(80) + 1);
+                if (random() % 2)
+                    bytes.remove(at, piece.size());
+                else
+                    bytes.insert(below(bytes.size() + 1), piece);
+                break;
+            }
+            default:
+                bytes.truncate(bytes.size() - below(200));
+            }
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        decoder.decode(bytes);
+        if (decoder.hasError())
+            continue; // a cut through a character: refused whole, as tested above
+        ++read;
+        SCOPED_TRACE(round);
+        const Parsed whole = parsedAsText(bytes);
+        for (const qsizetype pieceBytes : {5, 64, 700}) {
+            const Parsed pieces = parsedInPieces(bytes, pieceBytes);
+            // A parse that ends early (an end tag at the top level) reads
+            // fewer characters than the whole text has: the count is not compared.
+            ASSERT_TRUE(pieces.parsed.has_value());
+            ASSERT_EQ(pieces.lines, whole.lines) << "pieces of at least " << pieceBytes << " bytes";
+            ASSERT_EQ(pieces.log, whole.log) << "pieces of at least " << pieceBytes << " bytes";
+        }
+    }
+    EXPECT_GT(read, 80);
 }
 
 // Bytes that are not UTF-8 anywhere, in the first piece or a later one, are
