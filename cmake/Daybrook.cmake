@@ -42,7 +42,7 @@ function(dy_add_library name)
   target_link_options(${name} PRIVATE ${DY_NO_UNDEFINED})
 endfunction()
 
-# dy_add_test(NAME SOURCES ... LIBS ... [GUI] [ISOLATED] [TIMEOUT seconds])
+# dy_add_test(NAME SOURCES ... LIBS ... [GUI] [TIMEOUT seconds])
 # One GoogleTest executable registered with CTest as one test; runs headless.
 # GUI tests get a QApplication (offscreen) instead of a QCoreApplication.
 # The executable's cases run in one process: starting a process that loads the
@@ -50,10 +50,8 @@ endfunction()
 # executables together (run a single case with --gtest_filter). TIMEOUT is
 # the time CTest gives the whole executable (default 900 s: a loaded machine
 # running the whole suite in parallel needs several times the quiet run).
-# With ISOLATED each case runs in a process of its own, as a CTest test of its
-# own (for cases that share process-wide window state).
 function(dy_add_test name)
-  cmake_parse_arguments(ARG "GUI;ISOLATED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(limit 900)
   if(ARG_TIMEOUT)
     set(limit ${ARG_TIMEOUT})
@@ -67,13 +65,6 @@ function(dy_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE DY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                              DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(ARG_ISOLATED)
-    include(GoogleTest)
-    gtest_discover_tests(${name}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT 300
-      DISCOVERY_TIMEOUT 60)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT ${limit})
-  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT ${limit})
 endfunction()

@@ -68,6 +68,9 @@ protected:
     {
         platform::NotificationCenter::defaultCenter().removeObserver(m_observer.get());
         resetBanner();
+        // What the panel's ordering posted is delivered now, not in the next
+        // test of the process, where a late activation closed its context menu.
+        QCoreApplication::processEvents();
         EditingGridFixture::TearDown();
     }
 
