@@ -6,6 +6,8 @@
 #include "platform/core/Exception.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -18,6 +20,19 @@ thread_local int t_descriptionDepth = 0;
 QString describe(const platform::Object* object)
 {
     return object ? object->description() : QStringLiteral("(null)");
+}
+
+// The other texts (see DyXMLNode::otherText). Nodes may go on any thread,
+// and at exit after every static: the table is guarded and never destroyed.
+struct OtherTexts {
+    std::mutex lock;
+    std::unordered_map<const DyXMLNode*, QString> texts;
+};
+
+OtherTexts& otherTexts()
+{
+    static auto* table = new OtherTexts;
+    return *table;
 }
 
 } // namespace
@@ -46,6 +61,7 @@ struct DyXMLNode::KeptParent {
 // stack of lists still to release, without touching its children one by one.
 DyXMLNode::~DyXMLNode()
 {
+    forgetOtherText();
     resetParent();
     if (m_childNodes.empty())
         return;
@@ -123,24 +139,45 @@ void DyXMLNode::setName(const QString& name)
     if (m_textInPlace)
         setOtherText(name);
     else
-        m_inPlace = name;
+        m_inPlace.assign(name);
 }
 
 void DyXMLNode::setStringValue(const QString& value)
 {
     if (m_textInPlace)
-        m_inPlace = value;
+        m_inPlace.assign(value);
     else
         setOtherText(value);
+}
+
+QString DyXMLNode::otherText() const
+{
+    if (!m_hasOtherText)
+        return QString();
+    OtherTexts& table = otherTexts();
+    std::lock_guard guard(table.lock);
+    return table.texts.at(this);
 }
 
 // A null text stays absent; an empty one is kept, as it reads back empty, not null.
 void DyXMLNode::setOtherText(const QString& text)
 {
-    if (m_otherText)
-        *m_otherText = text;
-    else if (!text.isNull())
-        m_otherText = std::make_unique<QString>(text);
+    if (!m_hasOtherText && text.isNull())
+        return;
+    OtherTexts& table = otherTexts();
+    std::lock_guard guard(table.lock);
+    table.texts[this] = text;
+    m_hasOtherText = true;
+}
+
+void DyXMLNode::forgetOtherText()
+{
+    if (!m_hasOtherText)
+        return;
+    OtherTexts& table = otherTexts();
+    std::lock_guard guard(table.lock);
+    table.texts.erase(this);
+    m_hasOtherText = false;
 }
 
 DyXMLDocument* DyXMLNode::ownerDocument() const { return m_owner.document(); }

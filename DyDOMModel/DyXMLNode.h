@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLNodePool.h"
+#include "DyDOMModel/DyXMLPackedString.h"
 #include "platform/core/Object.h"
 #include "platform/core/OrderedDictionary.h"
 
@@ -223,13 +224,13 @@ public:
 
 protected:
     // For the kinds whose content is their text (text, comments): the text
-    // is kept in place and a name, if one is ever given, on the heap.
+    // is kept in place and a name, if one is ever given, aside.
     struct TextInPlace {};
     explicit DyXMLNode(TextInPlace);
     // The name and text as stored, whatever name() and stringValue() of a
     // subclass make of them.
-    QString storedName() const { return m_textInPlace ? otherText() : m_inPlace; }
-    QString storedText() const { return m_textInPlace ? m_inPlace : otherText(); }
+    QString storedName() const { return m_textInPlace ? otherText() : m_inPlace.toString(); }
+    QString storedText() const { return m_textInPlace ? m_inPlace.toString() : otherText(); }
 
     // A new, empty node of this node's class (for copy).
     virtual DyXMLNodeRef newInstance() const;
@@ -268,17 +269,18 @@ private:
 
     // The name and the text. An element has a name and no text, a text node
     // a text and no name: the one of the node's kind is kept in place, the
-    // other, for the few nodes given both, on the heap (sixteen bytes less a
-    // node than two texts).
-    QString otherText() const { return m_otherText ? *m_otherText : QString(); }
+    // other, for the few nodes given both, in a table aside, keyed by the
+    // node and left when it goes (a flag, not a field, in every node).
+    QString otherText() const;
     void setOtherText(const QString& text);
-    QString m_inPlace;
-    std::unique_ptr<QString> m_otherText;
+    void forgetOtherText();
+    DyXMLPackedString m_inPlace;
 
     std::atomic<std::uintptr_t> m_parent = 0;
     DyXMLOwnerLink m_owner;
     quint32 m_childListChanges = 0;
     bool m_textInPlace = false;
+    bool m_hasOtherText = false;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)

@@ -8,6 +8,7 @@
 #include "DyDOMModel/DyXMLText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextStore.h"
 
 #include <gtest/gtest.h>
 
@@ -426,4 +427,74 @@ TEST(DyXMLNode, EveryKindKeepsWhatItIsGiven)
     auto fresh = element(QStringLiteral("e"));
     EXPECT_TRUE(fresh->stringValue().isNull()) << "an element has no text until given one";
     EXPECT_TRUE(DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("t"))->name().isNull());
+}
+
+TEST(DyXMLNode, TextsKeptInPlaceShareTheirCharacters)
+{
+    // Values as a parse makes them: parts of one shared block of characters.
+    auto store = std::make_unique<platform::TextStore>();
+    const QString first = store->text(u"first part");
+    const QString shared = store->text(u"second part");
+    static const char16_t raw[] = u"raw characters";
+    const QString heap = QString::number(12345);
+    const struct {
+        const char* kind;
+        QString text;
+    } cases[] = {
+        {"part of a shared block", shared},
+        {"literal", QStringLiteral("literal")},
+        {"raw data", QString::fromRawData(reinterpret_cast<const QChar*>(raw), 14)},
+        {"own characters", heap},
+        {"empty", QLatin1String("")},
+    };
+    std::vector<DyXMLNodeRef> nodes;
+    for (const auto& [kind, text] : cases) {
+        SCOPED_TRACE(kind);
+        auto named = element(text);
+        auto textNode = DyXMLText::nodeWithStringValue<DyXMLText>(text);
+        EXPECT_EQ(named->name(), text);
+        EXPECT_EQ(textNode->stringValue(), text);
+        EXPECT_FALSE(named->name().isNull());
+        if (!text.isEmpty()) {
+            EXPECT_EQ(named->name().constData(), text.constData()) << "no copy of its own";
+            EXPECT_EQ(textNode->stringValue().constData(), text.constData());
+        }
+        nodes.push_back(named);
+        nodes.push_back(textNode);
+    }
+    // The nodes keep their characters when everything else lets go of them,
+    // and a change of the given text leaves them alone.
+    QString changed = heap;
+    changed[0] = u'9';
+    store.reset();
+    EXPECT_EQ(nodes[0]->name(), QStringLiteral("second part"));
+    EXPECT_EQ(nodes[1]->stringValue(), QStringLiteral("second part"));
+    EXPECT_EQ(nodes[6]->name(), QStringLiteral("12345"));
+
+    // Renaming gives back the old share and takes the new one.
+    nodes[0]->setName(first);
+    EXPECT_EQ(nodes[0]->name(), QStringLiteral("first part"));
+    nodes[0]->setName(QString());
+    EXPECT_TRUE(nodes[0]->name().isNull());
+}
+
+TEST(DyXMLNode, TheRareSecondTextGoesWithItsNode)
+{
+    // Text nodes given a name and elements given a text keep the second text
+    // aside; a node made later, wherever it lies, starts without one.
+    for (int round = 0; round < 100; ++round) {
+        auto text = DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("t"));
+        text->setName(QStringLiteral("name %1").arg(round));
+        auto named = element(QStringLiteral("e"));
+        named->setStringValue(QStringLiteral("text %1").arg(round));
+        EXPECT_EQ(text->name(), QStringLiteral("name %1").arg(round));
+        EXPECT_EQ(named->stringValue(), QStringLiteral("text %1").arg(round));
+        const DyXMLNodeRef copies[] = {text->copy(), named->copy()};
+        text.reset();
+        named.reset();
+        EXPECT_EQ(copies[0]->name(), QStringLiteral("name %1").arg(round)) << "a copy has a second text of its own";
+        EXPECT_EQ(copies[1]->stringValue(), QStringLiteral("text %1").arg(round));
+        EXPECT_TRUE(DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("t"))->name().isNull());
+        EXPECT_TRUE(element(QStringLiteral("e"))->stringValue().isNull());
+    }
 }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// A QString kept in sixteen bytes, for the one text every node keeps in
+// place (a QString takes twenty-four). A QString is its block, its first
+// character and its length; the first character lies within the block, so
+// the block with a 32-bit offset and a 32-bit length say the same and share
+// the block as the QString did. A text without a block (a literal, raw data)
+// keeps its first character instead, tagged by the low bit; the rare text
+// too long for 32 bits is kept whole on the heap.
+//
+// Reading answers a QString sharing the same characters (no copy), as a
+// stored QString would.
+class DyXMLPackedString {
+public:
+    DyXMLPackedString() = default;
+    ~DyXMLPackedString() { reset(); }
+    DyXMLPackedString(const DyXMLPackedString&) = delete;
+    DyXMLPackedString& operator=(const DyXMLPackedString&) = delete;
+
+    bool isNull() const { return m_bits == 0; }
+
+    QString toString() const
+    {
+        switch (form()) {
+        case Form::Null:
+            return QString();
+        case Form::Block:
+            block()->ref();
+            return QString(QString::DataPointer(block(), first(), m_length));
+        case Form::Raw:
+            return QString(QString::DataPointer(nullptr, first(), m_length));
+        case Form::Boxed:
+            return *boxed();
+        }
+        return QString();
+    }
+
+    void assign(const QString& text)
+    {
+        reset();
+        const QString::DataPointer& data = text.data_ptr();
+        auto* header = const_cast<QString::DataPointer&>(data).d_ptr();
+        const auto* characters = reinterpret_cast<const char*>(data.data());
+        const qsizetype length = data.size;
+        if (!header && !characters)
+            return; // null
+        const std::uintptr_t offset = header ? std::uintptr_t(characters - reinterpret_cast<const char*>(header)) : 0;
+        if (length > qsizetype(UINT32_MAX) || offset > UINT32_MAX) {
+            m_bits = reinterpret_cast<std::uintptr_t>(new QString(text)) | kTagged;
+            m_offset = kBoxedMark;
+            return;
+        }
+        m_length = std::uint32_t(length);
+        if (header) {
+            header->ref();
+            m_bits = reinterpret_cast<std::uintptr_t>(header);
+            m_offset = std::uint32_t(offset);
+        } else {
+            m_bits = reinterpret_cast<std::uintptr_t>(characters) | kTagged;
+            m_offset = 0;
+        }
+    }
+
+private:
+    using Header = QTypedArrayData<char16_t>;
+    enum class Form { Null, Block, Raw, Boxed };
+    // Blocks are aligned to eight bytes and characters to two: the low bit
+    // tells a block from the rest, the offset (unused then) raw from boxed.
+    static constexpr std::uintptr_t kTagged = 1;
+    static constexpr std::uint32_t kBoxedMark = 1;
+
+    Form form() const
+    {
+        if (m_bits == 0)
+            return Form::Null;
+        if (!(m_bits & kTagged))
+            return Form::Block;
+        return m_offset == kBoxedMark ? Form::Boxed : Form::Raw;
+    }
+    Header* block() const { return reinterpret_cast<Header*>(m_bits); }
+    char16_t* first() const
+    {
+        if (form() == Form::Block)
+            return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(m_bits) + m_offset);
+        return reinterpret_cast<char16_t*>(m_bits & ~kTagged);
+    }
+    QString* boxed() const { return reinterpret_cast<QString*>(m_bits & ~kTagged); }
+
+    void reset()
+    {
+        const Form was = form();
+        if (was == Form::Block) {
+            QString::DataPointer share(block(), first(), m_length); // gives back this text's share of the block
+        } else if (was == Form::Boxed) {
+            delete boxed();
+        }
+        m_bits = 0;
+        m_offset = 0;
+        m_length = 0;
+    }
+
+    std::uintptr_t m_bits = 0;
+    std::uint32_t m_offset = 0;
+    std::uint32_t m_length = 0;
+};
