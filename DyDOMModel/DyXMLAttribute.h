@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // An attribute held as a node: its name and its text (as read, still escaped).
-class DyXMLAttribute : public DyXMLNode {
+class DyXMLAttribute : public DyXMLBranchNode {
 public:
     QString className() const override;
     static QString classType();

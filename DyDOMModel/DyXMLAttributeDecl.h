@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 #include <QStringList>
 
 // An attribute-list declaration: the element's name and its definitions
 // text (the node's text). Its children are the definition groups, made at
 // first use.
-class DyXMLAttributeDecl : public DyXMLNode {
+class DyXMLAttributeDecl : public DyXMLBranchNode {
 public:
     QString className() const override;
     static QString classType();

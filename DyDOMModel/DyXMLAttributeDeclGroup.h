@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // One attribute definition: the attribute's name (or a parameter-entity
 // reference), its type and default, and as text the definition line (or the
 // referenced entity's value). A reference has the definitions of the
 // entity's value as children, made at first use.
-class DyXMLAttributeDeclGroup : public DyXMLNode {
+class DyXMLAttributeDeclGroup : public DyXMLBranchNode {
 public:
     QString className() const override;
     static QString classType();

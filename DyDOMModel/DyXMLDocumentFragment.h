@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // No behaviour of its own.
-class DyXMLDocumentFragment : public DyXMLNode {
+class DyXMLDocumentFragment : public DyXMLBranchNode {
 public:
     QString className() const override { return QStringLiteral("DyXMLDocumentFragment"); }
     static QString classType() { return QStringLiteral("#document-fragment"); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 #include "DyXMLParser/DyXMLModel.h"
 
 #include <QHash>
@@ -19,7 +19,7 @@ class DyXMLEntity;
 // path component of the system identifier; a system identifier is never
 // fetched. One document type per name is read per process and shared by all
 // documents (see DyXMLDocument).
-class DyXMLDocumentType : public DyXMLNode, public DyXMLParserProtocol {
+class DyXMLDocumentType : public DyXMLBranchNode, public DyXMLParserProtocol {
 public:
     QString className() const override;
     static QString classType();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 #include <QStringList>
 
 // An element: its tag is the node's name.
-class DyXMLElement : public DyXMLNode {
+class DyXMLElement : public DyXMLBranchNode {
 public:
     QString className() const override;
     static QString classType();

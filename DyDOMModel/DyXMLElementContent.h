@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // A content-model particle: an element name (content type 0), a sequence
 // ("#sequence", 1) or a choice ("#choice", 2) of particles, each with an
 // optional repetition character ('?', '*', '+'; 0 for none).
-class DyXMLElementContent : public DyXMLNode {
+class DyXMLElementContent : public DyXMLBranchNode {
 public:
     enum ContentType : unsigned { NameContent = 0, SequenceContent = 1, ChoiceContent = 2 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@
 // (the node's text, e.g. "(summary?, note?, attachments*)" or "EMPTY"). Its
 // children are the groups of the content model, one per token in order,
 // made at first use.
-class DyXMLElementDecl : public DyXMLNode {
+class DyXMLElementDecl : public DyXMLBranchNode {
 public:
     QString className() const override;
     static QString classType();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLElementGroupProtocol.h"
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // An entity declaration: its name and its value (the node's text). Its
 // children are the groups of the value read as a content model, made at
 // first use.
-class DyXMLEntity : public DyXMLNode, public DyXMLElementGroup {
+class DyXMLEntity : public DyXMLBranchNode, public DyXMLElementGroup {
 public:
     QString className() const override;
     static QString classType();

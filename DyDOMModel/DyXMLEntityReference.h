@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // No behaviour of its own.
-class DyXMLEntityReference : public DyXMLNode {
+class DyXMLEntityReference : public DyXMLBranchNode {
 public:
     QString className() const override { return QStringLiteral("DyXMLEntityReference"); }
     static QString classType() { return QStringLiteral("#entityReference"); }

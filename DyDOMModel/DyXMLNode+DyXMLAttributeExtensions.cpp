@@ -17,23 +17,24 @@ QString dyXMLAttributeText(const DyXMLAttributeValue& value)
 
 std::optional<DyXMLAttributeValue> DyXMLNode::attributeForName(const QString& name) const
 {
-    const DyXMLAttributeValue* value = m_attributes.find(name);
+    const DyXMLAttributeValue* value = attributes().find(name);
     return value ? std::optional<DyXMLAttributeValue>(*value) : std::nullopt;
 }
 
 QString DyXMLNode::attributeValueForName(const QString& name) const
 {
-    const DyXMLAttributeValue* value = m_attributes.find(name);
+    const DyXMLAttributeValue* value = attributes().find(name);
     return value ? dyXMLAttributeText(*value) : QString();
 }
 
 void DyXMLNode::setStringValueForAttributeWithName(const QString& value, const QString& name)
 {
-    DyXMLAttributeValue* stored = m_attributes.find(name);
+    Content* content = contentIfAny();
+    DyXMLAttributeValue* stored = content ? content->attributes.find(name) : nullptr;
     if (!stored) {
         if (name.isEmpty())
             platform::raise(kDOMException, QStringLiteral("can't create attribute with name: %1").arg(name));
-        m_attributes.insert(name, DyXMLAttribute::attributeWithName(name, value));
+        this->content().attributes.insert(name, DyXMLAttribute::attributeWithName(name, value));
         return;
     }
     if (QString* text = std::get_if<QString>(stored)) {
@@ -57,17 +58,21 @@ void DyXMLNode::takeValue(const QVariant& value, const QString& key)
     setStringValueForAttributeWithName(value.isValid() ? value.toString() : QString(), key);
 }
 
-void DyXMLNode::removeAttributeValueWithName(const QString& name) { m_attributes.remove(name); }
+void DyXMLNode::removeAttributeValueWithName(const QString& name)
+{
+    if (Content* content = contentIfAny())
+        content->attributes.remove(name);
+}
 
 void DyXMLNode::setAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute)
 {
     if (!attribute)
         platform::raise(kDOMException, QStringLiteral("newAttr is nil"));
-    m_attributes.insert(attribute->name(), attribute);
+    content().attributes.insert(attribute->name(), attribute);
 }
 
 void DyXMLNode::removeAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute)
 {
     if (attribute)
-        m_attributes.remove(attribute->name());
+        removeAttributeValueWithName(attribute->name());
 }

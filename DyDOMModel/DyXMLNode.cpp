@@ -1,5 +1,7 @@
 #include "DyDOMModel/DyXMLNode.h"
 
+#include "DyDOMModel/DyXMLBranchNode.h"
+
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLParser/StringDyXMLExtensions.h"
 #include "platform/core/Assertion.h"
@@ -22,18 +24,21 @@ QString describe(const platform::Object* object)
     return object ? object->description() : QStringLiteral("(null)");
 }
 
-// The other texts (see DyXMLNode::otherText). Nodes may go on any thread,
-// and at exit after every static: the table is guarded and never destroyed.
-struct OtherTexts {
+// What nodes keep aside, keyed by node: the other texts (see
+// DyXMLNode::otherText) and the content of the kinds that do not keep it in
+// place. Nodes may go on any thread, and at exit after every static: the
+// table is guarded and never destroyed. Its entries are nodes of their own,
+// so a reference to one stays good while others come and go.
+template <class Value> struct Aside {
     std::mutex lock;
-    std::unordered_map<const DyXMLNode*, QString> texts;
-};
+    std::unordered_map<const DyXMLNode*, Value> values;
 
-OtherTexts& otherTexts()
-{
-    static auto* table = new OtherTexts;
-    return *table;
-}
+    static Aside& table()
+    {
+        static auto* table = new Aside;
+        return *table;
+    }
+};
 
 } // namespace
 
@@ -48,6 +53,7 @@ DyXMLNode::DescriptionDepthGuard::~DescriptionDepthGuard() { --t_descriptionDept
 
 DyXMLNode::DyXMLNode() = default;
 DyXMLNode::DyXMLNode(TextInPlace) : m_textInPlace(true) {}
+DyXMLNode::DyXMLNode(ContentInPlace) : m_contentInPlace(true) {}
 
 // A removed node's parent field: a reference that expires with the parent.
 struct DyXMLNode::KeptParent {
@@ -55,20 +61,38 @@ struct DyXMLNode::KeptParent {
     DyXMLNode* parent;
 };
 
-// Children are released without recursion, so that a deeply nested tree
-// (a hostile file may nest 100,000 levels) does not overflow the stack:
-// every child that dies with this node hands its whole child list to the
-// stack of lists still to release, without touching its children one by one.
 DyXMLNode::~DyXMLNode()
 {
     forgetOtherText();
     resetParent();
-    if (m_childNodes.empty())
+    if (!m_hasContentAside)
         return;
-    for (const DyXMLNodeRef& child : m_childNodes)
+    // Taken out of the table first: the children's own releases use it.
+    auto& aside = Aside<Content>::table();
+    Content content;
+    {
+        std::lock_guard guard(aside.lock);
+        auto entry = aside.values.find(this);
+        content = std::move(entry->second);
+        aside.values.erase(entry);
+    }
+    m_hasContentAside = false;
+    releaseChildren(content.childNodes);
+}
+
+// Children are released without recursion, so that a deeply nested tree
+// (a hostile file may nest 100,000 levels) does not overflow the stack:
+// every child that dies with this node hands its whole child list to the
+// stack of lists still to release, without touching its children one by one.
+void DyXMLNode::releaseChildren(DyXMLNodeList& children)
+{
+    if (children.empty())
+        return;
+    for (const DyXMLNodeRef& child : children)
         forgetGoingParent(child, this);
     std::vector<DyXMLNodeList> lists;
-    lists.push_back(std::move(m_childNodes));
+    lists.push_back(std::move(children));
+    children.clear();
     while (!lists.empty()) {
         DyXMLNodeList& list = lists.back();
         if (list.empty()) {
@@ -77,13 +101,35 @@ DyXMLNode::~DyXMLNode()
         }
         DyXMLNodeRef node = std::move(list.back());
         list.pop_back();
-        if (node && node.use_count() == 1 && !node->m_childNodes.empty()) {
-            for (const DyXMLNodeRef& child : node->m_childNodes)
+        Content* content = node && node.use_count() == 1 ? node->contentIfAny() : nullptr;
+        if (content && !content->childNodes.empty()) {
+            for (const DyXMLNodeRef& child : content->childNodes)
                 forgetGoingParent(child, node.get());
-            lists.push_back(std::move(node->m_childNodes)); // `list` is not used after this
-            node->m_childNodes.clear();
+            lists.push_back(std::move(content->childNodes)); // `list` is not used after this
+            content->childNodes.clear();
         }
     }
+}
+
+const DyXMLNode::Content* DyXMLNode::contentIfAny() const
+{
+    if (m_contentInPlace)
+        return &static_cast<const DyXMLBranchNode*>(this)->m_content;
+    if (!m_hasContentAside)
+        return nullptr;
+    auto& aside = Aside<Content>::table();
+    std::lock_guard guard(aside.lock);
+    return &aside.values.at(this);
+}
+
+DyXMLNode::Content& DyXMLNode::content()
+{
+    if (Content* content = contentIfAny())
+        return *content;
+    auto& aside = Aside<Content>::table();
+    std::lock_guard guard(aside.lock);
+    m_hasContentAside = true;
+    return aside.values[this];
 }
 
 void DyXMLNode::resetParent()
@@ -154,9 +200,9 @@ QString DyXMLNode::otherText() const
 {
     if (!m_hasOtherText)
         return QString();
-    OtherTexts& table = otherTexts();
-    std::lock_guard guard(table.lock);
-    return table.texts.at(this);
+    auto& aside = Aside<QString>::table();
+    std::lock_guard guard(aside.lock);
+    return aside.values.at(this);
 }
 
 // A null text stays absent; an empty one is kept, as it reads back empty, not null.
@@ -164,9 +210,9 @@ void DyXMLNode::setOtherText(const QString& text)
 {
     if (!m_hasOtherText && text.isNull())
         return;
-    OtherTexts& table = otherTexts();
-    std::lock_guard guard(table.lock);
-    table.texts[this] = text;
+    auto& aside = Aside<QString>::table();
+    std::lock_guard guard(aside.lock);
+    aside.values[this] = text;
     m_hasOtherText = true;
 }
 
@@ -174,9 +220,9 @@ void DyXMLNode::forgetOtherText()
 {
     if (!m_hasOtherText)
         return;
-    OtherTexts& table = otherTexts();
-    std::lock_guard guard(table.lock);
-    table.texts.erase(this);
+    auto& aside = Aside<QString>::table();
+    std::lock_guard guard(aside.lock);
+    aside.values.erase(this);
     m_hasOtherText = false;
 }
 
@@ -219,12 +265,21 @@ void DyXMLNode::listUnder(DyXMLNode* parent)
     adoptOwnerOf(parent);
 }
 
-const DyXMLNodeList& DyXMLNode::childNodes() const { return m_childNodes; }
+const DyXMLNodeList& DyXMLNode::childNodes() const
+{
+    static const DyXMLNodeList none;
+    const Content* content = contentIfAny();
+    return content ? content->childNodes : none;
+}
+
 void DyXMLNode::setChildNodes(const DyXMLNodeList& children)
 {
-    for (const DyXMLNodeRef& child : m_childNodes)
-        keepParentOnRemoval(child);
-    m_childNodes = children;
+    // No list is made aside just to hold none.
+    if (Content* content = children.empty() ? contentIfAny() : &this->content()) {
+        for (const DyXMLNodeRef& child : content->childNodes)
+            keepParentOnRemoval(child);
+        content->childNodes = children;
+    }
     ++m_childListChanges;
 }
 qsizetype DyXMLNode::numberOfChildren() const { return qsizetype(childNodes().size()); }
@@ -298,7 +353,18 @@ bool DyXMLNode::isDescendantOfNodeInArray(const DyXMLNodeList& nodes) const
     return false;
 }
 
-void DyXMLNode::setAttributes(DyXMLAttributes attributes) { m_attributes = std::move(attributes); }
+const DyXMLAttributes& DyXMLNode::attributes() const
+{
+    static const DyXMLAttributes none;
+    const Content* content = contentIfAny();
+    return content ? content->attributes : none;
+}
+
+void DyXMLNode::setAttributes(DyXMLAttributes attributes)
+{
+    if (Content* content = attributes.isEmpty() ? contentIfAny() : &this->content())
+        content->attributes = std::move(attributes);
+}
 
 DyXMLNode* DyXMLNode::rootNode() const
 {
@@ -318,9 +384,10 @@ qsizetype DyXMLNode::level() const
 
 void DyXMLNode::insertChildren(const DyXMLNodeList& nodes, qsizetype index)
 {
-    DY_ASSERT(index >= 0 && index <= qsizetype(m_childNodes.size()),
-              QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(m_childNodes.size()).arg(storedName()));
-    m_childNodes.insert(m_childNodes.begin() + index, nodes.begin(), nodes.end());
+    DyXMLNodeList& children = content().childNodes;
+    DY_ASSERT(index >= 0 && index <= qsizetype(children.size()),
+              QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(children.size()).arg(storedName()));
+    children.insert(children.begin() + index, nodes.begin(), nodes.end());
     ++m_childListChanges;
     for (const DyXMLNodeRef& n : nodes)
         if (n)
@@ -345,7 +412,7 @@ void DyXMLNode::replaceChild(const platform::Object* oldChild, const DyXMLNodeRe
         platform::raise(QStringLiteral("DOMException"),
                         QStringLiteral("can't replace %1 with %2").arg(describe(oldChild), describe(newChild.get())));
     // Keep the old child alive until the list is consistent again.
-    DyXMLNodeRef old = std::exchange(m_childNodes[size_t(i)], newChild);
+    DyXMLNodeRef old = std::exchange(content().childNodes[size_t(i)], newChild);
     ++m_childListChanges;
     keepParentOnRemoval(old);
     newChild->listUnder(this);
@@ -357,8 +424,9 @@ void DyXMLNode::removeChild(const platform::Object* node)
     // against the pointer only, and let the removed nodes go after the list
     // is consistent again.
     DyXMLNodeList removed;
-    auto keep = m_childNodes.begin();
-    for (auto it = m_childNodes.begin(); it != m_childNodes.end(); ++it) {
+    DyXMLNodeList& children = content().childNodes;
+    auto keep = children.begin();
+    for (auto it = children.begin(); it != children.end(); ++it) {
         if (*it && (*it)->isEqual(node))
             removed.push_back(std::move(*it));
         else if (keep != it)
@@ -366,7 +434,7 @@ void DyXMLNode::removeChild(const platform::Object* node)
         else
             ++keep;
     }
-    m_childNodes.erase(keep, m_childNodes.end());
+    children.erase(keep, children.end());
     ++m_childListChanges;
     for (const DyXMLNodeRef& n : removed)
         keepParentOnRemoval(n);
@@ -378,8 +446,9 @@ void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
         return;
     // As in removeChild, the removed nodes go after the list is consistent.
     DyXMLNodeList removed;
-    auto keep = m_childNodes.begin();
-    for (auto it = m_childNodes.begin(); it != m_childNodes.end(); ++it) {
+    DyXMLNodeList& children = content().childNodes;
+    auto keep = children.begin();
+    for (auto it = children.begin(); it != children.end(); ++it) {
         if (it->get() == node)
             removed.push_back(std::move(*it));
         else if (keep != it)
@@ -387,7 +456,7 @@ void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
         else
             ++keep;
     }
-    m_childNodes.erase(keep, m_childNodes.end());
+    children.erase(keep, children.end());
     ++m_childListChanges;
     for (const DyXMLNodeRef& n : removed)
         keepParentOnRemoval(n);
@@ -397,14 +466,17 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 {
     if (!node)
         return;
-    m_childNodes.push_back(node);
+    content().childNodes.push_back(node);
     ++m_childListChanges;
     node->listUnder(this);
 }
 
 void DyXMLNode::addChildNodes(const DyXMLNodeList& nodes)
 {
-    m_childNodes.reserve(m_childNodes.size() + nodes.size());
+    if (nodes.empty())
+        return;
+    DyXMLNodeList& children = content().childNodes;
+    children.reserve(children.size() + nodes.size());
     for (const DyXMLNodeRef& n : nodes)
         appendChild(n);
 }
@@ -416,8 +488,10 @@ DyXMLNodeRef DyXMLNode::copy() const
     DyXMLNodeRef n = newInstance();
     n->setName(storedName());
     n->DyXMLNode::setStringValue(storedText());
-    n->m_attributes = m_attributes;
-    n->m_childNodes = childNodes();
+    n->setAttributes(attributes());
+    const DyXMLNodeList& children = childNodes();
+    if (!children.empty())
+        n->content().childNodes = children;
     return n;
 }
 

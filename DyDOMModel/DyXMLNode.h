@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -136,7 +137,7 @@ public:
     bool isDescendantOfNode(const DyXMLNode* node) const;
     bool isDescendantOfNodeInArray(const DyXMLNodeList& nodes) const;
 
-    const DyXMLAttributes& attributes() const { return m_attributes; }
+    const DyXMLAttributes& attributes() const;
     void setAttributes(DyXMLAttributes attributes);
 
     // The topmost ancestor (nothing without a parent).
@@ -227,6 +228,24 @@ protected:
     // is kept in place and a name, if one is ever given, aside.
     struct TextInPlace {};
     explicit DyXMLNode(TextInPlace);
+
+    // The children and attributes. The kinds that hold them (elements, the
+    // document type and its declarations: DyXMLBranchNode) keep them in
+    // place; every other node, text above all, keeps them in a table aside,
+    // made only when it is given any (thirty-two bytes less a text node).
+    struct Content {
+        DyXMLNodeList childNodes;
+        DyXMLAttributes attributes;
+    };
+    struct ContentInPlace {};
+    explicit DyXMLNode(ContentInPlace);
+    // Nothing for a node whose content was never made.
+    const Content* contentIfAny() const;
+    Content* contentIfAny() { return const_cast<Content*>(std::as_const(*this).contentIfAny()); }
+    // Made when first asked for.
+    Content& content();
+    // Releases the children of a node that goes, without recursion.
+    void releaseChildren(DyXMLNodeList& children);
     // The name and text as stored, whatever name() and stringValue() of a
     // subclass make of them.
     QString storedName() const { return m_textInPlace ? otherText() : m_inPlace.toString(); }
@@ -240,9 +259,6 @@ protected:
         DescriptionDepthGuard();
         ~DescriptionDepthGuard();
     };
-
-    DyXMLNodeList m_childNodes;
-    DyXMLAttributes m_attributes;
 
 private:
     // The parent field. While the node stands in its parent's list it holds
@@ -281,6 +297,8 @@ private:
     quint32 m_childListChanges = 0;
     bool m_textInPlace = false;
     bool m_hasOtherText = false;
+    bool m_contentInPlace = false;
+    bool m_hasContentAside = false;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)

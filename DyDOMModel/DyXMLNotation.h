@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
-class DyXMLNotation : public DyXMLNode {
+class DyXMLNotation : public DyXMLBranchNode {
 public:
     QString className() const override { return QStringLiteral("DyXMLNotation"); }
     static QString classType() { return QStringLiteral("#notation"); }

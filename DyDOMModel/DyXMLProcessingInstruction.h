@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DyDOMModel/DyXMLNode.h"
+#include "DyDOMModel/DyXMLBranchNode.h"
 
 // A processing instruction: its target is the node's name, its
 // pseudo-attributes the node's attributes.
-class DyXMLProcessingInstruction : public DyXMLNode {
+class DyXMLProcessingInstruction : public DyXMLBranchNode {
 public:
     QString className() const override;
     static QString classType();

@@ -348,7 +348,7 @@ void DyXMLGenericRecord::initInstance(platform::Object& object, const DyXMLEleme
 
 const DyXMLNodeList& DyXMLGenericRecord::childNodes() const
 {
-    if (!m_childrenBuilt && m_childNodes.empty() && userObjectRef())
+    if (!m_childrenBuilt && DyXMLElement::childNodes().empty() && userObjectRef())
         const_cast<DyXMLGenericRecord*>(this)->buildChildren();
     return DyXMLElement::childNodes();
 }

@@ -2,6 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocumentType.h"
 #include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLText.h"
 #include "platform/core/Exception.h"
 
 #include <gtest/gtest.h>
@@ -161,30 +162,42 @@ TEST(DyXMLNodeLifetime, EveryParentFieldAnswersNothingOnceItsParentIsGone)
          }},
         {"listed in a copy of the parent that lives on", [&](const DyXMLNodeRef& p, const DyXMLNodeRef&) { elsewhere = p->copy(); }},
     };
+    // Elements keep their children in place, other kinds aside: either way.
+    const struct {
+        const char* kind;
+        std::function<DyXMLNodeRef()> make;
+    } parentKinds[] = {
+        {"element", [&] { return el("parent"); }},
+        {"text", [] { return DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("parent")); }},
+        {"plain node", [] { return DyXMLNode::nodeWithName(QStringLiteral("parent")); }},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        for (const bool goesAlone : {true, false}) {
-            SCOPED_TRACE(goesAlone ? "the parent goes alone" : "the parent goes with the tree above it");
-            DyXMLNodeRef top = el("top");
-            DyXMLNodeRef parent = el("parent");
-            DyXMLNodeRef node = el("node");
-            DyXMLNodeRef grandchild = el("grandchild");
-            top->appendChild(parent);
-            parent->appendChild(el("before"));
-            parent->appendChild(node);
-            node->appendChild(grandchild);
-            c.step(parent, node);
-            EXPECT_EQ(node->parentNode(), parent.get());
-            const std::weak_ptr<DyXMLNode> watch = parent;
-            if (goesAlone)
-                top->removeChild(parent);
-            parent.reset();
-            top.reset();
-            ASSERT_TRUE(watch.expired());
-            EXPECT_EQ(node->parentNode(), nullptr);
-            EXPECT_EQ(node->level(), 0);
-            EXPECT_EQ(grandchild->parentNode(), node.get());
-            elsewhere.reset();
+        for (const auto& [kind, make] : parentKinds) {
+            for (const bool goesAlone : {true, false}) {
+                SCOPED_TRACE(c.how);
+                SCOPED_TRACE(kind);
+                SCOPED_TRACE(goesAlone ? "the parent goes alone" : "the parent goes with the tree above it");
+                DyXMLNodeRef top = el("top");
+                DyXMLNodeRef parent = make();
+                DyXMLNodeRef node = el("node");
+                DyXMLNodeRef grandchild = el("grandchild");
+                top->appendChild(parent);
+                parent->appendChild(el("before"));
+                parent->appendChild(node);
+                node->appendChild(grandchild);
+                c.step(parent, node);
+                EXPECT_EQ(node->parentNode(), parent.get());
+                const std::weak_ptr<DyXMLNode> watch = parent;
+                if (goesAlone)
+                    top->removeChild(parent);
+                parent.reset();
+                top.reset();
+                ASSERT_TRUE(watch.expired());
+                EXPECT_EQ(node->parentNode(), nullptr);
+                EXPECT_EQ(node->level(), 0);
+                EXPECT_EQ(grandchild->parentNode(), node.get());
+                elsewhere.reset();
+            }
         }
     }
 
@@ -215,4 +228,40 @@ TEST(DyXMLNodeLifetime, TheSharedDocumentTypeAnswersNoParentAfterTheLatestDocume
     EXPECT_EQ(documentType->parentNode(), nullptr);
     EXPECT_EQ(earlier->rootElement()->indexOfChildIdenticalTo(documentType), 1);
     EXPECT_EQ(earlier->documentType(), documentType);
+}
+
+// A hostile tree may nest as deep as a parse allows, through nodes that keep
+// their children in place and nodes that keep them aside alike: it goes
+// without recursion, and a node held in its middle keeps its subtree.
+TEST(DyXMLNodeLifetime, DeepTreesOfEveryKindGoWithoutRecursion)
+{
+    constexpr int depth = 100000;
+    const std::function<DyXMLNodeRef()> kinds[] = {
+        [] { return DyXMLElement::elementWithTagName(QStringLiteral("e")); },
+        [] { return DyXMLText::nodeWithStringValue<DyXMLText>(QStringLiteral("t")); },
+        [] { return DyXMLNode::node(); },
+    };
+    DyXMLNodeRef top = kinds[0]();
+    DyXMLNodeRef middle, belowMiddle;
+    DyXMLNode* last = top.get();
+    for (int i = 1; i < depth; ++i) {
+        DyXMLNodeRef next = kinds[i % 3]();
+        next->setStringValueForAttributeWithName(QStringLiteral("v"), QStringLiteral("a"));
+        last->appendChild(next);
+        if (i == depth / 2)
+            middle = next;
+        if (i == depth / 2 + 1)
+            belowMiddle = next;
+        last = next.get();
+    }
+    const std::weak_ptr<DyXMLNode> watchLast = last->sharedAs<DyXMLNode>();
+    top.reset();
+    EXPECT_EQ(middle->parentNode(), nullptr);
+    EXPECT_EQ(belowMiddle->parentNode(), middle.get());
+    EXPECT_EQ(middle->firstChild(), belowMiddle);
+    EXPECT_EQ(belowMiddle->attributeValueForName(QStringLiteral("a")), QStringLiteral("v"));
+    EXPECT_FALSE(watchLast.expired());
+    middle.reset();
+    belowMiddle.reset();
+    EXPECT_TRUE(watchLast.expired());
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+
+// The base of the kinds that hold children and attributes (elements, the
+// document type and its declarations): they keep them in place, where the
+// kinds that seldom have any keep them aside (see DyXMLNode::Content).
+class DyXMLBranchNode : public DyXMLNode {
+public:
+    DyXMLBranchNode() : DyXMLNode(ContentInPlace{}) {}
+    ~DyXMLBranchNode() override;
+
+private:
+    friend class DyXMLNode;
+    Content m_content;
+};
