@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -18,7 +19,8 @@ namespace platform {
 // index share one block on the heap, and an empty dictionary has none. A
 // parsed document holds one dictionary a node, most of them empty or small,
 // so every byte of the empty one counts; a block reserved once for a known
-// count has no room to spare.
+// count has no room to spare, and only a block with room for more entries
+// than are searched linearly has room for an index (after its entries).
 template <class K, class V>
 class OrderedDictionary {
 public:
@@ -34,7 +36,8 @@ public:
             new (m_block->entries() + m_block->size) Entry(entry);
             ++m_block->size;
         }
-        m_block->index = other.m_block->index;
+        if (Index* index = m_block->index())
+            *index = *other.m_block->index();
     }
     OrderedDictionary(OrderedDictionary&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
     OrderedDictionary& operator=(const OrderedDictionary& other)
@@ -99,7 +102,7 @@ public:
             relocate(capacity() ? size_t(capacity()) * 2 : 1);
         new (m_block->entries() + m_block->size) Entry(std::move(key), std::move(value));
         ++m_block->size;
-        if (!m_block->index.isEmpty() || m_block->size > kLinearLimit)
+        if (m_block->size > kLinearLimit)
             rebuildIndexIfNeeded();
     }
 
@@ -112,7 +115,8 @@ public:
         for (size_t j = size_t(i) + 1; j < m_block->size; ++j)
             entries[j - 1] = std::move(entries[j]);
         entries[--m_block->size].~Entry();
-        m_block->index.clear();
+        if (Index* index = m_block->index())
+            index->clear();
         if (m_block->size > kLinearLimit)
             rebuildIndexIfNeeded();
         return true;
@@ -158,7 +162,8 @@ public:
                 typename decltype(result)::Entry(std::move(entry.first), convert(std::move(entry.second)));
             ++target->size;
         }
-        target->index = std::move(m_block->index);
+        if (auto* index = target->index())
+            *index = std::move(*m_block->index());
         clear();
         return result;
     }
@@ -168,16 +173,33 @@ private:
 
     static constexpr size_t kLinearLimit = 12;
 
-    // The entries follow the header in the same allocation.
-    struct Block {
+    using Index = QHash<K, qsizetype>;
+
+    // The entries follow the header in the same allocation, and the index,
+    // where there is room for one, the entries.
+    struct alignas(std::max(alignof(Entry), alignof(Index))) Block {
         std::uint32_t size = 0;
         std::uint32_t capacity = 0;
-        QHash<K, qsizetype> index;
 
         Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
         const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
+        static bool hasIndex(size_t capacity) { return capacity > kLinearLimit; }
+        static size_t indexOffset(size_t capacity)
+        {
+            const size_t end = sizeof(Block) + capacity * sizeof(Entry);
+            return (end + alignof(Index) - 1) / alignof(Index) * alignof(Index);
+        }
+        static size_t bytes(size_t capacity)
+        {
+            return hasIndex(capacity) ? indexOffset(capacity) + sizeof(Index) : sizeof(Block) + capacity * sizeof(Entry);
+        }
+        Index* index()
+        {
+            return hasIndex(capacity) ? reinterpret_cast<Index*>(reinterpret_cast<char*>(this) + indexOffset(capacity)) : nullptr;
+        }
+        const Index* index() const { return const_cast<Block*>(this)->index(); }
     };
-    static_assert(alignof(Entry) <= alignof(Block) && sizeof(Block) % alignof(Entry) == 0);
+    static_assert(sizeof(Block) % alignof(Entry) == 0 && alignof(Block) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
     qsizetype capacity() const { return m_block ? qsizetype(m_block->capacity) : 0; }
 
@@ -187,6 +209,8 @@ private:
             return;
         for (std::uint32_t i = 0; i < block->size; ++i)
             block->entries()[i].~Entry();
+        if (Index* index = block->index())
+            index->~Index();
         block->~Block();
         ::operator delete(block);
     }
@@ -194,13 +218,16 @@ private:
     // Moves the entries into a block with room for `count`.
     void relocate(size_t count)
     {
-        auto* block = new (::operator new(sizeof(Block) + count * sizeof(Entry))) Block;
+        auto* block = new (::operator new(Block::bytes(count))) Block;
         block->capacity = std::uint32_t(count);
+        if (Index* index = block->index())
+            new (index) Index;
         if (m_block) {
             for (std::uint32_t i = 0; i < m_block->size; ++i)
                 new (block->entries() + i) Entry(std::move(m_block->entries()[i]));
             block->size = m_block->size;
-            block->index = std::move(m_block->index);
+            if (Index* index = m_block->index())
+                *block->index() = std::move(*index); // the new block is larger
             release(m_block);
         }
         m_block = block;
@@ -210,17 +237,18 @@ private:
     {
         if (!m_block)
             return -1;
-        if (!m_block->index.isEmpty())
-            return m_block->index.value(key, -1);
+        if (const Index* index = m_block->index(); index && !index->isEmpty())
+            return index->value(key, -1);
         const Entry* entries = m_block->entries();
         for (std::uint32_t i = 0; i < m_block->size; ++i)
             if (entries[i].first == key)
                 return qsizetype(i);
         return -1;
     }
+    // Called only past the linear limit, where the block has an index.
     void rebuildIndexIfNeeded()
     {
-        QHash<K, qsizetype>& index = m_block->index;
+        Index& index = *m_block->index();
         const Entry* entries = m_block->entries();
         const qsizetype count = qsizetype(m_block->size);
         if (size_t(count) <= kLinearLimit) {

@@ -85,3 +85,30 @@ TEST(OrderedDictionary, CopiesMovesAndRemovalsKeepOrderAndLookups)
         EXPECT_EQ(original.size(), size);
     }
 }
+
+// Room reserved beyond what is filled: a dictionary that grows from few
+// entries in a large block to many, and shrinks back, finds every key on the
+// way, whether its block was reserved large or grew step by step.
+TEST(OrderedDictionary, LookupsHoldWhileFillingRoomReservedAhead)
+{
+    for (int reserved : {0, 3, 12, 13, 64}) {
+        SCOPED_TRACE(reserved);
+        OrderedDictionary<QString, int> numbers;
+        numbers.reserve(reserved);
+        for (int i = 0; i < 40; ++i) {
+            numbers.insert(QStringLiteral("k%1").arg(i), i);
+            for (int j = 0; j <= i; j += 7)
+                ASSERT_EQ(numbers.value(QStringLiteral("k%1").arg(j), -1), j) << "after " << i + 1 << " entries";
+            EXPECT_FALSE(numbers.contains(QStringLiteral("k%1").arg(i + 1)));
+        }
+        const OrderedDictionary<QString, int> copy = numbers;
+        for (int i = 39; i >= 2; --i) {
+            ASSERT_TRUE(numbers.remove(QStringLiteral("k%1").arg(i)));
+            EXPECT_EQ(numbers.value(QStringLiteral("k1"), -1), 1);
+            EXPECT_FALSE(numbers.contains(QStringLiteral("k%1").arg(i)));
+        }
+        EXPECT_EQ(copy.value(QStringLiteral("k39"), -1), 39) << "the copy kept its own index";
+        auto texts = OrderedDictionary<QString, int>(copy).mapValues([](int&& n) { return QString::number(n); });
+        EXPECT_EQ(texts.value(QStringLiteral("k30")), QStringLiteral("30"));
+    }
+}
