@@ -52,8 +52,8 @@ DyXMLNode::DescriptionDepthGuard::DescriptionDepthGuard()
 DyXMLNode::DescriptionDepthGuard::~DescriptionDepthGuard() { --t_descriptionDepth; }
 
 DyXMLNode::DyXMLNode() = default;
-DyXMLNode::DyXMLNode(TextInPlace) : m_textInPlace(true) {}
-DyXMLNode::DyXMLNode(ContentInPlace) : m_contentInPlace(true) {}
+DyXMLNode::DyXMLNode(TextInPlace) { set(kTextInPlace, true); }
+DyXMLNode::DyXMLNode(ContentInPlace) { set(kContentInPlace, true); }
 
 // A removed node's parent field: a reference that expires with the parent.
 struct DyXMLNode::KeptParent {
@@ -65,7 +65,7 @@ DyXMLNode::~DyXMLNode()
 {
     forgetOtherText();
     resetParent();
-    if (!m_hasContentAside)
+    if (!has(kHasContentAside))
         return;
     // Taken out of the table first: the children's own releases use it.
     auto& aside = Aside<Content>::table();
@@ -76,7 +76,7 @@ DyXMLNode::~DyXMLNode()
         content = std::move(entry->second);
         aside.values.erase(entry);
     }
-    m_hasContentAside = false;
+    set(kHasContentAside, false);
     releaseChildren(content.childNodes);
 }
 
@@ -113,9 +113,9 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 
 const DyXMLNode::Content* DyXMLNode::contentIfAny() const
 {
-    if (m_contentInPlace)
+    if (has(kContentInPlace))
         return &static_cast<const DyXMLBranchNode*>(this)->m_content;
-    if (!m_hasContentAside)
+    if (!has(kHasContentAside))
         return nullptr;
     auto& aside = Aside<Content>::table();
     std::lock_guard guard(aside.lock);
@@ -128,7 +128,7 @@ DyXMLNode::Content& DyXMLNode::content()
         return *content;
     auto& aside = Aside<Content>::table();
     std::lock_guard guard(aside.lock);
-    m_hasContentAside = true;
+    set(kHasContentAside, true);
     return aside.values[this];
 }
 
@@ -182,7 +182,7 @@ QString DyXMLNode::stringValue() const { return storedText(); }
 
 void DyXMLNode::setName(const QString& name)
 {
-    if (m_textInPlace)
+    if (has(kTextInPlace))
         setOtherText(name);
     else
         m_inPlace.assign(name);
@@ -190,7 +190,7 @@ void DyXMLNode::setName(const QString& name)
 
 void DyXMLNode::setStringValue(const QString& value)
 {
-    if (m_textInPlace)
+    if (has(kTextInPlace))
         m_inPlace.assign(value);
     else
         setOtherText(value);
@@ -198,7 +198,7 @@ void DyXMLNode::setStringValue(const QString& value)
 
 QString DyXMLNode::otherText() const
 {
-    if (!m_hasOtherText)
+    if (!has(kHasOtherText))
         return QString();
     auto& aside = Aside<QString>::table();
     std::lock_guard guard(aside.lock);
@@ -208,22 +208,22 @@ QString DyXMLNode::otherText() const
 // A null text stays absent; an empty one is kept, as it reads back empty, not null.
 void DyXMLNode::setOtherText(const QString& text)
 {
-    if (!m_hasOtherText && text.isNull())
+    if (!has(kHasOtherText) && text.isNull())
         return;
     auto& aside = Aside<QString>::table();
     std::lock_guard guard(aside.lock);
     aside.values[this] = text;
-    m_hasOtherText = true;
+    set(kHasOtherText, true);
 }
 
 void DyXMLNode::forgetOtherText()
 {
-    if (!m_hasOtherText)
+    if (!has(kHasOtherText))
         return;
     auto& aside = Aside<QString>::table();
     std::lock_guard guard(aside.lock);
     aside.values.erase(this);
-    m_hasOtherText = false;
+    set(kHasOtherText, false);
 }
 
 DyXMLDocument* DyXMLNode::ownerDocument() const { return m_owner.document(); }
@@ -265,6 +265,19 @@ void DyXMLNode::listUnder(DyXMLNode* parent)
     adoptOwnerOf(parent);
 }
 
+quint64 DyXMLNode::childListChanges() const
+{
+    const Content* content = contentIfAny();
+    return content ? content->childListChanges : 0;
+}
+
+// A node without a list has nothing to count: no list was changed.
+void DyXMLNode::countChildListChange()
+{
+    if (Content* content = contentIfAny())
+        ++content->childListChanges;
+}
+
 const DyXMLNodeList& DyXMLNode::childNodes() const
 {
     static const DyXMLNodeList none;
@@ -280,7 +293,7 @@ void DyXMLNode::setChildNodes(const DyXMLNodeList& children)
             keepParentOnRemoval(child);
         content->childNodes = children;
     }
-    ++m_childListChanges;
+    countChildListChange();
 }
 qsizetype DyXMLNode::numberOfChildren() const { return qsizetype(childNodes().size()); }
 DyXMLNodeList DyXMLNode::childEnumerator() const { return childNodes(); }
@@ -388,7 +401,7 @@ void DyXMLNode::insertChildren(const DyXMLNodeList& nodes, qsizetype index)
     DY_ASSERT(index >= 0 && index <= qsizetype(children.size()),
               QStringLiteral("index %1 beyond the %2 children of %3").arg(index).arg(children.size()).arg(storedName()));
     children.insert(children.begin() + index, nodes.begin(), nodes.end());
-    ++m_childListChanges;
+    countChildListChange();
     for (const DyXMLNodeRef& n : nodes)
         if (n)
             n->listUnder(this);
@@ -413,7 +426,7 @@ void DyXMLNode::replaceChild(const platform::Object* oldChild, const DyXMLNodeRe
                         QStringLiteral("can't replace %1 with %2").arg(describe(oldChild), describe(newChild.get())));
     // Keep the old child alive until the list is consistent again.
     DyXMLNodeRef old = std::exchange(content().childNodes[size_t(i)], newChild);
-    ++m_childListChanges;
+    countChildListChange();
     keepParentOnRemoval(old);
     newChild->listUnder(this);
 }
@@ -435,7 +448,7 @@ void DyXMLNode::removeChild(const platform::Object* node)
             ++keep;
     }
     children.erase(keep, children.end());
-    ++m_childListChanges;
+    countChildListChange();
     for (const DyXMLNodeRef& n : removed)
         keepParentOnRemoval(n);
 }
@@ -457,7 +470,7 @@ void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
             ++keep;
     }
     children.erase(keep, children.end());
-    ++m_childListChanges;
+    countChildListChange();
     for (const DyXMLNodeRef& n : removed)
         keepParentOnRemoval(n);
 }
@@ -466,8 +479,9 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 {
     if (!node)
         return;
-    content().childNodes.push_back(node);
-    ++m_childListChanges;
+    Content& content = this->content();
+    content.childNodes.push_back(node);
+    ++content.childListChanges;
     node->listUnder(this);
 }
 

@@ -168,8 +168,8 @@ public:
     // Counts the changes of the child list made through the members above, so
     // that an index over the children can tell whether it is still in step.
     // (Thirty-two bits: an index would have to miss exactly 2^32 changes to
-    // be fooled.)
-    quint64 childListChanges() const { return m_childListChanges; }
+    // be fooled.) A node that never had a list answers none.
+    quint64 childListChanges() const;
 
     // A new node of the same class with the same name, text, attributes and
     // (the same) children; no parent, no owner.
@@ -236,6 +236,7 @@ protected:
     struct Content {
         DyXMLNodeList childNodes;
         DyXMLAttributes attributes;
+        quint32 childListChanges = 0;
     };
     struct ContentInPlace {};
     explicit DyXMLNode(ContentInPlace);
@@ -248,8 +249,8 @@ protected:
     void releaseChildren(DyXMLNodeList& children);
     // The name and text as stored, whatever name() and stringValue() of a
     // subclass make of them.
-    QString storedName() const { return m_textInPlace ? otherText() : m_inPlace.toString(); }
-    QString storedText() const { return m_textInPlace ? m_inPlace.toString() : otherText(); }
+    QString storedName() const { return has(kTextInPlace) ? otherText() : m_inPlace.toString(); }
+    QString storedText() const { return has(kTextInPlace) ? m_inPlace.toString() : otherText(); }
 
     // A new, empty node of this node's class (for copy).
     virtual DyXMLNodeRef newInstance() const;
@@ -290,15 +291,16 @@ private:
     QString otherText() const;
     void setOtherText(const QString& text);
     void forgetOtherText();
+    // The in-place text also holds the node's flags.
     DyXMLPackedString m_inPlace;
+    enum Flag : unsigned { kTextInPlace = 1, kHasOtherText = 2, kContentInPlace = 4, kHasContentAside = 8 };
+    static_assert(kHasContentAside < (1u << DyXMLPackedString::kSpareBits));
+    bool has(Flag flag) const { return m_inPlace.spareBits() & flag; }
+    void set(Flag flag, bool on) { m_inPlace.setSpareBits(on ? m_inPlace.spareBits() | flag : m_inPlace.spareBits() & ~flag); }
+    void countChildListChange();
 
     std::atomic<std::uintptr_t> m_parent = 0;
     DyXMLOwnerLink m_owner;
-    quint32 m_childListChanges = 0;
-    bool m_textInPlace = false;
-    bool m_hasOtherText = false;
-    bool m_contentInPlace = false;
-    bool m_hasContentAside = false;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)

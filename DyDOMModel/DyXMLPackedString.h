@@ -9,7 +9,8 @@
 // the block with a 32-bit offset and a 32-bit length say the same and share
 // the block as the QString did. A text without a block (a literal, raw data)
 // keeps its first character instead, tagged by the low bit; the rare text
-// too long for 32 bits is kept whole on the heap.
+// too long for 28 bits is kept whole on the heap. The four bits above the
+// length are the holder's (a node keeps its flags there).
 //
 // Reading answers a QString sharing the same characters (no copy), as a
 // stored QString would.
@@ -29,9 +30,9 @@ public:
             return QString();
         case Form::Block:
             block()->ref();
-            return QString(QString::DataPointer(block(), first(), m_length));
+            return QString(QString::DataPointer(block(), first(), length()));
         case Form::Raw:
-            return QString(QString::DataPointer(nullptr, first(), m_length));
+            return QString(QString::DataPointer(nullptr, first(), length()));
         case Form::Boxed:
             return *boxed();
         }
@@ -48,12 +49,12 @@ public:
         if (!header && !characters)
             return; // null
         const std::uintptr_t offset = header ? std::uintptr_t(characters - reinterpret_cast<const char*>(header)) : 0;
-        if (length > qsizetype(UINT32_MAX) || offset > UINT32_MAX) {
+        if (length > qsizetype(kLengthMask) || offset > UINT32_MAX) {
             m_bits = reinterpret_cast<std::uintptr_t>(new QString(text)) | kTagged;
             m_offset = kBoxedMark;
             return;
         }
-        m_length = std::uint32_t(length);
+        m_length |= std::uint32_t(length);
         if (header) {
             header->ref();
             m_bits = reinterpret_cast<std::uintptr_t>(header);
@@ -64,7 +65,16 @@ public:
         }
     }
 
+    // The holder's bits, left alone by assign.
+    static constexpr int kSpareBits = 4;
+    unsigned spareBits() const { return m_length >> kLengthBits; }
+    void setSpareBits(unsigned bits) { m_length = (m_length & kLengthMask) | (std::uint32_t(bits) << kLengthBits); }
+
 private:
+    static constexpr int kLengthBits = 32 - kSpareBits;
+    static constexpr std::uint32_t kLengthMask = (std::uint32_t(1) << kLengthBits) - 1;
+    qsizetype length() const { return qsizetype(m_length & kLengthMask); }
+
     using Header = QTypedArrayData<char16_t>;
     enum class Form { Null, Block, Raw, Boxed };
     // Blocks are aligned to eight bytes and characters to two: the low bit
@@ -93,13 +103,13 @@ private:
     {
         const Form was = form();
         if (was == Form::Block) {
-            QString::DataPointer share(block(), first(), m_length); // gives back this text's share of the block
+            QString::DataPointer share(block(), first(), length()); // gives back this text's share of the block
         } else if (was == Form::Boxed) {
             delete boxed();
         }
         m_bits = 0;
         m_offset = 0;
-        m_length = 0;
+        m_length &= ~kLengthMask;
     }
 
     std::uintptr_t m_bits = 0;
