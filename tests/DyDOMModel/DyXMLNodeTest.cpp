@@ -498,3 +498,64 @@ TEST(DyXMLNode, TheRareSecondTextGoesWithItsNode)
         EXPECT_TRUE(element(QStringLiteral("e"))->stringValue().isNull());
     }
 }
+
+// A node's owner is set with its parent and changes alone: its descendants
+// keep the owner they had. Removed nodes, nodes whose parent goes while they
+// are held elsewhere, and nodes given an owner keep theirs until that
+// document goes, however deep they stand.
+TEST(DyXMLNode, OwnersChangeNodeByNodeAndStayWithNodesTakenOut)
+{
+    auto first = DyXMLDocument::document();
+    auto second = DyXMLDocument::document();
+    auto top = element(QStringLiteral("top"));
+    first->rootElement()->appendChild(top);
+    std::vector<DyXMLNodeRef> chain{top};
+    for (int i = 0; i < 50; ++i) {
+        auto next = element(QStringLiteral("n%1").arg(i));
+        chain.back()->appendChild(next);
+        chain.push_back(next);
+    }
+    const DyXMLNodeRef deepest = chain.back();
+    EXPECT_EQ(deepest->ownerDocument(), first.get());
+
+    const DyXMLNodeRef middle = chain[10];
+    chain[9]->removeChild(middle);
+    EXPECT_EQ(middle->ownerDocument(), first.get()) << "a removed node keeps its owner";
+    second->rootElement()->appendChild(middle);
+    EXPECT_EQ(middle->ownerDocument(), second.get());
+    EXPECT_EQ(chain[11]->ownerDocument(), first.get()) << "not the descendants'";
+    EXPECT_EQ(chain[11]->parentNode(), middle.get());
+    EXPECT_EQ(deepest->ownerDocument(), first.get());
+    auto added = element(QStringLiteral("added"));
+    middle->appendChild(added);
+    EXPECT_EQ(added->ownerDocument(), second.get());
+
+    chain[5]->setOwnerDocument(second.get());
+    EXPECT_EQ(chain[5]->ownerDocument(), second.get());
+    EXPECT_EQ(chain[5]->parentNode(), chain[4].get()) << "an owner given leaves the parent";
+    EXPECT_EQ(chain[6]->ownerDocument(), first.get());
+    chain[5]->setOwnerDocument(nullptr);
+    EXPECT_EQ(chain[5]->ownerDocument(), nullptr);
+    EXPECT_EQ(chain[5]->parentNode(), chain[4].get());
+    auto stray = element(QStringLiteral("stray"));
+    stray->setParentNode(middle.get());
+    EXPECT_EQ(stray->ownerDocument(), second.get());
+    EXPECT_EQ(stray->parentNode(), middle.get());
+
+    auto going = element(QStringLiteral("going"));
+    top->appendChild(going);
+    auto kept = element(QStringLiteral("kept")), keptChild = element(QStringLiteral("keptChild"));
+    going->appendChild(kept);
+    kept->appendChild(keptChild);
+    top->removeChild(going);
+    going.reset();
+    EXPECT_EQ(kept->parentNode(), nullptr);
+    EXPECT_EQ(kept->ownerDocument(), first.get()) << "a child outliving its parent keeps its owner";
+    EXPECT_EQ(keptChild->ownerDocument(), first.get());
+
+    first.reset();
+    for (const DyXMLNodeRef& node : std::vector<DyXMLNodeRef>{top, chain[4], chain[6], chain[11], deepest, kept, keptChild})
+        EXPECT_EQ(node->ownerDocument(), nullptr) << qPrintable(node->name());
+    EXPECT_EQ(middle->ownerDocument(), second.get());
+    EXPECT_EQ(added->ownerDocument(), second.get());
+}
