@@ -55,46 +55,54 @@ DyXMLNode::DyXMLNode() = default;
 DyXMLNode::DyXMLNode(TextInPlace) { set(kTextInPlace, true); }
 DyXMLNode::DyXMLNode(ContentInPlace) { set(kContentInPlace, true); }
 
-// A removed node's parent field: a reference that expires with the parent.
-struct DyXMLNode::KeptParent {
+// The parent field of a node outside its parent's list or with an owner of
+// its own: a reference that expires with the parent, and the owner.
+struct DyXMLNode::Detached {
     std::weak_ptr<const platform::Object> ref;
     DyXMLNode* parent;
+    DyXMLOwnerLink owner;
 };
 
 DyXMLNode::~DyXMLNode()
 {
+    if (has(kHasContentAside)) {
+        // Taken out of the table first: the children's own releases use it.
+        auto& aside = Aside<Content>::table();
+        Content content;
+        {
+            std::lock_guard guard(aside.lock);
+            auto entry = aside.values.find(this);
+            content = std::move(entry->second);
+            aside.values.erase(entry);
+        }
+        set(kHasContentAside, false);
+        releaseChildren(content.childNodes); // while the field still leads to the owner
+    }
     forgetOtherText();
     resetParent();
-    if (!has(kHasContentAside))
-        return;
-    // Taken out of the table first: the children's own releases use it.
-    auto& aside = Aside<Content>::table();
-    Content content;
-    {
-        std::lock_guard guard(aside.lock);
-        auto entry = aside.values.find(this);
-        content = std::move(entry->second);
-        aside.values.erase(entry);
-    }
-    set(kHasContentAside, false);
-    releaseChildren(content.childNodes);
 }
 
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
 // every child that dies with this node hands its whole child list to the
 // stack of lists still to release, without touching its children one by one.
+//
+// A list's nodes may not lead to their owner once the node above them is
+// gone, so each list goes with its owner's link: the going node's, found
+// while it still leads there, and below it the owner a listed node has from
+// its parent (or its own).
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
         return;
+    const DyXMLOwnerLink owner = ownerLink();
     for (const DyXMLNodeRef& child : children)
-        forgetGoingParent(child, this);
-    std::vector<DyXMLNodeList> lists;
-    lists.push_back(std::move(children));
+        forgetGoingParent(child, this, owner);
+    std::vector<std::pair<DyXMLNodeList, DyXMLOwnerLink>> lists;
+    lists.emplace_back(std::move(children), owner);
     children.clear();
     while (!lists.empty()) {
-        DyXMLNodeList& list = lists.back();
+        auto& [list, listOwner] = lists.back();
         if (list.empty()) {
             lists.pop_back();
             continue;
@@ -103,9 +111,11 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
         list.pop_back();
         Content* content = node && node.use_count() == 1 ? node->contentIfAny() : nullptr;
         if (content && !content->childNodes.empty()) {
+            const std::uintptr_t bits = node->m_parent.load(std::memory_order_relaxed);
+            DyXMLOwnerLink nodeOwner = bits & kDetached ? reinterpret_cast<const Detached*>(bits & ~kDetached)->owner : listOwner;
             for (const DyXMLNodeRef& child : content->childNodes)
-                forgetGoingParent(child, node.get());
-            lists.push_back(std::move(content->childNodes)); // `list` is not used after this
+                forgetGoingParent(child, node.get(), nodeOwner);
+            lists.emplace_back(std::move(content->childNodes), std::move(nodeOwner)); // `list` is not used after this
             content->childNodes.clear();
         }
     }
@@ -135,8 +145,8 @@ DyXMLNode::Content& DyXMLNode::content()
 void DyXMLNode::resetParent()
 {
     const std::uintptr_t bits = m_parent.load(std::memory_order_relaxed);
-    if (bits & kKeptParent)
-        delete reinterpret_cast<KeptParent*>(bits & ~kKeptParent);
+    if (bits & kDetached)
+        delete reinterpret_cast<Detached*>(bits & ~kDetached);
     m_parent.store(0, std::memory_order_relaxed);
 }
 
@@ -146,12 +156,33 @@ void DyXMLNode::setListedParent(DyXMLNode* parent)
     m_parent.store(reinterpret_cast<std::uintptr_t>(parent), std::memory_order_relaxed);
 }
 
-void DyXMLNode::setKeptParent(DyXMLNode* parent)
+// Nothing to record for a node without parent or owner.
+void DyXMLNode::setDetached(DyXMLNode* parent, DyXMLOwnerLink owner)
 {
     resetParent();
-    if (parent)
-        m_parent.store(reinterpret_cast<std::uintptr_t>(new KeptParent{parent->weak_from_this(), parent}) | kKeptParent,
+    if (parent || owner)
+        m_parent.store(reinterpret_cast<std::uintptr_t>(new Detached{parent ? parent->weak_from_this() : std::weak_ptr<const platform::Object>(),
+                                                                     parent, std::move(owner)})
+                           | kDetached,
                        std::memory_order_relaxed);
+}
+
+const DyXMLOwnerLink* DyXMLNode::ownerLinkInField() const
+{
+    for (const DyXMLNode* n = this;;) {
+        const std::uintptr_t bits = n->m_parent.load(std::memory_order_relaxed);
+        if (bits & kDetached)
+            return &reinterpret_cast<const Detached*>(bits & ~kDetached)->owner;
+        if (!bits)
+            return nullptr;
+        n = reinterpret_cast<const DyXMLNode*>(bits);
+    }
+}
+
+DyXMLOwnerLink DyXMLNode::ownerLink() const
+{
+    const DyXMLOwnerLink* link = ownerLinkInField();
+    return link ? *link : DyXMLOwnerLink();
 }
 
 // A removed node that nobody else holds goes at once: nothing to keep.
@@ -159,14 +190,14 @@ void DyXMLNode::keepParentOnRemoval(const DyXMLNodeRef& removed)
 {
     if (removed && removed.use_count() > 1
         && removed->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(this))
-        removed->setKeptParent(this);
+        removed->setDetached(this, ownerLink());
 }
 
-void DyXMLNode::forgetGoingParent(const DyXMLNodeRef& child, const DyXMLNode* going)
+void DyXMLNode::forgetGoingParent(const DyXMLNodeRef& child, const DyXMLNode* going, const DyXMLOwnerLink& owner)
 {
     // A child that goes too needs no clearing.
     if (child && child.use_count() > 1 && child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(going))
-        child->m_parent.store(0, std::memory_order_relaxed);
+        child->setDetached(nullptr, owner);
 }
 
 QString DyXMLNode::className() const { return QStringLiteral("DyXMLNode"); }
@@ -226,43 +257,72 @@ void DyXMLNode::forgetOtherText()
     set(kHasOtherText, false);
 }
 
-DyXMLDocument* DyXMLNode::ownerDocument() const { return m_owner.document(); }
+DyXMLDocument* DyXMLNode::ownerDocument() const
+{
+    const DyXMLOwnerLink* link = ownerLinkInField();
+    return link ? link->document() : nullptr;
+}
 
+// A listed node given the owner its parent leads to stays listed; given
+// another, it keeps its parent as a kept reference beside the owner.
 void DyXMLNode::setOwnerDocument(DyXMLDocument* document)
 {
-    m_owner = document ? document->ownerLink() : DyXMLOwnerLink();
+    DyXMLOwnerLink owner = document ? document->ownerLink() : DyXMLOwnerLink();
+    const std::uintptr_t bits = m_parent.load(std::memory_order_relaxed);
+    if (bits & kDetached) {
+        if (hasStoredChildren())
+            keepChildrenOwners(owner);
+        reinterpret_cast<Detached*>(bits & ~kDetached)->owner = std::move(owner);
+        return;
+    }
+    auto* parent = reinterpret_cast<DyXMLNode*>(bits);
+    if (parent && owner.isSameLink(parent->ownerLink()))
+        return;
+    if (hasStoredChildren())
+        keepChildrenOwners(owner);
+    setDetached(parent, std::move(owner));
 }
 
 DyXMLNode* DyXMLNode::parentNode() const
 {
     const std::uintptr_t bits = m_parent.load(std::memory_order_relaxed);
-    if (!(bits & kKeptParent))
+    if (!(bits & kDetached))
         return reinterpret_cast<DyXMLNode*>(bits);
-    const auto* kept = reinterpret_cast<const KeptParent*>(bits & ~kKeptParent);
-    return kept->ref.expired() ? nullptr : kept->parent;
+    const auto* detached = reinterpret_cast<const Detached*>(bits & ~kDetached);
+    return !detached->parent || detached->ref.expired() ? nullptr : detached->parent;
 }
 
-// The caller may give a parent that does not list this node: a kept reference.
+// The caller may give a parent that does not list this node: a kept
+// reference, and the parent's owner.
 void DyXMLNode::setParentNode(DyXMLNode* parent)
 {
-    setKeptParent(parent);
-    adoptOwnerOf(parent);
-}
-
-void DyXMLNode::adoptOwnerOf(const DyXMLNode* parent)
-{
-    // The parent's reference to its document is the one this node needs:
-    // copied, not made again from the document.
-    if (!parent)
-        m_owner = DyXMLOwnerLink();
-    else if (!m_owner.isSameLink(parent->m_owner))
-        m_owner = parent->m_owner;
+    DyXMLOwnerLink owner = parent ? parent->ownerLink() : DyXMLOwnerLink();
+    if (hasStoredChildren())
+        keepChildrenOwners(owner);
+    setDetached(parent, std::move(owner));
 }
 
 void DyXMLNode::listUnder(DyXMLNode* parent)
 {
+    if (hasStoredChildren())
+        keepChildrenOwners(parent->ownerLink());
     setListedParent(parent);
-    adoptOwnerOf(parent);
+}
+
+bool DyXMLNode::hasStoredChildren() const
+{
+    const Content* content = contentIfAny();
+    return content && !content->childNodes.empty();
+}
+
+void DyXMLNode::keepChildrenOwners(const DyXMLOwnerLink& next)
+{
+    const DyXMLOwnerLink owner = ownerLink();
+    if (owner.isSameLink(next))
+        return;
+    for (const DyXMLNodeRef& child : contentIfAny()->childNodes)
+        if (child && child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(this))
+            child->setDetached(this, owner);
 }
 
 quint64 DyXMLNode::childListChanges() const

@@ -30,9 +30,9 @@ using DyXMLAttributeValue = std::variant<QString, std::shared_ptr<DyXMLAttribute
 using DyXMLAttributes = platform::OrderedDictionary<QString, DyXMLAttributeValue>;
 
 // What the nodes of a document know of it: one link per document, shared by
-// its nodes and cleared when the document goes, so that a node kept after its
-// document answers no owner. Eight bytes a node, where a weak reference and
-// a pointer took twenty-four.
+// the nodes that name their owner themselves (the others answer their
+// parent's) and cleared when the document goes, so that a node kept after its
+// document answers no owner.
 class DyXMLOwnerLink {
 public:
     DyXMLOwnerLink() = default;
@@ -262,27 +262,38 @@ protected:
     };
 
 private:
-    // The parent field. While the node stands in its parent's list it holds
-    // the parent itself, which clears the field as it goes (eight bytes and
-    // no counted reference a node, for the nodes of a parsed tree). A node
-    // that may stand outside its parent's list (removed, replaced, given a
-    // parent by setParentNode) holds a kept reference instead, tagged by the
-    // low bit, that answers nothing once the parent is gone. Atomic only so
-    // that the shared document type, whose field other documents' threads
-    // read as their containers go, is read and written whole.
-    struct KeptParent;
-    static constexpr std::uintptr_t kKeptParent = 1;
+    // The parent field, which also leads to the owner document. While the
+    // node stands in its parent's list it holds the parent itself, which
+    // clears the field as it goes, and the node's owner is its parent's
+    // (eight bytes and no counted reference a node, for the nodes of a
+    // parsed tree; owners are found in as many steps as the node is deep). A
+    // node that may stand outside its parent's list (removed, replaced, given
+    // a parent by setParentNode), or was given an owner of its own, holds a
+    // record of both instead, tagged by the low bit: a kept reference to the
+    // parent that answers nothing once the parent is gone, and the owner's
+    // link. Atomic only so that the shared document type, whose field other
+    // documents' threads read as their containers go, is read and written
+    // whole.
+    struct Detached;
+    static constexpr std::uintptr_t kDetached = 1;
     void setListedParent(DyXMLNode* parent);
-    void setKeptParent(DyXMLNode* parent);
-    // The removed node keeps its parent field, as a kept reference.
+    void setDetached(DyXMLNode* parent, DyXMLOwnerLink owner);
+    // The owner's link, as the field leads to it (nothing for no owner).
+    const DyXMLOwnerLink* ownerLinkInField() const;
+    DyXMLOwnerLink ownerLink() const;
+    // The removed node keeps its parent field, as a kept reference, and its owner.
     void keepParentOnRemoval(const DyXMLNodeRef& removed);
     // Called for each listed node of a node that goes: the field is cleared
-    // where it names that node and someone else keeps the child.
-    static void forgetGoingParent(const DyXMLNodeRef& child, const DyXMLNode* going);
+    // where it names that node and someone else keeps the child, which keeps
+    // the owner it had (`owner`, the going node's).
+    static void forgetGoingParent(const DyXMLNodeRef& child, const DyXMLNode* going, const DyXMLOwnerLink& owner);
     void resetParent();
     // Makes this node a listed child of the parent: parent field and owner.
     void listUnder(DyXMLNode* parent);
-    void adoptOwnerOf(const DyXMLNode* parent);
+    // A node's owner changes alone, not its descendants': before it changes
+    // to `next`, the listed children are given the owner they had as their own.
+    void keepChildrenOwners(const DyXMLOwnerLink& next);
+    bool hasStoredChildren() const;
 
     // The name and the text. An element has a name and no text, a text node
     // a text and no name: the one of the node's kind is kept in place, the
@@ -300,7 +311,6 @@ private:
     void countChildListChange();
 
     std::atomic<std::uintptr_t> m_parent = 0;
-    DyXMLOwnerLink m_owner;
 };
 
 template <class T> std::shared_ptr<T> DyXMLNode::nodeWithName(const QString& name)
