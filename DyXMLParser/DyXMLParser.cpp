@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -338,26 +339,50 @@ bool DyXMLParser::parseXML()
     return m_xmlModel != nullptr;
 }
 
+namespace {
+// Names are short: compared eight bytes at a time, without a call.
+bool sameChars(const char16_t* a, const char16_t* b, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
 // An open-addressed table that never evicts: a name keeps its one text for
 // the whole parse, so that models can tell names apart by their identity.
 // Once the table is half full, further names get texts of their own.
-QString DyXMLParser::sharedName(QStringView name)
+DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
 {
-    if (name.isEmpty())
-        return name.toString();
     // A document has a few dozen names.
     const qsizetype size = name.size();
     const char16_t* chars = name.utf16();
+    const size_t hash = TextStore::quickHash(name);
     const size_t mask = m_names.size() - 1;
-    size_t slot = TextStore::quickHash(name) & mask;
-    for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->size() == size && std::memcmp(cached->constData(), chars, size_t(size) * sizeof(char16_t)) == 0)
-            return *cached;
+    size_t slot = hash & mask;
+    for (Name* cached = &m_names[slot]; !cached->text.isNull(); cached = &m_names[slot = (slot + 1) & mask])
+        if (cached->hash == hash && cached->text.size() == size && sameChars(QStringView(cached->text).utf16(), chars, size))
+            return cached;
     if (m_sharedNames >= m_names.size() / 2)
-        return name.toString();
+        return nullptr;
     ++m_sharedNames;
-    m_names[slot] = name.toString();
-    return m_names[slot];
+    m_names[slot] = Name{name.toString(), hash};
+    return &m_names[slot];
+}
+
+QString DyXMLParser::sharedName(QStringView name)
+{
+    const Name* entry = name.isEmpty() ? nullptr : nameEntry(name);
+    return entry ? entry->text : name.toString();
 }
 
 QString DyXMLParser::textOf(QStringView part) const
@@ -381,7 +406,7 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
 
 // Read as a scanner reads the name (blanks of its skip set passed over first,
 // the name up to the next XML blank), without making one per tag.
-bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes)
+const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXMLAttributeList& attributes)
 {
     const CharacterSet& skip = CharacterSet::whitespaceAndNewline();
     const char16_t* chars = tagText.utf16();
@@ -393,11 +418,21 @@ bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttribut
     while (end < size && !isXMLBlank(chars[end]))
         ++end;
     const QStringView part = tagText.sliced(start, end - start);
-    if (part.isEmpty() || !StringDyXMLExtensions::isXMLName(part))
-        return false;
-    name = sharedName(part);
+    if (part.isEmpty())
+        return nullptr;
+    // A name of the table is checked once.
+    Name* entry = nameEntry(part);
+    if (entry && entry->kind == Name::Unchecked)
+        entry->kind = StringDyXMLExtensions::isXMLName(part) ? Name::XMLName : Name::NotXMLName;
+    if (entry ? entry->kind == Name::NotXMLName : !StringDyXMLExtensions::isXMLName(part))
+        return nullptr;
+    const QString* name = &own;
+    if (entry)
+        name = &entry->text;
+    else
+        own = part.toString();
     readAttributes(tagText, end, attributes);
-    return true;
+    return name;
 }
 
 void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attributes)
@@ -409,14 +444,17 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
 {
     attributes.clear();
     AttributesReader(tagText).forEachAttribute(from, [&](QStringView attributeName, QStringView value) {
-        // A repeated name keeps its place and takes the later value.
+        // A repeated name keeps its place and takes the later value. A name
+        // of the table had its entry when it first stood in this tag: the
+        // table's names are told apart by identity.
+        const Name* entry = nameEntry(attributeName);
         for (auto& [known, knownValue] : attributes) {
-            if (QStringView(known) == attributeName) {
+            if (entry ? known.constData() == entry->text.constData() : QStringView(known) == attributeName) {
                 knownValue = textOf(value);
                 return;
             }
         }
-        attributes.emplace_back(sharedName(attributeName), textOf(value));
+        attributes.emplace_back(entry ? entry->text : attributeName.toString(), textOf(value));
     });
 }
 
@@ -527,13 +565,14 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                 part.chop(1);
             // Only a name the writer can write back as a tag: "< !--" or
             // "< ?" would be written as a comment or an instruction.
-            QString name;
-            if (!readStartTag(part, name, attributes)) {
+            QString own;
+            const QString* name = readStartTag(part, own, attributes);
+            if (!name) {
                 logSkipped(u"tag without XML name", part, run.offset + scanner.scanLocation());
                 break;
             }
             run.documentTypeAllowed = false;
-            ObjectRef element = model.createElementWithAttributeList(name, attributes, isEmpty, parents.back());
+            ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
             if (!isEmpty)
                 parents.push_back(std::move(element));
             break;
@@ -550,7 +589,10 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                 break;
             // Not compared with the open element: any end tag closes the
             // innermost one, and one at the top level ends the parse.
-            model.createEndTag(sharedName(part), parents.back());
+            if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
+                model.createEndTag(entry->text, parents.back());
+            else
+                model.createEndTag(part.toString(), parents.back());
             parents.pop_back();
             if (parents.empty())
                 return RunEnd::ParentClosed;
@@ -566,12 +608,13 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
-            QString name;
-            if (!readStartTag(part, name, attributes)) {
+            QString own;
+            const QString* name = readStartTag(part, own, attributes);
+            if (!name) {
                 logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
                 break;
             }
-            model.createPI(name, DyXMLModel::attributeDictionary(attributes), parents.back());
+            model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back());
             break;
         }
         case CommentState: {

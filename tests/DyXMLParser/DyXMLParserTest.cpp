@@ -576,3 +576,59 @@ TEST(DyXMLParser, KeptTextsOutliveTheParsedTextAndChangeAlone)
         EXPECT_EQ(next->kept, QStringList{QStringLiteral("replaced")});
     }
 }
+
+// The parser keeps one text per name and remembers whether it may stand as a
+// tag: names that hash alike, names met first as attributes, and names past
+// the table's room must each still read as themselves.
+TEST(DyXMLParser, NamesAreToldApartAndCheckedWhereverTheyFirstStand)
+{
+    QString manyNames; // more distinct names than the parser keeps texts for
+    for (int i = 0; i < 600; ++i)
+        manyNames += QStringLiteral("<n%1/>").arg(i);
+    // Same length, first, middle and last letter: alike to a quick hash.
+    const QString alikeA = QStringLiteral("axbxc"), alikeB = QStringLiteral("aybyc");
+    const QString accentedA = QStringLiteral("\u00e9axb\u00e9"), accentedB = QStringLiteral("\u00e9bxa\u00e9");
+    struct Case {
+        const char* what;
+        QString xml;
+        QStringList expected;
+        int skippedTags;
+    };
+    const std::vector<Case> cases = {
+        {"names alike to a hash are distinct tags and attributes",
+         QStringLiteral("<%1 %1=\"1\" %2=\"2\"><%2 %2=\"3\" %1=\"4\" %2=\"5\"/></%1>").arg(alikeA, alikeB),
+         {QStringLiteral("element %1 {%1=1, %2=2} in root").arg(alikeA, alikeB),
+          QStringLiteral("element %2 {%2=5, %1=4} empty in %1").arg(alikeA, alikeB), QStringLiteral("end %1 in %1").arg(alikeA)},
+         0},
+        {"non-ASCII names alike to a hash",
+         QStringLiteral("<%1 %2=\"x\" %1=\"y\"><%2/></%1>").arg(accentedA, accentedB),
+         {QStringLiteral("element %1 {%2=x, %1=y} in root").arg(accentedA, accentedB),
+          QStringLiteral("element %1 empty in %2").arg(accentedB, accentedA), QStringLiteral("end %1 in %1").arg(accentedA)},
+         0},
+        {"a name that is no tag name, met first as an attribute, is still refused as a tag",
+         QStringLiteral("<a 1x=\"1\"><1x/><1x/><b/></a>"),
+         {QStringLiteral("element a {1x=1} in root"), QStringLiteral("element b empty in a"), QStringLiteral("end a in a")},
+         2},
+        {"a tag name met first as an attribute is a tag",
+         QStringLiteral("<a b=\"1\"><b/></a>"),
+         {QStringLiteral("element a {b=1} in root"), QStringLiteral("element b empty in a"), QStringLiteral("end a in a")},
+         0},
+        {"past the table's room, names are read and checked all the same",
+         QStringLiteral("<a>") + manyNames + QStringLiteral("<m q=\"1\" q=\"2\" r=\"3\"/><1y/><2z/></a>"),
+         {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        const QStringList lines = parse(c.xml);
+        EXPECT_EQ(log.lines().size(), c.skippedTags) << log.lines().join(u'\n').toStdString();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(lines, c.expected);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 600 + 3);
+        EXPECT_EQ(lines[1], QStringLiteral("element n0 empty in a"));
+        EXPECT_EQ(lines[600], QStringLiteral("element n599 empty in a"));
+        EXPECT_EQ(lines[601], QStringLiteral("element m {q=2, r=3} empty in a"));
+    }
+}
