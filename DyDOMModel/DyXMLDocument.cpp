@@ -39,9 +39,13 @@ public:
     void finishParsing() override { m_document->finishParsing(); }
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
-        const bool accepted = m_document->acceptsTextUnder(parent);
-        m_acceptedParent = accepted ? parent.get() : nullptr;
-        return accepted;
+        // Text comes again and again under the same element: the document
+        // is asked once per parent.
+        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
+        if (!parent || known.parent != parent.get())
+            known = {parent.get(), m_document->acceptsTextUnder(parent)};
+        m_acceptedParent = known.allowed ? parent.get() : nullptr;
+        return known.allowed;
     }
     // The parser asks about the parent right before it hands text over: the
     // document is not asked again for that text.
@@ -75,6 +79,11 @@ public:
     }
     ObjectRef createEndTag(const QString& name, const ObjectRef& parent) override
     {
+        // The parser lets the element go after its end tag: another node
+        // may then be made at its address.
+        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
+        if (known.parent == parent.get())
+            known = {};
         return m_document->createEndTag(name, parent);
     }
     ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
@@ -102,8 +111,23 @@ public:
     QString description() const override { return m_document->description(); }
 
 private:
+    // What the document answered about text under a parent the parser holds
+    // (from its start tag to its end tag, so that no other node has its
+    // address meanwhile), a slot per parent.
+    struct TextAnswer {
+        const platform::Object* parent = nullptr;
+        bool allowed = false;
+    };
+    static size_t slotOf(const platform::Object* parent)
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(parent);
+        return ((bits >> 4) ^ (bits >> 10)) & (kTextAnswers - 1);
+    }
+    static constexpr size_t kTextAnswers = 64;
+
     DyXMLDocument* m_document;
     const platform::Object* m_acceptedParent = nullptr;
+    std::array<TextAnswer, kTextAnswers> m_textAnswers{};
 };
 
 namespace {
