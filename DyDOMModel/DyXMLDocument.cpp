@@ -24,6 +24,26 @@
 namespace {
 // Every parent the parser hands back is a node this document answered.
 DyXMLNode* asNode(const platform::ObjectRef& object) { return static_cast<DyXMLNode*>(object.get()); }
+
+// The parsed texts are moved, not copied, into storage of the right size;
+// the parser has already kept one value per name.
+DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
+{
+    return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
+}
+
+DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
+{
+    DyXMLAttributes attributes;
+    attributes.reserve(qsizetype(parsed.size()));
+    for (auto& [name, value] : parsed)
+        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
+    return attributes;
+}
+
+// The identity of a name text (its characters are shared by every copy).
+const void* identityOf(const QString& name) { return name.constData(); }
+
 } // namespace
 
 // Hands the parser's calls to a document. The document does not own it; the
@@ -63,7 +83,14 @@ public:
     ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
                                              const ObjectRef& parent) override
     {
-        return m_document->createElement(name, attributes, isEmpty, parent);
+        bool namedAsParsed = false;
+        std::shared_ptr<DyXMLElement> element =
+            m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &namedAsParsed);
+        // Text stands under nearly every element that has content: answered
+        // now from the name at hand rather than asked of the element later.
+        if (!isEmpty && namedAsParsed && element->isElementNode())
+            m_textAnswers[slotOf(element.get())] = {element.get(), m_document->acceptsTextUnderElementNamed(name)};
+        return element;
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
     {
@@ -161,25 +188,6 @@ std::mutex& documentTypeMutex()
     return mutex;
 }
 
-// The parsed texts are moved, not copied, into storage of the right size;
-// the parser has already kept one value per name.
-DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
-{
-    return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
-}
-
-DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
-{
-    DyXMLAttributes attributes;
-    attributes.reserve(qsizetype(parsed.size()));
-    for (auto& [name, value] : parsed)
-        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
-    return attributes;
-}
-
-// The identity of a name text (its characters are shared by every copy).
-const void* identityOf(const QString& name) { return name.constData(); }
-
 } // namespace
 
 // Only positive answers are kept: a refused node is asked again, so that
@@ -229,13 +237,14 @@ DyXMLDocument::Answers& DyXMLDocument::answers()
     return *m_answers;
 }
 
-bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent)
+bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName)
 {
     if (!m_documentType)
         return true;
     if (!node.isElementNode() || !parent.isElementNode())
         return m_documentType->isValidNode(&node, &parent);
-    const QString name = node.name();
+    QString asked;
+    const QString& name = nodeName ? *nodeName : (asked = node.name());
     const QString parentName = parent.name();
     const std::pair key{identityOf(name), identityOf(parentName)};
     Answers& known = answers();
@@ -418,7 +427,13 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
     const DyXMLNode* parentNode = asNode(parent);
     if (!m_documentType || !parentNode || !parentNode->isElementNode())
         return false;
-    const QString parentName = parentNode->name();
+    return acceptsTextUnderElementNamed(parentNode->name());
+}
+
+bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
+{
+    if (!m_documentType)
+        return false;
     Answers& known = answers();
     const void* identity = identityOf(parentName);
     Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
@@ -475,16 +490,25 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
     return parsedElement(name, attributesFrom(attributes), asNode(parent));
 }
 
-std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent)
+std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                                                         bool* namedAsParsed)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
-    std::shared_ptr<DyXMLElement> element = elementClass()(name);
+    std::shared_ptr<DyXMLElement> element;
+    const bool plain = !elementFactory();
+    if (!plain)
+        element = elementFactory()(name);
     if (!element)
         element = DyXMLElement::elementWithTagName(name);
     if (!attributes.isEmpty())
         element->setAttributes(std::move(attributes));
-    if (parent && admits(*element, *parent))
+    // A plain element's name() is the name it was made with; validation
+    // reads the name given, as the same text, when it is the element's.
+    const bool named = plain || element->name() == name;
+    if (parent && admits(*element, *parent, named ? &name : nullptr))
         parent->appendChild(element);
+    if (namedAsParsed)
+        *namedAsParsed = named;
     return element;
 }
 

@@ -189,6 +189,37 @@ TEST(DyXMLDocument, TextAnswersFollowEachElementOfTheParse)
     }
 }
 
+// The document type is asked about the name an element answers, which an
+// element class may make differ from its tag.
+TEST(DyXMLDocument, ValidationReadsTheNameAnElementAnswers)
+{
+    class Renamed : public DyXMLElement {
+    public:
+        QString name() const override
+        {
+            const QString tag = DyXMLElement::name();
+            return tag == u"Place" ? QStringLiteral("location") : tag == u"location" ? QStringLiteral("Place") : tag;
+        }
+    };
+    DyXMLDocument::setElementClass([](const QString& tag) {
+        auto element = std::make_shared<Renamed>();
+        element->setName(tag);
+        return element;
+    });
+    platform::LogCapture log;
+    auto document = daybrookDocument(QStringLiteral("\n<events><Note><Place>kept</Place><location>lost</location></Note></events>"));
+    DyXMLDocument::setElementClass(nullptr);
+    const auto notes = document->elementsByTagName(QStringLiteral("Note"));
+    ASSERT_TRUE(notes);
+    const auto& children = notes->front()->childNodes();
+    ASSERT_EQ(children.size(), 1u) << "an element answering an undeclared name is refused";
+    EXPECT_EQ(children.front()->name(), QStringLiteral("location"));
+    ASSERT_EQ(children.front()->childNodes().size(), 1u);
+    EXPECT_EQ(children.front()->childNodes().front()->stringValue(), QStringLiteral("kept"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().contains(QStringLiteral("<Place>"))) << log.lines().front().toStdString();
+}
+
 // Rich text written by the tree (each inline element on a line of its own)
 // reads back with the same text: the formatting adds no blanks.
 TEST(DyXMLDocument, RichTextKeepsItsTextThroughRepeatedSaves)
