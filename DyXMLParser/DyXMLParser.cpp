@@ -15,7 +15,6 @@
 #include <QStringDecoder>
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -339,25 +338,6 @@ bool DyXMLParser::parseXML()
     return m_xmlModel != nullptr;
 }
 
-namespace {
-// Names are short: compared eight bytes at a time, without a call.
-bool sameChars(const char16_t* a, const char16_t* b, qsizetype size)
-{
-    qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        if (x != y)
-            return false;
-    }
-    for (; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-} // namespace
-
 // An open-addressed table that never evicts: a name keeps its one text for
 // the whole parse, so that models can tell names apart by their identity.
 // Once the table is half full, further names get texts of their own.
@@ -370,7 +350,7 @@ DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
     const size_t mask = m_names.size() - 1;
     size_t slot = hash & mask;
     for (Name* cached = &m_names[slot]; !cached->text.isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->hash == hash && cached->text.size() == size && sameChars(QStringView(cached->text).utf16(), chars, size))
+        if (cached->hash == hash && cached->text.size() == size && TextStore::sameCharacters(QStringView(cached->text).utf16(), chars, size))
             return cached;
     if (m_sharedNames >= m_names.size() / 2)
         return nullptr;
