@@ -204,6 +204,9 @@ struct DyXMLParser::MachineRun {
     qsizetype offset = 0;
     // One list for the attributes of every tag of the run, refilled per tag.
     DyXMLAttributeList attributes;
+    // The names of the open elements in parents after the first, as the
+    // name table holds them (nothing for a name it does not).
+    std::vector<const QString*> openNames;
 };
 
 DyXMLParser::DyXMLParser() = default;
@@ -553,8 +556,10 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             }
             run.documentTypeAllowed = false;
             ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
-            if (!isEmpty)
+            if (!isEmpty) {
                 parents.push_back(std::move(element));
+                run.openNames.push_back(name == &own ? nullptr : name);
+            }
             break;
         }
         case EndTagState: {
@@ -567,13 +572,19 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
-            // Not compared with the open element: any end tag closes the
-            // innermost one, and one at the top level ends the parse.
-            if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
+            // Any end tag closes the innermost element, and one at the top
+            // level ends the parse. Mostly it is that element's own: its
+            // name is then not looked up again.
+            const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
+            if (open && open->size() == part.size() && TextStore::sameCharacters(QStringView(*open).utf16(), part.utf16(), part.size()))
+                model.createEndTag(*open, parents.back());
+            else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
                 model.createEndTag(entry->text, parents.back());
             else
                 model.createEndTag(part.toString(), parents.back());
             parents.pop_back();
+            if (!run.openNames.empty())
+                run.openNames.pop_back();
             if (parents.empty())
                 return RunEnd::ParentClosed;
             break;
