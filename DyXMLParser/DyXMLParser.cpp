@@ -414,7 +414,7 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
         name = &entry->text;
     else
         own = part.toString();
-    readAttributes(tagText, end, attributes);
+    readAttributes(tagText, end, attributes, entry);
     return name;
 }
 
@@ -423,14 +423,24 @@ void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attribute
     readAttributes(scanner.view(), scanner.scanLocation(), attributes);
 }
 
-void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes)
+void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag)
 {
     attributes.clear();
+    size_t position = 0;
     AttributesReader(tagText).forEachAttribute(from, [&](QStringView attributeName, QStringView value) {
+        // The name that stood here in the tag's latest tag is tried first.
+        const Name** expected = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+        ++position;
+        const Name* entry = expected ? *expected : nullptr;
+        if (!entry || entry->text.size() != attributeName.size()
+            || !TextStore::sameCharacters(QStringView(entry->text).utf16(), attributeName.utf16(), attributeName.size())) {
+            entry = nameEntry(attributeName);
+            if (expected)
+                *expected = entry;
+        }
         // A repeated name keeps its place and takes the later value. A name
         // of the table had its entry when it first stood in this tag: the
         // table's names are told apart by identity.
-        const Name* entry = nameEntry(attributeName);
         for (auto& [known, knownValue] : attributes) {
             if (entry ? known.constData() == entry->text.constData() : QStringView(known) == attributeName) {
                 knownValue = textOf(value);

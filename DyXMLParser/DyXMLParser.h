@@ -149,6 +149,9 @@ private:
         size_t hash = 0;
         // Whether the name may stand as a tag, once a tag has asked.
         enum Kind : unsigned char { Unchecked, XMLName, NotXMLName } kind = Unchecked;
+        // For a tag name: the names of the first attributes of its latest
+        // tag, which its next tag mostly has again in the same order.
+        std::array<const Name*, 8> attributeNames{};
     };
     // The table's entry for a name that is not empty, made when there is
     // room; nothing once the table is full.
@@ -161,8 +164,9 @@ private:
     // The attributes after a tag's name, up to the end of the scanner's text,
     // into the list (emptied first).
     void readAttributes(platform::Scanner& scanner, DyXMLAttributeList& attributes);
-    // The same from a position of the tag's text.
-    void readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes);
+    // The same from a position of the tag's text; tag: the table's entry of
+    // the tag's name, if it has one.
+    void readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag = nullptr);
     // A part of the text being parsed as a text of its own. A part of a
     // whole parsed text shares its characters (no copy, no allocation):
     // values and texts of a tree keep the decoded text alive rather than each
