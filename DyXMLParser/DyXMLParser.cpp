@@ -30,6 +30,12 @@ namespace {
 // The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
 bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+// Whether a name's text has the characters read.
+bool hasCharacters(const QString& text, QStringView part)
+{
+    return text.size() == part.size() && TextStore::sameCharacters(QStringView(text).utf16(), part.utf16(), part.size());
+}
+
 bool scanWord(Scanner& scanner, QString* word)
 {
     return scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), word);
@@ -347,13 +353,11 @@ bool DyXMLParser::parseXML()
 DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
 {
     // A document has a few dozen names.
-    const qsizetype size = name.size();
-    const char16_t* chars = name.utf16();
     const size_t hash = TextStore::quickHash(name);
     const size_t mask = m_names.size() - 1;
     size_t slot = hash & mask;
     for (Name* cached = &m_names[slot]; !cached->text.isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->hash == hash && cached->text.size() == size && TextStore::sameCharacters(QStringView(cached->text).utf16(), chars, size))
+        if (cached->hash == hash && hasCharacters(cached->text, name))
             return cached;
     if (m_sharedNames >= m_names.size() / 2)
         return nullptr;
@@ -404,7 +408,13 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     if (part.isEmpty())
         return nullptr;
     // A name of the table is checked once.
-    Name* entry = nameEntry(part);
+    Name* entry = m_latestTag ? m_latestTag->nextTag : nullptr;
+    if (!entry || !hasCharacters(entry->text, part)) {
+        entry = nameEntry(part);
+        if (m_latestTag)
+            m_latestTag->nextTag = entry;
+    }
+    m_latestTag = entry;
     if (entry && entry->kind == Name::Unchecked)
         entry->kind = StringDyXMLExtensions::isXMLName(part) ? Name::XMLName : Name::NotXMLName;
     if (entry ? entry->kind == Name::NotXMLName : !StringDyXMLExtensions::isXMLName(part))
@@ -432,8 +442,7 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
         const Name** expected = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
         ++position;
         const Name* entry = expected ? *expected : nullptr;
-        if (!entry || entry->text.size() != attributeName.size()
-            || !TextStore::sameCharacters(QStringView(entry->text).utf16(), attributeName.utf16(), attributeName.size())) {
+        if (!entry || !hasCharacters(entry->text, attributeName)) {
             entry = nameEntry(attributeName);
             if (expected)
                 *expected = entry;
@@ -586,7 +595,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             // level ends the parse. Mostly it is that element's own: its
             // name is then not looked up again.
             const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
-            if (open && open->size() == part.size() && TextStore::sameCharacters(QStringView(*open).utf16(), part.utf16(), part.size()))
+            if (open && hasCharacters(*open, part))
                 model.createEndTag(*open, parents.back());
             else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
                 model.createEndTag(entry->text, parents.back());

@@ -152,6 +152,8 @@ private:
         // For a tag name: the names of the first attributes of its latest
         // tag, which its next tag mostly has again in the same order.
         std::array<const Name*, 8> attributeNames{};
+        // The tag that followed its latest tag: documents repeat their shape.
+        Name* nextTag = nullptr;
     };
     // The table's entry for a name that is not empty, made when there is
     // room; nothing once the table is full.
@@ -184,4 +186,5 @@ private:
     bool m_validatingParser = false;
     std::array<Name, 512> m_names; // a power of two
     size_t m_sharedNames = 0;
+    Name* m_latestTag = nullptr; // the table's entry of the latest tag's name
 };
