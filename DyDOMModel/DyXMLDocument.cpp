@@ -24,6 +24,26 @@
 namespace {
 // Every parent the parser hands back is a node this document answered.
 DyXMLNode* asNode(const platform::ObjectRef& object) { return static_cast<DyXMLNode*>(object.get()); }
+
+// The parsed texts are moved, not copied, into storage of the right size;
+// the parser has already kept one value per name.
+DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
+{
+    return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
+}
+
+DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
+{
+    DyXMLAttributes attributes;
+    attributes.reserve(qsizetype(parsed.size()));
+    for (auto& [name, value] : parsed)
+        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
+    return attributes;
+}
+
+// The identity of a name text (its characters are shared by every copy).
+const void* identityOf(const QString& name) { return name.constData(); }
+
 } // namespace
 
 // Hands the parser's calls to a document. The document does not own it; the
@@ -39,9 +59,13 @@ public:
     void finishParsing() override { m_document->finishParsing(); }
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
-        const bool accepted = m_document->acceptsTextUnder(parent);
-        m_acceptedParent = accepted ? parent.get() : nullptr;
-        return accepted;
+        // Text comes again and again under the same element: the document
+        // is asked once per parent.
+        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
+        if (!parent || known.parent != parent.get())
+            known = {parent.get(), m_document->acceptsTextUnder(parent)};
+        m_acceptedParent = known.allowed ? parent.get() : nullptr;
+        return known.allowed;
     }
     // The parser asks about the parent right before it hands text over: the
     // document is not asked again for that text.
@@ -59,7 +83,14 @@ public:
     ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
                                              const ObjectRef& parent) override
     {
-        return m_document->createElement(name, attributes, isEmpty, parent);
+        bool namedAsParsed = false;
+        std::shared_ptr<DyXMLElement> element =
+            m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &namedAsParsed);
+        // Text stands under nearly every element that has content: answered
+        // now from the name at hand rather than asked of the element later.
+        if (!isEmpty && namedAsParsed && element->isElementNode())
+            m_textAnswers[slotOf(element.get())] = {element.get(), m_document->acceptsTextUnderElementNamed(name)};
+        return element;
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
     {
@@ -75,6 +106,11 @@ public:
     }
     ObjectRef createEndTag(const QString& name, const ObjectRef& parent) override
     {
+        // The parser lets the element go after its end tag: another node
+        // may then be made at its address.
+        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
+        if (known.parent == parent.get())
+            known = {};
         return m_document->createEndTag(name, parent);
     }
     ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
@@ -102,8 +138,23 @@ public:
     QString description() const override { return m_document->description(); }
 
 private:
+    // What the document answered about text under a parent the parser holds
+    // (from its start tag to its end tag, so that no other node has its
+    // address meanwhile), a slot per parent.
+    struct TextAnswer {
+        const platform::Object* parent = nullptr;
+        bool allowed = false;
+    };
+    static size_t slotOf(const platform::Object* parent)
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(parent);
+        return ((bits >> 4) ^ (bits >> 10)) & (kTextAnswers - 1);
+    }
+    static constexpr size_t kTextAnswers = 64;
+
     DyXMLDocument* m_document;
     const platform::Object* m_acceptedParent = nullptr;
+    std::array<TextAnswer, kTextAnswers> m_textAnswers{};
 };
 
 namespace {
@@ -136,25 +187,6 @@ std::mutex& documentTypeMutex()
     static std::mutex mutex;
     return mutex;
 }
-
-// The parsed texts are moved, not copied, into storage of the right size;
-// the parser has already kept one value per name.
-DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
-{
-    return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
-}
-
-DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
-{
-    DyXMLAttributes attributes;
-    attributes.reserve(qsizetype(parsed.size()));
-    for (auto& [name, value] : parsed)
-        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
-    return attributes;
-}
-
-// The identity of a name text (its characters are shared by every copy).
-const void* identityOf(const QString& name) { return name.constData(); }
 
 } // namespace
 
@@ -205,13 +237,14 @@ DyXMLDocument::Answers& DyXMLDocument::answers()
     return *m_answers;
 }
 
-bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent)
+bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName)
 {
     if (!m_documentType)
         return true;
     if (!node.isElementNode() || !parent.isElementNode())
         return m_documentType->isValidNode(&node, &parent);
-    const QString name = node.name();
+    QString asked;
+    const QString& name = nodeName ? *nodeName : (asked = node.name());
     const QString parentName = parent.name();
     const std::pair key{identityOf(name), identityOf(parentName)};
     Answers& known = answers();
@@ -394,7 +427,13 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
     const DyXMLNode* parentNode = asNode(parent);
     if (!m_documentType || !parentNode || !parentNode->isElementNode())
         return false;
-    const QString parentName = parentNode->name();
+    return acceptsTextUnderElementNamed(parentNode->name());
+}
+
+bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
+{
+    if (!m_documentType)
+        return false;
     Answers& known = answers();
     const void* identity = identityOf(parentName);
     Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
@@ -451,16 +490,25 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
     return parsedElement(name, attributesFrom(attributes), asNode(parent));
 }
 
-std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent)
+std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                                                         bool* namedAsParsed)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
-    std::shared_ptr<DyXMLElement> element = elementClass()(name);
+    std::shared_ptr<DyXMLElement> element;
+    const bool plain = !elementFactory();
+    if (!plain)
+        element = elementFactory()(name);
     if (!element)
         element = DyXMLElement::elementWithTagName(name);
     if (!attributes.isEmpty())
         element->setAttributes(std::move(attributes));
-    if (parent && admits(*element, *parent))
+    // A plain element's name() is the name it was made with; validation
+    // reads the name given, as the same text, when it is the element's.
+    const bool named = plain || element->name() == name;
+    if (parent && admits(*element, *parent, named ? &name : nullptr))
         parent->appendChild(element);
+    if (namedAsParsed)
+        *namedAsParsed = named;
     return element;
 }
 

@@ -141,9 +141,15 @@ private:
     std::shared_ptr<DyXMLNode> appendText(const QString& text, DyXMLNode* parent);
     // A parsed element with its attributes, appended under the parent when
     // the document type lets it stand there.
-    std::shared_ptr<DyXMLElement> parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent);
+    // namedAsParsed: set to whether the element's name() is the name given
+    // (the element class is not replaced).
+    std::shared_ptr<DyXMLElement> parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                                                bool* namedAsParsed = nullptr);
     // Whether the document type lets the node stand under the parent.
-    bool admits(const DyXMLNode& node, const DyXMLNode& parent);
+    // nodeName: the node's name() when the caller has it.
+    bool admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName = nullptr);
+    // Whether text may stand under an element of that name.
+    bool acceptsTextUnderElementNamed(const QString& name);
 
     // The document type's answers for the names this document met, by the
     // identity of their texts: the parser hands each name over as one shared

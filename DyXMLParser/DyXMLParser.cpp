@@ -30,6 +30,12 @@ namespace {
 // The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
 bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+// Whether a name's text has the characters read.
+bool hasCharacters(const QString& text, QStringView part)
+{
+    return text.size() == part.size() && TextStore::sameCharacters(QStringView(text).utf16(), part.utf16(), part.size());
+}
+
 bool scanWord(Scanner& scanner, QString* word)
 {
     return scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), word);
@@ -204,6 +210,9 @@ struct DyXMLParser::MachineRun {
     qsizetype offset = 0;
     // One list for the attributes of every tag of the run, refilled per tag.
     DyXMLAttributeList attributes;
+    // The names of the open elements in parents after the first, as the
+    // name table holds them (nothing for a name it does not).
+    std::vector<const QString*> openNames;
 };
 
 DyXMLParser::DyXMLParser() = default;
@@ -341,23 +350,26 @@ bool DyXMLParser::parseXML()
 // An open-addressed table that never evicts: a name keeps its one text for
 // the whole parse, so that models can tell names apart by their identity.
 // Once the table is half full, further names get texts of their own.
+DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
+{
+    // A document has a few dozen names.
+    const size_t hash = TextStore::quickHash(name);
+    const size_t mask = m_names.size() - 1;
+    size_t slot = hash & mask;
+    for (Name* cached = &m_names[slot]; !cached->text.isNull(); cached = &m_names[slot = (slot + 1) & mask])
+        if (cached->hash == hash && hasCharacters(cached->text, name))
+            return cached;
+    if (m_sharedNames >= m_names.size() / 2)
+        return nullptr;
+    ++m_sharedNames;
+    m_names[slot] = Name{name.toString(), hash};
+    return &m_names[slot];
+}
+
 QString DyXMLParser::sharedName(QStringView name)
 {
-    if (name.isEmpty())
-        return name.toString();
-    // A document has a few dozen names.
-    const qsizetype size = name.size();
-    const char16_t* chars = name.utf16();
-    const size_t mask = m_names.size() - 1;
-    size_t slot = TextStore::quickHash(name) & mask;
-    for (QString* cached = &m_names[slot]; !cached->isNull(); cached = &m_names[slot = (slot + 1) & mask])
-        if (cached->size() == size && std::memcmp(cached->constData(), chars, size_t(size) * sizeof(char16_t)) == 0)
-            return *cached;
-    if (m_sharedNames >= m_names.size() / 2)
-        return name.toString();
-    ++m_sharedNames;
-    m_names[slot] = name.toString();
-    return m_names[slot];
+    const Name* entry = name.isEmpty() ? nullptr : nameEntry(name);
+    return entry ? entry->text : name.toString();
 }
 
 QString DyXMLParser::textOf(QStringView part) const
@@ -381,7 +393,7 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
 
 // Read as a scanner reads the name (blanks of its skip set passed over first,
 // the name up to the next XML blank), without making one per tag.
-bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes)
+const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXMLAttributeList& attributes)
 {
     const CharacterSet& skip = CharacterSet::whitespaceAndNewline();
     const char16_t* chars = tagText.utf16();
@@ -393,11 +405,27 @@ bool DyXMLParser::readStartTag(QStringView tagText, QString& name, DyXMLAttribut
     while (end < size && !isXMLBlank(chars[end]))
         ++end;
     const QStringView part = tagText.sliced(start, end - start);
-    if (part.isEmpty() || !StringDyXMLExtensions::isXMLName(part))
-        return false;
-    name = sharedName(part);
-    readAttributes(tagText, end, attributes);
-    return true;
+    if (part.isEmpty())
+        return nullptr;
+    // A name of the table is checked once.
+    Name* entry = m_latestTag ? m_latestTag->nextTag : nullptr;
+    if (!entry || !hasCharacters(entry->text, part)) {
+        entry = nameEntry(part);
+        if (m_latestTag)
+            m_latestTag->nextTag = entry;
+    }
+    m_latestTag = entry;
+    if (entry && entry->kind == Name::Unchecked)
+        entry->kind = StringDyXMLExtensions::isXMLName(part) ? Name::XMLName : Name::NotXMLName;
+    if (entry ? entry->kind == Name::NotXMLName : !StringDyXMLExtensions::isXMLName(part))
+        return nullptr;
+    const QString* name = &own;
+    if (entry)
+        name = &entry->text;
+    else
+        own = part.toString();
+    readAttributes(tagText, end, attributes, entry);
+    return name;
 }
 
 void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attributes)
@@ -405,18 +433,30 @@ void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attribute
     readAttributes(scanner.view(), scanner.scanLocation(), attributes);
 }
 
-void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes)
+void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag)
 {
     attributes.clear();
+    size_t position = 0;
     AttributesReader(tagText).forEachAttribute(from, [&](QStringView attributeName, QStringView value) {
-        // A repeated name keeps its place and takes the later value.
+        // The name that stood here in the tag's latest tag is tried first.
+        const Name** expected = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+        ++position;
+        const Name* entry = expected ? *expected : nullptr;
+        if (!entry || !hasCharacters(entry->text, attributeName)) {
+            entry = nameEntry(attributeName);
+            if (expected)
+                *expected = entry;
+        }
+        // A repeated name keeps its place and takes the later value. A name
+        // of the table had its entry when it first stood in this tag: the
+        // table's names are told apart by identity.
         for (auto& [known, knownValue] : attributes) {
-            if (QStringView(known) == attributeName) {
+            if (entry ? known.constData() == entry->text.constData() : QStringView(known) == attributeName) {
                 knownValue = textOf(value);
                 return;
             }
         }
-        attributes.emplace_back(sharedName(attributeName), textOf(value));
+        attributes.emplace_back(entry ? entry->text : attributeName.toString(), textOf(value));
     });
 }
 
@@ -527,15 +567,18 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                 part.chop(1);
             // Only a name the writer can write back as a tag: "< !--" or
             // "< ?" would be written as a comment or an instruction.
-            QString name;
-            if (!readStartTag(part, name, attributes)) {
+            QString own;
+            const QString* name = readStartTag(part, own, attributes);
+            if (!name) {
                 logSkipped(u"tag without XML name", part, run.offset + scanner.scanLocation());
                 break;
             }
             run.documentTypeAllowed = false;
-            ObjectRef element = model.createElementWithAttributeList(name, attributes, isEmpty, parents.back());
-            if (!isEmpty)
+            ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
+            if (!isEmpty) {
                 parents.push_back(std::move(element));
+                run.openNames.push_back(name == &own ? nullptr : name);
+            }
             break;
         }
         case EndTagState: {
@@ -548,10 +591,19 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
-            // Not compared with the open element: any end tag closes the
-            // innermost one, and one at the top level ends the parse.
-            model.createEndTag(sharedName(part), parents.back());
+            // Any end tag closes the innermost element, and one at the top
+            // level ends the parse. Mostly it is that element's own: its
+            // name is then not looked up again.
+            const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
+            if (open && hasCharacters(*open, part))
+                model.createEndTag(*open, parents.back());
+            else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
+                model.createEndTag(entry->text, parents.back());
+            else
+                model.createEndTag(part.toString(), parents.back());
             parents.pop_back();
+            if (!run.openNames.empty())
+                run.openNames.pop_back();
             if (parents.empty())
                 return RunEnd::ParentClosed;
             break;
@@ -566,12 +618,13 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             m_parseState = TextState;
             if (construct == Construct::Empty)
                 break;
-            QString name;
-            if (!readStartTag(part, name, attributes)) {
+            QString own;
+            const QString* name = readStartTag(part, own, attributes);
+            if (!name) {
                 logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
                 break;
             }
-            model.createPI(name, DyXMLModel::attributeDictionary(attributes), parents.back());
+            model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back());
             break;
         }
         case CommentState: {

@@ -144,15 +144,31 @@ private:
     // Element and attribute names repeat all through a document: one shared
     // text per name rather than one allocation per occurrence; the same name
     // is always the same text within a parser's life.
+    struct Name {
+        QString text;
+        size_t hash = 0;
+        // Whether the name may stand as a tag, once a tag has asked.
+        enum Kind : unsigned char { Unchecked, XMLName, NotXMLName } kind = Unchecked;
+        // For a tag name: the names of the first attributes of its latest
+        // tag, which its next tag mostly has again in the same order.
+        std::array<const Name*, 8> attributeNames{};
+        // The tag that followed its latest tag: documents repeat their shape.
+        Name* nextTag = nullptr;
+    };
+    // The table's entry for a name that is not empty, made when there is
+    // room; nothing once the table is full.
+    Name* nameEntry(QStringView name);
     QString sharedName(QStringView name);
-    // Reads a start tag's text whose name must be an XML name; false (and
-    // nothing read) when it is not.
-    bool readStartTag(QStringView tagText, QString& name, DyXMLAttributeList& attributes);
+    // Reads a start tag's text whose name must be an XML name: answers the
+    // name's text (the table's, or `own` when the table is full), or nothing
+    // (and nothing read) when it is not an XML name.
+    const QString* readStartTag(QStringView tagText, QString& own, DyXMLAttributeList& attributes);
     // The attributes after a tag's name, up to the end of the scanner's text,
     // into the list (emptied first).
     void readAttributes(platform::Scanner& scanner, DyXMLAttributeList& attributes);
-    // The same from a position of the tag's text.
-    void readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes);
+    // The same from a position of the tag's text; tag: the table's entry of
+    // the tag's name, if it has one.
+    void readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag = nullptr);
     // A part of the text being parsed as a text of its own. A part of a
     // whole parsed text shares its characters (no copy, no allocation):
     // values and texts of a tree keep the decoded text alive rather than each
@@ -168,6 +184,7 @@ private:
     unsigned m_parseState = TextState;
     bool m_ignoreEmptyTextNodes = false;
     bool m_validatingParser = false;
-    std::array<QString, 512> m_names; // a power of two
+    std::array<Name, 512> m_names; // a power of two
     size_t m_sharedNames = 0;
+    Name* m_latestTag = nullptr; // the table's entry of the latest tag's name
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Assertion.h"
 #include "platform/core/Scanner.h"
+#include "platform/core/SharedText.h"
 
 #include <algorithm>
 #include <array>
@@ -227,7 +228,8 @@ QString cleanupXMLString(const QString& text)
         return built;
     if (sliceStart < 0 || (sliceStart == 0 && sliceEnd == n))
         return text;
-    return text.mid(sliceStart, sliceEnd - sliceStart);
+    // A parsed text without its formatting keeps the characters it has.
+    return platform::sharedPart(text, all.sliced(sliceStart, sliceEnd - sliceStart));
 }
 
 QString insertEntities(const QString& text)

@@ -15,7 +15,7 @@ QString TextStore::text(QStringView part)
     if (size == 0 || size > recentLength)
         return copied(part);
     QString& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
-    if (recent.size() == size && std::memcmp(recent.constData(), part.utf16(), size_t(size) * sizeof(char16_t)) == 0)
+    if (recent.size() == size && sameCharacters(QStringView(recent).utf16(), part.utf16(), size))
         return recent;
     recent = copied(part);
     return recent;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -33,6 +35,24 @@ public:
         size_t hash = size_t(size) * 0x9E3779B1u;
         hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
         return hash ^ (hash >> 11);
+    }
+
+    // Whether two short texts of that size have the same characters:
+    // compared eight bytes at a time, without a call.
+    static bool sameCharacters(const char16_t* a, const char16_t* b, qsizetype size)
+    {
+        qsizetype i = 0;
+        for (; i + 4 <= size; i += 4) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
     }
 
 private:

@@ -103,6 +103,123 @@ TEST(DyXMLDocument, TextIsKeptOnlyWhereTheDocumentTypeAllowsIt)
     }
 }
 
+// Whether text may stand under an element is asked once per element while
+// the parse holds it. A refused element is let go after its end tag, and
+// the next element may be made where it was (elements made on the heap,
+// one by one, are): it gets an answer of its own.
+namespace {
+std::vector<void*>& freedBlocks()
+{
+    static std::vector<void*> blocks;
+    return blocks;
+}
+
+// Hands the block let go last to the next element, as a heap may.
+template <class T> struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
+    static std::vector<void*>& freed() { return freedBlocks(); }
+    T* allocate(size_t n)
+    {
+        if (n == 1 && !freed().empty()) {
+            void* block = freed().back();
+            freed().pop_back();
+            return static_cast<T*>(block);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* block, size_t n)
+    {
+        if (n == 1)
+            freed().push_back(block);
+        else
+            ::operator delete(block);
+    }
+    bool operator==(const RecyclingAllocator&) const { return true; }
+};
+} // namespace
+
+TEST(DyXMLDocument, TextAnswersFollowEachElementOfTheParse)
+{
+    DyXMLDocument::setElementClass([](const QString& tag) {
+        auto element = std::allocate_shared<DyXMLElement>(RecyclingAllocator<DyXMLElement>());
+        element->setName(tag);
+        return element;
+    });
+    QString body = QStringLiteral("\n<events>");
+    for (int i = 0; i < 200; ++i)
+        body += QStringLiteral("<summary>lost</summary><Note>stray<summary>kept%1</summary></Note><Bogus>x</Bogus><Note><location>at%1</location></Note>").arg(i);
+    body += QStringLiteral("</events>");
+    struct Built {
+        const char* what;
+        std::shared_ptr<DyXMLDocument> document;
+    };
+    platform::LogCapture log; // each refused element is logged
+    struct ReleaseBlocks {
+        ~ReleaseBlocks() // after the documents
+        {
+            for (void* block : freedBlocks())
+                ::operator delete(block);
+            freedBlocks().clear();
+        }
+    } release;
+    const std::vector<Built> builds = {
+        {"from text", daybrookDocument(body)},
+        {"from bytes", DyXMLDocument::documentWithData((kDaybrookHeader + body).toUtf8())},
+    };
+    DyXMLDocument::setElementClass(nullptr);
+    for (const Built& built : builds) {
+        SCOPED_TRACE(built.what);
+        ASSERT_TRUE(built.document);
+        const auto notes = built.document->elementsByTagName(QStringLiteral("Note"));
+        ASSERT_TRUE(notes);
+        ASSERT_EQ(notes->size(), 400u);
+        for (size_t i = 0; i < notes->size(); ++i) {
+            const auto& children = (*notes)[i]->childNodes();
+            ASSERT_EQ(children.size(), 1u) << i;
+            EXPECT_TRUE(children.front()->isElementNode()) << i;
+            const QString expected = (i % 2 ? QStringLiteral("at%1") : QStringLiteral("kept%1")).arg(i / 2);
+            ASSERT_EQ(children.front()->childNodes().size(), 1u) << i;
+            EXPECT_EQ(children.front()->childNodes().front()->stringValue(), expected) << i;
+        }
+        const auto events = built.document->elementWithName(QStringLiteral("events"));
+        ASSERT_TRUE(events);
+        EXPECT_EQ(events->childNodes().size(), 400u) << "refused elements are not kept";
+    }
+}
+
+// The document type is asked about the name an element answers, which an
+// element class may make differ from its tag.
+TEST(DyXMLDocument, ValidationReadsTheNameAnElementAnswers)
+{
+    class Renamed : public DyXMLElement {
+    public:
+        QString name() const override
+        {
+            const QString tag = DyXMLElement::name();
+            return tag == u"Place" ? QStringLiteral("location") : tag == u"location" ? QStringLiteral("Place") : tag;
+        }
+    };
+    DyXMLDocument::setElementClass([](const QString& tag) {
+        auto element = std::make_shared<Renamed>();
+        element->setName(tag);
+        return element;
+    });
+    platform::LogCapture log;
+    auto document = daybrookDocument(QStringLiteral("\n<events><Note><Place>kept</Place><location>lost</location></Note></events>"));
+    DyXMLDocument::setElementClass(nullptr);
+    const auto notes = document->elementsByTagName(QStringLiteral("Note"));
+    ASSERT_TRUE(notes);
+    const auto& children = notes->front()->childNodes();
+    ASSERT_EQ(children.size(), 1u) << "an element answering an undeclared name is refused";
+    EXPECT_EQ(children.front()->name(), QStringLiteral("location"));
+    ASSERT_EQ(children.front()->childNodes().size(), 1u);
+    EXPECT_EQ(children.front()->childNodes().front()->stringValue(), QStringLiteral("kept"));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().contains(QStringLiteral("<Place>"))) << log.lines().front().toStdString();
+}
+
 // Rich text written by the tree (each inline element on a line of its own)
 // reads back with the same text: the formatting adds no blanks.
 TEST(DyXMLDocument, RichTextKeepsItsTextThroughRepeatedSaves)

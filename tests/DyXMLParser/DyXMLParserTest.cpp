@@ -576,3 +576,82 @@ TEST(DyXMLParser, KeptTextsOutliveTheParsedTextAndChangeAlone)
         EXPECT_EQ(next->kept, QStringList{QStringLiteral("replaced")});
     }
 }
+
+// The parser keeps one text per name and remembers whether it may stand as a
+// tag: names that hash alike, names met first as attributes, and names past
+// the table's room must each still read as themselves.
+TEST(DyXMLParser, NamesAreToldApartAndCheckedWhereverTheyFirstStand)
+{
+    QString manyNames; // more distinct names than the parser keeps texts for
+    for (int i = 0; i < 600; ++i)
+        manyNames += QStringLiteral("<n%1/>").arg(i);
+    // Same length, first, middle and last letter: alike to a quick hash.
+    const QString alikeA = QStringLiteral("axbxc"), alikeB = QStringLiteral("aybyc");
+    const QString accentedA = QStringLiteral("\u00e9axb\u00e9"), accentedB = QStringLiteral("\u00e9bxa\u00e9");
+    struct Case {
+        const char* what;
+        QString xml;
+        QStringList expected;
+        int skippedTags;
+    };
+    const std::vector<Case> cases = {
+        {"names alike to a hash are distinct tags and attributes",
+         QStringLiteral("<%1 %1=\"1\" %2=\"2\"><%2 %2=\"3\" %1=\"4\" %2=\"5\"/></%1>").arg(alikeA, alikeB),
+         {QStringLiteral("element %1 {%1=1, %2=2} in root").arg(alikeA, alikeB),
+          QStringLiteral("element %2 {%2=5, %1=4} empty in %1").arg(alikeA, alikeB), QStringLiteral("end %1 in %1").arg(alikeA)},
+         0},
+        {"an end tag alike to the open element's name closes it under its own name",
+         QStringLiteral("<%1><%2></%1></%2>").arg(alikeA, alikeB),
+         {QStringLiteral("element %1 in root").arg(alikeA), QStringLiteral("element %2 in %1").arg(alikeA, alikeB),
+          QStringLiteral("end %1 in %2").arg(alikeA, alikeB), QStringLiteral("end %2 in %1").arg(alikeA, alikeB)},
+         0},
+        {"a tag followed by another tag than the latest time",
+         QStringLiteral("<s><r/><%1/><r/><%2/><r/><1x/><r/><%1/></s>").arg(alikeA, alikeB),
+         {QStringLiteral("element s in root"), QStringLiteral("element r empty in s"), QStringLiteral("element %1 empty in s").arg(alikeA),
+          QStringLiteral("element r empty in s"), QStringLiteral("element %1 empty in s").arg(alikeB), QStringLiteral("element r empty in s"),
+          QStringLiteral("element r empty in s"), QStringLiteral("element %1 empty in s").arg(alikeA), QStringLiteral("end s in s")},
+         1},
+        {"a tag's attributes in another order than in its latest tag",
+         QStringLiteral("<r><a x=\"1\" %1=\"2\"/><a x=\"3\" %2=\"4\" %1=\"5\" x=\"6\"/><a %1=\"7\"/></r>").arg(alikeA, alikeB),
+         {QStringLiteral("element r in root"), QStringLiteral("element a {x=1, %1=2} empty in r").arg(alikeA),
+          QStringLiteral("element a {x=6, %2=4, %1=5} empty in r").arg(alikeA, alikeB),
+          QStringLiteral("element a {%1=7} empty in r").arg(alikeA), QStringLiteral("end r in r")},
+         0},
+        {"more attributes than the parser remembers per tag",
+         QStringLiteral("<r><a a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" a8=\"8\" a9=\"9\" a9=\"10\"/>"
+                        "<a a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" a8=\"8\" b9=\"9\" a1=\"10\"/></r>"),
+         {QStringLiteral("element r in root"), QStringLiteral("element a {a1=1, a2=2, a3=3, a4=4, a5=5, a6=6, a7=7, a8=8, a9=10} empty in r"),
+          QStringLiteral("element a {a1=10, a2=2, a3=3, a4=4, a5=5, a6=6, a7=7, a8=8, b9=9} empty in r"), QStringLiteral("end r in r")},
+         0},
+        {"non-ASCII names alike to a hash",
+         QStringLiteral("<%1 %2=\"x\" %1=\"y\"><%2/></%1>").arg(accentedA, accentedB),
+         {QStringLiteral("element %1 {%2=x, %1=y} in root").arg(accentedA, accentedB),
+          QStringLiteral("element %1 empty in %2").arg(accentedB, accentedA), QStringLiteral("end %1 in %1").arg(accentedA)},
+         0},
+        {"a name that is no tag name, met first as an attribute, is still refused as a tag",
+         QStringLiteral("<a 1x=\"1\"><1x/><1x/><b/></a>"),
+         {QStringLiteral("element a {1x=1} in root"), QStringLiteral("element b empty in a"), QStringLiteral("end a in a")},
+         2},
+        {"a tag name met first as an attribute is a tag",
+         QStringLiteral("<a b=\"1\"><b/></a>"),
+         {QStringLiteral("element a {b=1} in root"), QStringLiteral("element b empty in a"), QStringLiteral("end a in a")},
+         0},
+        {"past the table's room, names are read and checked all the same",
+         QStringLiteral("<a>") + manyNames + QStringLiteral("<m q=\"1\" q=\"2\" r=\"3\"/><1y/><2z/></a>"),
+         {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        const QStringList lines = parse(c.xml);
+        EXPECT_EQ(log.lines().size(), c.skippedTags) << log.lines().join(u'\n').toStdString();
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(lines, c.expected);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 600 + 3);
+        EXPECT_EQ(lines[1], QStringLiteral("element n0 empty in a"));
+        EXPECT_EQ(lines[600], QStringLiteral("element n599 empty in a"));
+        EXPECT_EQ(lines[601], QStringLiteral("element m {q=2, r=3} empty in a"));
+    }
+}

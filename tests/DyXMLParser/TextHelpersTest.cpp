@@ -220,6 +220,20 @@ TEST(TextHelpers, CleanupXMLString)
                  {QString(), QString()}});
 }
 
+// A text that only loses formatting at its ends keeps its characters where
+// they are (no copy per parsed text), and a change to either stays apart.
+TEST(TextHelpers, CleanupXMLStringTrimsInPlace)
+{
+    QString source = QString::fromUtf8("\n\t\tLunch at caf\u00e9\n\t");
+    QString cleaned = cleanupXMLString(source);
+    EXPECT_EQ(cleaned, QStringLiteral("Lunch at caf\u00e9"));
+    EXPECT_EQ(cleaned.constData(), source.constData() + 3);
+    cleaned[0] = u'l';
+    source[3] = u'M';
+    EXPECT_EQ(cleaned, QStringLiteral("lunch at caf\u00e9"));
+    EXPECT_EQ(source, QString::fromUtf8("\n\t\tMunch at caf\u00e9\n\t"));
+}
+
 TEST(TextHelpers, EscapingAndLineBreaks)
 {
     expectTexts("insertEntities", insertEntities,

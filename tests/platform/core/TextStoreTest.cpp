@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using platform::TextStore;
 
@@ -80,4 +81,30 @@ TEST(TextStore, AShortTextMadeAgainIsTheRecentOne)
     const QString longerAgain = store.text(QStringView(source).sliced(58, 27));
     EXPECT_EQ(longerAgain, longer);
     EXPECT_EQ(longerAgain.constData(), longer.constData() + longer.size()) << "a longer text is stored again";
+}
+
+// Short texts alike to the store's quick hash (same length, first, middle
+// and last character), differing anywhere else, are texts of their own.
+TEST(TextStore, TextsAlikeToTheHashStayApart)
+{
+    const std::vector<std::pair<QString, QString>> pairs = {
+        {QStringLiteral("axbxc"), QStringLiteral("aybyc")},
+        {QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghi1klmnop")},   // past the first eight bytes
+        {QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijklmn0p")},   // in the last eight bytes
+        {QStringLiteral("abcdefghijklmn"), QStringLiteral("abcdefghijklXn")},       // in the characters past the last whole eight bytes
+        {QStringLiteral("\u00e9t\u00e9\u00b7xy\u00e9"), QStringLiteral("\u00e9t\u00e8\u00b7zy\u00e9")}, // outside ASCII
+    };
+    for (const auto& [one, other] : pairs) {
+        SCOPED_TRACE(one.toStdString());
+        ASSERT_EQ(TextStore::quickHash(one), TextStore::quickHash(other));
+        TextStore store(256);
+        const QString first = store.text(one);
+        const QString second = store.text(other);
+        const QString firstAgain = store.text(one);
+        EXPECT_EQ(first, one);
+        EXPECT_EQ(second, other);
+        EXPECT_EQ(firstAgain, one);
+        EXPECT_TRUE(TextStore::sameCharacters(QStringView(one).utf16(), QStringView(QString(one.data(), one.size())).utf16(), one.size()));
+        EXPECT_FALSE(TextStore::sameCharacters(QStringView(one).utf16(), QStringView(other).utf16(), one.size()));
+    }
 }
