@@ -54,6 +54,33 @@ bool isAddressCharacter(QChar c)
     }
 }
 
+// Whether the value reads as it stands: no escape to resolve, nothing to
+// drop or escape, no line break, and (with links) nothing that may begin an
+// address. Most calendar texts are such, and become one text as they are.
+bool readsAsItStands(const QString& value, bool links)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(value.constData());
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c > u'\\' && c < 0xD800) {
+            if (links && ((c == u'h' && i + 1 < n && chars[i + 1] == u't') || (c == u'w' && i + 1 < n && chars[i + 1] == u'w')))
+                return false;
+            continue;
+        }
+        if (c < 0x20 || c == u'\\' || c == u'&' || c == u'<' || c == u'>' || c >= 0xFFFE)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(chars[i + 1]))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The texts and line breaks of a plain piece.
 void appendPlain(std::vector<VContentRecord>& records, QStringView text)
 {
@@ -97,9 +124,14 @@ QString escapedText(const QString& text)
 
 std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& value, bool links)
 {
+    std::vector<VContentRecord> records;
+    if (readsAsItStands(value, links)) {
+        if (!value.isEmpty())
+            records.push_back(VContentRecord::text(value));
+        return records;
+    }
     const QString text =
         StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
-    std::vector<VContentRecord> records;
     // A text and a line break a line (links aside): room for them at once.
     records.reserve(size_t(2 * text.count(u'\n') + 1));
     if (!links) {
@@ -164,6 +196,8 @@ QString XMLStringFromiCalendarString(const QString& value)
 
 QString plainXMLStringFromiCalendarString(const QString& value)
 {
+    if (readsAsItStands(value, false))
+        return value;
     const QString text =
         StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
     QString out;

@@ -74,6 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"PriorityZeroIsNone", "PRIORITY:2\nPRIORITY:0", R"(<Appointment />)"},
         ItemCase{"Texts", "SUMMARY:Lunch\\, then walk\nDESCRIPTION:One\\nTwo\nLOCATION:Park\\nhttp://x.org",
                  R"(<Appointment><summary>Lunch, then walk</summary><note>One<br />Two</note><location>Park&#10;http://x.org</location></Appointment>)"},
+        // Texts with nothing to resolve or escape, beside ones with an
+        // entity, an address, a character XML cannot hold and an emoji.
+        ItemCase{"PlainAndNearlyPlainTexts",
+                 "SUMMARY:Sprint demo \xF0\x9F\x9A\x80 \"Q3\"\nDESCRIPTION:Slides at www.example.org/q3 today\n"
+                 "LOCATION:Room 4 > 3 & A\xEF\xBF\xBF\x42",
+                 "<Appointment><summary>Sprint demo \xF0\x9F\x9A\x80 " R"("Q3"</summary><note>Slides at <a href="http://www.example.org/q3">)"
+                 R"(www.example.org/q3</a> today</note><location>Room 4 &gt; 3 &amp; AB</location></Appointment>)"},
         ItemCase{"LaterTextReplaces", "SUMMARY:one\nSUMMARY:two", R"(<Appointment><summary>two</summary></Appointment>)"},
         ItemCase{"QuotedPrintableText", "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=A9=\n au lait",
                  R"(<Appointment><summary>Café au lait</summary></Appointment>)"},
