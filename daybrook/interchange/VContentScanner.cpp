@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <utility>
 #include <type_traits>
 
 namespace {
@@ -131,9 +132,12 @@ QStringView asText(QStringView text) { return text; }
 bool isSpace(char b) { return QChar::fromLatin1(b).isSpace(); }
 bool isSpace(char16_t c) { return QChar(c).isSpace(); }
 
+// The store of the thread's latest scanner; nullptr when none exists.
+thread_local platform::TextStore* t_values = nullptr;
+
 } // namespace
 
-VContentScanner::VContentScanner(const QByteArray& data)
+VContentScanner::VContentScanner(const QByteArray& data) : m_previousValues(std::exchange(t_values, &m_values))
 {
     qsizetype mark = 0;
     const ByteOrder order = utf16ByteOrder(data, &mark);
@@ -154,9 +158,21 @@ VContentScanner::VContentScanner(const QByteArray& data)
     }
 }
 
-VContentScanner::VContentScanner(const QString& text) : m_text(text), m_isText(true) {}
+VContentScanner::VContentScanner(const QString& text)
+    : m_text(text), m_isText(true), m_previousValues(std::exchange(t_values, &m_values))
+{
+}
 
-VContentScanner::~VContentScanner() = default;
+VContentScanner::~VContentScanner() { t_values = m_previousValues; }
+
+QString VContentScanner::ownedText(const QString& text)
+{
+    if (text.isEmpty() || !const_cast<QString&>(text).data_ptr().d_ptr())
+        return text;
+    if (t_values)
+        return t_values->text(text);
+    return text.capacity() > 2 * text.size() + 64 ? QString(text.constData(), text.size()) : text;
+}
 
 const QString& VContentScanner::text() const
 {

@@ -2,7 +2,9 @@
 // VJOURNAL block as the calendar documents keep it.
 #include "InterchangeTestSupport.h"
 
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
 #include <daybrook/interchange/StringVContentParsingExtension.h>
+#include <daybrook/interchange/VContentScanner.h>
 
 #include <platform/core/Clock.h>
 #include <platform/core/Log.h>
@@ -153,6 +155,36 @@ TEST_F(VItemReading, EachLineItemAndAlarmReadsOnlyItsOwnParameters)
                            R"(<reminders><Reminder unit="minutes" value="-55" /><Reminder unit="minutes" value="5" /></reminders></Appointment>)",
                            R"(<Appointment startTime="2024-03-06 10:00:00"><attendees><Attendee href="mailto:di@x.org" /></attendees>)"
                            R"(<reminders><Reminder unit="minutes" value="10" /></reminders></Appointment>)"}));
+}
+
+// The values of a reading share blocks of characters: each stays what was
+// read when the reading is over, when another reading follows or stands
+// inside it, and when a value beside it changes.
+TEST_F(VItemReading, ValuesKeptFromAReadingStayTheirOwn)
+{
+    const QString two = "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:first\nSUMMARY:One\nEND:VEVENT\n"
+                        "BEGIN:VEVENT\nUID:second\nSUMMARY:Two\nEND:VEVENT\nEND:VCALENDAR\n";
+    std::vector<VContentRecord> outer;
+    std::vector<VContentRecord> inner;
+    {
+        VContentScanner scanner(two);
+        QVariantMap configuration;
+        inner = vContentWithConfiguration(event("UID:inner"), nullptr);
+        outer = ScannerCalendarExtensions::scanVContentWithAttributes(scanner, &configuration);
+    }
+    const std::vector<VContentRecord> later = vContentWithConfiguration(event("UID:later\nSUMMARY:Three"), nullptr);
+    VContentRecord made = VContentRecord::element("made");
+    made.setAttribute("uid", QString("outside") + QString::number(later.size()));
+    ASSERT_EQ(outer.size(), 2u);
+    QString changed = outer[0].attribute("uid");
+    changed.append(u"-changed");
+    changed[0] = u'F';
+    EXPECT_EQ(changed, "First-changed");
+    EXPECT_EQ(outer[0].xmlString(), R"(<Appointment uid="first"><summary>One</summary></Appointment>)");
+    EXPECT_EQ(outer[1].xmlString(), R"(<Appointment uid="second"><summary>Two</summary></Appointment>)");
+    EXPECT_EQ(inner.front().xmlString(), R"(<Appointment uid="inner" />)");
+    EXPECT_EQ(later.front().xmlString(), R"(<Appointment uid="later"><summary>Three</summary></Appointment>)");
+    EXPECT_EQ(made.xmlString(), R"(<made uid="outside1" />)");
 }
 
 TEST_F(VItemReading, BlocksWithoutEndEndWithTheText)
