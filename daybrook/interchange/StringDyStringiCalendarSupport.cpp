@@ -81,6 +81,18 @@ bool readsAsItStands(const QString& value, bool links)
     return true;
 }
 
+// The escaped piece as a text record, unless it escapes to nothing. The
+// escaping is written into one buffer the thread reuses, and the record
+// keeps a copy of it: no allocation of its own per piece.
+void appendEscapedText(std::vector<VContentRecord>& records, QStringView piece)
+{
+    thread_local QString escaped;
+    escaped.resize(0); // keeps its room
+    appendEscaped(escaped, piece, false);
+    if (!escaped.isEmpty())
+        records.push_back(VContentRecord::text(QStringView(escaped)));
+}
+
 // The texts and line breaks of a plain piece.
 void appendPlain(std::vector<VContentRecord>& records, QStringView text)
 {
@@ -92,13 +104,8 @@ void appendPlain(std::vector<VContentRecord>& records, QStringView text)
         if (lineFeed == text.size())
             lineFeed = -1;
         const QStringView piece = text.mid(start, lineFeed < 0 ? -1 : lineFeed - start);
-        if (!piece.isEmpty()) {
-            QString escaped;
-            escaped.reserve(piece.size());
-            appendEscaped(escaped, piece, false);
-            if (!escaped.isEmpty())
-                records.push_back(VContentRecord::text(escaped));
-        }
+        if (!piece.isEmpty())
+            appendEscapedText(records, piece);
         if (lineFeed < 0)
             return;
         records.push_back(VContentRecord::element(QStringLiteral("br")));
@@ -177,9 +184,7 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
         const QString href = kind == 2 ? QStringLiteral("http://") + shown : shown;
         VContentRecord link = VContentRecord::element(QStringLiteral("a"));
         link.setAttribute(QStringLiteral("href"), DyXMLTextEscaping::escapedText(href));
-        QString escaped;
-        appendEscaped(escaped, shown, false);
-        link.appendChild(VContentRecord::text(escaped));
+        appendEscapedText(link.children(), shown);
         records.push_back(std::move(link));
         position = end;
     }

@@ -174,6 +174,11 @@ QString VContentScanner::ownedText(const QString& text)
     return text.capacity() > 2 * text.size() + 64 ? QString(text.constData(), text.size()) : text;
 }
 
+QString VContentScanner::ownedText(QStringView text)
+{
+    return t_values ? t_values->text(text) : text.toString();
+}
+
 const QString& VContentScanner::text() const
 {
     if (m_isText)

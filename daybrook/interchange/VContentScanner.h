@@ -63,6 +63,8 @@ public:
     // characters of its own when it is a small part of a much larger text,
     // else the text itself. A text without storage (a literal) stays itself.
     static QString ownedText(const QString& text);
+    // The same of characters that are not kept as they stand (always a copy).
+    static QString ownedText(QStringView text);
 
 private:
     template <class Unit> QString nextLineOf(const Unit* data, qsizetype size);

@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "LOCATION:Room 4 > 3 & A\xEF\xBF\xBF\x42",
                  "<Appointment><summary>Sprint demo \xF0\x9F\x9A\x80 " R"("Q3"</summary><note>Slides at <a href="http://www.example.org/q3">)"
                  R"(www.example.org/q3</a> today</note><location>Room 4 &gt; 3 &amp; AB</location></Appointment>)"},
+        // Each piece of a text is escaped on its own: nothing of a longer
+        // piece before it stays in a shorter one.
+        ItemCase{"EscapedPiecesEachTheirOwn", "DESCRIPTION:A long first line & more\\nX\\nsee www.a.org <now>\nSUMMARY:a<b",
+                 R"(<Appointment><note>A long first line &amp; more<br />X<br />see <a href="http://www.a.org">www.a.org</a> &lt;now&gt;</note>)"
+                 R"(<summary>a&lt;b</summary></Appointment>)"},
         ItemCase{"LaterTextReplaces", "SUMMARY:one\nSUMMARY:two", R"(<Appointment><summary>two</summary></Appointment>)"},
         ItemCase{"QuotedPrintableText", "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=A9=\n au lait",
                  R"(<Appointment><summary>Café au lait</summary></Appointment>)"},
