@@ -1,11 +1,14 @@
 #include <daybrook/interchange/StringVCalendarExtensions.h>
 
+#include <daybrook/interchange/VContentScanner.h>
 #include <daybrook/interchange/VTimeZoneTable.h>
 
 #include <platform/core/Log.h>
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 
 namespace StringVCalendarExtensions {
 
@@ -19,13 +22,13 @@ constexpr qint64 kMaxSeconds = kMaxDays * 86400;
 QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
 
 // "yyyy-MM-dd HH:mm:ss" of fields known to be in range, followed by the
-// suffix: written digit by digit into one new text, since a calendar's dates
-// are read by the ten thousand.
+// suffix: written digit by digit, since a calendar's dates are read by the
+// ten thousand, and kept as a reading keeps its values (VContentScanner).
 QString keptDateText(int year, int month, int day, int hour, int minute, int second, bool isDay, QStringView suffix)
 {
     const qsizetype length = isDay ? 10 : 19;
-    QString text(length + suffix.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    QVarLengthArray<char16_t, 64> text(length + suffix.size());
+    char16_t* out = text.data();
     const auto put = [&](int at, int value, int count) {
         for (int i = count - 1; i >= 0; --i, value /= 10)
             out[at + i] = char16_t(u'0' + value % 10);
@@ -38,8 +41,42 @@ QString keptDateText(int year, int month, int day, int hour, int minute, int sec
         out[13] = out[16] = u':';
     }
     std::copy(suffix.utf16(), suffix.utf16() + suffix.size(), out + length);
-    return text;
+    return VContentScanner::ownedText(QStringView(text.data(), text.size()));
 }
+
+// What follows the time for each zone, worked out once per zone: nothing in
+// the local zone, " UTC", or " " and the zone's id; a null text for a zone
+// without an id that dates read back. A calendar's dates mostly share a few
+// zones: the latest ones are kept in a short list, made anew when the local
+// zone changes.
+struct ZoneSuffixes {
+    QByteArray localId;
+    struct Entry {
+        QByteArray id;
+        QString suffix;
+    };
+    std::array<Entry, 8> entries;
+    size_t next = 0; // the entry the next new zone takes
+
+    const QString& suffixOf(const QTimeZone& zone, const QTimeZone& local)
+    {
+        const QByteArray id = zone.id();
+        for (const Entry& entry : entries)
+            if (!entry.id.isNull() && entry.id == id)
+                return entry.suffix;
+        QString text;
+        if (isSameTimeZone(zone, local))
+            text = QStringLiteral("");
+        else if (isUtcZoneId(id))
+            text = QStringLiteral(" UTC");
+        else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
+            text = u' ' + QString::fromLatin1(id);
+        Entry& entry = entries[next];
+        next = (next + 1) % entries.size();
+        entry = {id, text};
+        return entry.suffix;
+    }
+};
 
 } // namespace
 
@@ -87,40 +124,19 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
     // The kept forms, written from the fields as they stand.
     if (isDay)
         return keptDateText(year, month, day, 0, 0, 0, true, {});
-    thread_local const QTimeZone utc = QTimeZone::utc();
+    struct Zones {
+        QTimeZone utc = QTimeZone::utc();
+        ZoneSuffixes suffixes;
+    };
+    thread_local Zones zones;
     const QTimeZone local = localZone();
-    const QTimeZone& in = isUtc ? utc : (zone.isValid() ? zone : local);
-    // What follows the time for each zone, worked out once per zone: nothing
-    // in the local zone, " UTC", or " " and the zone's id; a null text for a
-    // zone without an id that dates read back. The last zone asked for is
-    // kept apart: a calendar's dates mostly share their zone.
-    thread_local QByteArray suffixesLocal;
-    thread_local QHash<QByteArray, QString> suffixes;
-    thread_local QByteArray lastId;
-    thread_local QString lastSuffix;
-    const QByteArray id = in.id();
-    if (suffixesLocal != local.id()) {
-        suffixesLocal = local.id();
-        suffixes.clear();
-        lastId.clear();
-    }
-    if (lastId.isNull() || id != lastId) {
-        auto suffix = suffixes.constFind(id);
-        if (suffix == suffixes.constEnd()) {
-            QString text;
-            if (isSameTimeZone(in, local))
-                text = QStringLiteral("");
-            else if (isUtcZoneId(id))
-                text = QStringLiteral(" UTC");
-            else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
-                text = u' ' + QString::fromLatin1(id);
-            suffix = suffixes.insert(id, text);
-        }
-        lastId = id;
-        lastSuffix = *suffix;
-    }
-    if (!lastSuffix.isNull())
-        return keptDateText(year, month, day, hour, minute, second, false, lastSuffix);
+    const QTimeZone& in = isUtc ? zones.utc : (zone.isValid() ? zone : local);
+    ZoneSuffixes& suffixes = zones.suffixes;
+    if (const QByteArray localId = local.id(); suffixes.localId != localId)
+        suffixes = ZoneSuffixes{localId, {}, 0};
+    const QString& suffix = suffixes.suffixOf(in, local);
+    if (!suffix.isNull())
+        return keptDateText(year, month, day, hour, minute, second, false, suffix);
     // The moment with its offset.
     return dateText(CalendarDate::dateWithYear(year, month, day, hour, minute, second, in, CalendarDate::ZonedDateTimeFormat));
 }
