@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace ScannerCalendarExtensions {
 
@@ -38,6 +39,10 @@ void readCard(VContentScanner& scanner, QVariantMap& configuration, qsizetype in
 }
 
 struct KnownName {
+    // The characters, and texts over them that are copied without counting
+    // references (every line's name and lower-case name is such a copy).
+    QString upperCharacters;
+    QString lowerCharacters;
     QString upper;
     QString lower;
     VProperty::Known known = VProperty::Known::Other;
@@ -68,6 +73,9 @@ public:
             if (name.size() != known.upper.size())
                 continue;
             *exact = true;
+            // Most files write names in upper case.
+            if (std::memcmp(name.utf16(), known.upper.utf16(), size_t(name.size()) * sizeof(char16_t)) == 0)
+                return &known;
             qsizetype i = 0;
             for (; i < name.size(); ++i) {
                 const char16_t c = name[i].unicode();
@@ -86,8 +94,13 @@ public:
 private:
     void add(const char* name, VProperty::Known known)
     {
-        const QString upper = QString::fromLatin1(name);
-        m_slots[slotOf(upper)].push_back(KnownName{upper, upper.toLower(), known});
+        KnownName entry;
+        entry.upperCharacters = QString::fromLatin1(name);
+        entry.lowerCharacters = entry.upperCharacters.toLower();
+        entry.upper = QString::fromRawData(entry.upperCharacters.constData(), entry.upperCharacters.size());
+        entry.lower = QString::fromRawData(entry.lowerCharacters.constData(), entry.lowerCharacters.size());
+        entry.known = known;
+        m_slots[slotOf(entry.upper)].push_back(std::move(entry));
     }
     static char16_t upper(QChar c)
     {
