@@ -221,6 +221,9 @@ bool scanProperty(VContentScanner& scanner, VProperty& property)
     bool bareName = true;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = chars[i];
+        // Letters, the most of a name part, are none of the characters looked for.
+        if (c > u'=' && c != u'\\')
+            continue;
         if (c == u':') {
             colon = i;
             break;

@@ -120,7 +120,8 @@ VContentRecord VItemReader::read(VContentScanner& scanner)
     while (!scanner.isAtEnd()) {
         if (!ScannerCalendarExtensions::scanProperty(scanner, property))
             break;
-        if (property.known == VProperty::Known::End && property.content.compare(m_type, Qt::CaseInsensitive) == 0)
+        if (property.known == VProperty::Known::End
+            && (property.content == m_type || property.content.compare(m_type, Qt::CaseInsensitive) == 0))
             break;
         if (!property.isEmpty())
             readProperty(property, scanner);
