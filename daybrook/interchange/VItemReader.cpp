@@ -30,6 +30,12 @@ bool isDay(const QString& dateText) { return dateText.size() == 10; }
 // The kept text of the date moved by the duration; empty when that is no date.
 QString movedText(const QString& text, const Duration& duration)
 {
+    // A day moved by whole days, as all-day items mostly give their length.
+    if (isDay(text) && duration.seconds == 0) {
+        const QDate day = QDate::fromString(text, Qt::ISODate).addDays(duration.negative ? -duration.days : duration.days);
+        if (day.isValid() && day.year() >= 1 && day.year() <= 9999)
+            return day.toString(Qt::ISODate);
+    }
     const std::optional<CalendarDate> date = dateFromText(text);
     return date ? dateText(duration.addedTo(*date)) : QString();
 }

@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<Appointment startTime="2024-03-15" endTime="2024-03-16" />)"},
         ItemCase{"DayWithDuration", "DTSTART;VALUE=DATE:20240330\nDURATION:P2D",
                  R"(<Appointment startTime="2024-03-30" endTime="2024-04-01" />)"},
+        ItemCase{"DayWithWeeksIntoTheNextYear", "DTSTART;VALUE=DATE:20241230\nDURATION:P1W",
+                 R"(<Appointment startTime="2024-12-30" endTime="2025-01-06" />)"},
+        // A day stays a day: the hours of its length count for nothing.
+        ItemCase{"DayWithDaysAndHours", "DTSTART;VALUE=DATE:20240330\nDURATION:P1DT12H",
+                 R"(<Appointment startTime="2024-03-30" endTime="2024-03-31" />)"},
         ItemCase{"DurationBeforeStart", "DURATION:PT1H\nDTSTART:20240305T100000",
                  R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 11:00:00" />)"},
         ItemCase{"LaterLineDecidesTheEnd", "DTSTART:20240305T100000\nDTEND:20240305T120000\nDURATION:PT30M",
