@@ -95,7 +95,13 @@ bool isSameTimeZone(const QTimeZone& a, const QTimeZone& b)
     return first == second || (isUtcZoneId(first) && isUtcZoneId(second));
 }
 
-std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone)
+namespace {
+
+// The kept text of a value in the zone (see dateTextFromiCalendarString).
+// Where the time is written with a suffix, the suffix of its zone is taken
+// from the slot given for it (zoneSuffix, or utcSuffix for a time in UTC)
+// when the slot holds one, and stored there when it is empty.
+std::optional<QString> keptTextOf(const QString& value, const QTimeZone& zone, QString* zoneSuffix, QString* utcSuffix)
 {
     QStringView text(value);
     text = text.trimmed();
@@ -124,6 +130,9 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
     // The kept forms, written from the fields as they stand.
     if (isDay)
         return keptDateText(year, month, day, 0, 0, 0, true, {});
+    QString* const slot = isUtc ? utcSuffix : zoneSuffix;
+    if (slot && !slot->isNull())
+        return keptDateText(year, month, day, hour, minute, second, false, *slot);
     struct Zones {
         QTimeZone utc = QTimeZone::utc();
         ZoneSuffixes suffixes;
@@ -135,10 +144,20 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
     if (const QByteArray localId = local.id(); suffixes.localId != localId)
         suffixes = ZoneSuffixes{localId, {}, 0};
     const QString& suffix = suffixes.suffixOf(in, local);
-    if (!suffix.isNull())
+    if (!suffix.isNull()) {
+        if (slot)
+            *slot = suffix;
         return keptDateText(year, month, day, hour, minute, second, false, suffix);
+    }
     // The moment with its offset.
     return dateText(CalendarDate::dateWithYear(year, month, day, hour, minute, second, in, CalendarDate::ZonedDateTimeFormat));
+}
+
+} // namespace
+
+std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone)
+{
+    return keptTextOf(value, zone, nullptr, nullptr);
 }
 
 std::optional<CalendarDate> calendarDateFromiCalendarString(const QString& value, const QTimeZone& zone)
@@ -159,16 +178,28 @@ std::optional<QString> dateTextFromiCalendarDict(const VProperty& property, cons
 {
     QTimeZone zone;
     const QString tzid = property.parameter(u"tzid");
-    if (!tzid.isEmpty()) {
+    // A reading writes the times of a zone (named by TZID, or none: the
+    // local zone) with the suffix its first time took, the zone not looked
+    // for again.
+    VTimeZoneTable::DateSuffixes* kept = zones ? &zones->dateSuffixes() : nullptr;
+    QString zoneSuffix = kept ? kept->zones.value(tzid) : QString();
+    const bool wasKept = !zoneSuffix.isNull();
+    if (!wasKept && !tzid.isEmpty()) {
         zone = zones ? zones->zoneForName(tzid) : VTimeZoneTable::knownZoneForName(tzid);
         if (!zone.isValid()) {
             zone = defaultZone.isValid() ? defaultZone : localZone();
             if (!zones || zones->noteUnknownName(tzid))
                 platform::log(QStringLiteral("iCalendar Parser: unknown time zone \"%1\", read in %2")
                                   .arg(tzid, QString::fromLatin1(zone.id())));
+            // Read in the calendar's zone, which another calendar of the
+            // text may not share: nothing is kept.
+            kept = nullptr;
         }
     }
-    const std::optional<QString> date = dateTextFromiCalendarString(property.content, zone);
+    const std::optional<QString> date =
+        keptTextOf(property.content, zone, kept ? &zoneSuffix : nullptr, kept ? &kept->utc : nullptr);
+    if (kept && !wasKept && !zoneSuffix.isNull())
+        kept->zones.insert(tzid, zoneSuffix);
     if (!date)
         platform::log(QStringLiteral("iCalendar Parser: can't read the date of the line %1:%2")
                           .arg(property.name, property.content));

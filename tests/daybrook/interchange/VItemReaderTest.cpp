@@ -9,6 +9,9 @@
 #include <platform/core/Clock.h>
 #include <platform/core/Log.h>
 
+#include <QRegularExpression>
+#include <QTimeZone>
+
 using StringVContentParsingExtension::vContentWithConfiguration;
 
 namespace {
@@ -195,6 +198,32 @@ TEST_F(VItemReading, ValuesKeptFromAReadingStayTheirOwn)
     EXPECT_EQ(inner.front().xmlString(), R"(<Appointment uid="inner" />)");
     EXPECT_EQ(later.front().xmlString(), R"(<Appointment uid="later"><summary>Three</summary></Appointment>)");
     EXPECT_EQ(made.xmlString(), R"(<made uid="outside1" />)");
+}
+
+// Each reading finds the zones of its own text: the same TZID stands for
+// another zone in another calendar, and every time of a zone is written in
+// it, beside floating and UTC times.
+TEST_F(VItemReading, EachReadingWritesTimesInTheZonesOfItsOwnText)
+{
+    const auto calendar = [](const char* offset) {
+        return QString("BEGIN:VCALENDAR\nBEGIN:VTIMEZONE\nTZID:Office\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+                       "TZOFFSETFROM:%1\nTZOFFSETTO:%1\nEND:STANDARD\nEND:VTIMEZONE\n"
+                       "BEGIN:VEVENT\nDTSTART;TZID=Office:20240305T100000\nDTEND:20240305T120000\nEND:VEVENT\n"
+                       "BEGIN:VEVENT\nDTSTART;TZID=Office:20240306T100000\nDTEND:20240306T120000Z\nEND:VEVENT\n"
+                       "END:VCALENDAR\n")
+            .arg(QLatin1String(offset));
+    };
+    // Any zone with the calendar's offsets will do (the text names no city).
+    for (const auto& [offset, seconds] : {std::pair{"+0900", 9 * 3600}, std::pair{"-0300", -3 * 3600}}) {
+        const QStringList records = recordsOf(calendar(offset));
+        ASSERT_EQ(records.size(), 2);
+        const QRegularExpression start(R"re(startTime="2024-03-05 10:00:00 ([^"]+)")re");
+        const QString zone = start.match(records[0]).captured(1);
+        EXPECT_EQ(QTimeZone(zone.toLatin1()).offsetFromUtc(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)), seconds)
+            << records[0].toStdString();
+        EXPECT_EQ(records[0], QString(R"(<Appointment startTime="2024-03-05 10:00:00 %1" endTime="2024-03-05 12:00:00" />)").arg(zone));
+        EXPECT_EQ(records[1], QString(R"(<Appointment startTime="2024-03-06 10:00:00 %1" endTime="2024-03-06 12:00:00 UTC" />)").arg(zone));
+    }
 }
 
 TEST_F(VItemReading, BlocksWithoutEndEndWithTheText)
