@@ -29,14 +29,15 @@ QString keptDateText(int year, int month, int day, int hour, int minute, int sec
     const qsizetype length = isDay ? 10 : 19;
     QVarLengthArray<char16_t, 64> text(length + suffix.size());
     char16_t* out = text.data();
-    const auto put = [&](int at, int value, int count) {
-        for (int i = count - 1; i >= 0; --i, value /= 10)
-            out[at + i] = char16_t(u'0' + value % 10);
+    // Two digits of a field below 100 at a time.
+    const auto put = [&](int at, int value) {
+        out[at] = char16_t(u'0' + value / 10);
+        out[at + 1] = char16_t(u'0' + value % 10);
     };
-    put(0, year, 4), put(5, month, 2), put(8, day, 2);
+    put(0, year / 100), put(2, year % 100), put(5, month), put(8, day);
     out[4] = out[7] = u'-';
     if (!isDay) {
-        put(11, hour, 2), put(14, minute, 2), put(17, second, 2);
+        put(11, hour), put(14, minute), put(17, second);
         out[10] = u' ';
         out[13] = out[16] = u':';
     }
