@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace ScannerCalendarExtensions {
 
@@ -38,8 +39,13 @@ void readCard(VContentScanner& scanner, QVariantMap& configuration, qsizetype in
 }
 
 struct KnownName {
+    // The characters, and texts over them that are copied without counting
+    // references (every line's name and lower-case name is such a copy).
+    QString upperCharacters;
+    QString lowerCharacters;
     QString upper;
     QString lower;
+    VProperty::Known known = VProperty::Known::Other;
 };
 
 // The names a reader knows, found by length and first and last letter in
@@ -47,12 +53,15 @@ struct KnownName {
 // no hash of all its characters), then compared.
 class KnownNames {
 public:
+    KnownNames(std::initializer_list<std::pair<const char*, VProperty::Known>> names)
+    {
+        for (const auto& [name, known] : names)
+            add(name, known);
+    }
     KnownNames(std::initializer_list<const char*> names)
     {
-        for (const char* name : names) {
-            const QString upper = QString::fromLatin1(name);
-            m_slots[slotOf(upper)].push_back(KnownName{upper, upper.toLower()});
-        }
+        for (const char* name : names)
+            add(name, VProperty::Known::Other);
     }
     // The known name, in any case; nullptr for another.
     // exact tells whether it is written in upper case.
@@ -64,6 +73,9 @@ public:
             if (name.size() != known.upper.size())
                 continue;
             *exact = true;
+            // Most files write names in upper case.
+            if (std::memcmp(name.utf16(), known.upper.utf16(), size_t(name.size()) * sizeof(char16_t)) == 0)
+                return &known;
             qsizetype i = 0;
             for (; i < name.size(); ++i) {
                 const char16_t c = name[i].unicode();
@@ -80,6 +92,16 @@ public:
     }
 
 private:
+    void add(const char* name, VProperty::Known known)
+    {
+        KnownName entry;
+        entry.upperCharacters = QString::fromLatin1(name);
+        entry.lowerCharacters = entry.upperCharacters.toLower();
+        entry.upper = QString::fromRawData(entry.upperCharacters.constData(), entry.upperCharacters.size());
+        entry.lower = QString::fromRawData(entry.lowerCharacters.constData(), entry.lowerCharacters.size());
+        entry.known = known;
+        m_slots[slotOf(entry.upper)].push_back(std::move(entry));
+    }
     static char16_t upper(QChar c)
     {
         const char16_t u = c.unicode();
@@ -93,21 +115,30 @@ private:
     std::array<std::vector<KnownName>, kSlots> m_slots;
 };
 
-// The name of a property as written, and in lower case: for the names the
-// readers know, shared texts (no copy per line).
-QString knownName(QStringView name, QString* lowerName)
+// The name of a property as written, in lower case and as one the item
+// readers know: for the names the readers know, shared texts (no copy per line).
+QString knownName(QStringView name, VProperty& property)
 {
-    static const KnownNames known{"BEGIN", "END", "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND", "DTSTAMP", "DUE", "DURATION",
-         "UID", "SEQUENCE", "PRIORITY", "STATUS", "RRULE", "EXDATE", "RECURRENCE-ID", "ORGANIZER", "ATTENDEE",
-         "ATTACH", "URL", "ACTION", "TRIGGER", "CREATED", "LAST-MODIFIED", "CLASS", "TRANSP", "CATEGORIES",
-         "VERSION", "PRODID", "CALSCALE", "METHOD", "TZID", "TZNAME", "TZOFFSETFROM", "TZOFFSETTO", "RDATE",
-         "X-WR-TIMEZONE", "X-WR-CALNAME", "X-DYBK-COLOR", "X-DYBK-ALARMSTATUS", "REPEAT"};
+    using K = VProperty::Known;
+    static const KnownNames known{{"BEGIN", K::Begin}, {"END", K::End}, {"SUMMARY", K::Summary},
+        {"DESCRIPTION", K::Description}, {"LOCATION", K::Location}, {"DTSTART", K::DtStart}, {"DTEND", K::DtEnd},
+        {"DTSTAMP", K::DtStamp}, {"DUE", K::Due}, {"DURATION", K::Duration}, {"UID", K::Uid}, {"SEQUENCE", K::Sequence},
+        {"PRIORITY", K::Priority}, {"STATUS", K::Status}, {"RRULE", K::RRule}, {"EXDATE", K::ExDate},
+        {"RECURRENCE-ID", K::RecurrenceId}, {"ORGANIZER", K::Organizer}, {"ATTENDEE", K::Attendee},
+        {"ATTACH", K::Attach}, {"URL", K::Url}, {"ACTION", K::Action}, {"TRIGGER", K::Trigger}, {"CREATED", K::Other},
+        {"LAST-MODIFIED", K::Other}, {"CLASS", K::Other}, {"TRANSP", K::Other}, {"CATEGORIES", K::Other},
+        {"VERSION", K::Other}, {"PRODID", K::Other}, {"CALSCALE", K::Other}, {"METHOD", K::Other}, {"TZID", K::Other},
+        {"TZNAME", K::Other}, {"TZOFFSETFROM", K::Other}, {"TZOFFSETTO", K::Other}, {"RDATE", K::Other},
+        {"X-WR-TIMEZONE", K::Other}, {"X-WR-CALNAME", K::Other}, {"X-DYBK-COLOR", K::Color},
+        {"X-DYBK-ALARMSTATUS", K::AlarmStatus}, {"REPEAT", K::Other}};
     bool exact = false;
     if (const KnownName* found = known.find(name, &exact)) {
-        *lowerName = found->lower;
+        property.lowerName = found->lower;
+        property.known = found->known;
         return exact ? found->upper : name.toString();
     }
-    *lowerName = StringVStringExtensions::lowerCase(name.toString());
+    property.lowerName = StringVStringExtensions::lowerCase(name.toString());
+    property.known = K::Other;
     return name.toString();
 }
 
@@ -127,7 +158,7 @@ void readNameAndParameters(const QString& line, QStringView namePart, VProperty&
 {
     StringVContentParsingExtension::forEachAttribute(namePart, [&](QStringView name, QStringView value) {
         if (name.isEmpty()) {
-            property.name = knownName(value, &property.lowerName);
+            property.name = knownName(value, property);
             return;
         }
         const QString key = lowerParameterName(name);
@@ -178,6 +209,7 @@ bool scanProperty(VContentScanner& scanner, VProperty& property)
     // Nothing of the last line stays; the parameter list keeps its storage.
     property.name.clear();
     property.lowerName.clear();
+    property.known = VProperty::Known::Other;
     property.parameters.clear();
     property.content.clear();
     // The first ":" ends the name part unless a double quote comes before
@@ -189,6 +221,9 @@ bool scanProperty(VContentScanner& scanner, VProperty& property)
     bool bareName = true;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = chars[i];
+        // Letters, the most of a name part, are none of the characters looked for.
+        if (c > u'=' && c != u'\\')
+            continue;
         if (c == u':') {
             colon = i;
             break;
@@ -205,7 +240,7 @@ bool scanProperty(VContentScanner& scanner, VProperty& property)
         return true;
     const QStringView namePart = QStringView(line).left(colon);
     if (bareName)
-        property.name = knownName(namePart, &property.lowerName);
+        property.name = knownName(namePart, property);
     else
         readNameAndParameters(line, namePart, property);
     // The value shares the line's characters.

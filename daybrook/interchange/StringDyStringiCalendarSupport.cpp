@@ -54,6 +54,45 @@ bool isAddressCharacter(QChar c)
     }
 }
 
+// Whether the value reads as it stands: no escape to resolve, nothing to
+// drop or escape, no line break, and (with links) nothing that may begin an
+// address. Most calendar texts are such, and become one text as they are.
+bool readsAsItStands(const QString& value, bool links)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(value.constData());
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (c > u'\\' && c < 0xD800) {
+            if (links && ((c == u'h' && i + 1 < n && chars[i + 1] == u't') || (c == u'w' && i + 1 < n && chars[i + 1] == u'w')))
+                return false;
+            continue;
+        }
+        if (c < 0x20 || c == u'\\' || c == u'&' || c == u'<' || c == u'>' || c >= 0xFFFE)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(chars[i + 1]))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The escaped piece as a text record, unless it escapes to nothing. The
+// escaping is written into one buffer the thread reuses, and the record
+// keeps a copy of it: no allocation of its own per piece.
+void appendEscapedText(std::vector<VContentRecord>& records, QStringView piece)
+{
+    thread_local QString escaped;
+    escaped.resize(0); // keeps its room
+    appendEscaped(escaped, piece, false);
+    if (!escaped.isEmpty())
+        records.push_back(VContentRecord::text(QStringView(escaped)));
+}
+
 // The texts and line breaks of a plain piece.
 void appendPlain(std::vector<VContentRecord>& records, QStringView text)
 {
@@ -65,13 +104,8 @@ void appendPlain(std::vector<VContentRecord>& records, QStringView text)
         if (lineFeed == text.size())
             lineFeed = -1;
         const QStringView piece = text.mid(start, lineFeed < 0 ? -1 : lineFeed - start);
-        if (!piece.isEmpty()) {
-            QString escaped;
-            escaped.reserve(piece.size());
-            appendEscaped(escaped, piece, false);
-            if (!escaped.isEmpty())
-                records.push_back(VContentRecord::text(escaped));
-        }
+        if (!piece.isEmpty())
+            appendEscapedText(records, piece);
         if (lineFeed < 0)
             return;
         records.push_back(VContentRecord::element(QStringLiteral("br")));
@@ -97,9 +131,14 @@ QString escapedText(const QString& text)
 
 std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& value, bool links)
 {
+    std::vector<VContentRecord> records;
+    if (readsAsItStands(value, links)) {
+        if (!value.isEmpty())
+            records.push_back(VContentRecord::text(value));
+        return records;
+    }
     const QString text =
         StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
-    std::vector<VContentRecord> records;
     // A text and a line break a line (links aside): room for them at once.
     records.reserve(size_t(2 * text.count(u'\n') + 1));
     if (!links) {
@@ -145,9 +184,7 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
         const QString href = kind == 2 ? QStringLiteral("http://") + shown : shown;
         VContentRecord link = VContentRecord::element(QStringLiteral("a"));
         link.setAttribute(QStringLiteral("href"), DyXMLTextEscaping::escapedText(href));
-        QString escaped;
-        appendEscaped(escaped, shown, false);
-        link.appendChild(VContentRecord::text(escaped));
+        appendEscapedText(link.children(), shown);
         records.push_back(std::move(link));
         position = end;
     }
@@ -164,6 +201,8 @@ QString XMLStringFromiCalendarString(const QString& value)
 
 QString plainXMLStringFromiCalendarString(const QString& value)
 {
+    if (readsAsItStands(value, false))
+        return value;
     const QString text =
         StringVStringExtensions::withoutForbiddenCharacters(StringVStringExtensions::replaceControlChars(value));
     QString out;

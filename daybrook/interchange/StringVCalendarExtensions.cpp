@@ -1,11 +1,14 @@
 #include <daybrook/interchange/StringVCalendarExtensions.h>
 
+#include <daybrook/interchange/VContentScanner.h>
 #include <daybrook/interchange/VTimeZoneTable.h>
 
 #include <platform/core/Log.h>
 
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 
 namespace StringVCalendarExtensions {
 
@@ -19,27 +22,62 @@ constexpr qint64 kMaxSeconds = kMaxDays * 86400;
 QTimeZone localZone() { return CalendarDate::defaultTimeZone(); }
 
 // "yyyy-MM-dd HH:mm:ss" of fields known to be in range, followed by the
-// suffix: written digit by digit into one new text, since a calendar's dates
-// are read by the ten thousand.
+// suffix: written digit by digit, since a calendar's dates are read by the
+// ten thousand, and kept as a reading keeps its values (VContentScanner).
 QString keptDateText(int year, int month, int day, int hour, int minute, int second, bool isDay, QStringView suffix)
 {
     const qsizetype length = isDay ? 10 : 19;
-    QString text(length + suffix.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const auto put = [&](int at, int value, int count) {
-        for (int i = count - 1; i >= 0; --i, value /= 10)
-            out[at + i] = char16_t(u'0' + value % 10);
+    QVarLengthArray<char16_t, 64> text(length + suffix.size());
+    char16_t* out = text.data();
+    // Two digits of a field below 100 at a time.
+    const auto put = [&](int at, int value) {
+        out[at] = char16_t(u'0' + value / 10);
+        out[at + 1] = char16_t(u'0' + value % 10);
     };
-    put(0, year, 4), put(5, month, 2), put(8, day, 2);
+    put(0, year / 100), put(2, year % 100), put(5, month), put(8, day);
     out[4] = out[7] = u'-';
     if (!isDay) {
-        put(11, hour, 2), put(14, minute, 2), put(17, second, 2);
+        put(11, hour), put(14, minute), put(17, second);
         out[10] = u' ';
         out[13] = out[16] = u':';
     }
     std::copy(suffix.utf16(), suffix.utf16() + suffix.size(), out + length);
-    return text;
+    return VContentScanner::ownedText(QStringView(text.data(), text.size()));
 }
+
+// What follows the time for each zone, worked out once per zone: nothing in
+// the local zone, " UTC", or " " and the zone's id; a null text for a zone
+// without an id that dates read back. A calendar's dates mostly share a few
+// zones: the latest ones are kept in a short list, made anew when the local
+// zone changes.
+struct ZoneSuffixes {
+    QByteArray localId;
+    struct Entry {
+        QByteArray id;
+        QString suffix;
+    };
+    std::array<Entry, 8> entries;
+    size_t next = 0; // the entry the next new zone takes
+
+    const QString& suffixOf(const QTimeZone& zone, const QTimeZone& local)
+    {
+        const QByteArray id = zone.id();
+        for (const Entry& entry : entries)
+            if (!entry.id.isNull() && entry.id == id)
+                return entry.suffix;
+        QString text;
+        if (isSameTimeZone(zone, local))
+            text = QStringLiteral("");
+        else if (isUtcZoneId(id))
+            text = QStringLiteral(" UTC");
+        else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
+            text = u' ' + QString::fromLatin1(id);
+        Entry& entry = entries[next];
+        next = (next + 1) % entries.size();
+        entry = {id, text};
+        return entry.suffix;
+    }
+};
 
 } // namespace
 
@@ -58,7 +96,13 @@ bool isSameTimeZone(const QTimeZone& a, const QTimeZone& b)
     return first == second || (isUtcZoneId(first) && isUtcZoneId(second));
 }
 
-std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone)
+namespace {
+
+// The kept text of a value in the zone (see dateTextFromiCalendarString).
+// Where the time is written with a suffix, the suffix of its zone is taken
+// from the slot given for it (zoneSuffix, or utcSuffix for a time in UTC)
+// when the slot holds one, and stored there when it is empty.
+std::optional<QString> keptTextOf(const QString& value, const QTimeZone& zone, QString* zoneSuffix, QString* utcSuffix)
 {
     QStringView text(value);
     text = text.trimmed();
@@ -87,42 +131,34 @@ std::optional<QString> dateTextFromiCalendarString(const QString& value, const Q
     // The kept forms, written from the fields as they stand.
     if (isDay)
         return keptDateText(year, month, day, 0, 0, 0, true, {});
-    thread_local const QTimeZone utc = QTimeZone::utc();
+    QString* const slot = isUtc ? utcSuffix : zoneSuffix;
+    if (slot && !slot->isNull())
+        return keptDateText(year, month, day, hour, minute, second, false, *slot);
+    struct Zones {
+        QTimeZone utc = QTimeZone::utc();
+        ZoneSuffixes suffixes;
+    };
+    thread_local Zones zones;
     const QTimeZone local = localZone();
-    const QTimeZone& in = isUtc ? utc : (zone.isValid() ? zone : local);
-    // What follows the time for each zone, worked out once per zone: nothing
-    // in the local zone, " UTC", or " " and the zone's id; a null text for a
-    // zone without an id that dates read back. The last zone asked for is
-    // kept apart: a calendar's dates mostly share their zone.
-    thread_local QByteArray suffixesLocal;
-    thread_local QHash<QByteArray, QString> suffixes;
-    thread_local QByteArray lastId;
-    thread_local QString lastSuffix;
-    const QByteArray id = in.id();
-    if (suffixesLocal != local.id()) {
-        suffixesLocal = local.id();
-        suffixes.clear();
-        lastId.clear();
+    const QTimeZone& in = isUtc ? zones.utc : (zone.isValid() ? zone : local);
+    ZoneSuffixes& suffixes = zones.suffixes;
+    if (const QByteArray localId = local.id(); suffixes.localId != localId)
+        suffixes = ZoneSuffixes{localId, {}, 0};
+    const QString& suffix = suffixes.suffixOf(in, local);
+    if (!suffix.isNull()) {
+        if (slot)
+            *slot = suffix;
+        return keptDateText(year, month, day, hour, minute, second, false, suffix);
     }
-    if (lastId.isNull() || id != lastId) {
-        auto suffix = suffixes.constFind(id);
-        if (suffix == suffixes.constEnd()) {
-            QString text;
-            if (isSameTimeZone(in, local))
-                text = QStringLiteral("");
-            else if (isUtcZoneId(id))
-                text = QStringLiteral(" UTC");
-            else if (platform::CalendarDate::timeZoneWithName(QString::fromLatin1(id)).isValid())
-                text = u' ' + QString::fromLatin1(id);
-            suffix = suffixes.insert(id, text);
-        }
-        lastId = id;
-        lastSuffix = *suffix;
-    }
-    if (!lastSuffix.isNull())
-        return keptDateText(year, month, day, hour, minute, second, false, lastSuffix);
     // The moment with its offset.
     return dateText(CalendarDate::dateWithYear(year, month, day, hour, minute, second, in, CalendarDate::ZonedDateTimeFormat));
+}
+
+} // namespace
+
+std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone)
+{
+    return keptTextOf(value, zone, nullptr, nullptr);
 }
 
 std::optional<CalendarDate> calendarDateFromiCalendarString(const QString& value, const QTimeZone& zone)
@@ -143,16 +179,28 @@ std::optional<QString> dateTextFromiCalendarDict(const VProperty& property, cons
 {
     QTimeZone zone;
     const QString tzid = property.parameter(u"tzid");
-    if (!tzid.isEmpty()) {
+    // A reading writes the times of a zone (named by TZID, or none: the
+    // local zone) with the suffix its first time took, the zone not looked
+    // for again.
+    VTimeZoneTable::DateSuffixes* kept = zones ? &zones->dateSuffixes() : nullptr;
+    QString zoneSuffix = kept ? kept->zones.value(tzid) : QString();
+    const bool wasKept = !zoneSuffix.isNull();
+    if (!wasKept && !tzid.isEmpty()) {
         zone = zones ? zones->zoneForName(tzid) : VTimeZoneTable::knownZoneForName(tzid);
         if (!zone.isValid()) {
             zone = defaultZone.isValid() ? defaultZone : localZone();
             if (!zones || zones->noteUnknownName(tzid))
                 platform::log(QStringLiteral("iCalendar Parser: unknown time zone \"%1\", read in %2")
                                   .arg(tzid, QString::fromLatin1(zone.id())));
+            // Read in the calendar's zone, which another calendar of the
+            // text may not share: nothing is kept.
+            kept = nullptr;
         }
     }
-    const std::optional<QString> date = dateTextFromiCalendarString(property.content, zone);
+    const std::optional<QString> date =
+        keptTextOf(property.content, zone, kept ? &zoneSuffix : nullptr, kept ? &kept->utc : nullptr);
+    if (kept && !wasKept && !zoneSuffix.isNull())
+        kept->zones.insert(tzid, zoneSuffix);
     if (!date)
         platform::log(QStringLiteral("iCalendar Parser: can't read the date of the line %1:%2")
                           .arg(property.name, property.content));

@@ -37,7 +37,9 @@ std::optional<platform::CalendarDate> calendarDateFromiCalendarDict(const VPrope
                                                                     VTimeZoneTable* zones);
 
 // The same dates as the texts calendar items keep, written from the value's
-// fields (no date arithmetic): what the reader stores.
+// fields (no date arithmetic): what the reader stores. With zones, the
+// times of each zone are written as the first of them was
+// (VTimeZoneTable::dateSuffixes), the zone not looked for again.
 std::optional<QString> dateTextFromiCalendarString(const QString& value, const QTimeZone& zone = QTimeZone());
 std::optional<QString> dateTextFromiCalendarDict(const VProperty& property, const QTimeZone& defaultZone,
                                                  VTimeZoneTable* zones);

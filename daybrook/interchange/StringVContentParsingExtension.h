@@ -83,7 +83,12 @@ template <class Visit> void StringVContentParsingExtension::forEachAttribute(QSt
     forEachListItem(namePart, [&](QStringView item) {
         QStringView name;
         QStringView value;
-        const qsizetype equals = item.indexOf(u'=');
+        // (A loop of its own: items are a few characters, too few for a search's setting up.)
+        qsizetype equals = 0;
+        while (equals < item.size() && item[equals] != u'=')
+            ++equals;
+        if (equals == item.size())
+            equals = -1;
         const QStringView trimmedName = equals > 0 ? item.left(equals).trimmed() : QStringView();
         if (!trimmedName.isEmpty() && equals + 1 < item.size()) {
             name = trimmedName;

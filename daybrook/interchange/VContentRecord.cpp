@@ -21,6 +21,13 @@ VContentRecord VContentRecord::text(const QString& escapedText)
     return record;
 }
 
+VContentRecord VContentRecord::text(QStringView escapedText)
+{
+    VContentRecord record;
+    record.m_text = VContentScanner::ownedText(escapedText);
+    return record;
+}
+
 QString VContentRecord::attribute(const QString& name) const { return m_attributes.value(name); }
 
 void VContentRecord::setAttribute(const QString& name, const QString& escapedValue)

@@ -20,6 +20,7 @@ public:
     static VContentRecord element(const QString& name);
     // A text of escaped XML content.
     static VContentRecord text(const QString& escapedText);
+    static VContentRecord text(QStringView escapedText);
 
     bool isText() const { return m_name.isNull(); }
     const QString& name() const { return m_name; }

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <utility>
 #include <type_traits>
 
 namespace {
@@ -131,9 +132,18 @@ QStringView asText(QStringView text) { return text; }
 bool isSpace(char b) { return QChar::fromLatin1(b).isSpace(); }
 bool isSpace(char16_t c) { return QChar(c).isSpace(); }
 
+// The store of the thread's latest scanner (nullptr when none exists), and
+// the characters of the value it made last: a value made from characters
+// (a date written out) is then kept as it is when a record takes it.
+struct Values {
+    platform::TextStore* store = nullptr;
+    const QChar* made = nullptr;
+};
+thread_local Values t_values;
+
 } // namespace
 
-VContentScanner::VContentScanner(const QByteArray& data)
+VContentScanner::VContentScanner(const QByteArray& data) : m_previousValues(std::exchange(t_values.store, &m_values))
 {
     qsizetype mark = 0;
     const ByteOrder order = utf16ByteOrder(data, &mark);
@@ -154,9 +164,36 @@ VContentScanner::VContentScanner(const QByteArray& data)
     }
 }
 
-VContentScanner::VContentScanner(const QString& text) : m_text(text), m_isText(true) {}
+VContentScanner::VContentScanner(const QString& text)
+    : m_text(text), m_isText(true), m_previousValues(std::exchange(t_values.store, &m_values))
+{
+}
 
-VContentScanner::~VContentScanner() = default;
+VContentScanner::~VContentScanner()
+{
+    t_values.store = m_previousValues;
+    t_values.made = nullptr;
+}
+
+QString VContentScanner::ownedText(const QString& text)
+{
+    if (text.isEmpty() || !const_cast<QString&>(text).data_ptr().d_ptr())
+        return text;
+    Values& values = t_values;
+    if (values.store)
+        return text.constData() == values.made ? text : values.store->text(text);
+    return text.capacity() > 2 * text.size() + 64 ? QString(text.constData(), text.size()) : text;
+}
+
+QString VContentScanner::ownedText(QStringView text)
+{
+    Values& values = t_values;
+    if (!values.store)
+        return text.toString();
+    QString value = values.store->text(text);
+    values.made = value.constData();
+    return value;
+}
 
 const QString& VContentScanner::text() const
 {

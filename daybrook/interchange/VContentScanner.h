@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/core/TextStore.h>
+
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
@@ -53,13 +55,16 @@ public:
     // The calendar's time zones (VTIMEZONE components anywhere in the text).
     VTimeZoneTable& timeZones();
 
-    // The text with characters of its own when it is a small part of a much
-    // larger text (platform::sharedPart), so that what is kept from a reading
-    // does not keep the whole text; else the text itself.
-    static QString ownedText(const QString& text)
-    {
-        return text.capacity() > 2 * text.size() + 64 ? QString(text.constData(), text.size()) : text;
-    }
+    // A value as a record keeps it, never keeping the whole text it may be a
+    // part of (platform::sharedPart). While a scanner exists on the thread,
+    // in the blocks of its store (platform::TextStore), which many values
+    // share: a calendar's thousands of values then cost a few allocations,
+    // made and freed in blocks, rather than one each. Without a scanner,
+    // characters of its own when it is a small part of a much larger text,
+    // else the text itself. A text without storage (a literal) stays itself.
+    static QString ownedText(const QString& text);
+    // The same of characters that are not kept as they stand (always a copy).
+    static QString ownedText(QStringView text);
 
 private:
     template <class Unit> QString nextLineOf(const Unit* data, qsizetype size);
@@ -76,4 +81,11 @@ private:
     mutable QString m_decodedBytes; // text() of bytes
     qsizetype m_position = 0;
     std::unique_ptr<VTimeZoneTable> m_timeZones;
+    // Blocks of the values' store, in characters: small enough that a value
+    // kept alone keeps little beside it.
+    static constexpr qsizetype kValueBlockSize = 500;
+    // The values' store while this scanner is the thread's latest (scanners
+    // are locals of the reading functions, so they end in the reverse order).
+    platform::TextStore m_values{kValueBlockSize};
+    platform::TextStore* m_previousValues;
 };

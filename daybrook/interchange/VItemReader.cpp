@@ -30,6 +30,12 @@ bool isDay(const QString& dateText) { return dateText.size() == 10; }
 // The kept text of the date moved by the duration; empty when that is no date.
 QString movedText(const QString& text, const Duration& duration)
 {
+    // A day moved by whole days, as all-day items mostly give their length.
+    if (isDay(text) && duration.seconds == 0) {
+        const QDate day = QDate::fromString(text, Qt::ISODate).addDays(duration.negative ? -duration.days : duration.days);
+        if (day.isValid() && day.year() >= 1 && day.year() <= 9999)
+            return day.toString(Qt::ISODate);
+    }
     const std::optional<CalendarDate> date = dateFromText(text);
     return date ? dateText(duration.addedTo(*date)) : QString();
 }
@@ -120,7 +126,8 @@ VContentRecord VItemReader::read(VContentScanner& scanner)
     while (!scanner.isAtEnd()) {
         if (!ScannerCalendarExtensions::scanProperty(scanner, property))
             break;
-        if (property.lowerName == QLatin1String("end") && property.content.compare(m_type, Qt::CaseInsensitive) == 0)
+        if (property.known == VProperty::Known::End
+            && (property.content == m_type || property.content.compare(m_type, Qt::CaseInsensitive) == 0))
             break;
         if (!property.isEmpty())
             readProperty(property, scanner);
@@ -143,8 +150,9 @@ void VItemReader::setDate(const QString& attribute, const QString& dateText)
 
 void VItemReader::readProperty(const VProperty& property, VContentScanner& scanner)
 {
-    const QString& name = property.lowerName;
-    if (name == QLatin1String("exdate")) {
+    using Known = VProperty::Known;
+    switch (property.known) {
+    case Known::ExDate: {
         // Every date of the list.
         VProperty one = property;
         for (const QString& value : property.content.split(u',', Qt::SkipEmptyParts)) {
@@ -152,13 +160,18 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
             if (const auto date = dateOf(one, scanner))
                 m_exceptionDates.append(*date);
         }
-    } else if (name == QLatin1String("summary")) {
+        break;
+    }
+    case Known::Summary:
         readText(property, QStringLiteral("summary"));
-    } else if (name == QLatin1String("description")) {
+        break;
+    case Known::Description:
         readText(property, QStringLiteral("note"));
-    } else if (name == QLatin1String("location")) {
+        break;
+    case Known::Location:
         readText(property, QStringLiteral("location"));
-    } else if (name == QLatin1String("dtstart")) {
+        break;
+    case Known::DtStart:
         if (const auto date = dateOf(property, scanner)) {
             m_start = *date;
             setDate(QStringLiteral("startTime"), m_start);
@@ -167,26 +180,31 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
                 setDate(QStringLiteral("endTime"), m_end);
             }
         }
-    } else if (name == QLatin1String("dtend")) {
+        break;
+    case Known::DtEnd:
         if (const auto date = dateOf(property, scanner)) {
             m_end = *date;
             setDate(QStringLiteral("endTime"), m_end);
         }
-    } else if (name == QLatin1String("dtstamp")) {
+        break;
+    case Known::DtStamp:
         if (const auto date = dateOf(property, scanner))
             setDate(QStringLiteral("created"), *date);
-    } else if (name == QLatin1String("recurrence-id")) {
+        break;
+    case Known::RecurrenceId:
         if (const auto date = dateOf(property, scanner))
             setDate(QStringLiteral("recurid"), *date);
-    } else if (name == QLatin1String("due")) {
+        break;
+    case Known::Due:
         // Only to-dos have a due time.
         if (m_record.name() != QLatin1String("ToDo"))
-            return;
+            break;
         if (const auto date = dateOf(property, scanner)) {
             m_due = *date;
             setDate(QStringLiteral("expirationTime"), m_due);
         }
-    } else if (name == QLatin1String("duration")) {
+        break;
+    case Known::Duration:
         m_duration = iCalendarDuration(property.content);
         if (!m_duration) {
             platform::log(QStringLiteral("iCalendar Parser: can't read the duration of the line %1:%2")
@@ -195,37 +213,53 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
             m_end = movedText(m_start, *m_duration);
             setDate(QStringLiteral("endTime"), m_end);
         }
-    } else if (name == QLatin1String("sequence")) {
+        break;
+    case Known::Sequence:
         m_record.setAttribute(QStringLiteral("sequence"), escapedText(property.content.trimmed()));
-    } else if (name == QLatin1String("uid")) {
+        break;
+    case Known::Uid:
         m_record.setAttribute(QStringLiteral("uid"), escapedText(property.content));
-    } else if (name == QLatin1String("priority")) {
+        break;
+    case Known::Priority: {
         bool ok = false;
         const QString keyword = priorityKeyword(property.content.trimmed().toInt(&ok), m_oldWriter);
         if (ok && !keyword.isNull())
             m_record.setAttribute(QStringLiteral("priority"), keyword);
         else
             m_record.removeAttribute(QStringLiteral("priority"));
-    } else if (name == QLatin1String("status")) {
+        break;
+    }
+    case Known::Status:
         // vCalendar 1.0 writes "NEEDS ACTION" where iCalendar writes "NEEDS-ACTION".
         m_record.setAttribute(QStringLiteral("status"), escapedText(StringVStringExtensions::lowerCase(property.content.trimmed()).replace(u' ', u'-')));
-    } else if (name == QLatin1String("x-dybk-color")) {
+        break;
+    case Known::Color:
         m_record.setAttribute(QStringLiteral("color"), escapedText(StringVStringExtensions::lowerCase(property.content)));
-    } else if (name == QLatin1String("rrule")) {
+        break;
+    case Known::RRule:
         readRule(property);
-    } else if (name == QLatin1String("organizer")) {
+        break;
+    case Known::Organizer:
         readPerson(property, m_record.childOrNew(QStringLiteral("organizer")));
-    } else if (name == QLatin1String("attendee")) {
+        break;
+    case Known::Attendee: {
         VContentRecord attendee = VContentRecord::element(QStringLiteral("Attendee"));
         readPerson(property, attendee);
         m_record.childOrNew(QStringLiteral("attendees")).appendChild(std::move(attendee));
-    } else if (name == QLatin1String("url") || name == QLatin1String("attach")) {
+        break;
+    }
+    case Known::Url:
+    case Known::Attach:
         readAttachment(property);
-    } else if (name == QLatin1String("begin")) {
+        break;
+    case Known::Begin:
         if (property.content.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
             readAlarm(scanner);
         else
             ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_type.toLower()});
+        break;
+    default:
+        break;
     }
 }
 
@@ -316,34 +350,34 @@ void VItemReader::readAlarm(VContentScanner& scanner)
         const qsizetype before = scanner.position();
         if (!ScannerCalendarExtensions::scanProperty(scanner, property))
             break;
-        const QString& name = property.lowerName;
+        const VProperty::Known name = property.known;
         const QString& value = property.content;
-        if (name == QLatin1String("end")) {
+        if (name == VProperty::Known::End) {
             if (value.compare(QLatin1String("valarm"), Qt::CaseInsensitive) == 0)
                 break;
             if (value.compare(m_type, Qt::CaseInsensitive) == 0) {
                 scanner.setPosition(before); // the item ends here: it reads its END line itself
                 break;
             }
-        } else if (name == QLatin1String("begin")) {
+        } else if (name == VProperty::Known::Begin) {
             ScannerCalendarExtensions::skipComponent(scanner, value, {QStringLiteral("valarm"), m_type.toLower()});
-        } else if (name == QLatin1String("action")) {
+        } else if (name == VProperty::Known::Action) {
             QString type = StringVStringExtensions::lowerCase(value);
             if (type == QLatin1String("audio"))
                 type = QStringLiteral("sound");
             else if (type == QLatin1String("procedure"))
                 type = QStringLiteral("url");
             alarm.action = alarm.action.isEmpty() ? type : type + u':' + alarm.action;
-        } else if (name == QLatin1String("description")) {
+        } else if (name == VProperty::Known::Description) {
             alarm.note = StringDyStringiCalendarSupport::richTextRecordsFromiCalendarString(value, false);
             alarm.hasNote = true;
-        } else if (name == QLatin1String("attach")) {
+        } else if (name == VProperty::Known::Attach) {
             if (!value.isEmpty())
                 append(value);
-        } else if (name == QLatin1String("attendee")) {
+        } else if (name == VProperty::Known::Attendee) {
             const qsizetype mailto = value.indexOf(QLatin1String("mailto:"), 0, Qt::CaseInsensitive);
             append(mailto >= 0 ? value.mid(mailto + 7) : value);
-        } else if (name == QLatin1String("trigger")) {
+        } else if (name == VProperty::Known::Trigger) {
             const QString trimmed = value.trimmed();
             const bool isDuration = !property.parameterIs(u"value", u"date-time")
                 && (trimmed.startsWith(u'P', Qt::CaseInsensitive) || trimmed.startsWith(QLatin1String("-P"), Qt::CaseInsensitive)
@@ -359,7 +393,7 @@ void VItemReader::readAlarm(VContentScanner& scanner)
                 alarm.time = *date;
                 alarm.trigger.reset();
             }
-        } else if (name == QLatin1String("x-dybk-alarmstatus")) {
+        } else if (name == VProperty::Known::AlarmStatus) {
             alarm.status = StringVStringExtensions::lowerCase(value);
         }
     }

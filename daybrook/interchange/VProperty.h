@@ -9,9 +9,18 @@
 // given twice keeps the later value) and the value after the first ":"
 // outside double quotes. A line without a name part gives an empty property.
 struct VProperty {
+    // The names an item reader acts on, told apart once as the line is read
+    // (any other name: Other).
+    enum class Known : unsigned char {
+        Other, Begin, End, Summary, Description, Location, DtStart, DtEnd, DtStamp, RecurrenceId, Due, Duration,
+        Sequence, Uid, Priority, Status, Color, RRule, ExDate, Organizer, Attendee, Url, Attach, Action, Trigger,
+        AlarmStatus
+    };
+
     QString name;
     // The name in lower case, as every reader compares it.
     QString lowerName;
+    Known known = Known::Other;
     QList<QPair<QString, QString>> parameters;
     // Null when the value is empty.
     QString content;

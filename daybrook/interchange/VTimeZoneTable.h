@@ -34,6 +34,16 @@ public:
     // True the first time an unresolved name is noted (one log line per name).
     bool noteUnknownName(const QString& name);
 
+    // What follows a time of this reading (StringVCalendarExtensions) in
+    // UTC and in the zone of each TZID (the empty name: the local zone), as
+    // its first time there was written; null while unknown. The local zone
+    // of a reading is the one its first time in a zone met.
+    struct DateSuffixes {
+        QString utc;
+        QHash<QString, QString> zones;
+    };
+    DateSuffixes& dateSuffixes() { return m_dateSuffixes; }
+
     // One STANDARD or DAYLIGHT part of a VTIMEZONE.
     struct Observance {
         int offsetFrom = 0; // seconds east of UTC before the change
@@ -74,4 +84,5 @@ private:
     QHash<QString, Definition> m_definitions;
     QHash<QString, QTimeZone> m_resolved;
     QSet<QString> m_logged;
+    DateSuffixes m_dateSuffixes;
 };

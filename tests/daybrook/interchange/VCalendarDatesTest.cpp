@@ -70,6 +70,26 @@ TEST_F(VCalendarDates, UtcInTheUtcZoneIsLocal)
     EXPECT_EQ(textOf(calendarDateFromiCalendarString("20240305T100000Z")), "2024-03-05 10:00:00");
 }
 
+// Times of more zones than a reading usually meets, one after another and
+// again, and again after the local zone changed: each is written in its own
+// zone, the local one as local time.
+TEST_F(VCalendarDates, EachZoneKeepsItsFormAcrossManyZonesAndALocalChange)
+{
+    const char* const ids[] = {"Europe/Berlin", "America/New_York", "Asia/Tokyo", "Europe/London", "Australia/Sydney",
+                               "America/Los_Angeles", "Asia/Kolkata", "Africa/Cairo", "America/Sao_Paulo",
+                               "Pacific/Auckland", "UTC"};
+    for (const char* local : {"Europe/Berlin", "Asia/Tokyo"}) {
+        platform::DefaultTimeZoneScope scope(local);
+        for (int round = 0; round < 2; ++round)
+            for (const char* id : ids) {
+                const QString suffix = qstrcmp(id, local) == 0 ? QString() : QStringLiteral(" ") + QString::fromLatin1(id);
+                EXPECT_EQ(dateTextFromiCalendarString("20240305T100000", QTimeZone(id)).value_or("none"),
+                          "2024-03-05 10:00:00" + suffix)
+                    << id << " in " << local;
+            }
+    }
+}
+
 TEST_F(VCalendarDates, TzidNamesTheZone)
 {
     VTimeZoneTable zones;

@@ -2,10 +2,15 @@
 // VJOURNAL block as the calendar documents keep it.
 #include "InterchangeTestSupport.h"
 
+#include <daybrook/interchange/ScannerCalendarExtensions.h>
 #include <daybrook/interchange/StringVContentParsingExtension.h>
+#include <daybrook/interchange/VContentScanner.h>
 
 #include <platform/core/Clock.h>
 #include <platform/core/Log.h>
+
+#include <QRegularExpression>
+#include <QTimeZone>
 
 using StringVContentParsingExtension::vContentWithConfiguration;
 
@@ -56,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<Appointment startTime="2024-03-15" endTime="2024-03-16" />)"},
         ItemCase{"DayWithDuration", "DTSTART;VALUE=DATE:20240330\nDURATION:P2D",
                  R"(<Appointment startTime="2024-03-30" endTime="2024-04-01" />)"},
+        ItemCase{"DayWithWeeksIntoTheNextYear", "DTSTART;VALUE=DATE:20241230\nDURATION:P1W",
+                 R"(<Appointment startTime="2024-12-30" endTime="2025-01-06" />)"},
+        // A day stays a day: the hours of its length count for nothing.
+        ItemCase{"DayWithDaysAndHours", "DTSTART;VALUE=DATE:20240330\nDURATION:P1DT12H",
+                 R"(<Appointment startTime="2024-03-30" endTime="2024-03-31" />)"},
         ItemCase{"DurationBeforeStart", "DURATION:PT1H\nDTSTART:20240305T100000",
                  R"(<Appointment startTime="2024-03-05 10:00:00" endTime="2024-03-05 11:00:00" />)"},
         ItemCase{"LaterLineDecidesTheEnd", "DTSTART:20240305T100000\nDTEND:20240305T120000\nDURATION:PT30M",
@@ -74,6 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"PriorityZeroIsNone", "PRIORITY:2\nPRIORITY:0", R"(<Appointment />)"},
         ItemCase{"Texts", "SUMMARY:Lunch\\, then walk\nDESCRIPTION:One\\nTwo\nLOCATION:Park\\nhttp://x.org",
                  R"(<Appointment><summary>Lunch, then walk</summary><note>One<br />Two</note><location>Park&#10;http://x.org</location></Appointment>)"},
+        // Texts with nothing to resolve or escape, beside ones with an
+        // entity, an address, a character XML cannot hold and an emoji.
+        ItemCase{"PlainAndNearlyPlainTexts",
+                 "SUMMARY:Sprint demo \xF0\x9F\x9A\x80 \"Q3\"\nDESCRIPTION:Slides at www.example.org/q3 today\n"
+                 "LOCATION:Room 4 > 3 & A\xEF\xBF\xBF\x42",
+                 "<Appointment><summary>Sprint demo \xF0\x9F\x9A\x80 " R"("Q3"</summary><note>Slides at <a href="http://www.example.org/q3">)"
+                 R"(www.example.org/q3</a> today</note><location>Room 4 &gt; 3 &amp; AB</location></Appointment>)"},
+        // Each piece of a text is escaped on its own: nothing of a longer
+        // piece before it stays in a shorter one.
+        ItemCase{"EscapedPiecesEachTheirOwn", "DESCRIPTION:A long first line & more\\nX\\nsee www.a.org <now>\nSUMMARY:a<b",
+                 R"(<Appointment><note>A long first line &amp; more<br />X<br />see <a href="http://www.a.org">www.a.org</a> &lt;now&gt;</note>)"
+                 R"(<summary>a&lt;b</summary></Appointment>)"},
         ItemCase{"LaterTextReplaces", "SUMMARY:one\nSUMMARY:two", R"(<Appointment><summary>two</summary></Appointment>)"},
         ItemCase{"QuotedPrintableText", "SUMMARY;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Caf=C3=A9=\n au lait",
                  R"(<Appointment><summary>Café au lait</summary></Appointment>)"},
@@ -146,6 +168,62 @@ TEST_F(VItemReading, EachLineItemAndAlarmReadsOnlyItsOwnParameters)
                            R"(<reminders><Reminder unit="minutes" value="-55" /><Reminder unit="minutes" value="5" /></reminders></Appointment>)",
                            R"(<Appointment startTime="2024-03-06 10:00:00"><attendees><Attendee href="mailto:di@x.org" /></attendees>)"
                            R"(<reminders><Reminder unit="minutes" value="10" /></reminders></Appointment>)"}));
+}
+
+// The values of a reading share blocks of characters: each stays what was
+// read when the reading is over, when another reading follows or stands
+// inside it, and when a value beside it changes.
+TEST_F(VItemReading, ValuesKeptFromAReadingStayTheirOwn)
+{
+    const QString two = "BEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:first\nSUMMARY:One\nEND:VEVENT\n"
+                        "BEGIN:VEVENT\nUID:second\nSUMMARY:Two\nEND:VEVENT\nEND:VCALENDAR\n";
+    std::vector<VContentRecord> outer;
+    std::vector<VContentRecord> inner;
+    {
+        VContentScanner scanner(two);
+        QVariantMap configuration;
+        inner = vContentWithConfiguration(event("UID:inner"), nullptr);
+        outer = ScannerCalendarExtensions::scanVContentWithAttributes(scanner, &configuration);
+    }
+    const std::vector<VContentRecord> later = vContentWithConfiguration(event("UID:later\nSUMMARY:Three"), nullptr);
+    VContentRecord made = VContentRecord::element("made");
+    made.setAttribute("uid", QString("outside") + QString::number(later.size()));
+    ASSERT_EQ(outer.size(), 2u);
+    QString changed = outer[0].attribute("uid");
+    changed.append(u"-changed");
+    changed[0] = u'F';
+    EXPECT_EQ(changed, "First-changed");
+    EXPECT_EQ(outer[0].xmlString(), R"(<Appointment uid="first"><summary>One</summary></Appointment>)");
+    EXPECT_EQ(outer[1].xmlString(), R"(<Appointment uid="second"><summary>Two</summary></Appointment>)");
+    EXPECT_EQ(inner.front().xmlString(), R"(<Appointment uid="inner" />)");
+    EXPECT_EQ(later.front().xmlString(), R"(<Appointment uid="later"><summary>Three</summary></Appointment>)");
+    EXPECT_EQ(made.xmlString(), R"(<made uid="outside1" />)");
+}
+
+// Each reading finds the zones of its own text: the same TZID stands for
+// another zone in another calendar, and every time of a zone is written in
+// it, beside floating and UTC times.
+TEST_F(VItemReading, EachReadingWritesTimesInTheZonesOfItsOwnText)
+{
+    const auto calendar = [](const char* offset) {
+        return QString("BEGIN:VCALENDAR\nBEGIN:VTIMEZONE\nTZID:Office\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+                       "TZOFFSETFROM:%1\nTZOFFSETTO:%1\nEND:STANDARD\nEND:VTIMEZONE\n"
+                       "BEGIN:VEVENT\nDTSTART;TZID=Office:20240305T100000\nDTEND:20240305T120000\nEND:VEVENT\n"
+                       "BEGIN:VEVENT\nDTSTART;TZID=Office:20240306T100000\nDTEND:20240306T120000Z\nEND:VEVENT\n"
+                       "END:VCALENDAR\n")
+            .arg(QLatin1String(offset));
+    };
+    // Any zone with the calendar's offsets will do (the text names no city).
+    for (const auto& [offset, seconds] : {std::pair{"+0900", 9 * 3600}, std::pair{"-0300", -3 * 3600}}) {
+        const QStringList records = recordsOf(calendar(offset));
+        ASSERT_EQ(records.size(), 2);
+        const QRegularExpression start(R"re(startTime="2024-03-05 10:00:00 ([^"]+)")re");
+        const QString zone = start.match(records[0]).captured(1);
+        EXPECT_EQ(QTimeZone(zone.toLatin1()).offsetFromUtc(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)), seconds)
+            << records[0].toStdString();
+        EXPECT_EQ(records[0], QString(R"(<Appointment startTime="2024-03-05 10:00:00 %1" endTime="2024-03-05 12:00:00" />)").arg(zone));
+        EXPECT_EQ(records[1], QString(R"(<Appointment startTime="2024-03-06 10:00:00 %1" endTime="2024-03-06 12:00:00 UTC" />)").arg(zone));
+    }
 }
 
 TEST_F(VItemReading, BlocksWithoutEndEndWithTheText)
