@@ -8,6 +8,7 @@
 
 #include <DyDOMModel/DyXMLElement.h>
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
+#include <DyXMLParser/StringStringExtensions.h>
 #include <daybrook/model/DyCalendar.h>
 #include <daybrookLogic/ObjectDyUniqueKeySupport.h>
 #include <daybrookLogic/StringDyXMLStringExtensions.h>
@@ -171,6 +172,69 @@ template <class Function> void forEachElement(const DyXMLNodeRef& container, Fun
                 f(*node);
 }
 
+// The plain text of a text element (summary, note, location) escaped into
+// the line, as VItemValues::plainText reads it, when the element is plain
+// and its children are texts (none beside another, none with an entity
+// reference or ending in a carriage return) and line breaks: most texts,
+// written with no text made. False, with nothing written, for any other.
+// hasText tells whether the plain text is not empty.
+bool appendTextOfNodes(VContentOutput& out, const DyXMLNode& element, bool& hasText)
+{
+    if (!element.isElementNode() || !static_cast<const DyXMLElement&>(element).writesAsPlainElement())
+        return false;
+    const DyXMLNodeList& children = element.childNodes();
+    const qsizetype start = out.beginLine();
+    bool previousIsText = false;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const DyXMLNode* node = children[i].get();
+        if (node && node->isTextNode() && !previousIsText) {
+            previousIsText = true;
+            const QString text = node->stringValue();
+            if (text.contains(u'&') || text.endsWith(u'\r')) {
+                out.rewind(start);
+                return false;
+            }
+            // White space alone as the first child is no text.
+            if (i == 0 && StringStringExtensions::containsJustWhitespaces(text))
+                continue;
+            out.appendEscaped(text);
+            hasText = hasText || !text.isEmpty();
+        } else if (node && node->isElementNode() && node->name() == QLatin1String("br")) {
+            previousIsText = false;
+            out.append(QLatin1String("\\n"));
+            hasText = true;
+        } else {
+            out.rewind(start);
+            return false;
+        }
+    }
+    return true;
+}
+
+// "name:text" with the plain text of a text element, escaped and folded;
+// whether the element has text.
+bool appendPlainTextLine(VContentOutput& out, QLatin1StringView name, const DyXMLNodeRef& element)
+{
+    if (!element)
+        return false;
+    const qsizetype line = out.beginLine();
+    out.append(name);
+    out.append(':');
+    bool hasText = false;
+    if (appendTextOfNodes(out, *element, hasText)) {
+        if (hasText)
+            out.endLine(line);
+        else
+            out.rewind(line);
+        return hasText;
+    }
+    out.rewind(line);
+    const QString text = VItemValues::plainText(element);
+    if (!text.isEmpty())
+        out.appendTextLine(name, text);
+    return !text.isEmpty();
+}
+
 // Whole numbers up to this size read alike as a double.
 constexpr qint64 kExactInDouble = qint64(1) << 53;
 
@@ -212,7 +276,6 @@ private:
         m_recurrence, m_reminders;
     QLatin1StringView m_component;
     QString m_uid;
-    QString m_summary;
     QString m_start;
     StoredDate m_startDate;
     bool m_isDayItem = false;
@@ -288,9 +351,7 @@ void VCalendarWriter::ItemWriter::write()
         appendUtc(m_out, platform::Clock::now());
         m_out.append(QLatin1String("\r\n"));
     }
-    m_summary = VItemValues::plainText(m_summaryElement);
-    if (!m_summary.isEmpty())
-        m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary);
+    appendPlainTextLine(m_out, QLatin1String("SUMMARY"), m_summaryElement);
     if (!m_start.isEmpty())
         exceptions();
     if (!m_start.isEmpty())
@@ -329,12 +390,9 @@ void VCalendarWriter::ItemWriter::write()
         m_out.append(status);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString location = VItemValues::plainText(m_locationElement);
-    if (!location.isEmpty() && (isEvent || isToDo))
-        m_out.appendTextLine(QLatin1String("LOCATION"), location);
-    const QString note = VItemValues::plainText(m_noteElement);
-    if (!note.isEmpty())
-        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note);
+    if (isEvent || isToDo)
+        appendPlainTextLine(m_out, QLatin1String("LOCATION"), m_locationElement);
+    appendPlainTextLine(m_out, QLatin1String("DESCRIPTION"), m_noteElement);
     const QString color = lineValue(resolvedText(m_element, QStringLiteral("color")));
     if (!color.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
@@ -494,7 +552,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
     const qsizetype colon = action.indexOf(u':');
     const QString type = (colon < 0 ? action : action.left(colon)).toLower();
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
-    const QString note = VItemValues::plainText(VItemValues::child(reminder, QStringLiteral("note")));
+    const DyXMLNodeRef noteElement = VItemValues::child(reminder, QStringLiteral("note"));
     const QString& standardText = m_calendar.reminderText();
 
     m_out.append(QLatin1String("BEGIN:VALARM\r\n"));
@@ -508,7 +566,9 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
     }
     if (type == QLatin1String("email") && !address.isEmpty()) {
         m_out.append(QLatin1String("ACTION:EMAIL\r\n"));
-        m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary.isEmpty() ? standardText : m_summary);
+        const QString summary = VItemValues::plainText(m_summaryElement);
+        const QString note = VItemValues::plainText(noteElement);
+        m_out.appendTextLine(QLatin1String("SUMMARY"), summary.isEmpty() ? standardText : summary);
         m_out.appendTextLine(QLatin1String("DESCRIPTION"), note.isEmpty() ? standardText : note);
         m_out.appendLine(QLatin1String("ATTENDEE"), QStringLiteral("mailto:") + address);
     } else if (type == QLatin1String("sound")) {
@@ -520,7 +580,8 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
         m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), argument);
     } else {
         m_out.append(QLatin1String("ACTION:DISPLAY\r\n"));
-        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note.isEmpty() ? standardText : note);
+        if (!appendPlainTextLine(m_out, QLatin1String("DESCRIPTION"), noteElement))
+            m_out.appendTextLine(QLatin1String("DESCRIPTION"), standardText);
     }
 
     // Every alarm has a trigger: so many units before the start (negative

@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 // Content lines of iCalendar text written as UTF-8 straight into one byte
@@ -58,6 +59,8 @@ public:
     qsizetype beginLine() const { return m_size; }
     // Folds the line from start to the end of the buffer and ends it with CR LF.
     void endLine(qsizetype start);
+    // Drops what was written from start on (a line begun and given up).
+    void rewind(qsizetype start) { m_size = std::min(m_size, start); }
     // "name:value" as one folded line.
     void appendLine(QLatin1StringView name, QStringView value);
     // "name:text" with the text escaped, as one folded line.

@@ -6,6 +6,9 @@
 #include <daybrook/interchange/DyiCalendarConverter.h>
 #include <daybrook/interchange/StringVStringExtensions.h>
 #include <daybrook/interchange/VCalendarWriter.h>
+#include <daybrook/interchange/VItemValues.h>
+
+#include <DyDOMModel/DyXMLText.h>
 
 #include <platform/core/Clock.h>
 #include <platform/core/Log.h>
@@ -305,6 +308,54 @@ TEST_F(VCalendarWriting, ItemsAroundChangesOfOffsetInOneCalendar)
     // The end in the hour the clocks skip is left out both times; the one
     // over the change is kept.
     EXPECT_EQ(alone.count("DTEND"), 4) << alone.toStdString();
+}
+
+// Texts are written straight from their nodes where the nodes allow it;
+// whatever the nodes, the line holds the plain text the element reads as.
+TEST_F(VCalendarWriting, TextLinesHoldThePlainTextOfTheirElements)
+{
+    const auto expectedLine = [](const char* name, const DyXMLNodeRef& element) {
+        const QString plain = VItemValues::plainText(element);
+        if (plain.isEmpty())
+            return QString();
+        VContentOutput out;
+        out.appendTextLine(QLatin1String(name), plain);
+        return QString::fromUtf8(out.bytes());
+    };
+    const auto check = [&](const DyXMLNode& item, const std::string& what) {
+        const QString block = DyiCalendarConverter::stringRepresentationForElement(item);
+        for (const char* name : {"SUMMARY", "DESCRIPTION"}) {
+            const QString expected = expectedLine(name, VItemValues::child(item, name == std::string("SUMMARY") ? "summary" : "note"));
+            if (expected.isEmpty())
+                EXPECT_FALSE(block.contains("\r\n" + QString::fromLatin1(name) + ":")) << what << "\n" << block.toStdString();
+            else
+                EXPECT_TRUE(block.contains("\r\n" + expected)) << what << "\n" << block.toStdString();
+        }
+    };
+    const QString texts[] = {
+        "Lunch", "   ", "\n\t  Lunch, then; a\\b  ", "one<br/>two<br/>", "<br/>   ", "  <br/>x", "Ana &amp; Bo &lt;3",
+        "a <b>bold</b> move", "x<!-- c -->y", "see <a href=\"http://x.org\">x.org</a>", "", "<br/>",
+        QString::fromUtf8("Grüße 😀, 東京; ").repeated(8) + "<br/>" + QString(80, 'x'),
+    };
+    for (const QString& text : texts) {
+        const auto document = documentOf("events", "<Appointment><summary>" + text + "</summary><note>" + text + "</note></Appointment>");
+        ASSERT_TRUE(document);
+        check(*document->elementWithName("events")->firstChild(), text.toStdString());
+    }
+    // Texts beside each other, and a carriage return before a line break.
+    const std::vector<std::vector<QString>> pieces = {{"one", " two"}, {"one\r", "<br>"}, {"  ", "two"}, {"one\r"}};
+    for (const auto& children : pieces) {
+        const auto item = DyXMLNode::nodeWithName<DyXMLElement>("Appointment", QString());
+        const auto summary = DyXMLNode::nodeWithName<DyXMLElement>("summary", QString());
+        std::string what;
+        for (const QString& child : children) {
+            summary->appendChild(child == "<br>" ? DyXMLNodeRef(DyXMLNode::nodeWithName<DyXMLElement>("br", QString()))
+                                                 : DyXMLNodeRef(DyXMLNode::nodeWithStringValue<DyXMLText>(child)));
+            what += child.toStdString() + "|";
+        }
+        item->appendChild(summary);
+        check(*item, what);
+    }
 }
 
 TEST(VCalendarLines, FoldingAndEscaping)
