@@ -18,6 +18,8 @@
 #include <platform/core/StringsTable.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <tuple>
@@ -89,6 +91,40 @@ QString resolvedText(const DyXMLNode& node, const QString& key)
     const QString text = storedText(node, key);
     return text.isEmpty() ? text : resolved(text);
 }
+
+// The stored texts of some attributes of one element, found in one walk
+// over its attributes rather than one search per key; an element bound to
+// its domain object is asked through it, key by key.
+class StoredTexts {
+public:
+    StoredTexts(const DyXMLNode& node, std::initializer_list<QLatin1StringView> keys)
+    {
+        Q_ASSERT(keys.size() <= m_texts.size());
+        if (!node.isElementNode() || !static_cast<const DyXMLElement&>(node).writesAsPlainElement()) {
+            size_t i = 0;
+            for (const QLatin1StringView key : keys)
+                m_texts[i++] = VItemValues::attributeText(node, key);
+            return;
+        }
+        for (const auto& [name, value] : node.attributes()) {
+            size_t i = 0;
+            for (const QLatin1StringView key : keys) {
+                if (name.size() == key.size() && name == key) {
+                    m_texts[i] = dyXMLAttributeText(value);
+                    break;
+                }
+                ++i;
+            }
+        }
+    }
+    // The text of the key at that place in the keys given; null when absent.
+    const QString& operator[](size_t key) const { return m_texts[key]; }
+    // The same with its entity references resolved.
+    QString resolved(size_t key) const { return m_texts[key].isEmpty() ? m_texts[key] : VItemValues::resolved(m_texts[key]); }
+
+private:
+    std::array<QString, 10> m_texts;
+};
 
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
 
@@ -312,8 +348,13 @@ void VCalendarWriter::ItemWriter::write()
     const bool isEvent = m_component == QLatin1String("VEVENT");
     const bool isToDo = m_component == QLatin1String("VTODO");
 
-    m_start = storedText(m_element, QStringLiteral("startTime"));
-    const QString end = storedText(m_element, QStringLiteral("endTime"));
+    enum { StartTime, EndTime, RecurID, Sequence, UID, Created, ExpirationTime, Priority, Status, Color };
+    const StoredTexts values(m_element, {QLatin1String("startTime"), QLatin1String("endTime"), QLatin1String("recurid"),
+                                         QLatin1String("sequence"), QLatin1String("uid"), QLatin1String("created"),
+                                         QLatin1String("expirationTime"), QLatin1String("priority"), QLatin1String("status"),
+                                         QLatin1String("color")});
+    m_start = values[StartTime];
+    const QString& end = values[EndTime];
     m_startDate = m_calendar.storedDate(m_start);
     const StoredDate endDate = m_calendar.storedDate(end);
     // A day item: its start is a day, or it lasts whole days from midnight to midnight.
@@ -328,24 +369,24 @@ void VCalendarWriter::ItemWriter::write()
     m_out.append(QLatin1String("BEGIN:"));
     m_out.append(m_component);
     m_out.append(QLatin1String("\r\n"));
-    const QString recurid = storedText(m_element, QStringLiteral("recurid"));
+    const QString& recurid = values[RecurID];
     if (!recurid.isEmpty()) {
         const StoredDate occurrence = m_calendar.storedDate(recurid);
         dateLine(QLatin1String("RECURRENCE-ID"), recurid, occurrence,
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
-    const int sequence = resolvedText(m_element, QStringLiteral("sequence")).trimmed().toInt(&isNumber);
+    const int sequence = values.resolved(Sequence).trimmed().toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String("SEQUENCE:"));
         m_out.appendNumber(sequence);
         m_out.append(QLatin1String("\r\n"));
     }
-    m_uid = resolvedText(m_element, QStringLiteral("uid"));
+    m_uid = values.resolved(UID);
     if (m_uid.isEmpty())
         m_uid = ObjectDyUniqueKeySupport::uidString();
     m_out.appendTextLine(QLatin1String("UID"), m_uid);
-    const QString created = storedText(m_element, QStringLiteral("created"));
+    const QString& created = values[Created];
     if (created.isEmpty() || !m_calendar.appendDateLine(m_out, QLatin1String("DTSTAMP"), created, DateForm::UTC)) {
         m_out.append(QLatin1String("DTSTAMP:"));
         appendUtc(m_out, platform::Clock::now());
@@ -363,7 +404,7 @@ void VCalendarWriter::ItemWriter::write()
         } else if (isToDo) {
             const QDateTime from = momentOf(m_startDate);
             const QDateTime to = momentOf(endDate);
-            if (to > from && storedText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
+            if (to > from && values[ExpirationTime].isEmpty()) {
                 m_out.append(QLatin1String("DURATION:"));
                 appendDuration(m_out, from.secsTo(to));
                 m_out.append(QLatin1String("\r\n"));
@@ -371,7 +412,7 @@ void VCalendarWriter::ItemWriter::write()
         }
     }
     if (isToDo) {
-        const QString due = storedText(m_element, QStringLiteral("expirationTime"));
+        const QString& due = values[ExpirationTime];
         if (!due.isEmpty())
             dateLine(QLatin1String("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
     }
@@ -379,12 +420,12 @@ void VCalendarWriter::ItemWriter::write()
         person(QLatin1String("ORGANIZER"), *m_organizer);
     if (!isEvent && !isToDo) {
         // A journal entry has no priority.
-    } else if (const int priority = priorityNumber(resolvedText(m_element, QStringLiteral("priority")))) {
+    } else if (const int priority = priorityNumber(values.resolved(Priority))) {
         m_out.append(QLatin1String("PRIORITY:"));
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = upperCase(resolvedText(m_element, QStringLiteral("status")));
+    const QString status = upperCase(values.resolved(Status));
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
@@ -393,7 +434,7 @@ void VCalendarWriter::ItemWriter::write()
     if (isEvent || isToDo)
         appendPlainTextLine(m_out, QLatin1String("LOCATION"), m_locationElement);
     appendPlainTextLine(m_out, QLatin1String("DESCRIPTION"), m_noteElement);
-    const QString color = lineValue(resolvedText(m_element, QStringLiteral("color")));
+    const QString color = lineValue(values.resolved(Color));
     if (!color.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
     forEachElement(m_attachments, [&](const DyXMLNode& attachment) {
@@ -414,8 +455,10 @@ void VCalendarWriter::ItemWriter::write()
 
 void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
+    enum { Name, Href, Source };
+    const StoredTexts values(person, {QLatin1String("name"), QLatin1String("href"), QLatin1String("src")});
     QString cn;
-    const QString name = resolvedText(person, QStringLiteral("name"));
+    const QString name = values.resolved(Name);
     if (!name.isEmpty()) {
         QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
         if (unescaped.isNull())
@@ -423,11 +466,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
         cn = StringVStringExtensions::quotedParameterValue(unescaped);
     }
     QString address;
-    const QString href = resolvedText(person, QStringLiteral("href"));
+    const QString href = values.resolved(Href);
     if (!href.isEmpty()) {
         address = StringDyXMLStringExtensions::mailToString(href);
     } else {
-        const QString source = resolvedText(person, QStringLiteral("src"));
+        const QString source = values.resolved(Source);
         const QString record = StringDyXMLStringExtensions::addressBookUID(source);
         if (!record.isNull())
             if (const auto addressBook = DyABSupport::sharedAddressBook()) {
@@ -493,8 +536,12 @@ void VCalendarWriter::ItemWriter::rule()
     const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
-    auto value = [&](const QString& key) { return lineValue(resolvedText(*recurrence, key)).remove(u';'); };
-    const QString frequence = upperCase(value(QStringLiteral("frequence")));
+    enum { Frequence, Interval, Count, Until, ByDay, ByRange, WeekStart };
+    const StoredTexts values(*recurrence, {QLatin1String("frequence"), QLatin1String("interval"), QLatin1String("count"),
+                                           QLatin1String("until"), QLatin1String("byDay"), QLatin1String("byRange"),
+                                           QLatin1String("weekStart")});
+    auto value = [&](int key) { return lineValue(values.resolved(key)).remove(u';'); };
+    const QString frequence = upperCase(value(Frequence));
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
@@ -503,17 +550,17 @@ void VCalendarWriter::ItemWriter::rule()
     m_out.append(QLatin1String("RRULE:FREQ="));
     m_out.append(frequence);
     bool isNumber = false;
-    const int interval = value(QStringLiteral("interval")).toInt(&isNumber);
+    const int interval = value(Interval).toInt(&isNumber);
     if (isNumber && interval > 0) {
         m_out.append(QLatin1String(";INTERVAL="));
         m_out.appendNumber(interval);
     }
-    const int count = value(QStringLiteral("count")).toInt(&isNumber);
+    const int count = value(Count).toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String(";COUNT="));
         m_out.appendNumber(count);
     }
-    const StoredDate until = m_calendar.storedDate(storedText(*recurrence, QStringLiteral("until")));
+    const StoredDate until = m_calendar.storedDate(values[Until]);
     if (until.kind != StoredDate::None) {
         // UNTIL has the value type of DTSTART: a day, or a moment in UTC (a
         // day until of a timed series covers its whole day).
@@ -525,12 +572,12 @@ void VCalendarWriter::ItemWriter::rule()
         else
             appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = upperCase(value(QStringLiteral("byDay")));
+    const QString byDay = upperCase(value(ByDay));
     if (!byDay.isEmpty()) {
         m_out.append(QLatin1String(";BYDAY="));
         m_out.append(byDay);
     }
-    const QString byRange = value(QStringLiteral("byRange"));
+    const QString byRange = value(ByRange);
     const qsizetype colon = byRange.indexOf(u':');
     if (colon > 0 && colon + 1 < byRange.size()) {
         m_out.append(';');
@@ -538,7 +585,7 @@ void VCalendarWriter::ItemWriter::rule()
         m_out.append('=');
         m_out.append(QStringView(byRange).sliced(colon + 1));
     }
-    const QString weekStart = upperCase(value(QStringLiteral("weekStart")));
+    const QString weekStart = upperCase(value(WeekStart));
     if (!weekStart.isEmpty()) {
         m_out.append(QLatin1String(";WKST="));
         m_out.append(weekStart);
@@ -548,7 +595,10 @@ void VCalendarWriter::ItemWriter::rule()
 
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 {
-    const QString action = resolvedText(reminder, QStringLiteral("action"));
+    enum { Action, Unit, Value, Status };
+    const StoredTexts values(reminder, {QLatin1String("action"), QLatin1String("unit"), QLatin1String("value"),
+                                        QLatin1String("status")});
+    const QString action = values.resolved(Action);
     const qsizetype colon = action.indexOf(u':');
     const QString type = (colon < 0 ? action : action.left(colon)).toLower();
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
@@ -586,8 +636,8 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
-    const QString unit = resolvedText(reminder, QStringLiteral("unit")).toLower();
-    const QString valueText = resolvedText(reminder, QStringLiteral("value"));
+    const QString unit = values.resolved(Unit).toLower();
+    const QString valueText = values.resolved(Value);
     const bool atTime = unit == QLatin1String("time")
                         && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
     if (!atTime) {
@@ -614,7 +664,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = upperCase(lineValue(resolvedText(reminder, QStringLiteral("status"))));
+    const QString status = upperCase(lineValue(values.resolved(Status)));
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));
