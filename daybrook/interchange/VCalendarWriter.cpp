@@ -92,6 +92,18 @@ QString resolvedText(const DyXMLNode& node, const QString& key)
     return text.isEmpty() ? text : resolved(text);
 }
 
+// Whether a name is that key; most names differ in length or first letter,
+// and the rest are told apart here without a call.
+bool isName(QStringView name, QLatin1StringView key)
+{
+    if (name.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i].unicode() != uchar(key[i].toLatin1()))
+            return false;
+    return true;
+}
+
 // The stored texts of some attributes of one element, found in one walk
 // over its attributes rather than one search per key; an element bound to
 // its domain object is asked through it, key by key.
@@ -109,7 +121,7 @@ public:
         for (const auto& [name, value] : node.attributes()) {
             size_t i = 0;
             for (const QLatin1StringView key : keys) {
-                if (name.size() == key.size() && name == key) {
+                if (isName(name, key)) {
                     m_texts[i] = dyXMLAttributeText(value);
                     break;
                 }
@@ -208,11 +220,28 @@ template <class Function> void forEachElement(const DyXMLNodeRef& container, Fun
                 f(*node);
 }
 
+// The plain text of a link element holding one text or none (its text or
+// its address, as VItemValues::linkText tells); nothing for another.
+std::optional<QString> linkOfNode(const DyXMLNode& link)
+{
+    const DyXMLNodeList& children = link.childNodes();
+    if (children.size() > 1 || (children.size() == 1 && !(children.front() && children.front()->isTextNode())))
+        return std::nullopt;
+    QString shown;
+    if (!children.empty()) {
+        const QString stored = children.front()->stringValue();
+        if (!StringStringExtensions::containsJustWhitespaces(stored))
+            shown = resolved(stored);
+    }
+    return VItemValues::linkText(shown, resolved(link.attributeValueForName(QStringLiteral("href"))));
+}
+
 // The plain text of a text element (summary, note, location) escaped into
 // the line, as VItemValues::plainText reads it, when the element is plain
-// and its children are texts (none beside another, none with an entity
-// reference or ending in a carriage return) and line breaks: most texts,
-// written with no text made. False, with nothing written, for any other.
+// and its children are texts (none beside another, none ending in a
+// carriage return), line breaks and links of one text: most texts, written
+// with no text made but where entity references are resolved. False, with
+// nothing written, for any other.
 // hasText tells whether the plain text is not empty.
 bool appendTextOfNodes(VContentOutput& out, const DyXMLNode& element, bool& hasText)
 {
@@ -225,24 +254,34 @@ bool appendTextOfNodes(VContentOutput& out, const DyXMLNode& element, bool& hasT
         const DyXMLNode* node = children[i].get();
         if (node && node->isTextNode() && !previousIsText) {
             previousIsText = true;
-            const QString text = node->stringValue();
-            if (text.contains(u'&') || text.endsWith(u'\r')) {
+            const QString stored = node->stringValue();
+            // White space alone as the first child is no text.
+            if (i == 0 && StringStringExtensions::containsJustWhitespaces(stored))
+                continue;
+            const QString text = resolved(stored);
+            if (text.endsWith(u'\r')) {
                 out.rewind(start);
                 return false;
             }
-            // White space alone as the first child is no text.
-            if (i == 0 && StringStringExtensions::containsJustWhitespaces(text))
-                continue;
             out.appendEscaped(text);
             hasText = hasText || !text.isEmpty();
-        } else if (node && node->isElementNode() && node->name() == QLatin1String("br")) {
+            continue;
+        }
+        const QString name = node && node->isElementNode() ? node->name() : QString();
+        if (name == QLatin1String("br")) {
             previousIsText = false;
             out.append(QLatin1String("\\n"));
             hasText = true;
-        } else {
+            continue;
+        }
+        const std::optional<QString> link = name == QLatin1String("a") ? linkOfNode(*node) : std::nullopt;
+        if (!link || link->endsWith(u'\r')) {
             out.rewind(start);
             return false;
         }
+        previousIsText = false;
+        out.appendEscaped(*link);
+        hasText = hasText || !link->isEmpty();
     }
     return true;
 }
@@ -330,7 +369,7 @@ void VCalendarWriter::ItemWriter::findChildren()
             continue;
         const QString name = node->name();
         for (const auto& [key, found] : wanted)
-            if (name.size() == key.size() && name == key) { // most names differ in length
+            if (isName(name, key)) {
                 if (!*found)
                     *found = node;
                 break;

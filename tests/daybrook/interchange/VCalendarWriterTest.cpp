@@ -333,8 +333,9 @@ TEST_F(VCalendarWriting, TextLinesHoldThePlainTextOfTheirElements)
         }
     };
     const QString texts[] = {
-        "Lunch", "   ", "\n\t  Lunch, then; a\\b  ", "one<br/>two<br/>", "<br/>   ", "  <br/>x", "Ana &amp; Bo &lt;3",
-        "a <b>bold</b> move", "x<!-- c -->y", "see <a href=\"http://x.org\">x.org</a>", "", "<br/>",
+        "Lunch", "   ", "\n\t  Lunch, then; a\\b  ", "one<br/>two<br/>", "<br/>   ", "  <br/>x", "Ana &amp; Bo &lt;3", "a &amp; b<br/>\n&#10;c &#13;<br/>&#13;d", "x &amp; y<br/>&lt;z&gt;&#10;",
+        "a <b>bold</b> move", "x<!-- c -->y", "see <a href=\"http://x.org\">x.org</a>", "<a href=\"http://a.org/?x=1&amp;y\">a.org</a>, <a href=\"mailto:b@c\">  </a><br/><a href=\"x\">x</a>",
+        "<a href=\"http://a.org\">a <b>bold</b> link</a>", "<a href=\"http://a.org\">a&#13;</a><br/>", "", "<br/>",
         QString::fromUtf8("Grüße 😀, 東京; ").repeated(8) + "<br/>" + QString(80, 'x'),
     };
     for (const QString& text : texts) {
