@@ -194,10 +194,11 @@ QByteArray DyiCalendarConverter::dataForItems(const std::vector<DyXMLNodeRef>& i
                                               bool* unencodable)
 {
     VCalendarWriter writer(contextInfo);
+    writer.reserve(qsizetype(items.size()));
     for (const DyXMLNodeRef& item : items)
         if (item && item->isElementNode())
             writer.appendItem(*item);
-    return writer.calendarData(unencodable);
+    return writer.takeCalendarData(unencodable);
 }
 
 QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo)

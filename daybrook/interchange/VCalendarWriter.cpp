@@ -23,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 using platform::CalendarDate;
 using StringVStringExtensions::lineValue;
@@ -725,6 +726,19 @@ const QString& VCalendarWriter::reminderText()
     return m_reminderText;
 }
 
+void VCalendarWriter::reserve(qsizetype itemCount)
+{
+    // Items of a calendar take a few hundred octets each; the header a few
+    // lines and a component per zone.
+    constexpr qsizetype kItemOctets = 512;
+    constexpr qsizetype kHeaderRoom = 16 * 1024;
+    if (!m_items.bytes().isEmpty())
+        return;
+    m_items.reserve(kHeaderRoom + itemCount * kItemOctets);
+    m_items.appendRoom(kHeaderRoom);
+    m_itemsStart = kHeaderRoom;
+}
+
 void VCalendarWriter::appendItem(const DyXMLNode& element)
 {
     ItemWriter(*this, element, m_items).write();
@@ -944,18 +958,14 @@ void VCalendarWriter::appendHeader(VContentOutput& out) const
         out.append(VTimeZoneComponent::componentForZone(use->zone, use->firstYear, use->lastYear));
 }
 
-QByteArray VCalendarWriter::calendarData(bool* unencodable) const
+QByteArray VCalendarWriter::takeCalendarData(bool* unencodable)
 {
-    // One copy of the items, which are nearly all of the data.
     VContentOutput head;
     appendHeader(head);
-    const QByteArrayView end("END:VCALENDAR\r\n");
-    QByteArray data;
-    data.reserve(head.bytes().size() + m_items.bytes().size() + end.size());
-    data.append(head.bytes());
-    data.append(m_items.bytes());
-    data.append(end);
+    m_items.append(QLatin1String("END:VCALENDAR\r\n"));
     if (unencodable)
         *unencodable = head.hasUnencodableText() || m_items.hasUnencodableText();
+    QByteArray data = m_items.takeBytes(std::exchange(m_itemsStart, 0));
+    data.prepend(head.bytes());
     return data;
 }

@@ -33,15 +33,21 @@ public:
     explicit VCalendarWriter(const QVariantMap& context = QVariantMap());
     ~VCalendarWriter();
 
+    // Before the first item: room for about that many items and for the
+    // header in front of them, so that the calendar's data is neither grown
+    // by copies nor copied whole to put its header in front. Any number is
+    // safe: the data grows as it needs.
+    void reserve(qsizetype itemCount);
     // Appends the block of one item element ("Appointment" and others:
     // VEVENT, "ToDo": VTODO, "Note": VJOURNAL).
     void appendItem(const DyXMLNode& element);
     // The VCALENDAR in UTF-8: header, the zones the items use, the items,
-    // the end. unencodable (may be nullptr) tells whether some text was a
-    // lone half of a surrogate pair, which no encoding holds (written as U+FFFD).
-    QByteArray calendarData(bool* unencodable = nullptr) const;
+    // the end; the items are handed over (the writer is spent). unencodable
+    // (may be nullptr) tells whether some text was a lone half of a surrogate
+    // pair, which no encoding holds (written as U+FFFD).
+    QByteArray takeCalendarData(bool* unencodable = nullptr);
     // The blocks of the items appended so far, in UTF-8.
-    QByteArrayView itemsData() const { return m_items.bytes(); }
+    QByteArrayView itemsData() const { return m_items.bytes().sliced(m_itemsStart); }
 
     // How a date is written.
     enum class DateForm {
@@ -92,6 +98,7 @@ private:
     QVariantMap m_context;
     QString m_reminderText;
     VContentOutput m_items;
+    qsizetype m_itemsStart = 0; // the room for the header before them
     QTimeZone m_defaultZone;
     bool m_defaultZoneHasIanaId = false;
     // Every zone name read so far, and the last one asked for (dates mostly

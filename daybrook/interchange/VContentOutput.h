@@ -17,7 +17,10 @@ class VContentOutput {
 public:
     void reserve(qsizetype size);
     QByteArrayView bytes() const { return QByteArrayView(m_data, m_size); }
-    QByteArray takeBytes();
+    // The bytes written from start on, handed over (the output is left
+    // empty). The bytes before start stay in the block as free room, so that
+    // as many put in front (QByteArray::prepend) move nothing.
+    QByteArray takeBytes(qsizetype start = 0);
     bool hasUnencodableText() const { return m_unencodable; }
 
     void append(char c)
@@ -33,6 +36,13 @@ public:
     }
     void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
     void append(QStringView text);
+    // n bytes of room, left as they are, for what goes in front of the rest
+    // (see takeBytes).
+    void appendRoom(qsizetype n)
+    {
+        room(n);
+        m_size += n;
+    }
     // A number in decimal, at least width digits (zeros in front).
     void appendNumber(qint64 value, int width = 1)
     {

@@ -359,6 +359,49 @@ TEST_F(VCalendarWriting, TextLinesHoldThePlainTextOfTheirElements)
     }
 }
 
+// Whatever room was made beforehand, and however far the items and the
+// header outgrow it, the calendar holds them whole: header, blocks, end.
+TEST_F(VCalendarWriting, CalendarDataHoldsItAllWhateverRoomWasMade)
+{
+    // Long notes outgrow the room made for a few items; zones over two
+    // centuries of items give a header beyond the room made for it.
+    const QStringList zones = {"America/New_York", "Europe/Berlin", "Europe/London", "Australia/Sydney",
+                               "America/Chicago", "Europe/Paris", "Pacific/Auckland", "America/Sao_Paulo"};
+    QString items;
+    for (int i = 0; i < 40; ++i)
+        items += QString(R"(<Appointment uid="u%1" created="2024-01-01 10:00:00 UTC" startTime="%2-03-05 10:00:00 %3"><note>%4</note></Appointment>)")
+                     .arg(i)
+                     .arg(1860 + i * 5)
+                     .arg(zones[i % zones.size()])
+                     .arg(QString::fromUtf8("Grüße, ").repeated(300));
+    const auto document = documentOf("events", items);
+    ASSERT_TRUE(document);
+    QByteArray blocks;
+    const DyXMLNodeList& nodes = document->elementWithName("events")->childNodes();
+    for (const DyXMLNodeRef& node : nodes)
+        blocks += DyiCalendarConverter::stringRepresentationForElement(*node).toUtf8();
+    QByteArray first;
+    for (const qsizetype reserved : {-1, 0, 1, 40, 100000}) {
+        VCalendarWriter writer;
+        if (reserved >= 0)
+            writer.reserve(reserved);
+        for (const DyXMLNodeRef& node : nodes)
+            writer.appendItem(*node);
+        EXPECT_EQ(writer.itemsData(), blocks);
+        bool unencodable = true;
+        const QByteArray data = writer.takeCalendarData(&unencodable);
+        EXPECT_FALSE(unencodable);
+        ASSERT_TRUE(data.endsWith(blocks + "END:VCALENDAR\r\n")) << reserved;
+        const QByteArray header = data.left(data.size() - blocks.size() - qsizetype(strlen("END:VCALENDAR\r\n")));
+        EXPECT_TRUE(header.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n")) << reserved;
+        EXPECT_TRUE(header.endsWith("END:VTIMEZONE\r\n")) << reserved;
+        EXPECT_GT(header.size(), 16 * 1024);
+        if (first.isEmpty())
+            first = data;
+        EXPECT_EQ(data, first) << reserved;
+    }
+}
+
 TEST(VCalendarLines, FoldingAndEscaping)
 {
     using StringVStringExtensions::foldedString;
