@@ -17,6 +17,8 @@
 #include <platform/core/Log.h>
 #include <platform/core/StringsTable.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -44,11 +46,30 @@ void appendDay(VContentOutput& out, int year, int month, int day)
 
 void appendFields(VContentOutput& out, int year, int month, int day, int hour, int minute, int second, bool utc)
 {
-    appendDay(out, year, month, day);
-    out.append('T');
-    out.appendNumber(hour, 2);
-    out.appendNumber(minute, 2);
-    out.appendNumber(second, 2);
+    const auto within = [](int value, int limit) { return unsigned(value) < unsigned(limit); };
+    if (!within(year, 10000) || !within(month, 100) || !within(day, 100) || !within(hour, 100) || !within(minute, 100)
+        || !within(second, 100)) {
+        appendDay(out, year, month, day);
+        out.append('T');
+        out.appendNumber(hour, 2);
+        out.appendNumber(minute, 2);
+        out.appendNumber(second, 2);
+    } else {
+        // The fields of nearly every date: put together in place, then written at once.
+        char text[15];
+        const auto put = [&text](int at, int value, int width) {
+            for (int i = at + width - 1; i >= at; --i, value /= 10)
+                text[i] = char('0' + value % 10);
+        };
+        put(0, year, 4);
+        put(4, month, 2);
+        put(6, day, 2);
+        text[8] = 'T';
+        put(9, hour, 2);
+        put(11, minute, 2);
+        put(13, second, 2);
+        out.append(QByteArrayView(text, sizeof text));
+    }
     if (utc)
         out.append('Z');
 }
@@ -140,6 +161,20 @@ private:
 };
 
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
+
+// The number of count digits at from in a text long enough to hold them;
+// -1 for anything else there. Every stored date has six such fields.
+inline int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (const QChar c : text.sliced(from, count)) {
+        const unsigned digit = unsigned(c.unicode()) - u'0';
+        if (digit > 9)
+            return -1;
+        value = value * 10 + int(digit);
+    }
+    return value;
+}
 
 // Whether the fields name a day of the calendar (there is no year 0), as
 // QDate would tell without its date arithmetic.
@@ -746,23 +781,18 @@ void VCalendarWriter::appendItem(const DyXMLNode& element)
 
 const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(QStringView name)
 {
-    if (name == m_lastZoneName && !m_lastZoneName.isNull())
-        return m_lastZone;
-    m_lastZoneName = name.toString();
-    auto known = m_zones.constFind(m_lastZoneName);
-    if (known == m_zones.constEnd()) {
-        NamedZone named;
-        const QTimeZone zone = CalendarDate::timeZoneWithName(m_lastZoneName);
-        if (zone.isValid() && isUtcZone(zone) && name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
-            named.kind = StoredDate::UTC;
-        } else if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == name) {
-            named.kind = StoredDate::Zoned;
-            named.zone = zone;
-        }
-        known = m_zones.insert(m_lastZoneName, named);
+    for (const auto& [known, zone] : m_zones)
+        if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin()))
+            return zone;
+    NamedZone named;
+    const QTimeZone zone = CalendarDate::timeZoneWithName(name.toString());
+    if (zone.isValid() && isUtcZone(zone) && name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
+        named.kind = StoredDate::UTC;
+    } else if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == name) {
+        named.kind = StoredDate::Zoned;
+        named.zone = zone;
     }
-    m_lastZone = known.value();
-    return m_lastZone;
+    return m_zones.emplace_back(name.toString(), named).second;
 }
 
 const QByteArray& VCalendarWriter::noteZone(const QTimeZone& zone, int year)
@@ -784,9 +814,9 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
         text = text.trimmed(); // stored dates mostly have no blanks around them
     if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
         return date;
-    date.year = StringVCalendarExtensions::digitsValue(text, 0, 4);
-    date.month = StringVCalendarExtensions::digitsValue(text, 5, 2);
-    date.day = StringVCalendarExtensions::digitsValue(text, 8, 2);
+    date.year = digitsAt(text, 0, 4);
+    date.month = digitsAt(text, 5, 2);
+    date.day = digitsAt(text, 8, 2);
     if (!isValidDay(date.year, date.month, date.day))
         return date;
     if (text.size() == 10) {
@@ -795,9 +825,9 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
     }
     if (text.size() < 19 || text[10] != u' ' || text[13] != u':' || text[16] != u':')
         return date;
-    date.hour = StringVCalendarExtensions::digitsValue(text, 11, 2);
-    date.minute = StringVCalendarExtensions::digitsValue(text, 14, 2);
-    date.second = StringVCalendarExtensions::digitsValue(text, 17, 2);
+    date.hour = digitsAt(text, 11, 2);
+    date.minute = digitsAt(text, 14, 2);
+    date.second = digitsAt(text, 17, 2);
     if (date.hour < 0 || date.hour > 23 || date.minute < 0 || date.minute > 59 || date.second < 0)
         return date;
     date.second = std::min(date.second, 59);

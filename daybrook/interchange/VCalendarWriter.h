@@ -4,11 +4,11 @@
 
 #include <DyDOMModel/DyXMLNode.h>
 
-#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Writes calendar items as one iCalendar 2.0 VCALENDAR, as other programs
@@ -101,11 +101,9 @@ private:
     qsizetype m_itemsStart = 0; // the room for the header before them
     QTimeZone m_defaultZone;
     bool m_defaultZoneHasIanaId = false;
-    // Every zone name read so far, and the last one asked for (dates mostly
-    // share their zone: no copy of its name per date).
-    QHash<QString, NamedZone> m_zones;
-    QString m_lastZoneName;
-    NamedZone m_lastZone;
+    // Every zone name read so far: a calendar's dates name a few, compared
+    // in turn (most differ in length), with no text made per date.
+    std::vector<std::pair<QString, NamedZone>> m_zones;
     // The zones written, with the first and last year of their dates.
     struct ZoneUse {
         QTimeZone zone;
