@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <tuple>
@@ -106,12 +105,17 @@ QString storedText(const DyXMLNode& node, const QString& key)
     return VItemValues::attributeText(node, key);
 }
 
-// The same with its entity references resolved; most values hold none, and
-// many are missing.
+// A stored text with its entity references resolved; most values hold none,
+// and many are missing.
+QString resolvedText(const QString& text)
+{
+    return text.isEmpty() ? text : resolved(text);
+}
+
+// The same for an attribute.
 QString resolvedText(const DyXMLNode& node, const QString& key)
 {
-    const QString text = storedText(node, key);
-    return text.isEmpty() ? text : resolved(text);
+    return resolvedText(storedText(node, key));
 }
 
 // Whether a name is that key; most names differ in length or first letter,
@@ -129,11 +133,10 @@ bool isName(QStringView name, QLatin1StringView key)
 // The stored texts of some attributes of one element, found in one walk
 // over its attributes rather than one search per key; an element bound to
 // its domain object is asked through it, key by key.
-class StoredTexts {
+template <size_t N> class StoredTexts {
 public:
-    StoredTexts(const DyXMLNode& node, std::initializer_list<QLatin1StringView> keys)
+    StoredTexts(const DyXMLNode& node, const std::array<QLatin1StringView, N>& keys)
     {
-        Q_ASSERT(keys.size() <= m_texts.size());
         if (!node.isElementNode() || !static_cast<const DyXMLElement&>(node).writesAsPlainElement()) {
             size_t i = 0;
             for (const QLatin1StringView key : keys)
@@ -154,10 +157,10 @@ public:
     // The text of the key at that place in the keys given; null when absent.
     const QString& operator[](size_t key) const { return m_texts[key]; }
     // The same with its entity references resolved.
-    QString resolved(size_t key) const { return m_texts[key].isEmpty() ? m_texts[key] : VItemValues::resolved(m_texts[key]); }
+    QString resolved(size_t key) const { return resolvedText(m_texts[key]); }
 
 private:
-    std::array<QString, 10> m_texts;
+    std::array<QString, N> m_texts;
 };
 
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
@@ -424,7 +427,7 @@ void VCalendarWriter::ItemWriter::write()
     const bool isToDo = m_component == QLatin1String("VTODO");
 
     enum { StartTime, EndTime, RecurID, Sequence, UID, Created, ExpirationTime, Priority, Status, Color };
-    const StoredTexts values(m_element, {QLatin1String("startTime"), QLatin1String("endTime"), QLatin1String("recurid"),
+    const StoredTexts values(m_element, std::array{QLatin1String("startTime"), QLatin1String("endTime"), QLatin1String("recurid"),
                                          QLatin1String("sequence"), QLatin1String("uid"), QLatin1String("created"),
                                          QLatin1String("expirationTime"), QLatin1String("priority"), QLatin1String("status"),
                                          QLatin1String("color")});
@@ -451,7 +454,7 @@ void VCalendarWriter::ItemWriter::write()
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
-    const int sequence = values.resolved(Sequence).trimmed().toInt(&isNumber);
+    const int sequence = values[Sequence].isEmpty() ? 0 : values.resolved(Sequence).trimmed().toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String("SEQUENCE:"));
         m_out.appendNumber(sequence);
@@ -531,7 +534,7 @@ void VCalendarWriter::ItemWriter::write()
 void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
     enum { Name, Href, Source };
-    const StoredTexts values(person, {QLatin1String("name"), QLatin1String("href"), QLatin1String("src")});
+    const StoredTexts values(person, std::array{QLatin1String("name"), QLatin1String("href"), QLatin1String("src")});
     QString cn;
     const QString name = values.resolved(Name);
     if (!name.isEmpty()) {
@@ -612,7 +615,7 @@ void VCalendarWriter::ItemWriter::rule()
     if (!recurrence)
         return;
     enum { Frequence, Interval, Count, Until, ByDay, ByRange, WeekStart };
-    const StoredTexts values(*recurrence, {QLatin1String("frequence"), QLatin1String("interval"), QLatin1String("count"),
+    const StoredTexts values(*recurrence, std::array{QLatin1String("frequence"), QLatin1String("interval"), QLatin1String("count"),
                                            QLatin1String("until"), QLatin1String("byDay"), QLatin1String("byRange"),
                                            QLatin1String("weekStart")});
     auto value = [&](int key) { return lineValue(values.resolved(key)).remove(u';'); };
@@ -671,7 +674,7 @@ void VCalendarWriter::ItemWriter::rule()
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 {
     enum { Action, Unit, Value, Status };
-    const StoredTexts values(reminder, {QLatin1String("action"), QLatin1String("unit"), QLatin1String("value"),
+    const StoredTexts values(reminder, std::array{QLatin1String("action"), QLatin1String("unit"), QLatin1String("value"),
                                         QLatin1String("status")});
     const QString action = values.resolved(Action);
     const qsizetype colon = action.indexOf(u':');
