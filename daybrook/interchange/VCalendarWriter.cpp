@@ -189,6 +189,19 @@ bool isValidDay(int year, int month, int day)
     return month != 2 || day < 29 || QDate::isLeapYear(year);
 }
 
+// The days from 1970-01-01 to the valid day of a stored date, as QDate
+// counts them, by arithmetic alone (every item compares its start and end).
+qint64 daysSinceEpoch(const VCalendarWriter::StoredDate& date)
+{
+    // Years from March on, so that the leap day ends a year.
+    const int year = date.month <= 2 ? date.year - 1 : date.year;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
 // A zone other programs know by its id: an IANA zone with changes of offset
 // or a fixed one with a real id.
 bool hasIanaId(const QTimeZone& zone)
@@ -890,23 +903,22 @@ bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier
         if ((later.kind == StoredDate::Local || later.zone == earlier.zone) && zone.isValid()) {
             const StoredDate& first = fieldsAfter ? earlier : later;
             const StoredDate& last = fieldsAfter ? later : earlier;
-            if (keepsOffset(zone, QDate(first.year, first.month, first.day), QDate(last.year, last.month, last.day)))
+            if (keepsOffset(zone, daysSinceEpoch(first), daysSinceEpoch(last)))
                 return fieldsAfter;
         }
     }
     return momentOf(later) > momentOf(earlier);
 }
 
-bool VCalendarWriter::keepsOffset(const QTimeZone& zone, QDate first, QDate last)
+bool VCalendarWriter::keepsOffset(const QTimeZone& zone, qint64 firstDay, qint64 lastDay)
 {
     // The zone's next change after the UTC day before the first day; the
     // local days lie within a day of their UTC ones. Each answer holds for
     // every moment from the one asked up to that change, so a zone is asked
     // once per span of one offset, not once per day.
     constexpr qint64 kDay = 86400000;
-    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
-    const qint64 from = (first.toJulianDay() - 1 - kEpochJulianDay) * kDay;
-    const qint64 until = (last.toJulianDay() + 2 - kEpochJulianDay) * kDay;
+    const qint64 from = (firstDay - 1) * kDay;
+    const qint64 until = (lastDay + 2) * kDay;
     auto span = std::find_if(m_offsetSpans.begin(), m_offsetSpans.end(),
                              [&](const OffsetSpan& s) { return s.from <= from && from < s.nextChange && s.zone == zone; });
     if (span == m_offsetSpans.end()) {

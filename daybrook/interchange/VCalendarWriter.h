@@ -88,8 +88,9 @@ private:
     const NamedZone& zoneNamed(QStringView name);
     // Whether the moment of one stored date is after another's.
     bool isAfter(const StoredDate& later, const StoredDate& earlier);
-    // Whether a zone keeps one offset from the first day to the last.
-    bool keepsOffset(const QTimeZone& zone, QDate first, QDate last);
+    // Whether a zone keeps one offset from the first day to the last (days
+    // since 1970-01-01).
+    bool keepsOffset(const QTimeZone& zone, qint64 firstDay, qint64 lastDay);
     // Notes a zone written in a year; its id.
     const QByteArray& noteZone(const QTimeZone& zone, int year);
     // The text of a reminder without a note, looked up once per calendar.
