@@ -94,6 +94,23 @@ private:
     std::optional<DyXMLNodePool::Scope> m_pooled;
 };
 
+// The items of the lists, one list after another, as one calendar in UTF-8
+// (see DyiCalendarConverter::dataForItems). The lists are read where they
+// stand, without a list of the items made first.
+QByteArray dataForItemLists(const std::vector<const DyXMLNodeList*>& lists, const QVariantMap& contextInfo, bool* unencodable)
+{
+    VCalendarWriter writer(contextInfo);
+    size_t count = 0;
+    for (const DyXMLNodeList* list : lists)
+        count += list->size();
+    writer.reserve(qsizetype(count));
+    for (const DyXMLNodeList* list : lists)
+        for (const DyXMLNodeRef& item : *list)
+            if (item && item->isElementNode())
+                writer.appendItem(*item);
+    return writer.takeCalendarData(unencodable);
+}
+
 } // namespace
 
 QString DyiCalendarConverter::className() const { return kClassName; }
@@ -193,11 +210,7 @@ std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::conver
 QByteArray DyiCalendarConverter::dataForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo,
                                               bool* unencodable)
 {
-    VCalendarWriter writer(contextInfo);
-    for (const DyXMLNodeRef& item : items)
-        if (item && item->isElementNode())
-            writer.appendItem(*item);
-    return writer.calendarData(unencodable);
+    return dataForItemLists({&items}, contextInfo, unencodable);
 }
 
 QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo)
@@ -208,12 +221,12 @@ QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& it
 std::optional<QByteArray> DyiCalendarConverter::dataForDocuments(const DocumentList& documents, const QString&,
                                                                  const QVariantMap& contextInfo) const
 {
-    std::vector<DyXMLNodeRef> items;
+    // The sections' lists of items, which their documents hold.
+    std::vector<const DyXMLNodeList*> sections;
     for (const auto& [entity, kind] : kEntities)
         for (const auto& document : documents)
             if (const auto section = document ? document->elementWithName(QString::fromLatin1(entity)) : nullptr)
-                for (const DyXMLNodeRef& item : section->childNodes())
-                    items.push_back(item);
+                sections.push_back(&section->childNodes());
 
     const quint64 number = contextInfo.value(QStringLiteral("Encoding")).toULongLong();
     const std::optional<platform::TextEncoding> encoding =
@@ -224,7 +237,7 @@ std::optional<QByteArray> DyiCalendarConverter::dataForDocuments(const DocumentL
     }
     // Written as UTF-8, which most calendars are saved in as they stand.
     bool unencodable = false;
-    QByteArray utf8 = dataForItems(items, contextInfo, &unencodable);
+    QByteArray utf8 = dataForItemLists(sections, contextInfo, &unencodable);
     std::optional<QByteArray> bytes;
     if (unencodable)
         bytes = std::nullopt;

@@ -8,6 +8,7 @@
 
 #include <DyDOMModel/DyXMLElement.h>
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
+#include <DyXMLParser/StringStringExtensions.h>
 #include <daybrook/model/DyCalendar.h>
 #include <daybrookLogic/ObjectDyUniqueKeySupport.h>
 #include <daybrookLogic/StringDyXMLStringExtensions.h>
@@ -16,10 +17,14 @@
 #include <platform/core/Log.h>
 #include <platform/core/StringsTable.h>
 
+#include <QHash>
+
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 using platform::CalendarDate;
 using StringVStringExtensions::lineValue;
@@ -40,11 +45,30 @@ void appendDay(VContentOutput& out, int year, int month, int day)
 
 void appendFields(VContentOutput& out, int year, int month, int day, int hour, int minute, int second, bool utc)
 {
-    appendDay(out, year, month, day);
-    out.append('T');
-    out.appendNumber(hour, 2);
-    out.appendNumber(minute, 2);
-    out.appendNumber(second, 2);
+    const auto within = [](int value, int limit) { return unsigned(value) < unsigned(limit); };
+    if (!within(year, 10000) || !within(month, 100) || !within(day, 100) || !within(hour, 100) || !within(minute, 100)
+        || !within(second, 100)) {
+        appendDay(out, year, month, day);
+        out.append('T');
+        out.appendNumber(hour, 2);
+        out.appendNumber(minute, 2);
+        out.appendNumber(second, 2);
+    } else {
+        // The fields of nearly every date: put together in place, then written at once.
+        char text[15];
+        const auto put = [&text](int at, int value, int width) {
+            for (int i = at + width - 1; i >= at; --i, value /= 10)
+                text[i] = char('0' + value % 10);
+        };
+        put(0, year, 4);
+        put(4, month, 2);
+        put(6, day, 2);
+        text[8] = 'T';
+        put(9, hour, 2);
+        put(11, minute, 2);
+        put(13, second, 2);
+        out.append(QByteArrayView(text, sizeof text));
+    }
     if (utc)
         out.append('Z');
 }
@@ -81,15 +105,79 @@ QString storedText(const DyXMLNode& node, const QString& key)
     return VItemValues::attributeText(node, key);
 }
 
-// The same with its entity references resolved; most values hold none, and
-// many are missing.
-QString resolvedText(const DyXMLNode& node, const QString& key)
+// A stored text with its entity references resolved; most values hold none,
+// and many are missing.
+QString resolvedText(const QString& text)
 {
-    const QString text = storedText(node, key);
     return text.isEmpty() ? text : resolved(text);
 }
 
+// The same for an attribute.
+QString resolvedText(const DyXMLNode& node, const QString& key)
+{
+    return resolvedText(storedText(node, key));
+}
+
+// Whether a name is that key; most names differ in length or first letter,
+// and the rest are told apart here without a call.
+bool isName(QStringView name, QLatin1StringView key)
+{
+    if (name.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i].unicode() != uchar(key[i].toLatin1()))
+            return false;
+    return true;
+}
+
+// The stored texts of some attributes of one element, found in one walk
+// over its attributes rather than one search per key; an element bound to
+// its domain object is asked through it, key by key.
+template <size_t N> class StoredTexts {
+public:
+    StoredTexts(const DyXMLNode& node, const std::array<QLatin1StringView, N>& keys)
+    {
+        if (!node.isElementNode() || !static_cast<const DyXMLElement&>(node).writesAsPlainElement()) {
+            size_t i = 0;
+            for (const QLatin1StringView key : keys)
+                m_texts[i++] = VItemValues::attributeText(node, key);
+            return;
+        }
+        for (const auto& [name, value] : node.attributes()) {
+            size_t i = 0;
+            for (const QLatin1StringView key : keys) {
+                if (isName(name, key)) {
+                    m_texts[i] = dyXMLAttributeText(value);
+                    break;
+                }
+                ++i;
+            }
+        }
+    }
+    // The text of the key at that place in the keys given; null when absent.
+    const QString& operator[](size_t key) const { return m_texts[key]; }
+    // The same with its entity references resolved.
+    QString resolved(size_t key) const { return resolvedText(m_texts[key]); }
+
+private:
+    std::array<QString, N> m_texts;
+};
+
 bool isUtcZone(const QTimeZone& zone) { return zone.isValid() && StringVCalendarExtensions::isUtcZoneId(zone.id()); }
+
+// The number of count digits at from in a text long enough to hold them;
+// -1 for anything else there. Every stored date has six such fields.
+inline int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (const QChar c : text.sliced(from, count)) {
+        const unsigned digit = unsigned(c.unicode()) - u'0';
+        if (digit > 9)
+            return -1;
+        value = value * 10 + int(digit);
+    }
+    return value;
+}
 
 // Whether the fields name a day of the calendar (there is no year 0), as
 // QDate would tell without its date arithmetic.
@@ -99,6 +187,19 @@ bool isValidDay(int year, int month, int day)
     if (year == 0 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
         return false;
     return month != 2 || day < 29 || QDate::isLeapYear(year);
+}
+
+// The days from 1970-01-01 to the valid day of a stored date, as QDate
+// counts them, by arithmetic alone (every item compares its start and end).
+qint64 daysSinceEpoch(const VCalendarWriter::StoredDate& date)
+{
+    // Years from March on, so that the leap day ends a year.
+    const int year = date.month <= 2 ? date.year - 1 : date.year;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
 }
 
 // A zone other programs know by its id: an IANA zone with changes of offset
@@ -171,6 +272,96 @@ template <class Function> void forEachElement(const DyXMLNodeRef& container, Fun
                 f(*node);
 }
 
+// The plain text of a link element holding one text or none (its text or
+// its address, as VItemValues::linkText tells); nothing for another.
+std::optional<QString> linkOfNode(const DyXMLNode& link)
+{
+    const DyXMLNodeList& children = link.childNodes();
+    if (children.size() > 1 || (children.size() == 1 && !(children.front() && children.front()->isTextNode())))
+        return std::nullopt;
+    QString shown;
+    if (!children.empty()) {
+        const QString stored = children.front()->stringValue();
+        if (!StringStringExtensions::containsJustWhitespaces(stored))
+            shown = resolved(stored);
+    }
+    return VItemValues::linkText(shown, resolved(link.attributeValueForName(QStringLiteral("href"))));
+}
+
+// The plain text of a text element (summary, note, location) escaped into
+// the line, as VItemValues::plainText reads it, when the element is plain
+// and its children are texts (none beside another, none ending in a
+// carriage return), line breaks and links of one text: most texts, written
+// with no text made but where entity references are resolved. False, with
+// nothing written, for any other.
+// hasText tells whether the plain text is not empty.
+bool appendTextOfNodes(VContentOutput& out, const DyXMLNode& element, bool& hasText)
+{
+    if (!element.isElementNode() || !static_cast<const DyXMLElement&>(element).writesAsPlainElement())
+        return false;
+    const DyXMLNodeList& children = element.childNodes();
+    const qsizetype start = out.beginLine();
+    bool previousIsText = false;
+    for (size_t i = 0; i < children.size(); ++i) {
+        const DyXMLNode* node = children[i].get();
+        if (node && node->isTextNode() && !previousIsText) {
+            previousIsText = true;
+            const QString stored = node->stringValue();
+            // White space alone as the first child is no text.
+            if (i == 0 && StringStringExtensions::containsJustWhitespaces(stored))
+                continue;
+            const QString text = resolved(stored);
+            if (text.endsWith(u'\r')) {
+                out.rewind(start);
+                return false;
+            }
+            out.appendEscaped(text);
+            hasText = hasText || !text.isEmpty();
+            continue;
+        }
+        const QString name = node && node->isElementNode() ? node->name() : QString();
+        if (name == QLatin1String("br")) {
+            previousIsText = false;
+            out.append(QLatin1String("\\n"));
+            hasText = true;
+            continue;
+        }
+        const std::optional<QString> link = name == QLatin1String("a") ? linkOfNode(*node) : std::nullopt;
+        if (!link || link->endsWith(u'\r')) {
+            out.rewind(start);
+            return false;
+        }
+        previousIsText = false;
+        out.appendEscaped(*link);
+        hasText = hasText || !link->isEmpty();
+    }
+    return true;
+}
+
+// "name:text" with the plain text of a text element, escaped and folded;
+// whether the element has text.
+bool appendPlainTextLine(VContentOutput& out, QLatin1StringView name, const DyXMLNodeRef& element)
+{
+    if (!element)
+        return false;
+    const qsizetype line = out.beginLine();
+    out.append(name);
+    out.append(':');
+    bool hasText = false;
+    if (appendTextOfNodes(out, *element, hasText)) {
+        if (hasText)
+            out.endLine(line);
+        else
+            out.rewind(line);
+        return hasText;
+    }
+    out.rewind(line);
+    const QString text = VItemValues::plainText(element);
+    if (!text.isEmpty())
+        out.appendTextLine(name, text);
+    return !text.isEmpty();
+}
+
 // Whole numbers up to this size read alike as a double.
 constexpr qint64 kExactInDouble = qint64(1) << 53;
 
@@ -212,7 +403,6 @@ private:
         m_recurrence, m_reminders;
     QLatin1StringView m_component;
     QString m_uid;
-    QString m_summary;
     QString m_start;
     StoredDate m_startDate;
     bool m_isDayItem = false;
@@ -231,7 +421,7 @@ void VCalendarWriter::ItemWriter::findChildren()
             continue;
         const QString name = node->name();
         for (const auto& [key, found] : wanted)
-            if (name.size() == key.size() && name == key) { // most names differ in length
+            if (isName(name, key)) {
                 if (!*found)
                     *found = node;
                 break;
@@ -249,8 +439,13 @@ void VCalendarWriter::ItemWriter::write()
     const bool isEvent = m_component == QLatin1String("VEVENT");
     const bool isToDo = m_component == QLatin1String("VTODO");
 
-    m_start = storedText(m_element, QStringLiteral("startTime"));
-    const QString end = storedText(m_element, QStringLiteral("endTime"));
+    enum { StartTime, EndTime, RecurID, Sequence, UID, Created, ExpirationTime, Priority, Status, Color };
+    const StoredTexts values(m_element, std::array{QLatin1String("startTime"), QLatin1String("endTime"), QLatin1String("recurid"),
+                                         QLatin1String("sequence"), QLatin1String("uid"), QLatin1String("created"),
+                                         QLatin1String("expirationTime"), QLatin1String("priority"), QLatin1String("status"),
+                                         QLatin1String("color")});
+    m_start = values[StartTime];
+    const QString& end = values[EndTime];
     m_startDate = m_calendar.storedDate(m_start);
     const StoredDate endDate = m_calendar.storedDate(end);
     // A day item: its start is a day, or it lasts whole days from midnight to midnight.
@@ -265,32 +460,30 @@ void VCalendarWriter::ItemWriter::write()
     m_out.append(QLatin1String("BEGIN:"));
     m_out.append(m_component);
     m_out.append(QLatin1String("\r\n"));
-    const QString recurid = storedText(m_element, QStringLiteral("recurid"));
+    const QString& recurid = values[RecurID];
     if (!recurid.isEmpty()) {
         const StoredDate occurrence = m_calendar.storedDate(recurid);
         dateLine(QLatin1String("RECURRENCE-ID"), recurid, occurrence,
                  m_isDayItem && atMidnight(occurrence) ? DateForm::Day : DateForm::AsStored);
     }
     bool isNumber = false;
-    const int sequence = resolvedText(m_element, QStringLiteral("sequence")).trimmed().toInt(&isNumber);
+    const int sequence = values[Sequence].isEmpty() ? 0 : values.resolved(Sequence).trimmed().toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String("SEQUENCE:"));
         m_out.appendNumber(sequence);
         m_out.append(QLatin1String("\r\n"));
     }
-    m_uid = resolvedText(m_element, QStringLiteral("uid"));
+    m_uid = values.resolved(UID);
     if (m_uid.isEmpty())
         m_uid = ObjectDyUniqueKeySupport::uidString();
     m_out.appendTextLine(QLatin1String("UID"), m_uid);
-    const QString created = storedText(m_element, QStringLiteral("created"));
+    const QString& created = values[Created];
     if (created.isEmpty() || !m_calendar.appendDateLine(m_out, QLatin1String("DTSTAMP"), created, DateForm::UTC)) {
         m_out.append(QLatin1String("DTSTAMP:"));
         appendUtc(m_out, platform::Clock::now());
         m_out.append(QLatin1String("\r\n"));
     }
-    m_summary = VItemValues::plainText(m_summaryElement);
-    if (!m_summary.isEmpty())
-        m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary);
+    appendPlainTextLine(m_out, QLatin1String("SUMMARY"), m_summaryElement);
     if (!m_start.isEmpty())
         exceptions();
     if (!m_start.isEmpty())
@@ -302,7 +495,7 @@ void VCalendarWriter::ItemWriter::write()
         } else if (isToDo) {
             const QDateTime from = momentOf(m_startDate);
             const QDateTime to = momentOf(endDate);
-            if (to > from && storedText(m_element, QStringLiteral("expirationTime")).isEmpty()) {
+            if (to > from && values[ExpirationTime].isEmpty()) {
                 m_out.append(QLatin1String("DURATION:"));
                 appendDuration(m_out, from.secsTo(to));
                 m_out.append(QLatin1String("\r\n"));
@@ -310,7 +503,7 @@ void VCalendarWriter::ItemWriter::write()
         }
     }
     if (isToDo) {
-        const QString due = storedText(m_element, QStringLiteral("expirationTime"));
+        const QString& due = values[ExpirationTime];
         if (!due.isEmpty())
             dateLine(QLatin1String("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
     }
@@ -318,24 +511,21 @@ void VCalendarWriter::ItemWriter::write()
         person(QLatin1String("ORGANIZER"), *m_organizer);
     if (!isEvent && !isToDo) {
         // A journal entry has no priority.
-    } else if (const int priority = priorityNumber(resolvedText(m_element, QStringLiteral("priority")))) {
+    } else if (const int priority = priorityNumber(values.resolved(Priority))) {
         m_out.append(QLatin1String("PRIORITY:"));
         m_out.appendNumber(priority);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = upperCase(resolvedText(m_element, QStringLiteral("status")));
+    const QString status = upperCase(values.resolved(Status));
     if (isStatusOf(m_component, status)) {
         m_out.append(QLatin1String("STATUS:"));
         m_out.append(status);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString location = VItemValues::plainText(m_locationElement);
-    if (!location.isEmpty() && (isEvent || isToDo))
-        m_out.appendTextLine(QLatin1String("LOCATION"), location);
-    const QString note = VItemValues::plainText(m_noteElement);
-    if (!note.isEmpty())
-        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note);
-    const QString color = lineValue(resolvedText(m_element, QStringLiteral("color")));
+    if (isEvent || isToDo)
+        appendPlainTextLine(m_out, QLatin1String("LOCATION"), m_locationElement);
+    appendPlainTextLine(m_out, QLatin1String("DESCRIPTION"), m_noteElement);
+    const QString color = lineValue(values.resolved(Color));
     if (!color.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-COLOR"), color);
     forEachElement(m_attachments, [&](const DyXMLNode& attachment) {
@@ -356,8 +546,10 @@ void VCalendarWriter::ItemWriter::write()
 
 void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXMLNode& person)
 {
+    enum { Name, Href, Source };
+    const StoredTexts values(person, std::array{QLatin1String("name"), QLatin1String("href"), QLatin1String("src")});
     QString cn;
-    const QString name = resolvedText(person, QStringLiteral("name"));
+    const QString name = values.resolved(Name);
     if (!name.isEmpty()) {
         QString unescaped = StringDyXMLURLStringExtensions::unpercentEscapeString(name);
         if (unescaped.isNull())
@@ -365,11 +557,11 @@ void VCalendarWriter::ItemWriter::person(QLatin1StringView property, const DyXML
         cn = StringVStringExtensions::quotedParameterValue(unescaped);
     }
     QString address;
-    const QString href = resolvedText(person, QStringLiteral("href"));
+    const QString href = values.resolved(Href);
     if (!href.isEmpty()) {
         address = StringDyXMLStringExtensions::mailToString(href);
     } else {
-        const QString source = resolvedText(person, QStringLiteral("src"));
+        const QString source = values.resolved(Source);
         const QString record = StringDyXMLStringExtensions::addressBookUID(source);
         if (!record.isNull())
             if (const auto addressBook = DyABSupport::sharedAddressBook()) {
@@ -435,8 +627,12 @@ void VCalendarWriter::ItemWriter::rule()
     const DyXMLNodeRef& recurrence = m_recurrence;
     if (!recurrence)
         return;
-    auto value = [&](const QString& key) { return lineValue(resolvedText(*recurrence, key)).remove(u';'); };
-    const QString frequence = upperCase(value(QStringLiteral("frequence")));
+    enum { Frequence, Interval, Count, Until, ByDay, ByRange, WeekStart };
+    const StoredTexts values(*recurrence, std::array{QLatin1String("frequence"), QLatin1String("interval"), QLatin1String("count"),
+                                           QLatin1String("until"), QLatin1String("byDay"), QLatin1String("byRange"),
+                                           QLatin1String("weekStart")});
+    auto value = [&](int key) { return lineValue(values.resolved(key)).remove(u';'); };
+    const QString frequence = upperCase(value(Frequence));
     if (frequence.isEmpty()) {
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
@@ -445,17 +641,17 @@ void VCalendarWriter::ItemWriter::rule()
     m_out.append(QLatin1String("RRULE:FREQ="));
     m_out.append(frequence);
     bool isNumber = false;
-    const int interval = value(QStringLiteral("interval")).toInt(&isNumber);
+    const int interval = value(Interval).toInt(&isNumber);
     if (isNumber && interval > 0) {
         m_out.append(QLatin1String(";INTERVAL="));
         m_out.appendNumber(interval);
     }
-    const int count = value(QStringLiteral("count")).toInt(&isNumber);
+    const int count = value(Count).toInt(&isNumber);
     if (isNumber) {
         m_out.append(QLatin1String(";COUNT="));
         m_out.appendNumber(count);
     }
-    const StoredDate until = m_calendar.storedDate(storedText(*recurrence, QStringLiteral("until")));
+    const StoredDate until = m_calendar.storedDate(values[Until]);
     if (until.kind != StoredDate::None) {
         // UNTIL has the value type of DTSTART: a day, or a moment in UTC (a
         // day until of a timed series covers its whole day).
@@ -467,12 +663,12 @@ void VCalendarWriter::ItemWriter::rule()
         else
             appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = upperCase(value(QStringLiteral("byDay")));
+    const QString byDay = upperCase(value(ByDay));
     if (!byDay.isEmpty()) {
         m_out.append(QLatin1String(";BYDAY="));
         m_out.append(byDay);
     }
-    const QString byRange = value(QStringLiteral("byRange"));
+    const QString byRange = value(ByRange);
     const qsizetype colon = byRange.indexOf(u':');
     if (colon > 0 && colon + 1 < byRange.size()) {
         m_out.append(';');
@@ -480,7 +676,7 @@ void VCalendarWriter::ItemWriter::rule()
         m_out.append('=');
         m_out.append(QStringView(byRange).sliced(colon + 1));
     }
-    const QString weekStart = upperCase(value(QStringLiteral("weekStart")));
+    const QString weekStart = upperCase(value(WeekStart));
     if (!weekStart.isEmpty()) {
         m_out.append(QLatin1String(";WKST="));
         m_out.append(weekStart);
@@ -490,11 +686,14 @@ void VCalendarWriter::ItemWriter::rule()
 
 void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 {
-    const QString action = resolvedText(reminder, QStringLiteral("action"));
+    enum { Action, Unit, Value, Status };
+    const StoredTexts values(reminder, std::array{QLatin1String("action"), QLatin1String("unit"), QLatin1String("value"),
+                                        QLatin1String("status")});
+    const QString action = values.resolved(Action);
     const qsizetype colon = action.indexOf(u':');
     const QString type = (colon < 0 ? action : action.left(colon)).toLower();
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
-    const QString note = VItemValues::plainText(VItemValues::child(reminder, QStringLiteral("note")));
+    const DyXMLNodeRef noteElement = VItemValues::child(reminder, QStringLiteral("note"));
     const QString& standardText = m_calendar.reminderText();
 
     m_out.append(QLatin1String("BEGIN:VALARM\r\n"));
@@ -508,7 +707,9 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
     }
     if (type == QLatin1String("email") && !address.isEmpty()) {
         m_out.append(QLatin1String("ACTION:EMAIL\r\n"));
-        m_out.appendTextLine(QLatin1String("SUMMARY"), m_summary.isEmpty() ? standardText : m_summary);
+        const QString summary = VItemValues::plainText(m_summaryElement);
+        const QString note = VItemValues::plainText(noteElement);
+        m_out.appendTextLine(QLatin1String("SUMMARY"), summary.isEmpty() ? standardText : summary);
         m_out.appendTextLine(QLatin1String("DESCRIPTION"), note.isEmpty() ? standardText : note);
         m_out.appendLine(QLatin1String("ATTENDEE"), QStringLiteral("mailto:") + address);
     } else if (type == QLatin1String("sound")) {
@@ -520,13 +721,14 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
         m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), argument);
     } else {
         m_out.append(QLatin1String("ACTION:DISPLAY\r\n"));
-        m_out.appendTextLine(QLatin1String("DESCRIPTION"), note.isEmpty() ? standardText : note);
+        if (!appendPlainTextLine(m_out, QLatin1String("DESCRIPTION"), noteElement))
+            m_out.appendTextLine(QLatin1String("DESCRIPTION"), standardText);
     }
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
-    const QString unit = resolvedText(reminder, QStringLiteral("unit")).toLower();
-    const QString valueText = resolvedText(reminder, QStringLiteral("value"));
+    const QString unit = values.resolved(Unit).toLower();
+    const QString valueText = values.resolved(Value);
     const bool atTime = unit == QLatin1String("time")
                         && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
     if (!atTime) {
@@ -553,7 +755,7 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
             appendDuration(m_out, -seconds);
         m_out.append(QLatin1String("\r\n"));
     }
-    const QString status = upperCase(lineValue(resolvedText(reminder, QStringLiteral("status"))));
+    const QString status = upperCase(lineValue(values.resolved(Status)));
     if (!status.isEmpty())
         m_out.appendLine(QLatin1String("X-DYBK-ALARMSTATUS"), status);
     m_out.append(QLatin1String("END:VALARM\r\n"));
@@ -575,6 +777,19 @@ const QString& VCalendarWriter::reminderText()
     return m_reminderText;
 }
 
+void VCalendarWriter::reserve(qsizetype itemCount)
+{
+    // Items of a calendar take a few hundred octets each; the header a few
+    // lines and a component per zone.
+    constexpr qsizetype kItemOctets = 512;
+    constexpr qsizetype kHeaderRoom = 16 * 1024;
+    if (!m_items.bytes().isEmpty())
+        return;
+    m_items.reserve(kHeaderRoom + itemCount * kItemOctets);
+    m_items.appendRoom(kHeaderRoom);
+    m_itemsStart = kHeaderRoom;
+}
+
 void VCalendarWriter::appendItem(const DyXMLNode& element)
 {
     ItemWriter(*this, element, m_items).write();
@@ -582,23 +797,18 @@ void VCalendarWriter::appendItem(const DyXMLNode& element)
 
 const VCalendarWriter::NamedZone& VCalendarWriter::zoneNamed(QStringView name)
 {
-    if (name == m_lastZoneName && !m_lastZoneName.isNull())
-        return m_lastZone;
-    m_lastZoneName = name.toString();
-    auto known = m_zones.constFind(m_lastZoneName);
-    if (known == m_zones.constEnd()) {
-        NamedZone named;
-        const QTimeZone zone = CalendarDate::timeZoneWithName(m_lastZoneName);
-        if (zone.isValid() && isUtcZone(zone) && name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
-            named.kind = StoredDate::UTC;
-        } else if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == name) {
-            named.kind = StoredDate::Zoned;
-            named.zone = zone;
-        }
-        known = m_zones.insert(m_lastZoneName, named);
+    for (const auto& [known, zone] : m_zones)
+        if (known.size() == name.size() && std::equal(name.begin(), name.end(), known.begin()))
+            return zone;
+    NamedZone named;
+    const QTimeZone zone = CalendarDate::timeZoneWithName(name.toString());
+    if (zone.isValid() && isUtcZone(zone) && name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0) {
+        named.kind = StoredDate::UTC;
+    } else if (hasIanaId(zone) && QString::fromLatin1(zone.id()) == name) {
+        named.kind = StoredDate::Zoned;
+        named.zone = zone;
     }
-    m_lastZone = known.value();
-    return m_lastZone;
+    return m_zones.emplace_back(name.toString(), named).second;
 }
 
 const QByteArray& VCalendarWriter::noteZone(const QTimeZone& zone, int year)
@@ -620,9 +830,9 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
         text = text.trimmed(); // stored dates mostly have no blanks around them
     if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
         return date;
-    date.year = StringVCalendarExtensions::digitsValue(text, 0, 4);
-    date.month = StringVCalendarExtensions::digitsValue(text, 5, 2);
-    date.day = StringVCalendarExtensions::digitsValue(text, 8, 2);
+    date.year = digitsAt(text, 0, 4);
+    date.month = digitsAt(text, 5, 2);
+    date.day = digitsAt(text, 8, 2);
     if (!isValidDay(date.year, date.month, date.day))
         return date;
     if (text.size() == 10) {
@@ -631,9 +841,9 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
     }
     if (text.size() < 19 || text[10] != u' ' || text[13] != u':' || text[16] != u':')
         return date;
-    date.hour = StringVCalendarExtensions::digitsValue(text, 11, 2);
-    date.minute = StringVCalendarExtensions::digitsValue(text, 14, 2);
-    date.second = StringVCalendarExtensions::digitsValue(text, 17, 2);
+    date.hour = digitsAt(text, 11, 2);
+    date.minute = digitsAt(text, 14, 2);
+    date.second = digitsAt(text, 17, 2);
     if (date.hour < 0 || date.hour > 23 || date.minute < 0 || date.minute > 59 || date.second < 0)
         return date;
     date.second = std::min(date.second, 59);
@@ -693,23 +903,22 @@ bool VCalendarWriter::isAfter(const StoredDate& later, const StoredDate& earlier
         if ((later.kind == StoredDate::Local || later.zone == earlier.zone) && zone.isValid()) {
             const StoredDate& first = fieldsAfter ? earlier : later;
             const StoredDate& last = fieldsAfter ? later : earlier;
-            if (keepsOffset(zone, QDate(first.year, first.month, first.day), QDate(last.year, last.month, last.day)))
+            if (keepsOffset(zone, daysSinceEpoch(first), daysSinceEpoch(last)))
                 return fieldsAfter;
         }
     }
     return momentOf(later) > momentOf(earlier);
 }
 
-bool VCalendarWriter::keepsOffset(const QTimeZone& zone, QDate first, QDate last)
+bool VCalendarWriter::keepsOffset(const QTimeZone& zone, qint64 firstDay, qint64 lastDay)
 {
     // The zone's next change after the UTC day before the first day; the
     // local days lie within a day of their UTC ones. Each answer holds for
     // every moment from the one asked up to that change, so a zone is asked
     // once per span of one offset, not once per day.
     constexpr qint64 kDay = 86400000;
-    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
-    const qint64 from = (first.toJulianDay() - 1 - kEpochJulianDay) * kDay;
-    const qint64 until = (last.toJulianDay() + 2 - kEpochJulianDay) * kDay;
+    const qint64 from = (firstDay - 1) * kDay;
+    const qint64 until = (lastDay + 2) * kDay;
     auto span = std::find_if(m_offsetSpans.begin(), m_offsetSpans.end(),
                              [&](const OffsetSpan& s) { return s.from <= from && from < s.nextChange && s.zone == zone; });
     if (span == m_offsetSpans.end()) {
@@ -794,18 +1003,14 @@ void VCalendarWriter::appendHeader(VContentOutput& out) const
         out.append(VTimeZoneComponent::componentForZone(use->zone, use->firstYear, use->lastYear));
 }
 
-QByteArray VCalendarWriter::calendarData(bool* unencodable) const
+QByteArray VCalendarWriter::takeCalendarData(bool* unencodable)
 {
-    // One copy of the items, which are nearly all of the data.
     VContentOutput head;
     appendHeader(head);
-    const QByteArrayView end("END:VCALENDAR\r\n");
-    QByteArray data;
-    data.reserve(head.bytes().size() + m_items.bytes().size() + end.size());
-    data.append(head.bytes());
-    data.append(m_items.bytes());
-    data.append(end);
+    m_items.append(QLatin1String("END:VCALENDAR\r\n"));
     if (unencodable)
         *unencodable = head.hasUnencodableText() || m_items.hasUnencodableText();
+    QByteArray data = m_items.takeBytes(std::exchange(m_itemsStart, 0));
+    data.prepend(head.bytes());
     return data;
 }

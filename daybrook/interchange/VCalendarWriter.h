@@ -4,11 +4,11 @@
 
 #include <DyDOMModel/DyXMLNode.h>
 
-#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Writes calendar items as one iCalendar 2.0 VCALENDAR, as other programs
@@ -33,15 +33,21 @@ public:
     explicit VCalendarWriter(const QVariantMap& context = QVariantMap());
     ~VCalendarWriter();
 
+    // Before the first item: room for about that many items and for the
+    // header in front of them, so that the calendar's data is neither grown
+    // by copies nor copied whole to put its header in front. Any number is
+    // safe: the data grows as it needs.
+    void reserve(qsizetype itemCount);
     // Appends the block of one item element ("Appointment" and others:
     // VEVENT, "ToDo": VTODO, "Note": VJOURNAL).
     void appendItem(const DyXMLNode& element);
     // The VCALENDAR in UTF-8: header, the zones the items use, the items,
-    // the end. unencodable (may be nullptr) tells whether some text was a
-    // lone half of a surrogate pair, which no encoding holds (written as U+FFFD).
-    QByteArray calendarData(bool* unencodable = nullptr) const;
+    // the end; the items are handed over (the writer is spent). unencodable
+    // (may be nullptr) tells whether some text was a lone half of a surrogate
+    // pair, which no encoding holds (written as U+FFFD).
+    QByteArray takeCalendarData(bool* unencodable = nullptr);
     // The blocks of the items appended so far, in UTF-8.
-    QByteArrayView itemsData() const { return m_items.bytes(); }
+    QByteArrayView itemsData() const { return m_items.bytes().sliced(m_itemsStart); }
 
     // How a date is written.
     enum class DateForm {
@@ -82,8 +88,9 @@ private:
     const NamedZone& zoneNamed(QStringView name);
     // Whether the moment of one stored date is after another's.
     bool isAfter(const StoredDate& later, const StoredDate& earlier);
-    // Whether a zone keeps one offset from the first day to the last.
-    bool keepsOffset(const QTimeZone& zone, QDate first, QDate last);
+    // Whether a zone keeps one offset from the first day to the last (days
+    // since 1970-01-01).
+    bool keepsOffset(const QTimeZone& zone, qint64 firstDay, qint64 lastDay);
     // Notes a zone written in a year; its id.
     const QByteArray& noteZone(const QTimeZone& zone, int year);
     // The text of a reminder without a note, looked up once per calendar.
@@ -92,13 +99,12 @@ private:
     QVariantMap m_context;
     QString m_reminderText;
     VContentOutput m_items;
+    qsizetype m_itemsStart = 0; // the room for the header before them
     QTimeZone m_defaultZone;
     bool m_defaultZoneHasIanaId = false;
-    // Every zone name read so far, and the last one asked for (dates mostly
-    // share their zone: no copy of its name per date).
-    QHash<QString, NamedZone> m_zones;
-    QString m_lastZoneName;
-    NamedZone m_lastZone;
+    // Every zone name read so far: a calendar's dates name a few, compared
+    // in turn (most differ in length), with no text made per date.
+    std::vector<std::pair<QString, NamedZone>> m_zones;
     // The zones written, with the first and last year of their dates.
     struct ZoneUse {
         QTimeZone zone;

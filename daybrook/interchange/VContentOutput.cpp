@@ -35,9 +35,12 @@ void VContentOutput::grow(qsizetype n)
     m_data = m_bytes.data();
 }
 
-QByteArray VContentOutput::takeBytes()
+QByteArray VContentOutput::takeBytes(qsizetype start)
 {
     m_bytes.truncate(m_size);
+    // Dropping bytes at the front of a block of its own moves the start of
+    // the array, not the bytes.
+    m_bytes.remove(0, start);
     m_data = nullptr;
     m_size = 0;
     return std::move(m_bytes);

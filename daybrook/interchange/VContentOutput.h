@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
 
 // Content lines of iCalendar text written as UTF-8 straight into one byte
@@ -16,7 +17,10 @@ class VContentOutput {
 public:
     void reserve(qsizetype size);
     QByteArrayView bytes() const { return QByteArrayView(m_data, m_size); }
-    QByteArray takeBytes();
+    // The bytes written from start on, handed over (the output is left
+    // empty). The bytes before start stay in the block as free room, so that
+    // as many put in front (QByteArray::prepend) move nothing.
+    QByteArray takeBytes(qsizetype start = 0);
     bool hasUnencodableText() const { return m_unencodable; }
 
     void append(char c)
@@ -32,6 +36,13 @@ public:
     }
     void append(QLatin1StringView ascii) { append(QByteArrayView(ascii.data(), ascii.size())); }
     void append(QStringView text);
+    // n bytes of room, left as they are, for what goes in front of the rest
+    // (see takeBytes).
+    void appendRoom(qsizetype n)
+    {
+        room(n);
+        m_size += n;
+    }
     // A number in decimal, at least width digits (zeros in front).
     void appendNumber(qint64 value, int width = 1)
     {
@@ -58,6 +69,8 @@ public:
     qsizetype beginLine() const { return m_size; }
     // Folds the line from start to the end of the buffer and ends it with CR LF.
     void endLine(qsizetype start);
+    // Drops what was written from start on (a line begun and given up).
+    void rewind(qsizetype start) { m_size = std::min(m_size, start); }
     // "name:value" as one folded line.
     void appendLine(QLatin1StringView name, QStringView value);
     // "name:text" with the text escaped, as one folded line.

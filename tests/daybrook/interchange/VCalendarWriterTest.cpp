@@ -6,6 +6,9 @@
 #include <daybrook/interchange/DyiCalendarConverter.h>
 #include <daybrook/interchange/StringVStringExtensions.h>
 #include <daybrook/interchange/VCalendarWriter.h>
+#include <daybrook/interchange/VItemValues.h>
+
+#include <DyDOMModel/DyXMLText.h>
 
 #include <platform/core/Clock.h>
 #include <platform/core/Log.h>
@@ -305,6 +308,98 @@ TEST_F(VCalendarWriting, ItemsAroundChangesOfOffsetInOneCalendar)
     // The end in the hour the clocks skip is left out both times; the one
     // over the change is kept.
     EXPECT_EQ(alone.count("DTEND"), 4) << alone.toStdString();
+}
+
+// Texts are written straight from their nodes where the nodes allow it;
+// whatever the nodes, the line holds the plain text the element reads as.
+TEST_F(VCalendarWriting, TextLinesHoldThePlainTextOfTheirElements)
+{
+    const auto expectedLine = [](const char* name, const DyXMLNodeRef& element) {
+        const QString plain = VItemValues::plainText(element);
+        if (plain.isEmpty())
+            return QString();
+        VContentOutput out;
+        out.appendTextLine(QLatin1String(name), plain);
+        return QString::fromUtf8(out.bytes());
+    };
+    const auto check = [&](const DyXMLNode& item, const std::string& what) {
+        const QString block = DyiCalendarConverter::stringRepresentationForElement(item);
+        for (const char* name : {"SUMMARY", "DESCRIPTION"}) {
+            const QString expected = expectedLine(name, VItemValues::child(item, name == std::string("SUMMARY") ? "summary" : "note"));
+            if (expected.isEmpty())
+                EXPECT_FALSE(block.contains("\r\n" + QString::fromLatin1(name) + ":")) << what << "\n" << block.toStdString();
+            else
+                EXPECT_TRUE(block.contains("\r\n" + expected)) << what << "\n" << block.toStdString();
+        }
+    };
+    const QString texts[] = {
+        "Lunch", "   ", "\n\t  Lunch, then; a\\b  ", "one<br/>two<br/>", "<br/>   ", "  <br/>x", "Ana &amp; Bo &lt;3", "a &amp; b<br/>\n&#10;c &#13;<br/>&#13;d", "x &amp; y<br/>&lt;z&gt;&#10;",
+        "a <b>bold</b> move", "x<!-- c -->y", "see <a href=\"http://x.org\">x.org</a>", "<a href=\"http://a.org/?x=1&amp;y\">a.org</a>, <a href=\"mailto:b@c\">  </a><br/><a href=\"x\">x</a>",
+        "<a href=\"http://a.org\">a <b>bold</b> link</a>", "<a href=\"http://a.org\">a&#13;</a><br/>", "", "<br/>",
+        QString::fromUtf8("Grüße 😀, 東京; ").repeated(8) + "<br/>" + QString(80, 'x'),
+    };
+    for (const QString& text : texts) {
+        const auto document = documentOf("events", "<Appointment><summary>" + text + "</summary><note>" + text + "</note></Appointment>");
+        ASSERT_TRUE(document);
+        check(*document->elementWithName("events")->firstChild(), text.toStdString());
+    }
+    // Texts beside each other, and a carriage return before a line break.
+    const std::vector<std::vector<QString>> pieces = {{"one", " two"}, {"one\r", "<br>"}, {"  ", "two"}, {"one\r"}};
+    for (const auto& children : pieces) {
+        const auto item = DyXMLNode::nodeWithName<DyXMLElement>("Appointment", QString());
+        const auto summary = DyXMLNode::nodeWithName<DyXMLElement>("summary", QString());
+        std::string what;
+        for (const QString& child : children) {
+            summary->appendChild(child == "<br>" ? DyXMLNodeRef(DyXMLNode::nodeWithName<DyXMLElement>("br", QString()))
+                                                 : DyXMLNodeRef(DyXMLNode::nodeWithStringValue<DyXMLText>(child)));
+            what += child.toStdString() + "|";
+        }
+        item->appendChild(summary);
+        check(*item, what);
+    }
+}
+
+// Whatever room was made beforehand, and however far the items and the
+// header outgrow it, the calendar holds them whole: header, blocks, end.
+TEST_F(VCalendarWriting, CalendarDataHoldsItAllWhateverRoomWasMade)
+{
+    // Long notes outgrow the room made for a few items; zones over two
+    // centuries of items give a header beyond the room made for it.
+    const QStringList zones = {"America/New_York", "Europe/Berlin", "Europe/London", "Australia/Sydney",
+                               "America/Chicago", "Europe/Paris", "Pacific/Auckland", "America/Sao_Paulo"};
+    QString items;
+    for (int i = 0; i < 40; ++i)
+        items += QString(R"(<Appointment uid="u%1" created="2024-01-01 10:00:00 UTC" startTime="%2-03-05 10:00:00 %3"><note>%4</note></Appointment>)")
+                     .arg(i)
+                     .arg(1860 + i * 5)
+                     .arg(zones[i % zones.size()])
+                     .arg(QString::fromUtf8("Grüße, ").repeated(300));
+    const auto document = documentOf("events", items);
+    ASSERT_TRUE(document);
+    QByteArray blocks;
+    const DyXMLNodeList& nodes = document->elementWithName("events")->childNodes();
+    for (const DyXMLNodeRef& node : nodes)
+        blocks += DyiCalendarConverter::stringRepresentationForElement(*node).toUtf8();
+    QByteArray first;
+    for (const qsizetype reserved : {-1, 0, 1, 40, 100000}) {
+        VCalendarWriter writer;
+        if (reserved >= 0)
+            writer.reserve(reserved);
+        for (const DyXMLNodeRef& node : nodes)
+            writer.appendItem(*node);
+        EXPECT_EQ(writer.itemsData(), blocks);
+        bool unencodable = true;
+        const QByteArray data = writer.takeCalendarData(&unencodable);
+        EXPECT_FALSE(unencodable);
+        ASSERT_TRUE(data.endsWith(blocks + "END:VCALENDAR\r\n")) << reserved;
+        const QByteArray header = data.left(data.size() - blocks.size() - qsizetype(strlen("END:VCALENDAR\r\n")));
+        EXPECT_TRUE(header.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n")) << reserved;
+        EXPECT_TRUE(header.endsWith("END:VTIMEZONE\r\n")) << reserved;
+        EXPECT_GT(header.size(), 16 * 1024);
+        if (first.isEmpty())
+            first = data;
+        EXPECT_EQ(data, first) << reserved;
+    }
 }
 
 TEST(VCalendarLines, FoldingAndEscaping)
