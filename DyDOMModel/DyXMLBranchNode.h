@@ -14,3 +14,10 @@ private:
     friend class DyXMLNode;
     Content m_content;
 };
+
+inline const DyXMLNode::Content* DyXMLNode::contentIfAny() const
+{
+    return has(kContentInPlace) ? &static_cast<const DyXMLBranchNode*>(this)->m_content : contentAside();
+}
+
+inline DyXMLNode::Content* DyXMLNode::contentIfAny() { return const_cast<Content*>(std::as_const(*this).contentIfAny()); }

@@ -121,10 +121,8 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
     }
 }
 
-const DyXMLNode::Content* DyXMLNode::contentIfAny() const
+const DyXMLNode::Content* DyXMLNode::contentAside() const
 {
-    if (has(kContentInPlace))
-        return &static_cast<const DyXMLBranchNode*>(this)->m_content;
     if (!has(kHasContentAside))
         return nullptr;
     auto& aside = Aside<Content>::table();

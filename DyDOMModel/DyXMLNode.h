@@ -240,9 +240,10 @@ protected:
     };
     struct ContentInPlace {};
     explicit DyXMLNode(ContentInPlace);
-    // Nothing for a node whose content was never made.
-    const Content* contentIfAny() const;
-    Content* contentIfAny() { return const_cast<Content*>(std::as_const(*this).contentIfAny()); }
+    // Nothing for a node whose content was never made. (Inline with
+    // DyXMLBranchNode, which it needs.)
+    inline const Content* contentIfAny() const;
+    inline Content* contentIfAny();
     // Made when first asked for.
     Content& content();
     // Releases the children of a node that goes, without recursion.
@@ -309,6 +310,7 @@ private:
     bool has(Flag flag) const { return m_inPlace.spareBits() & flag; }
     void set(Flag flag, bool on) { m_inPlace.setSpareBits(on ? m_inPlace.spareBits() | flag : m_inPlace.spareBits() & ~flag); }
     void countChildListChange();
+    const Content* contentAside() const;
 
     std::atomic<std::uintptr_t> m_parent = 0;
 };

@@ -25,18 +25,15 @@ public:
 
     QString toString() const
     {
-        switch (form()) {
-        case Form::Null:
-            return QString();
-        case Form::Block:
+        if (!(m_bits & kTagged)) {
+            if (!m_bits)
+                return QString();
             block()->ref();
-            return QString(QString::DataPointer(block(), first(), length()));
-        case Form::Raw:
-            return QString(QString::DataPointer(nullptr, first(), length()));
-        case Form::Boxed:
-            return *boxed();
+            return QString(QString::DataPointer(block(), firstInBlock(), length()));
         }
-        return QString();
+        if (m_offset == kBoxedMark)
+            return *boxed();
+        return QString(QString::DataPointer(nullptr, firstRaw(), length()));
     }
 
     void assign(const QString& text)
@@ -91,19 +88,15 @@ private:
         return m_offset == kBoxedMark ? Form::Boxed : Form::Raw;
     }
     Header* block() const { return reinterpret_cast<Header*>(m_bits); }
-    char16_t* first() const
-    {
-        if (form() == Form::Block)
-            return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(m_bits) + m_offset);
-        return reinterpret_cast<char16_t*>(m_bits & ~kTagged);
-    }
+    char16_t* firstInBlock() const { return reinterpret_cast<char16_t*>(m_bits + m_offset); }
+    char16_t* firstRaw() const { return reinterpret_cast<char16_t*>(m_bits & ~kTagged); }
     QString* boxed() const { return reinterpret_cast<QString*>(m_bits & ~kTagged); }
 
     void reset()
     {
         const Form was = form();
         if (was == Form::Block) {
-            QString::DataPointer share(block(), first(), length()); // gives back this text's share of the block
+            QString::DataPointer share(block(), firstInBlock(), length()); // gives back this text's share of the block
         } else if (was == Form::Boxed) {
             delete boxed();
         }
