@@ -508,6 +508,14 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                     model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
                 }
                 m_parseState = MarkupState;
+                // Most markup is a start or an end tag: told apart here, as
+                // the markup step would, rather than in a step of its own.
+                if (open + 1 < size && chars[open + 1] == u'/') {
+                    scanner.setScanLocation(open + 2);
+                    m_parseState = EndTagState;
+                } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
+                    m_parseState = StartTagState;
+                }
             } else {
                 if (scanner.isAtEnd())
                     return RunEnd::TextEnded;
