@@ -30,6 +30,13 @@ namespace {
 // The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
 bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
+// The blanks a scanner passes over before a part, fetched once for every tag.
+const CharacterSet& scannerBlanks()
+{
+    static const CharacterSet& blanks = CharacterSet::whitespaceAndNewline();
+    return blanks;
+}
+
 // Whether a name's text has the characters read.
 bool hasCharacters(const QString& text, QStringView part)
 {
@@ -99,7 +106,7 @@ public:
         : m_text(text)
         , m_chars(text.utf16())
         , m_size(text.size())
-        , m_skip(CharacterSet::whitespaceAndNewline())
+        , m_skip(scannerBlanks())
     {
     }
 
@@ -395,7 +402,7 @@ std::optional<DyXMLAttributeDictionary> DyXMLParser::parseStartTag(QString& name
 // the name up to the next XML blank), without making one per tag.
 const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXMLAttributeList& attributes)
 {
-    const CharacterSet& skip = CharacterSet::whitespaceAndNewline();
+    const CharacterSet& skip = scannerBlanks();
     const char16_t* chars = tagText.utf16();
     const qsizetype size = tagText.size();
     qsizetype start = 0;
@@ -508,6 +515,14 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                     model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
                 }
                 m_parseState = MarkupState;
+                // Most markup is a start or an end tag: told apart here, as
+                // the markup step would, rather than in a step of its own.
+                if (open + 1 < size && chars[open + 1] == u'/') {
+                    scanner.setScanLocation(open + 2);
+                    m_parseState = EndTagState;
+                } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
+                    m_parseState = StartTagState;
+                }
             } else {
                 if (scanner.isAtEnd())
                     return RunEnd::TextEnded;
