@@ -154,6 +154,18 @@ VContentScanner::VContentScanner(const QByteArray& data) : m_previousValues(std:
         return;
     }
     m_bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+    // Most files are UTF-8 as they stand: decoded in one go, the decoder
+    // telling whether they are (no fold can split a character of valid UTF-8).
+    if (!m_bytes.isEmpty()) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8(QByteArrayView(m_bytes));
+        if (!utf8.hasError()) {
+            m_utf8Bytes = true;
+            m_text = std::move(text);
+            m_isText = true;
+            return;
+        }
+    }
     bool splitByFold = false;
     m_utf8Bytes = isUtf8WithFolds(m_bytes, &splitByFold);
     // Unless a fold splits a character, the whole text decodes in one go,

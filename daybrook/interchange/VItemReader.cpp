@@ -471,8 +471,11 @@ void VItemReader::finishRule()
     rule.setAttribute(QStringLiteral("frequence"), escapedText(frequence));
     rule.setAttribute(QStringLiteral("interval"), escapedText(interval.isEmpty() ? QStringLiteral("1") : interval));
     if (!until.isEmpty()) {
-        // A floating until is read in the start's zone.
-        const std::optional<CalendarDate> start = isDay(m_start) ? std::nullopt : dateFromText(m_start);
+        // A floating until is read in the start's zone (a day or a time in
+        // UTC needs no zone).
+        const QStringView value = QStringView(until).trimmed();
+        const bool floating = value.size() != 8 && !value.endsWith(u'Z', Qt::CaseInsensitive);
+        const std::optional<CalendarDate> start = !floating || isDay(m_start) ? std::nullopt : dateFromText(m_start);
         if (const auto date = dateTextFromiCalendarString(until, start ? start->timeZone() : QTimeZone()))
             rule.setAttribute(QStringLiteral("until"), *date);
         else

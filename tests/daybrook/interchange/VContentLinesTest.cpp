@@ -82,6 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF" "BEGIN:VCALENDAR\r\nX:\xC3\xA9\r\n", {"BEGIN||VCALENDAR", "X||\u00e9"}},
         LineCase{"Utf8SplitAcrossAFold", "X:G\xC3\r\n \xB6teborg\r\n", {"X||G\u00f6teborg"}},
         LineCase{"Latin1WhenNotUtf8", "X:K\xF6ln\r\nY:\xC3\xA9\r\n", {"X||K\u00f6ln", "Y||\u00c3\u00a9"}},
+        // Sequences UTF-8 does not allow make the bytes Latin 1: an overlong
+        // form, an encoded surrogate, a code beyond U+10FFFF, a character cut
+        // off at the end.
+        LineCase{"Latin1WhenOverlong", "X:\xC0\xAF\r\nY:\xC3\xA9\r\n", {"X||\u00c0\u00af", "Y||\u00c3\u00a9"}},
+        LineCase{"Latin1WhenASurrogate", "X:\xED\xA0\x80\r\n", {"X||\u00ed\u00a0\u0080"}},
+        LineCase{"Latin1WhenBeyondUnicode", "X:\xF4\x90\x80\x80\r\n", {"X||\u00f4\u0090\u0080\u0080"}},
+        LineCase{"Latin1WhenCutOffAtTheEnd", "X:\xC3\xA9\xE2\x82", {"X||\u00c3\u00a9\u00e2\u0082"}},
+        // A second byte-order mark is a character of the text.
+        LineCase{"Utf8SecondByteOrderMark", "\xEF\xBB\xBFX:\xEF\xBB\xBF\xC3\xA9\r\n", {"X||\ufeff\u00e9"}},
         LineCase{"Utf16LittleEndianWithMark", QByteArray("\xFF\xFEX\0:\0\xE9\0\r\0\n\0", 12), {"X||\u00e9"}},
         LineCase{"Utf16BigEndianWithoutMark", QByteArray("\0X\0:\0""A\0\r\0\n\0Y\0:\0""B", 16), {"X||A", "Y||B"}},
         // Quoted-printable soft line breaks join the next line.
