@@ -84,40 +84,47 @@ DyXMLNode::~DyXMLNode()
 
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
-// every child that dies with this node hands its whole child list to the
-// stack of lists still to release, without touching its children one by one.
+// a child that goes and has children of its own is kept on a stack of lists
+// still to release, and goes once its list is through.
 //
-// A list's nodes may not lead to their owner once the node above them is
-// gone, so each list goes with its owner's link: the going node's, found
-// while it still leads there, and below it the owner a listed node has from
-// its parent (or its own).
+// One pass over a list both decides whether each child goes and lets go of
+// it. A child held only by the list goes with it, parent field and all, so
+// it needs no clearing; one kept elsewhere forgets its parent. The going
+// nodes above stay until their lists are through, so that the field of a
+// child kept elsewhere still leads, climbing, to the owner it keeps.
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
         return;
-    const DyXMLOwnerLink owner = ownerLink();
-    for (const DyXMLNodeRef& child : children)
-        forgetGoingParent(child, this, owner);
-    std::vector<std::pair<DyXMLNodeList, DyXMLOwnerLink>> lists;
-    lists.emplace_back(std::move(children), owner);
-    children.clear();
-    while (!lists.empty()) {
-        auto& [list, listOwner] = lists.back();
-        if (list.empty()) {
-            lists.pop_back();
+    struct Going {
+        DyXMLNodeRef node; // empty for this node, which is going already
+        DyXMLNodeList* list;
+        size_t next;
+    };
+    std::vector<Going> stack;
+    stack.push_back({nullptr, &children, 0});
+    while (!stack.empty()) {
+        Going& top = stack.back();
+        DyXMLNodeList& list = *top.list;
+        if (top.next == list.size()) {
+            list.clear();
+            stack.pop_back(); // the node goes here, its list empty
             continue;
         }
-        DyXMLNodeRef node = std::move(list.back());
-        list.pop_back();
-        Content* content = node && node.use_count() == 1 ? node->contentIfAny() : nullptr;
-        if (content && !content->childNodes.empty()) {
-            const std::uintptr_t bits = node->m_parent.load(std::memory_order_relaxed);
-            DyXMLOwnerLink nodeOwner = bits & kDetached ? reinterpret_cast<const Detached*>(bits & ~kDetached)->owner : listOwner;
-            for (const DyXMLNodeRef& child : content->childNodes)
-                forgetGoingParent(child, node.get(), nodeOwner);
-            lists.emplace_back(std::move(content->childNodes), std::move(nodeOwner)); // `list` is not used after this
-            content->childNodes.clear();
+        const DyXMLNode* parent = top.node ? top.node.get() : this;
+        DyXMLNodeRef child = std::move(list[top.next++]);
+        if (top.next < list.size())
+            __builtin_prefetch(list[top.next].get());
+        if (!child)
+            continue;
+        if (child.use_count() > 1) {
+            if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
+                forgetGoingParent(child, parent, parent->ownerLink());
+            continue;
         }
+        Content* content = child->contentIfAny();
+        if (content && !content->childNodes.empty())
+            stack.push_back({std::move(child), &content->childNodes, 0}); // `top` is not used after this
     }
 }
 

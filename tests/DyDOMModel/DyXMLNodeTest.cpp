@@ -547,14 +547,29 @@ TEST(DyXMLNode, OwnersChangeNodeByNodeAndStayWithNodesTakenOut)
     auto kept = element(QStringLiteral("kept")), keptChild = element(QStringLiteral("keptChild"));
     going->appendChild(kept);
     kept->appendChild(keptChild);
+    // Kept below children that go with it, listed or holding an owner of their own.
+    auto between = element(QStringLiteral("between")), keptBelow = element(QStringLiteral("keptBelow"));
+    going->appendChild(between);
+    between->appendChild(element(QStringLiteral("goes")));
+    between->appendChild(keptBelow);
+    auto owned = element(QStringLiteral("owned")), keptBelowOwned = element(QStringLiteral("keptBelowOwned"));
+    between->appendChild(owned);
+    owned->setOwnerDocument(second.get());
+    owned->appendChild(keptBelowOwned);
+    between.reset();
+    owned.reset();
     top->removeChild(going);
     going.reset();
     EXPECT_EQ(kept->parentNode(), nullptr);
     EXPECT_EQ(kept->ownerDocument(), first.get()) << "a child outliving its parent keeps its owner";
     EXPECT_EQ(keptChild->ownerDocument(), first.get());
+    EXPECT_EQ(keptBelow->parentNode(), nullptr);
+    EXPECT_EQ(keptBelow->ownerDocument(), first.get()) << "however deep its going parent stood";
+    EXPECT_EQ(keptBelowOwned->parentNode(), nullptr);
+    EXPECT_EQ(keptBelowOwned->ownerDocument(), second.get()) << "the owner its parent led to";
 
     first.reset();
-    for (const DyXMLNodeRef& node : std::vector<DyXMLNodeRef>{top, chain[4], chain[6], chain[11], deepest, kept, keptChild})
+    for (const DyXMLNodeRef& node : std::vector<DyXMLNodeRef>{top, chain[4], chain[6], chain[11], deepest, kept, keptChild, keptBelow})
         EXPECT_EQ(node->ownerDocument(), nullptr) << qPrintable(node->name());
     EXPECT_EQ(middle->ownerDocument(), second.get());
     EXPECT_EQ(added->ownerDocument(), second.get());
