@@ -193,13 +193,7 @@ bool isValidDay(int year, int month, int day)
 // counts them, by arithmetic alone (every item compares its start and end).
 qint64 daysSinceEpoch(const VCalendarWriter::StoredDate& date)
 {
-    // Years from March on, so that the leap day ends a year.
-    const int year = date.month <= 2 ? date.year - 1 : date.year;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yearOfEra = year - era * 400;
-    const int dayOfYear = (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return qint64(era) * 146097 + dayOfEra - 719468;
+    return platform::daysFromCivil(date.year, date.month, date.day);
 }
 
 // A zone other programs know by its id: an IANA zone with changes of offset

@@ -33,7 +33,8 @@ qint64 floorMod(qint64 a, qint64 b)
     return a - floorDiv(a, b) * b;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12, day 1-31).
+} // namespace
+
 qint64 daysFromCivil(qint64 year, int month, int day)
 {
     year -= month <= 2;
@@ -43,6 +44,8 @@ qint64 daysFromCivil(qint64 year, int month, int day)
     const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468;
 }
+
+namespace {
 
 struct Civil {
     qint64 year;

@@ -231,6 +231,10 @@ private:
     QString m_format;
 };
 
+// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12, day 1-31),
+// with no object made (for readers and writers of many dates).
+qint64 daysFromCivil(qint64 year, int month, int day);
+
 // Sets the default time zone while it lives and restores the previous one
 // after (tests).
 class DefaultTimeZoneScope {
