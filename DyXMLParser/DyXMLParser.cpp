@@ -56,7 +56,7 @@ void skipPast(Scanner& scanner, QStringView close)
     scanner.scanString(close);
 }
 
-enum class Construct { Read, Empty, CutOff };
+enum class Construct { Read, Empty, CutOff, None };
 
 // Reads a construct's text up to and past its closing text. An empty one
 // ("<>", "</>", "<??>") is passed over, so that its state cannot be entered
@@ -72,11 +72,12 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
 
 // A tag's text up to its ">", read as scanConstruct reads it but without
 // scanner calls: every start and end tag of a document comes through here.
+// None: only characters the scanner skips are left, and nothing is read.
 Construct scanTag(Scanner& scanner, QStringView* text)
 {
     const CharacterSet* skip = scanner.charactersToBeSkipped();
     if (skip && skip->contains(u'>'))
-        return scanConstruct(scanner, u">", text);
+        return scanner.isAtEnd() ? Construct::None : scanConstruct(scanner, u">", text);
     const QStringView all = scanner.view();
     const char16_t* chars = all.utf16();
     const qsizetype size = all.size();
@@ -84,7 +85,7 @@ Construct scanTag(Scanner& scanner, QStringView* text)
     while (skip && p < size && skip->contains(chars[p]))
         ++p;
     if (p >= size)
-        return Construct::Empty;
+        return Construct::None;
     const qsizetype close = QtPrivate::qustrchr(all.sliced(p), u'>') - chars;
     if (close == p) {
         scanner.setScanLocation(p + 1);
@@ -480,60 +481,122 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
     static const QString blank = QStringLiteral(" ");
     std::vector<ObjectRef>& parents = run.parents;
     DyXMLAttributeList& attributes = run.attributes;
+    const QStringView all = scanner.view();
+    const char16_t* const chars = all.utf16();
+    const qsizetype size = all.size();
     QStringView part;
+    // Only a read that finds no end before the end of the text can read
+    // differently with more text (the text ends with "<", which no closing
+    // text holds): such a step is taken again with the next piece, from
+    // where it started, before it has reported anything.
+    const auto cutOff = [&](qsizetype stepStart, unsigned stepState) {
+        if (!run.morePending || !scanner.isAtEnd())
+            return false;
+        scanner.setScanLocation(stepStart);
+        m_parseState = stepState;
+        return true;
+    };
     while (m_parseState == TextState || !scanner.isAtEnd()) {
-        // Only a read that finds no end before the end of the text can read
-        // differently with more text (the text ends with "<", which no
-        // closing text holds): such a step is taken again with the next
-        // piece, from where it started, before it has reported anything.
         const qsizetype stepStart = scanner.scanLocation();
         const unsigned stepState = m_parseState;
-        const auto cutOff = [&] {
-            if (!run.morePending || !scanner.isAtEnd())
-                return false;
-            scanner.setScanLocation(stepStart);
-            m_parseState = stepState;
-            return true;
-        };
         switch (m_parseState) {
-        case TextState: {
-            // Text runs up to the next "<", read as a scanner that skips only
-            // carriage returns reads it: text keeps its leading blanks, tabs and
-            // line feeds. A "<" ahead also answers the loop's end test.
-            const QStringView all = scanner.view();
-            const char16_t* chars = all.utf16();
-            const qsizetype size = all.size();
-            qsizetype p = scanner.scanLocation();
-            while (p < size && chars[p] == u'\r')
-                ++p;
-            const qsizetype open = p < size ? QtPrivate::qustrchr(all.sliced(p), u'<') - chars : size;
-            if (open < size) {
-                scanner.setScanLocation(open + 1);
-                if (open > p && model.acceptsTextUnder(parents.back())) {
-                    part = all.sliced(p, open - p);
-                    const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
-                    model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
+        case TextState:
+        case StartTagState:
+        case EndTagState:
+            // Text and the start and end tags between it make up most of a
+            // document: read one after another here, each step without a
+            // turn of the machine's loop. Anything else leaves to the loop.
+            for (;;) {
+                const qsizetype start = scanner.scanLocation();
+                if (m_parseState == TextState) {
+                    // Text runs up to the next "<", read as a scanner that
+                    // skips only carriage returns reads it: text keeps its
+                    // leading blanks, tabs and line feeds.
+                    qsizetype p = start;
+                    while (p < size && chars[p] == u'\r')
+                        ++p;
+                    const qsizetype open = p < size ? QtPrivate::qustrchr(all.sliced(p), u'<') - chars : size;
+                    if (open == size) {
+                        if (scanner.isAtEnd())
+                            return RunEnd::TextEnded;
+                        scanner.setScanLocation(size);
+                        if (cutOff(start, TextState))
+                            return RunEnd::TextEnded;
+                        platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + size));
+                        continue;
+                    }
+                    scanner.setScanLocation(open + 1);
+                    if (open > p && model.acceptsTextUnder(parents.back())) {
+                        part = all.sliced(p, open - p);
+                        const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
+                        model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
+                    }
+                    // Most markup is a start or an end tag: told apart here,
+                    // as the markup step would.
+                    if (open + 1 < size && chars[open + 1] == u'/') {
+                        scanner.setScanLocation(open + 2);
+                        m_parseState = EndTagState;
+                    } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
+                        m_parseState = StartTagState;
+                    } else {
+                        m_parseState = MarkupState;
+                        break;
+                    }
+                    continue;
                 }
-                m_parseState = MarkupState;
-                // Most markup is a start or an end tag: told apart here, as
-                // the markup step would, rather than in a step of its own.
-                if (open + 1 < size && chars[open + 1] == u'/') {
-                    scanner.setScanLocation(open + 2);
-                    m_parseState = EndTagState;
-                } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
-                    m_parseState = StartTagState;
+                // A model's callback may have read other text with this
+                // parser (a document type's DTD) and left another state.
+                if (m_parseState != StartTagState && m_parseState != EndTagState)
+                    break;
+                const Construct construct = scanTag(scanner, &part);
+                if (construct == Construct::None)
+                    break;
+                if (construct == Construct::CutOff) {
+                    if (cutOff(start, m_parseState))
+                        return RunEnd::TextEnded;
+                    break;
                 }
-            } else {
-                if (scanner.isAtEnd())
-                    return RunEnd::TextEnded;
-                if (p < size)
-                    scanner.setScanLocation(size);
-                if (cutOff())
-                    return RunEnd::TextEnded;
-                platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + scanner.scanLocation()));
+                const bool endTag = m_parseState == EndTagState;
+                m_parseState = TextState;
+                if (construct == Construct::Empty)
+                    continue;
+                if (endTag) {
+                    // Any end tag closes the innermost element, and one at the top
+                    // level ends the parse. Mostly it is that element's own: its
+                    // name is then not looked up again.
+                    const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
+                    if (open && hasCharacters(*open, part))
+                        model.createEndTag(*open, parents.back());
+                    else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
+                        model.createEndTag(entry->text, parents.back());
+                    else
+                        model.createEndTag(part.toString(), parents.back());
+                    parents.pop_back();
+                    if (!run.openNames.empty())
+                        run.openNames.pop_back();
+                    if (parents.empty())
+                        return RunEnd::ParentClosed;
+                    continue;
+                }
+                bool isEmpty = part.endsWith(u'/');
+                if (isEmpty)
+                    part.chop(1);
+                // Only a name the writer can write back as a tag: "< !--" or
+                // "< ?" would be written as a comment or an instruction.
+                QString own;
+                const QString* name = readStartTag(part, own, attributes);
+                if (!name) {
+                    logSkipped(u"tag without XML name", part, run.offset + scanner.scanLocation());
+                    continue;
+                }
+                run.documentTypeAllowed = false;
+                ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
+                if (!isEmpty) {
+                    parents.push_back(std::move(element));
+                    run.openNames.push_back(name == &own ? nullptr : name);
+                }
             }
             break;
-        }
         case MarkupState: {
             const char16_t c = scanner.peek();
             if (c == u'/' || c == u'?' || c == u'!')
@@ -547,7 +610,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             } else if (scanner.scanString(u"--")) {
                 m_parseState = CommentState;
             } else if (const bool hasKeyword = scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part);
-                       cutOff()) {
+                       cutOff(stepStart, stepState)) {
                 return RunEnd::TextEnded;
             } else if (hasKeyword) {
                 const QString keyword = part.toString().toUpper();
@@ -567,66 +630,10 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             }
             break;
         }
-        case StartTagState: {
-            const Construct construct = scanTag(scanner, &part);
-            if (construct == Construct::CutOff) {
-                if (cutOff())
-                    return RunEnd::TextEnded;
-                break;
-            }
-            m_parseState = TextState;
-            if (construct == Construct::Empty)
-                break;
-            bool isEmpty = part.endsWith(u'/');
-            if (isEmpty)
-                part.chop(1);
-            // Only a name the writer can write back as a tag: "< !--" or
-            // "< ?" would be written as a comment or an instruction.
-            QString own;
-            const QString* name = readStartTag(part, own, attributes);
-            if (!name) {
-                logSkipped(u"tag without XML name", part, run.offset + scanner.scanLocation());
-                break;
-            }
-            run.documentTypeAllowed = false;
-            ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
-            if (!isEmpty) {
-                parents.push_back(std::move(element));
-                run.openNames.push_back(name == &own ? nullptr : name);
-            }
-            break;
-        }
-        case EndTagState: {
-            const Construct construct = scanTag(scanner, &part);
-            if (construct == Construct::CutOff) {
-                if (cutOff())
-                    return RunEnd::TextEnded;
-                break;
-            }
-            m_parseState = TextState;
-            if (construct == Construct::Empty)
-                break;
-            // Any end tag closes the innermost element, and one at the top
-            // level ends the parse. Mostly it is that element's own: its
-            // name is then not looked up again.
-            const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
-            if (open && hasCharacters(*open, part))
-                model.createEndTag(*open, parents.back());
-            else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
-                model.createEndTag(entry->text, parents.back());
-            else
-                model.createEndTag(part.toString(), parents.back());
-            parents.pop_back();
-            if (!run.openNames.empty())
-                run.openNames.pop_back();
-            if (parents.empty())
-                return RunEnd::ParentClosed;
-            break;
-        }
         case ProcessingInstructionState: {
             const Construct construct = scanConstruct(scanner, u"?>", &part);
             if (construct == Construct::CutOff) {
-                if (cutOff())
+                if (cutOff(stepStart, stepState))
                     return RunEnd::TextEnded;
                 break;
             }
@@ -645,7 +652,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
         case CommentState: {
             const bool hasText = scanner.scanUpToString(u"-->", &part);
             if (!scanner.scanString(u"-->")) {
-                if (cutOff())
+                if (cutOff(stepStart, stepState))
                     return RunEnd::TextEnded;
                 break;
             }
@@ -656,7 +663,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
         case DocumentTypeState: {
             QString name, word, systemID, publicID, ndata, internal;
             if (!scanWord(scanner, &name)) {
-                if (cutOff())
+                if (cutOff(stepStart, stepState))
                     return RunEnd::TextEnded;
                 break;
             }
@@ -679,7 +686,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                 if (!scanner.scanUpToString(u">", &part))
                     scanner.scanString(u">");
             }
-            if (cutOff())
+            if (cutOff(stepStart, stepState))
                 return RunEnd::TextEnded;
             m_parseState = TextState;
             if (!run.documentTypeAllowed || parents.size() > 1) {
@@ -702,7 +709,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             const bool read = scanWord(scanner, &name) && scanEscapedString(scanner, &value);
             const qsizetype readTo = run.offset + scanner.scanLocation();
             skipPast(scanner, u">");
-            if (cutOff())
+            if (cutOff(stepStart, stepState))
                 return RunEnd::TextEnded;
             if (read) {
                 if (parents.size() > 1)
@@ -717,7 +724,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
         case AttributeListState: {
             QString name;
             const bool read = scanWord(scanner, &name) && scanner.scanUpToString(u">", &part);
-            if (cutOff())
+            if (cutOff(stepStart, stepState))
                 return RunEnd::TextEnded;
             if (read) {
                 if (parents.size() > 1)
