@@ -15,9 +15,13 @@
 #include <QStringDecoder>
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using platform::CharacterSet;
 using platform::ObjectRef;
@@ -29,6 +33,27 @@ using ScannerDyXMLExtensions::scanEscapedString;
 namespace {
 // The characters of xmlWhitespaceAndNewlineCharacterSet, asked without a set.
 bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The first c at or after from, or size when there is none. Most of what
+// stands between markup is short (indentation, a word or two, a tag's name):
+// eight characters are compared at a time in line, where a call to Qt's
+// search would cost more than the search itself.
+qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_t c)
+{
+    qsizetype p = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; p + 8 <= size; p += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
+        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted))))
+            return p + std::countr_zero(found) / 2;
+    }
+#endif
+    for (; p < size; ++p)
+        if (chars[p] == c)
+            return p;
+    return size;
+}
 
 // The blanks a scanner passes over before a part, fetched once for every tag.
 const CharacterSet& scannerBlanks()
@@ -86,7 +111,7 @@ Construct scanTag(Scanner& scanner, QStringView* text)
         ++p;
     if (p >= size)
         return Construct::None;
-    const qsizetype close = QtPrivate::qustrchr(all.sliced(p), u'>') - chars;
+    const qsizetype close = indexOf(chars, p, size, u'>');
     if (close == p) {
         scanner.setScanLocation(p + 1);
         return Construct::Empty;
@@ -515,7 +540,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                     qsizetype p = start;
                     while (p < size && chars[p] == u'\r')
                         ++p;
-                    const qsizetype open = p < size ? QtPrivate::qustrchr(all.sliced(p), u'<') - chars : size;
+                    const qsizetype open = indexOf(chars, p, size, u'<');
                     if (open == size) {
                         if (scanner.isAtEnd())
                             return RunEnd::TextEnded;
