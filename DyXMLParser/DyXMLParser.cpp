@@ -306,20 +306,117 @@ qsizetype pieceEnd(const QByteArray& data, qsizetype from, qsizetype least)
 }
 
 // Whether Qt's decoder reads the bytes without an error; it passes over a
-// sequence cut off at the very end, which the quick check does not.
+// sequence cut off at the very end, which is not well-formed.
 bool decodesAsUTF8(const QByteArray& data)
 {
-    if (QByteArrayView(data).isValidUtf8())
-        return true;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(data);
     return !decoder.hasError();
+}
+
+#if defined(__SSE2__)
+// Documents are mostly ASCII, read sixteen bytes at a time or more.
+__m128i sixteenAt(const uchar* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+bool anyHighBit(__m128i bytes) { return _mm_movemask_epi8(bytes) != 0; }
+
+// The number of ASCII bytes from p on, of the sixteen there.
+int asciiOfSixteen(const uchar* p)
+{
+    const unsigned high = unsigned(_mm_movemask_epi8(sixteenAt(p)));
+    return high ? std::countr_zero(high) : 16;
+}
+
+// The sixteen bytes as sixteen UTF-16 units.
+void widenSixteen(__m128i bytes, char16_t* out)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+}
+#endif
+
+// Whether the bytes are well-formed UTF-8: no overlong form, no surrogate,
+// nothing past U+10FFFF, no sequence cut off. With Decode, the characters
+// are written to out (room for a unit a byte) as they are read, out left
+// after them.
+template <bool Decode> bool readUTF8(QByteArrayView data, char16_t*& out)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(data.data());
+    const uchar* const end = p + data.size();
+    while (p < end) {
+#if defined(__SSE2__)
+        if constexpr (Decode) {
+            if (end - p >= 32 && !anyHighBit(_mm_or_si128(sixteenAt(p), sixteenAt(p + 16)))) {
+                widenSixteen(sixteenAt(p), out);
+                widenSixteen(sixteenAt(p + 16), out + 16);
+                p += 32;
+                out += 32;
+                continue;
+            }
+        } else if (end - p >= 64
+                   && !anyHighBit(_mm_or_si128(_mm_or_si128(sixteenAt(p), sixteenAt(p + 16)),
+                                               _mm_or_si128(sixteenAt(p + 32), sixteenAt(p + 48))))) {
+            p += 64;
+            continue;
+        }
+        if (end - p >= 16) {
+            // All sixteen are widened; the ASCII ones among them are kept.
+            if constexpr (Decode)
+                widenSixteen(sixteenAt(p), out);
+            const int ascii = asciiOfSixteen(p);
+            p += ascii;
+            if constexpr (Decode)
+                out += ascii;
+            if (ascii == 16)
+                continue;
+        }
+#endif
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            if constexpr (Decode)
+                *out++ = lead;
+            ++p;
+            continue;
+        }
+        // The lead byte tells how many continuation bytes follow.
+        const int more = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
+        if (more == 0 || end - p <= more)
+            return false;
+        char32_t c = lead & (0x3F >> more);
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        if constexpr (Decode) {
+            if (c < 0x10000) {
+                *out++ = char16_t(c);
+            } else {
+                *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+                *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+        }
+        p += more + 1;
+    }
+    return true;
+}
+
+bool isWellFormedUTF8(QByteArrayView data)
+{
+    char16_t* none = nullptr;
+    return readUTF8<false>(data, none);
 }
 } // namespace
 
 std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes)
 {
-    if (!decodesAsUTF8(data))
+    // Nearly every document is well-formed and decoded here; Qt's decoder
+    // reads the others it accepts (the last sequence cut off).
+    const bool wellFormed = isWellFormedUTF8(data);
+    if (!wellFormed && !decodesAsUTF8(data))
         return std::nullopt;
     setXMLModel(std::move(model));
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
@@ -329,19 +426,26 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
     receiver->startParsing();
     m_parseState = TextState;
     MachineRun run{{receiver->rootElement()}};
-    // One decoder for all pieces: a byte-order mark is passed over at the
-    // start only, as when the bytes are decoded at once.
+    // A byte-order mark is passed over at the start only, as when the bytes
+    // are decoded at once: one decoder for all pieces.
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text; // what the last piece left unread, then the next piece
-    for (qsizetype from = 0; from < data.size();) {
+    for (qsizetype from = wellFormed && data.startsWith("\xEF\xBB\xBF") ? 3 : 0; from < data.size();) {
         // A piece at least as long as what is carried over, so that a long
         // construct is read again a few times only.
         const qsizetype end = pieceEnd(data, from, std::max(pieceBytes, text.size()));
         const QByteArrayView bytes = QByteArrayView(data).sliced(from, end - from);
         const qsizetype unread = text.size();
-        text.resize(unread + decoder.requiredSpace(bytes.size()));
-        const QChar* decodedEnd = decoder.appendToBuffer(text.data() + unread, bytes);
-        text.truncate(decodedEnd - text.constData());
+        if (wellFormed) {
+            text.resize(unread + bytes.size());
+            char16_t* decodedEnd = reinterpret_cast<char16_t*>(text.data()) + unread;
+            readUTF8<true>(bytes, decodedEnd);
+            text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
+        } else {
+            text.resize(unread + decoder.requiredSpace(bytes.size()));
+            const QChar* decodedEnd = decoder.appendToBuffer(text.data() + unread, bytes);
+            text.truncate(decodedEnd - text.constData());
+        }
         from = end;
         run.morePending = from < data.size();
         Scanner scanner{QStringView(text)};

@@ -191,6 +191,61 @@ TEST(DyXMLParserPieces, BytesThatAreNotUTF8AreNotReadAtAll)
     }
 }
 
+// Every kind of sequence, well-formed or not, wherever it stands among long
+// runs of ASCII (which are read many bytes at a time): read, or refused, as
+// Qt's decoder reads or refuses the bytes decoded at once.
+TEST(DyXMLParserPieces, SequencesAreReadOrRefusedAsTheDecoderReadsThem)
+{
+    struct Case {
+        const char* bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"\x7F", true},
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true}, // U+D7FF, below the surrogates
+        {"\xEE\x80\x80", true}, // U+E000, above them
+        {"\xEF\xB7\x90", true}, // U+FDD0, a noncharacter
+        {"\xEF\xBB\xBF", true}, // a byte-order mark after the start is a character
+        {"\xEF\xBF\xBF", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+        {"\x80", false},
+        {"\xBF", false},
+        {"\xC0\x80", false},
+        {"\xC1\xBF", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xED\xBF\xBF", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xF8\x88\x80\x80\x80", false},
+        {"\xFF", false},
+        {"\xC3x", false},
+        {"\xE2\x82x", false},
+        {"\xF0\x9F\x98x", false},
+    };
+    const QByteArray ascii(70, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QByteArray(c.bytes).toHex(' ').toStdString());
+        for (int shift = 0; shift < 64; ++shift) {
+            const QByteArray bytes =
+                "<a>" + QByteArray(shift, ' ') + "<b v=\"" + c.bytes + "\">" + ascii + c.bytes + ascii + "</b></a>";
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString decoded = decoder.decode(bytes);
+            ASSERT_EQ(decoder.hasError(), !c.wellFormed) << "shift " << shift;
+            const Parsed pieces = parsedInPieces(bytes, 16);
+            ASSERT_EQ(pieces.parsed.has_value(), c.wellFormed) << "shift " << shift;
+            if (c.wellFormed)
+                ASSERT_EQ(pieces.lines, parsedAsText(bytes).lines) << "shift " << shift;
+        }
+    }
+}
+
 namespace {
 class KeepingModel : public DyXMLModel {
 public:
