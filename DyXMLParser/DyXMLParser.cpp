@@ -36,13 +36,19 @@ bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c 
 
 // The first c at or after from, or size when there is none. Most of what
 // stands between markup is short (indentation, a word or two, a tag's name):
-// eight characters are compared at a time in line, where a call to Qt's
-// search would cost more than the search itself.
+// sixteen or eight characters are compared at a time in line, where a call
+// to Qt's search would cost more than the search itself.
 qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_t c)
 {
     qsizetype p = from;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; p + 16 <= size; p += 16) {
+        const __m128i first = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p)), wanted);
+        const __m128i second = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p + 8)), wanted);
+        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second))))
+            return p + std::countr_zero(found);
+    }
     for (; p + 8 <= size; p += 8) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
         if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted))))
