@@ -101,29 +101,36 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
 }
 
-// A tag's text up to its ">", read as scanConstruct reads it but without
-// scanner calls: every start and end tag of a document comes through here.
-// None: only characters the scanner skips are left, and nothing is read.
-Construct scanTag(Scanner& scanner, QStringView* text)
+// A tag's text from `from` up to its ">", read as scanConstruct reads it
+// but without scanner calls: every start and end tag of a document comes
+// through here. next: where reading goes on. None: only characters the
+// scanner skips are left, and nothing is read.
+Construct scanTag(Scanner& scanner, qsizetype from, QStringView* text, qsizetype& next)
 {
     const CharacterSet* skip = scanner.charactersToBeSkipped();
-    if (skip && skip->contains(u'>'))
-        return scanner.isAtEnd() ? Construct::None : scanConstruct(scanner, u">", text);
+    if (skip && skip->contains(u'>')) {
+        scanner.setScanLocation(from);
+        if (scanner.isAtEnd())
+            return Construct::None;
+        const Construct construct = scanConstruct(scanner, u">", text);
+        next = scanner.scanLocation();
+        return construct;
+    }
     const QStringView all = scanner.view();
     const char16_t* chars = all.utf16();
     const qsizetype size = all.size();
-    qsizetype p = scanner.scanLocation();
+    qsizetype p = from;
     while (skip && p < size && skip->contains(chars[p]))
         ++p;
     if (p >= size)
         return Construct::None;
     const qsizetype close = indexOf(chars, p, size, u'>');
     if (close == p) {
-        scanner.setScanLocation(p + 1);
+        next = p + 1;
         return Construct::Empty;
     }
     *text = all.sliced(p, close - p);
-    scanner.setScanLocation(close < size ? close + 1 : size);
+    next = close < size ? close + 1 : size;
     return close < size ? Construct::Read : Construct::CutOff;
 }
 
@@ -641,8 +648,9 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
             // Text and the start and end tags between it make up most of a
             // document: read one after another here, each step without a
             // turn of the machine's loop. Anything else leaves to the loop.
-            for (;;) {
-                const qsizetype start = scanner.scanLocation();
+            // The position is the scanner's again whenever the loop is left.
+            for (qsizetype pos = scanner.scanLocation();;) {
+                const qsizetype start = pos;
                 if (m_parseState == TextState) {
                     // Text runs up to the next "<", read as a scanner that
                     // skips only carriage returns reads it: text keeps its
@@ -652,15 +660,17 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                         ++p;
                     const qsizetype open = indexOf(chars, p, size, u'<');
                     if (open == size) {
+                        scanner.setScanLocation(start);
                         if (scanner.isAtEnd())
                             return RunEnd::TextEnded;
                         scanner.setScanLocation(size);
                         if (cutOff(start, TextState))
                             return RunEnd::TextEnded;
                         platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + size));
+                        pos = size;
                         continue;
                     }
-                    scanner.setScanLocation(open + 1);
+                    pos = open + 1;
                     if (open > p && model.acceptsTextUnder(parents.back())) {
                         part = all.sliced(p, open - p);
                         const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
@@ -669,25 +679,25 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                     // Most markup is a start or an end tag: told apart here,
                     // as the markup step would.
                     if (open + 1 < size && chars[open + 1] == u'/') {
-                        scanner.setScanLocation(open + 2);
+                        pos = open + 2;
                         m_parseState = EndTagState;
                     } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
                         m_parseState = StartTagState;
                     } else {
                         m_parseState = MarkupState;
+                        scanner.setScanLocation(pos);
                         break;
                     }
                     continue;
                 }
                 // A model's callback may have read other text with this
                 // parser (a document type's DTD) and left another state.
-                if (m_parseState != StartTagState && m_parseState != EndTagState)
-                    break;
-                const Construct construct = scanTag(scanner, &part);
-                if (construct == Construct::None)
-                    break;
-                if (construct == Construct::CutOff) {
-                    if (cutOff(start, m_parseState))
+                const Construct construct = m_parseState == StartTagState || m_parseState == EndTagState
+                                                ? scanTag(scanner, start, &part, pos)
+                                                : Construct::None;
+                if (construct == Construct::None || construct == Construct::CutOff) {
+                    scanner.setScanLocation(pos);
+                    if (construct == Construct::CutOff && cutOff(start, m_parseState))
                         return RunEnd::TextEnded;
                     break;
                 }
@@ -709,8 +719,10 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                     parents.pop_back();
                     if (!run.openNames.empty())
                         run.openNames.pop_back();
-                    if (parents.empty())
+                    if (parents.empty()) {
+                        scanner.setScanLocation(pos);
                         return RunEnd::ParentClosed;
+                    }
                     continue;
                 }
                 bool isEmpty = part.endsWith(u'/');
@@ -721,7 +733,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                 QString own;
                 const QString* name = readStartTag(part, own, attributes);
                 if (!name) {
-                    logSkipped(u"tag without XML name", part, run.offset + scanner.scanLocation());
+                    logSkipped(u"tag without XML name", part, run.offset + pos);
                     continue;
                 }
                 run.documentTypeAllowed = false;

@@ -4,6 +4,7 @@
 #include "DyXMLParser/DyXMLStringModel.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scanner.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +112,22 @@ TEST(DyXMLParser, TextAfterTheLastMarkupIsDroppedWithALogLine)
             << "the text after an unknown keyword is read again";
         EXPECT_EQ(log.lines(), QStringList{QStringLiteral("unknown characters <!FOO ...")});
     }
+}
+
+// A scanner of the caller's that skips nothing: carriage returns alone after
+// the last markup are text without a "<", dropped once with its log line.
+TEST(DyXMLParser, CarriageReturnsAfterTheLastMarkupEndAScannerThatSkipsNothing)
+{
+    LogCapture log;
+    auto model = std::make_shared<RecordingModel>();
+    DyXMLParser parser(model);
+    const QString text = QStringLiteral("<a/>\r\r");
+    platform::Scanner scanner(text);
+    scanner.setCharactersToBeSkipped(nullptr);
+    parser.parseWithScanner(scanner, model->rootElement());
+    EXPECT_EQ(model->lines, QStringList{QStringLiteral("element a empty in root")});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("-parseWithScanner:parent: scanLocation=6")});
+    EXPECT_TRUE(scanner.isAtEnd());
 }
 
 // Each malformed text must end, with what could be read reported.
