@@ -143,7 +143,7 @@ TEST(DyXMLParserPieces, MutatedDocumentsReadInPiecesAsTheWholeText)
             }
         }
         QStringDecoder decoder(QStringDecoder::Utf8);
-        decoder.decode(bytes);
+        const QString decoded = decoder.decode(bytes); // decoding happens when the result is taken
         if (decoder.hasError())
             continue; // a cut through a character: refused whole, as tested above
         ++read;
