@@ -161,11 +161,10 @@ namespace {
 
 QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
 
-DyXMLDocument::ElementFactory& elementFactory()
-{
-    static DyXMLDocument::ElementFactory factory;
-    return factory;
-}
+// The factory that replaces the element class, if any. Read for every
+// element parsed: a pointer set without any initialization order (the
+// element class is replaced as libraries load), nothing while it is not.
+DyXMLDocument::ElementFactory* replacedElementFactory = nullptr;
 
 // The process-wide document types by name. Each is kept with the holder
 // document that owns it, for the life of the process.
@@ -495,9 +494,10 @@ std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, 
 {
     // The parser hands repeated tag and attribute names over as shared texts.
     std::shared_ptr<DyXMLElement> element;
-    const bool plain = !elementFactory();
-    if (!plain)
-        element = elementFactory()(name);
+    const ElementFactory* factory = replacedElementFactory;
+    const bool plain = !factory;
+    if (factory)
+        element = (*factory)(name);
     if (!element)
         element = DyXMLElement::elementWithTagName(name);
     if (!attributes.isEmpty())
@@ -601,11 +601,13 @@ std::shared_ptr<DyXMLModel> DyXMLDocument::parserModel() { return std::make_shar
 const DyXMLDocument::ElementFactory& DyXMLDocument::elementClass() const
 {
     static const ElementFactory plain = [](const QString& tagName) { return DyXMLElement::elementWithTagName(tagName); };
-    const ElementFactory& replaced = elementFactory();
-    return replaced ? replaced : plain;
+    return replacedElementFactory ? *replacedElementFactory : plain;
 }
 
-void DyXMLDocument::setElementClass(ElementFactory factory) { elementFactory() = std::move(factory); }
+void DyXMLDocument::setElementClass(ElementFactory factory)
+{
+    delete std::exchange(replacedElementFactory, factory ? new ElementFactory(std::move(factory)) : nullptr);
+}
 
 QString DyXMLDocument::description() const
 {
