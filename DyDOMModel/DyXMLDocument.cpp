@@ -210,25 +210,41 @@ struct DyXMLDocument::Answers {
         const void* parent = nullptr;
         bool allowed = false;
     };
-    std::array<RecentText, 16> recentText;
-    std::array<std::pair<const void*, const void*>, 32> recentChildren{};
+    std::array<RecentText, 64> recentText;
+    std::array<std::pair<const void*, const void*>, 128> recentChildren{};
 
     bool canKeep() const { return names.size() < kNamesKept; }
-    static size_t slotOf(const void* identity, size_t count)
+    // The names' texts lie close together: their addresses are mixed so
+    // that the few names of a document seldom share a slot.
+    static size_t slotOf(std::uintptr_t bits, size_t count)
     {
-        const auto bits = reinterpret_cast<std::uintptr_t>(identity);
-        return ((bits >> 4) ^ (bits >> 10)) & (count - 1);
+        return size_t((bits * 0x9E3779B97F4A7C15u) >> 40) & (count - 1);
     }
+    static size_t slotOf(const void* identity, size_t count) { return slotOf(reinterpret_cast<std::uintptr_t>(identity), count); }
     std::pair<const void*, const void*>& recentChild(const std::pair<const void*, const void*>& key)
     {
-        return recentChildren[slotOf(key.first, recentChildren.size()) ^ slotOf(key.second, 8)];
+        const auto first = reinterpret_cast<std::uintptr_t>(key.first);
+        const auto second = reinterpret_cast<std::uintptr_t>(key.second);
+        return recentChildren[slotOf(first ^ (second << 1), recentChildren.size())];
+    }
+    bool knowsChild(const std::pair<const void*, const void*>& key)
+    {
+        std::pair<const void*, const void*>& recent = recentChild(key);
+        if (recent == key)
+            return true;
+        if (!validChildren.contains(key))
+            return false;
+        recent = key;
+        return true;
     }
 };
 
-DyXMLDocument::Answers& DyXMLDocument::answers()
+// Asked for every node parsed: the check that the answers still hold is
+// made in place.
+inline DyXMLDocument::Answers& DyXMLDocument::answers()
 {
     if (!m_answers || m_answers->documentType != m_documentType.get()
-        || m_answers->declarationChanges != m_documentType->declarationChanges()) {
+        || m_answers->declarationChanges != m_documentType->declarationChanges()) [[unlikely]] {
         m_answers = std::make_shared<Answers>();
         m_answers->documentType = m_documentType.get();
         m_answers->declarationChanges = m_documentType->declarationChanges();
@@ -247,20 +263,15 @@ bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent, const
     const QString parentName = parent.name();
     const std::pair key{identityOf(name), identityOf(parentName)};
     Answers& known = answers();
-    std::pair<const void*, const void*>& recent = known.recentChild(key);
-    if (recent == key)
+    if (known.knowsChild(key))
         return true;
-    if (known.validChildren.contains(key)) {
-        recent = key;
-        return true;
-    }
     if (!m_documentType->isValidNode(&node, &parent))
         return false;
     if (known.canKeep()) {
         known.validChildren.insert(key, true);
         known.names.push_back(name);
         known.names.push_back(parentName);
-        recent = key;
+        known.recentChild(key) = key;
     }
     return true;
 }
