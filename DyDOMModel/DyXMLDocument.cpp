@@ -61,11 +61,15 @@ public:
     {
         // Text comes again and again under the same element: the document
         // is asked once per parent.
-        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
-        if (!parent || known.parent != parent.get())
-            known = {parent.get(), m_document->acceptsTextUnder(parent)};
-        m_acceptedParent = known.allowed ? parent.get() : nullptr;
-        return known.allowed;
+        if (!parent) {
+            m_acceptedParent = nullptr;
+            return m_document->acceptsTextUnder(parent);
+        }
+        TextAnswer* known = answerFor(parent.get());
+        if (!known)
+            known = &(slotFor(parent.get()) = {parent.get(), m_document->acceptsTextUnder(parent)});
+        m_acceptedParent = known->allowed ? parent.get() : nullptr;
+        return known->allowed;
     }
     // The parser asks about the parent right before it hands text over: the
     // document is not asked again for that text.
@@ -83,13 +87,18 @@ public:
     ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
                                              const ObjectRef& parent) override
     {
-        bool namedAsParsed = false;
+        // A parent made here is known by its name text: validation need not
+        // ask it for its name.
+        const TextAnswer* above = parent ? answerFor(parent.get()) : nullptr;
+        const void* parentName = above ? above->name : nullptr;
+        DyXMLDocument::ParsedName named;
         std::shared_ptr<DyXMLElement> element =
-            m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &namedAsParsed);
+            m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &named, parentName);
         // Text stands under nearly every element that has content: answered
         // now from the name at hand rather than asked of the element later.
-        if (!isEmpty && namedAsParsed && element->isElementNode())
-            m_textAnswers[slotOf(element.get())] = {element.get(), m_document->acceptsTextUnderElementNamed(name)};
+        if (!isEmpty && named.asGiven && element->isElementNode())
+            slotFor(element.get()) = {element.get(), m_document->acceptsTextUnderElementNamed(name),
+                                      named.sameText ? identityOf(name) : nullptr};
         return element;
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
@@ -108,9 +117,8 @@ public:
     {
         // The parser lets the element go after its end tag: another node
         // may then be made at its address.
-        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
-        if (known.parent == parent.get())
-            known = {};
+        if (TextAnswer* known = parent ? answerFor(parent.get()) : nullptr)
+            *known = {};
         return m_document->createEndTag(name, parent);
     }
     ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
@@ -140,10 +148,14 @@ public:
 private:
     // What the document answered about text under a parent the parser holds
     // (from its start tag to its end tag, so that no other node has its
-    // address meanwhile), a slot per parent.
+    // address meanwhile), a slot per parent; with the identity of its name
+    // text when the parent holds the text the parser gave. An answer stands
+    // in the first of a few slots from the parent's own that is free, so
+    // that the elements open at once seldom push each other out.
     struct TextAnswer {
         const platform::Object* parent = nullptr;
         bool allowed = false;
+        const void* name = nullptr;
     };
     static size_t slotOf(const platform::Object* parent)
     {
@@ -151,6 +163,22 @@ private:
         return ((bits >> 4) ^ (bits >> 10)) & (kTextAnswers - 1);
     }
     static constexpr size_t kTextAnswers = 64;
+    static constexpr size_t kProbes = 4;
+    TextAnswer* answerFor(const platform::Object* parent)
+    {
+        for (size_t i = 0, slot = slotOf(parent); i < kProbes; ++i, slot = (slot + 1) & (kTextAnswers - 1))
+            if (m_textAnswers[slot].parent == parent)
+                return &m_textAnswers[slot];
+        return nullptr;
+    }
+    // A free slot near the parent's own, or its own when none is.
+    TextAnswer& slotFor(const platform::Object* parent)
+    {
+        for (size_t i = 0, slot = slotOf(parent); i < kProbes; ++i, slot = (slot + 1) & (kTextAnswers - 1))
+            if (!m_textAnswers[slot].parent || m_textAnswers[slot].parent == parent)
+                return m_textAnswers[slot];
+        return m_textAnswers[slotOf(parent)];
+    }
 
     DyXMLDocument* m_document;
     const platform::Object* m_acceptedParent = nullptr;
@@ -501,25 +529,35 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
 }
 
 std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                                         bool* namedAsParsed)
+                                                         ParsedName* named, const void* parentName)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
     std::shared_ptr<DyXMLElement> element;
-    const ElementFactory* factory = replacedElementFactory;
-    const bool plain = !factory;
-    if (factory)
+    if (const ElementFactory* factory = replacedElementFactory)
         element = (*factory)(name);
-    if (!element)
+    const bool plain = !element;
+    if (plain)
         element = DyXMLElement::elementWithTagName(name);
     if (!attributes.isEmpty())
         element->setAttributes(std::move(attributes));
     // A plain element's name() is the name it was made with; validation
     // reads the name given, as the same text, when it is the element's.
-    const bool named = plain || element->name() == name;
-    if (parent && admits(*element, *parent, named ? &name : nullptr))
+    ParsedName answer{true, true};
+    if (!plain) {
+        const QString own = element->name();
+        answer.sameText = own.constData() == name.constData() && own.size() == name.size();
+        answer.asGiven = answer.sameText || own == name;
+    }
+    if (named)
+        *named = answer;
+    if (!parent)
+        return element;
+    // A parent that holds its name text leaves no other text at its address:
+    // a kept answer under that identity is about the same names.
+    const bool known = m_documentType && parentName && answer.asGiven && (plain || element->isElementNode())
+                       && answers().knowsChild({identityOf(name), parentName});
+    if (known || admits(*element, *parent, answer.asGiven ? &name : nullptr))
         parent->appendChild(element);
-    if (namedAsParsed)
-        *namedAsParsed = named;
     return element;
 }
 
