@@ -60,16 +60,11 @@ public:
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
         // Text comes again and again under the same element: the document
-        // is asked once per parent.
-        if (!parent) {
-            m_acceptedParent = nullptr;
-            return m_document->acceptsTextUnder(parent);
-        }
-        TextAnswer* known = answerFor(parent.get());
-        if (!known)
-            known = &(slotFor(parent.get()) = {parent.get(), m_document->acceptsTextUnder(parent)});
-        m_acceptedParent = known->allowed ? parent.get() : nullptr;
-        return known->allowed;
+        // is asked once per element.
+        const OpenElement* open = innermost(parent.get());
+        const bool allowed = open ? open->textAllowed : m_document->acceptsTextUnder(parent);
+        m_acceptedParent = allowed ? parent.get() : nullptr;
+        return allowed;
     }
     // The parser asks about the parent right before it hands text over: the
     // document is not asked again for that text.
@@ -89,16 +84,18 @@ public:
     {
         // A parent made here is known by its name text: validation need not
         // ask it for its name.
-        const TextAnswer* above = parent ? answerFor(parent.get()) : nullptr;
-        const void* parentName = above ? above->name : nullptr;
+        const OpenElement* above = innermost(parent.get());
         DyXMLDocument::ParsedName named;
-        std::shared_ptr<DyXMLElement> element =
-            m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &named, parentName);
-        // Text stands under nearly every element that has content: answered
-        // now from the name at hand rather than asked of the element later.
-        if (!isEmpty && named.asGiven && element->isElementNode())
-            slotFor(element.get()) = {element.get(), m_document->acceptsTextUnderElementNamed(name),
-                                      named.sameText ? identityOf(name) : nullptr};
+        std::shared_ptr<DyXMLElement> element = m_document->parsedElement(
+            name, attributesFrom(attributes), asNode(parent), &named, above ? above->name : nullptr);
+        if (!isEmpty) {
+            // Text stands under nearly every element that has content:
+            // answered now, from the name at hand when it is the element's.
+            const bool textAllowed = named.asGiven && element->isElementNode()
+                                         ? m_document->acceptsTextUnderElementNamed(name)
+                                         : m_document->acceptsTextUnder(element);
+            m_open.push_back({element.get(), textAllowed, named.sameText ? identityOf(name) : nullptr});
+        }
         return element;
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
@@ -116,9 +113,12 @@ public:
     ObjectRef createEndTag(const QString& name, const ObjectRef& parent) override
     {
         // The parser lets the element go after its end tag: another node
-        // may then be made at its address.
-        if (TextAnswer* known = parent ? answerFor(parent.get()) : nullptr)
-            *known = {};
+        // may then be made at its address. An end tag for any other parent
+        // leaves nothing known that could be trusted.
+        if (innermost(parent.get()))
+            m_open.pop_back();
+        else
+            m_open.clear();
         return m_document->createEndTag(name, parent);
     }
     ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
@@ -146,43 +146,25 @@ public:
     QString description() const override { return m_document->description(); }
 
 private:
-    // What the document answered about text under a parent the parser holds
-    // (from its start tag to its end tag, so that no other node has its
-    // address meanwhile), a slot per parent; with the identity of its name
-    // text when the parent holds the text the parser gave. An answer stands
-    // in the first of a few slots from the parent's own that is free, so
-    // that the elements open at once seldom push each other out.
-    struct TextAnswer {
-        const platform::Object* parent = nullptr;
-        bool allowed = false;
-        const void* name = nullptr;
+    // The elements made here that the parser holds open, from a start tag
+    // with content to its end tag (so that no other node has the address
+    // meanwhile), innermost last, in step with the parser's own parents:
+    // what the document answered about text under each, and the identity of
+    // its name text when the element holds the text the parser gave.
+    struct OpenElement {
+        const platform::Object* element;
+        bool textAllowed;
+        const void* name;
     };
-    static size_t slotOf(const platform::Object* parent)
+    // The innermost open element when it is the parent; nothing otherwise.
+    const OpenElement* innermost(const platform::Object* parent) const
     {
-        const auto bits = reinterpret_cast<std::uintptr_t>(parent);
-        return ((bits >> 4) ^ (bits >> 10)) & (kTextAnswers - 1);
-    }
-    static constexpr size_t kTextAnswers = 64;
-    static constexpr size_t kProbes = 4;
-    TextAnswer* answerFor(const platform::Object* parent)
-    {
-        for (size_t i = 0, slot = slotOf(parent); i < kProbes; ++i, slot = (slot + 1) & (kTextAnswers - 1))
-            if (m_textAnswers[slot].parent == parent)
-                return &m_textAnswers[slot];
-        return nullptr;
-    }
-    // A free slot near the parent's own, or its own when none is.
-    TextAnswer& slotFor(const platform::Object* parent)
-    {
-        for (size_t i = 0, slot = slotOf(parent); i < kProbes; ++i, slot = (slot + 1) & (kTextAnswers - 1))
-            if (!m_textAnswers[slot].parent || m_textAnswers[slot].parent == parent)
-                return m_textAnswers[slot];
-        return m_textAnswers[slotOf(parent)];
+        return parent && !m_open.empty() && m_open.back().element == parent ? &m_open.back() : nullptr;
     }
 
     DyXMLDocument* m_document;
     const platform::Object* m_acceptedParent = nullptr;
-    std::array<TextAnswer, kTextAnswers> m_textAnswers{};
+    std::vector<OpenElement> m_open;
 };
 
 namespace {

@@ -189,10 +189,9 @@ TEST(DyXMLDocument, TextAnswersFollowEachElementOfTheParse)
     }
 }
 
-// More elements stand open at once than the parse keeps answers for: an
-// element whose answers were pushed out by its descendants is asked again
-// after them, and answers as before.
-TEST(DyXMLDocument, AnswersHoldUnderElementsNestedPastWhatTheParseKeeps)
+// Many elements stand open at once: each answers for its text and children
+// after its descendants as before them.
+TEST(DyXMLDocument, AnswersHoldUnderDeeplyNestedElements)
 {
     constexpr int kDepth = 300;
     QString body = QStringLiteral("\n<events><Note><summary>");
