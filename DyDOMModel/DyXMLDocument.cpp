@@ -86,7 +86,7 @@ public:
         // ask it for its name.
         const OpenElement* above = innermost(parent.get());
         DyXMLDocument::ParsedName named;
-        std::shared_ptr<DyXMLElement> element = m_document->parsedElement(
+        DyXMLNodeRef element = m_document->parsedElement(
             name, attributesFrom(attributes), asNode(parent), &named, above ? above->name : nullptr);
         if (!isEmpty) {
             // Text stands under nearly every element that has content:
@@ -487,13 +487,13 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
     return appendText(text, asNode(parent));
 }
 
-std::shared_ptr<DyXMLNode> DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode)
+DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode)
 {
     static const QString blank = QStringLiteral(" ");
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
-    auto node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
+    DyXMLNodeRef node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
     parentNode->appendChild(node);
     return node;
 }
@@ -510,11 +510,11 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
     return parsedElement(name, attributesFrom(attributes), asNode(parent));
 }
 
-std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                                         ParsedName* named, const void* parentName)
+DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                                          ParsedName* named, const void* parentName)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
-    std::shared_ptr<DyXMLElement> element;
+    DyXMLNodeRef element;
     if (const ElementFactory* factory = replacedElementFactory)
         element = (*factory)(name);
     const bool plain = !element;

@@ -138,7 +138,7 @@ protected:
 
 private:
     // Text the document type allows under the parent, as createTextNode makes it.
-    std::shared_ptr<DyXMLNode> appendText(const QString& text, DyXMLNode* parent);
+    DyXMLNodeRef appendText(const QString& text, DyXMLNode* parent);
     // How a parsed element answers its name.
     struct ParsedName {
         bool asGiven = false;  // name() is the name given (equal text)
@@ -149,8 +149,9 @@ private:
     // named: set to how the element answers its name.
     // parentName: the identity of the parent's name text, when the caller
     // knows it (an element whose name is a text it holds).
-    std::shared_ptr<DyXMLElement> parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                                ParsedName* named = nullptr, const void* parentName = nullptr);
+    // (Held as the tree lists it: appending it makes no converted copy.)
+    DyXMLNodeRef parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                               ParsedName* named = nullptr, const void* parentName = nullptr);
     // Whether the document type lets the node stand under the parent.
     // nodeName: the node's name() when the caller has it.
     bool admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName = nullptr);
