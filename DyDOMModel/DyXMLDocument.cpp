@@ -224,6 +224,8 @@ struct DyXMLDocument::Answers {
     std::array<std::pair<const void*, const void*>, 128> recentChildren{};
 
     bool canKeep() const { return names.size() < kNamesKept; }
+    // Whether text may stand under the name, past the recent answers.
+    bool textAllowedUnder(const DyXMLDocumentType& documentType, const QString& parentName);
     // The names' texts lie close together: their addresses are mixed so
     // that the few names of a document seldom share a slot.
     static size_t slotOf(std::uintptr_t bits, size_t count)
@@ -456,18 +458,24 @@ bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
         return false;
     Answers& known = answers();
     const void* identity = identityOf(parentName);
-    Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
-    if (identity == recent.parent)
-        return recent.allowed;
-    auto answer = known.textAllowed.constFind(identity);
-    if (answer != known.textAllowed.constEnd()) {
+    const Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
+    return identity == recent.parent ? recent.allowed : known.textAllowedUnder(*m_documentType, parentName);
+}
+
+// Out of line: the recent answer above stands for nearly every question.
+bool DyXMLDocument::Answers::textAllowedUnder(const DyXMLDocumentType& documentType, const QString& parentName)
+{
+    const void* identity = identityOf(parentName);
+    RecentText& recent = recentText[slotOf(identity, recentText.size())];
+    auto answer = textAllowed.constFind(identity);
+    if (answer != textAllowed.constEnd()) {
         recent = {identity, *answer};
         return *answer;
     }
-    const bool allowed = m_documentType->isTextAllowedInElementNamed(parentName);
-    if (known.canKeep()) {
-        known.textAllowed.insert(identity, allowed);
-        known.names.push_back(parentName);
+    const bool allowed = documentType.isTextAllowedInElementNamed(parentName);
+    if (canKeep()) {
+        textAllowed.insert(identity, allowed);
+        names.push_back(parentName);
         recent = {identity, allowed};
     }
     return allowed;
