@@ -241,14 +241,11 @@ struct DyXMLDocument::Answers {
     }
     bool knowsChild(const std::pair<const void*, const void*>& key)
     {
-        std::pair<const void*, const void*>& recent = recentChild(key);
-        if (recent == key)
-            return true;
-        if (!validChildren.contains(key))
-            return false;
-        recent = key;
-        return true;
+        const std::pair<const void*, const void*>& recent = recentChild(key);
+        return recent == key || knowsChildAside(key);
     }
+    // Past the recent answers, out of line.
+    bool knowsChildAside(const std::pair<const void*, const void*>& key);
 };
 
 // Asked for every node parsed: the check that the answers still hold is
@@ -262,6 +259,14 @@ inline DyXMLDocument::Answers& DyXMLDocument::answers()
         m_answers->declarationChanges = m_documentType->declarationChanges();
     }
     return *m_answers;
+}
+
+bool DyXMLDocument::Answers::knowsChildAside(const std::pair<const void*, const void*>& key)
+{
+    if (!validChildren.contains(key))
+        return false;
+    recentChild(key) = key;
+    return true;
 }
 
 bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName)
