@@ -60,12 +60,11 @@ public:
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
         // Text comes again and again under the same element: the document
-        // is asked once per parent.
-        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
-        if (!parent || known.parent != parent.get())
-            known = {parent.get(), m_document->acceptsTextUnder(parent)};
-        m_acceptedParent = known.allowed ? parent.get() : nullptr;
-        return known.allowed;
+        // is asked once per element.
+        const OpenElement* open = innermost(parent.get());
+        const bool allowed = open ? open->textAllowed : m_document->acceptsTextUnder(parent);
+        m_acceptedParent = allowed ? parent.get() : nullptr;
+        return allowed;
     }
     // The parser asks about the parent right before it hands text over: the
     // document is not asked again for that text.
@@ -83,13 +82,20 @@ public:
     ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
                                              const ObjectRef& parent) override
     {
-        bool namedAsParsed = false;
-        std::shared_ptr<DyXMLElement> element =
-            m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &namedAsParsed);
-        // Text stands under nearly every element that has content: answered
-        // now from the name at hand rather than asked of the element later.
-        if (!isEmpty && namedAsParsed && element->isElementNode())
-            m_textAnswers[slotOf(element.get())] = {element.get(), m_document->acceptsTextUnderElementNamed(name)};
+        // A parent made here is known by its name text: validation need not
+        // ask it for its name.
+        const OpenElement* above = innermost(parent.get());
+        DyXMLDocument::ParsedName named;
+        DyXMLNodeRef element = m_document->parsedElement(
+            name, attributesFrom(attributes), asNode(parent), &named, above ? above->name : nullptr);
+        if (!isEmpty) {
+            // Text stands under nearly every element that has content:
+            // answered now, from the name at hand when it is the element's.
+            const bool textAllowed = named.asGiven && element->isElementNode()
+                                         ? m_document->acceptsTextUnderElementNamed(name)
+                                         : m_document->acceptsTextUnder(element);
+            m_open.push_back({element.get(), textAllowed, named.sameText ? identityOf(name) : nullptr});
+        }
         return element;
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
@@ -107,10 +113,12 @@ public:
     ObjectRef createEndTag(const QString& name, const ObjectRef& parent) override
     {
         // The parser lets the element go after its end tag: another node
-        // may then be made at its address.
-        TextAnswer& known = m_textAnswers[slotOf(parent.get())];
-        if (known.parent == parent.get())
-            known = {};
+        // may then be made at its address. An end tag for any other parent
+        // leaves nothing known that could be trusted.
+        if (innermost(parent.get()))
+            m_open.pop_back();
+        else
+            m_open.clear();
         return m_document->createEndTag(name, parent);
     }
     ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
@@ -138,34 +146,35 @@ public:
     QString description() const override { return m_document->description(); }
 
 private:
-    // What the document answered about text under a parent the parser holds
-    // (from its start tag to its end tag, so that no other node has its
-    // address meanwhile), a slot per parent.
-    struct TextAnswer {
-        const platform::Object* parent = nullptr;
-        bool allowed = false;
+    // The elements made here that the parser holds open, from a start tag
+    // with content to its end tag (so that no other node has the address
+    // meanwhile), innermost last, in step with the parser's own parents:
+    // what the document answered about text under each, and the identity of
+    // its name text when the element holds the text the parser gave.
+    struct OpenElement {
+        const platform::Object* element;
+        bool textAllowed;
+        const void* name;
     };
-    static size_t slotOf(const platform::Object* parent)
+    // The innermost open element when it is the parent; nothing otherwise.
+    const OpenElement* innermost(const platform::Object* parent) const
     {
-        const auto bits = reinterpret_cast<std::uintptr_t>(parent);
-        return ((bits >> 4) ^ (bits >> 10)) & (kTextAnswers - 1);
+        return parent && !m_open.empty() && m_open.back().element == parent ? &m_open.back() : nullptr;
     }
-    static constexpr size_t kTextAnswers = 64;
 
     DyXMLDocument* m_document;
     const platform::Object* m_acceptedParent = nullptr;
-    std::array<TextAnswer, kTextAnswers> m_textAnswers{};
+    std::vector<OpenElement> m_open;
 };
 
 namespace {
 
 QString describe(const platform::Object* object) { return object ? object->description() : QStringLiteral("(null)"); }
 
-DyXMLDocument::ElementFactory& elementFactory()
-{
-    static DyXMLDocument::ElementFactory factory;
-    return factory;
-}
+// The factory that replaces the element class, if any. Read for every
+// element parsed: a pointer set without any initialization order (the
+// element class is replaced as libraries load), nothing while it is not.
+DyXMLDocument::ElementFactory* replacedElementFactory = nullptr;
 
 // The process-wide document types by name. Each is kept with the holder
 // document that owns it, for the life of the process.
@@ -211,30 +220,53 @@ struct DyXMLDocument::Answers {
         const void* parent = nullptr;
         bool allowed = false;
     };
-    std::array<RecentText, 16> recentText;
-    std::array<std::pair<const void*, const void*>, 32> recentChildren{};
+    std::array<RecentText, 64> recentText;
+    std::array<std::pair<const void*, const void*>, 128> recentChildren{};
 
     bool canKeep() const { return names.size() < kNamesKept; }
-    static size_t slotOf(const void* identity, size_t count)
+    // Whether text may stand under the name, past the recent answers.
+    bool textAllowedUnder(const DyXMLDocumentType& documentType, const QString& parentName);
+    // The names' texts lie close together: their addresses are mixed so
+    // that the few names of a document seldom share a slot.
+    static size_t slotOf(std::uintptr_t bits, size_t count)
     {
-        const auto bits = reinterpret_cast<std::uintptr_t>(identity);
-        return ((bits >> 4) ^ (bits >> 10)) & (count - 1);
+        return size_t((bits * 0x9E3779B97F4A7C15u) >> 40) & (count - 1);
     }
+    static size_t slotOf(const void* identity, size_t count) { return slotOf(reinterpret_cast<std::uintptr_t>(identity), count); }
     std::pair<const void*, const void*>& recentChild(const std::pair<const void*, const void*>& key)
     {
-        return recentChildren[slotOf(key.first, recentChildren.size()) ^ slotOf(key.second, 8)];
+        const auto first = reinterpret_cast<std::uintptr_t>(key.first);
+        const auto second = reinterpret_cast<std::uintptr_t>(key.second);
+        return recentChildren[slotOf(first ^ (second << 1), recentChildren.size())];
     }
+    bool knowsChild(const std::pair<const void*, const void*>& key)
+    {
+        const std::pair<const void*, const void*>& recent = recentChild(key);
+        return recent == key || knowsChildAside(key);
+    }
+    // Past the recent answers, out of line.
+    bool knowsChildAside(const std::pair<const void*, const void*>& key);
 };
 
-DyXMLDocument::Answers& DyXMLDocument::answers()
+// Asked for every node parsed: the check that the answers still hold is
+// made in place.
+inline DyXMLDocument::Answers& DyXMLDocument::answers()
 {
     if (!m_answers || m_answers->documentType != m_documentType.get()
-        || m_answers->declarationChanges != m_documentType->declarationChanges()) {
+        || m_answers->declarationChanges != m_documentType->declarationChanges()) [[unlikely]] {
         m_answers = std::make_shared<Answers>();
         m_answers->documentType = m_documentType.get();
         m_answers->declarationChanges = m_documentType->declarationChanges();
     }
     return *m_answers;
+}
+
+bool DyXMLDocument::Answers::knowsChildAside(const std::pair<const void*, const void*>& key)
+{
+    if (!validChildren.contains(key))
+        return false;
+    recentChild(key) = key;
+    return true;
 }
 
 bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName)
@@ -248,20 +280,15 @@ bool DyXMLDocument::admits(const DyXMLNode& node, const DyXMLNode& parent, const
     const QString parentName = parent.name();
     const std::pair key{identityOf(name), identityOf(parentName)};
     Answers& known = answers();
-    std::pair<const void*, const void*>& recent = known.recentChild(key);
-    if (recent == key)
+    if (known.knowsChild(key))
         return true;
-    if (known.validChildren.contains(key)) {
-        recent = key;
-        return true;
-    }
     if (!m_documentType->isValidNode(&node, &parent))
         return false;
     if (known.canKeep()) {
         known.validChildren.insert(key, true);
         known.names.push_back(name);
         known.names.push_back(parentName);
-        recent = key;
+        known.recentChild(key) = key;
     }
     return true;
 }
@@ -436,18 +463,24 @@ bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
         return false;
     Answers& known = answers();
     const void* identity = identityOf(parentName);
-    Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
-    if (identity == recent.parent)
-        return recent.allowed;
-    auto answer = known.textAllowed.constFind(identity);
-    if (answer != known.textAllowed.constEnd()) {
+    const Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
+    return identity == recent.parent ? recent.allowed : known.textAllowedUnder(*m_documentType, parentName);
+}
+
+// Out of line: the recent answer above stands for nearly every question.
+bool DyXMLDocument::Answers::textAllowedUnder(const DyXMLDocumentType& documentType, const QString& parentName)
+{
+    const void* identity = identityOf(parentName);
+    RecentText& recent = recentText[slotOf(identity, recentText.size())];
+    auto answer = textAllowed.constFind(identity);
+    if (answer != textAllowed.constEnd()) {
         recent = {identity, *answer};
         return *answer;
     }
-    const bool allowed = m_documentType->isTextAllowedInElementNamed(parentName);
-    if (known.canKeep()) {
-        known.textAllowed.insert(identity, allowed);
-        known.names.push_back(parentName);
+    const bool allowed = documentType.isTextAllowedInElementNamed(parentName);
+    if (canKeep()) {
+        textAllowed.insert(identity, allowed);
+        names.push_back(parentName);
         recent = {identity, allowed};
     }
     return allowed;
@@ -467,13 +500,13 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
     return appendText(text, asNode(parent));
 }
 
-std::shared_ptr<DyXMLNode> DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode)
+DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode)
 {
     static const QString blank = QStringLiteral(" ");
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
-    auto node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
+    DyXMLNodeRef node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
     parentNode->appendChild(node);
     return node;
 }
@@ -490,25 +523,36 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
     return parsedElement(name, attributesFrom(attributes), asNode(parent));
 }
 
-std::shared_ptr<DyXMLElement> DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                                         bool* namedAsParsed)
+DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                                          ParsedName* named, const void* parentName)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
-    std::shared_ptr<DyXMLElement> element;
-    const bool plain = !elementFactory();
-    if (!plain)
-        element = elementFactory()(name);
-    if (!element)
+    DyXMLNodeRef element;
+    if (const ElementFactory* factory = replacedElementFactory)
+        element = (*factory)(name);
+    const bool plain = !element;
+    if (plain)
         element = DyXMLElement::elementWithTagName(name);
     if (!attributes.isEmpty())
         element->setAttributes(std::move(attributes));
     // A plain element's name() is the name it was made with; validation
     // reads the name given, as the same text, when it is the element's.
-    const bool named = plain || element->name() == name;
-    if (parent && admits(*element, *parent, named ? &name : nullptr))
+    ParsedName answer{true, true};
+    if (!plain) {
+        const QString own = element->name();
+        answer.sameText = own.constData() == name.constData() && own.size() == name.size();
+        answer.asGiven = answer.sameText || own == name;
+    }
+    if (named)
+        *named = answer;
+    if (!parent)
+        return element;
+    // A parent that holds its name text leaves no other text at its address:
+    // a kept answer under that identity is about the same names.
+    const bool known = m_documentType && parentName && answer.asGiven && (plain || element->isElementNode())
+                       && answers().knowsChild({identityOf(name), parentName});
+    if (known || admits(*element, *parent, answer.asGiven ? &name : nullptr))
         parent->appendChild(element);
-    if (namedAsParsed)
-        *namedAsParsed = named;
     return element;
 }
 
@@ -601,11 +645,13 @@ std::shared_ptr<DyXMLModel> DyXMLDocument::parserModel() { return std::make_shar
 const DyXMLDocument::ElementFactory& DyXMLDocument::elementClass() const
 {
     static const ElementFactory plain = [](const QString& tagName) { return DyXMLElement::elementWithTagName(tagName); };
-    const ElementFactory& replaced = elementFactory();
-    return replaced ? replaced : plain;
+    return replacedElementFactory ? *replacedElementFactory : plain;
 }
 
-void DyXMLDocument::setElementClass(ElementFactory factory) { elementFactory() = std::move(factory); }
+void DyXMLDocument::setElementClass(ElementFactory factory)
+{
+    delete std::exchange(replacedElementFactory, factory ? new ElementFactory(std::move(factory)) : nullptr);
+}
 
 QString DyXMLDocument::description() const
 {

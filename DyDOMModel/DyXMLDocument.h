@@ -138,13 +138,20 @@ protected:
 
 private:
     // Text the document type allows under the parent, as createTextNode makes it.
-    std::shared_ptr<DyXMLNode> appendText(const QString& text, DyXMLNode* parent);
+    DyXMLNodeRef appendText(const QString& text, DyXMLNode* parent);
+    // How a parsed element answers its name.
+    struct ParsedName {
+        bool asGiven = false;  // name() is the name given (equal text)
+        bool sameText = false; // name() shares the given text's characters (the element holds it)
+    };
     // A parsed element with its attributes, appended under the parent when
     // the document type lets it stand there.
-    // namedAsParsed: set to whether the element's name() is the name given
-    // (the element class is not replaced).
-    std::shared_ptr<DyXMLElement> parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                                bool* namedAsParsed = nullptr);
+    // named: set to how the element answers its name.
+    // parentName: the identity of the parent's name text, when the caller
+    // knows it (an element whose name is a text it holds).
+    // (Held as the tree lists it: appending it makes no converted copy.)
+    DyXMLNodeRef parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
+                               ParsedName* named = nullptr, const void* parentName = nullptr);
     // Whether the document type lets the node stand under the parent.
     // nodeName: the node's name() when the caller has it.
     bool admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName = nullptr);

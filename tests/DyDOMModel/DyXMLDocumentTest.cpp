@@ -189,6 +189,43 @@ TEST(DyXMLDocument, TextAnswersFollowEachElementOfTheParse)
     }
 }
 
+// Many elements stand open at once: each answers for its text and children
+// after its descendants as before them.
+TEST(DyXMLDocument, AnswersHoldUnderDeeplyNestedElements)
+{
+    constexpr int kDepth = 300;
+    QString body = QStringLiteral("\n<events><Note><summary>");
+    for (int i = 0; i < kDepth; ++i)
+        body += QStringLiteral("<b>t%1<Bogus>x</Bogus>").arg(i);
+    for (int i = kDepth - 1; i >= 0; --i)
+        body += QStringLiteral("<Note/><i>after%1</i>u%1</b>").arg(i);
+    body += QStringLiteral("</summary></Note></events>");
+    platform::LogCapture log; // each refused element is logged
+    const std::vector<std::pair<const char*, std::shared_ptr<DyXMLDocument>>> builds = {
+        {"from text", daybrookDocument(body)},
+        {"from bytes", DyXMLDocument::documentWithData((kDaybrookHeader + body).toUtf8())},
+    };
+    for (const auto& [what, document] : builds) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(document);
+        DyXMLNodeRef level = document->elementsByTagName(QStringLiteral("summary"))->front()->firstChild();
+        for (int i = 0; i < kDepth; ++i) {
+            ASSERT_TRUE(level && level->name() == u"b") << i;
+            QStringList content;
+            for (const DyXMLNodeRef& child : level->childNodes())
+                content << (child->isTextNode() ? child->stringValue() : child->name());
+            QStringList expected = {QStringLiteral("t%1").arg(i)};
+            if (i + 1 < kDepth)
+                expected << QStringLiteral("b");
+            expected << QStringLiteral("i") << QStringLiteral("u%1").arg(i);
+            ASSERT_EQ(content, expected) << i;
+            level = i + 1 < kDepth ? level->childNodes()[1] : nullptr;
+        }
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("<Bogus>")).size(), 2 * kDepth);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Note is not allowed in")).size(), 2 * kDepth);
+}
+
 // The document type is asked about the name an element answers, which an
 // element class may make differ from its tag.
 TEST(DyXMLDocument, ValidationReadsTheNameAnElementAnswers)
