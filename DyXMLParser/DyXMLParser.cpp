@@ -8,6 +8,7 @@
 #include "platform/core/CharacterSet.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/NameTable.h"
 #include "platform/core/Scanner.h"
 #include "platform/core/SharedText.h"
 #include "platform/core/TextStore.h"
@@ -356,7 +357,9 @@ bool DyXMLParser::parseXML()
 
 // An open-addressed table that never evicts: a name keeps its one text for
 // the whole parse, so that models can tell names apart by their identity.
-// Once the table is half full, further names get texts of their own.
+// Once the table is half full, further names get texts of their own. The
+// texts are the process's name table's where it has room: the nodes and
+// attributes that hold them then keep no count on them.
 DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
 {
     // A document has a few dozen names.
@@ -369,7 +372,8 @@ DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
     if (m_sharedNames >= m_names.size() / 2)
         return nullptr;
     ++m_sharedNames;
-    m_names[slot] = Name{name.toString(), hash};
+    QString text = platform::NameTable::shared().text(name);
+    m_names[slot] = Name{text.isNull() ? name.toString() : std::move(text), hash};
     return &m_names[slot];
 }
 
