@@ -38,10 +38,32 @@ const CharacterSet& scannerBlanks()
     return blanks;
 }
 
+// Whether a scanner passes over the character before a part: the printable
+// ASCII characters that start nearly every part are told without the set.
+bool isScannerBlank(const CharacterSet& blanks, char16_t c)
+{
+    return (c <= u' ' || c >= 0x7f) && blanks.contains(c);
+}
+
 // Whether a name's text has the characters read.
 bool hasCharacters(const QString& text, QStringView part)
 {
     return text.size() == part.size() && TextStore::sameCharacters(QStringView(text).utf16(), part.utf16(), part.size());
+}
+
+// Whether a name's characters stand in a text from `at`, followed by `end`
+// (or by any XML blank, or the text's end, when `end` is a blank): the name
+// a part is expected to be, checked without first finding where it ends.
+[[gnu::always_inline]] inline bool nameStandsAt(const QString* name, QStringView text, qsizetype at, char16_t end)
+{
+    if (!name)
+        return false;
+    const qsizetype after = at + name->size();
+    if (after > text.size())
+        return false;
+    if (after == text.size() ? !isXMLBlank(end) : end == u' ' ? !isXMLBlank(text.utf16()[after]) : text.utf16()[after] != end)
+        return false;
+    return TextStore::sameCharacters(QStringView(*name).utf16(), text.utf16() + at, name->size());
 }
 
 bool scanWord(Scanner& scanner, QString* word)
@@ -114,27 +136,31 @@ public:
     // Hands each name="value" pair after `pos` to found, in the order they
     // stand. A name is everything up to its "=", blanks before the "=" kept;
     // an "=" where a name belongs passes over its value; a name without "="
-    // ends the attributes.
-    template <class Found> void forEachAttribute(qsizetype pos, Found found) const
+    // ends the attributes. expected() answers the name the next pair most
+    // likely has (one without "="), or nullptr; found is told whether it had
+    // it, which then needs no search for its "=".
+    template <class Expected, class Found> void forEachAttribute(qsizetype pos, Expected expected, Found found) const
     {
         while (true) {
             const qsizetype nameStart = skipped(pos);
             if (nameStart >= m_size)
                 return;
-            const qsizetype equals = find(u'=', nameStart);
+            const QString* guess = expected();
+            const bool guessed = nameStandsAt(guess, m_text, nameStart, u'=');
+            const qsizetype equals = guessed ? nameStart + guess->size() : find(u'=', nameStart);
             pos = equals + 1;
             if (equals >= m_size)
                 return;
             QStringView value;
             if (readValue(pos, value) && equals != nameStart)
-                found(m_text.sliced(nameStart, equals - nameStart), value);
+                found(m_text.sliced(nameStart, equals - nameStart), value, guessed);
         }
     }
 
 private:
     qsizetype skipped(qsizetype p) const
     {
-        while (p < m_size && m_skip.contains(m_chars[p]))
+        while (p < m_size && isScannerBlank(m_skip, m_chars[p]))
             ++p;
         return p;
     }
@@ -410,17 +436,24 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     const char16_t* chars = tagText.utf16();
     const qsizetype size = tagText.size();
     qsizetype start = 0;
-    while (start < size && skip.contains(chars[start]))
+    while (start < size && isScannerBlank(skip, chars[start]))
         ++start;
+    // Mostly the tag that followed the latest tag's last time: its name is
+    // checked in place, not found first.
+    Name* entry = m_latestTag ? m_latestTag->nextTag : nullptr;
     qsizetype end = start;
-    while (end < size && !isXMLBlank(chars[end]))
-        ++end;
+    if (entry && nameStandsAt(&entry->text, tagText, start, u' ')) {
+        end += entry->text.size();
+    } else {
+        entry = nullptr;
+        while (end < size && !isXMLBlank(chars[end]))
+            ++end;
+    }
     const QStringView part = tagText.sliced(start, end - start);
     if (part.isEmpty())
         return nullptr;
     // A name of the table is checked once.
-    Name* entry = m_latestTag ? m_latestTag->nextTag : nullptr;
-    if (!entry || !hasCharacters(entry->text, part)) {
+    if (!entry) {
         entry = nameEntry(part);
         if (m_latestTag)
             m_latestTag->nextTag = entry;
@@ -448,15 +481,23 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
 {
     attributes.clear();
     size_t position = 0;
-    AttributesReader(tagText).forEachAttribute(from, [&](QStringView attributeName, QStringView value) {
-        // The name that stood here in the tag's latest tag is tried first.
-        const Name** expected = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+    // The name that stood at the same place in the tag's latest tag is
+    // tried first.
+    const auto expectedEntry = [&]() -> const Name** {
+        return tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+    };
+    const auto expected = [&]() -> const QString* {
+        const Name** known = expectedEntry();
+        return known && *known ? &(*known)->text : nullptr;
+    };
+    AttributesReader(tagText).forEachAttribute(from, expected, [&](QStringView attributeName, QStringView value, bool guessed) {
+        const Name** known = expectedEntry();
         ++position;
-        const Name* entry = expected ? *expected : nullptr;
-        if (!entry || !hasCharacters(entry->text, attributeName)) {
+        const Name* entry = guessed ? *known : nullptr;
+        if (!entry) {
             entry = nameEntry(attributeName);
-            if (expected)
-                *expected = entry;
+            if (known)
+                *known = entry;
         }
         // A repeated name keeps its place and takes the later value. A name
         // of the table had its entry when it first stood in this tag: the
