@@ -5,15 +5,17 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
 // Many short texts kept in a few blocks of characters rather than each in an
 // allocation of its own: a reader copies the values it hands out into the
 // block being filled, one after the other, and each value is a QString that
-// shares its block (as sharedPart shares a whole text). A block goes back to
-// the heap with the last value in it; a value that is changed gets characters
-// of its own (Qt's copy on write). Values long enough to fill a good part of a
+// shares its block (as sharedPart shares a whole text). The store keeps its
+// blocks while it lives; after that a block goes back to the heap with the
+// last value in it. A value that is changed gets characters of its own (Qt's
+// copy on write). Values long enough to fill a good part of a
 // block, and empty ones, are ordinary copies. A short text equal to one the
 // store made a little before is that text again: values such as states,
 // kinds and small numbers repeat all through a document. One thread fills a
@@ -59,15 +61,31 @@ private:
     // Texts up to this length are looked for among the recent ones.
     static constexpr qsizetype recentLength = 16;
 
+    using Block = QTypedArrayData<char16_t>;
     QString copied(QStringView part);
+    // Whether a text of that size goes to a block rather than being a copy.
+    bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_blockSize / 8; }
+    static QString inBlock(Block* block, const char16_t* characters, qsizetype size)
+    {
+        block->ref();
+        return QString(QString::DataPointer(block, const_cast<char16_t*>(characters), size));
+    }
 
     qsizetype m_blockSize;
     QString m_block; // the block being filled; its size is its capacity
     char16_t* m_free = nullptr; // its first character not given to a value yet
     qsizetype m_left = 0;
+    std::vector<QString> m_filled; // the blocks filled before it
     // One recent text for each slot of a hash of its characters; a new text
-    // takes the place of the one in its slot.
-    std::array<QString, 1024> m_recent;
+    // takes the place of the one in its slot. The store keeps the text's
+    // block: a slot holds no reference, so that a value costs the one
+    // reference it takes.
+    struct Recent {
+        const char16_t* characters = nullptr;
+        qsizetype size = 0;
+        Block* block = nullptr;
+    };
+    std::array<Recent, 1024> m_recent;
 };
 
 } // namespace platform
