@@ -40,21 +40,25 @@ public:
     }
 
     // Whether two short texts of that size have the same characters:
-    // compared eight bytes at a time, without a call.
+    // compared eight bytes at a time, the last eight overlapping the ones
+    // before, without a call.
     static bool sameCharacters(const char16_t* a, const char16_t* b, qsizetype size)
     {
-        qsizetype i = 0;
-        for (; i + 4 <= size; i += 4) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a + i, sizeof x);
-            std::memcpy(&y, b + i, sizeof y);
-            if (x != y)
-                return false;
+        if (size < 4) {
+            for (qsizetype i = 0; i < size; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
         }
-        for (; i < size; ++i)
-            if (a[i] != b[i])
+        const auto eightBytes = [](const char16_t* at) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, at, sizeof bytes);
+            return bytes;
+        };
+        for (qsizetype i = 0; i + 4 < size; i += 4)
+            if (eightBytes(a + i) != eightBytes(b + i))
                 return false;
-        return true;
+        return eightBytes(a + size - 4) == eightBytes(b + size - 4);
     }
 
 private:
