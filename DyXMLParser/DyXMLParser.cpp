@@ -409,7 +409,7 @@ QString DyXMLParser::sharedName(QStringView name)
     return entry ? entry->text : name.toString();
 }
 
-QString DyXMLParser::textOf(QStringView part) const
+inline QString DyXMLParser::textOf(QStringView part) const
 {
     return m_store ? m_store->text(part) : platform::sharedPart(m_source, part);
 }

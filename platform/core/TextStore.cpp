@@ -9,17 +9,11 @@ TextStore::TextStore(qsizetype blockSize)
 {
 }
 
-QString TextStore::text(QStringView part)
+QString TextStore::copiedAsRecent(QStringView part, Recent& recent)
 {
-    const qsizetype size = part.size();
-    if (size == 0 || size > recentLength)
-        return copied(part);
-    Recent& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
-    if (recent.size == size && sameCharacters(recent.characters, part.utf16(), size))
-        return inBlock(recent.block, recent.characters, size);
     QString value = copied(part);
-    if (isBlockSize(size))
-        recent = {m_free - size, size, m_block.data_ptr().d_ptr()}; // the characters just written
+    if (isBlockSize(part.size()))
+        recent = {m_free - part.size(), part.size(), m_block.data_ptr().d_ptr()}; // the characters just written
     return value;
 }
 

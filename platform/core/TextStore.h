@@ -24,8 +24,18 @@ class TextStore {
 public:
     explicit TextStore(qsizetype blockSize = 8192);
 
-    // A text with the characters of part.
-    QString text(QStringView part);
+    // A text with the characters of part. A recent text is found without a
+    // call: every value a parse reads comes through here.
+    QString text(QStringView part)
+    {
+        const qsizetype size = part.size();
+        if (size == 0 || size > recentLength)
+            return copied(part);
+        Recent& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
+        if (recent.size == size && sameCharacters(recent.characters, part.utf16(), size))
+            return inBlock(recent.block, recent.characters, size);
+        return copiedAsRecent(part, recent);
+    }
 
     // A hash of a short text that costs the same for any length: the length
     // and three of its characters, which tell the names and short values of
@@ -66,7 +76,14 @@ private:
     static constexpr qsizetype recentLength = 16;
 
     using Block = QTypedArrayData<char16_t>;
+    // A text the store made a little before, in one of its blocks.
+    struct Recent {
+        const char16_t* characters = nullptr;
+        qsizetype size = 0;
+        Block* block = nullptr;
+    };
     QString copied(QStringView part);
+    QString copiedAsRecent(QStringView part, Recent& recent);
     // Whether a text of that size goes to a block rather than being a copy.
     bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_blockSize / 8; }
     static QString inBlock(Block* block, const char16_t* characters, qsizetype size)
@@ -84,11 +101,6 @@ private:
     // takes the place of the one in its slot. The store keeps the text's
     // block: a slot holds no reference, so that a value costs the one
     // reference it takes.
-    struct Recent {
-        const char16_t* characters = nullptr;
-        qsizetype size = 0;
-        Block* block = nullptr;
-    };
     std::array<Recent, 1024> m_recent;
 };
 
