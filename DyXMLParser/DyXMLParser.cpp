@@ -438,14 +438,22 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     qsizetype start = 0;
     while (start < size && isScannerBlank(skip, chars[start]))
         ++start;
-    // Mostly the tag that followed the latest tag's last time: its name is
-    // checked in place, not found first.
-    Name* entry = m_latestTag ? m_latestTag->nextTag : nullptr;
+    // Mostly one of the tags that followed the latest tag before: their
+    // names are checked in place, not found first.
+    Name* entry = nullptr;
+    if (m_latestTag) {
+        std::array<Name*, 2>& next = m_latestTag->nextTags;
+        for (size_t i = 0; i < next.size() && !entry; ++i) {
+            if (next[i] && nameStandsAt(&next[i]->text, tagText, start, u' ')) {
+                entry = next[i];
+                std::swap(next[0], next[i]);
+            }
+        }
+    }
     qsizetype end = start;
-    if (entry && nameStandsAt(&entry->text, tagText, start, u' ')) {
+    if (entry) {
         end += entry->text.size();
     } else {
-        entry = nullptr;
         while (end < size && !isXMLBlank(chars[end]))
             ++end;
     }
@@ -456,7 +464,7 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     if (!entry) {
         entry = nameEntry(part);
         if (m_latestTag)
-            m_latestTag->nextTag = entry;
+            m_latestTag->nextTags = {entry, m_latestTag->nextTags[0]};
     }
     m_latestTag = entry;
     if (entry && entry->kind == Name::Unchecked)
