@@ -491,21 +491,18 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
     size_t position = 0;
     // The name that stood at the same place in the tag's latest tag is
     // tried first.
-    const auto expectedEntry = [&]() -> const Name** {
-        return tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
-    };
+    const Name** slot = nullptr; // its place in the tag's entry
     const auto expected = [&]() -> const QString* {
-        const Name** known = expectedEntry();
-        return known && *known ? &(*known)->text : nullptr;
+        slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+        return slot && *slot ? &(*slot)->text : nullptr;
     };
     AttributesReader(tagText).forEachAttribute(from, expected, [&](QStringView attributeName, QStringView value, bool guessed) {
-        const Name** known = expectedEntry();
         ++position;
-        const Name* entry = guessed ? *known : nullptr;
+        const Name* entry = guessed ? *slot : nullptr;
         if (!entry) {
             entry = nameEntry(attributeName);
-            if (known)
-                *known = entry;
+            if (slot)
+                *slot = entry;
         }
         // A repeated name keeps its place and takes the later value. A name
         // of the table had its entry when it first stood in this tag: the
@@ -516,7 +513,10 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
                 return;
             }
         }
-        attributes.emplace_back(entry ? entry->text : attributeName.toString(), textOf(value));
+        if (entry)
+            attributes.emplace_back(entry->text, textOf(value));
+        else
+            attributes.emplace_back(attributeName.toString(), textOf(value));
     });
 }
 
