@@ -8,11 +8,15 @@
 #include "platform/core/CharacterSet.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/NameTable.h"
 #include "platform/core/Scanner.h"
 #include "platform/core/SharedText.h"
 #include "platform/core/TextStore.h"
 
 #include <QStringDecoder>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
 #include <bit>
@@ -68,10 +72,32 @@ const CharacterSet& scannerBlanks()
     return blanks;
 }
 
+// Whether a scanner passes over the character before a part: the printable
+// ASCII characters that start nearly every part are told without the set.
+bool isScannerBlank(const CharacterSet& blanks, char16_t c)
+{
+    return (c <= u' ' || c >= 0x7f) && blanks.contains(c);
+}
+
 // Whether a name's text has the characters read.
 bool hasCharacters(const QString& text, QStringView part)
 {
     return text.size() == part.size() && TextStore::sameCharacters(QStringView(text).utf16(), part.utf16(), part.size());
+}
+
+// Whether a name's characters stand in a text from `at`, followed by `end`
+// (or by any XML blank, or the text's end, when `end` is a blank): the name
+// a part is expected to be, checked without first finding where it ends.
+[[gnu::always_inline]] inline bool nameStandsAt(const QString* name, QStringView text, qsizetype at, char16_t end)
+{
+    if (!name)
+        return false;
+    const qsizetype after = at + name->size();
+    if (after > text.size())
+        return false;
+    if (after == text.size() ? !isXMLBlank(end) : end == u' ' ? !isXMLBlank(text.utf16()[after]) : text.utf16()[after] != end)
+        return false;
+    return TextStore::sameCharacters(QStringView(*name).utf16(), text.utf16() + at, name->size());
 }
 
 bool scanWord(Scanner& scanner, QString* word)
@@ -152,36 +178,53 @@ public:
     // Hands each name="value" pair after `pos` to found, in the order they
     // stand. A name is everything up to its "=", blanks before the "=" kept;
     // an "=" where a name belongs passes over its value; a name without "="
-    // ends the attributes.
-    template <class Found> void forEachAttribute(qsizetype pos, Found found) const
+    // ends the attributes. expected() answers the name the next pair most
+    // likely has (one without "="), or nullptr; found is told whether it had
+    // it, which then needs no search for its "=".
+    template <class Expected, class Found> void forEachAttribute(qsizetype pos, Expected expected, Found found) const
     {
         while (true) {
             const qsizetype nameStart = skipped(pos);
             if (nameStart >= m_size)
                 return;
-            const qsizetype equals = find(u'=', nameStart);
+            const QString* guess = expected();
+            const bool guessed = nameStandsAt(guess, m_text, nameStart, u'=');
+            const qsizetype equals = guessed ? nameStart + guess->size() : find(u'=', nameStart);
             pos = equals + 1;
             if (equals >= m_size)
                 return;
             QStringView value;
             if (readValue(pos, value) && equals != nameStart)
-                found(m_text.sliced(nameStart, equals - nameStart), value);
+                found(m_text.sliced(nameStart, equals - nameStart), value, guessed);
         }
     }
 
 private:
     qsizetype skipped(qsizetype p) const
     {
-        while (p < m_size && m_skip.contains(m_chars[p]))
+        while (p < m_size && isScannerBlank(m_skip, m_chars[p]))
             ++p;
         return p;
     }
-    // Qt's vectorised search: names and values are long enough for it to pay.
+    // Eight characters at a time without a call where the processor allows:
+    // names and values are mostly found within the first sixteen.
     qsizetype find(char16_t c, qsizetype p) const
     {
+#ifdef __SSE2__
+        const __m128i wanted = _mm_set1_epi16(short(c));
+        for (; p + 8 <= m_size; p += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + p));
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted)))
+                return p + __builtin_ctz(unsigned(found)) / 2;
+        }
+        while (p < m_size && m_chars[p] != c)
+            ++p;
+        return std::min(p, m_size);
+#else
         if (p >= m_size)
             return m_size;
         return QtPrivate::qustrchr(QStringView(m_chars + p, m_size - p), c) - m_chars;
+#endif
     }
 
     // A quoted value (its inner leading blanks skipped), or one up to the
@@ -499,7 +542,9 @@ bool DyXMLParser::parseXML()
 
 // An open-addressed table that never evicts: a name keeps its one text for
 // the whole parse, so that models can tell names apart by their identity.
-// Once the table is half full, further names get texts of their own.
+// Once the table is half full, further names get texts of their own. The
+// texts are the process's name table's where it has room: the nodes and
+// attributes that hold them then keep no count on them.
 DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
 {
     // A document has a few dozen names.
@@ -512,7 +557,8 @@ DyXMLParser::Name* DyXMLParser::nameEntry(QStringView name)
     if (m_sharedNames >= m_names.size() / 2)
         return nullptr;
     ++m_sharedNames;
-    m_names[slot] = Name{name.toString(), hash};
+    QString text = platform::NameTable::shared().text(name);
+    m_names[slot] = Name{text.isNull() ? name.toString() : std::move(text), hash};
     return &m_names[slot];
 }
 
@@ -522,7 +568,7 @@ QString DyXMLParser::sharedName(QStringView name)
     return entry ? entry->text : name.toString();
 }
 
-QString DyXMLParser::textOf(QStringView part) const
+inline QString DyXMLParser::textOf(QStringView part) const
 {
     return m_store ? m_store->text(part) : platform::sharedPart(m_source, part);
 }
@@ -549,20 +595,35 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     const char16_t* chars = tagText.utf16();
     const qsizetype size = tagText.size();
     qsizetype start = 0;
-    while (start < size && skip.contains(chars[start]))
+    while (start < size && isScannerBlank(skip, chars[start]))
         ++start;
+    // Mostly one of the tags that followed the latest tag before: their
+    // names are checked in place, not found first.
+    Name* entry = nullptr;
+    if (m_latestTag) {
+        std::array<Name*, 2>& next = m_latestTag->nextTags;
+        for (size_t i = 0; i < next.size() && !entry; ++i) {
+            if (next[i] && nameStandsAt(&next[i]->text, tagText, start, u' ')) {
+                entry = next[i];
+                std::swap(next[0], next[i]);
+            }
+        }
+    }
     qsizetype end = start;
-    while (end < size && !isXMLBlank(chars[end]))
-        ++end;
+    if (entry) {
+        end += entry->text.size();
+    } else {
+        while (end < size && !isXMLBlank(chars[end]))
+            ++end;
+    }
     const QStringView part = tagText.sliced(start, end - start);
     if (part.isEmpty())
         return nullptr;
     // A name of the table is checked once.
-    Name* entry = m_latestTag ? m_latestTag->nextTag : nullptr;
-    if (!entry || !hasCharacters(entry->text, part)) {
+    if (!entry) {
         entry = nameEntry(part);
         if (m_latestTag)
-            m_latestTag->nextTag = entry;
+            m_latestTag->nextTags = {entry, m_latestTag->nextTags[0]};
     }
     m_latestTag = entry;
     if (entry && entry->kind == Name::Unchecked)
@@ -587,15 +648,20 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
 {
     attributes.clear();
     size_t position = 0;
-    AttributesReader(tagText).forEachAttribute(from, [&](QStringView attributeName, QStringView value) {
-        // The name that stood here in the tag's latest tag is tried first.
-        const Name** expected = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+    // The name that stood at the same place in the tag's latest tag is
+    // tried first.
+    const Name** slot = nullptr; // its place in the tag's entry
+    const auto expected = [&]() -> const QString* {
+        slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+        return slot && *slot ? &(*slot)->text : nullptr;
+    };
+    AttributesReader(tagText).forEachAttribute(from, expected, [&](QStringView attributeName, QStringView value, bool guessed) {
         ++position;
-        const Name* entry = expected ? *expected : nullptr;
-        if (!entry || !hasCharacters(entry->text, attributeName)) {
+        const Name* entry = guessed ? *slot : nullptr;
+        if (!entry) {
             entry = nameEntry(attributeName);
-            if (expected)
-                *expected = entry;
+            if (slot)
+                *slot = entry;
         }
         // A repeated name keeps its place and takes the later value. A name
         // of the table had its entry when it first stood in this tag: the
@@ -606,7 +672,10 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
                 return;
             }
         }
-        attributes.emplace_back(entry ? entry->text : attributeName.toString(), textOf(value));
+        if (entry)
+            attributes.emplace_back(entry->text, textOf(value));
+        else
+            attributes.emplace_back(attributeName.toString(), textOf(value));
     });
 }
 

@@ -152,8 +152,9 @@ private:
         // For a tag name: the names of the first attributes of its latest
         // tag, which its next tag mostly has again in the same order.
         std::array<const Name*, 8> attributeNames{};
-        // The tag that followed its latest tag: documents repeat their shape.
-        Name* nextTag = nullptr;
+        // The two tags that followed its latest tags, the later first:
+        // documents repeat their shape.
+        std::array<Name*, 2> nextTags{};
     };
     // The table's entry for a name that is not empty, made when there is
     // room; nothing once the table is full.

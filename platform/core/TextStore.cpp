@@ -9,24 +9,22 @@ TextStore::TextStore(qsizetype blockSize)
 {
 }
 
-QString TextStore::text(QStringView part)
+QString TextStore::copiedAsRecent(QStringView part, Recent& recent)
 {
-    const qsizetype size = part.size();
-    if (size == 0 || size > recentLength)
-        return copied(part);
-    QString& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
-    if (recent.size() == size && sameCharacters(QStringView(recent).utf16(), part.utf16(), size))
-        return recent;
-    recent = copied(part);
-    return recent;
+    QString value = copied(part);
+    if (isBlockSize(part.size()))
+        recent = {m_free - part.size(), part.size(), m_block.data_ptr().d_ptr()}; // the characters just written
+    return value;
 }
 
 QString TextStore::copied(QStringView part)
 {
     const qsizetype size = part.size();
-    if (size == 0 || size > m_blockSize / 8)
+    if (!isBlockSize(size))
         return part.toString();
     if (size > m_left) {
+        if (!m_block.isNull())
+            m_filled.push_back(std::move(m_block));
         // The block's characters are written through m_free from here on:
         // data() is asked while nothing else shares the block.
         m_block = QString(m_blockSize, Qt::Uninitialized);
@@ -34,9 +32,7 @@ QString TextStore::copied(QStringView part)
         m_left = m_blockSize;
     }
     std::memcpy(m_free, part.utf16(), size_t(size) * sizeof(char16_t));
-    QTypedArrayData<char16_t>* storage = m_block.data_ptr().d_ptr();
-    storage->ref();
-    QString value(QString::DataPointer(storage, m_free, size));
+    QString value = inBlock(m_block.data_ptr().d_ptr(), m_free, size);
     m_free += size;
     m_left -= size;
     return value;

@@ -5,15 +5,17 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
 // Many short texts kept in a few blocks of characters rather than each in an
 // allocation of its own: a reader copies the values it hands out into the
 // block being filled, one after the other, and each value is a QString that
-// shares its block (as sharedPart shares a whole text). A block goes back to
-// the heap with the last value in it; a value that is changed gets characters
-// of its own (Qt's copy on write). Values long enough to fill a good part of a
+// shares its block (as sharedPart shares a whole text). The store keeps its
+// blocks while it lives; after that a block goes back to the heap with the
+// last value in it. A value that is changed gets characters of its own (Qt's
+// copy on write). Values long enough to fill a good part of a
 // block, and empty ones, are ordinary copies. A short text equal to one the
 // store made a little before is that text again: values such as states,
 // kinds and small numbers repeat all through a document. One thread fills a
@@ -22,8 +24,18 @@ class TextStore {
 public:
     explicit TextStore(qsizetype blockSize = 8192);
 
-    // A text with the characters of part.
-    QString text(QStringView part);
+    // A text with the characters of part. A recent text is found without a
+    // call: every value a parse reads comes through here.
+    QString text(QStringView part)
+    {
+        const qsizetype size = part.size();
+        if (size == 0 || size > recentLength)
+            return copied(part);
+        Recent& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
+        if (recent.size == size && sameCharacters(recent.characters, part.utf16(), size))
+            return inBlock(recent.block, recent.characters, size);
+        return copiedAsRecent(part, recent);
+    }
 
     // A hash of a short text that costs the same for any length: the length
     // and three of its characters, which tell the names and short values of
@@ -38,36 +50,58 @@ public:
     }
 
     // Whether two short texts of that size have the same characters:
-    // compared eight bytes at a time, without a call.
+    // compared eight bytes at a time, the last eight overlapping the ones
+    // before, without a call.
     static bool sameCharacters(const char16_t* a, const char16_t* b, qsizetype size)
     {
-        qsizetype i = 0;
-        for (; i + 4 <= size; i += 4) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a + i, sizeof x);
-            std::memcpy(&y, b + i, sizeof y);
-            if (x != y)
-                return false;
+        if (size < 4) {
+            for (qsizetype i = 0; i < size; ++i)
+                if (a[i] != b[i])
+                    return false;
+            return true;
         }
-        for (; i < size; ++i)
-            if (a[i] != b[i])
+        const auto eightBytes = [](const char16_t* at) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, at, sizeof bytes);
+            return bytes;
+        };
+        for (qsizetype i = 0; i + 4 < size; i += 4)
+            if (eightBytes(a + i) != eightBytes(b + i))
                 return false;
-        return true;
+        return eightBytes(a + size - 4) == eightBytes(b + size - 4);
     }
 
 private:
     // Texts up to this length are looked for among the recent ones.
     static constexpr qsizetype recentLength = 16;
 
+    using Block = QTypedArrayData<char16_t>;
+    // A text the store made a little before, in one of its blocks.
+    struct Recent {
+        const char16_t* characters = nullptr;
+        qsizetype size = 0;
+        Block* block = nullptr;
+    };
     QString copied(QStringView part);
+    QString copiedAsRecent(QStringView part, Recent& recent);
+    // Whether a text of that size goes to a block rather than being a copy.
+    bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_blockSize / 8; }
+    static QString inBlock(Block* block, const char16_t* characters, qsizetype size)
+    {
+        block->ref();
+        return QString(QString::DataPointer(block, const_cast<char16_t*>(characters), size));
+    }
 
     qsizetype m_blockSize;
     QString m_block; // the block being filled; its size is its capacity
     char16_t* m_free = nullptr; // its first character not given to a value yet
     qsizetype m_left = 0;
+    std::vector<QString> m_filled; // the blocks filled before it
     // One recent text for each slot of a hash of its characters; a new text
-    // takes the place of the one in its slot.
-    std::array<QString, 1024> m_recent;
+    // takes the place of the one in its slot. The store keeps the text's
+    // block: a slot holds no reference, so that a value costs the one
+    // reference it takes.
+    std::array<Recent, 1024> m_recent;
 };
 
 } // namespace platform

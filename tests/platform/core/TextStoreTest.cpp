@@ -83,6 +83,23 @@ TEST(TextStore, AShortTextMadeAgainIsTheRecentOne)
     EXPECT_EQ(longerAgain.constData(), longer.constData() + longer.size()) << "a longer text is stored again";
 }
 
+// A text is found again though every value in its block has gone and later
+// blocks were filled since: the store keeps its blocks, and what it hands out
+// outlives it.
+TEST(TextStore, ATextFoundAgainOutlivesItsBlocksOtherValues)
+{
+    QString again;
+    {
+        TextStore store(16); // texts of up to two characters, eight to a block
+        const void* first = store.text(u"ab").constData();
+        for (const char16_t* other : {u"cd", u"ef", u"gh", u"ij", u"kl", u"mn", u"op", u"qr", u"st", u"uv", u"wx", u"yz"})
+            EXPECT_EQ(store.text(other), QString::fromUtf16(other));
+        again = store.text(u"ab");
+        EXPECT_EQ(again.constData(), first) << "the same characters, in the first block";
+    }
+    EXPECT_EQ(again, QStringLiteral("ab"));
+}
+
 // Short texts alike to the store's quick hash (same length, first, middle
 // and last character), differing anywhere else, are texts of their own.
 TEST(TextStore, TextsAlikeToTheHashStayApart)
