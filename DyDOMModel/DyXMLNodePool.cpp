@@ -41,8 +41,12 @@ struct ThreadPool {
     std::size_t taken = 0;
 };
 
-thread_local ThreadPool* t_pool = nullptr;
-thread_local bool t_pooled = false;
+// Every node a parse makes asks for these: read straight from the thread's
+// block, not through the general lookup a shared library's own
+// thread-locals take by default.
+#define DY_POOL_TLS __attribute__((tls_model("initial-exec")))
+DY_POOL_TLS thread_local ThreadPool* t_pool = nullptr;
+DY_POOL_TLS thread_local bool t_pooled = false;
 
 std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) / unit * unit; }
 char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(p), unit)); }
