@@ -540,12 +540,18 @@ void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
         keepParentOnRemoval(n);
 }
 
+// Lists grow 1, 3, 6, then double: most nodes hold one to four children,
+// and three fill the heap's next block size after one where two and four
+// leave room over, so most lists are allocated once or twice.
 void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 {
     if (!node)
         return;
     Content& content = this->content();
-    content.childNodes.push_back(node);
+    DyXMLNodeList& children = content.childNodes;
+    if (children.size() == children.capacity())
+        children.reserve(children.empty() ? 1 : children.size() < 3 ? 3 : children.size() * 2);
+    children.push_back(node);
     ++content.childListChanges;
     node->listUnder(this);
 }
