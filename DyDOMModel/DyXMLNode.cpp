@@ -553,7 +553,11 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
         children.reserve(children.empty() ? 1 : children.size() < 3 ? 3 : children.size() * 2);
     children.push_back(node);
     ++content.childListChanges;
-    node->listUnder(this);
+    // A new node, as every parsed one, has no parent and no children yet.
+    if (node->m_parent.load(std::memory_order_relaxed) == 0 && !node->hasStoredChildren())
+        node->m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
+    else
+        node->listUnder(this);
 }
 
 void DyXMLNode::addChildNodes(const DyXMLNodeList& nodes)
