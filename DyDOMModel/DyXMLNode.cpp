@@ -78,8 +78,11 @@ DyXMLNode::~DyXMLNode()
         set(kHasContentAside, false);
         releaseChildren(content.childNodes); // while the field still leads to the owner
     }
-    forgetOtherText();
-    resetParent();
+    if (has(kHasOtherText))
+        forgetOtherText();
+    // Only a record is freed; a plain parent field goes with the node.
+    if (m_parent.load(std::memory_order_relaxed) & kDetached)
+        resetParent();
 }
 
 // Children are released without recursion, so that a deeply nested tree
