@@ -48,7 +48,8 @@ struct ThreadPool {
 DY_POOL_TLS thread_local ThreadPool* t_pool = nullptr;
 DY_POOL_TLS thread_local bool t_pooled = false;
 
-std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) / unit * unit; }
+// Units are powers of two (alignments, the page size): masked, not divided.
+std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
 char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(p), unit)); }
 
 struct alignas(alignof(std::max_align_t)) Slab {
