@@ -125,7 +125,8 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
                 forgetGoingParent(child, parent, parent->ownerLink());
             continue;
         }
-        Content* content = child->contentIfAny();
+        // A text, half the nodes, has no content, as its flags tell without a call.
+        Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
         if (content && !content->childNodes.empty())
             stack.push_back({std::move(child), &content->childNodes, 0}); // `top` is not used after this
     }
@@ -550,14 +551,16 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 {
     if (!node)
         return;
-    Content& content = this->content();
+    // An element, nearly every parent, holds its list in place.
+    Content& content = has(kContentInPlace) ? static_cast<DyXMLBranchNode*>(this)->m_content : this->content();
     DyXMLNodeList& children = content.childNodes;
     if (children.size() == children.capacity())
         children.reserve(children.empty() ? 1 : children.size() < 3 ? 3 : children.size() * 2);
     children.push_back(node);
     ++content.childListChanges;
     // A new node, as every parsed one, has no parent and no children yet.
-    if (node->m_parent.load(std::memory_order_relaxed) == 0 && !node->hasStoredChildren())
+    const Content* nodeContent = node->has(kContentInPlace) || node->has(kHasContentAside) ? node->contentIfAny() : nullptr;
+    if (node->m_parent.load(std::memory_order_relaxed) == 0 && (!nodeContent || nodeContent->childNodes.empty()))
         node->m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
     else
         node->listUnder(this);
