@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/single_threaded.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -76,9 +77,22 @@ Slab* newSlab(std::size_t bytes)
     return slab;
 }
 
+// The count left. A process that never had a second thread counts without
+// a locked instruction, as the standard library's shared pointers do then:
+// no other thread can look.
+std::size_t countDown(std::atomic<std::size_t>& users, std::size_t count) noexcept
+{
+    if (__libc_single_threaded) {
+        const std::size_t left = users.load(std::memory_order_relaxed) - count;
+        users.store(left, std::memory_order_relaxed);
+        return left;
+    }
+    return users.fetch_sub(count, std::memory_order_acq_rel) - count;
+}
+
 void release(Slab* slab, std::size_t count = 1) noexcept
 {
-    if (slab->users.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    if (countDown(slab->users, count) == 0) {
         DY_POOL_UNPOISON(slab, slab->size);
         slab->~Slab();
         std::free(slab);
