@@ -26,8 +26,8 @@ namespace platform {
 // Blocks come from the heap unless the dictionary's type names a source of
 // blocks (Source: `allocate(bytes, alignment)` answering nothing when it has
 // none to give, `deallocate(block, bytes)` for the blocks it gave). A block
-// records whether it came from the source, so that every dictionary of the
-// same entries can take over a heap block and give back any.
+// records whether it came from the source, so that a dictionary of the same
+// entries from any source can take over a heap block (never a source's).
 struct HeapBlocks {
     static void* allocate(std::size_t, std::size_t) { return nullptr; }
     static void deallocate(void*, std::size_t) noexcept {}
