@@ -78,8 +78,11 @@ DyXMLNode::~DyXMLNode()
         set(kHasContentAside, false);
         releaseChildren(content.childNodes); // while the field still leads to the owner
     }
-    forgetOtherText();
-    resetParent();
+    if (has(kHasOtherText))
+        forgetOtherText();
+    // Only a record is freed; a plain parent field goes with the node.
+    if (m_parent.load(std::memory_order_relaxed) & kDetached)
+        resetParent();
 }
 
 // Children are released without recursion, so that a deeply nested tree
@@ -122,7 +125,8 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
                 forgetGoingParent(child, parent, parent->ownerLink());
             continue;
         }
-        Content* content = child->contentIfAny();
+        // A text, half the nodes, has no content, as its flags tell without a call.
+        Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
         if (content && !content->childNodes.empty())
             stack.push_back({std::move(child), &content->childNodes, 0}); // `top` is not used after this
     }
@@ -540,14 +544,26 @@ void DyXMLNode::removeChildIdenticalTo(const DyXMLNode* node)
         keepParentOnRemoval(n);
 }
 
+// Lists grow 1, 3, 6, then double: most nodes hold one to four children,
+// and three fill the heap's next block size after one where two and four
+// leave room over, so most lists are allocated once or twice.
 void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 {
     if (!node)
         return;
-    Content& content = this->content();
-    content.childNodes.push_back(node);
+    // An element, nearly every parent, holds its list in place.
+    Content& content = has(kContentInPlace) ? static_cast<DyXMLBranchNode*>(this)->m_content : this->content();
+    DyXMLNodeList& children = content.childNodes;
+    if (children.size() == children.capacity())
+        children.reserve(children.empty() ? 1 : children.size() < 3 ? 3 : children.size() * 2);
+    children.push_back(node);
     ++content.childListChanges;
-    node->listUnder(this);
+    // A new node, as every parsed one, has no parent and no children yet.
+    const Content* nodeContent = node->has(kContentInPlace) || node->has(kHasContentAside) ? node->contentIfAny() : nullptr;
+    if (node->m_parent.load(std::memory_order_relaxed) == 0 && (!nodeContent || nodeContent->childNodes.empty()))
+        node->m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
+    else
+        node->listUnder(this);
 }
 
 void DyXMLNode::addChildNodes(const DyXMLNodeList& nodes)

@@ -26,8 +26,8 @@ using DyXMLNodeList = std::vector<DyXMLNodeRef>;
 // an attribute node.
 using DyXMLAttributeValue = std::variant<QString, std::shared_ptr<DyXMLAttribute>>;
 // Attributes in the order they were stored, so that written files are
-// reproducible.
-using DyXMLAttributes = platform::OrderedDictionary<QString, DyXMLAttributeValue>;
+// reproducible. Those of a parse share its pool (DyXMLNodePool).
+using DyXMLAttributes = platform::OrderedDictionary<QString, DyXMLAttributeValue, DyXMLNodePool::Blocks>;
 
 // What the nodes of a document know of it: one link per document, shared by
 // the nodes that name their owner themselves (the others answer their

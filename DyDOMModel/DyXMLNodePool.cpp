@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/single_threaded.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -41,10 +42,15 @@ struct ThreadPool {
     std::size_t taken = 0;
 };
 
-thread_local ThreadPool* t_pool = nullptr;
-thread_local bool t_pooled = false;
+// Every node a parse makes asks for these: read straight from the thread's
+// block, not through the general lookup a shared library's own
+// thread-locals take by default.
+#define DY_POOL_TLS __attribute__((tls_model("initial-exec")))
+DY_POOL_TLS thread_local ThreadPool* t_pool = nullptr;
+DY_POOL_TLS thread_local bool t_pooled = false;
 
-std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) / unit * unit; }
+// Units are powers of two (alignments, the page size): masked, not divided.
+std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
 char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(p), unit)); }
 
 struct alignas(alignof(std::max_align_t)) Slab {
@@ -71,9 +77,22 @@ Slab* newSlab(std::size_t bytes)
     return slab;
 }
 
+// The count left. A process that never had a second thread counts without
+// a locked instruction, as the standard library's shared pointers do then:
+// no other thread can look.
+std::size_t countDown(std::atomic<std::size_t>& users, std::size_t count) noexcept
+{
+    if (__libc_single_threaded) {
+        const std::size_t left = users.load(std::memory_order_relaxed) - count;
+        users.store(left, std::memory_order_relaxed);
+        return left;
+    }
+    return users.fetch_sub(count, std::memory_order_acq_rel) - count;
+}
+
 void release(Slab* slab, std::size_t count = 1) noexcept
 {
-    if (slab->users.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    if (countDown(slab->users, count) == 0) {
         DY_POOL_UNPOISON(slab, slab->size);
         slab->~Slab();
         std::free(slab);

@@ -57,6 +57,17 @@ public:
         return isActive() ? std::allocate_shared<T>(Allocator<T>()) : std::make_shared<T>();
     }
 
+    // The source of the nodes' attribute blocks (platform::OrderedDictionary):
+    // this thread's pool, when there is one, so that the blocks of a parsed
+    // tree go back with its slabs rather than one by one to the heap.
+    struct Blocks {
+        static void* allocate(std::size_t bytes, std::size_t alignment)
+        {
+            return isActive() ? DyXMLNodePool::allocate(bytes, alignment) : nullptr;
+        }
+        static void deallocate(void* p, std::size_t bytes) noexcept { DyXMLNodePool::deallocate(p, bytes); }
+    };
+
 private:
     // A request larger than a slab gets a slab of its own.
     static void* allocate(std::size_t bytes, std::size_t alignment);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -21,7 +22,50 @@ namespace platform {
 // so every byte of the empty one counts; a block reserved once for a known
 // count has no room to spare, and only a block with room for more entries
 // than are searched linearly has room for an index (after its entries).
+//
+// Blocks come from the heap unless the dictionary's type names a source of
+// blocks (Source: `allocate(bytes, alignment)` answering nothing when it has
+// none to give, `deallocate(block, bytes)` for the blocks it gave). A block
+// records whether it came from the source, so that a dictionary of the same
+// entries from any source can take over a heap block (never a source's).
+struct HeapBlocks {
+    static void* allocate(std::size_t, std::size_t) { return nullptr; }
+    static void deallocate(void*, std::size_t) noexcept {}
+};
+
+// A dictionary's block, whatever its source: the entries follow the header
+// in the same allocation, and the index, where there is room for one, the
+// entries.
 template <class K, class V>
+struct alignas(std::max(alignof(std::pair<K, V>), alignof(QHash<K, qsizetype>))) OrderedDictionaryBlock {
+    using Entry = std::pair<K, V>;
+    using Index = QHash<K, qsizetype>;
+    static constexpr size_t kLinearLimit = 12;
+
+    std::uint32_t size = 0;
+    std::uint32_t capacity : 31 = 0;
+    std::uint32_t fromSource : 1 = 0;
+
+    Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
+    const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
+    static bool hasIndex(size_t capacity) { return capacity > kLinearLimit; }
+    static size_t indexOffset(size_t capacity)
+    {
+        const size_t end = sizeof(OrderedDictionaryBlock) + capacity * sizeof(Entry);
+        return (end + alignof(Index) - 1) / alignof(Index) * alignof(Index);
+    }
+    static size_t bytes(size_t capacity)
+    {
+        return hasIndex(capacity) ? indexOffset(capacity) + sizeof(Index) : sizeof(OrderedDictionaryBlock) + capacity * sizeof(Entry);
+    }
+    Index* index()
+    {
+        return hasIndex(capacity) ? reinterpret_cast<Index*>(reinterpret_cast<char*>(this) + indexOffset(capacity)) : nullptr;
+    }
+    const Index* index() const { return const_cast<OrderedDictionaryBlock*>(this)->index(); }
+};
+
+template <class K, class V, class Source = HeapBlocks>
 class OrderedDictionary {
 public:
     using Entry = std::pair<K, V>;
@@ -40,6 +84,26 @@ public:
             *index = *other.m_block->index();
     }
     OrderedDictionary(OrderedDictionary&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    // From a dictionary of another source: its heap block is taken over,
+    // the entries of a block of its source are moved into one of this one's.
+    template <class OtherSource>
+    OrderedDictionary(OrderedDictionary<K, V, OtherSource>&& other)
+    {
+        if (other.isEmpty())
+            return;
+        if (!other.m_block->fromSource) {
+            m_block = std::exchange(other.m_block, nullptr);
+            return;
+        }
+        reserve(other.size());
+        for (Entry& entry : other) {
+            new (m_block->entries() + m_block->size) Entry(std::move(entry));
+            ++m_block->size;
+        }
+        if (Index* index = m_block->index())
+            *index = std::move(*other.m_block->index());
+        other.clear();
+    }
     OrderedDictionary& operator=(const OrderedDictionary& other)
     {
         if (this != &other)
@@ -169,36 +233,13 @@ public:
     }
 
 private:
-    template <class, class> friend class OrderedDictionary;
+    template <class, class, class> friend class OrderedDictionary;
 
-    static constexpr size_t kLinearLimit = 12;
+    static constexpr size_t kLinearLimit = OrderedDictionaryBlock<K, V>::kLinearLimit;
 
     using Index = QHash<K, qsizetype>;
 
-    // The entries follow the header in the same allocation, and the index,
-    // where there is room for one, the entries.
-    struct alignas(std::max(alignof(Entry), alignof(Index))) Block {
-        std::uint32_t size = 0;
-        std::uint32_t capacity = 0;
-
-        Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
-        const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }
-        static bool hasIndex(size_t capacity) { return capacity > kLinearLimit; }
-        static size_t indexOffset(size_t capacity)
-        {
-            const size_t end = sizeof(Block) + capacity * sizeof(Entry);
-            return (end + alignof(Index) - 1) / alignof(Index) * alignof(Index);
-        }
-        static size_t bytes(size_t capacity)
-        {
-            return hasIndex(capacity) ? indexOffset(capacity) + sizeof(Index) : sizeof(Block) + capacity * sizeof(Entry);
-        }
-        Index* index()
-        {
-            return hasIndex(capacity) ? reinterpret_cast<Index*>(reinterpret_cast<char*>(this) + indexOffset(capacity)) : nullptr;
-        }
-        const Index* index() const { return const_cast<Block*>(this)->index(); }
-    };
+    using Block = OrderedDictionaryBlock<K, V>;
     static_assert(sizeof(Block) % alignof(Entry) == 0 && alignof(Block) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
     qsizetype capacity() const { return m_block ? qsizetype(m_block->capacity) : 0; }
@@ -211,15 +252,23 @@ private:
             block->entries()[i].~Entry();
         if (Index* index = block->index())
             index->~Index();
+        const bool fromSource = block->fromSource;
+        const size_t bytes = Block::bytes(block->capacity);
         block->~Block();
-        ::operator delete(block);
+        if (fromSource)
+            Source::deallocate(block, bytes);
+        else
+            ::operator delete(block);
     }
 
     // Moves the entries into a block with room for `count`.
     void relocate(size_t count)
     {
-        auto* block = new (::operator new(Block::bytes(count))) Block;
+        const size_t bytes = Block::bytes(count);
+        void* memory = Source::allocate(bytes, alignof(Block));
+        auto* block = new (memory ? memory : ::operator new(bytes)) Block;
         block->capacity = std::uint32_t(count);
+        block->fromSource = memory != nullptr;
         if (Index* index = block->index())
             new (index) Index;
         if (m_block) {

@@ -112,3 +112,74 @@ TEST(OrderedDictionary, LookupsHoldWhileFillingRoomReservedAhead)
         EXPECT_EQ(texts.value(QStringLiteral("k30")), QStringLiteral("30"));
     }
 }
+
+namespace {
+
+// A source that gives blocks while open and counts those not given back.
+struct CountedBlocks {
+    static inline bool open = false;
+    static inline int outstanding = 0;
+    static void* allocate(std::size_t bytes, std::size_t)
+    {
+        if (!open)
+            return nullptr;
+        ++outstanding;
+        return ::operator new(bytes);
+    }
+    static void deallocate(void* block, std::size_t) noexcept
+    {
+        --outstanding;
+        ::operator delete(block);
+    }
+};
+
+} // namespace
+
+// Blocks of a source and of the heap pass between dictionaries of either
+// kind (taken over, grown, copied, emptied) and each goes back where it came
+// from, with every entry and lookup kept on the way.
+TEST(OrderedDictionary, BlocksOfASourceAndOfTheHeapGoBackWhereTheyCameFrom)
+{
+    using Sourced = OrderedDictionary<QString, QString, CountedBlocks>;
+    using Plain = OrderedDictionary<QString, QString>;
+    const auto fill = [](auto& dictionary, int from, int to) {
+        for (int i = from; i < to; ++i)
+            dictionary.insert(QStringLiteral("k%1").arg(i), QString::number(i));
+    };
+    const auto holds = [](const auto& dictionary, int count) {
+        if (dictionary.size() != count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (dictionary.at(i).first != QStringLiteral("k%1").arg(i) || dictionary.value(QStringLiteral("k%1").arg(i)) != QString::number(i))
+                return false;
+        return true;
+    };
+    for (int size : {1, 5, 13, 40}) {
+        SCOPED_TRACE(size);
+        {
+            CountedBlocks::open = true;
+            Sourced sourced;
+            fill(sourced, 0, size);
+            EXPECT_EQ(CountedBlocks::outstanding, 1) << "grown blocks went back";
+            const Sourced copy = sourced;
+            CountedBlocks::open = false;
+
+            Plain plain(std::move(sourced)); // entries moved into a heap block
+            EXPECT_TRUE(sourced.isEmpty());
+            EXPECT_TRUE(holds(plain, size));
+            EXPECT_TRUE(holds(copy, size));
+            EXPECT_EQ(CountedBlocks::outstanding, 1) << "only the copy's block is out";
+
+            Sourced adopted(std::move(plain)); // the heap block taken over
+            EXPECT_TRUE(plain.isEmpty());
+            CountedBlocks::open = true;
+            fill(adopted, size, size + 20); // grows into a block of the source
+            EXPECT_TRUE(holds(adopted, size + 20));
+            EXPECT_EQ(CountedBlocks::outstanding, 2);
+            EXPECT_TRUE(adopted.remove(QStringLiteral("k0")));
+            EXPECT_EQ(adopted.value(QStringLiteral("k%1").arg(size + 19)), QString::number(size + 19));
+            CountedBlocks::open = false;
+        }
+        EXPECT_EQ(CountedBlocks::outstanding, 0);
+    }
+}
