@@ -65,24 +65,31 @@ struct DyXMLNode::Detached {
 
 DyXMLNode::~DyXMLNode()
 {
-    if (has(kHasContentAside)) {
-        // Taken out of the table first: the children's own releases use it.
-        auto& aside = Aside<Content>::table();
-        Content content;
-        {
-            std::lock_guard guard(aside.lock);
-            auto entry = aside.values.find(this);
-            content = std::move(entry->second);
-            aside.values.erase(entry);
+    // Nodes of a parsed tree keep nothing aside and stand in their parent's
+    // list: they go after one test, and the rest is kept out of line so
+    // that it costs them no saved registers either.
+    const auto releaseAside = [this]() __attribute__((noinline, cold)) {
+        if (has(kHasContentAside)) {
+            // Taken out of the table first: the children's own releases use it.
+            auto& aside = Aside<Content>::table();
+            Content content;
+            {
+                std::lock_guard guard(aside.lock);
+                auto entry = aside.values.find(this);
+                content = std::move(entry->second);
+                aside.values.erase(entry);
+            }
+            set(kHasContentAside, false);
+            releaseChildren(content.childNodes); // while the field still leads to the owner
         }
-        set(kHasContentAside, false);
-        releaseChildren(content.childNodes); // while the field still leads to the owner
-    }
-    if (has(kHasOtherText))
-        forgetOtherText();
-    // Only a record is freed; a plain parent field goes with the node.
-    if (m_parent.load(std::memory_order_relaxed) & kDetached)
-        resetParent();
+        if (has(kHasOtherText))
+            forgetOtherText();
+        // Only a record is freed; a plain parent field goes with the node.
+        if (m_parent.load(std::memory_order_relaxed) & kDetached)
+            resetParent();
+    };
+    if ((m_inPlace.spareBits() & (kHasContentAside | kHasOtherText)) || (m_parent.load(std::memory_order_relaxed) & kDetached))
+        releaseAside();
 }
 
 // Children are released without recursion, so that a deeply nested tree
