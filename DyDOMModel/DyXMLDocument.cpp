@@ -506,7 +506,10 @@ DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNod
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
-    DyXMLNodeRef node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
+    // Made as nodeWithStringValue would, the text set without a virtual call.
+    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>();
+    made->DyXMLText::setStringValue(whitespace ? blank : text);
+    DyXMLNodeRef node = std::move(made);
     parentNode->appendChild(node);
     return node;
 }
