@@ -18,6 +18,7 @@
 #include <QHash>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 
@@ -226,11 +227,12 @@ struct DyXMLDocument::Answers {
     bool canKeep() const { return names.size() < kNamesKept; }
     // Whether text may stand under the name, past the recent answers.
     bool textAllowedUnder(const DyXMLDocumentType& documentType, const QString& parentName);
-    // The names' texts lie close together: their addresses are mixed so
-    // that the few names of a document seldom share a slot.
+    // The names' texts lie close together: their addresses are mixed, and
+    // the slot is the product's top bits (the best mixed), so that the few
+    // names of a document seldom share a slot.
     static size_t slotOf(std::uintptr_t bits, size_t count)
     {
-        return size_t((bits * 0x9E3779B97F4A7C15u) >> 40) & (count - 1);
+        return size_t((bits * 0x9E3779B97F4A7C15u) >> (64 - std::countr_zero(count)));
     }
     static size_t slotOf(const void* identity, size_t count) { return slotOf(reinterpret_cast<std::uintptr_t>(identity), count); }
     std::pair<const void*, const void*>& recentChild(const std::pair<const void*, const void*>& key)
@@ -506,7 +508,10 @@ DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNod
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
-    DyXMLNodeRef node = nodeWithStringValue<DyXMLText>(whitespace ? blank : text);
+    // Made as nodeWithStringValue would, the text set without a virtual call.
+    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>();
+    made->DyXMLText::setStringValue(whitespace ? blank : text);
+    DyXMLNodeRef node = std::move(made);
     parentNode->appendChild(node);
     return node;
 }

@@ -21,7 +21,11 @@ DyXMLNodeRef DyXMLText::splitTextAtIndex(qsizetype) { return nullptr; }
 
 void DyXMLText::setStringValue(const QString& value)
 {
-    DyXMLCharacterData::setStringValue(StringDyXMLExtensions::cleanupXMLString(value));
+    // Nearly every text is kept as given: stored without a cleaned copy.
+    if (StringDyXMLExtensions::isCleanXMLString(value))
+        DyXMLCharacterData::setStringValue(value);
+    else
+        DyXMLCharacterData::setStringValue(StringDyXMLExtensions::cleanupXMLString(value));
 }
 
 bool DyXMLText::appendTextDescription(QString& out, const QString& text, const Neighbours& where)

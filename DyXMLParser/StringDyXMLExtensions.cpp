@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace StringDyXMLExtensions {
 
 namespace {
@@ -156,21 +160,48 @@ QString replaceEntities(const QString& text)
     return replaced ? result : text;
 }
 
+namespace {
+// Tabs and line ends all stand below 14: one comparison tells most characters.
+constexpr unsigned kBreaks = (1u << u'\t') | (1u << u'\n') | (1u << u'\r');
+bool isBreak(char16_t c) { return c < 14 && ((kBreaks >> c) & 1u) != 0; }
+} // namespace
+
+bool isCleanXMLString(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n >= 2 && text[0] == u' ' && text[1] == u' ')
+        return false;
+    const char16_t* chars = text.utf16();
+#if defined(__SSE2__)
+    // Eight characters at a time, the last eight read again where the text
+    // does not divide: this runs over every text a parse keeps.
+    if (n >= 8) {
+        const __m128i tab = _mm_set1_epi16(short(u'\t'));
+        const __m128i lineFeed = _mm_set1_epi16(short(u'\n'));
+        const __m128i carriageReturn = _mm_set1_epi16(short(u'\r'));
+        auto hasBreak = [&](qsizetype p) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, tab), _mm_cmpeq_epi16(block, lineFeed)),
+                                                  _mm_cmpeq_epi16(block, carriageReturn)))
+                   != 0;
+        };
+        for (qsizetype p = 0; p + 8 < n; p += 8)
+            if (hasBreak(p))
+                return false;
+        return !hasBreak(n - 8);
+    }
+#endif
+    return std::none_of(chars, chars + n, isBreak);
+}
+
 QString cleanupXMLString(const QString& text)
 {
+    if (isCleanXMLString(text))
+        return text;
     // Pieces between tabs and line ends are appended in order; while they are
     // one contiguous stretch of the receiver no text is made.
     const QStringView all(text);
     const qsizetype n = all.size();
-    // Tabs and line ends all stand below 14: one comparison tells most characters.
-    constexpr unsigned kBreaks = (1u << u'\t') | (1u << u'\n') | (1u << u'\r');
-    auto isBreak = [](char16_t c) { return c < 14 && ((kBreaks >> c) & 1u) != 0; };
-    // Most texts of a file have neither breaks nor a run of leading blanks:
-    // they stay as they are, which one pass over them tells.
-    if (n < 2 || all[0] != u' ' || all[1] != u' ') {
-        if (std::none_of(all.begin(), all.end(), [&](QChar c) { return isBreak(c.unicode()); }))
-            return text;
-    }
     auto skipBreaks = [&](qsizetype p) {
         while (p < n && isBreak(all[p].unicode()))
             ++p;

@@ -27,6 +27,10 @@ QString replaceEntities(const QString& text);
 // Text-node content without the writer's formatting: pieces between tabs and
 // line ends are joined, blank-only pieces dropped; leading blanks become one.
 QString cleanupXMLString(const QString& text);
+// Whether cleanupXMLString leaves the text as it is without looking further:
+// it holds no tab or line end and does not start with two blanks. Nearly
+// every text read from a file is such a text.
+bool isCleanXMLString(QStringView text);
 
 // Escaped for element content: & < > as entities, a line feed as "<br />".
 QString insertEntities(const QString& text);

@@ -220,6 +220,30 @@ TEST(TextHelpers, CleanupXMLString)
                  {QString(), QString()}});
 }
 
+// The test for nothing to clean reads several characters at a time: a tab or
+// line end is found wherever it stands in a text of any length, and a text
+// without one is answered as it is.
+TEST(TextHelpers, CleanupXMLStringFindsEveryBreak)
+{
+    for (qsizetype length = 1; length <= 40; ++length) {
+        const QString plain(length, u'x');
+        EXPECT_TRUE(isCleanXMLString(plain)) << length;
+        EXPECT_TRUE(sameText(cleanupXMLString(plain), plain)) << length;
+        // (A break alone stays as it is: the table above has such texts.)
+        for (qsizetype at = 0; length > 1 && at < length; ++at) {
+            for (char16_t lineBreak : {u'\t', u'\n', u'\r'}) {
+                QString text = plain;
+                text[at] = lineBreak;
+                EXPECT_FALSE(isCleanXMLString(text)) << length << " " << at;
+                EXPECT_EQ(cleanupXMLString(text), QString(length - 1, u'x')) << length << " " << at;
+            }
+        }
+    }
+    EXPECT_FALSE(isCleanXMLString(u"  x"));
+    EXPECT_TRUE(isCleanXMLString(u" x  "));
+    EXPECT_TRUE(isCleanXMLString(QStringView()));
+}
+
 // A text that only loses formatting at its ends keeps its characters where
 // they are (no copy per parsed text), and a change to either stays apart.
 TEST(TextHelpers, CleanupXMLStringTrimsInPlace)
