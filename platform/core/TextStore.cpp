@@ -6,6 +6,7 @@ namespace platform {
 
 TextStore::TextStore(qsizetype blockSize)
     : m_blockSize(blockSize)
+    , m_longestInBlock(blockSize / 8)
 {
 }
 

@@ -85,7 +85,7 @@ private:
     QString copied(QStringView part);
     QString copiedAsRecent(QStringView part, Recent& recent);
     // Whether a text of that size goes to a block rather than being a copy.
-    bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_blockSize / 8; }
+    bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_longestInBlock; }
     static QString inBlock(Block* block, const char16_t* characters, qsizetype size)
     {
         block->ref();
@@ -93,6 +93,7 @@ private:
     }
 
     qsizetype m_blockSize;
+    qsizetype m_longestInBlock; // an eighth of a block: reckoned once, asked for every value
     QString m_block; // the block being filled; its size is its capacity
     char16_t* m_free = nullptr; // its first character not given to a value yet
     qsizetype m_left = 0;
