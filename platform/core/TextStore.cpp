@@ -17,6 +17,12 @@ TextStore::~TextStore()
         prepaid.block->ref_.fetchAndAddOrdered(-prepaid.left);
 }
 
+void TextStore::prepay(Prepaid& prepaid)
+{
+    prepaid.block->ref_.fetchAndAddRelaxed(prepaidBatch);
+    prepaid.left = prepaidBatch;
+}
+
 QString TextStore::copiedAsRecent(QStringView part, Recent& recent)
 {
     QString value = copied(part);

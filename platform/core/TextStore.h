@@ -95,16 +95,15 @@ private:
     };
     static constexpr int prepaidBatch = 256;
     QString copied(QStringView part);
+    static void prepay(Prepaid& prepaid);
     QString copiedAsRecent(QStringView part, Recent& recent);
     // Whether a text of that size goes to a block rather than being a copy.
     bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_longestInBlock; }
     QString inBlock(std::uint32_t block, const char16_t* characters, qsizetype size)
     {
         Prepaid& prepaid = m_prepaid[block];
-        if (prepaid.left == 0) {
-            prepaid.block->ref_.fetchAndAddRelaxed(prepaidBatch);
-            prepaid.left = prepaidBatch;
-        }
+        if (prepaid.left == 0)
+            prepay(prepaid);
         --prepaid.left;
         return QString(QString::DataPointer(prepaid.block, const_cast<char16_t*>(characters), size));
     }
