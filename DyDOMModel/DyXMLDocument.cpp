@@ -38,7 +38,7 @@ DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
     DyXMLAttributes attributes;
     attributes.reserve(qsizetype(parsed.size()));
     for (auto& [name, value] : parsed)
-        attributes.appendDistinct(std::move(name), DyXMLAttributeValue(std::move(value)));
+        attributes.emplaceDistinct(std::move(name), std::move(value));
     return attributes;
 }
 

@@ -160,11 +160,15 @@ public:
 
     // Appends a key the caller knows is not in the dictionary, without
     // looking it up (keys read and told apart already).
-    void appendDistinct(K key, V value)
+    void appendDistinct(K key, V value) { emplaceDistinct(std::move(key), std::move(value)); }
+
+    // As appendDistinct, the entry made in place from the arguments of its
+    // key and its value: a key and value moved from elsewhere are moved once.
+    template <class KeyArg, class ValueArg> void emplaceDistinct(KeyArg&& key, ValueArg&& value)
     {
         if (size() == capacity())
             relocate(capacity() ? size_t(capacity()) * 2 : 1);
-        new (m_block->entries() + m_block->size) Entry(std::move(key), std::move(value));
+        new (m_block->entries() + m_block->size) Entry(std::forward<KeyArg>(key), std::forward<ValueArg>(value));
         ++m_block->size;
         if (m_block->size > kLinearLimit)
             rebuildIndexIfNeeded();

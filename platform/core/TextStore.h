@@ -23,6 +23,9 @@ namespace platform {
 class TextStore {
 public:
     explicit TextStore(qsizetype blockSize = 8192);
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    ~TextStore();
 
     // A text with the characters of part. A recent text is found without a
     // call: every value a parse reads comes through here.
@@ -80,23 +83,38 @@ private:
     struct Recent {
         const char16_t* characters = nullptr;
         qsizetype size = 0;
-        Block* block = nullptr;
+        std::uint32_t block = 0; // its place in m_prepaid
     };
+    // References a block holds for values not made yet: they are taken a
+    // batch at a time, so that a value costs no atomic operation of its own.
+    // A block's count never falls below the values that share it while the
+    // store keeps the rest; the store gives them back when it goes.
+    struct Prepaid {
+        Block* block = nullptr;
+        int left = 0;
+    };
+    static constexpr int prepaidBatch = 256;
     QString copied(QStringView part);
+    static void prepay(Prepaid& prepaid);
     QString copiedAsRecent(QStringView part, Recent& recent);
     // Whether a text of that size goes to a block rather than being a copy.
-    bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_blockSize / 8; }
-    static QString inBlock(Block* block, const char16_t* characters, qsizetype size)
+    bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_longestInBlock; }
+    QString inBlock(std::uint32_t block, const char16_t* characters, qsizetype size)
     {
-        block->ref();
-        return QString(QString::DataPointer(block, const_cast<char16_t*>(characters), size));
+        Prepaid& prepaid = m_prepaid[block];
+        if (prepaid.left == 0)
+            prepay(prepaid);
+        --prepaid.left;
+        return QString(QString::DataPointer(prepaid.block, const_cast<char16_t*>(characters), size));
     }
 
     qsizetype m_blockSize;
+    qsizetype m_longestInBlock; // an eighth of a block: reckoned once, asked for every value
     QString m_block; // the block being filled; its size is its capacity
     char16_t* m_free = nullptr; // its first character not given to a value yet
     qsizetype m_left = 0;
     std::vector<QString> m_filled; // the blocks filled before it
+    std::vector<Prepaid> m_prepaid; // of every block, the one being filled last
     // One recent text for each slot of a hash of its characters; a new text
     // takes the place of the one in its slot. The store keeps the text's
     // block: a slot holds no reference, so that a value costs the one

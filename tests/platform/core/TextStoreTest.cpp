@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 using platform::TextStore;
@@ -124,4 +125,33 @@ TEST(TextStore, TextsAlikeToTheHashStayApart)
         EXPECT_TRUE(TextStore::sameCharacters(QStringView(one).utf16(), QStringView(QString(one.data(), one.size())).utf16(), one.size()));
         EXPECT_FALSE(TextStore::sameCharacters(QStringView(one).utf16(), QStringView(other).utf16(), one.size()));
     }
+}
+
+// The store takes its blocks' references ahead of the values, a batch at a
+// time: values past many batches, dropped on other threads before and after
+// the store goes, leave each block counted exactly, freed with its last value.
+TEST(TextStore, ValuesPastManyBatchesLeaveTheirBlocksCountedExactly)
+{
+    std::vector<QString> kept, dropped;
+    QString last;
+    {
+        TextStore store(16);
+        for (int i = 0; i < 1000; ++i) {
+            dropped.push_back(store.text(u"ab")); // the recent one, again and again
+            kept.push_back(store.text(u"cd"));
+        }
+        for (const char16_t* text : {u"ef", u"gh", u"ij", u"kl", u"mn", u"op", u"qr"})
+            store.text(text); // the first block is full at "qr"
+        last = store.text(u"yz");
+        EXPECT_EQ(storageCapacity(last), 16) << "in the second block";
+        std::thread([&] { dropped.clear(); }).join();
+        EXPECT_FALSE(kept.front().isDetached()) << "the store still shares the block";
+    }
+    for (size_t i = 1; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].constData(), kept.front().constData());
+    std::thread([&] { kept.resize(1); }).join();
+    EXPECT_EQ(kept.front(), QStringLiteral("cd"));
+    EXPECT_TRUE(kept.front().isDetached()) << "the last value alone holds its block";
+    EXPECT_TRUE(last.isDetached());
+    EXPECT_EQ(last, QStringLiteral("yz"));
 }
