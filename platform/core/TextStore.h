@@ -117,8 +117,8 @@ private:
     std::vector<Prepaid> m_prepaid; // of every block, the one being filled last
     // One recent text for each slot of a hash of its characters; a new text
     // takes the place of the one in its slot. The store keeps the text's
-    // block: a slot holds no reference, so that a value costs the one
-    // reference it takes.
+    // block: a slot holds no reference, and a value takes one of the
+    // references its block has prepaid.
     std::array<Recent, 1024> m_recent;
 };
 
