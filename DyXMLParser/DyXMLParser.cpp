@@ -23,9 +23,6 @@
 #include <cstring>
 #include <utility>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using platform::CharacterSet;
 using platform::ObjectRef;
@@ -206,26 +203,7 @@ private:
             ++p;
         return p;
     }
-    // Eight characters at a time without a call where the processor allows:
-    // names and values are mostly found within the first sixteen.
-    qsizetype find(char16_t c, qsizetype p) const
-    {
-#ifdef __SSE2__
-        const __m128i wanted = _mm_set1_epi16(short(c));
-        for (; p + 8 <= m_size; p += 8) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + p));
-            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted)))
-                return p + __builtin_ctz(unsigned(found)) / 2;
-        }
-        while (p < m_size && m_chars[p] != c)
-            ++p;
-        return std::min(p, m_size);
-#else
-        if (p >= m_size)
-            return m_size;
-        return QtPrivate::qustrchr(QStringView(m_chars + p, m_size - p), c) - m_chars;
-#endif
-    }
+    qsizetype find(char16_t c, qsizetype p) const { return indexOf(m_chars, p, m_size, c); }
 
     // A quoted value (its inner leading blanks skipped), or one up to the
     // next blank or tab; false when there is none, pos then moved only past
