@@ -10,7 +10,7 @@
 namespace ArrayDyXMLExtensions {
 
 // Whether the list holds the object itself (identity, not equality).
-template <class T, class U> bool containsObjectIdenticalTo(const std::vector<std::shared_ptr<T>>& list, const U* object)
+template <class T, class A, class U> bool containsObjectIdenticalTo(const std::vector<std::shared_ptr<T>, A>& list, const U* object)
 {
     return std::any_of(list.begin(), list.end(), [object](const std::shared_ptr<T>& e) {
         return static_cast<const void*>(e.get()) == static_cast<const void*>(object);
@@ -18,7 +18,7 @@ template <class T, class U> bool containsObjectIdenticalTo(const std::vector<std
 }
 
 // Inserts the objects in order, starting at index.
-template <class T> void insertObjectsFromArray(std::vector<T>& list, const std::vector<T>& objects, qsizetype index)
+template <class T, class A, class B> void insertObjectsFromArray(std::vector<T, A>& list, const std::vector<T, B>& objects, qsizetype index)
 {
     list.insert(list.begin() + index, objects.begin(), objects.end());
 }

@@ -17,6 +17,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -52,12 +53,26 @@ const void* identityOf(const QString& name) { return name.constData(); }
 class DyXMLDocumentModel final : public DyXMLModel {
 public:
     explicit DyXMLDocumentModel(DyXMLDocument* document) : m_document(document) {}
+    // A parse that stopped midway leaves its open elements with the
+    // children it read.
+    ~DyXMLDocumentModel() override { settleAll(); }
 
     QString className() const override { return QStringLiteral("DyXMLDocumentModel"); }
 
     ObjectRef rootElement() override { return m_document->rootElement(); }
-    void startParsing() override { m_document->startParsing(); }
-    void finishParsing() override { m_document->finishParsing(); }
+    void startParsing() override
+    {
+        settleAll(); // what an earlier parse that failed left
+        ++m_parses;
+        m_document->startParsing();
+    }
+    // Elements left open at the end of the text keep what was read in them.
+    void finishParsing() override
+    {
+        settleAll();
+        m_parses -= m_parses > 0;
+        m_document->finishParsing();
+    }
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
         // Text comes again and again under the same element: the document
@@ -72,12 +87,14 @@ public:
     ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
     {
         if (parent && parent.get() == std::exchange(m_acceptedParent, nullptr))
-            return m_document->appendText(text, asNode(parent));
+            return m_document->appendText(text, asNode(parent), collectorFor(parent.get()));
+        settle(parent.get());
         return m_document->createTextNode(text, parent);
     }
     ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
                             const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createElement(name, std::move(attributes), isEmpty, parent);
     }
     ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
@@ -87,8 +104,8 @@ public:
         // ask it for its name.
         const OpenElement* above = innermost(parent.get());
         DyXMLDocument::ParsedName named;
-        DyXMLNodeRef element = m_document->parsedElement(
-            name, attributesFrom(attributes), asNode(parent), &named, above ? above->name : nullptr);
+        DyXMLNodeRef element = m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &named,
+                                                         above ? above->name : nullptr, collectorFor(parent.get()));
         if (!isEmpty) {
             // Text stands under nearly every element that has content:
             // answered now, from the name at hand when it is the element's.
@@ -96,19 +113,27 @@ public:
                                          ? m_document->acceptsTextUnderElementNamed(name)
                                          : m_document->acceptsTextUnder(element);
             m_open.push_back({element.get(), textAllowed, named.sameText ? identityOf(name) : nullptr});
+            if (m_parses > 0) {
+                if (m_collected.size() < m_open.size())
+                    m_collected.resize(m_open.size());
+                m_collected[m_open.size() - 1].parent = element;
+            }
         }
         return element;
     }
     ObjectRef createComment(const QString& text, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createComment(text, parent);
     }
     ObjectRef createPI(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createPI(name, std::move(attributes), parent);
     }
     ObjectRef createEntity(const QString& name, const QString& value, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createEntity(name, value, parent);
     }
     ObjectRef createEndTag(const QString& name, const ObjectRef& parent) override
@@ -116,32 +141,40 @@ public:
         // The parser lets the element go after its end tag: another node
         // may then be made at its address. An end tag for any other parent
         // leaves nothing known that could be trusted.
-        if (innermost(parent.get()))
+        if (innermost(parent.get())) {
+            settleInnermost();
             m_open.pop_back();
-        else
+        } else {
+            settleAll();
             m_open.clear();
+        }
         return m_document->createEndTag(name, parent);
     }
     ObjectRef createElementDecl(const QString& name, const QString& value, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createElementDecl(name, value, parent);
     }
     ObjectRef createAttributeDecl(const QString& name, const QString& value, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createAttributeDecl(name, value, parent);
     }
     ObjectRef createElementDeclGroup(const QString& token, char16_t delimiter, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createElementDeclGroup(token, delimiter, parent);
     }
     ObjectRef createAttributeDeclGroup(const QString& name, const QString& type, const QString& options,
                                        const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createAttributeDeclGroup(name, type, options, parent);
     }
     ObjectRef createDocumentType(const QString& name, const QString& systemID, const QString& publicID,
                                  const QString& ndata, const QString& internal, const ObjectRef& parent) override
     {
+        settle(parent.get());
         return m_document->createDocumentType(name, systemID, publicID, ndata, internal, parent);
     }
     QString description() const override { return m_document->description(); }
@@ -163,9 +196,66 @@ private:
         return parent && !m_open.empty() && m_open.back().element == parent ? &m_open.back() : nullptr;
     }
 
+    // While a parse runs (from startParsing to finishParsing), the elements
+    // and text parsed under an open element are collected here, one list a
+    // depth, reused from element to element, and the element lists them in
+    // one step at its end tag: one allocation of the exact size a list,
+    // where appending one by one would grow it several times. Nothing
+    // reads an open element's children meanwhile but the nodes appended
+    // otherwise (comments, instructions, declarations, text the parser did
+    // not ask about first), which settle the collected children first, so
+    // that every list has its nodes in the order read. An entry holds its
+    // element until it is settled; the entries past the open elements hold
+    // none.
+    struct Collected {
+        DyXMLNodeRef parent;
+        std::vector<DyXMLNodeRef> children;
+    };
+    // Where children of the parent are collected: the innermost open
+    // element's list. A parent out of step with the open elements settles
+    // them all, and nothing is known of them any more.
+    std::vector<DyXMLNodeRef>* collectorFor(const platform::Object* parent)
+    {
+        if (innermost(parent)) {
+            Collected* collected = m_open.size() <= m_collected.size() ? &m_collected[m_open.size() - 1] : nullptr;
+            return collected && collected->parent ? &collected->children : nullptr;
+        }
+        if (!m_open.empty()) {
+            settleAll();
+            m_open.clear();
+        }
+        return nullptr;
+    }
+    // Before a node is appended to the parent other than through collection.
+    void settle(const platform::Object* parent)
+    {
+        if (innermost(parent))
+            settleInnermost();
+        else
+            collectorFor(parent);
+    }
+    void settle(Collected& collected)
+    {
+        if (DyXMLNodeRef parent = std::move(collected.parent))
+            parent->appendCollectedChildren(collected.children);
+    }
+    void settleInnermost()
+    {
+        if (m_open.size() <= m_collected.size())
+            settle(m_collected[m_open.size() - 1]);
+    }
+    // Only entries of open elements hold one.
+    void settleAll()
+    {
+        for (size_t i = 0; i < std::min(m_open.size(), m_collected.size()); ++i)
+            settle(m_collected[i]);
+    }
+
     DyXMLDocument* m_document;
     const platform::Object* m_acceptedParent = nullptr;
     std::vector<OpenElement> m_open;
+    std::vector<Collected> m_collected;
+    int m_parses = 0;
 };
 
 namespace {
@@ -502,7 +592,7 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
     return appendText(text, asNode(parent));
 }
 
-DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode)
+DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode, std::vector<DyXMLNodeRef>* collected)
 {
     static const QString blank = QStringLiteral(" ");
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
@@ -512,8 +602,18 @@ DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNod
     std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>();
     made->DyXMLText::setStringValue(whitespace ? blank : text);
     DyXMLNodeRef node = std::move(made);
-    parentNode->appendChild(node);
+    appendParsed(node, *parentNode, collected);
     return node;
+}
+
+void DyXMLDocument::appendParsed(const DyXMLNodeRef& node, DyXMLNode& parent, std::vector<DyXMLNodeRef>* collected)
+{
+    if (!collected) {
+        parent.appendChild(node);
+        return;
+    }
+    parent.listAhead(*node);
+    collected->push_back(node);
 }
 
 platform::ObjectRef DyXMLDocument::createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes,
@@ -529,7 +629,7 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
 }
 
 DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                          ParsedName* named, const void* parentName)
+                                          ParsedName* named, const void* parentName, std::vector<DyXMLNodeRef>* collected)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
     DyXMLNodeRef element;
@@ -557,7 +657,7 @@ DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes a
     const bool known = m_documentType && parentName && answer.asGiven && (plain || element->isElementNode())
                        && answers().knowsChild({identityOf(name), parentName});
     if (known || admits(*element, *parent, answer.asGiven ? &name : nullptr))
-        parent->appendChild(element);
+        appendParsed(element, *parent, collected);
     return element;
 }
 

@@ -138,7 +138,9 @@ protected:
 
 private:
     // Text the document type allows under the parent, as createTextNode makes it.
-    DyXMLNodeRef appendText(const QString& text, DyXMLNode* parent);
+    // collected: where the parent's children are collected while it is open
+    // (see DyXMLNode::listAhead), when they are.
+    DyXMLNodeRef appendText(const QString& text, DyXMLNode* parent, std::vector<DyXMLNodeRef>* collected = nullptr);
     // How a parsed element answers its name.
     struct ParsedName {
         bool asGiven = false;  // name() is the name given (equal text)
@@ -149,9 +151,14 @@ private:
     // named: set to how the element answers its name.
     // parentName: the identity of the parent's name text, when the caller
     // knows it (an element whose name is a text it holds).
+    // collected: as for appendText.
     // (Held as the tree lists it: appending it makes no converted copy.)
     DyXMLNodeRef parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                               ParsedName* named = nullptr, const void* parentName = nullptr);
+                               ParsedName* named = nullptr, const void* parentName = nullptr,
+                               std::vector<DyXMLNodeRef>* collected = nullptr);
+    // Appends the node under the parent, or lists it ahead among the
+    // parent's collected children.
+    static void appendParsed(const DyXMLNodeRef& node, DyXMLNode& parent, std::vector<DyXMLNodeRef>* collected);
     // Whether the document type lets the node stand under the parent.
     // nodeName: the node's name() when the caller has it.
     bool admits(const DyXMLNode& node, const DyXMLNode& parent, const QString* nodeName = nullptr);

@@ -565,12 +565,30 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
         children.reserve(children.empty() ? 1 : children.size() < 3 ? 3 : children.size() * 2);
     children.push_back(node);
     ++content.childListChanges;
+    listAhead(*node);
+}
+
+void DyXMLNode::listAhead(DyXMLNode& node)
+{
     // A new node, as every parsed one, has no parent and no children yet.
-    const Content* nodeContent = node->has(kContentInPlace) || node->has(kHasContentAside) ? node->contentIfAny() : nullptr;
-    if (node->m_parent.load(std::memory_order_relaxed) == 0 && (!nodeContent || nodeContent->childNodes.empty()))
-        node->m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
+    const Content* nodeContent = node.has(kContentInPlace) || node.has(kHasContentAside) ? node.contentIfAny() : nullptr;
+    if (node.m_parent.load(std::memory_order_relaxed) == 0 && (!nodeContent || nodeContent->childNodes.empty()))
+        node.m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
     else
-        node->listUnder(this);
+        node.listUnder(this);
+}
+
+// Counted as that many appends, as appendChild would count them.
+void DyXMLNode::appendCollectedChildren(std::vector<DyXMLNodeRef>& collected)
+{
+    if (collected.empty())
+        return;
+    Content& content = has(kContentInPlace) ? static_cast<DyXMLBranchNode*>(this)->m_content : this->content();
+    DyXMLNodeList& children = content.childNodes;
+    children.reserve(children.size() + collected.size());
+    children.insert(children.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
+    content.childListChanges += quint32(collected.size());
+    collected.clear();
 }
 
 void DyXMLNode::addChildNodes(const DyXMLNodeList& nodes)

@@ -20,7 +20,8 @@ class DyXMLDocument;
 class DyXMLNode;
 
 using DyXMLNodeRef = std::shared_ptr<DyXMLNode>;
-using DyXMLNodeList = std::vector<DyXMLNodeRef>;
+// A node's children; those of a parse share its pool (DyXMLNodePool).
+using DyXMLNodeList = std::vector<DyXMLNodeRef, DyXMLNodePool::ListAllocator<DyXMLNodeRef>>;
 
 // An attribute's value: its text as it stands in the file (still escaped), or
 // an attribute node.
@@ -163,6 +164,15 @@ public:
     // Removed nodes keep their parent field.
     void removeChildIdenticalTo(const DyXMLNode* node);
     virtual void appendChild(const DyXMLNodeRef& node);
+    // For a parse, which collects an element's children while the element
+    // is open and lists them all at once, in a list of their exact size:
+    // listAhead makes the node this node's child (its parent field and
+    // owner, as appendChild sets them) while the caller holds it, and
+    // appendCollectedChildren then appends the nodes so made, in their
+    // order, and empties `collected` (which keeps its room, to collect
+    // again). Until then the node is not among the children.
+    void listAhead(DyXMLNode& node);
+    void appendCollectedChildren(std::vector<DyXMLNodeRef>& collected);
     void addChildNodes(const DyXMLNodeList& nodes);
     bool hasChildNodes() const;
     // Counts the changes of the child list made through the members above, so

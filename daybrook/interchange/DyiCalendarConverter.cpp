@@ -207,13 +207,12 @@ std::optional<DyXMLDocumentConverter::DocumentList> DyiCalendarConverter::conver
     return documents;
 }
 
-QByteArray DyiCalendarConverter::dataForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo,
-                                              bool* unencodable)
+QByteArray DyiCalendarConverter::dataForItems(const DyXMLNodeList& items, const QVariantMap& contextInfo, bool* unencodable)
 {
     return dataForItemLists({&items}, contextInfo, unencodable);
 }
 
-QString DyiCalendarConverter::stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo)
+QString DyiCalendarConverter::stringForItems(const DyXMLNodeList& items, const QVariantMap& contextInfo)
 {
     return QString::fromUtf8(dataForItems(items, contextInfo));
 }

@@ -43,11 +43,10 @@ public:
 
     // The items of the documents (events, to-dos, notes in this order) as
     // iCalendar text in the context (see VCalendarWriter).
-    static QString stringForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo);
+    static QString stringForItems(const DyXMLNodeList& items, const QVariantMap& contextInfo);
     // The same in UTF-8, written straight into the bytes; unencodable (may be
     // nullptr) tells whether some text was a lone half of a surrogate pair.
-    static QByteArray dataForItems(const std::vector<DyXMLNodeRef>& items, const QVariantMap& contextInfo,
-                                   bool* unencodable = nullptr);
+    static QByteArray dataForItems(const DyXMLNodeList& items, const QVariantMap& contextInfo, bool* unencodable = nullptr);
     // The block of one item element, BEGIN to END, lines ending in CR LF.
     static QString stringRepresentationForElement(const DyXMLNode& element);
     // One date line ("DTSTART;TZID=Europe/Paris:20050101T103000\r\n"); nothing for no date.

@@ -35,7 +35,7 @@ QString defaultText(const QString& key)
 
 DyXMLNodeRef BookmarkController::referenceForNewNode() const
 {
-    const std::vector<DyXMLNodeRef> selected = selectedNodes();
+    const DyXMLNodeList selected = selectedNodes();
     DyXMLNodeRef reference = selected.empty() ? nullptr : selected.back();
     if (!reference && m_outlineView && m_outlineView->numberOfRows() > 0)
         reference = nodeOf(m_outlineView->itemAtRow(m_outlineView->numberOfRows() - 1));
@@ -100,7 +100,7 @@ void BookmarkController::newCalendarWithName(const QString& name, const QString&
     const QString type = documentType == DyXMLCalendarDocumentType ? QStringLiteral("calendar")
                          : documentType == DyiCalendarDocumentType ? QStringLiteral("iCalendar")
                                                                    : QString();
-    const std::vector<DyXMLNodeRef> selected = selectedNodes();
+    const DyXMLNodeList selected = selectedNodes();
     const DyXMLNodeRef reference = selected.empty() ? nullptr : selected.back();
     if (reference && m_outlineView && (Cat::isGroup(*reference) || !childrenOf(reference.get()).empty())
         && !m_outlineView->isItemExpanded(reference.get()))
@@ -163,7 +163,7 @@ void BookmarkController::deleteCalendar(platform::Object*)
 
 void BookmarkController::doubleAction(platform::Object* sender)
 {
-    const std::vector<DyXMLNodeRef> selected = selectedNodes();
+    const DyXMLNodeList selected = selectedNodes();
     if (selected.size() != 1 || !m_outlineView)
         return;
     const DyXMLNodeRef node = selected.front();
@@ -242,7 +242,7 @@ void BookmarkController::reloadGroup(platform::Object*)
 
 void BookmarkController::revealInFileManager(platform::Object*)
 {
-    const std::vector<DyXMLNodeRef> selected = selectedNodes();
+    const DyXMLNodeList selected = selectedNodes();
     if (selected.size() == 1 && Cat::isFileURL(*selected.front()))
         revealPath(Cat::categoryURL(*selected.front()).toLocalFile());
 }
@@ -263,7 +263,7 @@ void BookmarkController::publishDocument(platform::Object* sender)
 
 std::optional<bool> BookmarkController::validateMenuItem(platform::MenuItem& item)
 {
-    const std::vector<DyXMLNodeRef> selected = selectedNodes();
+    const DyXMLNodeList selected = selectedNodes();
     const DyXMLNodeRef node = selected.size() == 1 ? selected.front() : nullptr;
     const bool leaf = node && childrenOf(node.get()).empty();
     const QString action = item.action();

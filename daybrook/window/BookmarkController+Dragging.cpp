@@ -64,7 +64,7 @@ void BookmarkController::addNewDataToSelection(const DyXMLNodeRef& node)
 
 bool BookmarkController::canPublishDocument() const
 {
-    const std::vector<DyXMLNodeRef> selected = selectedNodes();
+    const DyXMLNodeList selected = selectedNodes();
     return selected.size() == 1 && m_delegate && m_delegate->canPublish() && calendarForNode(selected.front());
 }
 
@@ -120,7 +120,7 @@ int elementIndex(const DyXMLNode& parent, const DyXMLNode* node)
 
 } // namespace
 
-QStringList BookmarkController::urlStringsForNodes(const std::vector<DyXMLNodeRef>& nodes)
+QStringList BookmarkController::urlStringsForNodes(const DyXMLNodeList& nodes)
 {
     QStringList urls;
     for (const DyXMLNodeRef& node : nodes) {
@@ -148,7 +148,7 @@ QStringList BookmarkController::urlStringsForNodes(const std::vector<DyXMLNodeRe
     return urls;
 }
 
-QStringList BookmarkController::beginDragOfNodes(const std::vector<DyXMLNodeRef>& nodes)
+QStringList BookmarkController::beginDragOfNodes(const DyXMLNodeList& nodes)
 {
     m_draggedNodes = nodes;
     return urlStringsForNodes(nodes);
@@ -283,7 +283,7 @@ void BookmarkController::performDropOperation(const CategoryDrop& drop, const Dy
 bool BookmarkController::outlineViewWriteItems(platform::OutlineView*, const std::vector<platform::ObjectRef>& items,
                                                platform::Pasteboard& pasteboard)
 {
-    std::vector<DyXMLNodeRef> nodes;
+    DyXMLNodeList nodes;
     for (const platform::ObjectRef& item : items)
         if (DyXMLNodeRef node = nodeOf(item))
             nodes.push_back(std::move(node));

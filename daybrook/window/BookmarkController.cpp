@@ -175,9 +175,9 @@ QVariantMap BookmarkController::senderDictionary() const
     return {{kSender, platform::objectVariant(this)}};
 }
 
-std::vector<DyXMLNodeRef> BookmarkController::selectedNodes() const
+DyXMLNodeList BookmarkController::selectedNodes() const
 {
-    std::vector<DyXMLNodeRef> nodes;
+    DyXMLNodeList nodes;
     if (m_outlineView)
         for (const platform::ObjectRef& item : m_outlineView->allSelectedItems())
             if (DyXMLNodeRef node = nodeOf(item))
@@ -187,7 +187,7 @@ std::vector<DyXMLNodeRef> BookmarkController::selectedNodes() const
 
 DyXMLNodeRef BookmarkController::selectedBookmark() const
 {
-    const std::vector<DyXMLNodeRef> nodes = selectedNodes();
+    const DyXMLNodeList nodes = selectedNodes();
     return nodes.empty() ? nullptr : nodes.front();
 }
 

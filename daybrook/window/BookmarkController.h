@@ -64,10 +64,10 @@ public:
     void awakeFromNib();
 
     // ---- Selection state.
-    std::vector<DyXMLNodeRef> selectedNodes() const;
-    std::vector<DyXMLNodeRef> selectedItems() const { return selectedNodes(); }
+    DyXMLNodeList selectedNodes() const;
+    DyXMLNodeList selectedItems() const { return selectedNodes(); }
     DyXMLNodeRef selectedBookmark() const;
-    const std::vector<DyXMLNodeRef>& draggedNodes() const { return m_draggedNodes; }
+    const DyXMLNodeList& draggedNodes() const { return m_draggedNodes; }
     // The node in row 0.
     DyXMLNodeRef defaultCategory() const;
     // The root element of the tree (the parent of the top-level nodes).
@@ -207,9 +207,9 @@ public:
     // The URL texts of the nodes: "href" (a bare vCard name as the file in
     // the vCard folder), else the package named after the node in the
     // documents folder; nodes without a location are passed over.
-    static QStringList urlStringsForNodes(const std::vector<DyXMLNodeRef>& nodes);
+    static QStringList urlStringsForNodes(const DyXMLNodeList& nodes);
     // A drag of the nodes starts here: they are kept until the next drag; the URL list.
-    QStringList beginDragOfNodes(const std::vector<DyXMLNodeRef>& nodes);
+    QStringList beginDragOfNodes(const DyXMLNodeList& nodes);
     // Whether the drop may go to the proposed node (nothing: the top level)
     // at the child index (-1: onto the node).
     bool validateDrop(const CategoryDrop& drop, const DyXMLNodeRef& proposed, int childIndex) const;
@@ -261,7 +261,7 @@ private:
     DyXMLNodeRef referenceForNewNode() const;
 
     DyXMLNodeRef m_root;
-    std::vector<DyXMLNodeRef> m_draggedNodes;
+    DyXMLNodeList m_draggedNodes;
     std::shared_ptr<DyCategoryOutlineView> m_outlineView;
     BookmarkControllerDelegate* m_delegate = nullptr;
 };

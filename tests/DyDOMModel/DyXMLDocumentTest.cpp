@@ -6,6 +6,7 @@
 #include "DyDOMModel/DyXMLEntity.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLText.h"
+#include "DyXMLParser/DyXMLParser.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,37 @@
 
 #include <thread>
 #include <vector>
+
+namespace {
+
+// The children below a node, in order: texts quoted, elements by name with
+// their own children, other nodes by type. Every listed child names its
+// lister as parent, and every list counts one change a child, as appending
+// them one by one would.
+QString shapeBelow(const DyXMLNode& node)
+{
+    QStringList parts;
+    for (const DyXMLNodeRef& child : node.childNodes()) {
+        EXPECT_EQ(child->parentNode(), &node) << qPrintable(child->description());
+        if (child->isTextNode())
+            parts << QLatin1Char('"') + child->stringValue() + QLatin1Char('"');
+        else if (child->isElementNode())
+            parts << (child->hasChildNodes() ? child->name() + QLatin1Char('(') + shapeBelow(*child) + QLatin1Char(')') : child->name());
+        else
+            parts << child->type();
+    }
+    EXPECT_EQ(node.childListChanges(), quint64(node.numberOfChildren()));
+    return parts.join(QLatin1Char(' '));
+}
+
+// The same of a calendar document's events section, named.
+QString eventsShape(const DyXMLDocument& document)
+{
+    const auto events = document.elementWithName(QStringLiteral("events"));
+    return events ? QStringLiteral("events(") + shapeBelow(*events) + QLatin1Char(')') : QString();
+}
+
+} // namespace
 
 TEST(DyXMLDocument, EmptyCalendarFileIsWrittenBack)
 {
@@ -627,4 +659,59 @@ TEST(DyXMLDocument, DeepNestingIsParsedWrittenAndDestroyed)
     EXPECT_EQ(written.count(QStringLiteral("<d>")), depth - 1);
     EXPECT_EQ(written.count(QStringLiteral("<d/>")), 1);
     document.reset(); // destroyed without recursion
+}
+
+// A parse lists each element's children when the element ends, however it
+// ends: at its end tag, at the end of the text with the element still open,
+// at an end tag meant for another, when the parse stops at a top-level end
+// tag, or when it fails midway (once the parser, and with it the model, is
+// gone). Nodes of other kinds read among them keep their places.
+TEST(DyXMLDocument, ChildrenAreListedInOrderHoweverTheParseEnds)
+{
+    struct Case {
+        const char* what;
+        QString body;
+        QString shape;
+        bool fails = false;
+    };
+    const QString full = QStringLiteral("events(Note(summary(\"a\" #comment \"b\" b(\"x\") #pi \"z\") summary(\"w\")) Note)");
+    const Case cases[] = {
+        {"closed", QStringLiteral("\n<events><Note><summary>a<!--c-->b<b>x</b><?go y?>z</summary><summary>w</summary></Note><Note/></events>"), full},
+        {"open at the end", QStringLiteral("\n<events><Note><summary>a<b>x<i>"), QStringLiteral("events(Note(summary(\"a\" b(\"x\" i))))")},
+        {"closed by other end tags, then stopped",
+         QStringLiteral("\n<events><Note><summary>a<b>x</i>y</p></q></r></s><Note/>"),
+         QStringLiteral("events(Note(summary(\"a\" b(\"x\") \"y\")))")},
+        {"failed midway", QStringLiteral("\n<events><Note><summary>a<b>x</b><b><Boom/>"),
+         QStringLiteral("events(Note(summary(\"a\" b(\"x\") b)))"), true},
+    };
+    struct RestoreElementClass {
+        ~RestoreElementClass() { DyXMLDocument::setElementClass(nullptr); }
+    } restore;
+    DyXMLDocument::setElementClass([](const QString& tag) {
+        if (tag == u"Boom")
+            platform::raise(QStringLiteral("TestException"), QStringLiteral("stop here"));
+        return DyXMLElement::elementWithTagName(tag);
+    });
+    for (const Case& c : cases) {
+        platform::LogCapture log;
+        auto document = DyXMLDocument::document();
+        // Kept while the tree is read, unless the parse failed.
+        auto parser = DyXMLParser::parser();
+        parser->setIgnoreEmptyTextNodes(false);
+        parser->setValidatingParser(true);
+        bool failed = false;
+        try {
+            parser->parseXMLString(kDaybrookHeader + c.body, document->parserModel());
+        } catch (const platform::Exception&) {
+            failed = true;
+            parser.reset();
+        }
+        EXPECT_EQ(failed, c.fails) << c.what;
+        EXPECT_EQ(eventsShape(*document), c.shape) << c.what;
+    }
+    // The same text parsed from a string and from bytes makes the same tree.
+    EXPECT_EQ(eventsShape(*daybrookDocument(cases[0].body)), full);
+    const auto fromBytes = DyXMLDocument::documentWithData((kDaybrookHeader + cases[0].body).toUtf8());
+    ASSERT_TRUE(fromBytes);
+    EXPECT_EQ(eventsShape(*fromBytes), full);
 }

@@ -130,3 +130,41 @@ TEST(DyXMLNodePool, NodesReleasedWhileTheirSlabFillsLeaveTheRestWhole)
     std::thread releaser([nodes = std::move(kept)]() mutable { nodes.clear(); });
     releaser.join();
 }
+
+// A parse's child lists come from its slabs, lists made outside one from the
+// heap; either kind may grow, be copied or replaced anywhere later, and go
+// on any thread after its document.
+TEST(DyXMLNodePool, ChildListsOfAParseGrowAndGoAnywhere)
+{
+    auto document = calendarOfItems(200);
+    ASSERT_TRUE(document);
+    const auto events = document->elementWithName(QStringLiteral("events"));
+    DyXMLNodeList items = events->childNodes();
+    ASSERT_EQ(items.size(), size_t(200));
+    auto summaryOf = [&items](size_t i) { return items[i]->childMatching(QStringLiteral("summary")); };
+
+    summaryOf(0)->appendChild(DyXMLElement::elementWithTagName(QStringLiteral("i"))); // grown on the heap
+    {
+        DyXMLNodePool::Scope other; // grown in another parse's slabs
+        summaryOf(1)->appendChild(DyXMLElement::elementWithTagName(QStringLiteral("i")));
+    }
+    DyXMLNodeList replacement{DyXMLElement::elementWithTagName(QStringLiteral("br"))};
+    summaryOf(2)->setChildNodes(replacement);
+    DyXMLNodeRef clone = items[3]->cloneNode(true);
+    events->removeChildIdenticalTo(items[4].get());
+    for (size_t i : {size_t(0), size_t(1)}) {
+        ASSERT_EQ(summaryOf(i)->numberOfChildren(), 3);
+        EXPECT_EQ(summaryOf(i)->lastChild()->name(), QStringLiteral("i"));
+    }
+    EXPECT_EQ(summaryOf(2)->firstChild()->name(), QStringLiteral("br"));
+    EXPECT_EQ(clone->childMatching(QStringLiteral("summary")), summaryOf(3));
+
+    std::thread([document = std::move(document)]() mutable { document.reset(); }).join();
+    EXPECT_EQ(summaryOf(0)->numberOfChildren(), 3);
+    EXPECT_EQ(summaryOf(1)->firstChild()->stringValue(), QStringLiteral("Meeting 1 "));
+    std::thread([kept = std::move(items), clone = std::move(clone), replacement = std::move(replacement)]() mutable {
+        kept.clear();
+        clone.reset();
+        replacement.clear();
+    }).join();
+}

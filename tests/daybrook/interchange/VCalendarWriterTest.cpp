@@ -293,7 +293,7 @@ TEST_F(VCalendarWriting, ItemsAroundChangesOfOffsetInOneCalendar)
         all += item;
     const auto document = documentOf("events", all);
     ASSERT_TRUE(document);
-    std::vector<DyXMLNodeRef> nodes;
+    DyXMLNodeList nodes;
     QString alone;
     for (const DyXMLNodeRef& node : document->elementWithName("events")->childNodes()) {
         nodes.push_back(node);

@@ -48,7 +48,7 @@ protected:
     // A drag of the nodes from the controller's list.
     Drop move(BookmarkController& from, const QStringList& uids)
     {
-        std::vector<DyXMLNodeRef> nodes;
+        DyXMLNodeList nodes;
         for (const QString& uid : uids)
             nodes.push_back(node(uid));
         from.beginDragOfNodes(nodes);
