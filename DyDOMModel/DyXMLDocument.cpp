@@ -70,7 +70,8 @@ public:
     void finishParsing() override
     {
         settleAll();
-        m_parses -= m_parses > 0;
+        if (m_parses > 0)
+            --m_parses;
         m_document->finishParsing();
     }
     bool acceptsTextUnder(const ObjectRef& parent) override

@@ -585,8 +585,15 @@ void DyXMLNode::appendCollectedChildren(std::vector<DyXMLNodeRef>& collected)
         return;
     Content& content = has(kContentInPlace) ? static_cast<DyXMLBranchNode*>(this)->m_content : this->content();
     DyXMLNodeList& children = content.childNodes;
-    children.reserve(children.size() + collected.size());
-    children.insert(children.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
+    const auto first = std::make_move_iterator(collected.begin());
+    const auto last = std::make_move_iterator(collected.end());
+    // A parsed element has none yet: one allocation of the size, one pass.
+    if (children.empty()) {
+        children.assign(first, last);
+    } else {
+        children.reserve(children.size() + collected.size());
+        children.insert(children.end(), first, last);
+    }
     content.childListChanges += quint32(collected.size());
     collected.clear();
 }
