@@ -29,7 +29,7 @@ public:
 
     // A text with the characters of part. A recent text is found without a
     // call: every value a parse reads comes through here.
-    QString text(QStringView part)
+    [[gnu::always_inline]] QString text(QStringView part)
     {
         const qsizetype size = part.size();
         if (size == 0 || size > recentLength)
@@ -94,9 +94,29 @@ private:
         int left = 0;
     };
     static constexpr int prepaidBatch = 256;
-    QString copied(QStringView part);
+    // A copy of part: made in line in the block being filled when it fits
+    // there, as most values do.
+    [[gnu::always_inline]] QString copied(QStringView part)
+    {
+        const qsizetype size = part.size();
+        if (size > m_left || !isBlockSize(size))
+            return copiedElsewhere(part);
+        std::memcpy(m_free, part.utf16(), size_t(size) * sizeof(char16_t));
+        QString value = inBlock(std::uint32_t(m_prepaid.size() - 1), m_free, size);
+        m_free += size;
+        m_left -= size;
+        return value;
+    }
+    // A copy of part that needs a new block, or is no block's.
+    QString copiedElsewhere(QStringView part);
     static void prepay(Prepaid& prepaid);
-    QString copiedAsRecent(QStringView part, Recent& recent);
+    QString copiedAsRecent(QStringView part, Recent& recent)
+    {
+        QString value = copied(part);
+        if (isBlockSize(part.size()))
+            recent = {m_free - part.size(), part.size(), std::uint32_t(m_prepaid.size() - 1)}; // the characters just written
+        return value;
+    }
     // Whether a text of that size goes to a block rather than being a copy.
     bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_longestInBlock; }
     QString inBlock(std::uint32_t block, const char16_t* characters, qsizetype size)
