@@ -69,11 +69,12 @@ const CharacterSet& scannerBlanks()
     return blanks;
 }
 
-// Whether a scanner passes over the character before a part: the printable
-// ASCII characters that start nearly every part are told without the set.
+// Whether a scanner passes over the character before a part: the blank
+// between attributes and the printable ASCII characters that start nearly
+// every part are told without the set.
 bool isScannerBlank(const CharacterSet& blanks, char16_t c)
 {
-    return (c <= u' ' || c >= 0x7f) && blanks.contains(c);
+    return c == u' ' || ((c < u' ' || c >= 0x7f) && blanks.contains(c));
 }
 
 // Whether a name's text has the characters read.
@@ -625,35 +626,43 @@ void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attribute
 void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag)
 {
     attributes.clear();
+    const std::uint64_t tagNumber = ++m_tagsRead;
     size_t position = 0;
     // The name that stood at the same place in the tag's latest tag is
     // tried first.
-    const Name** slot = nullptr; // its place in the tag's entry
+    Name** slot = nullptr; // its place in the tag's entry
     const auto expected = [&]() -> const QString* {
         slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
         return slot && *slot ? &(*slot)->text : nullptr;
     };
     AttributesReader(tagText).forEachAttribute(from, expected, [&](QStringView attributeName, QStringView value, bool guessed) {
         ++position;
-        const Name* entry = guessed ? *slot : nullptr;
+        Name* entry = guessed ? *slot : nullptr;
         if (!entry) {
             entry = nameEntry(attributeName);
             if (slot)
                 *slot = entry;
         }
         // A repeated name keeps its place and takes the later value. A name
-        // of the table had its entry when it first stood in this tag: the
-        // table's names are told apart by identity.
+        // of the table is marked with the tag it stands in, and with its
+        // place there.
+        if (entry) {
+            if (entry->attributeOfTag == tagNumber) {
+                attributes[entry->attributePlace].second = textOf(value);
+                return;
+            }
+            entry->attributeOfTag = tagNumber;
+            entry->attributePlace = attributes.size();
+            attributes.emplace_back(entry->text, textOf(value));
+            return;
+        }
         for (auto& [known, knownValue] : attributes) {
-            if (entry ? known.constData() == entry->text.constData() : QStringView(known) == attributeName) {
+            if (QStringView(known) == attributeName) {
                 knownValue = textOf(value);
                 return;
             }
         }
-        if (entry)
-            attributes.emplace_back(entry->text, textOf(value));
-        else
-            attributes.emplace_back(attributeName.toString(), textOf(value));
+        attributes.emplace_back(attributeName.toString(), textOf(value));
     });
 }
 
