@@ -580,7 +580,7 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     // names are checked in place, not found first.
     Name* entry = nullptr;
     if (m_latestTag) {
-        std::array<Name*, 2>& next = m_latestTag->nextTags;
+        std::array<Name*, 4>& next = m_latestTag->nextTags;
         for (size_t i = 0; i < next.size() && !entry; ++i) {
             if (next[i] && nameStandsAt(&next[i]->text, tagText, start, u' ')) {
                 entry = next[i];
@@ -601,8 +601,11 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     // A name of the table is checked once.
     if (!entry) {
         entry = nameEntry(part);
-        if (m_latestTag)
-            m_latestTag->nextTags = {entry, m_latestTag->nextTags[0]};
+        if (m_latestTag) {
+            std::array<Name*, 4>& next = m_latestTag->nextTags;
+            std::copy_backward(next.begin(), next.end() - 1, next.end());
+            next[0] = entry;
+        }
     }
     m_latestTag = entry;
     if (entry && entry->kind == Name::Unchecked)

@@ -153,9 +153,9 @@ private:
         // For a tag name: the names of the first attributes of its latest
         // tag, which its next tag mostly has again in the same order.
         std::array<Name*, 8> attributeNames{};
-        // The two tags that followed its latest tags, the later first:
+        // The four tags that followed its latest tags, the latest first:
         // documents repeat their shape.
-        std::array<Name*, 2> nextTags{};
+        std::array<Name*, 4> nextTags{};
         // For an attribute's name: the number of the latest tag it stood in
         // (see m_tagsRead), and its place in that tag's attributes.
         std::uint64_t attributeOfTag = 0;
