@@ -36,7 +36,7 @@ public:
             return copied(part);
         Recent& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
         if (recent.size == size && sameCharacters(recent.characters, part.utf16(), size))
-            return inBlock(recent.block, recent.characters, size);
+            return inBlock(m_prepaid[recent.block], recent.characters, size);
         return copiedAsRecent(part, recent);
     }
 
@@ -45,11 +45,12 @@ public:
     // a document apart well enough. Not empty.
     static size_t quickHash(QStringView text)
     {
-        const qsizetype size = text.size();
+        const size_t size = size_t(text.size());
         const char16_t* chars = text.utf16();
-        size_t hash = size_t(size) * 0x9E3779B1u;
-        hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
-        return hash ^ (hash >> 11);
+        const std::uint64_t key = std::uint64_t(chars[0]) | std::uint64_t(chars[size / 2]) << 16
+                                  | std::uint64_t(chars[size - 1]) << 32 | std::uint64_t(size) << 48;
+        // The product's high bits mix all of the key's.
+        return size_t((key * 0x9E3779B97F4A7C15u) >> 40);
     }
 
     // Whether two short texts of that size have the same characters:
@@ -102,7 +103,7 @@ private:
         if (size > m_left || !isBlockSize(size))
             return copiedElsewhere(part);
         std::memcpy(m_free, part.utf16(), size_t(size) * sizeof(char16_t));
-        QString value = inBlock(std::uint32_t(m_prepaid.size() - 1), m_free, size);
+        QString value = inBlock(m_prepaid.back(), m_free, size);
         m_free += size;
         m_left -= size;
         return value;
@@ -119,9 +120,8 @@ private:
     }
     // Whether a text of that size goes to a block rather than being a copy.
     bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_longestInBlock; }
-    QString inBlock(std::uint32_t block, const char16_t* characters, qsizetype size)
+    QString inBlock(Prepaid& prepaid, const char16_t* characters, qsizetype size)
     {
-        Prepaid& prepaid = m_prepaid[block];
         if (prepaid.left == 0)
             prepay(prepaid);
         --prepaid.left;
