@@ -617,7 +617,11 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
         name = &entry->text;
     else
         own = part.toString();
-    readAttributes(tagText, end, attributes, entry);
+    // Most tags end with their name.
+    if (end == size)
+        attributes.clear();
+    else
+        readAttributes(tagText, end, attributes, entry);
     return name;
 }
 
