@@ -63,7 +63,7 @@ qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_
 }
 
 // The blanks a scanner passes over before a part, fetched once for every tag.
-const CharacterSet& scannerBlanks()
+[[gnu::always_inline]] inline const CharacterSet& scannerBlanks()
 {
     static const CharacterSet& blanks = CharacterSet::whitespaceAndNewline();
     return blanks;
