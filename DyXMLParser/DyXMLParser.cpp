@@ -63,17 +63,18 @@ qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_
 }
 
 // The blanks a scanner passes over before a part, fetched once for every tag.
-const CharacterSet& scannerBlanks()
+[[gnu::always_inline]] inline const CharacterSet& scannerBlanks()
 {
     static const CharacterSet& blanks = CharacterSet::whitespaceAndNewline();
     return blanks;
 }
 
-// Whether a scanner passes over the character before a part: the printable
-// ASCII characters that start nearly every part are told without the set.
+// Whether a scanner passes over the character before a part: the blank
+// between attributes and the printable ASCII characters that start nearly
+// every part are told without the set.
 bool isScannerBlank(const CharacterSet& blanks, char16_t c)
 {
-    return (c <= u' ' || c >= 0x7f) && blanks.contains(c);
+    return c == u' ' || ((c < u' ' || c >= 0x7f) && blanks.contains(c));
 }
 
 // Whether a name's text has the characters read.
@@ -579,7 +580,7 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     // names are checked in place, not found first.
     Name* entry = nullptr;
     if (m_latestTag) {
-        std::array<Name*, 2>& next = m_latestTag->nextTags;
+        std::array<Name*, 4>& next = m_latestTag->nextTags;
         for (size_t i = 0; i < next.size() && !entry; ++i) {
             if (next[i] && nameStandsAt(&next[i]->text, tagText, start, u' ')) {
                 entry = next[i];
@@ -600,8 +601,11 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
     // A name of the table is checked once.
     if (!entry) {
         entry = nameEntry(part);
-        if (m_latestTag)
-            m_latestTag->nextTags = {entry, m_latestTag->nextTags[0]};
+        if (m_latestTag) {
+            std::array<Name*, 4>& next = m_latestTag->nextTags;
+            std::copy_backward(next.begin(), next.end() - 1, next.end());
+            next[0] = entry;
+        }
     }
     m_latestTag = entry;
     if (entry && entry->kind == Name::Unchecked)
@@ -613,7 +617,11 @@ const QString* DyXMLParser::readStartTag(QStringView tagText, QString& own, DyXM
         name = &entry->text;
     else
         own = part.toString();
-    readAttributes(tagText, end, attributes, entry);
+    // Most tags end with their name.
+    if (end == size)
+        attributes.clear();
+    else
+        readAttributes(tagText, end, attributes, entry);
     return name;
 }
 
@@ -625,35 +633,43 @@ void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attribute
 void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag)
 {
     attributes.clear();
+    const std::uint64_t tagNumber = ++m_tagsRead;
     size_t position = 0;
     // The name that stood at the same place in the tag's latest tag is
     // tried first.
-    const Name** slot = nullptr; // its place in the tag's entry
+    Name** slot = nullptr; // its place in the tag's entry
     const auto expected = [&]() -> const QString* {
         slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
         return slot && *slot ? &(*slot)->text : nullptr;
     };
     AttributesReader(tagText).forEachAttribute(from, expected, [&](QStringView attributeName, QStringView value, bool guessed) {
         ++position;
-        const Name* entry = guessed ? *slot : nullptr;
+        Name* entry = guessed ? *slot : nullptr;
         if (!entry) {
             entry = nameEntry(attributeName);
             if (slot)
                 *slot = entry;
         }
         // A repeated name keeps its place and takes the later value. A name
-        // of the table had its entry when it first stood in this tag: the
-        // table's names are told apart by identity.
+        // of the table is marked with the tag it stands in, and with its
+        // place there.
+        if (entry) {
+            if (entry->attributeOfTag == tagNumber) {
+                attributes[entry->attributePlace].second = textOf(value);
+                return;
+            }
+            entry->attributeOfTag = tagNumber;
+            entry->attributePlace = attributes.size();
+            attributes.emplace_back(entry->text, textOf(value));
+            return;
+        }
         for (auto& [known, knownValue] : attributes) {
-            if (entry ? known.constData() == entry->text.constData() : QStringView(known) == attributeName) {
+            if (QStringView(known) == attributeName) {
                 knownValue = textOf(value);
                 return;
             }
         }
-        if (entry)
-            attributes.emplace_back(entry->text, textOf(value));
-        else
-            attributes.emplace_back(attributeName.toString(), textOf(value));
+        attributes.emplace_back(attributeName.toString(), textOf(value));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -151,10 +152,14 @@ private:
         enum Kind : unsigned char { Unchecked, XMLName, NotXMLName } kind = Unchecked;
         // For a tag name: the names of the first attributes of its latest
         // tag, which its next tag mostly has again in the same order.
-        std::array<const Name*, 8> attributeNames{};
-        // The two tags that followed its latest tags, the later first:
+        std::array<Name*, 8> attributeNames{};
+        // The four tags that followed its latest tags, the latest first:
         // documents repeat their shape.
-        std::array<Name*, 2> nextTags{};
+        std::array<Name*, 4> nextTags{};
+        // For an attribute's name: the number of the latest tag it stood in
+        // (see m_tagsRead), and its place in that tag's attributes.
+        std::uint64_t attributeOfTag = 0;
+        size_t attributePlace = 0;
     };
     // The table's entry for a name that is not empty, made when there is
     // room; nothing once the table is full.
@@ -175,7 +180,7 @@ private:
     // values and texts of a tree keep the decoded text alive rather than each
     // holding a copy of their piece of it. Parsing bytes, a part is copied to
     // the parse's store instead.
-    QString textOf(QStringView part) const;
+    [[gnu::always_inline]] QString textOf(QStringView part) const;
 
     ModelFactory m_modelClass;
     QString m_xmlString;
@@ -188,4 +193,5 @@ private:
     std::array<Name, 512> m_names; // a power of two
     size_t m_sharedNames = 0;
     Name* m_latestTag = nullptr; // the table's entry of the latest tag's name
+    std::uint64_t m_tagsRead = 0; // the tags whose attributes were read, each numbered
 };

@@ -23,34 +23,20 @@ void TextStore::prepay(Prepaid& prepaid)
     prepaid.left = prepaidBatch;
 }
 
-QString TextStore::copiedAsRecent(QStringView part, Recent& recent)
-{
-    QString value = copied(part);
-    if (isBlockSize(part.size()))
-        recent = {m_free - part.size(), part.size(), std::uint32_t(m_prepaid.size() - 1)}; // the characters just written
-    return value;
-}
-
-QString TextStore::copied(QStringView part)
+QString TextStore::copiedElsewhere(QStringView part)
 {
     const qsizetype size = part.size();
     if (!isBlockSize(size))
         return part.toString();
-    if (size > m_left) {
-        if (!m_block.isNull())
-            m_filled.push_back(std::move(m_block));
-        // The block's characters are written through m_free from here on:
-        // data() is asked while nothing else shares the block.
-        m_block = QString(m_blockSize, Qt::Uninitialized);
-        m_free = reinterpret_cast<char16_t*>(m_block.data());
-        m_left = m_blockSize;
-        m_prepaid.push_back({m_block.data_ptr().d_ptr(), 0});
-    }
-    std::memcpy(m_free, part.utf16(), size_t(size) * sizeof(char16_t));
-    QString value = inBlock(std::uint32_t(m_prepaid.size() - 1), m_free, size);
-    m_free += size;
-    m_left -= size;
-    return value;
+    if (!m_block.isNull())
+        m_filled.push_back(std::move(m_block));
+    // The block's characters are written through m_free from here on:
+    // data() is asked while nothing else shares the block.
+    m_block = QString(m_blockSize, Qt::Uninitialized);
+    m_free = reinterpret_cast<char16_t*>(m_block.data());
+    m_left = m_blockSize;
+    m_prepaid.push_back({m_block.data_ptr().d_ptr(), 0});
+    return copied(part);
 }
 
 } // namespace platform

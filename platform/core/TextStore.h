@@ -29,14 +29,14 @@ public:
 
     // A text with the characters of part. A recent text is found without a
     // call: every value a parse reads comes through here.
-    QString text(QStringView part)
+    [[gnu::always_inline]] QString text(QStringView part)
     {
         const qsizetype size = part.size();
         if (size == 0 || size > recentLength)
             return copied(part);
         Recent& recent = m_recent[quickHash(part) & (m_recent.size() - 1)];
         if (recent.size == size && sameCharacters(recent.characters, part.utf16(), size))
-            return inBlock(recent.block, recent.characters, size);
+            return inBlock(m_prepaid[recent.block], recent.characters, size);
         return copiedAsRecent(part, recent);
     }
 
@@ -45,11 +45,12 @@ public:
     // a document apart well enough. Not empty.
     static size_t quickHash(QStringView text)
     {
-        const qsizetype size = text.size();
+        const size_t size = size_t(text.size());
         const char16_t* chars = text.utf16();
-        size_t hash = size_t(size) * 0x9E3779B1u;
-        hash ^= size_t(chars[0]) * 31 + size_t(chars[size / 2]) * 961 + size_t(chars[size - 1]) * 29791;
-        return hash ^ (hash >> 11);
+        const std::uint64_t key = std::uint64_t(chars[0]) | std::uint64_t(chars[size / 2]) << 16
+                                  | std::uint64_t(chars[size - 1]) << 32 | std::uint64_t(size) << 48;
+        // The product's high bits mix all of the key's.
+        return size_t((key * 0x9E3779B97F4A7C15u) >> 40);
     }
 
     // Whether two short texts of that size have the same characters:
@@ -94,14 +95,33 @@ private:
         int left = 0;
     };
     static constexpr int prepaidBatch = 256;
-    QString copied(QStringView part);
+    // A copy of part: made in line in the block being filled when it fits
+    // there, as most values do.
+    [[gnu::always_inline]] QString copied(QStringView part)
+    {
+        const qsizetype size = part.size();
+        if (size > m_left || !isBlockSize(size))
+            return copiedElsewhere(part);
+        std::memcpy(m_free, part.utf16(), size_t(size) * sizeof(char16_t));
+        QString value = inBlock(m_prepaid.back(), m_free, size);
+        m_free += size;
+        m_left -= size;
+        return value;
+    }
+    // A copy of part that needs a new block, or is no block's.
+    QString copiedElsewhere(QStringView part);
     static void prepay(Prepaid& prepaid);
-    QString copiedAsRecent(QStringView part, Recent& recent);
+    QString copiedAsRecent(QStringView part, Recent& recent)
+    {
+        QString value = copied(part);
+        if (isBlockSize(part.size()))
+            recent = {m_free - part.size(), part.size(), std::uint32_t(m_prepaid.size() - 1)}; // the characters just written
+        return value;
+    }
     // Whether a text of that size goes to a block rather than being a copy.
     bool isBlockSize(qsizetype size) const { return size > 0 && size <= m_longestInBlock; }
-    QString inBlock(std::uint32_t block, const char16_t* characters, qsizetype size)
+    QString inBlock(Prepaid& prepaid, const char16_t* characters, qsizetype size)
     {
-        Prepaid& prepaid = m_prepaid[block];
         if (prepaid.left == 0)
             prepay(prepaid);
         --prepaid.left;
