@@ -348,67 +348,69 @@ bool decodesAsUTF8(const QByteArray& data)
     return !decoder.hasError();
 }
 
+// Documents are mostly ASCII: a block of bytes is tested, and widened to
+// UTF-16, at once; the ASCII bytes at its start are kept.
+struct ASCIIBlock {
+    static constexpr int bytes = 32;
+    // A bit a byte, set where the byte is not ASCII.
+    static unsigned highBits(const uchar* p)
+    {
 #if defined(__SSE2__)
-// Documents are mostly ASCII, read sixteen bytes at a time or more.
-__m128i sixteenAt(const uchar* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-bool anyHighBit(__m128i bytes) { return _mm_movemask_epi8(bytes) != 0; }
-
-// The number of ASCII bytes from p on, of the sixteen there.
-int asciiOfSixteen(const uchar* p)
-{
-    const unsigned high = unsigned(_mm_movemask_epi8(sixteenAt(p)));
-    return high ? std::countr_zero(high) : 16;
-}
-
-// The sixteen bytes as sixteen UTF-16 units.
-void widenSixteen(__m128i bytes, char16_t* out)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-}
+        const auto mask = [](const uchar* at) {
+            return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+        };
+        return mask(p) | mask(p + 16) << 16;
+#else
+        unsigned high = 0;
+        for (int i = 0; i < bytes; ++i)
+            high |= unsigned(p[i] >> 7) << i;
+        return high;
 #endif
+    }
+    static void widen(const uchar* p, char16_t* out)
+    {
+#if defined(__SSE2__)
+        for (int half = 0; half < bytes; half += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half), _mm_unpacklo_epi8(sixteen, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half + 8), _mm_unpackhi_epi8(sixteen, _mm_setzero_si128()));
+        }
+#else
+        for (int i = 0; i < bytes; ++i)
+            out[i] = p[i];
+#endif
+    }
+};
+
+// The ASCII bytes from p on, a block at a time while a whole block is left;
+// answers the count of those at the start. With widen, each block is also
+// written to out (which has room for a unit a byte) whole.
+template <bool Widen> qsizetype asciiRun(const uchar* p, const uchar* end, char16_t* out)
+{
+    const uchar* const start = p;
+    while (end - p >= ASCIIBlock::bytes) {
+        const unsigned high = ASCIIBlock::highBits(p);
+        if constexpr (Widen)
+            ASCIIBlock::widen(p, out + (p - start));
+        if (high)
+            return p - start + std::countr_zero(high);
+        p += ASCIIBlock::bytes;
+    }
+    return p - start;
+}
 
 // Whether the bytes are well-formed UTF-8: no overlong form, no surrogate,
-// nothing past U+10FFFF, no sequence cut off. With Decode, the characters
-// are written to out (room for a unit a byte) as they are read, out left
-// after them.
-template <bool Decode> bool readUTF8(QByteArrayView data, char16_t*& out)
+// nothing past U+10FFFF, no sequence cut off.
+bool isWellFormedUTF8(QByteArrayView data)
 {
     const uchar* p = reinterpret_cast<const uchar*>(data.data());
     const uchar* const end = p + data.size();
-    while (p < end) {
-#if defined(__SSE2__)
-        if constexpr (Decode) {
-            if (end - p >= 32 && !anyHighBit(_mm_or_si128(sixteenAt(p), sixteenAt(p + 16)))) {
-                widenSixteen(sixteenAt(p), out);
-                widenSixteen(sixteenAt(p + 16), out + 16);
-                p += 32;
-                out += 32;
-                continue;
-            }
-        } else if (end - p >= 64
-                   && !anyHighBit(_mm_or_si128(_mm_or_si128(sixteenAt(p), sixteenAt(p + 16)),
-                                               _mm_or_si128(sixteenAt(p + 32), sixteenAt(p + 48))))) {
-            p += 64;
-            continue;
-        }
-        if (end - p >= 16) {
-            // All sixteen are widened; the ASCII ones among them are kept.
-            if constexpr (Decode)
-                widenSixteen(sixteenAt(p), out);
-            const int ascii = asciiOfSixteen(p);
-            p += ascii;
-            if constexpr (Decode)
-                out += ascii;
-            if (ascii == 16)
-                continue;
-        }
-#endif
+    while (true) {
+        p += asciiRun<false>(p, end, nullptr);
+        if (p == end)
+            return true;
         const uchar lead = *p;
         if (lead < 0x80) {
-            if constexpr (Decode)
-                *out++ = lead;
             ++p;
             continue;
         }
@@ -425,23 +427,39 @@ template <bool Decode> bool readUTF8(QByteArrayView data, char16_t*& out)
         static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
         if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return false;
-        if constexpr (Decode) {
-            if (c < 0x10000) {
-                *out++ = char16_t(c);
-            } else {
-                *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
-                *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            }
-        }
         p += more + 1;
     }
-    return true;
 }
 
-bool isWellFormedUTF8(QByteArrayView data)
+// Bytes that isWellFormedUTF8 accepts, written to out as UTF-16 (room for a
+// unit a byte); answers the end of what was written. Nothing is checked again.
+char16_t* decodeWellFormedUTF8(QByteArrayView data, char16_t* out)
 {
-    char16_t* none = nullptr;
-    return readUTF8<false>(data, none);
+    const uchar* p = reinterpret_cast<const uchar*>(data.data());
+    const uchar* const end = p + data.size();
+    while (true) {
+        const qsizetype ascii = asciiRun<true>(p, end, out);
+        p += ascii;
+        out += ascii;
+        if (p == end)
+            return out;
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++p;
+        } else if (lead < 0xE0) {
+            *out++ = char16_t((lead & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (lead < 0xF0) {
+            *out++ = char16_t((lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t c = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            p += 4;
+        }
+    }
 }
 } // namespace
 
@@ -472,8 +490,7 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
         const qsizetype unread = text.size();
         if (wellFormed) {
             text.resize(unread + bytes.size());
-            char16_t* decodedEnd = reinterpret_cast<char16_t*>(text.data()) + unread;
-            readUTF8<true>(bytes, decodedEnd);
+            const char16_t* decodedEnd = decodeWellFormedUTF8(bytes, reinterpret_cast<char16_t*>(text.data()) + unread);
             text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
         } else {
             text.resize(unread + decoder.requiredSpace(bytes.size()));
