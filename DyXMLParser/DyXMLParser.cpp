@@ -39,7 +39,7 @@ bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c 
 // stands between markup is short (indentation, a word or two, a tag's name):
 // sixteen or eight characters are compared at a time in line, where a call
 // to Qt's search would cost more than the search itself.
-qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_t c)
+[[gnu::always_inline]] inline qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_t c)
 {
     qsizetype p = from;
 #if defined(__SSE2__)
@@ -124,38 +124,70 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
 }
 
-// A tag's text from `from` up to its ">", read as scanConstruct reads it
+// Reads tags' texts as scanConstruct reads them up to and past their ">",
 // but without scanner calls: every start and end tag of a document comes
-// through here. next: where reading goes on. None: only characters the
-// scanner skips are left, and nothing is read.
-Construct scanTag(Scanner& scanner, qsizetype from, QStringView* text, qsizetype& next)
-{
-    const CharacterSet* skip = scanner.charactersToBeSkipped();
-    if (skip && skip->contains(u'>')) {
-        scanner.setScanLocation(from);
-        if (scanner.isAtEnd())
+// through here.
+class TagReader {
+public:
+    explicit TagReader(Scanner& scanner)
+        : m_scanner(scanner)
+    {
+    }
+
+    // The tag's text from `from` up to its ">". next: where reading goes on.
+    // None: only characters the scanner skips are left, and nothing is read.
+    [[gnu::always_inline]] Construct read(qsizetype from, QStringView* text, qsizetype& next)
+    {
+        const CharacterSet* skip = m_scanner.charactersToBeSkipped();
+        if (skip != m_skip)
+            learn(skip);
+        if (m_skipsClose) {
+            m_scanner.setScanLocation(from);
+            if (m_scanner.isAtEnd())
+                return Construct::None;
+            const Construct construct = scanConstruct(m_scanner, u">", text);
+            next = m_scanner.scanLocation();
+            return construct;
+        }
+        const QStringView all = m_scanner.view();
+        const char16_t* chars = all.utf16();
+        const qsizetype size = all.size();
+        qsizetype p = from;
+        // A tag's name mostly starts with a printable character, which the
+        // usual sets do not skip: told without the set.
+        if (p < size && (m_skipsPrintable || chars[p] <= u' ' || chars[p] >= 0x7f))
+            while (skip && p < size && skip->contains(chars[p]))
+                ++p;
+        if (p >= size)
             return Construct::None;
-        const Construct construct = scanConstruct(scanner, u">", text);
-        next = scanner.scanLocation();
-        return construct;
+        const qsizetype close = indexOf(chars, p, size, u'>');
+        if (close == p) {
+            next = p + 1;
+            return Construct::Empty;
+        }
+        *text = all.sliced(p, close - p);
+        next = close < size ? close + 1 : size;
+        return close < size ? Construct::Read : Construct::CutOff;
     }
-    const QStringView all = scanner.view();
-    const char16_t* chars = all.utf16();
-    const qsizetype size = all.size();
-    qsizetype p = from;
-    while (skip && p < size && skip->contains(chars[p]))
-        ++p;
-    if (p >= size)
-        return Construct::None;
-    const qsizetype close = indexOf(chars, p, size, u'>');
-    if (close == p) {
-        next = p + 1;
-        return Construct::Empty;
+
+private:
+    // What the tag reader needs to know of the scanner's skip set, asked
+    // again only when the scanner is given another set.
+    void learn(const CharacterSet* skip)
+    {
+        m_skip = skip;
+        m_skipsClose = skip && skip->contains(u'>');
+        m_skipsPrintable = false;
+        if (skip && skip != &xmlWhitespaceAndNewlineCharacterSet())
+            for (char16_t c = u'!'; c < 0x7f && !m_skipsPrintable; ++c)
+                m_skipsPrintable = skip->contains(c);
     }
-    *text = all.sliced(p, close - p);
-    next = close < size ? close + 1 : size;
-    return close < size ? Construct::Read : Construct::CutOff;
-}
+
+    Scanner& m_scanner;
+    const CharacterSet* m_skip = nullptr;
+    bool m_skipsClose = false;
+    bool m_skipsPrintable = false;
+};
 
 // The attributes of a start tag's text, read in one pass over its characters
 // by the rules of the scanner they were first read with: blanks of the
@@ -690,6 +722,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
     const QStringView all = scanner.view();
     const char16_t* const chars = all.utf16();
     const qsizetype size = all.size();
+    TagReader tags(scanner);
     QStringView part;
     // Only a read that finds no end before the end of the text can read
     // differently with more text (the text ends with "<", which no closing
@@ -757,7 +790,7 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
                 // A model's callback may have read other text with this
                 // parser (a document type's DTD) and left another state.
                 const Construct construct = m_parseState == StartTagState || m_parseState == EndTagState
-                                                ? scanTag(scanner, start, &part, pos)
+                                                ? tags.read(start, &part, pos)
                                                 : Construct::None;
                 if (construct == Construct::None || construct == Construct::CutOff) {
                     scanner.setScanLocation(pos);
