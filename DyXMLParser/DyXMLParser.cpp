@@ -17,6 +17,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DY_XML_PARSER_AVX2 1
+#include <immintrin.h>
+#endif
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
 #include <bit>
@@ -417,7 +421,7 @@ struct ASCIIBlock {
 // The ASCII bytes from p on, a block at a time while a whole block is left;
 // answers the count of those at the start. With widen, each block is also
 // written to out (which has room for a unit a byte) whole.
-template <bool Widen> qsizetype asciiRun(const uchar* p, const uchar* end, char16_t* out)
+template <bool Widen> qsizetype asciiRunInBlocks(const uchar* p, const uchar* end, char16_t* out)
 {
     const uchar* const start = p;
     while (end - p >= ASCIIBlock::bytes) {
@@ -431,14 +435,56 @@ template <bool Widen> qsizetype asciiRun(const uchar* p, const uchar* end, char1
     return p - start;
 }
 
+#if defined(DY_XML_PARSER_AVX2)
+// The same with the wider registers of processors that have them: a block of
+// thirty-two bytes is tested with one instruction, and checking alone first
+// passes over whole runs of 128 bytes.
+template <bool Widen> [[gnu::target("avx2")]] qsizetype asciiRunAVX2(const uchar* p, const uchar* end, char16_t* out)
+{
+    const uchar* const start = p;
+    if constexpr (!Widen) {
+        for (; end - p >= 128; p += 128) {
+            const __m256i_u* at = reinterpret_cast<const __m256i_u*>(p);
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                                _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+            if (_mm256_movemask_epi8(any))
+                break;
+        }
+    }
+    for (; end - p >= 32; p += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(p));
+        if constexpr (Widen) {
+            __m256i* to = reinterpret_cast<__m256i*>(out + (p - start));
+            _mm256_storeu_si256(to, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+            _mm256_storeu_si256(to + 1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+        }
+        if (const unsigned high = unsigned(_mm256_movemask_epi8(bytes)))
+            return p - start + std::countr_zero(high);
+    }
+    return p - start;
+}
+#endif
+
+// The ASCII run reader for this processor.
+template <bool Widen> auto asciiRunReader()
+{
+#if defined(DY_XML_PARSER_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return &asciiRunAVX2<Widen>;
+#endif
+    return &asciiRunInBlocks<Widen>;
+}
+
 // Whether the bytes are well-formed UTF-8: no overlong form, no surrogate,
 // nothing past U+10FFFF, no sequence cut off.
 bool isWellFormedUTF8(QByteArrayView data)
 {
     const uchar* p = reinterpret_cast<const uchar*>(data.data());
     const uchar* const end = p + data.size();
+    const auto asciiRun = asciiRunReader<false>();
     while (true) {
-        p += asciiRun<false>(p, end, nullptr);
+        p += asciiRun(p, end, nullptr);
         if (p == end)
             return true;
         const uchar lead = *p;
@@ -469,8 +515,9 @@ char16_t* decodeWellFormedUTF8(QByteArrayView data, char16_t* out)
 {
     const uchar* p = reinterpret_cast<const uchar*>(data.data());
     const uchar* const end = p + data.size();
+    const auto asciiRun = asciiRunReader<true>();
     while (true) {
-        const qsizetype ascii = asciiRun<true>(p, end, out);
+        const qsizetype ascii = asciiRun(p, end, out);
         p += ascii;
         out += ascii;
         if (p == end)
