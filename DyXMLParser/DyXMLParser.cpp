@@ -762,7 +762,36 @@ void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
 DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
 {
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
-    DyXMLModel& model = *receiver;
+    while (m_parseState == TextState || !scanner.isAtEnd()) {
+        if (m_parseState == TextState || m_parseState == StartTagState || m_parseState == EndTagState) {
+            if (const std::optional<RunEnd> end = readContent(scanner, run, *receiver))
+                return *end;
+        } else if (!markupStep(scanner, run, *receiver)) {
+            return RunEnd::TextEnded;
+        }
+    }
+    return RunEnd::TextEnded;
+}
+
+// Only a read that finds no end before the end of the text can read
+// differently with more text (the text ends with "<", which no closing text
+// holds): such a step is taken again with the next piece, from where it
+// started, before it has reported anything.
+bool DyXMLParser::cutOff(Scanner& scanner, const MachineRun& run, qsizetype stepStart, unsigned stepState)
+{
+    if (!run.morePending || !scanner.isAtEnd())
+        return false;
+    scanner.setScanLocation(stepStart);
+    m_parseState = stepState;
+    return true;
+}
+
+// Text and the start and end tags between it make up most of a document:
+// read one after another here, each step without a turn of the machine's
+// loop. Anything else leaves to the machine, with the position the
+// scanner's again; nothing when the text goes on.
+std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, MachineRun& run, DyXMLModel& model)
+{
     static const QString blank = QStringLiteral(" ");
     std::vector<ObjectRef>& parents = run.parents;
     DyXMLAttributeList& attributes = run.attributes;
@@ -771,267 +800,256 @@ DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
     const qsizetype size = all.size();
     TagReader tags(scanner);
     QStringView part;
-    // Only a read that finds no end before the end of the text can read
-    // differently with more text (the text ends with "<", which no closing
-    // text holds): such a step is taken again with the next piece, from
-    // where it started, before it has reported anything.
-    const auto cutOff = [&](qsizetype stepStart, unsigned stepState) {
-        if (!run.morePending || !scanner.isAtEnd())
-            return false;
-        scanner.setScanLocation(stepStart);
-        m_parseState = stepState;
-        return true;
-    };
-    while (m_parseState == TextState || !scanner.isAtEnd()) {
-        const qsizetype stepStart = scanner.scanLocation();
-        const unsigned stepState = m_parseState;
-        switch (m_parseState) {
-        case TextState:
-        case StartTagState:
-        case EndTagState:
-            // Text and the start and end tags between it make up most of a
-            // document: read one after another here, each step without a
-            // turn of the machine's loop. Anything else leaves to the loop.
-            // The position is the scanner's again whenever the loop is left.
-            for (qsizetype pos = scanner.scanLocation();;) {
-                const qsizetype start = pos;
-                if (m_parseState == TextState) {
-                    // Text runs up to the next "<", read as a scanner that
-                    // skips only carriage returns reads it: text keeps its
-                    // leading blanks, tabs and line feeds.
-                    qsizetype p = start;
-                    while (p < size && chars[p] == u'\r')
-                        ++p;
-                    const qsizetype open = indexOf(chars, p, size, u'<');
-                    if (open == size) {
-                        scanner.setScanLocation(start);
-                        if (scanner.isAtEnd())
-                            return RunEnd::TextEnded;
-                        scanner.setScanLocation(size);
-                        if (cutOff(start, TextState))
-                            return RunEnd::TextEnded;
-                        platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + size));
-                        pos = size;
-                        continue;
-                    }
-                    pos = open + 1;
-                    if (open > p && model.acceptsTextUnder(parents.back())) {
-                        part = all.sliced(p, open - p);
-                        const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
-                        model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
-                    }
-                    // Most markup is a start or an end tag: told apart here,
-                    // as the markup step would.
-                    if (open + 1 < size && chars[open + 1] == u'/') {
-                        pos = open + 2;
-                        m_parseState = EndTagState;
-                    } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
-                        m_parseState = StartTagState;
-                    } else {
-                        m_parseState = MarkupState;
-                        scanner.setScanLocation(pos);
-                        break;
-                    }
-                    continue;
-                }
-                // A model's callback may have read other text with this
-                // parser (a document type's DTD) and left another state.
-                const Construct construct = m_parseState == StartTagState || m_parseState == EndTagState
-                                                ? tags.read(start, &part, pos)
-                                                : Construct::None;
-                if (construct == Construct::None || construct == Construct::CutOff) {
-                    scanner.setScanLocation(pos);
-                    if (construct == Construct::CutOff && cutOff(start, m_parseState))
-                        return RunEnd::TextEnded;
-                    break;
-                }
-                const bool endTag = m_parseState == EndTagState;
-                m_parseState = TextState;
-                if (construct == Construct::Empty)
-                    continue;
-                if (endTag) {
-                    // Any end tag closes the innermost element, and one at the top
-                    // level ends the parse. Mostly it is that element's own: its
-                    // name is then not looked up again.
-                    const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
-                    if (open && hasCharacters(*open, part))
-                        model.createEndTag(*open, parents.back());
-                    else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
-                        model.createEndTag(entry->text, parents.back());
-                    else
-                        model.createEndTag(part.toString(), parents.back());
-                    parents.pop_back();
-                    if (!run.openNames.empty())
-                        run.openNames.pop_back();
-                    if (parents.empty()) {
-                        scanner.setScanLocation(pos);
-                        return RunEnd::ParentClosed;
-                    }
-                    continue;
-                }
-                bool isEmpty = part.endsWith(u'/');
-                if (isEmpty)
-                    part.chop(1);
-                // Only a name the writer can write back as a tag: "< !--" or
-                // "< ?" would be written as a comment or an instruction.
-                QString own;
-                const QString* name = readStartTag(part, own, attributes);
-                if (!name) {
-                    logSkipped(u"tag without XML name", part, run.offset + pos);
-                    continue;
-                }
-                run.documentTypeAllowed = false;
-                ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
-                if (!isEmpty) {
-                    parents.push_back(std::move(element));
-                    run.openNames.push_back(name == &own ? nullptr : name);
-                }
+    for (qsizetype pos = scanner.scanLocation();;) {
+        const qsizetype start = pos;
+        if (m_parseState == TextState) {
+            // Text runs up to the next "<", read as a scanner that
+            // skips only carriage returns reads it: text keeps its
+            // leading blanks, tabs and line feeds.
+            qsizetype p = start;
+            while (p < size && chars[p] == u'\r')
+                ++p;
+            const qsizetype open = indexOf(chars, p, size, u'<');
+            if (open == size) {
+                scanner.setScanLocation(start);
+                if (scanner.isAtEnd())
+                    return RunEnd::TextEnded;
+                scanner.setScanLocation(size);
+                if (cutOff(scanner, run, start, TextState))
+                    return RunEnd::TextEnded;
+                platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + size));
+                pos = size;
+                continue;
             }
-            break;
-        case MarkupState: {
-            const char16_t c = scanner.peek();
-            if (c == u'/' || c == u'?' || c == u'!')
-                scanner.setScanLocation(scanner.scanLocation() + 1);
-            if (c == u'/') {
+            pos = open + 1;
+            if (open > p && model.acceptsTextUnder(parents.back())) {
+                part = all.sliced(p, open - p);
+                const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
+                model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
+            }
+            // Most markup is a start or an end tag: told apart here,
+            // as the markup step would.
+            if (open + 1 < size && chars[open + 1] == u'/') {
+                pos = open + 2;
                 m_parseState = EndTagState;
-            } else if (c == u'?') {
-                m_parseState = ProcessingInstructionState;
-            } else if (c != u'!') {
+            } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
                 m_parseState = StartTagState;
-            } else if (scanner.scanString(u"--")) {
-                m_parseState = CommentState;
-            } else if (const bool hasKeyword = scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part);
-                       cutOff(stepStart, stepState)) {
+            } else {
+                m_parseState = MarkupState;
+                scanner.setScanLocation(pos);
+                break;
+            }
+            continue;
+        }
+        // A model's callback may have read other text with this
+        // parser (a document type's DTD) and left another state.
+        const Construct construct = m_parseState == StartTagState || m_parseState == EndTagState
+                                        ? tags.read(start, &part, pos)
+                                        : Construct::None;
+        if (construct == Construct::None || construct == Construct::CutOff) {
+            scanner.setScanLocation(pos);
+            if (construct == Construct::CutOff && cutOff(scanner, run, start, m_parseState))
                 return RunEnd::TextEnded;
-            } else if (hasKeyword) {
-                const QString keyword = part.toString().toUpper();
-                if (keyword == u"DOCTYPE") {
-                    m_parseState = DocumentTypeState;
-                } else if (keyword == u"ENTITY") {
-                    scanner.scanString(u"%");
-                    m_parseState = EntityDeclarationState;
-                } else if (keyword == u"ELEMENT") {
-                    m_parseState = ElementDeclarationState;
-                } else if (keyword == u"ATTLIST") {
-                    m_parseState = AttributeListState;
-                } else {
-                    // The text after the keyword is dispatched again.
-                    platform::log(QStringLiteral("unknown characters <!%1 ...").arg(part));
-                }
-            }
             break;
         }
-        case ProcessingInstructionState: {
-            const Construct construct = scanConstruct(scanner, u"?>", &part);
-            if (construct == Construct::CutOff) {
-                if (cutOff(stepStart, stepState))
-                    return RunEnd::TextEnded;
-                break;
+        const bool endTag = m_parseState == EndTagState;
+        m_parseState = TextState;
+        if (construct == Construct::Empty)
+            continue;
+        if (endTag) {
+            // Any end tag closes the innermost element, and one at the top
+            // level ends the parse. Mostly it is that element's own: its
+            // name is then not looked up again.
+            const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
+            if (open && hasCharacters(*open, part))
+                model.createEndTag(*open, parents.back());
+            else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
+                model.createEndTag(entry->text, parents.back());
+            else
+                model.createEndTag(part.toString(), parents.back());
+            parents.pop_back();
+            if (!run.openNames.empty())
+                run.openNames.pop_back();
+            if (parents.empty()) {
+                scanner.setScanLocation(pos);
+                return RunEnd::ParentClosed;
             }
-            m_parseState = TextState;
-            if (construct == Construct::Empty)
-                break;
-            QString own;
-            const QString* name = readStartTag(part, own, attributes);
-            if (!name) {
-                logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
-                break;
-            }
-            model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back());
-            break;
+            continue;
         }
-        case CommentState: {
-            const bool hasText = scanner.scanUpToString(u"-->", &part);
-            if (!scanner.scanString(u"-->")) {
-                if (cutOff(stepStart, stepState))
-                    return RunEnd::TextEnded;
-                break;
-            }
-            m_parseState = TextState;
-            model.createComment(hasText ? part.toString() : QString(), parents.back());
-            break;
+        bool isEmpty = part.endsWith(u'/');
+        if (isEmpty)
+            part.chop(1);
+        // Only a name the writer can write back as a tag: "< !--" or
+        // "< ?" would be written as a comment or an instruction.
+        QString own;
+        const QString* name = readStartTag(part, own, attributes);
+        if (!name) {
+            logSkipped(u"tag without XML name", part, run.offset + pos);
+            continue;
         }
-        case DocumentTypeState: {
-            QString name, word, systemID, publicID, ndata, internal;
-            if (!scanWord(scanner, &name)) {
-                if (cutOff(stepStart, stepState))
-                    return RunEnd::TextEnded;
-                break;
-            }
-            scanWord(scanner, &word);
-            if (word == u"SYSTEM") {
-                scanEscapedString(scanner, &systemID);
-                word.clear();
-                scanWord(scanner, &word);
-            } else if (word == u"PUBLIC") {
-                scanEscapedString(scanner, &publicID);
-                scanEscapedString(scanner, &systemID);
-                word.clear();
-                scanWord(scanner, &word);
-            }
-            if (word == u"NDATA")
-                scanWord(scanner, &ndata);
-            if (word == u"[") {
-                scanner.scanUpToString(u"]", &internal);
-                scanner.scanString(u"]");
-                if (!scanner.scanUpToString(u">", &part))
-                    scanner.scanString(u">");
-            }
-            if (cutOff(stepStart, stepState))
-                return RunEnd::TextEnded;
-            m_parseState = TextState;
-            if (!run.documentTypeAllowed || parents.size() > 1) {
-                logSkipped(u"document type not before the root element", name, run.offset + scanner.scanLocation());
-                break;
-            }
-            run.documentTypeAllowed = false;
-            const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
-            // The node decides when its DTD is read; reading it runs this
-            // machine over the DTD text and leaves the state to be reset here.
-            if (auto* documentType = dynamic_cast<DyXMLParserProtocol*>(node.get()))
-                documentType->setParser(*this, documentParserAction());
-            m_parseState = TextState;
-            break;
-        }
-        // Declarations belong to a document type: one inside an element is
-        // passed over, as a document type there is.
-        case EntityDeclarationState: {
-            QString name, value;
-            const bool read = scanWord(scanner, &name) && scanEscapedString(scanner, &value);
-            const qsizetype readTo = run.offset + scanner.scanLocation();
-            skipPast(scanner, u">");
-            if (cutOff(stepStart, stepState))
-                return RunEnd::TextEnded;
-            if (read) {
-                if (parents.size() > 1)
-                    logSkipped(u"declaration inside an element", name, readTo);
-                else
-                    model.createEntity(name, value, parents.back());
-            }
-            m_parseState = TextState;
-            break;
-        }
-        case ElementDeclarationState:
-        case AttributeListState: {
-            QString name;
-            const bool read = scanWord(scanner, &name) && scanner.scanUpToString(u">", &part);
-            if (cutOff(stepStart, stepState))
-                return RunEnd::TextEnded;
-            if (read) {
-                if (parents.size() > 1)
-                    logSkipped(u"declaration inside an element", name, run.offset + scanner.scanLocation());
-                else if (m_parseState == ElementDeclarationState)
-                    model.createElementDecl(name, part.toString(), parents.back());
-                else
-                    model.createAttributeDecl(name, part.toString(), parents.back());
-            }
-            scanner.scanString(u">");
-            m_parseState = TextState;
-            break;
-        }
-        default:
-            DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: unknown parse state %1").arg(m_parseState));
+        run.documentTypeAllowed = false;
+        ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
+        if (!isEmpty) {
+            parents.push_back(std::move(element));
+            run.openNames.push_back(name == &own ? nullptr : name);
         }
     }
-    return RunEnd::TextEnded;
+    return std::nullopt;
+}
+
+// One step of the machine in any other state; false when the step is cut
+// off by the end of the text and is taken again with more.
+bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& model)
+{
+    std::vector<ObjectRef>& parents = run.parents;
+    DyXMLAttributeList& attributes = run.attributes;
+    QStringView part;
+    const qsizetype stepStart = scanner.scanLocation();
+    const unsigned stepState = m_parseState;
+    switch (m_parseState) {
+    case MarkupState: {
+        const char16_t c = scanner.peek();
+        if (c == u'/' || c == u'?' || c == u'!')
+            scanner.setScanLocation(scanner.scanLocation() + 1);
+        if (c == u'/') {
+            m_parseState = EndTagState;
+        } else if (c == u'?') {
+            m_parseState = ProcessingInstructionState;
+        } else if (c != u'!') {
+            m_parseState = StartTagState;
+        } else if (scanner.scanString(u"--")) {
+            m_parseState = CommentState;
+        } else if (const bool hasKeyword = scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part);
+                   cutOff(scanner, run, stepStart, stepState)) {
+            return false;
+        } else if (hasKeyword) {
+            const QString keyword = part.toString().toUpper();
+            if (keyword == u"DOCTYPE") {
+                m_parseState = DocumentTypeState;
+            } else if (keyword == u"ENTITY") {
+                scanner.scanString(u"%");
+                m_parseState = EntityDeclarationState;
+            } else if (keyword == u"ELEMENT") {
+                m_parseState = ElementDeclarationState;
+            } else if (keyword == u"ATTLIST") {
+                m_parseState = AttributeListState;
+            } else {
+                // The text after the keyword is dispatched again.
+                platform::log(QStringLiteral("unknown characters <!%1 ...").arg(part));
+            }
+        }
+        break;
+    }
+    case ProcessingInstructionState: {
+        const Construct construct = scanConstruct(scanner, u"?>", &part);
+        if (construct == Construct::CutOff) {
+            if (cutOff(scanner, run, stepStart, stepState))
+                return false;
+            break;
+        }
+        m_parseState = TextState;
+        if (construct == Construct::Empty)
+            break;
+        QString own;
+        const QString* name = readStartTag(part, own, attributes);
+        if (!name) {
+            logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
+            break;
+        }
+        model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back());
+        break;
+    }
+    case CommentState: {
+        const bool hasText = scanner.scanUpToString(u"-->", &part);
+        if (!scanner.scanString(u"-->")) {
+            if (cutOff(scanner, run, stepStart, stepState))
+                return false;
+            break;
+        }
+        m_parseState = TextState;
+        model.createComment(hasText ? part.toString() : QString(), parents.back());
+        break;
+    }
+    case DocumentTypeState: {
+        QString name, word, systemID, publicID, ndata, internal;
+        if (!scanWord(scanner, &name)) {
+            if (cutOff(scanner, run, stepStart, stepState))
+                return false;
+            break;
+        }
+        scanWord(scanner, &word);
+        if (word == u"SYSTEM") {
+            scanEscapedString(scanner, &systemID);
+            word.clear();
+            scanWord(scanner, &word);
+        } else if (word == u"PUBLIC") {
+            scanEscapedString(scanner, &publicID);
+            scanEscapedString(scanner, &systemID);
+            word.clear();
+            scanWord(scanner, &word);
+        }
+        if (word == u"NDATA")
+            scanWord(scanner, &ndata);
+        if (word == u"[") {
+            scanner.scanUpToString(u"]", &internal);
+            scanner.scanString(u"]");
+            if (!scanner.scanUpToString(u">", &part))
+                scanner.scanString(u">");
+        }
+        if (cutOff(scanner, run, stepStart, stepState))
+            return false;
+        m_parseState = TextState;
+        if (!run.documentTypeAllowed || parents.size() > 1) {
+            logSkipped(u"document type not before the root element", name, run.offset + scanner.scanLocation());
+            break;
+        }
+        run.documentTypeAllowed = false;
+        const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
+        // The node decides when its DTD is read; reading it runs this
+        // machine over the DTD text and leaves the state to be reset here.
+        if (auto* documentType = dynamic_cast<DyXMLParserProtocol*>(node.get()))
+            documentType->setParser(*this, documentParserAction());
+        m_parseState = TextState;
+        break;
+    }
+    // Declarations belong to a document type: one inside an element is
+    // passed over, as a document type there is.
+    case EntityDeclarationState: {
+        QString name, value;
+        const bool read = scanWord(scanner, &name) && scanEscapedString(scanner, &value);
+        const qsizetype readTo = run.offset + scanner.scanLocation();
+        skipPast(scanner, u">");
+        if (cutOff(scanner, run, stepStart, stepState))
+            return false;
+        if (read) {
+            if (parents.size() > 1)
+                logSkipped(u"declaration inside an element", name, readTo);
+            else
+                model.createEntity(name, value, parents.back());
+        }
+        m_parseState = TextState;
+        break;
+    }
+    case ElementDeclarationState:
+    case AttributeListState: {
+        QString name;
+        const bool read = scanWord(scanner, &name) && scanner.scanUpToString(u">", &part);
+        if (cutOff(scanner, run, stepStart, stepState))
+            return false;
+        if (read) {
+            if (parents.size() > 1)
+                logSkipped(u"declaration inside an element", name, run.offset + scanner.scanLocation());
+            else if (m_parseState == ElementDeclarationState)
+                model.createElementDecl(name, part.toString(), parents.back());
+            else
+                model.createAttributeDecl(name, part.toString(), parents.back());
+        }
+        scanner.scanString(u">");
+        m_parseState = TextState;
+        break;
+    }
+    default:
+        DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: unknown parse state %1").arg(m_parseState));
+    }
+    return true;
 }
