@@ -133,19 +133,48 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
 // through here.
 class TagReader {
 public:
+    // The skip set is the scanner's as the reader is made: a run of the
+    // machine reads with one set.
     explicit TagReader(Scanner& scanner)
         : m_scanner(scanner)
+        , m_chars(scanner.view().utf16())
+        , m_size(scanner.view().size())
+        , m_skip(scanner.charactersToBeSkipped())
     {
+        // A tag's name mostly starts with a printable character, which the
+        // usual sets do not skip: such a tag is then read without the set.
+        m_plain = !m_skip || !m_skip->contains(u'>');
+        if (m_skip && m_skip != &xmlWhitespaceAndNewlineCharacterSet())
+            for (char16_t c = u'!'; c < 0x7f && m_plain; ++c)
+                m_plain = !m_skip->contains(c);
     }
 
     // The tag's text from `from` up to its ">". next: where reading goes on.
     // None: only characters the scanner skips are left, and nothing is read.
     [[gnu::always_inline]] Construct read(qsizetype from, QStringView* text, qsizetype& next)
     {
-        const CharacterSet* skip = m_scanner.charactersToBeSkipped();
-        if (skip != m_skip)
-            learn(skip);
-        if (m_skipsClose) {
+        if (!m_plain || from >= m_size || m_chars[from] <= u' ' || m_chars[from] >= 0x7f)
+            return readSkipping(from, text, next);
+        return readFrom(from, text, next);
+    }
+
+private:
+    // The tag's text from p on, where no character is to be skipped.
+    [[gnu::always_inline]] Construct readFrom(qsizetype p, QStringView* text, qsizetype& next) const
+    {
+        const qsizetype close = indexOf(m_chars, p, m_size, u'>');
+        if (close == p) {
+            next = p + 1;
+            return Construct::Empty;
+        }
+        *text = QStringView(m_chars + p, close - p);
+        next = close < m_size ? close + 1 : m_size;
+        return close < m_size ? Construct::Read : Construct::CutOff;
+    }
+
+    [[gnu::noinline]] Construct readSkipping(qsizetype from, QStringView* text, qsizetype& next)
+    {
+        if (m_skip && m_skip->contains(u'>')) {
             m_scanner.setScanLocation(from);
             if (m_scanner.isAtEnd())
                 return Construct::None;
@@ -153,44 +182,19 @@ public:
             next = m_scanner.scanLocation();
             return construct;
         }
-        const QStringView all = m_scanner.view();
-        const char16_t* chars = all.utf16();
-        const qsizetype size = all.size();
         qsizetype p = from;
-        // A tag's name mostly starts with a printable character, which the
-        // usual sets do not skip: told without the set.
-        if (p < size && (m_skipsPrintable || chars[p] <= u' ' || chars[p] >= 0x7f))
-            while (skip && p < size && skip->contains(chars[p]))
-                ++p;
-        if (p >= size)
+        while (m_skip && p < m_size && m_skip->contains(m_chars[p]))
+            ++p;
+        if (p >= m_size)
             return Construct::None;
-        const qsizetype close = indexOf(chars, p, size, u'>');
-        if (close == p) {
-            next = p + 1;
-            return Construct::Empty;
-        }
-        *text = all.sliced(p, close - p);
-        next = close < size ? close + 1 : size;
-        return close < size ? Construct::Read : Construct::CutOff;
-    }
-
-private:
-    // What the tag reader needs to know of the scanner's skip set, asked
-    // again only when the scanner is given another set.
-    void learn(const CharacterSet* skip)
-    {
-        m_skip = skip;
-        m_skipsClose = skip && skip->contains(u'>');
-        m_skipsPrintable = false;
-        if (skip && skip != &xmlWhitespaceAndNewlineCharacterSet())
-            for (char16_t c = u'!'; c < 0x7f && !m_skipsPrintable; ++c)
-                m_skipsPrintable = skip->contains(c);
+        return readFrom(p, text, next);
     }
 
     Scanner& m_scanner;
-    const CharacterSet* m_skip = nullptr;
-    bool m_skipsClose = false;
-    bool m_skipsPrintable = false;
+    const char16_t* m_chars;
+    qsizetype m_size;
+    const CharacterSet* m_skip;
+    bool m_plain;
 };
 
 // The attributes of a start tag's text, read in one pass over its characters
