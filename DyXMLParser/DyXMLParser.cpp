@@ -48,11 +48,20 @@ bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c 
     qsizetype p = from;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(short(c));
-    for (; p + 16 <= size; p += 16) {
-        const __m128i first = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p)), wanted);
-        const __m128i second = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p + 8)), wanted);
-        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second))))
+    const auto sixteenAt = [&](qsizetype at) {
+        const __m128i first = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)), wanted);
+        const __m128i second = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8)), wanted);
+        return unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
+    };
+    // Mostly found among the first sixteen: those are compared before a
+    // loop is set up.
+    if (p + 16 <= size) {
+        if (const unsigned found = sixteenAt(p))
             return p + std::countr_zero(found);
+        for (p += 16; p + 16 <= size; p += 16) {
+            if (const unsigned found = sixteenAt(p))
+                return p + std::countr_zero(found);
+        }
     }
     for (; p + 8 <= size; p += 8) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
