@@ -313,9 +313,15 @@ void logSkipped(QStringView what, QStringView text, qsizetype location)
 
 // What a run of the machine keeps from one piece of a document to the next.
 struct DyXMLParser::MachineRun {
+    // An open element, with its name as the name table holds it (nothing
+    // for the outermost parent and for a name the table does not hold).
+    struct Open {
+        ObjectRef element;
+        const QString* name = nullptr;
+    };
     // Open elements, innermost last. An element's content is read with it as
     // parent; its end tag (or the end of the text) closes it.
-    std::vector<ObjectRef> parents;
+    std::vector<Open> parents;
     // A document type is read only at the top level before the root element,
     // and only once: one met anywhere else is passed over, so that the shared
     // document type never lands inside a document's content.
@@ -326,9 +332,6 @@ struct DyXMLParser::MachineRun {
     qsizetype offset = 0;
     // One list for the attributes of every tag of the run, refilled per tag.
     DyXMLAttributeList attributes;
-    // The names of the open elements in parents after the first, as the
-    // name table holds them (nothing for a name it does not).
-    std::vector<const QString*> openNames;
 };
 
 DyXMLParser::DyXMLParser() = default;
@@ -569,7 +572,7 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
     DyXMLParserScoped<TextStore*> store(m_store, &values);
     receiver->startParsing();
     m_parseState = TextState;
-    MachineRun run{{receiver->rootElement()}};
+    MachineRun run{{{receiver->rootElement()}}};
     // A byte-order mark is passed over at the start only, as when the bytes
     // are decoded at once: one decoder for all pieces.
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -768,7 +771,7 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
 
 void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
 {
-    MachineRun run{{parent}};
+    MachineRun run{{{parent}}};
     runMachine(scanner, run);
 }
 
@@ -806,7 +809,7 @@ bool DyXMLParser::cutOff(Scanner& scanner, const MachineRun& run, qsizetype step
 std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, MachineRun& run, DyXMLModel& model)
 {
     static const QString blank = QStringLiteral(" ");
-    std::vector<ObjectRef>& parents = run.parents;
+    std::vector<MachineRun::Open>& parents = run.parents;
     DyXMLAttributeList& attributes = run.attributes;
     const QStringView all = scanner.view();
     const char16_t* const chars = all.utf16();
@@ -835,10 +838,10 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
                 continue;
             }
             pos = open + 1;
-            if (open > p && model.acceptsTextUnder(parents.back())) {
+            if (open > p && model.acceptsTextUnder(parents.back().element)) {
                 part = all.sliced(p, open - p);
                 const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
-                model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
+                model.createTextNode(dropBlanks ? blank : textOf(part), parents.back().element);
             }
             // Most markup is a start or an end tag: told apart here,
             // as the markup step would.
@@ -873,16 +876,14 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
             // Any end tag closes the innermost element, and one at the top
             // level ends the parse. Mostly it is that element's own: its
             // name is then not looked up again.
-            const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
+            const QString* open = parents.back().name;
             if (open && hasCharacters(*open, part))
-                model.createEndTag(*open, parents.back());
+                model.createEndTag(*open, parents.back().element);
             else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
-                model.createEndTag(entry->text, parents.back());
+                model.createEndTag(entry->text, parents.back().element);
             else
-                model.createEndTag(part.toString(), parents.back());
+                model.createEndTag(part.toString(), parents.back().element);
             parents.pop_back();
-            if (!run.openNames.empty())
-                run.openNames.pop_back();
             if (parents.empty()) {
                 scanner.setScanLocation(pos);
                 return RunEnd::ParentClosed;
@@ -901,10 +902,9 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
             continue;
         }
         run.documentTypeAllowed = false;
-        ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
+        ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back().element);
         if (!isEmpty) {
-            parents.push_back(std::move(element));
-            run.openNames.push_back(name == &own ? nullptr : name);
+            parents.push_back({std::move(element), name == &own ? nullptr : name});
         }
     }
     return std::nullopt;
@@ -914,7 +914,7 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
 // off by the end of the text and is taken again with more.
 bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& model)
 {
-    std::vector<ObjectRef>& parents = run.parents;
+    std::vector<MachineRun::Open>& parents = run.parents;
     DyXMLAttributeList& attributes = run.attributes;
     QStringView part;
     const qsizetype stepStart = scanner.scanLocation();
@@ -969,7 +969,7 @@ bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& mode
             logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
             break;
         }
-        model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back());
+        model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back().element);
         break;
     }
     case CommentState: {
@@ -980,7 +980,7 @@ bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& mode
             break;
         }
         m_parseState = TextState;
-        model.createComment(hasText ? part.toString() : QString(), parents.back());
+        model.createComment(hasText ? part.toString() : QString(), parents.back().element);
         break;
     }
     case DocumentTypeState: {
@@ -1017,7 +1017,7 @@ bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& mode
             break;
         }
         run.documentTypeAllowed = false;
-        const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
+        const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back().element);
         // The node decides when its DTD is read; reading it runs this
         // machine over the DTD text and leaves the state to be reset here.
         if (auto* documentType = dynamic_cast<DyXMLParserProtocol*>(node.get()))
@@ -1038,7 +1038,7 @@ bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& mode
             if (parents.size() > 1)
                 logSkipped(u"declaration inside an element", name, readTo);
             else
-                model.createEntity(name, value, parents.back());
+                model.createEntity(name, value, parents.back().element);
         }
         m_parseState = TextState;
         break;
@@ -1053,9 +1053,9 @@ bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& mode
             if (parents.size() > 1)
                 logSkipped(u"declaration inside an element", name, run.offset + scanner.scanLocation());
             else if (m_parseState == ElementDeclarationState)
-                model.createElementDecl(name, part.toString(), parents.back());
+                model.createElementDecl(name, part.toString(), parents.back().element);
             else
-                model.createAttributeDecl(name, part.toString(), parents.back());
+                model.createAttributeDecl(name, part.toString(), parents.back().element);
         }
         scanner.scanString(u">");
         m_parseState = TextState;
