@@ -17,6 +17,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DY_XML_PARSER_AVX2 1
+#include <immintrin.h>
+#endif
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
 #include <bit>
@@ -39,16 +43,25 @@ bool isXMLBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c 
 // stands between markup is short (indentation, a word or two, a tag's name):
 // sixteen or eight characters are compared at a time in line, where a call
 // to Qt's search would cost more than the search itself.
-qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_t c)
+[[gnu::always_inline]] inline qsizetype indexOf(const char16_t* chars, qsizetype from, qsizetype size, char16_t c)
 {
     qsizetype p = from;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(short(c));
-    for (; p + 16 <= size; p += 16) {
-        const __m128i first = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p)), wanted);
-        const __m128i second = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p + 8)), wanted);
-        if (const unsigned found = unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second))))
+    const auto sixteenAt = [&](qsizetype at) {
+        const __m128i first = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at)), wanted);
+        const __m128i second = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8)), wanted);
+        return unsigned(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
+    };
+    // Mostly found among the first sixteen: those are compared before a
+    // loop is set up.
+    if (p + 16 <= size) {
+        if (const unsigned found = sixteenAt(p))
             return p + std::countr_zero(found);
+        for (p += 16; p + 16 <= size; p += 16) {
+            if (const unsigned found = sixteenAt(p))
+                return p + std::countr_zero(found);
+        }
     }
     for (; p + 8 <= size; p += 8) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
@@ -125,38 +138,74 @@ Construct scanConstruct(Scanner& scanner, QStringView close, QStringView* text)
     return scanner.scanString(close) ? Construct::Read : Construct::CutOff;
 }
 
-// A tag's text from `from` up to its ">", read as scanConstruct reads it
+// Reads tags' texts as scanConstruct reads them up to and past their ">",
 // but without scanner calls: every start and end tag of a document comes
-// through here. next: where reading goes on. None: only characters the
-// scanner skips are left, and nothing is read.
-Construct scanTag(Scanner& scanner, qsizetype from, QStringView* text, qsizetype& next)
-{
-    const CharacterSet* skip = scanner.charactersToBeSkipped();
-    if (skip && skip->contains(u'>')) {
-        scanner.setScanLocation(from);
-        if (scanner.isAtEnd())
+// through here.
+class TagReader {
+public:
+    // The skip set is the scanner's as the reader is made: a run of the
+    // machine reads with one set.
+    explicit TagReader(Scanner& scanner)
+        : m_scanner(scanner)
+        , m_chars(scanner.view().utf16())
+        , m_size(scanner.view().size())
+        , m_skip(scanner.charactersToBeSkipped())
+    {
+        // A tag's name mostly starts with a printable character, which the
+        // usual sets do not skip: such a tag is then read without the set.
+        m_plain = !m_skip || !m_skip->contains(u'>');
+        if (m_skip && m_skip != &xmlWhitespaceAndNewlineCharacterSet())
+            for (char16_t c = u'!'; c < 0x7f && m_plain; ++c)
+                m_plain = !m_skip->contains(c);
+    }
+
+    // The tag's text from `from` up to its ">". next: where reading goes on.
+    // None: only characters the scanner skips are left, and nothing is read.
+    [[gnu::always_inline]] Construct read(qsizetype from, QStringView* text, qsizetype& next)
+    {
+        if (!m_plain || from >= m_size || m_chars[from] <= u' ' || m_chars[from] >= 0x7f)
+            return readSkipping(from, text, next);
+        return readFrom(from, text, next);
+    }
+
+private:
+    // The tag's text from p on, where no character is to be skipped.
+    [[gnu::always_inline]] Construct readFrom(qsizetype p, QStringView* text, qsizetype& next) const
+    {
+        const qsizetype close = indexOf(m_chars, p, m_size, u'>');
+        if (close == p) {
+            next = p + 1;
+            return Construct::Empty;
+        }
+        *text = QStringView(m_chars + p, close - p);
+        next = close < m_size ? close + 1 : m_size;
+        return close < m_size ? Construct::Read : Construct::CutOff;
+    }
+
+    [[gnu::noinline]] Construct readSkipping(qsizetype from, QStringView* text, qsizetype& next)
+    {
+        if (m_skip && m_skip->contains(u'>')) {
+            m_scanner.setScanLocation(from);
+            if (m_scanner.isAtEnd())
+                return Construct::None;
+            const Construct construct = scanConstruct(m_scanner, u">", text);
+            next = m_scanner.scanLocation();
+            return construct;
+        }
+        qsizetype p = from;
+        while (m_skip && p < m_size && m_skip->contains(m_chars[p]))
+            ++p;
+        if (p >= m_size)
             return Construct::None;
-        const Construct construct = scanConstruct(scanner, u">", text);
-        next = scanner.scanLocation();
-        return construct;
+        return readFrom(p, text, next);
     }
-    const QStringView all = scanner.view();
-    const char16_t* chars = all.utf16();
-    const qsizetype size = all.size();
-    qsizetype p = from;
-    while (skip && p < size && skip->contains(chars[p]))
-        ++p;
-    if (p >= size)
-        return Construct::None;
-    const qsizetype close = indexOf(chars, p, size, u'>');
-    if (close == p) {
-        next = p + 1;
-        return Construct::Empty;
-    }
-    *text = all.sliced(p, close - p);
-    next = close < size ? close + 1 : size;
-    return close < size ? Construct::Read : Construct::CutOff;
-}
+
+    Scanner& m_scanner;
+    const char16_t* m_chars;
+    qsizetype m_size;
+    const CharacterSet* m_skip;
+    bool m_plain;
+};
 
 // The attributes of a start tag's text, read in one pass over its characters
 // by the rules of the scanner they were first read with: blanks of the
@@ -265,9 +314,15 @@ void logSkipped(QStringView what, QStringView text, qsizetype location)
 
 // What a run of the machine keeps from one piece of a document to the next.
 struct DyXMLParser::MachineRun {
+    // An open element, with its name as the name table holds it (nothing
+    // for the outermost parent and for a name the table does not hold).
+    struct Open {
+        ObjectRef element;
+        const QString* name = nullptr;
+    };
     // Open elements, innermost last. An element's content is read with it as
     // parent; its end tag (or the end of the text) closes it.
-    std::vector<ObjectRef> parents;
+    std::vector<Open> parents;
     // A document type is read only at the top level before the root element,
     // and only once: one met anywhere else is passed over, so that the shared
     // document type never lands inside a document's content.
@@ -278,9 +333,6 @@ struct DyXMLParser::MachineRun {
     qsizetype offset = 0;
     // One list for the attributes of every tag of the run, refilled per tag.
     DyXMLAttributeList attributes;
-    // The names of the open elements in parents after the first, as the
-    // name table holds them (nothing for a name it does not).
-    std::vector<const QString*> openNames;
 };
 
 DyXMLParser::DyXMLParser() = default;
@@ -349,67 +401,111 @@ bool decodesAsUTF8(const QByteArray& data)
     return !decoder.hasError();
 }
 
+// Documents are mostly ASCII: a block of bytes is tested, and widened to
+// UTF-16, at once; the ASCII bytes at its start are kept.
+struct ASCIIBlock {
+    static constexpr int bytes = 32;
+    // A bit a byte, set where the byte is not ASCII.
+    static unsigned highBits(const uchar* p)
+    {
 #if defined(__SSE2__)
-// Documents are mostly ASCII, read sixteen bytes at a time or more.
-__m128i sixteenAt(const uchar* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+        const auto mask = [](const uchar* at) {
+            return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+        };
+        return mask(p) | mask(p + 16) << 16;
+#else
+        unsigned high = 0;
+        for (int i = 0; i < bytes; ++i)
+            high |= unsigned(p[i] >> 7) << i;
+        return high;
+#endif
+    }
+    static void widen(const uchar* p, char16_t* out)
+    {
+#if defined(__SSE2__)
+        for (int half = 0; half < bytes; half += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half), _mm_unpacklo_epi8(sixteen, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half + 8), _mm_unpackhi_epi8(sixteen, _mm_setzero_si128()));
+        }
+#else
+        for (int i = 0; i < bytes; ++i)
+            out[i] = p[i];
+#endif
+    }
+};
 
-bool anyHighBit(__m128i bytes) { return _mm_movemask_epi8(bytes) != 0; }
-
-// The number of ASCII bytes from p on, of the sixteen there.
-int asciiOfSixteen(const uchar* p)
+// The ASCII bytes from p on, a block at a time while a whole block is left;
+// answers the count of those at the start. With widen, each block is also
+// written to out (which has room for a unit a byte) whole.
+template <bool Widen> qsizetype asciiRunInBlocks(const uchar* p, const uchar* end, char16_t* out)
 {
-    const unsigned high = unsigned(_mm_movemask_epi8(sixteenAt(p)));
-    return high ? std::countr_zero(high) : 16;
+    const uchar* const start = p;
+    while (end - p >= ASCIIBlock::bytes) {
+        const unsigned high = ASCIIBlock::highBits(p);
+        if constexpr (Widen)
+            ASCIIBlock::widen(p, out + (p - start));
+        if (high)
+            return p - start + std::countr_zero(high);
+        p += ASCIIBlock::bytes;
+    }
+    return p - start;
 }
 
-// The sixteen bytes as sixteen UTF-16 units.
-void widenSixteen(__m128i bytes, char16_t* out)
+#if defined(DY_XML_PARSER_AVX2)
+// The same with the wider registers of processors that have them: a block of
+// thirty-two bytes is tested with one instruction, and checking alone first
+// passes over whole runs of 128 bytes.
+template <bool Widen> [[gnu::target("avx2")]] qsizetype asciiRunAVX2(const uchar* p, const uchar* end, char16_t* out)
 {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    const uchar* const start = p;
+    if constexpr (!Widen) {
+        for (; end - p >= 128; p += 128) {
+            const __m256i_u* at = reinterpret_cast<const __m256i_u*>(p);
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                                _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+            if (_mm256_movemask_epi8(any))
+                break;
+        }
+    }
+    for (; end - p >= 32; p += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(p));
+        if constexpr (Widen) {
+            __m256i* to = reinterpret_cast<__m256i*>(out + (p - start));
+            _mm256_storeu_si256(to, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+            _mm256_storeu_si256(to + 1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+        }
+        if (const unsigned high = unsigned(_mm256_movemask_epi8(bytes)))
+            return p - start + std::countr_zero(high);
+    }
+    return p - start;
 }
 #endif
 
+// The ASCII run reader for this processor.
+template <bool Widen> auto asciiRunReader()
+{
+#if defined(DY_XML_PARSER_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return &asciiRunAVX2<Widen>;
+#endif
+    return &asciiRunInBlocks<Widen>;
+}
+
 // Whether the bytes are well-formed UTF-8: no overlong form, no surrogate,
-// nothing past U+10FFFF, no sequence cut off. With Decode, the characters
-// are written to out (room for a unit a byte) as they are read, out left
-// after them.
-template <bool Decode> bool readUTF8(QByteArrayView data, char16_t*& out)
+// nothing past U+10FFFF, no sequence cut off.
+bool isWellFormedUTF8(QByteArrayView data)
 {
     const uchar* p = reinterpret_cast<const uchar*>(data.data());
     const uchar* const end = p + data.size();
-    while (p < end) {
-#if defined(__SSE2__)
-        if constexpr (Decode) {
-            if (end - p >= 32 && !anyHighBit(_mm_or_si128(sixteenAt(p), sixteenAt(p + 16)))) {
-                widenSixteen(sixteenAt(p), out);
-                widenSixteen(sixteenAt(p + 16), out + 16);
-                p += 32;
-                out += 32;
-                continue;
-            }
-        } else if (end - p >= 64
-                   && !anyHighBit(_mm_or_si128(_mm_or_si128(sixteenAt(p), sixteenAt(p + 16)),
-                                               _mm_or_si128(sixteenAt(p + 32), sixteenAt(p + 48))))) {
-            p += 64;
-            continue;
-        }
-        if (end - p >= 16) {
-            // All sixteen are widened; the ASCII ones among them are kept.
-            if constexpr (Decode)
-                widenSixteen(sixteenAt(p), out);
-            const int ascii = asciiOfSixteen(p);
-            p += ascii;
-            if constexpr (Decode)
-                out += ascii;
-            if (ascii == 16)
-                continue;
-        }
-#endif
+    const auto asciiRun = asciiRunReader<false>();
+    while (true) {
+        p += asciiRun(p, end, nullptr);
+        if (p == end)
+            return true;
         const uchar lead = *p;
         if (lead < 0x80) {
-            if constexpr (Decode)
-                *out++ = lead;
             ++p;
             continue;
         }
@@ -426,23 +522,40 @@ template <bool Decode> bool readUTF8(QByteArrayView data, char16_t*& out)
         static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
         if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return false;
-        if constexpr (Decode) {
-            if (c < 0x10000) {
-                *out++ = char16_t(c);
-            } else {
-                *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
-                *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            }
-        }
         p += more + 1;
     }
-    return true;
 }
 
-bool isWellFormedUTF8(QByteArrayView data)
+// Bytes that isWellFormedUTF8 accepts, written to out as UTF-16 (room for a
+// unit a byte); answers the end of what was written. Nothing is checked again.
+char16_t* decodeWellFormedUTF8(QByteArrayView data, char16_t* out)
 {
-    char16_t* none = nullptr;
-    return readUTF8<false>(data, none);
+    const uchar* p = reinterpret_cast<const uchar*>(data.data());
+    const uchar* const end = p + data.size();
+    const auto asciiRun = asciiRunReader<true>();
+    while (true) {
+        const qsizetype ascii = asciiRun(p, end, out);
+        p += ascii;
+        out += ascii;
+        if (p == end)
+            return out;
+        const uchar lead = *p;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++p;
+        } else if (lead < 0xE0) {
+            *out++ = char16_t((lead & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (lead < 0xF0) {
+            *out++ = char16_t((lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t c = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            p += 4;
+        }
+    }
 }
 } // namespace
 
@@ -460,7 +573,7 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
     DyXMLParserScoped<TextStore*> store(m_store, &values);
     receiver->startParsing();
     m_parseState = TextState;
-    MachineRun run{{receiver->rootElement()}};
+    MachineRun run{{{receiver->rootElement()}}};
     // A byte-order mark is passed over at the start only, as when the bytes
     // are decoded at once: one decoder for all pieces.
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -473,8 +586,7 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
         const qsizetype unread = text.size();
         if (wellFormed) {
             text.resize(unread + bytes.size());
-            char16_t* decodedEnd = reinterpret_cast<char16_t*>(text.data()) + unread;
-            readUTF8<true>(bytes, decodedEnd);
+            const char16_t* decodedEnd = decodeWellFormedUTF8(bytes, reinterpret_cast<char16_t*>(text.data()) + unread);
             text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
         } else {
             text.resize(unread + decoder.requiredSpace(bytes.size()));
@@ -675,282 +787,298 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
 
 void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
 {
-    MachineRun run{{parent}};
+    MachineRun run{{{parent}}};
     runMachine(scanner, run);
 }
 
 DyXMLParser::RunEnd DyXMLParser::runMachine(Scanner& scanner, MachineRun& run)
 {
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
-    DyXMLModel& model = *receiver;
+    while (m_parseState == TextState || !scanner.isAtEnd()) {
+        if (m_parseState == TextState || m_parseState == StartTagState || m_parseState == EndTagState) {
+            if (const std::optional<RunEnd> end = readContent(scanner, run, *receiver))
+                return *end;
+        } else if (!markupStep(scanner, run, *receiver)) {
+            return RunEnd::TextEnded;
+        }
+    }
+    return RunEnd::TextEnded;
+}
+
+// Only a read that finds no end before the end of the text can read
+// differently with more text (the text ends with "<", which no closing text
+// holds): such a step is taken again with the next piece, from where it
+// started, before it has reported anything.
+bool DyXMLParser::cutOff(Scanner& scanner, const MachineRun& run, qsizetype stepStart, unsigned stepState)
+{
+    if (!run.morePending || !scanner.isAtEnd())
+        return false;
+    scanner.setScanLocation(stepStart);
+    m_parseState = stepState;
+    return true;
+}
+
+// Text and the start and end tags between it make up most of a document:
+// read one after another here, each step without a turn of the machine's
+// loop. Anything else leaves to the machine, with the position the
+// scanner's again; nothing when the text goes on.
+std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, MachineRun& run, DyXMLModel& model)
+{
     static const QString blank = QStringLiteral(" ");
-    std::vector<ObjectRef>& parents = run.parents;
+    std::vector<MachineRun::Open>& parents = run.parents;
     DyXMLAttributeList& attributes = run.attributes;
     const QStringView all = scanner.view();
     const char16_t* const chars = all.utf16();
     const qsizetype size = all.size();
+    TagReader tags(scanner);
     QStringView part;
-    // Only a read that finds no end before the end of the text can read
-    // differently with more text (the text ends with "<", which no closing
-    // text holds): such a step is taken again with the next piece, from
-    // where it started, before it has reported anything.
-    const auto cutOff = [&](qsizetype stepStart, unsigned stepState) {
-        if (!run.morePending || !scanner.isAtEnd())
-            return false;
-        scanner.setScanLocation(stepStart);
-        m_parseState = stepState;
-        return true;
-    };
-    while (m_parseState == TextState || !scanner.isAtEnd()) {
-        const qsizetype stepStart = scanner.scanLocation();
-        const unsigned stepState = m_parseState;
-        switch (m_parseState) {
-        case TextState:
-        case StartTagState:
-        case EndTagState:
-            // Text and the start and end tags between it make up most of a
-            // document: read one after another here, each step without a
-            // turn of the machine's loop. Anything else leaves to the loop.
-            // The position is the scanner's again whenever the loop is left.
-            for (qsizetype pos = scanner.scanLocation();;) {
-                const qsizetype start = pos;
-                if (m_parseState == TextState) {
-                    // Text runs up to the next "<", read as a scanner that
-                    // skips only carriage returns reads it: text keeps its
-                    // leading blanks, tabs and line feeds.
-                    qsizetype p = start;
-                    while (p < size && chars[p] == u'\r')
-                        ++p;
-                    const qsizetype open = indexOf(chars, p, size, u'<');
-                    if (open == size) {
-                        scanner.setScanLocation(start);
-                        if (scanner.isAtEnd())
-                            return RunEnd::TextEnded;
-                        scanner.setScanLocation(size);
-                        if (cutOff(start, TextState))
-                            return RunEnd::TextEnded;
-                        platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + size));
-                        pos = size;
-                        continue;
-                    }
-                    pos = open + 1;
-                    if (open > p && model.acceptsTextUnder(parents.back())) {
-                        part = all.sliced(p, open - p);
-                        const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
-                        model.createTextNode(dropBlanks ? blank : textOf(part), parents.back());
-                    }
-                    // Most markup is a start or an end tag: told apart here,
-                    // as the markup step would.
-                    if (open + 1 < size && chars[open + 1] == u'/') {
-                        pos = open + 2;
-                        m_parseState = EndTagState;
-                    } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
-                        m_parseState = StartTagState;
-                    } else {
-                        m_parseState = MarkupState;
-                        scanner.setScanLocation(pos);
-                        break;
-                    }
-                    continue;
-                }
-                // A model's callback may have read other text with this
-                // parser (a document type's DTD) and left another state.
-                const Construct construct = m_parseState == StartTagState || m_parseState == EndTagState
-                                                ? scanTag(scanner, start, &part, pos)
-                                                : Construct::None;
-                if (construct == Construct::None || construct == Construct::CutOff) {
-                    scanner.setScanLocation(pos);
-                    if (construct == Construct::CutOff && cutOff(start, m_parseState))
-                        return RunEnd::TextEnded;
-                    break;
-                }
-                const bool endTag = m_parseState == EndTagState;
-                m_parseState = TextState;
-                if (construct == Construct::Empty)
-                    continue;
-                if (endTag) {
-                    // Any end tag closes the innermost element, and one at the top
-                    // level ends the parse. Mostly it is that element's own: its
-                    // name is then not looked up again.
-                    const QString* open = run.openNames.empty() ? nullptr : run.openNames.back();
-                    if (open && hasCharacters(*open, part))
-                        model.createEndTag(*open, parents.back());
-                    else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
-                        model.createEndTag(entry->text, parents.back());
-                    else
-                        model.createEndTag(part.toString(), parents.back());
-                    parents.pop_back();
-                    if (!run.openNames.empty())
-                        run.openNames.pop_back();
-                    if (parents.empty()) {
-                        scanner.setScanLocation(pos);
-                        return RunEnd::ParentClosed;
-                    }
-                    continue;
-                }
-                bool isEmpty = part.endsWith(u'/');
-                if (isEmpty)
-                    part.chop(1);
-                // Only a name the writer can write back as a tag: "< !--" or
-                // "< ?" would be written as a comment or an instruction.
-                QString own;
-                const QString* name = readStartTag(part, own, attributes);
-                if (!name) {
-                    logSkipped(u"tag without XML name", part, run.offset + pos);
-                    continue;
-                }
-                run.documentTypeAllowed = false;
-                ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back());
-                if (!isEmpty) {
-                    parents.push_back(std::move(element));
-                    run.openNames.push_back(name == &own ? nullptr : name);
-                }
+    for (qsizetype pos = scanner.scanLocation();;) {
+        const qsizetype start = pos;
+        if (m_parseState == TextState) {
+            // Text runs up to the next "<", read as a scanner that
+            // skips only carriage returns reads it: text keeps its
+            // leading blanks, tabs and line feeds.
+            qsizetype p = start;
+            while (p < size && chars[p] == u'\r')
+                ++p;
+            const qsizetype open = indexOf(chars, p, size, u'<');
+            if (open == size) {
+                scanner.setScanLocation(start);
+                if (scanner.isAtEnd())
+                    return RunEnd::TextEnded;
+                scanner.setScanLocation(size);
+                if (cutOff(scanner, run, start, TextState))
+                    return RunEnd::TextEnded;
+                platform::log(QStringLiteral("-parseWithScanner:parent: scanLocation=%1").arg(run.offset + size));
+                pos = size;
+                continue;
             }
-            break;
-        case MarkupState: {
-            const char16_t c = scanner.peek();
-            if (c == u'/' || c == u'?' || c == u'!')
-                scanner.setScanLocation(scanner.scanLocation() + 1);
-            if (c == u'/') {
+            pos = open + 1;
+            if (open > p && model.acceptsTextUnder(parents.back().element)) {
+                part = all.sliced(p, open - p);
+                const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
+                model.createTextNode(dropBlanks ? blank : textOf(part), parents.back().element);
+            }
+            // Most markup is a start or an end tag: told apart here,
+            // as the markup step would.
+            if (open + 1 < size && chars[open + 1] == u'/') {
+                pos = open + 2;
                 m_parseState = EndTagState;
-            } else if (c == u'?') {
-                m_parseState = ProcessingInstructionState;
-            } else if (c != u'!') {
+            } else if (open + 1 < size && chars[open + 1] != u'?' && chars[open + 1] != u'!') {
                 m_parseState = StartTagState;
-            } else if (scanner.scanString(u"--")) {
-                m_parseState = CommentState;
-            } else if (const bool hasKeyword = scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part);
-                       cutOff(stepStart, stepState)) {
+            } else {
+                m_parseState = MarkupState;
+                scanner.setScanLocation(pos);
+                break;
+            }
+            continue;
+        }
+        // A model's callback may have read other text with this
+        // parser (a document type's DTD) and left another state.
+        const Construct construct = m_parseState == StartTagState || m_parseState == EndTagState
+                                        ? tags.read(start, &part, pos)
+                                        : Construct::None;
+        if (construct == Construct::None || construct == Construct::CutOff) {
+            scanner.setScanLocation(pos);
+            if (construct == Construct::CutOff && cutOff(scanner, run, start, m_parseState))
                 return RunEnd::TextEnded;
-            } else if (hasKeyword) {
-                const QString keyword = part.toString().toUpper();
-                if (keyword == u"DOCTYPE") {
-                    m_parseState = DocumentTypeState;
-                } else if (keyword == u"ENTITY") {
-                    scanner.scanString(u"%");
-                    m_parseState = EntityDeclarationState;
-                } else if (keyword == u"ELEMENT") {
-                    m_parseState = ElementDeclarationState;
-                } else if (keyword == u"ATTLIST") {
-                    m_parseState = AttributeListState;
-                } else {
-                    // The text after the keyword is dispatched again.
-                    platform::log(QStringLiteral("unknown characters <!%1 ...").arg(part));
-                }
-            }
             break;
         }
-        case ProcessingInstructionState: {
-            const Construct construct = scanConstruct(scanner, u"?>", &part);
-            if (construct == Construct::CutOff) {
-                if (cutOff(stepStart, stepState))
-                    return RunEnd::TextEnded;
-                break;
+        const bool endTag = m_parseState == EndTagState;
+        m_parseState = TextState;
+        if (construct == Construct::Empty)
+            continue;
+        if (endTag) {
+            // Any end tag closes the innermost element, and one at the top
+            // level ends the parse. Mostly it is that element's own: its
+            // name is then not looked up again.
+            const QString* open = parents.back().name;
+            if (open && hasCharacters(*open, part))
+                model.createEndTag(*open, parents.back().element);
+            else if (const Name* entry = part.isEmpty() ? nullptr : nameEntry(part))
+                model.createEndTag(entry->text, parents.back().element);
+            else
+                model.createEndTag(part.toString(), parents.back().element);
+            parents.pop_back();
+            if (parents.empty()) {
+                scanner.setScanLocation(pos);
+                return RunEnd::ParentClosed;
             }
-            m_parseState = TextState;
-            if (construct == Construct::Empty)
-                break;
-            QString own;
-            const QString* name = readStartTag(part, own, attributes);
-            if (!name) {
-                logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
-                break;
-            }
-            model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back());
-            break;
+            continue;
         }
-        case CommentState: {
-            const bool hasText = scanner.scanUpToString(u"-->", &part);
-            if (!scanner.scanString(u"-->")) {
-                if (cutOff(stepStart, stepState))
-                    return RunEnd::TextEnded;
-                break;
-            }
-            m_parseState = TextState;
-            model.createComment(hasText ? part.toString() : QString(), parents.back());
-            break;
+        bool isEmpty = part.endsWith(u'/');
+        if (isEmpty)
+            part.chop(1);
+        // Only a name the writer can write back as a tag: "< !--" or
+        // "< ?" would be written as a comment or an instruction.
+        QString own;
+        const QString* name = readStartTag(part, own, attributes);
+        if (!name) {
+            logSkipped(u"tag without XML name", part, run.offset + pos);
+            continue;
         }
-        case DocumentTypeState: {
-            QString name, word, systemID, publicID, ndata, internal;
-            if (!scanWord(scanner, &name)) {
-                if (cutOff(stepStart, stepState))
-                    return RunEnd::TextEnded;
-                break;
-            }
-            scanWord(scanner, &word);
-            if (word == u"SYSTEM") {
-                scanEscapedString(scanner, &systemID);
-                word.clear();
-                scanWord(scanner, &word);
-            } else if (word == u"PUBLIC") {
-                scanEscapedString(scanner, &publicID);
-                scanEscapedString(scanner, &systemID);
-                word.clear();
-                scanWord(scanner, &word);
-            }
-            if (word == u"NDATA")
-                scanWord(scanner, &ndata);
-            if (word == u"[") {
-                scanner.scanUpToString(u"]", &internal);
-                scanner.scanString(u"]");
-                if (!scanner.scanUpToString(u">", &part))
-                    scanner.scanString(u">");
-            }
-            if (cutOff(stepStart, stepState))
-                return RunEnd::TextEnded;
-            m_parseState = TextState;
-            if (!run.documentTypeAllowed || parents.size() > 1) {
-                logSkipped(u"document type not before the root element", name, run.offset + scanner.scanLocation());
-                break;
-            }
-            run.documentTypeAllowed = false;
-            const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back());
-            // The node decides when its DTD is read; reading it runs this
-            // machine over the DTD text and leaves the state to be reset here.
-            if (auto* documentType = dynamic_cast<DyXMLParserProtocol*>(node.get()))
-                documentType->setParser(*this, documentParserAction());
-            m_parseState = TextState;
-            break;
-        }
-        // Declarations belong to a document type: one inside an element is
-        // passed over, as a document type there is.
-        case EntityDeclarationState: {
-            QString name, value;
-            const bool read = scanWord(scanner, &name) && scanEscapedString(scanner, &value);
-            const qsizetype readTo = run.offset + scanner.scanLocation();
-            skipPast(scanner, u">");
-            if (cutOff(stepStart, stepState))
-                return RunEnd::TextEnded;
-            if (read) {
-                if (parents.size() > 1)
-                    logSkipped(u"declaration inside an element", name, readTo);
-                else
-                    model.createEntity(name, value, parents.back());
-            }
-            m_parseState = TextState;
-            break;
-        }
-        case ElementDeclarationState:
-        case AttributeListState: {
-            QString name;
-            const bool read = scanWord(scanner, &name) && scanner.scanUpToString(u">", &part);
-            if (cutOff(stepStart, stepState))
-                return RunEnd::TextEnded;
-            if (read) {
-                if (parents.size() > 1)
-                    logSkipped(u"declaration inside an element", name, run.offset + scanner.scanLocation());
-                else if (m_parseState == ElementDeclarationState)
-                    model.createElementDecl(name, part.toString(), parents.back());
-                else
-                    model.createAttributeDecl(name, part.toString(), parents.back());
-            }
-            scanner.scanString(u">");
-            m_parseState = TextState;
-            break;
-        }
-        default:
-            DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: unknown parse state %1").arg(m_parseState));
+        run.documentTypeAllowed = false;
+        ObjectRef element = model.createElementWithAttributeList(*name, attributes, isEmpty, parents.back().element);
+        if (!isEmpty) {
+            parents.push_back({std::move(element), name == &own ? nullptr : name});
         }
     }
-    return RunEnd::TextEnded;
+    return std::nullopt;
+}
+
+// One step of the machine in any other state; false when the step is cut
+// off by the end of the text and is taken again with more.
+bool DyXMLParser::markupStep(Scanner& scanner, MachineRun& run, DyXMLModel& model)
+{
+    std::vector<MachineRun::Open>& parents = run.parents;
+    DyXMLAttributeList& attributes = run.attributes;
+    QStringView part;
+    const qsizetype stepStart = scanner.scanLocation();
+    const unsigned stepState = m_parseState;
+    switch (m_parseState) {
+    case MarkupState: {
+        const char16_t c = scanner.peek();
+        if (c == u'/' || c == u'?' || c == u'!')
+            scanner.setScanLocation(scanner.scanLocation() + 1);
+        if (c == u'/') {
+            m_parseState = EndTagState;
+        } else if (c == u'?') {
+            m_parseState = ProcessingInstructionState;
+        } else if (c != u'!') {
+            m_parseState = StartTagState;
+        } else if (scanner.scanString(u"--")) {
+            m_parseState = CommentState;
+        } else if (const bool hasKeyword = scanner.scanUpToCharactersFromSet(xmlWhitespaceAndNewlineCharacterSet(), &part);
+                   cutOff(scanner, run, stepStart, stepState)) {
+            return false;
+        } else if (hasKeyword) {
+            const QString keyword = part.toString().toUpper();
+            if (keyword == u"DOCTYPE") {
+                m_parseState = DocumentTypeState;
+            } else if (keyword == u"ENTITY") {
+                scanner.scanString(u"%");
+                m_parseState = EntityDeclarationState;
+            } else if (keyword == u"ELEMENT") {
+                m_parseState = ElementDeclarationState;
+            } else if (keyword == u"ATTLIST") {
+                m_parseState = AttributeListState;
+            } else {
+                // The text after the keyword is dispatched again.
+                platform::log(QStringLiteral("unknown characters <!%1 ...").arg(part));
+            }
+        }
+        break;
+    }
+    case ProcessingInstructionState: {
+        const Construct construct = scanConstruct(scanner, u"?>", &part);
+        if (construct == Construct::CutOff) {
+            if (cutOff(scanner, run, stepStart, stepState))
+                return false;
+            break;
+        }
+        m_parseState = TextState;
+        if (construct == Construct::Empty)
+            break;
+        QString own;
+        const QString* name = readStartTag(part, own, attributes);
+        if (!name) {
+            logSkipped(u"processing instruction without XML name", part, run.offset + scanner.scanLocation());
+            break;
+        }
+        model.createPI(*name, DyXMLModel::attributeDictionary(attributes), parents.back().element);
+        break;
+    }
+    case CommentState: {
+        const bool hasText = scanner.scanUpToString(u"-->", &part);
+        if (!scanner.scanString(u"-->")) {
+            if (cutOff(scanner, run, stepStart, stepState))
+                return false;
+            break;
+        }
+        m_parseState = TextState;
+        model.createComment(hasText ? part.toString() : QString(), parents.back().element);
+        break;
+    }
+    case DocumentTypeState: {
+        QString name, word, systemID, publicID, ndata, internal;
+        if (!scanWord(scanner, &name)) {
+            if (cutOff(scanner, run, stepStart, stepState))
+                return false;
+            break;
+        }
+        scanWord(scanner, &word);
+        if (word == u"SYSTEM") {
+            scanEscapedString(scanner, &systemID);
+            word.clear();
+            scanWord(scanner, &word);
+        } else if (word == u"PUBLIC") {
+            scanEscapedString(scanner, &publicID);
+            scanEscapedString(scanner, &systemID);
+            word.clear();
+            scanWord(scanner, &word);
+        }
+        if (word == u"NDATA")
+            scanWord(scanner, &ndata);
+        if (word == u"[") {
+            scanner.scanUpToString(u"]", &internal);
+            scanner.scanString(u"]");
+            if (!scanner.scanUpToString(u">", &part))
+                scanner.scanString(u">");
+        }
+        if (cutOff(scanner, run, stepStart, stepState))
+            return false;
+        m_parseState = TextState;
+        if (!run.documentTypeAllowed || parents.size() > 1) {
+            logSkipped(u"document type not before the root element", name, run.offset + scanner.scanLocation());
+            break;
+        }
+        run.documentTypeAllowed = false;
+        const ObjectRef node = model.createDocumentType(name, systemID, publicID, ndata, internal, parents.back().element);
+        // The node decides when its DTD is read; reading it runs this
+        // machine over the DTD text and leaves the state to be reset here.
+        if (auto* documentType = dynamic_cast<DyXMLParserProtocol*>(node.get()))
+            documentType->setParser(*this, documentParserAction());
+        m_parseState = TextState;
+        break;
+    }
+    // Declarations belong to a document type: one inside an element is
+    // passed over, as a document type there is.
+    case EntityDeclarationState: {
+        QString name, value;
+        const bool read = scanWord(scanner, &name) && scanEscapedString(scanner, &value);
+        const qsizetype readTo = run.offset + scanner.scanLocation();
+        skipPast(scanner, u">");
+        if (cutOff(scanner, run, stepStart, stepState))
+            return false;
+        if (read) {
+            if (parents.size() > 1)
+                logSkipped(u"declaration inside an element", name, readTo);
+            else
+                model.createEntity(name, value, parents.back().element);
+        }
+        m_parseState = TextState;
+        break;
+    }
+    case ElementDeclarationState:
+    case AttributeListState: {
+        QString name;
+        const bool read = scanWord(scanner, &name) && scanner.scanUpToString(u">", &part);
+        if (cutOff(scanner, run, stepStart, stepState))
+            return false;
+        if (read) {
+            if (parents.size() > 1)
+                logSkipped(u"declaration inside an element", name, run.offset + scanner.scanLocation());
+            else if (m_parseState == ElementDeclarationState)
+                model.createElementDecl(name, part.toString(), parents.back().element);
+            else
+                model.createAttributeDecl(name, part.toString(), parents.back().element);
+        }
+        scanner.scanString(u">");
+        m_parseState = TextState;
+        break;
+    }
+    default:
+        DY_ASSERT_FAILURE(QStringLiteral("DyXMLParser: unknown parse state %1").arg(m_parseState));
+    }
+    return true;
 }

@@ -139,6 +139,12 @@ private:
     // text stops before a construct that its text cuts off, the scanner
     // left at the construct's start.
     RunEnd runMachine(platform::Scanner& scanner, MachineRun& run);
+    // The machine's steps: text and tags, one after another while nothing
+    // else comes (nothing when the machine goes on), and any other step
+    // (false when it is cut off and taken again with more text).
+    std::optional<RunEnd> readContent(platform::Scanner& scanner, MachineRun& run, DyXMLModel& model);
+    bool markupStep(platform::Scanner& scanner, MachineRun& run, DyXMLModel& model);
+    bool cutOff(platform::Scanner& scanner, const MachineRun& run, qsizetype stepStart, unsigned stepState);
     static QString contentsOfFile(const QString& path);
     // The model that receives the callbacks: the parser's, or one that reports nothing.
     std::shared_ptr<DyXMLModel> callbackModel() const;

@@ -130,6 +130,43 @@ TEST(DyXMLParser, CarriageReturnsAfterTheLastMarkupEndAScannerThatSkipsNothing)
     EXPECT_TRUE(scanner.isAtEnd());
 }
 
+// A caller's scanner whose skip set holds characters that start or end a tag
+// reads each tag by that set: its characters are passed over before the tag's
+// name, and a set holding ">" reads up to the ">" as the scanner reads it.
+TEST(DyXMLParser, TagsAreReadByTheSkipSetOfTheCallersScanner)
+{
+    struct Case {
+        const char* what;
+        QString skipped;
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"letters", QStringLiteral("x"), QStringLiteral("<a><xb/>x<xxc>t</xc></a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("element b empty in a"), QStringLiteral("text \"x\" in a"),
+          QStringLiteral("element c in a"), QStringLiteral("text \"t\" in c"), QStringLiteral("end c in c"),
+          QStringLiteral("end a in a")}},
+        // The scanner passes over the ">" it looks for: every tag is cut off.
+        {"a close", QStringLiteral(">"), QStringLiteral("<a><b/>t<>c</b></a>"), {}},
+        {"blanks and a slash", QStringLiteral(" /"), QStringLiteral("<a>< b/><c> t</c></a>"),
+         {QStringLiteral("element a in root"), QStringLiteral("element b empty in a"), QStringLiteral("element c in a"),
+          QStringLiteral("text \" t\" in c"), QStringLiteral("end c in c"), QStringLiteral("end a in a")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        auto model = std::make_shared<RecordingModel>();
+        DyXMLParser parser(model);
+        const platform::CharacterSet skip = platform::CharacterSet::fromCharacters(c.skipped);
+        platform::Scanner scanner(c.text);
+        scanner.setCharactersToBeSkipped(&skip);
+        parser.parseWithScanner(scanner, model->rootElement());
+        EXPECT_EQ(model->lines, c.lines);
+        EXPECT_TRUE(log.lines().isEmpty());
+        EXPECT_TRUE(scanner.isAtEnd());
+    }
+}
+
 // Each malformed text must end, with what could be read reported.
 TEST(DyXMLParser, MalformedTextEndsWithoutHangingOrCrashing)
 {
