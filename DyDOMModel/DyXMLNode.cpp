@@ -102,6 +102,11 @@ DyXMLNode::~DyXMLNode()
 // it needs no clearing; one kept elsewhere forgets its parent. The going
 // nodes above stay until their lists are through, so that the field of a
 // child kept elsewhere still leads, climbing, to the owner it keeps.
+// How far ahead of the node being let go releasing reads (bytes): near
+// enough to be reached before it is evicted again, far enough to arrive in
+// time.
+constexpr std::size_t kReleaseReadAhead = 8192;
+
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
@@ -128,6 +133,11 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
                 continue;
             if (next < size)
                 __builtin_prefetch((*list)[next].get());
+            // The nodes of a parsed tree lie in their slabs in the order
+            // this walk meets them, with their attribute blocks: reading
+            // well ahead has them at hand when they are reached. (A hint
+            // only, never a fault, wherever the nodes lie.)
+            __builtin_prefetch(reinterpret_cast<const char*>(child) + kReleaseReadAhead);
             if (slot.use_count() > 1) {
                 if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
                     forgetGoingParent(slot, parent, parent->ownerLink());
