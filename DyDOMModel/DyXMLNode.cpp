@@ -92,6 +92,11 @@ DyXMLNode::~DyXMLNode()
         releaseAside();
 }
 
+// How far ahead of the node being let go releasing reads (bytes): near
+// enough to be reached before it is evicted again, far enough to arrive in
+// time.
+constexpr std::size_t kReleaseReadAhead = 8192;
+
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
 // a child that goes and has children of its own is kept on a stack of lists
@@ -102,11 +107,6 @@ DyXMLNode::~DyXMLNode()
 // it needs no clearing; one kept elsewhere forgets its parent. The going
 // nodes above stay until their lists are through, so that the field of a
 // child kept elsewhere still leads, climbing, to the owner it keeps.
-// How far ahead of the node being let go releasing reads (bytes): near
-// enough to be reached before it is evicted again, far enough to arrive in
-// time.
-constexpr std::size_t kReleaseReadAhead = 8192;
-
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
