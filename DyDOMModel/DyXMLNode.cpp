@@ -92,6 +92,11 @@ DyXMLNode::~DyXMLNode()
         releaseAside();
 }
 
+// How far ahead of the node being let go releasing reads (bytes): near
+// enough to be reached before it is evicted again, far enough to arrive in
+// time.
+constexpr std::size_t kReleaseReadAhead = 8192;
+
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
 // a child that goes and has children of its own is kept on a stack of lists
@@ -106,36 +111,61 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
         return;
+    // A list part way through, below the one under way: the node that
+    // holds it (empty for this node, which is going already) and the next
+    // child to let go.
     struct Going {
-        DyXMLNodeRef node; // empty for this node, which is going already
+        DyXMLNodeRef holder;
         DyXMLNodeList* list;
         size_t next;
     };
     std::vector<Going> stack;
-    stack.push_back({nullptr, &children, 0});
-    while (!stack.empty()) {
-        Going& top = stack.back();
-        DyXMLNodeList& list = *top.list;
-        if (top.next == list.size()) {
-            list.clear();
-            stack.pop_back(); // the node goes here, its list empty
-            continue;
+    DyXMLNodeRef holder;
+    DyXMLNodeList* list = &children;
+    size_t next = 0;
+    for (;;) {
+        const DyXMLNode* parent = holder ? holder.get() : this;
+        size_t size = list->size();
+        while (next < size) {
+            DyXMLNodeRef& slot = (*list)[next++];
+            DyXMLNode* child = slot.get();
+            if (!child)
+                continue;
+            if (next < size)
+                __builtin_prefetch((*list)[next].get());
+            // The nodes of a parsed tree lie in their slabs in the order
+            // this walk meets them, with their attribute blocks: reading
+            // well ahead has them at hand when they are reached. (A hint
+            // only, never a fault, wherever the nodes lie.)
+            __builtin_prefetch(reinterpret_cast<const char*>(child) + kReleaseReadAhead);
+            if (slot.use_count() > 1) {
+                if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
+                    forgetGoingParent(slot, parent, parent->ownerLink());
+                slot.reset();
+                continue;
+            }
+            // A text, half the nodes, has no content, as its flags tell without a call.
+            Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
+            if (content && !content->childNodes.empty()) {
+                stack.push_back({std::move(holder), list, next});
+                holder = std::move(slot);
+                parent = child;
+                list = &content->childNodes;
+                next = 0;
+                size = list->size();
+                continue;
+            }
+            slot.reset();
         }
-        const DyXMLNode* parent = top.node ? top.node.get() : this;
-        DyXMLNodeRef child = std::move(list[top.next++]);
-        if (top.next < list.size())
-            __builtin_prefetch(list[top.next].get());
-        if (!child)
-            continue;
-        if (child.use_count() > 1) {
-            if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
-                forgetGoingParent(child, parent, parent->ownerLink());
-            continue;
-        }
-        // A text, half the nodes, has no content, as its flags tell without a call.
-        Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
-        if (content && !content->childNodes.empty())
-            stack.push_back({std::move(child), &content->childNodes, 0}); // `top` is not used after this
+        list->clear();
+        if (stack.empty())
+            return;
+        // The holder of the list just through goes here, its list empty.
+        Going& up = stack.back();
+        holder = std::move(up.holder);
+        list = up.list;
+        next = up.next;
+        stack.pop_back();
     }
 }
 

@@ -17,7 +17,7 @@
 class DyXMLPackedString {
 public:
     DyXMLPackedString() = default;
-    ~DyXMLPackedString() { reset(); }
+    ~DyXMLPackedString() { release(); }
     DyXMLPackedString(const DyXMLPackedString&) = delete;
     DyXMLPackedString& operator=(const DyXMLPackedString&) = delete;
 
@@ -73,20 +73,11 @@ private:
     qsizetype length() const { return qsizetype(m_length & kLengthMask); }
 
     using Header = QTypedArrayData<char16_t>;
-    enum class Form { Null, Block, Raw, Boxed };
     // Blocks are aligned to eight bytes and characters to two: the low bit
     // tells a block from the rest, the offset (unused then) raw from boxed.
     static constexpr std::uintptr_t kTagged = 1;
     static constexpr std::uint32_t kBoxedMark = 1;
 
-    Form form() const
-    {
-        if (m_bits == 0)
-            return Form::Null;
-        if (!(m_bits & kTagged))
-            return Form::Block;
-        return m_offset == kBoxedMark ? Form::Boxed : Form::Raw;
-    }
     Header* block() const { return reinterpret_cast<Header*>(m_bits); }
     char16_t* firstInBlock() const { return reinterpret_cast<char16_t*>(m_bits + m_offset); }
     char16_t* firstRaw() const { return reinterpret_cast<char16_t*>(m_bits & ~kTagged); }
@@ -94,15 +85,22 @@ private:
 
     void reset()
     {
-        const Form was = form();
-        if (was == Form::Block) {
-            QString::DataPointer share(block(), firstInBlock(), length()); // gives back this text's share of the block
-        } else if (was == Form::Boxed) {
-            delete boxed();
-        }
+        release();
         m_bits = 0;
         m_offset = 0;
         m_length &= ~kLengthMask;
+    }
+    // Gives back what the text holds, leaving the fields as they are (the
+    // text goes, or is cleared after).
+    void release()
+    {
+        if (!(m_bits & kTagged)) {
+            if (m_bits) {
+                QString::DataPointer share(block(), nullptr, 0); // gives back this text's share of the block
+            }
+        } else if (m_offset == kBoxedMark) {
+            delete boxed();
+        }
     }
 
     std::uintptr_t m_bits = 0;

@@ -252,15 +252,17 @@ private:
     {
         if (!block)
             return;
-        for (std::uint32_t i = 0; i < block->size; ++i)
-            block->entries()[i].~Entry();
-        if (Index* index = block->index())
-            index->~Index();
+        // What the entries' destructors free cannot be the block: its
+        // fields are read once.
+        for (Entry *entry = block->entries(), *end = entry + block->size; entry != end; ++entry)
+            entry->~Entry();
+        const size_t capacity = block->capacity;
+        if (Block::hasIndex(capacity))
+            block->index()->~Index();
         const bool fromSource = block->fromSource;
-        const size_t bytes = Block::bytes(block->capacity);
         block->~Block();
         if (fromSource)
-            Source::deallocate(block, bytes);
+            Source::deallocate(block, Block::bytes(capacity));
         else
             ::operator delete(block);
     }
