@@ -508,9 +508,8 @@ DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNod
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
-    // Made as nodeWithStringValue would, the text set without a virtual call.
-    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>();
-    made->DyXMLText::setStringValue(whitespace ? blank : text);
+    // Made as nodeWithStringValue would, with its text at once.
+    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>(whitespace ? blank : text);
     DyXMLNodeRef node = std::move(made);
     parentNode->appendChild(node);
     return node;
@@ -537,8 +536,8 @@ DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes a
         element = (*factory)(name);
     const bool plain = !element;
     if (plain)
-        element = DyXMLElement::elementWithTagName(name);
-    if (!attributes.isEmpty())
+        element = DyXMLElement::elementWithTagName(name, std::move(attributes));
+    else if (!attributes.isEmpty())
         element->setAttributes(std::move(attributes));
     // A plain element's name() is the name it was made with; validation
     // reads the name given, as the same text, when it is the element's.
