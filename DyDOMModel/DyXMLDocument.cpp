@@ -33,13 +33,10 @@ DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
     return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
 }
 
+// Most elements have none: asked first, in place.
 DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
 {
-    DyXMLAttributes attributes;
-    attributes.reserve(qsizetype(parsed.size()));
-    for (auto& [name, value] : parsed)
-        attributes.emplaceDistinct(std::move(name), std::move(value));
-    return attributes;
+    return parsed.empty() ? DyXMLAttributes() : DyXMLAttributes::movedFromDistinct(parsed);
 }
 
 // The identity of a name text (its characters are shared by every copy).
