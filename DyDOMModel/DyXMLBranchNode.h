@@ -8,6 +8,12 @@
 class DyXMLBranchNode : public DyXMLNode {
 public:
     DyXMLBranchNode() : DyXMLNode(ContentInPlace{}) {}
+    // Made with its name and attributes at once.
+    DyXMLBranchNode(const QString& name, DyXMLAttributes&& attributes)
+        : DyXMLNode(ContentInPlace{}, name)
+        , m_content{{}, std::move(attributes)}
+    {
+    }
     ~DyXMLBranchNode() override;
 
 private:

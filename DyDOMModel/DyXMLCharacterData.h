@@ -6,6 +6,7 @@
 class DyXMLCharacterData : public DyXMLNode {
 public:
     DyXMLCharacterData() : DyXMLNode(TextInPlace{}) {}
+    explicit DyXMLCharacterData(const QString& text) : DyXMLNode(TextInPlace{}, text) {}
 
     QString className() const override;
     static QString classType();

@@ -34,13 +34,10 @@ DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
     return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
 }
 
+// Most elements have none: asked first, in place.
 DyXMLAttributes attributesFrom(DyXMLAttributeList& parsed)
 {
-    DyXMLAttributes attributes;
-    attributes.reserve(qsizetype(parsed.size()));
-    for (auto& [name, value] : parsed)
-        attributes.emplaceDistinct(std::move(name), std::move(value));
-    return attributes;
+    return parsed.empty() ? DyXMLAttributes() : DyXMLAttributes::movedFromDistinct(parsed);
 }
 
 // The identity of a name text (its characters are shared by every copy).
@@ -599,9 +596,8 @@ DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNod
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
-    // Made as nodeWithStringValue would, the text set without a virtual call.
-    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>();
-    made->DyXMLText::setStringValue(whitespace ? blank : text);
+    // Made as nodeWithStringValue would, with its text at once.
+    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>(whitespace ? blank : text);
     DyXMLNodeRef node = std::move(made);
     appendParsed(node, *parentNode, collected);
     return node;
@@ -638,8 +634,8 @@ DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes a
         element = (*factory)(name);
     const bool plain = !element;
     if (plain)
-        element = DyXMLElement::elementWithTagName(name);
-    if (!attributes.isEmpty())
+        element = DyXMLElement::elementWithTagName(name, std::move(attributes));
+    else if (!attributes.isEmpty())
         element->setAttributes(std::move(attributes));
     // A plain element's name() is the name it was made with; validation
     // reads the name given, as the same text, when it is the element's.

@@ -35,7 +35,7 @@ DyXMLNodeRef DyXMLElement::newInstance() const { return std::make_shared<DyXMLEl
 
 std::shared_ptr<DyXMLElement> DyXMLElement::elementWithTagName(const QString& tagName)
 {
-    return nodeWithName<DyXMLElement>(tagName);
+    return elementWithTagName(tagName, DyXMLAttributes());
 }
 
 std::optional<DyXMLNodeList> DyXMLElement::elementsForTagName(const QString& tagName, bool deep) const

@@ -7,6 +7,10 @@
 // An element: its tag is the node's name.
 class DyXMLElement : public DyXMLBranchNode {
 public:
+    DyXMLElement() = default;
+    // Made with its tag and attributes at once, as a parse makes it.
+    DyXMLElement(const QString& tagName, DyXMLAttributes&& attributes) : DyXMLBranchNode(tagName, std::move(attributes)) {}
+
     QString className() const override;
     static QString classType();
     QString type() const override;
@@ -14,6 +18,10 @@ public:
 
     // --- DyXMLElementCreation
     static std::shared_ptr<DyXMLElement> elementWithTagName(const QString& tagName);
+    static std::shared_ptr<DyXMLElement> elementWithTagName(const QString& tagName, DyXMLAttributes&& attributes)
+    {
+        return DyXMLNodePool::make<DyXMLElement>(tagName, std::move(attributes));
+    }
 
     QString tagName() const { return name(); }
     void setTagName(const QString& tagName) { setName(tagName); }

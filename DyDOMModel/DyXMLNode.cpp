@@ -51,10 +51,6 @@ DyXMLNode::DescriptionDepthGuard::DescriptionDepthGuard()
 
 DyXMLNode::DescriptionDepthGuard::~DescriptionDepthGuard() { --t_descriptionDepth; }
 
-DyXMLNode::DyXMLNode() = default;
-DyXMLNode::DyXMLNode(TextInPlace) { set(kTextInPlace, true); }
-DyXMLNode::DyXMLNode(ContentInPlace) { set(kContentInPlace, true); }
-
 // The parent field of a node outside its parent's list or with an owner of
 // its own: a reference that expires with the parent, and the owner.
 struct DyXMLNode::Detached {

@@ -83,7 +83,7 @@ class DyXMLNode : public platform::Object {
 public:
     static constexpr qsizetype NotFound = -1;
 
-    DyXMLNode();
+    DyXMLNode() = default;
     ~DyXMLNode() override;
     DyXMLNode(const DyXMLNode&) = delete;
     DyXMLNode& operator=(const DyXMLNode&) = delete;
@@ -237,7 +237,7 @@ protected:
     // For the kinds whose content is their text (text, comments): the text
     // is kept in place and a name, if one is ever given, aside.
     struct TextInPlace {};
-    explicit DyXMLNode(TextInPlace);
+    explicit DyXMLNode(TextInPlace, const QString& text = QString()) : m_inPlace(text, kTextInPlace) {}
 
     // The children and attributes. The kinds that hold them (elements, the
     // document type and its declarations: DyXMLBranchNode) keep them in
@@ -249,7 +249,7 @@ protected:
         quint32 childListChanges = 0;
     };
     struct ContentInPlace {};
-    explicit DyXMLNode(ContentInPlace);
+    explicit DyXMLNode(ContentInPlace, const QString& name = QString()) : m_inPlace(name, kContentInPlace) {}
     // Nothing for a node whose content was never made. (Inline with
     // DyXMLBranchNode, which it needs.)
     inline const Content* contentIfAny() const;

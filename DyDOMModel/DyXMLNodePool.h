@@ -51,10 +51,12 @@ public:
         friend bool operator==(const Allocator&, const Allocator&) { return true; }
     };
 
-    // A shared T from this thread's pool, or from the heap when there is none.
-    template <class T> static std::shared_ptr<T> make()
+    // A shared T, made from the arguments, from this thread's pool, or from
+    // the heap when there is none.
+    template <class T, class... Args> static std::shared_ptr<T> make(Args&&... args)
     {
-        return isActive() ? std::allocate_shared<T>(Allocator<T>()) : std::make_shared<T>();
+        return isActive() ? std::allocate_shared<T>(Allocator<T>(), std::forward<Args>(args)...)
+                          : std::make_shared<T>(std::forward<Args>(args)...);
     }
 
     // The source of the nodes' attribute blocks (platform::OrderedDictionary):

@@ -20,6 +20,9 @@ public:
     ~DyXMLPackedString() { release(); }
     DyXMLPackedString(const DyXMLPackedString&) = delete;
     DyXMLPackedString& operator=(const DyXMLPackedString&) = delete;
+    // Made with its text and the holder's bits at once (a node's fields are
+    // set once as it is made).
+    DyXMLPackedString(const QString& text, unsigned spareBits) : m_length(std::uint32_t(spareBits) << kLengthBits) { store(text); }
 
     bool isNull() const { return m_bits == 0; }
 
@@ -39,6 +42,23 @@ public:
     void assign(const QString& text)
     {
         reset();
+        store(text);
+    }
+
+    // The holder's bits, left alone by assign.
+    static constexpr int kSpareBits = 4;
+    unsigned spareBits() const { return m_length >> kLengthBits; }
+    void setSpareBits(unsigned bits) { m_length = (m_length & kLengthMask) | (std::uint32_t(bits) << kLengthBits); }
+
+private:
+    static constexpr int kLengthBits = 32 - kSpareBits;
+    static constexpr std::uint32_t kLengthMask = (std::uint32_t(1) << kLengthBits) - 1;
+    qsizetype length() const { return qsizetype(m_length & kLengthMask); }
+
+    // Takes a share of the text's characters into fields that hold no text
+    // (the length's bits clear).
+    void store(const QString& text)
+    {
         const QString::DataPointer& data = text.data_ptr();
         auto* header = const_cast<QString::DataPointer&>(data).d_ptr();
         const auto* characters = reinterpret_cast<const char*>(data.data());
@@ -61,16 +81,6 @@ public:
             m_offset = 0;
         }
     }
-
-    // The holder's bits, left alone by assign.
-    static constexpr int kSpareBits = 4;
-    unsigned spareBits() const { return m_length >> kLengthBits; }
-    void setSpareBits(unsigned bits) { m_length = (m_length & kLengthMask) | (std::uint32_t(bits) << kLengthBits); }
-
-private:
-    static constexpr int kLengthBits = 32 - kSpareBits;
-    static constexpr std::uint32_t kLengthMask = (std::uint32_t(1) << kLengthBits) - 1;
-    qsizetype length() const { return qsizetype(m_length & kLengthMask); }
 
     using Header = QTypedArrayData<char16_t>;
     // Blocks are aligned to eight bytes and characters to two: the low bit

@@ -6,6 +6,10 @@
 // formatting (line ends and indentation between pieces).
 class DyXMLText : public DyXMLCharacterData {
 public:
+    DyXMLText() = default;
+    // Made with its text at once, cleaned as setStringValue cleans it.
+    explicit DyXMLText(const QString& text);
+
     QString className() const override;
     static QString classType();
     QString type() const override;

@@ -117,6 +117,27 @@ public:
     }
     ~OrderedDictionary() { release(m_block); }
 
+    // The pairs' keys and values, moved from them: the keys are known to be
+    // distinct (read and told apart already), so none is looked up, and the
+    // block is made once, at the pairs' number.
+    template <class Pairs> static OrderedDictionary movedFromDistinct(Pairs& pairs)
+    {
+        OrderedDictionary result;
+        const size_t count = std::size(pairs);
+        if (count == 0)
+            return result;
+        result.m_block = newBlock(count);
+        Entry* entry = result.m_block->entries();
+        for (auto& [key, value] : pairs) {
+            static_assert(std::is_nothrow_constructible_v<Entry, decltype(std::move(key)), decltype(std::move(value))>);
+            new (entry++) Entry(std::move(key), std::move(value));
+        }
+        result.m_block->size = std::uint32_t(count);
+        if (count > kLinearLimit)
+            result.rebuildIndexIfNeeded();
+        return result;
+    }
+
     bool isEmpty() const { return size() == 0; }
     qsizetype size() const { return m_block ? qsizetype(m_block->size) : 0; }
     // Room for n entries in all; a block of exactly that size when it grows.
@@ -270,13 +291,7 @@ private:
     // Moves the entries into a block with room for `count`.
     void relocate(size_t count)
     {
-        const size_t bytes = Block::bytes(count);
-        void* memory = Source::allocate(bytes, alignof(Block));
-        auto* block = new (memory ? memory : ::operator new(bytes)) Block;
-        block->capacity = std::uint32_t(count);
-        block->fromSource = memory != nullptr;
-        if (Index* index = block->index())
-            new (index) Index;
+        Block* block = newBlock(count);
         if (m_block) {
             for (std::uint32_t i = 0; i < m_block->size; ++i)
                 new (block->entries() + i) Entry(std::move(m_block->entries()[i]));
@@ -286,6 +301,20 @@ private:
             release(m_block);
         }
         m_block = block;
+    }
+
+    // An empty block with room for `count` entries, and an empty index where
+    // it has room for one.
+    static Block* newBlock(size_t count)
+    {
+        const size_t bytes = Block::bytes(count);
+        void* memory = Source::allocate(bytes, alignof(Block));
+        auto* block = new (memory ? memory : ::operator new(bytes)) Block;
+        block->capacity = std::uint32_t(count);
+        block->fromSource = memory != nullptr;
+        if (Index* index = block->index())
+            new (index) Index;
+        return block;
     }
 
     qsizetype indexOf(const K& key) const

@@ -3,6 +3,9 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <variant>
+#include <vector>
+
 using platform::OrderedDictionary;
 
 // Converting the values keeps the order and every lookup, below and beyond
@@ -35,6 +38,44 @@ TEST(OrderedDictionary, MappedValuesKeepOrderAndLookups)
         EXPECT_TRUE(texts.remove(QStringLiteral("k1")));
         EXPECT_EQ(texts.value(QStringLiteral("new")), QStringLiteral("added"));
         EXPECT_FALSE(texts.contains(QStringLiteral("k1")));
+    }
+}
+
+// A dictionary made at once from read pairs of distinct keys (a parsed
+// element's attributes) holds them in their order, with converted values,
+// finds each of them below and beyond the size that keeps an index, and goes
+// on as any other; the pairs are left without their texts.
+TEST(OrderedDictionary, MovedFromDistinctPairsKeepOrderAndLookups)
+{
+    for (int size : {0, 1, 12, 13, 40}) {
+        SCOPED_TRACE(size);
+        std::vector<std::pair<QString, QString>> pairs;
+        for (int i = size - 1; i >= 0; --i)
+            pairs.emplace_back(QStringLiteral("k%1").arg(i), QString::number(i));
+
+        using Values = OrderedDictionary<QString, std::variant<QString, int>>;
+        Values values = Values::movedFromDistinct(pairs);
+        ASSERT_EQ(values.size(), size);
+        for (int i = 0; i < size; ++i) {
+            EXPECT_EQ(values.at(i).first, QStringLiteral("k%1").arg(size - 1 - i));
+            const auto* found = values.find(QStringLiteral("k%1").arg(i));
+            ASSERT_TRUE(found);
+            EXPECT_EQ(std::get<QString>(*found), QString::number(i));
+            EXPECT_TRUE(pairs[size_t(i)].first.isEmpty() && pairs[size_t(i)].second.isEmpty()) << "moved, not copied";
+        }
+        EXPECT_FALSE(values.contains(QStringLiteral("k%1").arg(size)));
+
+        values.insert(QStringLiteral("new"), 1);
+        EXPECT_EQ(values.size(), size + 1);
+        EXPECT_EQ(std::get<int>(values.value(QStringLiteral("new"))), 1);
+        if (size > 1) {
+            values.insert(QStringLiteral("k0"), 0);
+            EXPECT_EQ(values.size(), size + 1);
+            EXPECT_EQ(std::get<int>(values.at(size - 1).second), 0) << "a replaced value keeps its place";
+            EXPECT_TRUE(values.remove(QStringLiteral("k1")));
+            EXPECT_FALSE(values.contains(QStringLiteral("k1")));
+            EXPECT_EQ(std::get<int>(values.value(QStringLiteral("k0"))), 0);
+        }
     }
 }
 
