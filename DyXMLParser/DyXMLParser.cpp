@@ -207,100 +207,6 @@ private:
     bool m_plain;
 };
 
-// The attributes of a start tag's text, read in one pass over its characters
-// by the rules of the scanner they were first read with: blanks of the
-// scanner's skip set pass before each part, a part that cannot be read leaves
-// the position where it was, and a value is read as scanEscapedString reads
-// it. Every attribute of a document goes through here: no scanner calls.
-class AttributesReader {
-public:
-    explicit AttributesReader(QStringView text)
-        : m_text(text)
-        , m_chars(text.utf16())
-        , m_size(text.size())
-        , m_skip(scannerBlanks())
-    {
-    }
-
-    // Hands each name="value" pair after `pos` to found, in the order they
-    // stand. A name is everything up to its "=", blanks before the "=" kept;
-    // an "=" where a name belongs passes over its value; a name without "="
-    // ends the attributes. expected() answers the name the next pair most
-    // likely has (one without "="), or nullptr; found is told whether it had
-    // it, which then needs no search for its "=".
-    template <class Expected, class Found> void forEachAttribute(qsizetype pos, Expected expected, Found found) const
-    {
-        while (true) {
-            const qsizetype nameStart = skipped(pos);
-            if (nameStart >= m_size)
-                return;
-            const QString* guess = expected();
-            const bool guessed = nameStandsAt(guess, m_text, nameStart, u'=');
-            const qsizetype equals = guessed ? nameStart + guess->size() : find(u'=', nameStart);
-            pos = equals + 1;
-            if (equals >= m_size)
-                return;
-            QStringView value;
-            if (readValue(pos, value) && equals != nameStart)
-                found(m_text.sliced(nameStart, equals - nameStart), value, guessed);
-        }
-    }
-
-private:
-    qsizetype skipped(qsizetype p) const
-    {
-        while (p < m_size && isScannerBlank(m_skip, m_chars[p]))
-            ++p;
-        return p;
-    }
-    qsizetype find(char16_t c, qsizetype p) const { return indexOf(m_chars, p, m_size, c); }
-
-    // A quoted value (its inner leading blanks skipped), or one up to the
-    // next blank or tab; false when there is none, pos then moved only past
-    // an opening quote.
-    bool readValue(qsizetype& pos, QStringView& value) const
-    {
-        qsizetype p = pos;
-        while (p < m_size && isXMLBlank(m_chars[p]))
-            ++p;
-        if (p >= m_size)
-            return false;
-        const char16_t quote = m_chars[p];
-        if (quote != u'"' && quote != u'\'') {
-            const qsizetype start = skipped(pos);
-            qsizetype end = start;
-            while (end < m_size && m_chars[end] != u' ' && m_chars[end] != u'\t')
-                ++end;
-            if (end == start)
-                return false;
-            value = m_text.sliced(start, end - start);
-            pos = end;
-            return true;
-        }
-        pos = p + 1;
-        if (pos >= m_size)
-            return false;
-        if (m_chars[pos] == quote) {
-            value = m_text.sliced(pos, 0);
-            pos += 1;
-            return true;
-        }
-        const qsizetype start = skipped(pos);
-        if (start >= m_size)
-            return false;
-        const qsizetype end = find(quote, start);
-        // Only skipped blanks between the quotes: the value is empty.
-        value = end == start ? m_text.sliced(pos, 0) : m_text.sliced(start, end - start);
-        pos = end < m_size ? end + 1 : end;
-        return true;
-    }
-
-    QStringView m_text;
-    const char16_t* m_chars;
-    qsizetype m_size;
-    const CharacterSet& m_skip;
-};
-
 // A construct that is not read is logged with the start of its text.
 void logSkipped(QStringView what, QStringView text, qsizetype location)
 {
@@ -742,23 +648,90 @@ void DyXMLParser::readAttributes(Scanner& scanner, DyXMLAttributeList& attribute
     readAttributes(scanner.view(), scanner.scanLocation(), attributes);
 }
 
+// The attributes after `from`, read in one pass over the tag's characters
+// by the rules of the scanner they were first read with: blanks of the
+// scanner's skip set pass before each part, a part that cannot be read leaves
+// the position where it was, and a value is read as scanEscapedString reads
+// it. Every attribute of a document goes through here: no scanner calls.
+// A name is everything up to its "=", blanks before the "=" kept; an "="
+// where a name belongs passes over its value; a name without "=" ends the
+// attributes.
 void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttributeList& attributes, Name* tag)
 {
     attributes.clear();
     const std::uint64_t tagNumber = ++m_tagsRead;
-    size_t position = 0;
-    // The name that stood at the same place in the tag's latest tag is
-    // tried first.
-    Name** slot = nullptr; // its place in the tag's entry
-    const auto expected = [&]() -> const QString* {
-        slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
-        return slot && *slot ? &(*slot)->text : nullptr;
+    const CharacterSet& blanks = scannerBlanks();
+    const char16_t* const chars = tagText.utf16();
+    const qsizetype size = tagText.size();
+    const auto skipped = [&](qsizetype p) {
+        while (p < size && isScannerBlank(blanks, chars[p]))
+            ++p;
+        return p;
     };
-    AttributesReader(tagText).forEachAttribute(from, expected, [&](QStringView attributeName, QStringView value, bool guessed) {
+    size_t position = 0;
+    for (qsizetype pos = from;;) {
+        const qsizetype nameStart = skipped(pos);
+        if (nameStart >= size)
+            return;
+        // The name that stood at the same place in the tag's latest tag is
+        // tried first: when it stands here, its "=" needs no search.
+        Name** slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
+        Name* entry = slot ? *slot : nullptr;
+        qsizetype equals;
+        if (entry && nameStandsAt(&entry->text, tagText, nameStart, u'=')) {
+            equals = nameStart + entry->text.size();
+        } else {
+            entry = nullptr;
+            equals = indexOf(chars, nameStart, size, u'=');
+        }
+        pos = equals + 1;
+        if (equals >= size)
+            return;
+        // The value: quoted (its inner leading blanks skipped), or up to the
+        // next blank or tab. None leaves the position past the "=", or past
+        // an opening quote.
+        qsizetype p = pos;
+        while (p < size && isXMLBlank(chars[p]))
+            ++p;
+        if (p >= size)
+            continue;
+        const char16_t quote = chars[p];
+        qsizetype valueStart;
+        qsizetype valueEnd;
+        if (quote != u'"' && quote != u'\'') {
+            valueStart = skipped(pos);
+            valueEnd = valueStart;
+            while (valueEnd < size && chars[valueEnd] != u' ' && chars[valueEnd] != u'\t')
+                ++valueEnd;
+            if (valueEnd == valueStart)
+                continue;
+            pos = valueEnd;
+        } else {
+            pos = p + 1;
+            if (pos >= size)
+                continue;
+            if (chars[pos] == quote) {
+                valueStart = valueEnd = pos;
+                pos += 1;
+            } else {
+                valueStart = skipped(pos);
+                if (valueStart >= size)
+                    continue;
+                valueEnd = indexOf(chars, valueStart, size, quote);
+                const qsizetype next = valueEnd < size ? valueEnd + 1 : valueEnd;
+                // Only skipped blanks between the quotes: the value is empty.
+                if (valueEnd == valueStart)
+                    valueStart = valueEnd = pos;
+                pos = next;
+            }
+        }
+        if (equals == nameStart)
+            continue;
         ++position;
-        Name* entry = guessed ? *slot : nullptr;
+        const QStringView name(chars + nameStart, equals - nameStart);
+        const QStringView value(chars + valueStart, valueEnd - valueStart);
         if (!entry) {
-            entry = nameEntry(attributeName);
+            entry = nameEntry(name);
             if (slot)
                 *slot = entry;
         }
@@ -768,21 +741,20 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
         if (entry) {
             if (entry->attributeOfTag == tagNumber) {
                 attributes[entry->attributePlace].second = textOf(value);
-                return;
+                continue;
             }
             entry->attributeOfTag = tagNumber;
             entry->attributePlace = attributes.size();
             attributes.emplace_back(entry->text, textOf(value));
-            return;
+            continue;
         }
-        for (auto& [known, knownValue] : attributes) {
-            if (QStringView(known) == attributeName) {
-                knownValue = textOf(value);
-                return;
-            }
-        }
-        attributes.emplace_back(attributeName.toString(), textOf(value));
-    });
+        const auto known = std::find_if(attributes.begin(), attributes.end(),
+                                        [&](const auto& attribute) { return QStringView(attribute.first) == name; });
+        if (known != attributes.end())
+            known->second = textOf(value);
+        else
+            attributes.emplace_back(name.toString(), textOf(value));
+    }
 }
 
 void DyXMLParser::parseWithScanner(Scanner& scanner, const ObjectRef& parent)
