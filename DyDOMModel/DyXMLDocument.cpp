@@ -84,8 +84,12 @@ public:
     // document is not asked again for that text.
     ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
     {
+        return createTextNodeTaking(QString(text), parent);
+    }
+    ObjectRef createTextNodeTaking(QString&& text, const ObjectRef& parent) override
+    {
         if (parent && parent.get() == std::exchange(m_acceptedParent, nullptr))
-            return m_document->appendText(text, asNode(parent), collectorFor(parent.get()));
+            return m_document->appendText(std::move(text), asNode(parent), collectorFor(parent.get()));
         settle(parent.get());
         return m_document->createTextNode(text, parent);
     }

@@ -12,6 +12,8 @@ bool DyXMLModel::acceptsTextUnder(const ObjectRef&) { return true; }
 
 ObjectRef DyXMLModel::createTextNode(const QString&, const ObjectRef&) { return nullptr; }
 
+ObjectRef DyXMLModel::createTextNodeTaking(QString&& text, const ObjectRef& parent) { return createTextNode(text, parent); }
+
 ObjectRef DyXMLModel::createElement(const QString&, std::optional<DyXMLAttributeDictionary>, bool&, const ObjectRef&)
 {
     return nullptr;

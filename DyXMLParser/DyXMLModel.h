@@ -35,6 +35,9 @@ public:
     // it answers false and is spared making the text. True unless replaced.
     virtual bool acceptsTextUnder(const ObjectRef& parent);
     virtual ObjectRef createTextNode(const QString& text, const ObjectRef& parent);
+    // What the parser calls for text: a text it no longer needs, which the
+    // model may keep without a copy. By default createTextNode answers.
+    virtual ObjectRef createTextNodeTaking(QString&& text, const ObjectRef& parent);
     // attributes: nothing when the tag has none. isEmpty: the model may change it.
     virtual ObjectRef createElement(const QString& name, std::optional<DyXMLAttributeDictionary> attributes, bool& isEmpty,
                                     const ObjectRef& parent);

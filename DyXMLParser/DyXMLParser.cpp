@@ -829,7 +829,7 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
             if (open > p && model.acceptsTextUnder(parents.back().element)) {
                 part = all.sliced(p, open - p);
                 const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
-                model.createTextNode(dropBlanks ? blank : textOf(part), parents.back().element);
+                model.createTextNodeTaking(dropBlanks ? QString(blank) : textOf(part), parents.back().element);
             }
             // Most markup is a start or an end tag: told apart here,
             // as the markup step would.
