@@ -54,25 +54,30 @@ public:
     }
 
     // Whether two short texts of that size have the same characters:
-    // compared eight bytes at a time, the last eight overlapping the ones
-    // before, without a call.
+    // compared sixteen bytes at a time, the last sixteen (or eight, for a
+    // text shorter than eight) overlapping the ones before, without a call.
     static bool sameCharacters(const char16_t* a, const char16_t* b, qsizetype size)
     {
-        if (size < 4) {
-            for (qsizetype i = 0; i < size; ++i)
-                if (a[i] != b[i])
-                    return false;
-            return true;
-        }
         const auto eightBytes = [](const char16_t* at) {
             std::uint64_t bytes;
             std::memcpy(&bytes, at, sizeof bytes);
             return bytes;
         };
-        for (qsizetype i = 0; i + 4 < size; i += 4)
-            if (eightBytes(a + i) != eightBytes(b + i))
+        const auto differ = [&](qsizetype at) {
+            return (eightBytes(a + at) ^ eightBytes(b + at)) | (eightBytes(a + at + 4) ^ eightBytes(b + at + 4));
+        };
+        if (size >= 8) {
+            for (qsizetype i = 0; i + 8 < size; i += 8)
+                if (differ(i))
+                    return false;
+            return !differ(size - 8);
+        }
+        if (size >= 4)
+            return eightBytes(a) == eightBytes(b) && eightBytes(a + size - 4) == eightBytes(b + size - 4);
+        for (qsizetype i = 0; i < size; ++i)
+            if (a[i] != b[i])
                 return false;
-        return eightBytes(a + size - 4) == eightBytes(b + size - 4);
+        return true;
     }
 
 private:
