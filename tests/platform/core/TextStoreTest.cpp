@@ -110,6 +110,7 @@ TEST(TextStore, TextsAlikeToTheHashStayApart)
         {QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghi1klmnop")},   // past the first eight bytes
         {QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijklmn0p")},   // in the last eight bytes
         {QStringLiteral("abcdefghijklmn"), QStringLiteral("abcdefghijklXn")},       // in the characters past the last whole eight bytes
+        {QStringLiteral("abcdefghijklmnopqrst"), QStringLiteral("abcdefghi9klmnopqrst")}, // neither in the first nor in the last sixteen bytes
         {QStringLiteral("\u00e9t\u00e9\u00b7xy\u00e9"), QStringLiteral("\u00e9t\u00e8\u00b7zy\u00e9")}, // outside ASCII
     };
     for (const auto& [one, other] : pairs) {
