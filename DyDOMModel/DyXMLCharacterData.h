@@ -7,6 +7,7 @@ class DyXMLCharacterData : public DyXMLNode {
 public:
     DyXMLCharacterData() : DyXMLNode(TextInPlace{}) {}
     explicit DyXMLCharacterData(const QString& text) : DyXMLNode(TextInPlace{}, text) {}
+    explicit DyXMLCharacterData(QString&& text) : DyXMLNode(TextInPlace{}, std::move(text)) {}
 
     QString className() const override;
     static QString classType();

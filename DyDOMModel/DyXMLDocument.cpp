@@ -594,14 +594,14 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
     return appendText(text, asNode(parent));
 }
 
-DyXMLNodeRef DyXMLDocument::appendText(const QString& text, DyXMLNode* parentNode, std::vector<DyXMLNodeRef>* collected)
+DyXMLNodeRef DyXMLDocument::appendText(QString text, DyXMLNode* parentNode, std::vector<DyXMLNodeRef>* collected)
 {
     static const QString blank = QStringLiteral(" ");
     const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
     if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
         return nullptr;
     // Made as nodeWithStringValue would, with its text at once.
-    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>(whitespace ? blank : text);
+    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>(whitespace ? QString(blank) : std::move(text));
     DyXMLNodeRef node = std::move(made);
     appendParsed(node, *parentNode, collected);
     return node;

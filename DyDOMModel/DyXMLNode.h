@@ -238,6 +238,7 @@ protected:
     // is kept in place and a name, if one is ever given, aside.
     struct TextInPlace {};
     explicit DyXMLNode(TextInPlace, const QString& text = QString()) : m_inPlace(text, kTextInPlace) {}
+    DyXMLNode(TextInPlace, QString&& text) : m_inPlace(std::move(text), kTextInPlace) {}
 
     // The children and attributes. The kinds that hold them (elements, the
     // document type and its declarations: DyXMLBranchNode) keep them in

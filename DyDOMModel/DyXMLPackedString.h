@@ -23,6 +23,13 @@ public:
     // Made with its text and the holder's bits at once (a node's fields are
     // set once as it is made).
     DyXMLPackedString(const QString& text, unsigned spareBits) : m_length(std::uint32_t(spareBits) << kLengthBits) { store(text); }
+    // Takes over the text's own share of its characters: no count is
+    // touched (each is a locked instruction), and the text is left empty.
+    DyXMLPackedString(QString&& text, unsigned spareBits) : m_length(std::uint32_t(spareBits) << kLengthBits)
+    {
+        if (store(text, Share::Taken))
+            forget(text);
+    }
 
     bool isNull() const { return m_bits == 0; }
 
@@ -56,30 +63,42 @@ private:
     qsizetype length() const { return qsizetype(m_length & kLengthMask); }
 
     // Takes a share of the text's characters into fields that hold no text
-    // (the length's bits clear).
-    void store(const QString& text)
+    // (the length's bits clear): a new one, or the text's own, which the
+    // caller then forgets. Answers whether the text's own share was taken.
+    enum class Share { Added, Taken };
+    bool store(const QString& text, Share share = Share::Added)
     {
         const QString::DataPointer& data = text.data_ptr();
         auto* header = const_cast<QString::DataPointer&>(data).d_ptr();
         const auto* characters = reinterpret_cast<const char*>(data.data());
         const qsizetype length = data.size;
         if (!header && !characters)
-            return; // null
+            return false; // null
         const std::uintptr_t offset = header ? std::uintptr_t(characters - reinterpret_cast<const char*>(header)) : 0;
         if (length > qsizetype(kLengthMask) || offset > UINT32_MAX) {
             m_bits = reinterpret_cast<std::uintptr_t>(new QString(text)) | kTagged;
             m_offset = kBoxedMark;
-            return;
+            return false;
         }
         m_length |= std::uint32_t(length);
         if (header) {
-            header->ref();
+            if (share == Share::Added)
+                header->ref();
             m_bits = reinterpret_cast<std::uintptr_t>(header);
             m_offset = std::uint32_t(offset);
-        } else {
-            m_bits = reinterpret_cast<std::uintptr_t>(characters) | kTagged;
-            m_offset = 0;
+            return share == Share::Taken;
         }
+        m_bits = reinterpret_cast<std::uintptr_t>(characters) | kTagged;
+        m_offset = 0;
+        return false;
+    }
+
+    // Empties a text whose share these fields took, without giving it back:
+    // its pointer is moved into storage that is never destroyed.
+    static void forget(QString& text)
+    {
+        alignas(QString::DataPointer) unsigned char kept[sizeof(QString::DataPointer)];
+        new (kept) QString::DataPointer(std::move(text.data_ptr()));
     }
 
     using Header = QTypedArrayData<char16_t>;

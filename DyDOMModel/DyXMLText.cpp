@@ -17,12 +17,11 @@ QString DyXMLText::classType() { return QStringLiteral("#text"); }
 QString DyXMLText::type() const { return classType(); }
 DyXMLNodeRef DyXMLText::newInstance() const { return std::make_shared<DyXMLText>(); }
 
-DyXMLText::DyXMLText(const QString& text)
-    : DyXMLCharacterData(text)
+// Nearly every text is clean: kept as given, replaced only when it is not.
+DyXMLText::DyXMLText(QString text)
+    : DyXMLCharacterData(StringDyXMLExtensions::isCleanXMLString(text) ? std::move(text)
+                                                                      : StringDyXMLExtensions::cleanupXMLString(text))
 {
-    // Nearly every text is clean: kept as given, replaced only when it is not.
-    if (!StringDyXMLExtensions::isCleanXMLString(text))
-        DyXMLCharacterData::setStringValue(StringDyXMLExtensions::cleanupXMLString(text));
 }
 
 DyXMLNodeRef DyXMLText::splitTextAtIndex(qsizetype) { return nullptr; }

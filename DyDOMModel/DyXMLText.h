@@ -7,8 +7,9 @@
 class DyXMLText : public DyXMLCharacterData {
 public:
     DyXMLText() = default;
-    // Made with its text at once, cleaned as setStringValue cleans it.
-    explicit DyXMLText(const QString& text);
+    // Made with its text at once, cleaned as setStringValue cleans it. A
+    // text handed over by move keeps its share of the characters.
+    explicit DyXMLText(QString text);
 
     QString className() const override;
     static QString classType();

@@ -448,6 +448,7 @@ TEST(DyXMLNode, TextsKeptInPlaceShareTheirCharacters)
         {"empty", QLatin1String("")},
     };
     std::vector<DyXMLNodeRef> nodes;
+    std::vector<DyXMLNodeRef> taken;
     for (const auto& [kind, text] : cases) {
         SCOPED_TRACE(kind);
         auto named = element(text);
@@ -461,6 +462,13 @@ TEST(DyXMLNode, TextsKeptInPlaceShareTheirCharacters)
         }
         nodes.push_back(named);
         nodes.push_back(textNode);
+        // A text handed over by move: its own share goes to the node.
+        QString handedOver = text;
+        auto taking = std::make_shared<DyXMLText>(std::move(handedOver));
+        EXPECT_EQ(taking->stringValue(), text);
+        if (!text.isEmpty())
+            EXPECT_EQ(taking->stringValue().constData(), text.constData());
+        taken.push_back(taking);
     }
     // The nodes keep their characters when everything else lets go of them,
     // and a change of the given text leaves them alone.
@@ -470,6 +478,8 @@ TEST(DyXMLNode, TextsKeptInPlaceShareTheirCharacters)
     EXPECT_EQ(nodes[0]->name(), QStringLiteral("second part"));
     EXPECT_EQ(nodes[1]->stringValue(), QStringLiteral("second part"));
     EXPECT_EQ(nodes[6]->name(), QStringLiteral("12345"));
+    EXPECT_EQ(taken[0]->stringValue(), QStringLiteral("second part"));
+    EXPECT_EQ(taken[3]->stringValue(), QStringLiteral("12345"));
 
     // Renaming gives back the old share and takes the new one.
     nodes[0]->setName(first);
