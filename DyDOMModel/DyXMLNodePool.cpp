@@ -23,37 +23,23 @@ namespace {
 // with the address of its slab: the slab of any node is found by masking the
 // node's address. Slabs of several pages keep the heap's waste for the
 // alignment small (the heap hands back what lies before and after a slab).
-constexpr std::size_t kPageSize = 64 * 1024;
 constexpr std::size_t kSlabPages = 8;
 
-struct Slab;
+constexpr std::size_t kPageSize = DyXMLNodePool::kPageSize;
+using Slab = DyXMLNodePool::Slab;
+using ThreadPool = DyXMLNodePool::ThreadPool;
 
 struct alignas(alignof(std::max_align_t)) Page {
     Slab* slab;
 };
 
-struct ThreadPool {
-    Slab* slab = nullptr;
-    char* next = nullptr;
-    char* pageEnd = nullptr;
-    char* slabEnd = nullptr;
-    // The nodes taken from the slab so far, counted here and added to the
-    // slab's count once, when the scope lets go of it.
-    std::size_t taken = 0;
-};
-
-// Every node a parse makes asks for these: read straight from the thread's
-// block, not through the general lookup a shared library's own
-// thread-locals take by default.
-#define DY_POOL_TLS __attribute__((tls_model("initial-exec")))
-DY_POOL_TLS thread_local ThreadPool* t_pool = nullptr;
-DY_POOL_TLS thread_local bool t_pooled = false;
-
 // Units are powers of two (alignments, the page size): masked, not divided.
 std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
 char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(p), unit)); }
 
-struct alignas(alignof(std::max_align_t)) Slab {
+} // namespace
+
+struct alignas(alignof(std::max_align_t)) DyXMLNodePool::Slab {
     Page first{this};
     // The nodes in the slab. While a scope fills it, the nodes it hands out
     // are not counted one by one (one atomic operation less a node): the
@@ -62,6 +48,8 @@ struct alignas(alignof(std::max_align_t)) Slab {
     std::atomic<std::size_t> users{1};
     std::size_t size;
 };
+
+namespace {
 
 constexpr std::size_t kFilling = std::size_t(1) << 62;
 
@@ -129,9 +117,10 @@ DyXMLNodePool::Scope::~Scope()
     t_pooled = m_outerPooled;
 }
 
-bool DyXMLNodePool::isActive() { return t_pooled; }
+__thread DyXMLNodePool::ThreadPool* DyXMLNodePool::t_pool = nullptr;
+__thread bool DyXMLNodePool::t_pooled = false;
 
-void* DyXMLNodePool::allocate(std::size_t bytes, std::size_t alignment)
+void* DyXMLNodePool::allocateSlowly(std::size_t bytes, std::size_t alignment)
 {
     ThreadPool* pool = t_pool;
     if (!pool || bytes > kPageSize / 4) {

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 // Storage for the nodes a parse makes. A parsed document has tens of
 // thousands of small nodes: taking each from the heap, and giving each back,
@@ -35,7 +40,7 @@ public:
     };
 
     // Whether nodes made on this thread now come from a pool.
-    static bool isActive();
+    static bool isActive() { return t_pooled; }
 
     // Allocator of a pooled node and its bookkeeping (std::allocate_shared).
     template <class T> struct Allocator {
@@ -103,8 +108,48 @@ public:
         };
     };
 
+    // The pool's own state, in the header only so that allocation is in line.
+    static constexpr std::size_t kPageSize = 64 * 1024;
+    struct Slab;
+    // The slab a scope fills, and the free run of its current page.
+    struct ThreadPool {
+        Slab* slab = nullptr;
+        char* next = nullptr;
+        char* pageEnd = nullptr;
+        char* slabEnd = nullptr;
+        // The nodes taken from the slab so far, counted here and added to the
+        // slab's count once, when the scope lets go of it.
+        std::size_t taken = 0;
+    };
+
 private:
-    // A request larger than a slab gets a slab of its own.
-    static void* allocate(std::size_t bytes, std::size_t alignment);
+    // Every node, block and list a parse makes takes its memory here: the
+    // next bytes of the current page are handed out in line, and only a new
+    // page or slab is a call. Read straight from the thread's block, not
+    // through the general lookup a shared library's own thread-locals take
+    // by default.
+    static __thread ThreadPool* t_pool __attribute__((tls_model("initial-exec")));
+    static __thread bool t_pooled __attribute__((tls_model("initial-exec")));
+
+    static void* allocate(std::size_t bytes, std::size_t alignment)
+    {
+        if (ThreadPool* pool = t_pool) {
+            // Before the first slab next and pageEnd are null, so nothing fits.
+            const std::uintptr_t unit = alignment - 1;
+            char* p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(pool->next) + unit) & ~unit);
+            if (bytes <= kPageSize / 4 && p + bytes <= pool->pageEnd) {
+                pool->next = p + bytes;
+                ++pool->taken;
+#if defined(__SANITIZE_ADDRESS__)
+                ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+                return p;
+            }
+        }
+        return allocateSlowly(bytes, alignment);
+    }
+    // A new page or slab, or a slab of its own for a request larger than a
+    // quarter page.
+    static void* allocateSlowly(std::size_t bytes, std::size_t alignment);
     static void deallocate(void* p, std::size_t bytes) noexcept;
 };
