@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <sys/single_threaded.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -110,7 +112,22 @@ public:
 
     // The pool's own state, in the header only so that allocation is in line.
     static constexpr std::size_t kPageSize = 64 * 1024;
+    // A slab is a run of pages aligned to the page size, each page beginning
+    // with the address of its slab: the slab of any node is found by masking
+    // the node's address.
     struct Slab;
+    struct alignas(alignof(std::max_align_t)) Page {
+        Slab* slab;
+    };
+    struct alignas(alignof(std::max_align_t)) Slab {
+        Page first{this};
+        // The nodes in the slab. While a scope fills it, the nodes it hands
+        // out are not counted one by one (one atomic operation less a node):
+        // the count then stands at a number, less the nodes released so far,
+        // that no number of releases brings to zero.
+        std::atomic<std::size_t> users{1};
+        std::size_t size;
+    };
     // The slab a scope fills, and the free run of its current page.
     struct ThreadPool {
         Slab* slab = nullptr;
@@ -121,6 +138,20 @@ public:
         // slab's count once, when the scope lets go of it.
         std::size_t taken = 0;
     };
+
+    // The count left. A process that never had a second thread counts
+    // without a locked instruction, as the standard library's shared
+    // pointers do then: no other thread can look.
+    static std::size_t countDown(std::atomic<std::size_t>& users, std::size_t count) noexcept
+    {
+        if (__libc_single_threaded) {
+            const std::size_t left = users.load(std::memory_order_relaxed) - count;
+            users.store(left, std::memory_order_relaxed);
+            return left;
+        }
+        return users.fetch_sub(count, std::memory_order_acq_rel) - count;
+    }
+    static void freeSlab(Slab* slab) noexcept;
 
 private:
     // Every node, block and list a parse makes takes its memory here: the
@@ -151,5 +182,18 @@ private:
     // A new page or slab, or a slab of its own for a request larger than a
     // quarter page.
     static void* allocateSlowly(std::size_t bytes, std::size_t alignment);
-    static void deallocate(void* p, std::size_t bytes) noexcept;
+    // A released node counts down its slab in line; the last one frees it.
+    static void deallocate(void* p, std::size_t bytes) noexcept
+    {
+        if (!p)
+            return;
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(p, bytes);
+#else
+        (void)bytes;
+#endif
+        Slab* slab = reinterpret_cast<const Page*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kPageSize - 1))->slab;
+        if (countDown(slab->users, 1) == 0)
+            freeSlab(slab);
+    }
 };
