@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <sys/single_threaded.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -19,50 +18,20 @@
 
 namespace {
 
-// A slab is a run of pages aligned to the page size, each page beginning
-// with the address of its slab: the slab of any node is found by masking the
-// node's address. Slabs of several pages keep the heap's waste for the
-// alignment small (the heap hands back what lies before and after a slab).
-constexpr std::size_t kPageSize = 64 * 1024;
+// Slabs of several pages keep the heap's waste for the alignment small (the
+// heap hands back what lies before and after a slab).
 constexpr std::size_t kSlabPages = 8;
 
-struct Slab;
-
-struct alignas(alignof(std::max_align_t)) Page {
-    Slab* slab;
-};
-
-struct ThreadPool {
-    Slab* slab = nullptr;
-    char* next = nullptr;
-    char* pageEnd = nullptr;
-    char* slabEnd = nullptr;
-    // The nodes taken from the slab so far, counted here and added to the
-    // slab's count once, when the scope lets go of it.
-    std::size_t taken = 0;
-};
-
-// Every node a parse makes asks for these: read straight from the thread's
-// block, not through the general lookup a shared library's own
-// thread-locals take by default.
-#define DY_POOL_TLS __attribute__((tls_model("initial-exec")))
-DY_POOL_TLS thread_local ThreadPool* t_pool = nullptr;
-DY_POOL_TLS thread_local bool t_pooled = false;
+constexpr std::size_t kPageSize = DyXMLNodePool::kPageSize;
+using Page = DyXMLNodePool::Page;
+using Slab = DyXMLNodePool::Slab;
+using ThreadPool = DyXMLNodePool::ThreadPool;
 
 // Units are powers of two (alignments, the page size): masked, not divided.
 std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
 char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(p), unit)); }
 
-struct alignas(alignof(std::max_align_t)) Slab {
-    Page first{this};
-    // The nodes in the slab. While a scope fills it, the nodes it hands out
-    // are not counted one by one (one atomic operation less a node): the
-    // count then stands at kFilling less the nodes released so far, which no
-    // number of releases brings to zero.
-    std::atomic<std::size_t> users{1};
-    std::size_t size;
-};
-
+// The count of a slab while a scope fills it.
 constexpr std::size_t kFilling = std::size_t(1) << 62;
 
 Slab* newSlab(std::size_t bytes)
@@ -77,26 +46,10 @@ Slab* newSlab(std::size_t bytes)
     return slab;
 }
 
-// The count left. A process that never had a second thread counts without
-// a locked instruction, as the standard library's shared pointers do then:
-// no other thread can look.
-std::size_t countDown(std::atomic<std::size_t>& users, std::size_t count) noexcept
-{
-    if (__libc_single_threaded) {
-        const std::size_t left = users.load(std::memory_order_relaxed) - count;
-        users.store(left, std::memory_order_relaxed);
-        return left;
-    }
-    return users.fetch_sub(count, std::memory_order_acq_rel) - count;
-}
-
 void release(Slab* slab, std::size_t count = 1) noexcept
 {
-    if (countDown(slab->users, count) == 0) {
-        DY_POOL_UNPOISON(slab, slab->size);
-        slab->~Slab();
-        std::free(slab);
-    }
+    if (DyXMLNodePool::countDown(slab->users, count) == 0)
+        DyXMLNodePool::freeSlab(slab);
 }
 
 // The scope lets go of the slab it fills: from here on the slab counts
@@ -129,9 +82,10 @@ DyXMLNodePool::Scope::~Scope()
     t_pooled = m_outerPooled;
 }
 
-bool DyXMLNodePool::isActive() { return t_pooled; }
+__thread DyXMLNodePool::ThreadPool* DyXMLNodePool::t_pool = nullptr;
+__thread bool DyXMLNodePool::t_pooled = false;
 
-void* DyXMLNodePool::allocate(std::size_t bytes, std::size_t alignment)
+void* DyXMLNodePool::allocateSlowly(std::size_t bytes, std::size_t alignment)
 {
     ThreadPool* pool = t_pool;
     if (!pool || bytes > kPageSize / 4) {
@@ -163,11 +117,9 @@ void* DyXMLNodePool::allocate(std::size_t bytes, std::size_t alignment)
     return p;
 }
 
-void DyXMLNodePool::deallocate(void* p, std::size_t bytes) noexcept
+void DyXMLNodePool::freeSlab(Slab* slab) noexcept
 {
-    if (!p)
-        return;
-    DY_POOL_POISON(p, bytes);
-    const auto* page = reinterpret_cast<const Page*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kPageSize - 1));
-    release(page->slab);
+    DY_POOL_UNPOISON(slab, slab->size);
+    slab->~Slab();
+    std::free(slab);
 }

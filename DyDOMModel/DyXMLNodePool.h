@@ -1,7 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <sys/single_threaded.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 // Storage for the nodes a parse makes. A parsed document has tens of
 // thousands of small nodes: taking each from the heap, and giving each back,
@@ -35,7 +42,7 @@ public:
     };
 
     // Whether nodes made on this thread now come from a pool.
-    static bool isActive();
+    static bool isActive() { return t_pooled; }
 
     // Allocator of a pooled node and its bookkeeping (std::allocate_shared).
     template <class T> struct Allocator {
@@ -103,8 +110,90 @@ public:
         };
     };
 
+    // The pool's own state, in the header only so that allocation is in line.
+    static constexpr std::size_t kPageSize = 64 * 1024;
+    // A slab is a run of pages aligned to the page size, each page beginning
+    // with the address of its slab: the slab of any node is found by masking
+    // the node's address.
+    struct Slab;
+    struct alignas(alignof(std::max_align_t)) Page {
+        Slab* slab;
+    };
+    struct alignas(alignof(std::max_align_t)) Slab {
+        Page first{this};
+        // The nodes in the slab. While a scope fills it, the nodes it hands
+        // out are not counted one by one (one atomic operation less a node):
+        // the count then stands at a number, less the nodes released so far,
+        // that no number of releases brings to zero.
+        std::atomic<std::size_t> users{1};
+        std::size_t size;
+    };
+    // The slab a scope fills, and the free run of its current page.
+    struct ThreadPool {
+        Slab* slab = nullptr;
+        char* next = nullptr;
+        char* pageEnd = nullptr;
+        char* slabEnd = nullptr;
+        // The nodes taken from the slab so far, counted here and added to the
+        // slab's count once, when the scope lets go of it.
+        std::size_t taken = 0;
+    };
+
+    // The count left. A process that never had a second thread counts
+    // without a locked instruction, as the standard library's shared
+    // pointers do then: no other thread can look.
+    static std::size_t countDown(std::atomic<std::size_t>& users, std::size_t count) noexcept
+    {
+        if (__libc_single_threaded) {
+            const std::size_t left = users.load(std::memory_order_relaxed) - count;
+            users.store(left, std::memory_order_relaxed);
+            return left;
+        }
+        return users.fetch_sub(count, std::memory_order_acq_rel) - count;
+    }
+    static void freeSlab(Slab* slab) noexcept;
+
 private:
-    // A request larger than a slab gets a slab of its own.
-    static void* allocate(std::size_t bytes, std::size_t alignment);
-    static void deallocate(void* p, std::size_t bytes) noexcept;
+    // Every node, block and list a parse makes takes its memory here: the
+    // next bytes of the current page are handed out in line, and only a new
+    // page or slab is a call. Read straight from the thread's block, not
+    // through the general lookup a shared library's own thread-locals take
+    // by default.
+    static __thread ThreadPool* t_pool __attribute__((tls_model("initial-exec")));
+    static __thread bool t_pooled __attribute__((tls_model("initial-exec")));
+
+    static void* allocate(std::size_t bytes, std::size_t alignment)
+    {
+        if (ThreadPool* pool = t_pool) {
+            // Before the first slab next and pageEnd are null, so nothing fits.
+            const std::uintptr_t unit = alignment - 1;
+            char* p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(pool->next) + unit) & ~unit);
+            if (bytes <= kPageSize / 4 && p + bytes <= pool->pageEnd) {
+                pool->next = p + bytes;
+                ++pool->taken;
+#if defined(__SANITIZE_ADDRESS__)
+                ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+                return p;
+            }
+        }
+        return allocateSlowly(bytes, alignment);
+    }
+    // A new page or slab, or a slab of its own for a request larger than a
+    // quarter page.
+    static void* allocateSlowly(std::size_t bytes, std::size_t alignment);
+    // A released node counts down its slab in line; the last one frees it.
+    static void deallocate(void* p, std::size_t bytes) noexcept
+    {
+        if (!p)
+            return;
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(p, bytes);
+#else
+        (void)bytes;
+#endif
+        Slab* slab = reinterpret_cast<const Page*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kPageSize - 1))->slab;
+        if (countDown(slab->users, 1) == 0)
+            freeSlab(slab);
+    }
 };

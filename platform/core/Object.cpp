@@ -2,8 +2,6 @@
 
 namespace platform {
 
-Object::~Object() = default;
-
 QString Object::className() const { return QStringLiteral("Object"); }
 
 QString Object::description() const

@@ -9,7 +9,9 @@ namespace platform {
 // objects are held by std::shared_ptr; back references are raw or weak.
 class Object : public std::enable_shared_from_this<Object> {
 public:
-    virtual ~Object();
+    // In line: every node of a parsed tree runs it. The class's table of
+    // virtual functions stays with className() in Object.cpp.
+    virtual ~Object() = default;
 
     // The class name the object answers to (used for lookup by name).
     virtual QString className() const;
