@@ -17,10 +17,8 @@ QString DyXMLText::classType() { return QStringLiteral("#text"); }
 QString DyXMLText::type() const { return classType(); }
 DyXMLNodeRef DyXMLText::newInstance() const { return std::make_shared<DyXMLText>(); }
 
-// Nearly every text is clean: kept as given, replaced only when it is not.
 DyXMLText::DyXMLText(QString text)
-    : DyXMLCharacterData(StringDyXMLExtensions::isCleanXMLString(text) ? std::move(text)
-                                                                      : StringDyXMLExtensions::cleanupXMLString(text))
+    : DyXMLCharacterData(StringDyXMLExtensions::cleanupXMLString(std::move(text)))
 {
 }
 
@@ -28,11 +26,7 @@ DyXMLNodeRef DyXMLText::splitTextAtIndex(qsizetype) { return nullptr; }
 
 void DyXMLText::setStringValue(const QString& value)
 {
-    // Nearly every text is kept as given: stored without a cleaned copy.
-    if (StringDyXMLExtensions::isCleanXMLString(value))
-        DyXMLCharacterData::setStringValue(value);
-    else
-        DyXMLCharacterData::setStringValue(StringDyXMLExtensions::cleanupXMLString(value));
+    DyXMLCharacterData::setStringValue(StringDyXMLExtensions::cleanupXMLString(value));
 }
 
 bool DyXMLText::appendTextDescription(QString& out, const QString& text, const Neighbours& where)

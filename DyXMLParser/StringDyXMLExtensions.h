@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
+
 // Entity handling, escaping and clean-up of XML text. Node text and attribute
 // values stay escaped in the tree; these turn them into characters and back.
 // Operations that return text return the receiver itself (shared, no copy)
@@ -31,6 +33,13 @@ QString cleanupXMLString(const QString& text);
 // it holds no tab or line end and does not start with two blanks. Nearly
 // every text read from a file is such a text.
 bool isCleanXMLString(QStringView text);
+// cleanupXMLString of a text the caller no longer needs: a clean one is answered as
+// it is, its characters moved rather than shared. In line: every parsed text
+// node's text comes through here.
+inline QString cleanupXMLString(QString&& text)
+{
+    return isCleanXMLString(text) ? std::move(text) : cleanupXMLString(std::as_const(text));
+}
 
 // Escaped for element content: & < > as entities, a line feed as "<br />".
 QString insertEntities(const QString& text);

@@ -229,6 +229,8 @@ TEST(TextHelpers, CleanupXMLStringFindsEveryBreak)
         const QString plain(length, u'x');
         EXPECT_TRUE(isCleanXMLString(plain)) << length;
         EXPECT_TRUE(sameText(cleanupXMLString(plain), plain)) << length;
+        QString handedOver = plain; // moved, not shared: the same characters
+        EXPECT_TRUE(sameText(cleanupXMLString(std::move(handedOver)), plain)) << length;
         // (A break alone stays as it is: the table above has such texts.)
         for (qsizetype at = 0; length > 1 && at < length; ++at) {
             for (char16_t lineBreak : {u'\t', u'\n', u'\r'}) {
@@ -236,6 +238,7 @@ TEST(TextHelpers, CleanupXMLStringFindsEveryBreak)
                 text[at] = lineBreak;
                 EXPECT_FALSE(isCleanXMLString(text)) << length << " " << at;
                 EXPECT_EQ(cleanupXMLString(text), QString(length - 1, u'x')) << length << " " << at;
+                EXPECT_EQ(cleanupXMLString(QString(text)), QString(length - 1, u'x')) << length << " " << at;
             }
         }
     }
