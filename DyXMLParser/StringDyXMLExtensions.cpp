@@ -164,6 +164,14 @@ namespace {
 // Tabs and line ends all stand below 14: one comparison tells most characters.
 constexpr unsigned kBreaks = (1u << u'\t') | (1u << u'\n') | (1u << u'\r');
 bool isBreak(char16_t c) { return c < 14 && ((kBreaks >> c) & 1u) != 0; }
+// In line: most texts are shorter than a block of eight.
+bool hasNoBreak(const char16_t* from, const char16_t* to)
+{
+    for (; from != to; ++from)
+        if (isBreak(*from))
+            return false;
+    return true;
+}
 } // namespace
 
 bool isCleanXMLString(QStringView text)
@@ -174,24 +182,26 @@ bool isCleanXMLString(QStringView text)
     const char16_t* chars = text.utf16();
 #if defined(__SSE2__)
     // Eight characters at a time, the last eight read again where the text
-    // does not divide: this runs over every text a parse keeps.
+    // does not divide: this runs over every text a parse keeps. One test
+    // finds any character below 14; where there is one, the characters from
+    // that block on are told one by one (other control characters are rare).
+    const auto eightBelowFourteen = [&](qsizetype p) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(block, _mm_set1_epi16(13)), _mm_setzero_si128())) != 0;
+    };
     if (n >= 8) {
-        const __m128i tab = _mm_set1_epi16(short(u'\t'));
-        const __m128i lineFeed = _mm_set1_epi16(short(u'\n'));
-        const __m128i carriageReturn = _mm_set1_epi16(short(u'\r'));
-        auto hasBreak = [&](qsizetype p) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + p));
-            return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, tab), _mm_cmpeq_epi16(block, lineFeed)),
-                                                  _mm_cmpeq_epi16(block, carriageReturn)))
-                   != 0;
-        };
-        for (qsizetype p = 0; p + 8 < n; p += 8)
-            if (hasBreak(p))
-                return false;
-        return !hasBreak(n - 8);
+        qsizetype p = 0;
+        while (p + 8 < n && !eightBelowFourteen(p))
+            p += 8;
+        if (p + 8 >= n) {
+            p = n - 8;
+            if (!eightBelowFourteen(p))
+                return true;
+        }
+        return hasNoBreak(chars + p, chars + n);
     }
 #endif
-    return std::none_of(chars, chars + n, isBreak);
+    return hasNoBreak(chars, chars + n);
 }
 
 QString cleanupXMLString(const QString& text)

@@ -247,6 +247,27 @@ TEST(TextHelpers, CleanupXMLStringFindsEveryBreak)
     EXPECT_TRUE(isCleanXMLString(QStringView()));
 }
 
+// Other characters below a blank are not breaks: a text with them is clean,
+// and one of them before a break, in the same block or an earlier one, does
+// not hide the break.
+TEST(TextHelpers, CleanXMLStringTellsBreaksFromOtherControlCharacters)
+{
+    for (qsizetype length = 1; length <= 24; ++length) {
+        for (qsizetype at = 0; at < length; ++at) {
+            for (char16_t control : {u'\x01', u'\x08', u'\x0B', u'\x0C', u'\x1F'}) {
+                QString text(length, u'\u00e9');
+                text[at] = control;
+                EXPECT_TRUE(isCleanXMLString(text)) << length << " " << at;
+                for (qsizetype breakAt = at + 1; breakAt < length; ++breakAt) {
+                    QString broken = text;
+                    broken[breakAt] = u'\n';
+                    EXPECT_FALSE(isCleanXMLString(broken)) << length << " " << at << " " << breakAt;
+                }
+            }
+        }
+    }
+}
+
 // A text that only loses formatting at its ends keeps its characters where
 // they are (no copy per parsed text), and a change to either stays apart.
 TEST(TextHelpers, CleanupXMLStringTrimsInPlace)
