@@ -4,6 +4,7 @@
 #include "DyXMLParser/ScannerDyXMLExtensions.h"
 #include "DyXMLParser/StringDyXMLExtensions.h"
 #include "DyXMLParser/StringStringExtensions.h"
+#include "DyXMLParser/UTF8Decoding.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/CharacterSet.h"
 #include "platform/core/Exception.h"
@@ -16,10 +17,6 @@
 #include <QStringDecoder>
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#define DY_XML_PARSER_AVX2 1
-#include <immintrin.h>
 #endif
 #include <QtCore/qstringalgorithms.h>
 #include <algorithm>
@@ -306,170 +303,13 @@ bool decodesAsUTF8(const QByteArray& data)
     const QString text = decoder.decode(data);
     return !decoder.hasError();
 }
-
-// Documents are mostly ASCII: a block of bytes is tested, and widened to
-// UTF-16, at once; the ASCII bytes at its start are kept.
-struct ASCIIBlock {
-    static constexpr int bytes = 32;
-    // A bit a byte, set where the byte is not ASCII.
-    static unsigned highBits(const uchar* p)
-    {
-#if defined(__SSE2__)
-        const auto mask = [](const uchar* at) {
-            return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
-        };
-        return mask(p) | mask(p + 16) << 16;
-#else
-        unsigned high = 0;
-        for (int i = 0; i < bytes; ++i)
-            high |= unsigned(p[i] >> 7) << i;
-        return high;
-#endif
-    }
-    static void widen(const uchar* p, char16_t* out)
-    {
-#if defined(__SSE2__)
-        for (int half = 0; half < bytes; half += 16) {
-            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + half));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half), _mm_unpacklo_epi8(sixteen, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half + 8), _mm_unpackhi_epi8(sixteen, _mm_setzero_si128()));
-        }
-#else
-        for (int i = 0; i < bytes; ++i)
-            out[i] = p[i];
-#endif
-    }
-};
-
-// The ASCII bytes from p on, a block at a time while a whole block is left;
-// answers the count of those at the start. With widen, each block is also
-// written to out (which has room for a unit a byte) whole.
-template <bool Widen> qsizetype asciiRunInBlocks(const uchar* p, const uchar* end, char16_t* out)
-{
-    const uchar* const start = p;
-    while (end - p >= ASCIIBlock::bytes) {
-        const unsigned high = ASCIIBlock::highBits(p);
-        if constexpr (Widen)
-            ASCIIBlock::widen(p, out + (p - start));
-        if (high)
-            return p - start + std::countr_zero(high);
-        p += ASCIIBlock::bytes;
-    }
-    return p - start;
-}
-
-#if defined(DY_XML_PARSER_AVX2)
-// The same with the wider registers of processors that have them: a block of
-// thirty-two bytes is tested with one instruction, and checking alone first
-// passes over whole runs of 128 bytes.
-template <bool Widen> [[gnu::target("avx2")]] qsizetype asciiRunAVX2(const uchar* p, const uchar* end, char16_t* out)
-{
-    const uchar* const start = p;
-    if constexpr (!Widen) {
-        for (; end - p >= 128; p += 128) {
-            const __m256i_u* at = reinterpret_cast<const __m256i_u*>(p);
-            const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
-                                                _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
-            if (_mm256_movemask_epi8(any))
-                break;
-        }
-    }
-    for (; end - p >= 32; p += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(p));
-        if constexpr (Widen) {
-            __m256i* to = reinterpret_cast<__m256i*>(out + (p - start));
-            _mm256_storeu_si256(to, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
-            _mm256_storeu_si256(to + 1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
-        }
-        if (const unsigned high = unsigned(_mm256_movemask_epi8(bytes)))
-            return p - start + std::countr_zero(high);
-    }
-    return p - start;
-}
-#endif
-
-// The ASCII run reader for this processor.
-template <bool Widen> auto asciiRunReader()
-{
-#if defined(DY_XML_PARSER_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        return &asciiRunAVX2<Widen>;
-#endif
-    return &asciiRunInBlocks<Widen>;
-}
-
-// Whether the bytes are well-formed UTF-8: no overlong form, no surrogate,
-// nothing past U+10FFFF, no sequence cut off.
-bool isWellFormedUTF8(QByteArrayView data)
-{
-    const uchar* p = reinterpret_cast<const uchar*>(data.data());
-    const uchar* const end = p + data.size();
-    const auto asciiRun = asciiRunReader<false>();
-    while (true) {
-        p += asciiRun(p, end, nullptr);
-        if (p == end)
-            return true;
-        const uchar lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        // The lead byte tells how many continuation bytes follow.
-        const int more = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
-        if (more == 0 || end - p <= more)
-            return false;
-        char32_t c = lead & (0x3F >> more);
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-}
-
-// Bytes that isWellFormedUTF8 accepts, written to out as UTF-16 (room for a
-// unit a byte); answers the end of what was written. Nothing is checked again.
-char16_t* decodeWellFormedUTF8(QByteArrayView data, char16_t* out)
-{
-    const uchar* p = reinterpret_cast<const uchar*>(data.data());
-    const uchar* const end = p + data.size();
-    const auto asciiRun = asciiRunReader<true>();
-    while (true) {
-        const qsizetype ascii = asciiRun(p, end, out);
-        p += ascii;
-        out += ascii;
-        if (p == end)
-            return out;
-        const uchar lead = *p;
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++p;
-        } else if (lead < 0xE0) {
-            *out++ = char16_t((lead & 0x1F) << 6 | (p[1] & 0x3F));
-            p += 2;
-        } else if (lead < 0xF0) {
-            *out++ = char16_t((lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            p += 3;
-        } else {
-            const char32_t c = char32_t(lead & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
-            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            p += 4;
-        }
-    }
-}
 } // namespace
 
 std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes)
 {
     // Nearly every document is well-formed and decoded here; Qt's decoder
     // reads the others it accepts (the last sequence cut off).
-    const bool wellFormed = isWellFormedUTF8(data);
+    const bool wellFormed = UTF8Decoding::isWellFormed(data);
     if (!wellFormed && !decodesAsUTF8(data))
         return std::nullopt;
     setXMLModel(std::move(model));
@@ -492,7 +332,7 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
         const qsizetype unread = text.size();
         if (wellFormed) {
             text.resize(unread + bytes.size());
-            const char16_t* decodedEnd = decodeWellFormedUTF8(bytes, reinterpret_cast<char16_t*>(text.data()) + unread);
+            const char16_t* decodedEnd = UTF8Decoding::decodeWellFormed(bytes, reinterpret_cast<char16_t*>(text.data()) + unread);
             text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
         } else {
             text.resize(unread + decoder.requiredSpace(bytes.size()));
