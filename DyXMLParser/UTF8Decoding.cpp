@@ -64,9 +64,17 @@ template <bool Widen> qsizetype asciiRunInBlocks(const uchar* p, const uchar* en
 }
 
 #if defined(DY_UTF8_AVX2)
-// The same with the wider registers of processors that have them: a block of
-// thirty-two bytes is tested with one instruction, and checking alone first
-// passes over whole runs of 128 bytes.
+// Sixteen ASCII bytes widened to UTF-16 as they are read.
+[[gnu::target("avx2"), gnu::always_inline]] inline void widenSixteenAVX2(const uchar* p, char16_t* out)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i_u*>(out), _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i_u*>(p))));
+}
+
+// asciiRunInBlocks with the wider registers of processors that have them: a
+// block of thirty-two bytes is tested with one instruction. Whole runs of
+// ASCII are passed over first, 128 bytes at a time when checking alone, and
+// 64 tested before they are widened (each sixteen read and widened at once)
+// when decoding.
 template <bool Widen> [[gnu::target("avx2")]] qsizetype asciiRunAVX2(const uchar* p, const uchar* end, char16_t* out)
 {
     const uchar* const start = p;
@@ -77,6 +85,17 @@ template <bool Widen> [[gnu::target("avx2")]] qsizetype asciiRunAVX2(const uchar
                                                 _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
             if (_mm256_movemask_epi8(any))
                 break;
+        }
+    } else {
+        for (; end - p >= 64; p += 64) {
+            const __m256i_u* at = reinterpret_cast<const __m256i_u*>(p);
+            if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1))))
+                break;
+            char16_t* to = out + (p - start);
+            widenSixteenAVX2(p, to);
+            widenSixteenAVX2(p + 16, to + 16);
+            widenSixteenAVX2(p + 32, to + 32);
+            widenSixteenAVX2(p + 48, to + 48);
         }
     }
     for (; end - p >= 32; p += 32) {
