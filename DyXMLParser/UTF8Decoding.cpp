@@ -139,6 +139,12 @@ bool isWellFormed(QByteArrayView data, Vectors vectors)
             ++p;
             continue;
         }
+        // Mostly an accented letter of two bytes, whose lead from 0xC2 on
+        // rules out an overlong form.
+        if (lead >= 0xC2 && lead < 0xE0 && end - p > 1 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
         // The lead byte tells how many continuation bytes follow.
         const int more = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
         if (more == 0 || end - p <= more)
