@@ -130,10 +130,14 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
             if (next < size)
                 __builtin_prefetch((*list)[next].get());
             // The nodes of a parsed tree lie in their slabs in the order
-            // this walk meets them, with their attribute blocks: reading
-            // well ahead has them at hand when they are reached. (A hint
-            // only, never a fault, wherever the nodes lie.)
-            __builtin_prefetch(reinterpret_cast<const char*>(child) + kReleaseReadAhead);
+            // this walk meets them, with their attribute blocks and lists:
+            // reading well ahead has them at hand when they are reached.
+            // Two lines a node: an element with its attributes and list
+            // takes about two lines of slab. (A hint only, never a fault,
+            // wherever the nodes lie.)
+            const char* ahead = reinterpret_cast<const char*>(child) + kReleaseReadAhead;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
             if (slot.use_count() > 1) {
                 if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
                     forgetGoingParent(slot, parent, parent->ownerLink());
