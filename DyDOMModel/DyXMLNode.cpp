@@ -107,20 +107,18 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
         return;
-    // A list part way through, below the one under way: the node that
-    // holds it (empty for this node, which is going already) and the next
-    // child to let go.
+    // A list part way through, below the one under way, and the next child
+    // to let go: the child before it, still in its place, holds the list
+    // under way.
     struct Going {
-        DyXMLNodeRef holder;
         DyXMLNodeList* list;
         size_t next;
     };
     std::vector<Going> stack;
-    DyXMLNodeRef holder;
     DyXMLNodeList* list = &children;
     size_t next = 0;
+    const DyXMLNode* parent = this;
     for (;;) {
-        const DyXMLNode* parent = holder ? holder.get() : this;
         size_t size = list->size();
         while (next < size) {
             DyXMLNodeRef& slot = (*list)[next++];
@@ -147,8 +145,7 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
             // A text, half the nodes, has no content, as its flags tell without a call.
             Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
             if (content && !content->childNodes.empty()) {
-                stack.push_back({std::move(holder), list, next});
-                holder = std::move(slot);
+                stack.push_back({list, next});
                 parent = child;
                 list = &content->childNodes;
                 next = 0;
@@ -160,12 +157,12 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
         list->clear();
         if (stack.empty())
             return;
-        // The holder of the list just through goes here, its list empty.
-        Going& up = stack.back();
-        holder = std::move(up.holder);
-        list = up.list;
-        next = up.next;
+        // The node whose list is through goes here, its list empty.
+        list = stack.back().list;
+        next = stack.back().next;
         stack.pop_back();
+        (*list)[next - 1].reset();
+        parent = stack.empty() ? this : (*stack.back().list)[stack.back().next - 1].get();
     }
 }
 
