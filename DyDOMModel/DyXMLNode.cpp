@@ -98,11 +98,12 @@ constexpr std::size_t kReleaseReadAhead = 8192;
 // a child that goes and has children of its own is kept on a stack of lists
 // still to release, and goes once its list is through.
 //
-// One pass over a list both decides whether each child goes and lets go of
-// it. A child held only by the list goes with it, parent field and all, so
-// it needs no clearing; one kept elsewhere forgets its parent. The going
-// nodes above stay until their lists are through, so that the field of a
-// child kept elsewhere still leads, climbing, to the owner it keeps.
+// One pass over a list decides for each child, and clearing the list then
+// lets go of the children, in order. A child held only by the list goes
+// with it, parent field and all, so it needs no clearing; one kept
+// elsewhere forgets its parent. The going nodes above stay until their
+// lists are through, so that the field of a child kept elsewhere still
+// leads, climbing, to the owner it keeps.
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
@@ -139,7 +140,6 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
             if (slot.use_count() > 1) {
                 if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
                     forgetGoingParent(slot, parent, parent->ownerLink());
-                slot.reset();
                 continue;
             }
             // A text, half the nodes, has no content, as its flags tell without a call.
@@ -150,9 +150,7 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
                 list = &content->childNodes;
                 next = 0;
                 size = list->size();
-                continue;
             }
-            slot.reset();
         }
         list->clear();
         if (stack.empty())
