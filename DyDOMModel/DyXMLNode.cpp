@@ -126,8 +126,6 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
             DyXMLNode* child = slot.get();
             if (!child)
                 continue;
-            if (next < size)
-                __builtin_prefetch((*list)[next].get());
             // The nodes of a parsed tree lie in their slabs in the order
             // this walk meets them, with their attribute blocks and lists:
             // reading well ahead has them at hand when they are reached.
