@@ -98,70 +98,67 @@ constexpr std::size_t kReleaseReadAhead = 8192;
 // a child that goes and has children of its own is kept on a stack of lists
 // still to release, and goes once its list is through.
 //
-// One pass over a list both decides whether each child goes and lets go of
-// it. A child held only by the list goes with it, parent field and all, so
-// it needs no clearing; one kept elsewhere forgets its parent. The going
-// nodes above stay until their lists are through, so that the field of a
-// child kept elsewhere still leads, climbing, to the owner it keeps.
+// One pass over a list decides for each child, and clearing the list then
+// lets go of the children, in order. A child held only by the list goes
+// with it, parent field and all, so it needs no clearing; one kept
+// elsewhere forgets its parent. The going nodes above stay until their
+// lists are through, so that the field of a child kept elsewhere still
+// leads, climbing, to the owner it keeps.
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
     if (children.empty())
         return;
-    // A list part way through, below the one under way: the node that
-    // holds it (empty for this node, which is going already) and the next
-    // child to let go.
+    // A list part way through, below the one under way, and the next child
+    // to let go: the child before it, still in its place, holds the list
+    // under way.
     struct Going {
-        DyXMLNodeRef holder;
         DyXMLNodeList* list;
         size_t next;
     };
     std::vector<Going> stack;
-    DyXMLNodeRef holder;
     DyXMLNodeList* list = &children;
     size_t next = 0;
+    const DyXMLNode* parent = this;
     for (;;) {
-        const DyXMLNode* parent = holder ? holder.get() : this;
         size_t size = list->size();
         while (next < size) {
             DyXMLNodeRef& slot = (*list)[next++];
             DyXMLNode* child = slot.get();
             if (!child)
                 continue;
-            if (next < size)
-                __builtin_prefetch((*list)[next].get());
             // The nodes of a parsed tree lie in their slabs in the order
-            // this walk meets them, with their attribute blocks: reading
-            // well ahead has them at hand when they are reached. (A hint
-            // only, never a fault, wherever the nodes lie.)
-            __builtin_prefetch(reinterpret_cast<const char*>(child) + kReleaseReadAhead);
+            // this walk meets them, with their attribute blocks and lists:
+            // reading well ahead has them at hand when they are reached.
+            // Two lines a node: an element with its attributes and list
+            // takes about two lines of slab. (A hint only, never a fault,
+            // wherever the nodes lie.)
+            const char* ahead = reinterpret_cast<const char*>(child) + kReleaseReadAhead;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
             if (slot.use_count() > 1) {
                 if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
                     forgetGoingParent(slot, parent, parent->ownerLink());
-                slot.reset();
                 continue;
             }
             // A text, half the nodes, has no content, as its flags tell without a call.
             Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
             if (content && !content->childNodes.empty()) {
-                stack.push_back({std::move(holder), list, next});
-                holder = std::move(slot);
+                stack.push_back({list, next});
                 parent = child;
                 list = &content->childNodes;
                 next = 0;
                 size = list->size();
-                continue;
             }
-            slot.reset();
         }
         list->clear();
         if (stack.empty())
             return;
-        // The holder of the list just through goes here, its list empty.
-        Going& up = stack.back();
-        holder = std::move(up.holder);
-        list = up.list;
-        next = up.next;
+        // The node whose list is through goes here, its list empty.
+        list = stack.back().list;
+        next = stack.back().next;
         stack.pop_back();
+        (*list)[next - 1].reset();
+        parent = stack.empty() ? this : (*stack.back().list)[stack.back().next - 1].get();
     }
 }
 
