@@ -71,25 +71,20 @@ public:
             --m_parses;
         m_document->finishParsing();
     }
+    // An open element made here was answered for when it was made.
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
-        // Text comes again and again under the same element: the document
-        // is asked once per element.
         const OpenElement* open = innermost(parent.get());
-        const bool allowed = open ? open->textAllowed : m_document->acceptsTextUnder(parent);
-        m_acceptedParent = allowed ? parent.get() : nullptr;
-        return allowed;
+        return open ? open->textAllowed : m_document->acceptsTextUnder(parent);
     }
-    // The parser asks about the parent right before it hands text over: the
-    // document is not asked again for that text.
     ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
     {
         return createTextNodeTaking(QString(text), parent);
     }
     ObjectRef createTextNodeTaking(QString&& text, const ObjectRef& parent) override
     {
-        if (parent && parent.get() == std::exchange(m_acceptedParent, nullptr))
-            return m_document->appendText(std::move(text), asNode(parent), collectorFor(parent.get()));
+        if (const OpenElement* open = innermost(parent.get()))
+            return open->textAllowed ? m_document->appendText(std::move(text), asNode(parent), innermostCollector()) : nullptr;
         settle(parent.get());
         return m_document->createTextNode(text, parent);
     }
@@ -105,9 +100,10 @@ public:
         // A parent made here is known by its name text: validation need not
         // ask it for its name.
         const OpenElement* above = innermost(parent.get());
+        std::vector<DyXMLNodeRef>* collected = above ? innermostCollector() : collectorFor(parent.get());
         DyXMLDocument::ParsedName named;
         DyXMLNodeRef element = m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &named,
-                                                         above ? above->name : nullptr, collectorFor(parent.get()));
+                                                         above ? above->name : nullptr, collected);
         if (!isEmpty) {
             // Text stands under nearly every element that has content:
             // answered now, from the name at hand when it is the element's.
@@ -218,15 +214,18 @@ private:
     // them all, and nothing is known of them any more.
     std::vector<DyXMLNodeRef>* collectorFor(const platform::Object* parent)
     {
-        if (innermost(parent)) {
-            Collected* collected = m_open.size() <= m_collected.size() ? &m_collected[m_open.size() - 1] : nullptr;
-            return collected && collected->parent ? &collected->children : nullptr;
-        }
+        if (innermost(parent))
+            return innermostCollector();
         if (!m_open.empty()) {
             settleAll();
             m_open.clear();
         }
         return nullptr;
+    }
+    std::vector<DyXMLNodeRef>* innermostCollector()
+    {
+        Collected* collected = m_open.size() <= m_collected.size() ? &m_collected[m_open.size() - 1] : nullptr;
+        return collected && collected->parent ? &collected->children : nullptr;
     }
     // Before a node is appended to the parent other than through collection.
     void settle(const platform::Object* parent)
@@ -254,7 +253,6 @@ private:
     }
 
     DyXMLDocument* m_document;
-    const platform::Object* m_acceptedParent = nullptr;
     std::vector<OpenElement> m_open;
     std::vector<Collected> m_collected;
     int m_parses = 0;
