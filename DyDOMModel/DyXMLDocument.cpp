@@ -83,8 +83,8 @@ public:
     }
     ObjectRef createTextNodeTaking(QString&& text, const ObjectRef& parent) override
     {
-        if (const OpenElement* open = innermost(parent.get()))
-            return open->textAllowed ? m_document->appendText(std::move(text), asNode(parent), innermostCollector()) : nullptr;
+        if (OpenElement* open = innermost(parent.get()))
+            return open->textAllowed ? m_document->appendText(std::move(text), asNode(parent), collectorOf(*open)) : nullptr;
         settle(parent.get());
         return m_document->createTextNode(text, parent);
     }
@@ -99,8 +99,8 @@ public:
     {
         // A parent made here is known by its name text: validation need not
         // ask it for its name.
-        const OpenElement* above = innermost(parent.get());
-        std::vector<DyXMLNodeRef>* collected = above ? innermostCollector() : collectorFor(parent.get());
+        OpenElement* above = innermost(parent.get());
+        std::vector<DyXMLNodeRef>* collected = above ? collectorOf(*above) : collectorFor(parent.get());
         DyXMLDocument::ParsedName named;
         DyXMLNodeRef element = m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &named,
                                                          above ? above->name : nullptr, collected);
@@ -110,12 +110,14 @@ public:
             const bool textAllowed = named.asGiven && element->isElementNode()
                                          ? m_document->acceptsTextUnderElementNamed(name)
                                          : m_document->acceptsTextUnder(element);
-            m_open.push_back({element.get(), textAllowed, named.sameText ? identityOf(name) : nullptr});
-            if (m_parses > 0) {
-                if (m_collected.size() < m_open.size())
-                    m_collected.resize(m_open.size());
-                m_collected[m_open.size() - 1].parent = element;
-            }
+            if (m_depth == m_open.size())
+                m_open.emplace_back();
+            OpenElement& open = m_open[m_depth++];
+            open.element = element.get();
+            open.textAllowed = textAllowed;
+            open.name = named.sameText ? identityOf(name) : nullptr;
+            if (m_parses > 0)
+                open.collecting = element;
         }
         return element;
     }
@@ -139,12 +141,11 @@ public:
         // The parser lets the element go after its end tag: another node
         // may then be made at its address. An end tag for any other parent
         // leaves nothing known that could be trusted.
-        if (innermost(parent.get())) {
-            settleInnermost();
-            m_open.pop_back();
+        if (OpenElement* open = innermost(parent.get())) {
+            settle(*open);
+            --m_depth;
         } else {
-            settleAll();
-            m_open.clear();
+            closeAll();
         }
         return m_document->createEndTag(name, parent);
     }
@@ -183,78 +184,71 @@ private:
     // meanwhile), innermost last, in step with the parser's own parents:
     // what the document answered about text under each, and the identity of
     // its name text when the element holds the text the parser gave.
-    struct OpenElement {
-        const platform::Object* element;
-        bool textAllowed;
-        const void* name;
-    };
-    // The innermost open element when it is the parent; nothing otherwise.
-    const OpenElement* innermost(const platform::Object* parent) const
-    {
-        return parent && !m_open.empty() && m_open.back().element == parent ? &m_open.back() : nullptr;
-    }
-
+    //
     // While a parse runs (from startParsing to finishParsing), the elements
-    // and text parsed under an open element are collected here, one list a
-    // depth, reused from element to element, and the element lists them in
-    // one step at its end tag: one allocation of the exact size a list,
-    // where appending one by one would grow it several times. Nothing
-    // reads an open element's children meanwhile but the nodes appended
-    // otherwise (comments, instructions, declarations, text the parser did
-    // not ask about first), which settle the collected children first, so
-    // that every list has its nodes in the order read. An entry holds its
-    // element until it is settled; the entries past the open elements hold
-    // none.
-    struct Collected {
-        DyXMLNodeRef parent;
+    // and text parsed under an open element are collected in its entry, and
+    // the element lists them in one step at its end tag: one allocation of
+    // the exact size a list, where appending one by one would grow it
+    // several times. Nothing reads an open element's children meanwhile but
+    // the nodes appended otherwise (comments, instructions, declarations,
+    // text the model was not asked about first), which settle the collected
+    // children first, so that every list has its nodes in the order read.
+    // An entry holds its element until it is settled. Entries past the open
+    // ones hold no element and are kept for their lists' room, to collect
+    // again at that depth.
+    struct OpenElement {
+        const platform::Object* element = nullptr;
+        bool textAllowed = false;
+        const void* name = nullptr;
+        DyXMLNodeRef collecting;
         std::vector<DyXMLNodeRef> children;
     };
+    // The innermost open element when it is the parent; nothing otherwise.
+    OpenElement* innermost(const platform::Object* parent)
+    {
+        return parent && m_depth > 0 && m_open[m_depth - 1].element == parent ? &m_open[m_depth - 1] : nullptr;
+    }
+    static std::vector<DyXMLNodeRef>* collectorOf(OpenElement& open)
+    {
+        return open.collecting ? &open.children : nullptr;
+    }
     // Where children of the parent are collected: the innermost open
     // element's list. A parent out of step with the open elements settles
     // them all, and nothing is known of them any more.
     std::vector<DyXMLNodeRef>* collectorFor(const platform::Object* parent)
     {
-        if (innermost(parent))
-            return innermostCollector();
-        if (!m_open.empty()) {
-            settleAll();
-            m_open.clear();
-        }
+        if (OpenElement* open = innermost(parent))
+            return collectorOf(*open);
+        closeAll();
         return nullptr;
-    }
-    std::vector<DyXMLNodeRef>* innermostCollector()
-    {
-        Collected* collected = m_open.size() <= m_collected.size() ? &m_collected[m_open.size() - 1] : nullptr;
-        return collected && collected->parent ? &collected->children : nullptr;
     }
     // Before a node is appended to the parent other than through collection.
     void settle(const platform::Object* parent)
     {
-        if (innermost(parent))
-            settleInnermost();
+        if (OpenElement* open = innermost(parent))
+            settle(*open);
         else
-            collectorFor(parent);
+            closeAll();
     }
-    void settle(Collected& collected)
+    static void settle(OpenElement& open)
     {
-        if (DyXMLNodeRef parent = std::move(collected.parent))
-            parent->appendCollectedChildren(collected.children);
+        if (DyXMLNodeRef parent = std::move(open.collecting))
+            parent->appendCollectedChildren(open.children);
     }
-    void settleInnermost()
-    {
-        if (m_open.size() <= m_collected.size())
-            settle(m_collected[m_open.size() - 1]);
-    }
-    // Only entries of open elements hold one.
     void settleAll()
     {
-        for (size_t i = 0; i < std::min(m_open.size(), m_collected.size()); ++i)
-            settle(m_collected[i]);
+        for (size_t i = 0; i < m_depth; ++i)
+            settle(m_open[i]);
+    }
+    void closeAll()
+    {
+        settleAll();
+        m_depth = 0;
     }
 
     DyXMLDocument* m_document;
     std::vector<OpenElement> m_open;
-    std::vector<Collected> m_collected;
+    size_t m_depth = 0; // the open elements: the first entries of m_open
     int m_parses = 0;
 };
 
