@@ -339,12 +339,28 @@ struct DyXMLDocument::Answers {
 inline DyXMLDocument::Answers& DyXMLDocument::answers()
 {
     if (!m_answers || m_answers->documentType != m_documentType.get()
-        || m_answers->declarationChanges != m_documentType->declarationChanges()) [[unlikely]] {
-        m_answers = std::make_shared<Answers>();
-        m_answers->documentType = m_documentType.get();
-        m_answers->declarationChanges = m_documentType->declarationChanges();
-    }
+        || m_answers->declarationChanges != m_documentType->declarationChanges()) [[unlikely]]
+        return renewedAnswers();
     return *m_answers;
+}
+
+DyXMLDocument::Answers& DyXMLDocument::renewedAnswers()
+{
+    m_answers = std::make_shared<Answers>();
+    m_answers->documentType = m_documentType.get();
+    m_answers->declarationChanges = m_documentType->declarationChanges();
+    return *m_answers;
+}
+
+// Asked for nearly every element parsed: in line.
+inline bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
+{
+    if (!m_documentType)
+        return false;
+    Answers& known = answers();
+    const void* identity = identityOf(parentName);
+    const Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
+    return identity == recent.parent ? recent.allowed : known.textAllowedUnder(*m_documentType, parentName);
 }
 
 bool DyXMLDocument::Answers::knowsChildAside(const std::pair<const void*, const void*>& key)
@@ -541,16 +557,6 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
     if (!m_documentType || !parentNode || !parentNode->isElementNode())
         return false;
     return acceptsTextUnderElementNamed(parentNode->name());
-}
-
-bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
-{
-    if (!m_documentType)
-        return false;
-    Answers& known = answers();
-    const void* identity = identityOf(parentName);
-    const Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
-    return identity == recent.parent ? recent.allowed : known.textAllowedUnder(*m_documentType, parentName);
 }
 
 // Out of line: the recent answer above stands for nearly every question.
