@@ -27,3 +27,14 @@ inline const DyXMLNode::Content* DyXMLNode::contentIfAny() const
 }
 
 inline DyXMLNode::Content* DyXMLNode::contentIfAny() { return const_cast<Content*>(std::as_const(*this).contentIfAny()); }
+
+// Every parsed node is listed here: in line.
+inline void DyXMLNode::listAhead(DyXMLNode& node)
+{
+    // A new node, as every parsed one, has no parent and no children yet.
+    const Content* nodeContent = node.has(kContentInPlace) || node.has(kHasContentAside) ? node.contentIfAny() : nullptr;
+    if (node.m_parent.load(std::memory_order_relaxed) == 0 && (!nodeContent || nodeContent->childNodes.empty()))
+        node.m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
+    else
+        node.listUnder(this);
+}

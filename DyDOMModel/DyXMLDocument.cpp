@@ -71,25 +71,20 @@ public:
             --m_parses;
         m_document->finishParsing();
     }
+    // An open element made here was answered for when it was made.
     bool acceptsTextUnder(const ObjectRef& parent) override
     {
-        // Text comes again and again under the same element: the document
-        // is asked once per element.
         const OpenElement* open = innermost(parent.get());
-        const bool allowed = open ? open->textAllowed : m_document->acceptsTextUnder(parent);
-        m_acceptedParent = allowed ? parent.get() : nullptr;
-        return allowed;
+        return open ? open->textAllowed : m_document->acceptsTextUnder(parent);
     }
-    // The parser asks about the parent right before it hands text over: the
-    // document is not asked again for that text.
     ObjectRef createTextNode(const QString& text, const ObjectRef& parent) override
     {
         return createTextNodeTaking(QString(text), parent);
     }
     ObjectRef createTextNodeTaking(QString&& text, const ObjectRef& parent) override
     {
-        if (parent && parent.get() == std::exchange(m_acceptedParent, nullptr))
-            return m_document->appendText(std::move(text), asNode(parent), collectorFor(parent.get()));
+        if (OpenElement* open = innermost(parent.get()))
+            return open->textAllowed ? m_document->appendText(std::move(text), asNode(parent), collectorOf(*open)) : nullptr;
         settle(parent.get());
         return m_document->createTextNode(text, parent);
     }
@@ -104,22 +99,25 @@ public:
     {
         // A parent made here is known by its name text: validation need not
         // ask it for its name.
-        const OpenElement* above = innermost(parent.get());
+        OpenElement* above = innermost(parent.get());
+        std::vector<DyXMLNodeRef>* collected = above ? collectorOf(*above) : collectorFor(parent.get());
         DyXMLDocument::ParsedName named;
         DyXMLNodeRef element = m_document->parsedElement(name, attributesFrom(attributes), asNode(parent), &named,
-                                                         above ? above->name : nullptr, collectorFor(parent.get()));
+                                                         above ? above->name : nullptr, collected);
         if (!isEmpty) {
             // Text stands under nearly every element that has content:
             // answered now, from the name at hand when it is the element's.
             const bool textAllowed = named.asGiven && element->isElementNode()
                                          ? m_document->acceptsTextUnderElementNamed(name)
                                          : m_document->acceptsTextUnder(element);
-            m_open.push_back({element.get(), textAllowed, named.sameText ? identityOf(name) : nullptr});
-            if (m_parses > 0) {
-                if (m_collected.size() < m_open.size())
-                    m_collected.resize(m_open.size());
-                m_collected[m_open.size() - 1].parent = element;
-            }
+            if (m_depth == m_open.size())
+                m_open.emplace_back();
+            OpenElement& open = m_open[m_depth++];
+            open.element = element.get();
+            open.textAllowed = textAllowed;
+            open.name = named.sameText ? identityOf(name) : nullptr;
+            if (m_parses > 0)
+                open.collecting = element;
         }
         return element;
     }
@@ -143,12 +141,11 @@ public:
         // The parser lets the element go after its end tag: another node
         // may then be made at its address. An end tag for any other parent
         // leaves nothing known that could be trusted.
-        if (innermost(parent.get())) {
-            settleInnermost();
-            m_open.pop_back();
+        if (OpenElement* open = innermost(parent.get())) {
+            settle(*open);
+            --m_depth;
         } else {
-            settleAll();
-            m_open.clear();
+            closeAll();
         }
         return m_document->createEndTag(name, parent);
     }
@@ -187,76 +184,71 @@ private:
     // meanwhile), innermost last, in step with the parser's own parents:
     // what the document answered about text under each, and the identity of
     // its name text when the element holds the text the parser gave.
-    struct OpenElement {
-        const platform::Object* element;
-        bool textAllowed;
-        const void* name;
-    };
-    // The innermost open element when it is the parent; nothing otherwise.
-    const OpenElement* innermost(const platform::Object* parent) const
-    {
-        return parent && !m_open.empty() && m_open.back().element == parent ? &m_open.back() : nullptr;
-    }
-
+    //
     // While a parse runs (from startParsing to finishParsing), the elements
-    // and text parsed under an open element are collected here, one list a
-    // depth, reused from element to element, and the element lists them in
-    // one step at its end tag: one allocation of the exact size a list,
-    // where appending one by one would grow it several times. Nothing
-    // reads an open element's children meanwhile but the nodes appended
-    // otherwise (comments, instructions, declarations, text the parser did
-    // not ask about first), which settle the collected children first, so
-    // that every list has its nodes in the order read. An entry holds its
-    // element until it is settled; the entries past the open elements hold
-    // none.
-    struct Collected {
-        DyXMLNodeRef parent;
+    // and text parsed under an open element are collected in its entry, and
+    // the element lists them in one step at its end tag: one allocation of
+    // the exact size a list, where appending one by one would grow it
+    // several times. Nothing reads an open element's children meanwhile but
+    // the nodes appended otherwise (comments, instructions, declarations,
+    // text the model was not asked about first), which settle the collected
+    // children first, so that every list has its nodes in the order read.
+    // An entry holds its element until it is settled. Entries past the open
+    // ones hold no element and are kept for their lists' room, to collect
+    // again at that depth.
+    struct OpenElement {
+        const platform::Object* element = nullptr;
+        bool textAllowed = false;
+        const void* name = nullptr;
+        DyXMLNodeRef collecting;
         std::vector<DyXMLNodeRef> children;
     };
+    // The innermost open element when it is the parent; nothing otherwise.
+    OpenElement* innermost(const platform::Object* parent)
+    {
+        return parent && m_depth > 0 && m_open[m_depth - 1].element == parent ? &m_open[m_depth - 1] : nullptr;
+    }
+    static std::vector<DyXMLNodeRef>* collectorOf(OpenElement& open)
+    {
+        return open.collecting ? &open.children : nullptr;
+    }
     // Where children of the parent are collected: the innermost open
     // element's list. A parent out of step with the open elements settles
     // them all, and nothing is known of them any more.
     std::vector<DyXMLNodeRef>* collectorFor(const platform::Object* parent)
     {
-        if (innermost(parent)) {
-            Collected* collected = m_open.size() <= m_collected.size() ? &m_collected[m_open.size() - 1] : nullptr;
-            return collected && collected->parent ? &collected->children : nullptr;
-        }
-        if (!m_open.empty()) {
-            settleAll();
-            m_open.clear();
-        }
+        if (OpenElement* open = innermost(parent))
+            return collectorOf(*open);
+        closeAll();
         return nullptr;
     }
     // Before a node is appended to the parent other than through collection.
     void settle(const platform::Object* parent)
     {
-        if (innermost(parent))
-            settleInnermost();
+        if (OpenElement* open = innermost(parent))
+            settle(*open);
         else
-            collectorFor(parent);
+            closeAll();
     }
-    void settle(Collected& collected)
+    static void settle(OpenElement& open)
     {
-        if (DyXMLNodeRef parent = std::move(collected.parent))
-            parent->appendCollectedChildren(collected.children);
+        if (DyXMLNodeRef parent = std::move(open.collecting))
+            parent->appendCollectedChildren(open.children);
     }
-    void settleInnermost()
-    {
-        if (m_open.size() <= m_collected.size())
-            settle(m_collected[m_open.size() - 1]);
-    }
-    // Only entries of open elements hold one.
     void settleAll()
     {
-        for (size_t i = 0; i < std::min(m_open.size(), m_collected.size()); ++i)
-            settle(m_collected[i]);
+        for (size_t i = 0; i < m_depth; ++i)
+            settle(m_open[i]);
+    }
+    void closeAll()
+    {
+        settleAll();
+        m_depth = 0;
     }
 
     DyXMLDocument* m_document;
-    const platform::Object* m_acceptedParent = nullptr;
     std::vector<OpenElement> m_open;
-    std::vector<Collected> m_collected;
+    size_t m_depth = 0; // the open elements: the first entries of m_open
     int m_parses = 0;
 };
 
@@ -347,12 +339,28 @@ struct DyXMLDocument::Answers {
 inline DyXMLDocument::Answers& DyXMLDocument::answers()
 {
     if (!m_answers || m_answers->documentType != m_documentType.get()
-        || m_answers->declarationChanges != m_documentType->declarationChanges()) [[unlikely]] {
-        m_answers = std::make_shared<Answers>();
-        m_answers->documentType = m_documentType.get();
-        m_answers->declarationChanges = m_documentType->declarationChanges();
-    }
+        || m_answers->declarationChanges != m_documentType->declarationChanges()) [[unlikely]]
+        return renewedAnswers();
     return *m_answers;
+}
+
+DyXMLDocument::Answers& DyXMLDocument::renewedAnswers()
+{
+    m_answers = std::make_shared<Answers>();
+    m_answers->documentType = m_documentType.get();
+    m_answers->declarationChanges = m_documentType->declarationChanges();
+    return *m_answers;
+}
+
+// Asked for nearly every element parsed: in line.
+inline bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
+{
+    if (!m_documentType)
+        return false;
+    Answers& known = answers();
+    const void* identity = identityOf(parentName);
+    const Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
+    return identity == recent.parent ? recent.allowed : known.textAllowedUnder(*m_documentType, parentName);
 }
 
 bool DyXMLDocument::Answers::knowsChildAside(const std::pair<const void*, const void*>& key)
@@ -549,16 +557,6 @@ bool DyXMLDocument::acceptsTextUnder(const platform::ObjectRef& parent)
     if (!m_documentType || !parentNode || !parentNode->isElementNode())
         return false;
     return acceptsTextUnderElementNamed(parentNode->name());
-}
-
-bool DyXMLDocument::acceptsTextUnderElementNamed(const QString& parentName)
-{
-    if (!m_documentType)
-        return false;
-    Answers& known = answers();
-    const void* identity = identityOf(parentName);
-    const Answers::RecentText& recent = known.recentText[Answers::slotOf(identity, known.recentText.size())];
-    return identity == recent.parent ? recent.allowed : known.textAllowedUnder(*m_documentType, parentName);
 }
 
 // Out of line: the recent answer above stands for nearly every question.

@@ -171,6 +171,7 @@ private:
     // questions are answered without hashing a name.
     struct Answers;
     Answers& answers();
+    Answers& renewedAnswers();
     std::shared_ptr<Answers> m_answers;
     std::shared_ptr<DyXMLDocumentType> m_documentType;
     mutable DyXMLNodeRef m_container;

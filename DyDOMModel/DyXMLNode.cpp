@@ -591,16 +591,6 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
     listAhead(*node);
 }
 
-void DyXMLNode::listAhead(DyXMLNode& node)
-{
-    // A new node, as every parsed one, has no parent and no children yet.
-    const Content* nodeContent = node.has(kContentInPlace) || node.has(kHasContentAside) ? node.contentIfAny() : nullptr;
-    if (node.m_parent.load(std::memory_order_relaxed) == 0 && (!nodeContent || nodeContent->childNodes.empty()))
-        node.m_parent.store(reinterpret_cast<std::uintptr_t>(this), std::memory_order_relaxed);
-    else
-        node.listUnder(this);
-}
-
 // Counted as that many appends, as appendChild would count them.
 void DyXMLNode::appendCollectedChildren(std::vector<DyXMLNodeRef>& collected)
 {

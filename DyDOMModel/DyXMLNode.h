@@ -171,7 +171,8 @@ public:
     // appendCollectedChildren then appends the nodes so made, in their
     // order, and empties `collected` (which keeps its room, to collect
     // again). Until then the node is not among the children.
-    void listAhead(DyXMLNode& node);
+    // (In line with DyXMLBranchNode, which it needs.)
+    inline void listAhead(DyXMLNode& node);
     void appendCollectedChildren(std::vector<DyXMLNodeRef>& collected);
     void addChildNodes(const DyXMLNodeList& nodes);
     bool hasChildNodes() const;

@@ -31,8 +31,10 @@ public:
     virtual ObjectRef rootElement();
     virtual void startParsing();
     virtual void finishParsing();
-    // Asked before text under the parent is read out: a model that would drop
-    // it answers false and is spared making the text. True unless replaced.
+    // Asked before the first text under the parent is read out: a model that
+    // would drop it answers false and is spared making the text. The answer
+    // holds for every text under the parent until its end tag. True unless
+    // replaced.
     virtual bool acceptsTextUnder(const ObjectRef& parent);
     virtual ObjectRef createTextNode(const QString& text, const ObjectRef& parent);
     // What the parser calls for text: a text it no longer needs, which the

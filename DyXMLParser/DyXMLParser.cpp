@@ -220,8 +220,18 @@ struct DyXMLParser::MachineRun {
     // An open element, with its name as the name table holds it (nothing
     // for the outermost parent and for a name the table does not hold).
     struct Open {
+        Open(ObjectRef element, const QString* name = nullptr) : element(std::move(element)), name(name) {}
         ObjectRef element;
-        const QString* name = nullptr;
+        const QString* name;
+        // The model's answer about text under the element, asked at its
+        // first text: it holds while the element is open.
+        std::optional<bool> acceptsText;
+        bool acceptsTextFrom(DyXMLModel& model)
+        {
+            if (!acceptsText)
+                acceptsText = model.acceptsTextUnder(element);
+            return *acceptsText;
+        }
     };
     // Open elements, innermost last. An element's content is read with it as
     // parent; its end tag (or the end of the text) closes it.
@@ -666,7 +676,7 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
                 continue;
             }
             pos = open + 1;
-            if (open > p && model.acceptsTextUnder(parents.back().element)) {
+            if (open > p && parents.back().acceptsTextFrom(model)) {
                 part = all.sliced(p, open - p);
                 const bool dropBlanks = m_ignoreEmptyTextNodes && StringStringExtensions::containsJustWhitespaces(part);
                 model.createTextNodeTaking(dropBlanks ? QString(blank) : textOf(part), parents.back().element);
