@@ -745,16 +745,11 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
             if (slot)
                 *slot = entry;
         }
-        // A repeated name keeps its place and takes the later value. A name
-        // of the table is marked with the tag it stands in, and with its
-        // place there.
-        if (entry) {
-            if (entry->attributeOfTag == tagNumber) {
-                attributes[entry->attributePlace].second = textOf(value);
-                continue;
-            }
+        // A name of the table is marked with the tag it stands in: only a
+        // name marked already, or one the table does not hold, is looked
+        // for. A repeated name keeps its place and takes the later value.
+        if (entry && entry->attributeOfTag != tagNumber) {
             entry->attributeOfTag = tagNumber;
-            entry->attributePlace = attributes.size();
             attributes.emplace_back(entry->text, textOf(value));
             continue;
         }
