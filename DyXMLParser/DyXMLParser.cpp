@@ -518,9 +518,13 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
             ++p;
         return p;
     };
+    // Mostly one blank stands before a name, and its value's first
+    // character right after the opening quote: printable characters that
+    // are no blanks, told without the set.
+    const auto printable = [&](qsizetype p) { return p < size && chars[p] > u' ' && chars[p] < 0x7f; };
     size_t position = 0;
     for (qsizetype pos = from;;) {
-        const qsizetype nameStart = skipped(pos);
+        const qsizetype nameStart = pos < size && chars[pos] == u' ' && printable(pos + 1) ? pos + 1 : skipped(pos);
         if (nameStart >= size)
             return;
         // The name that stood at the same place in the tag's latest tag is
@@ -540,39 +544,45 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
         // The value: quoted (its inner leading blanks skipped), or up to the
         // next blank or tab. None leaves the position past the "=", or past
         // an opening quote.
-        qsizetype p = pos;
-        while (p < size && isXMLBlank(chars[p]))
-            ++p;
-        if (p >= size)
-            continue;
-        const char16_t quote = chars[p];
         qsizetype valueStart;
         qsizetype valueEnd;
-        if (quote != u'"' && quote != u'\'') {
-            valueStart = skipped(pos);
-            valueEnd = valueStart;
-            while (valueEnd < size && chars[valueEnd] != u' ' && chars[valueEnd] != u'\t')
-                ++valueEnd;
-            if (valueEnd == valueStart)
-                continue;
-            pos = valueEnd;
+        if (pos < size && (chars[pos] == u'"' || chars[pos] == u'\'') && printable(pos + 1) && chars[pos + 1] != chars[pos]) {
+            valueStart = pos + 1;
+            valueEnd = indexOf(chars, valueStart, size, chars[pos]);
+            pos = valueEnd < size ? valueEnd + 1 : valueEnd;
         } else {
-            pos = p + 1;
-            if (pos >= size)
+            qsizetype p = pos;
+            while (p < size && isXMLBlank(chars[p]))
+                ++p;
+            if (p >= size)
                 continue;
-            if (chars[pos] == quote) {
-                valueStart = valueEnd = pos;
-                pos += 1;
-            } else {
+            const char16_t quote = chars[p];
+            if (quote != u'"' && quote != u'\'') {
                 valueStart = skipped(pos);
-                if (valueStart >= size)
-                    continue;
-                valueEnd = indexOf(chars, valueStart, size, quote);
-                const qsizetype next = valueEnd < size ? valueEnd + 1 : valueEnd;
-                // Only skipped blanks between the quotes: the value is empty.
+                valueEnd = valueStart;
+                while (valueEnd < size && chars[valueEnd] != u' ' && chars[valueEnd] != u'\t')
+                    ++valueEnd;
                 if (valueEnd == valueStart)
+                    continue;
+                pos = valueEnd;
+            } else {
+                pos = p + 1;
+                if (pos >= size)
+                    continue;
+                if (chars[pos] == quote) {
                     valueStart = valueEnd = pos;
-                pos = next;
+                    pos += 1;
+                } else {
+                    valueStart = skipped(pos);
+                    if (valueStart >= size)
+                        continue;
+                    valueEnd = indexOf(chars, valueStart, size, quote);
+                    const qsizetype next = valueEnd < size ? valueEnd + 1 : valueEnd;
+                    // Only skipped blanks between the quotes: the value is empty.
+                    if (valueEnd == valueStart)
+                        valueStart = valueEnd = pos;
+                    pos = next;
+                }
             }
         }
         if (equals == nameStart)
@@ -585,16 +595,11 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
             if (slot)
                 *slot = entry;
         }
-        // A repeated name keeps its place and takes the later value. A name
-        // of the table is marked with the tag it stands in, and with its
-        // place there.
-        if (entry) {
-            if (entry->attributeOfTag == tagNumber) {
-                attributes[entry->attributePlace].second = textOf(value);
-                continue;
-            }
+        // A name of the table is marked with the tag it stands in: only a
+        // name marked already, or one the table does not hold, is looked
+        // for. A repeated name keeps its place and takes the later value.
+        if (entry && entry->attributeOfTag != tagNumber) {
             entry->attributeOfTag = tagNumber;
-            entry->attributePlace = attributes.size();
             attributes.emplace_back(entry->text, textOf(value));
             continue;
         }

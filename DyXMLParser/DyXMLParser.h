@@ -163,9 +163,8 @@ private:
         // documents repeat their shape.
         std::array<Name*, 4> nextTags{};
         // For an attribute's name: the number of the latest tag it stood in
-        // (see m_tagsRead), and its place in that tag's attributes.
+        // (see m_tagsRead).
         std::uint64_t attributeOfTag = 0;
-        size_t attributePlace = 0;
     };
     // The table's entry for a name that is not empty, made when there is
     // room; nothing once the table is full.
