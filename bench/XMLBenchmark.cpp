@@ -15,6 +15,12 @@
 // valgrind --tool=callgrind --toggle-collect='parseOnce*' and compare their
 // instruction counts, which the load of the machine does not change.
 //
+// "--interleaved N PAIRS" parses the calendar of N items PAIRS times with
+// the node tree and with pugixml, one right after the other, and prints the
+// median of the pairs' time ratios (processor time of the thread): on a
+// shared machine whose speed drifts, both sides of a pair see the same
+// speed, where separate runs of each do not. The heap is kept.
+//
 // "--keep-heap" keeps freed memory in the process between iterations (no
 // trimming, no separately mapped blocks), so the runs measure parsing rather
 // than the kernel handing out fresh pages for each tree.
@@ -36,14 +42,17 @@
 #include <pugixml.hpp>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -271,6 +280,50 @@ int parseOnce(int n)
     return 0;
 }
 
+#ifdef DAYBROOK_HAVE_PUGIXML
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+template <class Parse> double timed(Parse parse, const QByteArray& bytes)
+{
+    const double start = threadSeconds();
+    parse(bytes);
+    return threadSeconds() - start;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+int parseInterleaved(int n, int pairs)
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+    const QByteArray& bytes = eventsDocument(n);
+    for (int i = 0; i < 3; ++i) { // the shared document type is read once; the heap grows to its size
+        parseOnceOurs(bytes);
+        parseOncePugixml(bytes);
+    }
+    std::vector<double> ours, theirs, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        ours.push_back(timed(parseOnceOurs, bytes));
+        theirs.push_back(timed(parseOncePugixml, bytes));
+        ratios.push_back(ours.back() / theirs.back());
+    }
+    std::printf("interleaved parse-into-tree (cpu) N=%d, %d pairs: daybrook %.1f ms, pugixml %.1f ms (medians); "
+                "median of the pairs' ratios daybrook / pugixml = %.2f\n",
+                n, pairs, median(ours) * 1e3, median(theirs) * 1e3, median(ratios));
+    return 0;
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -283,6 +336,10 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "--parse-once") == 0)
         return parseOnce(std::atoi(argv[2]));
+#ifdef DAYBROOK_HAVE_PUGIXML
+    if (argc == 4 && std::strcmp(argv[1], "--interleaved") == 0)
+        return parseInterleaved(std::atoi(argv[2]), std::max(1, std::atoi(argv[3])));
+#endif
     std::vector<int> sizes = {20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
     const bool keepHeap = std::erase_if(args, [](char* arg) { return std::strcmp(arg, "--keep-heap") == 0; }) > 0;
