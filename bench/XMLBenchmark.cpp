@@ -27,6 +27,7 @@
 
 #include "EventsGenerator.h"
 #include "GeneratedOnce.h"
+#include "SampleTimes.h"
 #include "TimeRecordingReporter.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
@@ -42,17 +43,14 @@
 #include <pugixml.hpp>
 #endif
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -280,46 +278,39 @@ int parseOnce(int n)
     return 0;
 }
 
+// Freed memory stays in the process (no trimming, no separately mapped
+// blocks), so that iterations measure parsing, not fresh pages.
+void keepFreedMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+}
+
 #ifdef DAYBROOK_HAVE_PUGIXML
-double threadSeconds()
+template <class Parse> double timedMs(Parse parse, const QByteArray& bytes)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template <class Parse> double timed(Parse parse, const QByteArray& bytes)
-{
-    const double start = threadSeconds();
+    const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     parse(bytes);
-    return threadSeconds() - start;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 
 int parseInterleaved(int n, int pairs)
 {
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, -1);
+    keepFreedMemory();
     const QByteArray& bytes = eventsDocument(n);
     for (int i = 0; i < 3; ++i) { // the shared document type is read once; the heap grows to its size
         parseOnceOurs(bytes);
         parseOncePugixml(bytes);
     }
-    std::vector<double> ours, theirs, ratios;
+    Times ours, theirs, ratios;
     for (int i = 0; i < pairs; ++i) {
-        ours.push_back(timed(parseOnceOurs, bytes));
-        theirs.push_back(timed(parseOncePugixml, bytes));
-        ratios.push_back(ours.back() / theirs.back());
+        ours.ms.push_back(timedMs(parseOnceOurs, bytes));
+        theirs.ms.push_back(timedMs(parseOncePugixml, bytes));
+        ratios.ms.push_back(ours.ms.back() / theirs.ms.back());
     }
     std::printf("interleaved parse-into-tree (cpu) N=%d, %d pairs: daybrook %.1f ms, pugixml %.1f ms (medians); "
                 "median of the pairs' ratios daybrook / pugixml = %.2f\n",
-                n, pairs, median(ours) * 1e3, median(theirs) * 1e3, median(ratios));
+                n, pairs, ours.median(), theirs.median(), ratios.median());
     return 0;
 }
 #endif
@@ -343,10 +334,8 @@ int main(int argc, char** argv)
     std::vector<int> sizes = {20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
     const bool keepHeap = std::erase_if(args, [](char* arg) { return std::strcmp(arg, "--keep-heap") == 0; }) > 0;
-    if (keepHeap) {
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, -1);
-    }
+    if (keepHeap)
+        keepFreedMemory();
     if (smoke)
         sizes = {200};
     for (int n : sizes) {
