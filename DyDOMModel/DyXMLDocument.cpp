@@ -300,13 +300,14 @@ struct DyXMLDocument::Answers {
     std::vector<QString> names;
     // The latest kept answers, in front of the tables: a parse asks about the
     // same few names again and again (about text for every piece of text,
-    // whether it is kept or not). A slot holds one answer of its table.
+    // whether it is kept or not). A slot holds one answer of its table;
+    // there are many more slots than names, so two seldom share one.
     struct RecentText {
         const void* parent = nullptr;
         bool allowed = false;
     };
-    std::array<RecentText, 64> recentText;
-    std::array<std::pair<const void*, const void*>, 128> recentChildren{};
+    std::array<RecentText, 256> recentText;
+    std::array<std::pair<const void*, const void*>, 512> recentChildren{};
 
     bool canKeep() const { return names.size() < kNamesKept; }
     // Whether text may stand under the name, past the recent answers.
