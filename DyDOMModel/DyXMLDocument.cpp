@@ -107,7 +107,7 @@ public:
         if (!isEmpty) {
             // Text stands under nearly every element that has content:
             // answered now, from the name at hand when it is the element's.
-            const bool textAllowed = named.asGiven && element->isElementNode()
+            const bool textAllowed = named.asGiven && named.element
                                          ? m_document->acceptsTextUnderElementNamed(name)
                                          : m_document->acceptsTextUnder(element);
             if (m_depth == m_open.size())
@@ -642,11 +642,12 @@ DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes a
         element->setAttributes(std::move(attributes));
     // A plain element's name() is the name it was made with; validation
     // reads the name given, as the same text, when it is the element's.
-    ParsedName answer{true, true};
+    ParsedName answer{true, true, true};
     if (!plain) {
         const QString own = element->name();
         answer.sameText = own.constData() == name.constData() && own.size() == name.size();
         answer.asGiven = answer.sameText || own == name;
+        answer.element = element->isElementNode();
     }
     if (named)
         *named = answer;
@@ -654,7 +655,7 @@ DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes a
         return element;
     // A parent that holds its name text leaves no other text at its address:
     // a kept answer under that identity is about the same names.
-    const bool known = m_documentType && parentName && answer.asGiven && (plain || element->isElementNode())
+    const bool known = m_documentType && parentName && answer.asGiven && answer.element
                        && answers().knowsChild({identityOf(name), parentName});
     if (known || admits(*element, *parent, answer.asGiven ? &name : nullptr))
         appendParsed(element, *parent, collected);

@@ -141,10 +141,11 @@ private:
     // collected: where the parent's children are collected while it is open
     // (see DyXMLNode::listAhead), when they are.
     DyXMLNodeRef appendText(QString text, DyXMLNode* parent, std::vector<DyXMLNodeRef>* collected = nullptr);
-    // How a parsed element answers its name.
+    // How a parsed element answers its name, and its kind.
     struct ParsedName {
         bool asGiven = false;  // name() is the name given (equal text)
         bool sameText = false; // name() shares the given text's characters (the element holds it)
+        bool element = false;  // isElementNode()
     };
     // A parsed element with its attributes, appended under the parent when
     // the document type lets it stand there.
