@@ -110,14 +110,18 @@ public:
             const bool textAllowed = named.asGiven && named.element
                                          ? m_document->acceptsTextUnderElementNamed(name)
                                          : m_document->acceptsTextUnder(element);
+            // Mostly its parent's collected children hold it (asked before
+            // the entries may move).
+            const bool heldBelow = collected && !collected->empty() && collected->back() == element;
             if (m_depth == m_open.size())
                 m_open.emplace_back();
             OpenElement& open = m_open[m_depth++];
             open.element = element.get();
             open.textAllowed = textAllowed;
             open.name = named.sameText ? identityOf(name) : nullptr;
-            if (m_parses > 0)
-                open.collecting = element;
+            open.collecting = m_parses > 0;
+            if (open.collecting && !heldBelow)
+                open.kept = element;
         }
         return element;
     }
@@ -193,14 +197,18 @@ private:
     // the nodes appended otherwise (comments, instructions, declarations,
     // text the model was not asked about first), which settle the collected
     // children first, so that every list has its nodes in the order read.
-    // An entry holds its element until it is settled. Entries past the open
+    // Until an entry is settled its element is held by the collected
+    // children of the entry below, or, when it stands in no such list, by
+    // the entry itself: entries are settled innermost first, each while the
+    // one below still holds its element. Entries past the open
     // ones hold no element and are kept for their lists' room, to collect
     // again at that depth.
     struct OpenElement {
-        const platform::Object* element = nullptr;
+        DyXMLNode* element = nullptr;
         bool textAllowed = false;
+        bool collecting = false;
         const void* name = nullptr;
-        DyXMLNodeRef collecting;
+        DyXMLNodeRef kept;
         std::vector<DyXMLNodeRef> children;
     };
     // The innermost open element when it is the parent; nothing otherwise.
@@ -232,13 +240,15 @@ private:
     }
     static void settle(OpenElement& open)
     {
-        if (DyXMLNodeRef parent = std::move(open.collecting))
-            parent->appendCollectedChildren(open.children);
+        if (std::exchange(open.collecting, false)) {
+            open.element->appendCollectedChildren(open.children);
+            open.kept.reset();
+        }
     }
     void settleAll()
     {
-        for (size_t i = 0; i < m_depth; ++i)
-            settle(m_open[i]);
+        for (size_t i = m_depth; i > 0; --i)
+            settle(m_open[i - 1]);
     }
     void closeAll()
     {
