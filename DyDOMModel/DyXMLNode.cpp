@@ -594,15 +594,14 @@ void DyXMLNode::appendChild(const DyXMLNodeRef& node)
 // Counted as that many appends, as appendChild would count them.
 void DyXMLNode::appendCollectedChildren(std::vector<DyXMLNodeRef>& collected)
 {
-    if (collected.empty())
-        return;
     Content& content = has(kContentInPlace) ? static_cast<DyXMLBranchNode*>(this)->m_content : this->content();
     DyXMLNodeList& children = content.childNodes;
     const auto first = std::make_move_iterator(collected.begin());
     const auto last = std::make_move_iterator(collected.end());
-    // A parsed element has none yet: one allocation of the size, one pass.
-    if (children.empty()) {
-        children.assign(first, last);
+    if (children.capacity() == 0) {
+        // A parsed element has no list yet, and nothing to release: its list
+        // is made in place, of the exact size.
+        std::construct_at(&children, first, last);
     } else {
         children.reserve(children.size() + collected.size());
         children.insert(children.end(), first, last);
