@@ -94,8 +94,11 @@ public:
         settle(parent.get());
         return m_document->createElement(name, std::move(attributes), isEmpty, parent);
     }
-    ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes, bool& isEmpty,
-                                             const ObjectRef& parent) override
+    // Every start tag comes here: what it calls (node making, attribute
+    // handover, collection) is in line, where the calls cost about as much
+    // as their work.
+    [[gnu::flatten]] ObjectRef createElementWithAttributeList(const QString& name, DyXMLAttributeList& attributes,
+                                                              bool& isEmpty, const ObjectRef& parent) override
     {
         // A parent made here is known by its name text: validation need not
         // ask it for its name.
@@ -616,9 +619,11 @@ DyXMLNodeRef DyXMLDocument::appendText(QString text, DyXMLNode* parentNode, std:
     return node;
 }
 
-void DyXMLDocument::appendParsed(const DyXMLNodeRef& node, DyXMLNode& parent, std::vector<DyXMLNodeRef>* collected)
+// In line: every parsed node is appended here.
+[[gnu::always_inline]] inline void DyXMLDocument::appendParsed(const DyXMLNodeRef& node, DyXMLNode& parent,
+                                                               std::vector<DyXMLNodeRef>* collected)
 {
-    if (!collected) {
+    if (!collected) [[unlikely]] {
         parent.appendChild(node);
         return;
     }
@@ -638,8 +643,11 @@ platform::ObjectRef DyXMLDocument::createElement(const QString& name, DyXMLAttri
     return parsedElement(name, attributesFrom(attributes), asNode(parent));
 }
 
-DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes, DyXMLNode* parent,
-                                          ParsedName* named, const void* parentName, std::vector<DyXMLNodeRef>* collected)
+// In line: the parse model's every element is made here.
+[[gnu::always_inline]] inline DyXMLNodeRef DyXMLDocument::parsedElement(const QString& name, DyXMLAttributes attributes,
+                                                                        DyXMLNode* parent, ParsedName* named,
+                                                                        const void* parentName,
+                                                                        std::vector<DyXMLNodeRef>* collected)
 {
     // The parser hands repeated tag and attribute names over as shared texts.
     DyXMLNodeRef element;
