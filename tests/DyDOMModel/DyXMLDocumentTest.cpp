@@ -665,7 +665,8 @@ TEST(DyXMLDocument, DeepNestingIsParsedWrittenAndDestroyed)
 // ends: at its end tag, at the end of the text with the element still open,
 // at an end tag meant for another, when the parse stops at a top-level end
 // tag, or when it fails midway (once the parser, and with it the model, is
-// gone). Nodes of other kinds read among them keep their places.
+// gone), even inside an element the document type kept out of the tree.
+// Nodes of other kinds read among them keep their places.
 TEST(DyXMLDocument, ChildrenAreListedInOrderHoweverTheParseEnds)
 {
     struct Case {
@@ -683,6 +684,9 @@ TEST(DyXMLDocument, ChildrenAreListedInOrderHoweverTheParseEnds)
          QStringLiteral("events(Note(summary(\"a\" b(\"x\") \"y\")))")},
         {"failed midway", QStringLiteral("\n<events><Note><summary>a<b>x</b><b><Boom/>"),
          QStringLiteral("events(Note(summary(\"a\" b(\"x\") b)))"), true},
+        {"failed midway in an element the document type refuses there",
+         QStringLiteral("\n<events><Note><summary>a<Note><b>x</b><Boom/>"), QStringLiteral("events(Note(summary(\"a\")))"),
+         true},
     };
     struct RestoreElementClass {
         ~RestoreElementClass() { DyXMLDocument::setElementClass(nullptr); }
