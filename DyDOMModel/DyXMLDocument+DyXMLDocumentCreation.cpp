@@ -35,7 +35,10 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithData(const QByteArray&
 {
     auto document = DyXMLDocument::document();
     DyXMLNodePool::Scope pooled;
-    const std::optional<qsizetype> length = documentParser()->parseXMLData(data, document->parserModel());
+    // A document that fails is dropped, whatever its parse made: the bytes
+    // are checked as they are read, not in a pass of their own first.
+    const std::optional<qsizetype> length =
+        documentParser()->parseXMLData(data, document->parserModel(), DyXMLParser::kPieceBytes, DyXMLParser::UTF8Check::WhileParsing);
     if (!length) {
         platform::log(QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(data.size()));
         return nullptr;

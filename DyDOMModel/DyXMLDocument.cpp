@@ -603,18 +603,18 @@ platform::ObjectRef DyXMLDocument::createTextNode(const QString& text, const pla
     // where it stands and is dropped without a word.
     if (!acceptsTextUnder(parent))
         return nullptr;
-    return appendText(text, asNode(parent));
+    return appendText(QString(text), asNode(parent));
 }
 
-DyXMLNodeRef DyXMLDocument::appendText(QString text, DyXMLNode* parentNode, std::vector<DyXMLNodeRef>* collected)
+DyXMLNodeRef DyXMLDocument::appendText(QString&& text, DyXMLNode* parentNode, std::vector<DyXMLNodeRef>* collected)
 {
-    static const QString blank = QStringLiteral(" ");
-    const bool whitespace = StringStringExtensions::containsJustWhitespaces(text);
-    if (whitespace && (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r'))))
-        return nullptr;
+    if (StringStringExtensions::containsJustWhitespaces(text)) {
+        if (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r')))
+            return nullptr;
+        text = QStringLiteral(" ");
+    }
     // Made as nodeWithStringValue would, with its text at once.
-    std::shared_ptr<DyXMLText> made = DyXMLNodePool::make<DyXMLText>(whitespace ? QString(blank) : std::move(text));
-    DyXMLNodeRef node = std::move(made);
+    DyXMLNodeRef node = DyXMLNodePool::make<DyXMLText>(std::move(text));
     appendParsed(node, *parentNode, collected);
     return node;
 }

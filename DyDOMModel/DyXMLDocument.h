@@ -140,7 +140,7 @@ private:
     // Text the document type allows under the parent, as createTextNode makes it.
     // collected: where the parent's children are collected while it is open
     // (see DyXMLNode::listAhead), when they are.
-    DyXMLNodeRef appendText(QString text, DyXMLNode* parent, std::vector<DyXMLNodeRef>* collected = nullptr);
+    DyXMLNodeRef appendText(QString&& text, DyXMLNode* parent, std::vector<DyXMLNodeRef>* collected = nullptr);
     // How a parsed element answers its name, and its kind.
     struct ParsedName {
         bool asGiven = false;  // name() is the name given (equal text)

@@ -17,11 +17,6 @@ QString DyXMLText::classType() { return QStringLiteral("#text"); }
 QString DyXMLText::type() const { return classType(); }
 DyXMLNodeRef DyXMLText::newInstance() const { return std::make_shared<DyXMLText>(); }
 
-DyXMLText::DyXMLText(QString text)
-    : DyXMLCharacterData(StringDyXMLExtensions::cleanupXMLString(std::move(text)))
-{
-}
-
 DyXMLNodeRef DyXMLText::splitTextAtIndex(qsizetype) { return nullptr; }
 
 void DyXMLText::setStringValue(const QString& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLCharacterData.h"
+#include "DyXMLParser/StringDyXMLExtensions.h"
 
 // Text content, kept escaped as read. Setting the text removes the writer's
 // formatting (line ends and indentation between pieces).
@@ -8,8 +9,13 @@ class DyXMLText : public DyXMLCharacterData {
 public:
     DyXMLText() = default;
     // Made with its text at once, cleaned as setStringValue cleans it. A
-    // text handed over by move keeps its share of the characters.
-    explicit DyXMLText(QString text);
+    // text handed over by move keeps its share of the characters. In line:
+    // every parsed text node is made here.
+    explicit DyXMLText(const QString& text) : DyXMLCharacterData(StringDyXMLExtensions::cleanupXMLString(text)) {}
+    [[gnu::always_inline]] explicit DyXMLText(QString&& text)
+        : DyXMLCharacterData(std::move(StringDyXMLExtensions::cleanUpXMLText(text)))
+    {
+    }
 
     QString className() const override;
     static QString classType();

@@ -315,11 +315,12 @@ bool decodesAsUTF8(const QByteArray& data)
 }
 } // namespace
 
-std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes)
+std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes,
+                                                   UTF8Check check)
 {
     // Nearly every document is well-formed and decoded here; Qt's decoder
     // reads the others it accepts (the last sequence cut off).
-    const bool wellFormed = UTF8Decoding::isWellFormed(data);
+    bool wellFormed = check == UTF8Check::WhileParsing || UTF8Decoding::isWellFormed(data);
     if (!wellFormed && !decodesAsUTF8(data))
         return std::nullopt;
     setXMLModel(std::move(model));
@@ -331,24 +332,35 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
     m_parseState = TextState;
     MachineRun run{{{receiver->rootElement()}}};
     // A byte-order mark is passed over at the start only, as when the bytes
-    // are decoded at once: one decoder for all pieces.
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // are decoded at once; Qt's decoder, one for all pieces, is not to pass
+    // over another where it takes over.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString text; // what the last piece left unread, then the next piece
-    for (qsizetype from = wellFormed && data.startsWith("\xEF\xBB\xBF") ? 3 : 0; from < data.size();) {
+    for (qsizetype from = data.startsWith("\xEF\xBB\xBF") ? 3 : 0; from < data.size();) {
         // A piece at least as long as what is carried over, so that a long
         // construct is read again a few times only.
         const qsizetype end = pieceEnd(data, from, std::max(pieceBytes, text.size()));
         const QByteArrayView bytes = QByteArrayView(data).sliced(from, end - from);
         const qsizetype unread = text.size();
+        const char16_t* decodedEnd = nullptr;
         if (wellFormed) {
             text.resize(unread + bytes.size());
-            const char16_t* decodedEnd = UTF8Decoding::decodeWellFormed(bytes, reinterpret_cast<char16_t*>(text.data()) + unread);
-            text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
-        } else {
-            text.resize(unread + decoder.requiredSpace(bytes.size()));
-            const QChar* decodedEnd = decoder.appendToBuffer(text.data() + unread, bytes);
-            text.truncate(decodedEnd - text.constData());
+            char16_t* const to = reinterpret_cast<char16_t*>(text.data()) + unread;
+            decodedEnd = check == UTF8Check::WhileParsing ? UTF8Decoding::decodeChecked(bytes, to)
+                                                          : UTF8Decoding::decodeWellFormed(bytes, to);
+            // Checked while parsing, bytes that are not well-formed are
+            // left to Qt's decoder from their piece on.
+            wellFormed = decodedEnd != nullptr;
         }
+        if (!wellFormed) {
+            text.resize(unread + decoder.requiredSpace(bytes.size()));
+            decodedEnd = reinterpret_cast<const char16_t*>(decoder.appendToBuffer(text.data() + unread, bytes));
+            if (decoder.hasError()) {
+                receiver->finishParsing();
+                return std::nullopt;
+            }
+        }
+        text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
         from = end;
         run.morePending = from < data.size();
         Scanner scanner{QStringView(text)};

@@ -104,8 +104,15 @@ public:
     // to the end tag that ends the parse, if one does); nothing when the bytes are not
     // UTF-8, which are not parsed at all (no callback). pieceBytes: the least
     // number of bytes decoded at a time.
+    // check: with WhileParsing, the bytes are checked a piece at a time as
+    // they are decoded rather than all before the parse, and bytes that are
+    // not UTF-8 end the parse where they stand (finishParsing follows), the
+    // callbacks for what came before them made: for a model whose work is
+    // dropped when the parse fails.
+    enum class UTF8Check { BeforeParsing, WhileParsing };
+    static constexpr qsizetype kPieceBytes = 64 * 1024;
     std::optional<qsizetype> parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model,
-                                          qsizetype pieceBytes = 64 * 1024);
+                                          qsizetype pieceBytes = kPieceBytes, UTF8Check check = UTF8Check::BeforeParsing);
     // False when no text is held; otherwise parses it and answers whether a model is set.
     bool parseXML();
     // Reads a start tag's text (without "<", ">" and the empty-element "/"):

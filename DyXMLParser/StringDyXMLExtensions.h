@@ -29,17 +29,23 @@ QString replaceEntities(const QString& text);
 // Text-node content without the writer's formatting: pieces between tabs and
 // line ends are joined, blank-only pieces dropped; leading blanks become one.
 QString cleanupXMLString(const QString& text);
+
 // Whether cleanupXMLString leaves the text as it is without looking further:
 // it holds no tab or line end and does not start with two blanks. Nearly
 // every text read from a file is such a text.
 bool isCleanXMLString(QStringView text);
-// cleanupXMLString of a text the caller no longer needs: a clean one is answered as
-// it is, its characters moved rather than shared. In line: every parsed text
-// node's text comes through here.
-inline QString cleanupXMLString(QString&& text)
+
+// cleanupXMLString of a text the caller no longer needs, in place: a clean
+// one is left as it is, its characters neither copied nor shared again.
+// Answers the text. In line: every parsed text node's text comes through here.
+inline QString& cleanUpXMLText(QString& text)
 {
-    return isCleanXMLString(text) ? std::move(text) : cleanupXMLString(std::as_const(text));
+    if (!isCleanXMLString(text))
+        text = cleanupXMLString(std::as_const(text));
+    return text;
 }
+// The same, answered as a text of its own.
+inline QString cleanupXMLString(QString&& text) { return std::move(cleanUpXMLText(text)); }
 
 // Escaped for element content: & < > as entities, a line feed as "<br />".
 QString insertEntities(const QString& text);

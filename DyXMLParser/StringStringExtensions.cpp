@@ -11,7 +11,6 @@ namespace {
 constexpr unsigned kDeepestLevel = 25;
 
 bool isNewline(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r'; }
-bool isWhitespace(char16_t c) { return c == u' ' || isNewline(c); }
 
 template <class Pred> bool all(QStringView text, Pred pred)
 {
@@ -46,8 +45,6 @@ const QString& indentationStringWithLevel(unsigned level)
 }
 
 bool containsJustNewLines(QStringView text) { return all(text, isNewline); }
-
-bool containsJustWhitespaces(QStringView text) { return all(text, isWhitespace); }
 
 bool containsMoreThanBlanks(QStringView text)
 {

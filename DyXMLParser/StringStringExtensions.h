@@ -11,10 +11,20 @@ namespace StringStringExtensions {
 // the level is odd; levels above 25 count as 25. One text per level, made once.
 const QString& indentationStringWithLevel(unsigned level);
 
+// A blank, tab, line feed or carriage return.
+inline bool isWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
 // Every character is a tab, line feed or carriage return (true when empty).
 bool containsJustNewLines(QStringView text);
-// Every character is a blank, tab, line feed or carriage return (true when empty).
-bool containsJustWhitespaces(QStringView text);
+// Every character is a whitespace (true when empty). In line: asked of
+// every text a document keeps, which mostly answers at its first character.
+inline bool containsJustWhitespaces(QStringView text)
+{
+    for (const QChar c : text)
+        if (!isWhitespace(c.unicode()))
+            return false;
+    return true;
+}
 // The text holds at least one letter or digit.
 bool containsMoreThanBlanks(QStringView text);
 

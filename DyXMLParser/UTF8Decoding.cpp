@@ -123,46 +123,35 @@ template <bool Widen> auto asciiRunReader([[maybe_unused]] Vectors vectors)
     return &asciiRunInBlocks<Widen>;
 }
 
-} // namespace
-
-bool isWellFormed(QByteArrayView data, Vectors vectors)
+// The length of the well-formed sequence that the lead byte at p (not
+// ASCII) starts, or 0 when there is none: an overlong form, a surrogate,
+// a character past U+10FFFF or a sequence cut off.
+[[gnu::always_inline]] inline int sequenceBytes(const uchar* p, const uchar* end)
 {
-    const uchar* p = reinterpret_cast<const uchar*>(data.data());
-    const uchar* const end = p + data.size();
-    const auto asciiRun = asciiRunReader<false>(vectors);
-    while (true) {
-        p += asciiRun(p, end, nullptr);
-        if (p == end)
-            return true;
-        const uchar lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        // Mostly an accented letter of two bytes, whose lead from 0xC2 on
-        // rules out an overlong form.
-        if (lead >= 0xC2 && lead < 0xE0 && end - p > 1 && (p[1] & 0xC0) == 0x80) {
-            p += 2;
-            continue;
-        }
-        // The lead byte tells how many continuation bytes follow.
-        const int more = lead < 0xC2 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
-        if (more == 0 || end - p <= more)
-            return false;
-        char32_t c = lead & (0x3F >> more);
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        p += more + 1;
+    // Mostly an accented letter of two bytes, whose lead from 0xC2 on rules
+    // out an overlong form.
+    const uchar lead = *p;
+    if (lead >= 0xC2 && lead < 0xE0)
+        return end - p > 1 && (p[1] & 0xC0) == 0x80 ? 2 : 0;
+    // The lead byte tells how many continuation bytes follow.
+    const int more = lead < 0xE0 ? 0 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : 0;
+    if (more == 0 || end - p <= more)
+        return 0;
+    char32_t c = lead & (0x3F >> more);
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (p[i] & 0x3F);
     }
+    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return more + 1;
 }
 
-char16_t* decodeWellFormed(QByteArrayView data, char16_t* out, Vectors vectors)
+// decodeWellFormed, and with Check each sequence checked as isWellFormed
+// checks it before it is decoded (nothing at the first that is not).
+template <bool Check> char16_t* decode(QByteArrayView data, char16_t* out, Vectors vectors)
 {
     const uchar* p = reinterpret_cast<const uchar*>(data.data());
     const uchar* const end = p + data.size();
@@ -177,7 +166,13 @@ char16_t* decodeWellFormed(QByteArrayView data, char16_t* out, Vectors vectors)
         if (lead < 0x80) {
             *out++ = lead;
             ++p;
-        } else if (lead < 0xE0) {
+            continue;
+        }
+        if constexpr (Check) {
+            if (!sequenceBytes(p, end))
+                return nullptr;
+        }
+        if (lead < 0xE0) {
             *out++ = char16_t((lead & 0x1F) << 6 | (p[1] & 0x3F));
             p += 2;
         } else if (lead < 0xF0) {
@@ -191,5 +186,31 @@ char16_t* decodeWellFormed(QByteArrayView data, char16_t* out, Vectors vectors)
         }
     }
 }
+
+} // namespace
+
+bool isWellFormed(QByteArrayView data, Vectors vectors)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(data.data());
+    const uchar* const end = p + data.size();
+    const auto asciiRun = asciiRunReader<false>(vectors);
+    while (true) {
+        p += asciiRun(p, end, nullptr);
+        if (p == end)
+            return true;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int bytes = sequenceBytes(p, end);
+        if (!bytes)
+            return false;
+        p += bytes;
+    }
+}
+
+char16_t* decodeWellFormed(QByteArrayView data, char16_t* out, Vectors vectors) { return decode<false>(data, out, vectors); }
+
+char16_t* decodeChecked(QByteArrayView data, char16_t* out, Vectors vectors) { return decode<true>(data, out, vectors); }
 
 } // namespace UTF8Decoding

@@ -18,4 +18,9 @@ bool isWellFormed(QByteArrayView data, Vectors vectors = Vectors::Widest);
 // a byte); answers the end of what was written. Nothing is checked again.
 char16_t* decodeWellFormed(QByteArrayView data, char16_t* out, Vectors vectors = Vectors::Widest);
 
+// The bytes checked as isWellFormed checks them while they are decoded as
+// decodeWellFormed decodes them, in one pass: nothing (null) when they are
+// not well-formed, what was written then being of no use.
+char16_t* decodeChecked(QByteArrayView data, char16_t* out, Vectors vectors = Vectors::Widest);
+
 } // namespace UTF8Decoding

@@ -39,11 +39,12 @@ Parsed parsedAsText(const QByteArray& bytes, const QString& dtd = QString())
     return {text.size(), model->lines, log.lines()};
 }
 
-Parsed parsedInPieces(const QByteArray& bytes, qsizetype pieceBytes, const QString& dtd = QString())
+Parsed parsedInPieces(const QByteArray& bytes, qsizetype pieceBytes, const QString& dtd = QString(),
+                      DyXMLParser::UTF8Check check = DyXMLParser::UTF8Check::BeforeParsing)
 {
     LogCapture log;
     auto model = recordingModel(dtd);
-    const std::optional<qsizetype> parsed = DyXMLParser().parseXMLData(bytes, model, pieceBytes);
+    const std::optional<qsizetype> parsed = DyXMLParser().parseXMLData(bytes, model, pieceBytes, check);
     return {parsed, model->lines, log.lines()};
 }
 
@@ -188,6 +189,49 @@ TEST(DyXMLParserPieces, BytesThatAreNotUTF8AreNotReadAtAll)
             EXPECT_EQ(pieces.lines, whole.lines);
         } else
             EXPECT_TRUE(pieces.lines.isEmpty()) << "no callback, not even the start";
+    }
+}
+
+// Checked while parsing (for a model whose work is dropped when the parse
+// fails), bytes that are not UTF-8 end the parse at their piece, in the
+// first piece or a later one: what stood before is read as it is otherwise,
+// nothing after, and the model is told the parse finished. Bytes that are
+// UTF-8, or cut off at the very end, are read as when checked first.
+TEST(DyXMLParserPieces, CheckedWhileParsingBytesThatAreNotUTF8EndTheParse)
+{
+    const QByteArray start = "<a><b>one</b><b>two</b><b>three</b>";
+    struct Refused {
+        QByteArray before, bad, after;
+    };
+    const Refused refused[] = {
+        {start + "<b>", "\x80", "</b></a>"},
+        {start + "<b>", "\xED\xA0\x80", "</b></a>"},
+        {start + "<b>", "\xE2\x82x", "</b></a>"},
+        {"<a>", "\xC0\xAF", start},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.bad.toHex(' ').toStdString());
+        for (const qsizetype pieceBytes : {4, 20, 1000}) {
+            const Parsed checkedWhile = parsedInPieces(c.before + c.bad + c.after, pieceBytes, QString(), DyXMLParser::UTF8Check::WhileParsing);
+            EXPECT_FALSE(checkedWhile.parsed.has_value()) << pieceBytes;
+            const Parsed good = parsedInPieces(c.before + "x" + c.after, pieceBytes);
+            ASSERT_FALSE(checkedWhile.lines.isEmpty());
+            EXPECT_EQ(checkedWhile.lines.last(), QStringLiteral("finish"));
+            const QStringList read = checkedWhile.lines.mid(0, checkedWhile.lines.size() - 1);
+            EXPECT_EQ(read, good.lines.mid(0, read.size())) << pieceBytes;
+            EXPECT_LT(read.size(), good.lines.size() - 1) << pieceBytes;
+        }
+    }
+    for (const QByteArray& bytes : {start + "</a>\xE2\x82", QByteArray(everyConstruct), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<a/>")}) {
+        SCOPED_TRACE(bytes.left(20).toStdString());
+        for (const qsizetype pieceBytes : {4, 64}) {
+            const Parsed checkedFirst = parsedInPieces(bytes, pieceBytes);
+            const Parsed checkedWhile = parsedInPieces(bytes, pieceBytes, QString(), DyXMLParser::UTF8Check::WhileParsing);
+            ASSERT_TRUE(checkedWhile.parsed.has_value());
+            EXPECT_EQ(checkedWhile.parsed, checkedFirst.parsed);
+            EXPECT_EQ(checkedWhile.lines, checkedFirst.lines);
+            EXPECT_EQ(checkedWhile.log, checkedFirst.log);
+        }
     }
 }
 
