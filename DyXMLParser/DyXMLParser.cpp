@@ -534,93 +534,107 @@ void DyXMLParser::readAttributes(QStringView tagText, qsizetype from, DyXMLAttri
     // character right after the opening quote: printable characters that
     // are no blanks, told without the set.
     const auto printable = [&](qsizetype p) { return p < size && chars[p] > u' ' && chars[p] < 0x7f; };
-    size_t position = 0;
+    // The names of the tag's latest tag, one slot for each attribute read.
+    Name** slot = tag ? tag->attributeNames.data() : nullptr;
+    Name** const slotsEnd = tag ? slot + tag->attributeNames.size() : nullptr;
     for (qsizetype pos = from;;) {
-        const qsizetype nameStart = pos < size && chars[pos] == u' ' && printable(pos + 1) ? pos + 1 : skipped(pos);
-        if (nameStart >= size)
-            return;
         // The name that stood at the same place in the tag's latest tag is
         // tried first: when it stands here, its "=" needs no search.
-        Name** slot = tag && position < tag->attributeNames.size() ? &tag->attributeNames[position] : nullptr;
-        Name* entry = slot ? *slot : nullptr;
-        qsizetype equals;
-        if (entry && nameStandsAt(&entry->text, tagText, nameStart, u'=')) {
-            equals = nameStart + entry->text.size();
-        } else {
-            entry = nullptr;
-            equals = indexOf(chars, nameStart, size, u'=');
-        }
-        pos = equals + 1;
-        if (equals >= size)
-            return;
-        // The value: quoted (its inner leading blanks skipped), or up to the
-        // next blank or tab. None leaves the position past the "=", or past
-        // an opening quote.
+        Name* entry = slot != slotsEnd ? *slot : nullptr;
         qsizetype valueStart;
         qsizetype valueEnd;
-        if (pos < size && (chars[pos] == u'"' || chars[pos] == u'\'') && printable(pos + 1) && chars[pos + 1] != chars[pos]) {
-            valueStart = pos + 1;
-            valueEnd = indexOf(chars, valueStart, size, chars[pos]);
+        // Mostly it stands right after one blank, not in the tag yet, with
+        // its "=", a quote and a value that starts with a printable character.
+        if (const qsizetype at = entry ? pos + 1 + entry->text.size() : size; // its "="
+            at + 2 < size && chars[pos] == u' ' && chars[at] == u'=' && entry->attributeOfTag != tagNumber
+            && (chars[at + 1] == u'"' || chars[at + 1] == u'\'') && printable(at + 2) && chars[at + 2] != chars[at + 1]
+            && TextStore::sameCharacters(QStringView(entry->text).utf16(), chars + pos + 1, entry->text.size())) {
+            valueStart = at + 2;
+            valueEnd = indexOf(chars, valueStart, size, chars[at + 1]);
             pos = valueEnd < size ? valueEnd + 1 : valueEnd;
+            ++slot;
         } else {
-            qsizetype p = pos;
-            while (p < size && isXMLBlank(chars[p]))
-                ++p;
-            if (p >= size)
-                continue;
-            const char16_t quote = chars[p];
-            if (quote != u'"' && quote != u'\'') {
-                valueStart = skipped(pos);
-                valueEnd = valueStart;
-                while (valueEnd < size && chars[valueEnd] != u' ' && chars[valueEnd] != u'\t')
-                    ++valueEnd;
-                if (valueEnd == valueStart)
-                    continue;
-                pos = valueEnd;
+            const qsizetype nameStart = pos < size && chars[pos] == u' ' && printable(pos + 1) ? pos + 1 : skipped(pos);
+            if (nameStart >= size)
+                return;
+            qsizetype equals;
+            if (entry && nameStandsAt(&entry->text, tagText, nameStart, u'=')) {
+                equals = nameStart + entry->text.size();
             } else {
-                pos = p + 1;
-                if (pos >= size)
+                entry = nullptr;
+                equals = indexOf(chars, nameStart, size, u'=');
+            }
+            pos = equals + 1;
+            if (equals >= size)
+                return;
+            // The value: quoted (its inner leading blanks skipped), or up to the
+            // next blank or tab. None leaves the position past the "=", or past
+            // an opening quote.
+            if (pos < size && (chars[pos] == u'"' || chars[pos] == u'\'') && printable(pos + 1) && chars[pos + 1] != chars[pos]) {
+                valueStart = pos + 1;
+                valueEnd = indexOf(chars, valueStart, size, chars[pos]);
+                pos = valueEnd < size ? valueEnd + 1 : valueEnd;
+            } else {
+                qsizetype p = pos;
+                while (p < size && isXMLBlank(chars[p]))
+                    ++p;
+                if (p >= size)
                     continue;
-                if (chars[pos] == quote) {
-                    valueStart = valueEnd = pos;
-                    pos += 1;
-                } else {
+                const char16_t quote = chars[p];
+                if (quote != u'"' && quote != u'\'') {
                     valueStart = skipped(pos);
-                    if (valueStart >= size)
-                        continue;
-                    valueEnd = indexOf(chars, valueStart, size, quote);
-                    const qsizetype next = valueEnd < size ? valueEnd + 1 : valueEnd;
-                    // Only skipped blanks between the quotes: the value is empty.
+                    valueEnd = valueStart;
+                    while (valueEnd < size && chars[valueEnd] != u' ' && chars[valueEnd] != u'\t')
+                        ++valueEnd;
                     if (valueEnd == valueStart)
+                        continue;
+                    pos = valueEnd;
+                } else {
+                    pos = p + 1;
+                    if (pos >= size)
+                        continue;
+                    if (chars[pos] == quote) {
                         valueStart = valueEnd = pos;
-                    pos = next;
+                        pos += 1;
+                    } else {
+                        valueStart = skipped(pos);
+                        if (valueStart >= size)
+                            continue;
+                        valueEnd = indexOf(chars, valueStart, size, quote);
+                        const qsizetype next = valueEnd < size ? valueEnd + 1 : valueEnd;
+                        // Only skipped blanks between the quotes: the value is empty.
+                        if (valueEnd == valueStart)
+                            valueStart = valueEnd = pos;
+                        pos = next;
+                    }
                 }
             }
+            if (equals == nameStart)
+                continue;
+            const QStringView name(chars + nameStart, equals - nameStart);
+            if (slot != slotsEnd) {
+                if (!entry)
+                    *slot = entry = nameEntry(name);
+                ++slot;
+            } else if (!entry) {
+                entry = nameEntry(name);
+            }
+            // A name of the table is marked with the tag it stands in: only a
+            // name marked already, or one the table does not hold, is looked
+            // for. A repeated name keeps its place and takes the later value.
+            if (!entry || entry->attributeOfTag == tagNumber) {
+                const QStringView value(chars + valueStart, valueEnd - valueStart);
+                const auto known = std::find_if(attributes.begin(), attributes.end(),
+                                                [&](const auto& attribute) { return QStringView(attribute.first) == name; });
+                if (known != attributes.end())
+                    known->second = textOf(value);
+                else
+                    attributes.emplace_back(name.toString(), textOf(value));
+                continue;
+            }
         }
-        if (equals == nameStart)
-            continue;
-        ++position;
-        const QStringView name(chars + nameStart, equals - nameStart);
-        const QStringView value(chars + valueStart, valueEnd - valueStart);
-        if (!entry) {
-            entry = nameEntry(name);
-            if (slot)
-                *slot = entry;
-        }
-        // A name of the table is marked with the tag it stands in: only a
-        // name marked already, or one the table does not hold, is looked
-        // for. A repeated name keeps its place and takes the later value.
-        if (entry && entry->attributeOfTag != tagNumber) {
-            entry->attributeOfTag = tagNumber;
-            attributes.emplace_back(entry->text, textOf(value));
-            continue;
-        }
-        const auto known = std::find_if(attributes.begin(), attributes.end(),
-                                        [&](const auto& attribute) { return QStringView(attribute.first) == name; });
-        if (known != attributes.end())
-            known->second = textOf(value);
-        else
-            attributes.emplace_back(name.toString(), textOf(value));
+        entry->attributeOfTag = tagNumber;
+        attributes.emplace_back(entry->text, textOf(QStringView(chars + valueStart, valueEnd - valueStart)));
     }
 }
 

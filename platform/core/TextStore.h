@@ -85,10 +85,11 @@ private:
     static constexpr qsizetype recentLength = 16;
 
     using Block = QTypedArrayData<char16_t>;
-    // A text the store made a little before, in one of its blocks.
+    // A text the store made a little before, in one of its blocks; sixteen
+    // bytes, so that a slot is found by a shift.
     struct Recent {
         const char16_t* characters = nullptr;
-        qsizetype size = 0;
+        std::uint32_t size = 0;
         std::uint32_t block = 0; // its place in m_prepaid
     };
     // References a block holds for values not made yet: they are taken a
@@ -120,7 +121,7 @@ private:
     {
         QString value = copied(part);
         if (isBlockSize(part.size()))
-            recent = {m_free - part.size(), part.size(), std::uint32_t(m_prepaid.size() - 1)}; // the characters just written
+            recent = {m_free - part.size(), std::uint32_t(part.size()), std::uint32_t(m_prepaid.size() - 1)}; // the characters just written
         return value;
     }
     // Whether a text of that size goes to a block rather than being a copy.

@@ -259,17 +259,18 @@ TEST(DyXMLParser, DeclarationsInsideAnElementArePassedOverWithALogLine)
     }
 }
 
+namespace {
 // Attribute texts as people and other programs write them, odd ones
-// included: every start tag's attributes are read by these rules, and a
-// file read again must give the same values.
-TEST(DyXMLParser, StartTagAttributesAreReadAsTheyStand)
+// included, and how a start tag of each reads.
+struct AttributeCase {
+    const char* what;
+    QString tag; // between "<" and "/>"
+    QString expected;
+};
+
+std::vector<AttributeCase> attributeCases()
 {
-    struct Case {
-        const char* what;
-        QString tag; // between "<" and "/>"
-        QString expected;
-    };
-    const std::vector<Case> cases = {
+    return {
         {"plain pairs in either quotes", u"a x=\"1\" y='2'"_qs, u"element a {x=1, y=2} empty in root"_qs},
         {"blanks around the = stay in the name, values without quotes end at a blank", u"a  x = \"1\"\ty=2 z=\"\""_qs, u"element a {x =1, y=2, z=} empty in root"_qs},
         {"blanks inside quotes are skipped before the value", u"a x=\" spaced \" y=\"  \" z='' w=\"\u00A0v\""_qs, u"element a {x=spaced , y=, z=, w=v} empty in root"_qs},
@@ -292,9 +293,31 @@ TEST(DyXMLParser, StartTagAttributesAreReadAsTheyStand)
         {"a vertical tab before a quoted value", u"a x=\v\"v\""_qs, u"element a {x=\"v\"} empty in root"_qs},
         {"a vertical tab alone inside quotes", u"a x=\"\v\""_qs, u"element a {x=} empty in root"_qs},
     };
-    for (const Case& c : cases) {
+}
+} // namespace
+
+// Every start tag's attributes are read by these rules, and a file read
+// again must give the same values.
+TEST(DyXMLParser, StartTagAttributesAreReadAsTheyStand)
+{
+    for (const AttributeCase& c : attributeCases()) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(parse(u'<' + c.tag + QStringLiteral("/>")), QStringList{c.expected});
+    }
+}
+
+// The parser expects a tag's attributes where the tag's latest tag had
+// them: a tag that stands otherwise, after one whose attributes stand
+// plainly or after one that stands as it does, reads by the same rules.
+TEST(DyXMLParser, StartTagAttributesReadTheSameAfterATagOfTheSameName)
+{
+    const QString plain = QStringLiteral("<a x=\"1\" y=\"2\" z=\"3\" w=\"4\"/>");
+    for (const AttributeCase& c : attributeCases()) {
+        SCOPED_TRACE(c.what);
+        const QString tag = u'<' + c.tag + QStringLiteral("/>");
+        EXPECT_EQ(parse(plain + tag + tag + plain),
+                  (QStringList{u"element a {x=1, y=2, z=3, w=4} empty in root"_qs, c.expected, c.expected,
+                               u"element a {x=1, y=2, z=3, w=4} empty in root"_qs}));
     }
 }
 
