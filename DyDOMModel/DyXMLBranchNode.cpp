@@ -5,6 +5,12 @@
 // they make no call.
 DyXMLBranchNode::~DyXMLBranchNode()
 {
-    if (!m_content.childNodes.empty())
-        releaseChildren(m_content.childNodes);
+    DyXMLNodeList& children = m_content.childNodes;
+    if (!children.empty())
+        releaseChildren(children);
+    m_content.attributes.clear();
+    // Which leaves the list empty: told so, the list's own destructor has
+    // no child to visit, nor registers to save for the visit.
+    if (!children.empty())
+        __builtin_unreachable();
 }

@@ -95,70 +95,56 @@ constexpr std::size_t kReleaseReadAhead = 8192;
 
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
-// a child that goes and has children of its own is kept on a stack of lists
-// still to release, and goes once its list is through.
+// a child that goes and has children of its own stays in its place, at the
+// end of its list, while its own list is released, and goes once that list
+// is through.
 //
-// One pass over a list decides for each child, and clearing the list then
-// lets go of the children, in order. A child held only by the list goes
-// with it, parent field and all, so it needs no clearing; one kept
-// elsewhere forgets its parent. The going nodes above stay until their
-// lists are through, so that the field of a child kept elsewhere still
-// leads, climbing, to the owner it keeps.
+// Each list is released from its end, one child at a time, so that a list
+// is empty when it is through and no second pass clears it. A child held
+// only by the list goes with it, parent field and all, so it needs no
+// clearing; one kept elsewhere forgets its parent. The going nodes above
+// stay until their lists are through, so that the field of a child kept
+// elsewhere still leads, climbing, to the owner it keeps.
 void DyXMLNode::releaseChildren(DyXMLNodeList& children)
 {
-    if (children.empty())
-        return;
-    // A list part way through, below the one under way, and the next child
-    // to let go: the child before it, still in its place, holds the list
-    // under way.
-    struct Going {
-        DyXMLNodeList* list;
-        size_t next;
-    };
-    std::vector<Going> stack;
+    // The lists part way through, below the one under way: the last child
+    // of each holds the list above it.
+    std::vector<DyXMLNodeList*> stack;
     DyXMLNodeList* list = &children;
-    size_t next = 0;
-    const DyXMLNode* parent = this;
     for (;;) {
-        size_t size = list->size();
-        while (next < size) {
-            DyXMLNodeRef& slot = (*list)[next++];
-            DyXMLNode* child = slot.get();
-            if (!child)
-                continue;
-            // The nodes of a parsed tree lie in their slabs in the order
-            // this walk meets them, with their attribute blocks and lists:
-            // reading well ahead has them at hand when they are reached.
-            // Two lines a node: an element with its attributes and list
-            // takes about two lines of slab. (A hint only, never a fault,
-            // wherever the nodes lie.)
-            const char* ahead = reinterpret_cast<const char*>(child) + kReleaseReadAhead;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            if (slot.use_count() > 1) {
-                if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
-                    forgetGoingParent(slot, parent, parent->ownerLink());
-                continue;
+        while (!list->empty()) {
+            DyXMLNodeRef& slot = list->back();
+            if (DyXMLNode* child = slot.get()) {
+                // The nodes of a parsed tree lie in their slabs in the
+                // order they were read, with their attribute blocks and
+                // lists, so this walk meets them at falling addresses:
+                // reading well ahead has them at hand when they are
+                // reached. Two lines a node: an element with its
+                // attributes and list takes about two lines of slab. (A
+                // hint only, never a fault, wherever the nodes lie.)
+                const char* ahead = reinterpret_cast<const char*>(child) - kReleaseReadAhead;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead - 64);
+                if (slot.use_count() > 1) {
+                    const DyXMLNode* parent = stack.empty() ? this : stack.back()->back().get();
+                    if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(parent))
+                        forgetGoingParent(slot, parent, parent->ownerLink());
+                } else if (Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
+                           content && !content->childNodes.empty()) {
+                    // A text, half the nodes, has no content, as its flags tell without a call.
+                    stack.push_back(list);
+                    list = &content->childNodes;
+                    continue;
+                }
             }
-            // A text, half the nodes, has no content, as its flags tell without a call.
-            Content* content = child->has(kContentInPlace) || child->has(kHasContentAside) ? child->contentIfAny() : nullptr;
-            if (content && !content->childNodes.empty()) {
-                stack.push_back({list, next});
-                parent = child;
-                list = &content->childNodes;
-                next = 0;
-                size = list->size();
-            }
+            list->pop_back();
         }
-        list->clear();
         if (stack.empty())
             return;
         // The node whose list is through goes here, its list empty.
-        list = stack.back().list;
-        next = stack.back().next;
+        list = stack.back();
         stack.pop_back();
-        (*list)[next - 1].reset();
-        parent = stack.empty() ? this : (*stack.back().list)[stack.back().next - 1].get();
+        list->pop_back();
     }
 }
 

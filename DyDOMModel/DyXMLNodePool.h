@@ -55,6 +55,9 @@ public:
             return static_cast<T*>(DyXMLNodePool::allocate(n * sizeof(T), alignof(T)));
         }
         void deallocate(T* p, std::size_t n) noexcept { DyXMLNodePool::deallocate(p, n * sizeof(T)); }
+        // A node made here is exactly of the class it was made as: its
+        // destructor is called directly, not through the virtual table.
+        template <class U> void destroy(U* p) noexcept { p->U::~U(); }
         friend bool operator==(const Allocator&, const Allocator&) { return true; }
     };
 

@@ -271,8 +271,13 @@ private:
 
     static void release(Block* block) noexcept
     {
-        if (!block)
-            return;
+        if (block)
+            releaseBlock(block);
+    }
+    // Out of line: a dictionary that goes empty, as most of a parsed
+    // document's do, costs its holder's destructor no saved registers.
+    [[gnu::noinline]] static void releaseBlock(Block* block) noexcept
+    {
         // What the entries' destructors free cannot be the block: its
         // fields are read once.
         for (Entry *entry = block->entries(), *end = entry + block->size; entry != end; ++entry)
