@@ -10,8 +10,6 @@ namespace StringStringExtensions {
 namespace {
 constexpr unsigned kDeepestLevel = 25;
 
-bool isNewline(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r'; }
-
 template <class Pred> bool all(QStringView text, Pred pred)
 {
     for (QChar c : text)

@@ -11,8 +11,10 @@ namespace StringStringExtensions {
 // the level is odd; levels above 25 count as 25. One text per level, made once.
 const QString& indentationStringWithLevel(unsigned level);
 
-// A blank, tab, line feed or carriage return.
-inline bool isWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+// A tab, line feed or carriage return.
+inline bool isNewline(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r'; }
+// A blank or a newline.
+inline bool isWhitespace(char16_t c) { return c == u' ' || isNewline(c); }
 
 // Every character is a tab, line feed or carriage return (true when empty).
 bool containsJustNewLines(QStringView text);
