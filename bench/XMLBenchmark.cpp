@@ -19,7 +19,8 @@
 // the node tree and with pugixml, one right after the other, and prints the
 // median of the pairs' time ratios (processor time of the thread): on a
 // shared machine whose speed drifts, both sides of a pair see the same
-// speed, where separate runs of each do not. The heap is kept.
+// speed, where separate runs of each do not. The heap is kept. The medians
+// of the parse alone and of the tree's release are printed apart.
 //
 // "--keep-heap" keeps freed memory in the process between iterations (no
 // trimming, no separately mapped blocks), so the runs measure parsing rather
@@ -48,6 +49,7 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,11 +289,19 @@ void keepFreedMemory()
 }
 
 #ifdef DAYBROOK_HAVE_PUGIXML
-template <class Parse> double timedMs(Parse parse, const QByteArray& bytes)
+// The processor time of the thread a parse takes, and then the release of
+// what it made, in milliseconds.
+struct PhaseMs {
+    double parse = 0;
+    double release = 0;
+};
+template <class Parse> PhaseMs timedPhases(Parse parse)
 {
     const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    parse(bytes);
-    return cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+    auto made = parse();
+    const double parsed = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    made.reset();
+    return {parsed - start, cpuMs(CLOCK_THREAD_CPUTIME_ID) - parsed};
 }
 
 int parseInterleaved(int n, int pairs)
@@ -302,15 +312,29 @@ int parseInterleaved(int n, int pairs)
         parseOnceOurs(bytes);
         parseOncePugixml(bytes);
     }
-    Times ours, theirs, ratios;
+    const auto parseOurs = [&] { return ourParse(bytes); };
+    const auto parsePugixml = [&] {
+        auto document = std::make_unique<pugi::xml_document>();
+        pugixmlParse(*document, bytes);
+        return document;
+    };
+    Times ours, theirs, ratios, oursParse, oursRelease, theirsParse, theirsRelease;
     for (int i = 0; i < pairs; ++i) {
-        ours.ms.push_back(timedMs(parseOnceOurs, bytes));
-        theirs.ms.push_back(timedMs(parseOncePugixml, bytes));
+        const PhaseMs a = timedPhases(parseOurs);
+        const PhaseMs b = timedPhases(parsePugixml);
+        ours.ms.push_back(a.parse + a.release);
+        theirs.ms.push_back(b.parse + b.release);
         ratios.ms.push_back(ours.ms.back() / theirs.ms.back());
+        oursParse.ms.push_back(a.parse);
+        oursRelease.ms.push_back(a.release);
+        theirsParse.ms.push_back(b.parse);
+        theirsRelease.ms.push_back(b.release);
     }
     std::printf("interleaved parse-into-tree (cpu) N=%d, %d pairs: daybrook %.1f ms, pugixml %.1f ms (medians); "
                 "median of the pairs' ratios daybrook / pugixml = %.2f\n",
                 n, pairs, ours.median(), theirs.median(), ratios.median());
+    std::printf("  of which (medians) parse: daybrook %.1f ms, pugixml %.1f ms; release of the tree: daybrook %.1f ms, pugixml %.1f ms\n",
+                oursParse.median(), theirsParse.median(), oursRelease.median(), theirsRelease.median());
     return 0;
 }
 #endif
