@@ -28,14 +28,22 @@ else()
   set(DY_NO_UNDEFINED -Wl,--no-undefined)
 endif()
 
-# dy_add_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# dy_add_library(NAME [DIRECT_CALLS] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library whose headers are included as "Folder/Header.h", where
 # Folder is the library's folder under the source root. It publishes only its
 # own folder and resolves every symbol at link time (-Wl,--no-undefined), so a
 # library uses exactly what it links.
+# DIRECT_CALLS: the library's calls to its own functions go straight to them,
+# and may be made in line, and its calls to other libraries go through their
+# addresses as resolved at load time, rather than each through a jump slot
+# (no program replaces a library's functions): for libraries that make such
+# calls for every node they parse.
 function(dy_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DIRECT_CALLS" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
+  if(ARG_DIRECT_CALLS)
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition -fno-plt)
+  endif()
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   dy_publish_folder(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
