@@ -3,6 +3,8 @@
 #include "DyDOMModel/DyXMLBranchNode.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLText.h"
 #include "DyXMLParser/StringDyXMLExtensions.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Exception.h"
@@ -93,6 +95,14 @@ DyXMLNode::~DyXMLNode()
 // time.
 constexpr std::size_t kReleaseReadAhead = 8192;
 
+// The last child of the list goes. The nodes of a parsed tree, elements and
+// texts held by their list alone, go directly (see DyXMLNodePool::releaseSole).
+static void releaseLast(DyXMLNodeList& list)
+{
+    DyXMLNodePool::releaseSole<DyXMLText, DyXMLElement>(list.back());
+    list.pop_back();
+}
+
 // Children are released without recursion, so that a deeply nested tree
 // (a hostile file may nest 100,000 levels) does not overflow the stack:
 // a child that goes and has children of its own stays in its place, at the
@@ -137,14 +147,14 @@ void DyXMLNode::releaseChildren(DyXMLNodeList& children)
                     continue;
                 }
             }
-            list->pop_back();
+            releaseLast(*list);
         }
         if (stack.empty())
             return;
         // The node whose list is through goes here, its list empty.
         list = stack.back();
         stack.pop_back();
-        list->pop_back();
+        releaseLast(*list);
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <sys/single_threaded.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,6 +70,21 @@ public:
     {
         return isActive() ? std::allocate_shared<T>(Allocator<T>(), std::forward<Args>(args)...)
                           : std::make_shared<T>(std::forward<Args>(args)...);
+    }
+
+    // Lets go of the node the slot holds when the slot alone holds it and
+    // make<T> made it from a pool, for one of the classes Ts exactly: its
+    // destructor is called and its memory given back directly, not through
+    // the shared pointer's two virtual calls, and the slot is left empty
+    // without a release of its own. Answers false, touching nothing, for any
+    // other node (also held elsewhere, weakly too, of a subclass, made on
+    // the heap), which goes the shared pointer's own way.
+    template <class... Ts, class Base> static bool releaseSole(std::shared_ptr<Base>& slot) noexcept
+    {
+        ControlLayout* block = control(slot);
+        if (!block || block->counts != kSoleCounts)
+            return false;
+        return (releaseAs<Ts>(slot, block) || ...);
     }
 
     // The source of the nodes' attribute blocks (platform::OrderedDictionary):
@@ -157,6 +175,54 @@ public:
     static void freeSlab(Slab* slab) noexcept;
 
 private:
+    // A shared pointer and its control block as libstdc++ lays them out (its
+    // ABI): the object and the block; the block's table of virtual
+    // functions, then its use count and its weak count, read as one word as
+    // libstdc++'s own last-release test reads them. The static assertions
+    // below stop the build where the sizes differ from these.
+    struct ControlLayout {
+        const void* table;
+        std::uint64_t counts;
+    };
+    struct SharedLayout {
+        const void* object;
+        ControlLayout* control;
+    };
+    template <class T> using Control = std::_Sp_counted_ptr_inplace<T, Allocator<T>, std::__default_lock_policy>;
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(sizeof(_Atomic_word) == sizeof(std::uint32_t));
+    static_assert(sizeof(std::_Sp_counted_base<std::__default_lock_policy>) == sizeof(ControlLayout));
+    static_assert(std::is_polymorphic_v<std::_Sp_counted_base<std::__default_lock_policy>>);
+    // Held once, and weakly only by the node's own reference to itself
+    // (every node is shared from this: its weak count never falls below two).
+    static constexpr std::uint64_t kSoleCounts = 1 | (std::uint64_t(2) << 32);
+
+    template <class T> static ControlLayout* control(const std::shared_ptr<T>& p) noexcept
+    {
+        static_assert(sizeof(p) == sizeof(SharedLayout));
+        SharedLayout layout;
+        std::memcpy(&layout, static_cast<const void*>(&p), sizeof(layout));
+        return layout.control;
+    }
+
+    // The table of the control blocks make<T> makes from a pool, as a node
+    // made and let go as the library loads shows it (none before that: no
+    // node goes directly then).
+    template <class T> static inline const void* const s_controlTable = control(std::allocate_shared<T>(Allocator<T>()))->table;
+
+    template <class T, class Base> static bool releaseAs(std::shared_ptr<Base>& slot, ControlLayout* block) noexcept
+    {
+        static_assert(std::is_base_of_v<std::_Sp_counted_base<std::__default_lock_policy>, Control<T>>);
+        static_assert(std::is_base_of_v<Base, T> && std::has_virtual_destructor_v<Base>);
+        if (block->table != s_controlTable<T>)
+            return false;
+        T* node = static_cast<T*>(slot.get());
+        node->T::~T();
+        deallocate(block, sizeof(Control<T>));
+        ::new (static_cast<void*>(&slot)) std::shared_ptr<Base>();
+        return true;
+    }
+
     // Every node, block and list a parse makes takes its memory here: the
     // next bytes of the current page are handed out in line, and only a new
     // page or slab is a call. Read straight from the thread's block, not

@@ -2,9 +2,11 @@
 
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLNodePool.h"
+#include "DyDOMModel/DyXMLText.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -63,6 +65,59 @@ TEST(DyXMLNodePool, ParsedNodesOutliveTheirDocumentOnAnyThread)
     std::thread releaser([nodes = std::move(elsewhere)]() mutable { nodes.clear(); });
     releaser.join();
     kept.clear();
+}
+
+// A tree that goes lets go of each node it alone holds, of whatever class
+// and wherever it was made, and leaves whole what others keep: nodes with
+// their own children, texts, attribute values. Nodes watched by a weak
+// pointer go too; subclasses are destroyed as themselves.
+TEST(DyXMLNodePool, ATreeGoesAroundWhatOthersKeep)
+{
+    static std::atomic<int> destroyed{0};
+    struct CountedElement : DyXMLElement {
+        ~CountedElement() override { ++destroyed; }
+    };
+    struct CountedText : DyXMLText {
+        ~CountedText() override { ++destroyed; }
+    };
+    destroyed = 0;
+    auto document = calendarOfItems(300);
+    ASSERT_TRUE(document);
+    const DyXMLNodeList& items = document->elementWithName(QStringLiteral("events"))->childNodes();
+    auto summaryOf = [&items](size_t i) { return items[i]->childMatching(QStringLiteral("summary")); };
+
+    // Pooled subclasses, and plain nodes from the heap, among the parsed ones.
+    {
+        DyXMLNodePool::Scope pooled;
+        auto element = DyXMLNode::node<CountedElement>();
+        element->appendChild(DyXMLNode::node<CountedText>());
+        summaryOf(10)->appendChild(element);
+        summaryOf(11)->appendChild(DyXMLNode::node<CountedText>());
+    }
+    summaryOf(12)->appendChild(std::make_shared<DyXMLText>(QStringLiteral("heap text")));
+    summaryOf(12)->appendChild(std::make_shared<DyXMLElement>());
+
+    const DyXMLNodeRef keptItem = items[20];
+    const DyXMLNodeRef keptText = summaryOf(30)->firstChild();
+    const QString keptValue = items[40]->attributeValueForName(QStringLiteral("uid"));
+    const std::weak_ptr<DyXMLNode> watchedText = summaryOf(50)->firstChild();
+    const std::weak_ptr<DyXMLNode> watchedElement = summaryOf(50);
+    const std::weak_ptr<DyXMLNode> watchedHeapText = summaryOf(12)->firstChild();
+
+    std::thread([document = std::move(document)]() mutable { document.reset(); }).join();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_TRUE(watchedText.expired());
+    EXPECT_TRUE(watchedElement.expired());
+    EXPECT_TRUE(watchedHeapText.expired());
+    EXPECT_EQ(keptItem->attributeValueForName(QStringLiteral("uid")), QStringLiteral("item-20"));
+    ASSERT_EQ(keptItem->numberOfChildren(), 1);
+    const DyXMLNodeRef summary = keptItem->firstChild();
+    EXPECT_EQ(summary->parentNode(), keptItem.get());
+    EXPECT_EQ(summary->firstChild()->stringValue(), QStringLiteral("Meeting 20 "));
+    EXPECT_EQ(summary->lastChild()->firstChild()->stringValue(), QStringLiteral("now"));
+    EXPECT_EQ(keptText->stringValue(), QStringLiteral("Meeting 30 "));
+    EXPECT_EQ(keptText->parentNode(), nullptr);
+    EXPECT_EQ(keptValue, QStringLiteral("item-40"));
 }
 
 // Only a pool's scope pools: nodes made outside a parse, or in an unpooled
