@@ -82,7 +82,10 @@ public:
     template <class... Ts, class Base> static bool releaseSole(std::shared_ptr<Base>& slot) noexcept
     {
         ControlLayout* block = control(slot);
-        if (!block || block->counts != kSoleCounts)
+        // Read as libstdc++'s own last-release test reads it: with acquire,
+        // so that what a thread did before letting go of its reference is
+        // done before the node goes.
+        if (!block || __atomic_load_n(&block->counts, __ATOMIC_ACQUIRE) != kSoleCounts)
             return false;
         return (releaseAs<Ts>(slot, block) || ...);
     }
