@@ -3,7 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <string>
+
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -22,6 +26,18 @@ namespace {
 // heap hands back what lies before and after a slab).
 constexpr std::size_t kSlabPages = 8;
 
+// A large tree's nodes lie spread over more memory than the processor's
+// address cache maps in small pages: making and releasing them, it would
+// walk the page tables at nearly every page. Once a scope has begun
+// kHugeSlabsAfter bytes of slabs, each further slab is one huge page, where
+// the system grants them (transparent huge pages on request; a plain slab
+// otherwise). A huge page is resident whole once touched, so the unused end
+// of a scope's last slab may waste up to one: only a tree past
+// kHugeSlabsAfter takes them, where that is at most a sixteenth of it.
+constexpr std::size_t kHugePageSize = std::size_t(2) << 20;
+constexpr std::size_t kHugeSlabsAfter = std::size_t(32) << 20;
+static_assert(kHugePageSize % DyXMLNodePool::kPageSize == 0);
+
 constexpr std::size_t kPageSize = DyXMLNodePool::kPageSize;
 using Page = DyXMLNodePool::Page;
 using Slab = DyXMLNodePool::Slab;
@@ -34,14 +50,31 @@ char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundU
 // The count of a slab while a scope fills it.
 constexpr std::size_t kFilling = std::size_t(1) << 62;
 
-Slab* newSlab(std::size_t bytes)
+// Whether the system gives huge pages only where asked (its usual setting).
+// Where it gives them always, an aligned slab has them unasked; where never,
+// asking is useless.
+bool hugePagesOnRequest()
+{
+    static const bool onRequest = [] {
+        std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+        std::string modes;
+        std::getline(setting, modes);
+        return modes.find("[madvise]") != std::string::npos;
+    }();
+    return onRequest;
+}
+
+Slab* newSlab(std::size_t bytes, std::size_t alignment = kPageSize)
 {
     bytes = roundUp(bytes, kPageSize);
-    void* memory = std::aligned_alloc(kPageSize, bytes);
+    void* memory = std::aligned_alloc(alignment, bytes);
     if (!memory)
         throw std::bad_alloc();
+    // A request only: where it is refused, the slab stays as it is.
+    const bool advise = alignment == kHugePageSize && hugePagesOnRequest() && madvise(memory, bytes, MADV_HUGEPAGE) == 0;
     Slab* slab = new (memory) Slab;
     slab->size = bytes;
+    slab->advisedHuge = advise;
     DY_POOL_POISON(slab + 1, bytes - sizeof(Slab));
     return slab;
 }
@@ -104,11 +137,14 @@ void* DyXMLNodePool::allocateSlowly(std::size_t bytes, std::size_t alignment)
             pool->pageEnd += kPageSize;
         } else {
             stopFilling(*pool);
-            pool->slab = newSlab(kSlabPages * kPageSize);
+            const bool huge = pool->slabBytes >= kHugeSlabsAfter;
+            const std::size_t slabBytes = huge ? kHugePageSize : kSlabPages * kPageSize;
+            pool->slab = newSlab(slabBytes, huge ? kHugePageSize : kPageSize);
             pool->slab->users.store(kFilling, std::memory_order_relaxed);
+            pool->slabBytes += slabBytes;
             p = roundUp(reinterpret_cast<char*>(pool->slab + 1), alignment);
             pool->pageEnd = reinterpret_cast<char*>(pool->slab) + kPageSize;
-            pool->slabEnd = reinterpret_cast<char*>(pool->slab) + kSlabPages * kPageSize;
+            pool->slabEnd = reinterpret_cast<char*>(pool->slab) + slabBytes;
         }
     }
     pool->next = p + bytes;
@@ -120,6 +156,11 @@ void* DyXMLNodePool::allocateSlowly(std::size_t bytes, std::size_t alignment)
 void DyXMLNodePool::freeSlab(Slab* slab) noexcept
 {
     DY_POOL_UNPOISON(slab, slab->size);
+    // The heap hands this memory out again for anything: advised still, each
+    // later touch of a page given back to the system would make a whole huge
+    // page resident.
+    if (slab->advisedHuge)
+        madvise(slab, slab->size, MADV_NOHUGEPAGE);
     slab->~Slab();
     std::free(slab);
 }

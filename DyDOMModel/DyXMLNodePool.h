@@ -151,6 +151,9 @@ public:
         // that no number of releases brings to zero.
         std::atomic<std::size_t> users{1};
         std::size_t size;
+        // Whether the slab's memory was advised to be huge pages, advice
+        // taken back as it goes.
+        bool advisedHuge = false;
     };
     // The slab a scope fills, and the free run of its current page.
     struct ThreadPool {
@@ -161,6 +164,9 @@ public:
         // The nodes taken from the slab so far, counted here and added to the
         // slab's count once, when the scope lets go of it.
         std::size_t taken = 0;
+        // The bytes of the slabs the scope has begun so far: a large tree's
+        // later slabs are huge pages.
+        std::size_t slabBytes = 0;
     };
 
     // The count left. A process that never had a second thread counts

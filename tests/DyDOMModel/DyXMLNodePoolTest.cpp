@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,16 +26,43 @@ std::shared_ptr<DyXMLDocument> calendarOfItems(int count)
     return daybrookDocument(body + QStringLiteral("</events>"));
 }
 
+// The memory of this process advised to be huge pages, in KiB (mappings
+// flagged "hg"), or -1 where the system gives huge pages otherwise than on
+// request.
+long hugePageAdvisedKiB()
+{
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    if (!std::getline(setting, line) || line.find("[madvise]") == std::string::npos)
+        return -1;
+    std::ifstream maps("/proc/self/smaps");
+    long advised = 0;
+    long size = 0;
+    while (std::getline(maps, line)) {
+        if (line.rfind("Size:", 0) == 0)
+            size = std::stol(line.substr(5));
+        else if (line.rfind("VmFlags:", 0) == 0 && (line + ' ').find(" hg ") != std::string::npos)
+            advised += size;
+    }
+    return advised;
+}
+
 } // namespace
 
 // Nodes of a parse are ordinary shared nodes: kept after their document is
 // gone, released on another thread, or watched by a weak pointer that
-// outlives them, each stays whole until its last holder lets go.
+// outlives them, each stays whole until its last holder lets go. A large
+// tree's later slabs are huge pages; the advice goes with the last of them,
+// so that the heap hands out that memory again as any other.
 TEST(DyXMLNodePool, ParsedNodesOutliveTheirDocumentOnAnyThread)
 {
-    constexpr int kItems = 3000;
+    // Enough for the later items to lie in the huge-page slabs of a large tree.
+    constexpr int kItems = 60000;
+    const long advisedBefore = hugePageAdvisedKiB();
     auto document = calendarOfItems(kItems);
     ASSERT_TRUE(document);
+    if (advisedBefore >= 0)
+        EXPECT_GE(hugePageAdvisedKiB(), advisedBefore + 2048);
     DyXMLNodeList items = document->elementWithName(QStringLiteral("events"))->childNodes();
     ASSERT_EQ(items.size(), size_t(kItems));
 
@@ -64,7 +93,11 @@ TEST(DyXMLNodePool, ParsedNodesOutliveTheirDocumentOnAnyThread)
     kept.erase(kept.begin(), kept.begin() + std::ptrdiff_t(kept.size() / 2));
     std::thread releaser([nodes = std::move(elsewhere)]() mutable { nodes.clear(); });
     releaser.join();
+    if (advisedBefore >= 0)
+        EXPECT_GT(hugePageAdvisedKiB(), advisedBefore); // the kept nodes' slabs
     kept.clear();
+    watched.clear(); // a weak pointer keeps its node's memory, and so its slab
+    EXPECT_EQ(hugePageAdvisedKiB(), advisedBefore);
 }
 
 // A tree that goes lets go of each node it alone holds, of whatever class
