@@ -24,7 +24,9 @@
 //
 // "--keep-heap" keeps freed memory in the process between iterations (no
 // trimming, no separately mapped blocks), so the runs measure parsing rather
-// than the kernel handing out fresh pages for each tree.
+// than the kernel handing out fresh pages for each tree. Such a run ends
+// with the interleaved pairs of each size: the ratio to judge the time goal
+// by.
 
 #include "EventsGenerator.h"
 #include "GeneratedOnce.h"
@@ -384,6 +386,12 @@ int main(int argc, char** argv)
     TimeRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printResults(reporter, sizes);
+#ifdef DAYBROOK_HAVE_PUGIXML
+    if (keepHeap)
+        for (int n : sizes)
+            if (reporter.cpuTime("BM_ParseIntoTree", n) > 0 && reporter.cpuTime("BM_PugixmlParse", n) > 0)
+                parseInterleaved(n, n >= 100000 ? 9 : 15);
+#endif
     benchmark::Shutdown();
     xmlCleanupParser();
     return 0;
