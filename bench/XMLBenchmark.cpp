@@ -215,11 +215,11 @@ void printResults(const TimeRecordingReporter& reporter, const std::vector<int>&
     for (int n : sizes) {
         const double parse = reporter.cpuTime("BM_ParseIntoTree", n);
         const double write = reporter.cpuTime("BM_Write", n);
-        printRatio("parse-into-tree (cpu)", n, "libxml2", parse, reporter.cpuTime("BM_Libxml2Parse", n));
-        printRatio("write (cpu)", n, "libxml2", write, reporter.cpuTime("BM_Libxml2Write", n));
+        printRatio("parse-into-tree (cpu, separate runs)", n, "libxml2", parse, reporter.cpuTime("BM_Libxml2Parse", n));
+        printRatio("write (cpu, separate runs)", n, "libxml2", write, reporter.cpuTime("BM_Libxml2Write", n));
 #ifdef DAYBROOK_HAVE_PUGIXML
-        printRatio("parse-into-tree (cpu)", n, "pugixml", parse, reporter.cpuTime("BM_PugixmlParse", n));
-        printRatio("write (cpu)", n, "pugixml", write, reporter.cpuTime("BM_PugixmlWrite", n));
+        printRatio("parse-into-tree (cpu, separate runs)", n, "pugixml", parse, reporter.cpuTime("BM_PugixmlParse", n));
+        printRatio("write (cpu, separate runs)", n, "pugixml", write, reporter.cpuTime("BM_PugixmlWrite", n));
 #endif
     }
     for (int n : sizes) {

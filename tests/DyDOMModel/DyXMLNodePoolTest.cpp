@@ -51,18 +51,12 @@ long hugePageAdvisedKiB()
 
 // Nodes of a parse are ordinary shared nodes: kept after their document is
 // gone, released on another thread, or watched by a weak pointer that
-// outlives them, each stays whole until its last holder lets go. A large
-// tree's later slabs are huge pages; the advice goes with the last of them,
-// so that the heap hands out that memory again as any other.
+// outlives them, each stays whole until its last holder lets go.
 TEST(DyXMLNodePool, ParsedNodesOutliveTheirDocumentOnAnyThread)
 {
-    // Enough for the later items to lie in the huge-page slabs of a large tree.
-    constexpr int kItems = 60000;
-    const long advisedBefore = hugePageAdvisedKiB();
+    constexpr int kItems = 3000;
     auto document = calendarOfItems(kItems);
     ASSERT_TRUE(document);
-    if (advisedBefore >= 0)
-        EXPECT_GE(hugePageAdvisedKiB(), advisedBefore + 2048);
     DyXMLNodeList items = document->elementWithName(QStringLiteral("events"))->childNodes();
     ASSERT_EQ(items.size(), size_t(kItems));
 
@@ -93,10 +87,38 @@ TEST(DyXMLNodePool, ParsedNodesOutliveTheirDocumentOnAnyThread)
     kept.erase(kept.begin(), kept.begin() + std::ptrdiff_t(kept.size() / 2));
     std::thread releaser([nodes = std::move(elsewhere)]() mutable { nodes.clear(); });
     releaser.join();
-    if (advisedBefore >= 0)
-        EXPECT_GT(hugePageAdvisedKiB(), advisedBefore); // the kept nodes' slabs
     kept.clear();
-    watched.clear(); // a weak pointer keeps its node's memory, and so its slab
+}
+
+// A large tree's later slabs are huge pages where the system gives them on
+// request. The advice stays while any node of such a slab is held, and goes
+// with the last of them, so that the heap hands that memory out again as
+// any other.
+TEST(DyXMLNodePool, ALargeTreesHugePageAdviceGoesWithItsLastNode)
+{
+    const long advisedBefore = hugePageAdvisedKiB();
+    if (advisedBefore < 0)
+        GTEST_SKIP() << "this system gives huge pages otherwise than on request";
+    constexpr int kItems = 60000; // well past the slabs of small pages
+    auto document = calendarOfItems(kItems);
+    ASSERT_TRUE(document);
+    EXPECT_GE(hugePageAdvisedKiB(), advisedBefore + 2048);
+
+    DyXMLNodeList items = document->elementWithName(QStringLiteral("events"))->childNodes();
+    ASSERT_EQ(items.size(), size_t(kItems));
+    std::vector<DyXMLNodeRef> kept = {items.back(), items.back()->childMatching(QStringLiteral("summary"))->firstChild()};
+    std::weak_ptr<DyXMLNode> watched = items[items.size() - 2];
+    items.clear();
+    document.reset();
+    EXPECT_EQ(kept[0]->attributeValueForName(QStringLiteral("uid")), QStringLiteral("item-%1").arg(kItems - 1));
+    EXPECT_EQ(kept[1]->stringValue(), QStringLiteral("Meeting %1 ").arg(kItems - 1));
+    EXPECT_GT(hugePageAdvisedKiB(), advisedBefore);
+
+    std::thread releaser([nodes = std::move(kept)]() mutable { nodes.clear(); });
+    releaser.join();
+    EXPECT_GT(hugePageAdvisedKiB(), advisedBefore) << "a weak pointer keeps its node's memory, and so its slab";
+    EXPECT_TRUE(watched.expired());
+    watched.reset();
     EXPECT_EQ(hugePageAdvisedKiB(), advisedBefore);
 }
 
