@@ -127,6 +127,15 @@ void pugixmlParse(pugi::xml_document& document, const QByteArray& bytes)
     document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
 }
 
+// A pugixml tree of the bytes on the heap, so that its release can be timed
+// or its memory kept apart from the parse.
+std::unique_ptr<pugi::xml_document> pugixmlTree(const QByteArray& bytes)
+{
+    auto document = std::make_unique<pugi::xml_document>();
+    pugixmlParse(*document, bytes);
+    return document;
+}
+
 void BM_PugixmlParse(benchmark::State& state)
 {
     const QByteArray& bytes = eventsDocument(int(state.range(0)));
@@ -231,11 +240,7 @@ void printResults(const TimeRecordingReporter& reporter, const std::vector<int>&
         std::printf("peak memory N=%d (%.1f MB of XML): daybrook %.1f MB, libxml2 %.1f MB", n, bytes.size() / 1e6,
                     ours / 1024.0, libxml2 / 1024.0);
 #ifdef DAYBROOK_HAVE_PUGIXML
-        const long pugixml = peakGrowthKiB([&] {
-            auto document = std::make_unique<pugi::xml_document>();
-            pugixmlParse(*document, bytes);
-            return document;
-        });
+        const long pugixml = peakGrowthKiB([&] { return pugixmlTree(bytes); });
         std::printf(", pugixml %.1f MB; daybrook / pugixml = %.2f", pugixml / 1024.0,
                     pugixml > 0 ? double(ours) / double(pugixml) : 0.0);
 #endif
@@ -315,11 +320,7 @@ int parseInterleaved(int n, int pairs)
         parseOncePugixml(bytes);
     }
     const auto parseOurs = [&] { return ourParse(bytes); };
-    const auto parsePugixml = [&] {
-        auto document = std::make_unique<pugi::xml_document>();
-        pugixmlParse(*document, bytes);
-        return document;
-    };
+    const auto parsePugixml = [&] { return pugixmlTree(bytes); };
     Times ours, theirs, ratios, oursParse, oursRelease, theirsParse, theirsRelease;
     for (int i = 0; i < pairs; ++i) {
         const PhaseMs a = timedPhases(parseOurs);
