@@ -3,8 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYBROOK_TESTS=OFF
-cmake --build build/release
+bash scripts/build.sh release
 if [ -x build/release/bin/daybrook ]; then
   exec build/release/bin/daybrook "$@"
 else

@@ -7,7 +7,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDAYBROOK_SANITIZE=ON
-cmake --build build/test
+bash scripts/build.sh test
 cd build/test
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

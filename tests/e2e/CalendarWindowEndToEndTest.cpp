@@ -1,33 +1,16 @@
 // The built program as a user runs it: started with a calendar package on
-// the command line (as scripts/run.sh passes its arguments on), on its own
-// X server through the xcb platform, with its own session bus
-// (dbus-run-session) and private home and XDG folders, driven by xdotool
-// and seen through xwd. Nothing here reaches into the program: what it did
-// is read from its window's pixels and from the package on disk.
-#include "XSession.h"
-
-#include "daybrook/app/ApplicationInstance.h"
-
-#include "platform/core/ApplicationService.h"
-#include "platform/core/SessionBus.h"
+// the command line (as scripts/run.sh passes its arguments on), driven by
+// xdotool and seen through xwd.
+#include "ProgramSession.h"
 
 #include "support/EventLoop.h"
 #include "support/TestFiles.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -44,154 +27,13 @@ QImage aroundHour(const QImage& capture, const QPoint& point)
     return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
 }
 
-// The window's frame once it has stopped changing for half a second (the
-// drawer slides out after the window is shown and widens it); nothing when
-// it did not settle.
-std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
-{
-    std::optional<QRect> last;
-    QElapsedTimer still;
-    const bool settled = runUntil([&] {
-        const std::optional<QRect> now = x.windowGeometry(window);
-        if (now != last || !still.isValid()) {
-            last = now;
-            still.restart();
-            return false;
-        }
-        return now.has_value() && still.elapsed() >= 500;
-    }, 20000);
-    return settled ? last : std::nullopt;
-}
-
-// The lines of a file of the process file system, split at the separator.
-QList<QByteArray> procEntries(const QString& path, char separator)
-{
-    return readTestFile(path).split(separator);
-}
-
-// One start of the program under dbus-run-session; the program itself is
-// the session's child, found by its name among the children.
-class RunningProgram {
-public:
-    RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        m_session.setProcessEnvironment(environment);
-        m_session.setProcessChannelMode(QProcess::MergedChannels);
-        m_session.start(QStringLiteral("dbus-run-session"), QStringList{QStringLiteral("--"), program} + arguments);
-    }
-    ~RunningProgram() { stop(); }
-
-    // The program's process id, waiting for it to start; 0 when it did not.
-    qint64 pid()
-    {
-        QDeadlineTimer deadline(20000);
-        while (m_pid == 0 && !deadline.hasExpired() && m_session.state() != QProcess::NotRunning) {
-            const QString task = QStringLiteral("/proc/%1/task/%1/children").arg(m_session.processId());
-            for (const QByteArray& child : procEntries(task, ' ')) {
-                if (child.trimmed().isEmpty())
-                    continue;
-                if (readTestFile(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child))).trimmed() == "daybrook")
-                    m_pid = child.toLongLong();
-            }
-            if (m_pid == 0)
-                QThread::msleep(50);
-        }
-        return m_pid;
-    }
-    // The address of the program's session bus, from its environment.
-    QString busAddress()
-    {
-        if (pid() == 0)
-            return QString();
-        for (const QByteArray& entry : procEntries(QStringLiteral("/proc/%1/environ").arg(m_pid), '\0')) {
-            if (entry.startsWith("DBUS_SESSION_BUS_ADDRESS="))
-                return QString::fromUtf8(entry.mid(entry.indexOf('=') + 1));
-        }
-        return QString();
-    }
-    // Asks the running program to quit over its bus (the README's way).
-    bool quitOverBus()
-    {
-        const QString address = busAddress();
-        if (address.isEmpty())
-            return false;
-        std::optional<bool> answered;
-        {
-            QDBusConnection connection = platform::SessionBus::connectToBus(address, QStringLiteral("e2e"));
-            platform::ApplicationService::activateAction(connection, ApplicationInstance::kBusName, ApplicationInstance::kObjectPath,
-                                                         QStringLiteral("quit"), [&](bool ok, const QString&) { answered = ok; });
-            runUntil([&] { return answered.has_value(); }, 20000);
-        }
-        QDBusConnection::disconnectFromBus(QStringLiteral("e2e"));
-        return answered.value_or(false);
-    }
-    // Whether the program ended by itself with status 0 within the time
-    // limit (dbus-run-session hands its child's status on).
-    ::testing::AssertionResult endsCleanly(int milliseconds = 60000)
-    {
-        if (!m_session.waitForFinished(milliseconds))
-            return ::testing::AssertionFailure() << "still running: " << output().toStdString();
-        if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0)
-            return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
-        return ::testing::AssertionSuccess();
-    }
-    // What the program and its bus wrote so far.
-    QString output()
-    {
-        m_output += QString::fromLocal8Bit(m_session.readAll());
-        return m_output;
-    }
-    // Ends the program and its bus, whatever state they are in.
-    void stop()
-    {
-        if (m_session.state() == QProcess::NotRunning)
-            return;
-        // dbus-run-session ends its bus when its child ends.
-        if (m_pid != 0)
-            ::kill(pid_t(m_pid), SIGKILL);
-        if (!m_session.waitForFinished(10000)) {
-            for (const QByteArray& child :
-                 procEntries(QStringLiteral("/proc/%1/task/%1/children").arg(m_session.processId()), ' ')) {
-                if (!child.trimmed().isEmpty())
-                    ::kill(pid_t(child.toLongLong()), SIGKILL);
-            }
-            m_session.kill();
-            m_session.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_session;
-    qint64 m_pid = 0;
-    QString m_output;
-};
-
-class CalendarWindowEndToEndTest : public ::testing::Test {
+class CalendarWindowEndToEndTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(x.isRunning()) << x.error().toStdString();
-        ASSERT_TRUE(folder.isValid());
-        for (const char* made : {"home", "config", "data", "cache", "runtime", "bin"})
-            ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(made)));
-        QFile::setPermissions(folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // The built program, with a recording stand-in beside it as the
-        // alarm agent it starts, so that nothing outlives the test.
-        ASSERT_TRUE(QFile::copy(DY_DAYBROOK_PROGRAM, folder.filePath("bin/daybrook")));
-        ASSERT_TRUE(QFile::copy(DY_STAND_IN_PROGRAM, folder.filePath("bin/daybrookChimer")));
-
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("HOME"), folder.filePath("home"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath("cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
-        environment.insert(QStringLiteral("DISPLAY"), x.display());
-        // This test alone shows real windows; every other stays offscreen.
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DAYBROOK_STAND_IN_RECORD"), folder.filePath("agent-starts"));
-
+        ProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         package = folder.filePath("home/Work.calendar");
         ASSERT_TRUE(QDir().mkpath(package));
         ASSERT_TRUE(writeTestFile(package + "/events.xml", kHeader + "<events>\n</events>\n"));
@@ -199,29 +41,15 @@ protected:
         ASSERT_TRUE(writeTestFile(package + "/notes.xml", kHeader + "<notes>\n</notes>\n"));
     }
 
-    RunningProgram& start()
-    {
-        program = std::make_unique<RunningProgram>(folder.filePath("bin/daybrook"), QStringList{package}, environment);
-        return *program;
-    }
+    RunningProgram& start() { return ProgramTest::start({package}); }
     // The window of the calendar, waited for.
     unsigned long calendarWindow() const { return x.waitForWindow(QStringLiteral("Work")); }
-    // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
-    // to look at it).
-    void keep(const QImage& image, const QString& name) const
-    {
-        const QString dir = qEnvironmentVariable("DAYBROOK_TEST_PNG_DIR", folder.path());
-        image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    }
 
-    XSession x;
-    QTemporaryDir folder;
-    QProcessEnvironment environment;
     QString package;
-    std::unique_ptr<RunningProgram> program;
 };
 
 } // namespace
+
 
 TEST_F(CalendarWindowEndToEndTest, TheCalendarOpensOnItsOwnDisplayAndBusAndTheProgramQuitsAndStartsAgain)
 {

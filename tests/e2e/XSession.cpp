@@ -41,6 +41,10 @@ XSession::XSession(int width, int height)
 
 XSession::~XSession()
 {
+    if (m_windowManager.state() != QProcess::NotRunning) {
+        m_windowManager.kill();
+        m_windowManager.waitForFinished(5000);
+    }
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(5000)) {
@@ -48,6 +52,27 @@ XSession::~XSession()
             m_server.waitForFinished(5000);
         }
     }
+}
+
+bool XSession::startWindowManager()
+{
+    if (!isRunning())
+        return false;
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(10000))
+        return false;
+    // A window manager announces itself on the root window once it runs.
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && m_windowManager.state() == QProcess::Running) {
+        const std::optional<QString> check = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (check && check->contains(QLatin1String("window id")))
+            return true;
+        QThread::msleep(kPoll);
+    }
+    return false;
 }
 
 QProcessEnvironment XSession::environment() const

@@ -24,6 +24,10 @@ public:
     QString error() const { return m_error; }
     // ":N", for DISPLAY.
     QString display() const { return m_display; }
+    // Starts a window manager (openbox) on the display, as a user's desktop
+    // has one, and waits until it manages windows; false when it did not
+    // come. It goes with the server.
+    bool startWindowManager();
 
     // What a tool printed; nothing when it failed or ran out of time.
     std::optional<QString> run(const QString& program, const QStringList& arguments, int milliseconds = 10000) const;
@@ -55,6 +59,7 @@ private:
     QProcessEnvironment environment() const;
 
     QProcess m_server;
+    QProcess m_windowManager;
     QString m_display;
     QString m_error;
 };

@@ -1,0 +1,170 @@
+#include "ProgramSession.h"
+
+#include "daybrook/app/ApplicationInstance.h"
+
+#include "platform/core/ApplicationService.h"
+#include "platform/core/SessionBus.h"
+
+#include "support/EventLoop.h"
+#include "support/TestFiles.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+// The lines of a file of the process file system, split at the separator.
+QList<QByteArray> procEntries(const QString& path, char separator)
+{
+    return readTestFile(path).split(separator);
+}
+
+} // namespace
+
+std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
+{
+    std::optional<QRect> last;
+    QElapsedTimer still;
+    const bool settled = runUntil([&] {
+        const std::optional<QRect> now = x.windowGeometry(window);
+        if (now != last || !still.isValid()) {
+            last = now;
+            still.restart();
+            return false;
+        }
+        return now.has_value() && still.elapsed() >= 500;
+    }, 20000);
+    return settled ? last : std::nullopt;
+}
+
+
+RunningProgram::RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    m_session.setProcessEnvironment(environment);
+    m_session.setProcessChannelMode(QProcess::MergedChannels);
+    m_session.start(QStringLiteral("dbus-run-session"), QStringList{QStringLiteral("--"), program} + arguments);
+}
+
+RunningProgram::~RunningProgram()
+{
+    stop();
+}
+
+qint64 RunningProgram::pid()
+{
+    QDeadlineTimer deadline(20000);
+    while (m_pid == 0 && !deadline.hasExpired() && m_session.state() != QProcess::NotRunning) {
+        const QString task = QStringLiteral("/proc/%1/task/%1/children").arg(m_session.processId());
+        for (const QByteArray& child : procEntries(task, ' ')) {
+            if (child.trimmed().isEmpty())
+                continue;
+            if (readTestFile(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child))).trimmed() == "daybrook")
+                m_pid = child.toLongLong();
+        }
+        if (m_pid == 0)
+            QThread::msleep(50);
+    }
+    return m_pid;
+}
+
+QString RunningProgram::busAddress()
+{
+    if (pid() == 0)
+        return QString();
+    for (const QByteArray& entry : procEntries(QStringLiteral("/proc/%1/environ").arg(m_pid), '\0')) {
+        if (entry.startsWith("DBUS_SESSION_BUS_ADDRESS="))
+            return QString::fromUtf8(entry.mid(entry.indexOf('=') + 1));
+    }
+    return QString();
+}
+
+bool RunningProgram::quitOverBus()
+{
+    const QString address = busAddress();
+    if (address.isEmpty())
+        return false;
+    std::optional<bool> answered;
+    {
+        QDBusConnection connection = platform::SessionBus::connectToBus(address, QStringLiteral("e2e"));
+        platform::ApplicationService::activateAction(connection, ApplicationInstance::kBusName, ApplicationInstance::kObjectPath,
+                                                     QStringLiteral("quit"), [&](bool ok, const QString&) { answered = ok; });
+        runUntil([&] { return answered.has_value(); }, 20000);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("e2e"));
+    return answered.value_or(false);
+}
+
+::testing::AssertionResult RunningProgram::endsCleanly(int milliseconds)
+{
+    if (!m_session.waitForFinished(milliseconds))
+        return ::testing::AssertionFailure() << "still running: " << output().toStdString();
+    if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0)
+        return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QString RunningProgram::output()
+{
+    m_output += QString::fromLocal8Bit(m_session.readAll());
+    return m_output;
+}
+
+void RunningProgram::stop()
+{
+    if (m_session.state() == QProcess::NotRunning)
+        return;
+    // dbus-run-session ends its bus when its child ends.
+    if (m_pid != 0)
+        ::kill(pid_t(m_pid), SIGKILL);
+    if (!m_session.waitForFinished(10000)) {
+        for (const QByteArray& child : procEntries(QStringLiteral("/proc/%1/task/%1/children").arg(m_session.processId()), ' ')) {
+            if (!child.trimmed().isEmpty())
+                ::kill(pid_t(child.toLongLong()), SIGKILL);
+        }
+        m_session.kill();
+        m_session.waitForFinished(5000);
+    }
+}
+
+void ProgramTest::SetUp()
+{
+    ASSERT_TRUE(x.isRunning()) << x.error().toStdString();
+    ASSERT_TRUE(folder.isValid());
+    for (const char* made : {"home", "config", "data", "cache", "runtime", "bin"})
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QString::fromLatin1(made)));
+    QFile::setPermissions(folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The built program, with a recording stand-in beside it as the alarm
+    // agent it starts, so that nothing outlives the test.
+    ASSERT_TRUE(QFile::copy(DY_DAYBROOK_PROGRAM, folder.filePath("bin/daybrook")));
+    ASSERT_TRUE(QFile::copy(DY_STAND_IN_PROGRAM, folder.filePath("bin/daybrookChimer")));
+
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("HOME"), folder.filePath("home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath("config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath("cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath("runtime"));
+    environment.insert(QStringLiteral("DISPLAY"), x.display());
+    // These tests alone show real windows; every other stays offscreen.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DAYBROOK_STAND_IN_RECORD"), folder.filePath("agent-starts"));
+}
+
+RunningProgram& ProgramTest::start(const QStringList& arguments)
+{
+    program = std::make_unique<RunningProgram>(folder.filePath("bin/daybrook"), arguments, environment);
+    return *program;
+}
+
+void ProgramTest::keep(const QImage& image, const QString& name) const
+{
+    const QString dir = qEnvironmentVariable("DAYBROOK_TEST_PNG_DIR", folder.path());
+    image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The built program as a user runs it, for the end-to-end tests: started on
+// its own X server through the xcb platform, with its own session bus
+// (dbus-run-session) and private home and XDG folders. Nothing here reaches
+// into the program: what it did is read from its windows' pixels, from its
+// bus and from its files.
+#include "XSession.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+// The window's frame once it has stopped changing for half a second (the
+// drawer slides out after the window is shown and widens it); nothing when
+// it did not settle.
+std::optional<QRect> settledFrame(const XSession& x, unsigned long window);
+
+// One start of the program under dbus-run-session; the program itself is
+// the session's child, found by its name among the children.
+class RunningProgram {
+public:
+    RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // The program's process id, waiting for it to start; 0 when it did not.
+    qint64 pid();
+    // The address of the program's session bus, from its environment.
+    QString busAddress();
+    // Asks the running program to quit over its bus (the README's way).
+    bool quitOverBus();
+    // Whether the program ended by itself with status 0 within the time
+    // limit (dbus-run-session hands its child's status on).
+    ::testing::AssertionResult endsCleanly(int milliseconds = 60000);
+    // What the program and its bus wrote so far.
+    QString output();
+    // Ends the program and its bus, whatever state they are in.
+    void stop();
+
+private:
+    QProcess m_session;
+    qint64 m_pid = 0;
+    QString m_output;
+};
+
+// A private desktop for one test: an X server, folders for home, settings,
+// data, cache and runtime, the built program in bin/ with a recording
+// stand-in beside it as the alarm agent it starts (its starts are recorded
+// in "agent-starts"), and the environment that points the program at all of
+// them. A window manager runs on the display when the test asks for one.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Starts the program with these arguments; the last start is `program`.
+    RunningProgram& start(const QStringList& arguments = {});
+    // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
+    // to look at it).
+    void keep(const QImage& image, const QString& name) const;
+
+    XSession x;
+    QTemporaryDir folder;
+    QProcessEnvironment environment;
+    std::unique_ptr<RunningProgram> program;
+};
