@@ -1,3 +1,18 @@
+include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
+
+# dy_unity_exclusions(TARGET)
+# Compiles on their own those of the target's sources that cmake/UnityExclusions.cmake lists.
+function(dy_unity_exclusions target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+    if(path IN_LIST DY_UNITY_EXCLUDED)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # dy_publish_folder(TARGET FOLDER [SCOPE])
 # Gives TARGET an include root of its own that holds only FOLDER (a path
 # relative to the source root, such as "platform/core"), so its headers are
@@ -43,16 +58,43 @@ function(dy_add_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   if(ARG_DIRECT_CALLS)
     target_compile_options(${name} PRIVATE -fno-semantic-interposition -fno-plt)
+    # Their measured speed rests on each file being compiled by itself.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   endif()
+  dy_unity_exclusions(${name})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   dy_publish_folder(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   target_link_options(${name} PRIVATE ${DY_NO_UNDEFINED})
 endfunction()
 
+# dy_test_executable(NAME GUI SOURCES LIBS)
+# A GoogleTest executable with the shared test main: a QApplication
+# (offscreen) for GUI tests, else a QCoreApplication.
+function(dy_test_executable name gui sources libs)
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${sources})
+  dy_unity_exclusions(${name})
+  if(gui)
+    target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock DyTestSupportGui)
+  else()
+    target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock DyTestSupport)
+  endif()
+  target_compile_definitions(${name} PRIVATE DY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+                                             DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# dy_test_properties(TEST TIMEOUT)
+# Headless, in UTC, with the time limit given (900 s when empty).
+function(dy_test_properties test timeout)
+  if(NOT timeout)
+    set(timeout 900)
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT ${timeout})
+endfunction()
+
 # dy_add_test(NAME SOURCES ... LIBS ... [GUI] [TIMEOUT seconds])
 # One GoogleTest executable registered with CTest as one test; runs headless.
-# GUI tests get a QApplication (offscreen) instead of a QCoreApplication.
 # The executable's cases run in one process: starting a process that loads the
 # sanitized libraries costs about a second, as much as the cases of most
 # executables together (run a single case with --gtest_filter). TIMEOUT is
@@ -60,19 +102,26 @@ endfunction()
 # running the whole suite in parallel needs several times the quiet run).
 function(dy_add_test name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  set(limit 900)
-  if(ARG_TIMEOUT)
-    set(limit ${ARG_TIMEOUT})
-  endif()
-  find_package(GTest REQUIRED)
-  add_executable(${name} ${ARG_SOURCES})
-  if(ARG_GUI)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock DyTestSupportGui)
-  else()
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock DyTestSupport)
-  endif()
-  target_compile_definitions(${name} PRIVATE DY_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-                                             DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  dy_test_executable(${name} "${ARG_GUI}" "${ARG_SOURCES}" "${ARG_LIBS}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC" TIMEOUT ${limit})
+  dy_test_properties(${name} "${ARG_TIMEOUT}")
+endfunction()
+
+# dy_add_test_program(NAME PREFIX prefix TESTS ... [SOURCES ...] LIBS ... [GUI] [TIMEOUT seconds])
+# One GoogleTest executable for many test files (TESTS), with helper SOURCES
+# that hold no tests: it is compiled and linked once, while CTest still runs
+# each file's tests as a test of its own, in a process of its own, named
+# PREFIX + the file's name ("views_DayViewTest", "+" read as "_"). The
+# program picks a file's tests itself (--test-file=NAME.cpp), so a test
+# added to a file needs no change here. TIMEOUT is per file (default 900 s).
+function(dy_add_test_program name)
+  cmake_parse_arguments(ARG "GUI" "PREFIX;TIMEOUT" "TESTS;SOURCES;LIBS" ${ARGN})
+  dy_test_executable(${name} "${ARG_GUI}" "${ARG_TESTS};${ARG_SOURCES}" "${ARG_LIBS}")
+  foreach(source ${ARG_TESTS})
+    get_filename_component(file ${source} NAME)
+    get_filename_component(test ${source} NAME_WE)
+    string(REPLACE "+" "_" test ${ARG_PREFIX}${test})
+    add_test(NAME ${test} COMMAND ${name} --test-file=${file})
+    dy_test_properties(${test} "${ARG_TIMEOUT}")
+  endforeach()
 endfunction()

@@ -2,7 +2,7 @@
 # Installs the Debian packages daybrook needs to build and test, only those missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache mold pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libpugixml-dev libcurl4-openssl-dev

@@ -8,6 +8,47 @@ using TestApplication = QCoreApplication;
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The file named by --test-file=NAME.cpp, when the program holds the tests
+// of several files and CTest runs one file's tests; empty otherwise.
+std::string testFileOption(int argc, char** argv)
+{
+    static const char prefix[] = "--test-file=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
+            return argv[i] + sizeof prefix - 1;
+    }
+    return {};
+}
+
+// The filter that selects every test defined in the file of that name.
+// Files are matched by their name alone: the path a test records depends on
+// how its file was handed to the compiler.
+std::string filterForFile(const std::string& file)
+{
+    std::string filter;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(j);
+            const std::string path = test.file();
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            if (name != file)
+                continue;
+            filter += (filter.empty() ? "" : ":") + std::string(suite.name()) + "." + test.name();
+        }
+    }
+    return filter;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Private XDG folders: settings and data written by a test stay in the test.
@@ -25,5 +66,14 @@ int main(int argc, char** argv)
 #endif
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    const std::string file = testFileOption(argc, argv);
+    if (!file.empty()) {
+        const std::string filter = filterForFile(file);
+        if (filter.empty()) {
+            std::fprintf(stderr, "no tests of %s in this program\n", file.c_str());
+            return 1;
+        }
+        GTEST_FLAG_SET(filter, filter);
+    }
     return RUN_ALL_TESTS();
 }
