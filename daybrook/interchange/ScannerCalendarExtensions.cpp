@@ -306,6 +306,9 @@ void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configura
                 readCard(scanner, settings, cardCount++, cards);
             else
                 skipComponent(scanner, property->content, {});
+        } else if (std::optional<VContentRecord> item =
+                       scanVType(scanner, property->content, VItemReader::Settings::of(settings))) {
+            sink(std::move(*item)); // an item outside any calendar is read as one inside
         }
     }
     if (unreadable && configuration)
