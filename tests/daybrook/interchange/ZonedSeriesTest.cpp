@@ -5,6 +5,7 @@
 #include "InterchangeTestSupport.h"
 
 #include <daybrook/interchange/DyiCalendarConverter.h>
+#include <daybrook/model/DayModel.h>
 #include <daybrook/model/Event+RecurrenceValidation.h>
 
 #include <DyXMLControl/DyXMLEditingContext.h>
@@ -182,6 +183,17 @@ TEST(ItemTimes, ShownInTheUsersZoneKeptInTheirOwn)
                         .hasMatch())
             << written.toStdString();
     }
+}
+
+// An item is filed under the user's day: 23:30 UTC is already the next day
+// in Berlin.
+TEST(ItemTimes, FiledUnderTheUsersDay)
+{
+    platform::DefaultTimeZoneScope zone("Europe/Berlin");
+    const BoundItems items = readItems("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:late\r\nDTSTART:20031209T233000Z\r\n"
+                                       "DTEND:20031210T003000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(items.events.size(), 1u);
+    EXPECT_EQ(DayModel::keysForEvent(*items.events[0]), QStringList{"2003/12/10"});
 }
 
 // What daybrook itself stores: times with the user's offset, floating times
