@@ -140,10 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Users, ZonedSeries, ::testing::Values("Europe/Berlin", 
 // when the user moves it, for storing and exporting.
 TEST(ItemTimes, ShownInTheUsersZoneKeptInTheirOwn)
 {
+    // The rules of 1987 to 2006 written as if they held for ever: the zone
+    // the TZID names by its city, which has the same offsets.
     const QByteArray chicago =
         "BEGIN:VTIMEZONE\r\nTZID:America-Chicago\r\nBEGIN:DAYLIGHT\r\nTZOFFSETFROM:-0600\r\nTZOFFSETTO:-0500\r\n"
-        "DTSTART:19700308T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\n"
-        "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0600\r\nDTSTART:19701101T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+        "DTSTART:19700405T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=4;BYDAY=1SU\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\n"
+        "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0600\r\nDTSTART:19701025T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
         "END:STANDARD\r\nEND:VTIMEZONE\r\n";
     struct Case {
         const char* user;
