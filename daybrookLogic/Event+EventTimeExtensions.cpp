@@ -23,7 +23,7 @@ ComparisonResult ascendingWhen(bool first) { return first ? ComparisonResult::As
 
 double Event::duration() const
 {
-    const platform::CalendarDate end = endTime();
+    const platform::CalendarDate end = ownEndTime();
     if (!end.isValid())
         return 0;
     // The elapsed time plus the change of the GMT offset: the wall-clock

@@ -65,10 +65,11 @@ QString Event::className() const { return QStringLiteral("Event"); }
 const platform::KeyTableBase& Event::eventKeys()
 {
     static const DomainKeyTable<Event> keys = DomainKeyTable<Event>()
-        .add(QStringLiteral("startTime"), &Event::startTime, &Event::setStartTime)
-        .add(QStringLiteral("endTime"), &Event::endTime, &Event::setEndTime)
+        // Stored in the item's own zone.
+        .add(QStringLiteral("startTime"), &Event::storedStartTime, &Event::setStartTime)
+        .add(QStringLiteral("endTime"), &Event::ownEndTime, &Event::setEndTime)
         .add(QStringLiteral("created"), &Event::created, &Event::setCreated)
-        .add(QStringLiteral("recurid"), &Event::recurid, &Event::setRecurid)
+        .add(QStringLiteral("recurid"), &Event::storedRecurid, &Event::setRecurid)
         .add(
             QStringLiteral("sequence"), [](const Event& event) { return std::optional<int>(event.sequence()); },
             &Event::setSequence)
@@ -115,14 +116,45 @@ int Event::priorityTypeForString(const QString& priority)
     return int(kPriorities.indexOf(priority) + 1);
 }
 
+bool Event::hasOwnTimeZone(const platform::CalendarDate& date)
+{
+    const QString& format = date.calendarFormat();
+    for (qsizetype i = 0; i + 1 < format.size(); ++i) {
+        if (format.at(i) != u'%')
+            continue;
+        const QChar directive = format.at(++i);
+        if (directive == u'Z' || directive == u'z')
+            return true;
+    }
+    return false;
+}
+
+platform::CalendarDate Event::inUserTimeZone(const platform::CalendarDate& date)
+{
+    if (!date.isValid() || !hasOwnTimeZone(date))
+        return date;
+    const QTimeZone zone = platform::CalendarDate::defaultTimeZone();
+    return date.timeZone() == zone ? date : date.withTimeZone(zone);
+}
+
+platform::CalendarDate Event::inKeptTimeZone(const platform::CalendarDate& date, const platform::CalendarDate& kept)
+{
+    if (!date.isValid() || !kept.isValid() || !hasOwnTimeZone(kept))
+        return date;
+    const QTimeZone zone = platform::CalendarDate::defaultTimeZone();
+    if (kept.timeZone() == zone || date.timeZone() != zone)
+        return date;
+    return date.withTimeZone(kept.timeZone()).withCalendarFormat(kept.calendarFormat());
+}
+
 void Event::setStartTime(const platform::CalendarDate& startTime)
 {
     willChange();
-    m_startTime = startTime;
+    m_startTime = inKeptTimeZone(startTime, m_startTime);
     noteFilingChange();
 }
 
-platform::CalendarDate Event::endTime() const
+platform::CalendarDate Event::ownEndTime() const
 {
     if (!m_startTime.isValid() || !m_endTime.isValid())
         return platform::CalendarDate();
@@ -132,7 +164,7 @@ platform::CalendarDate Event::endTime() const
 void Event::setEndTime(const platform::CalendarDate& endTime)
 {
     willChange();
-    m_endTime = endTime;
+    m_endTime = inKeptTimeZone(endTime, m_endTime.isValid() ? m_endTime : m_startTime);
     noteFilingChange();
 }
 
@@ -145,7 +177,7 @@ void Event::setCreated(const platform::CalendarDate& created)
 void Event::setRecurid(const platform::CalendarDate& recurid)
 {
     willChange();
-    m_recurid = recurid;
+    m_recurid = inKeptTimeZone(recurid, m_recurid);
     noteFilingChange();
 }
 

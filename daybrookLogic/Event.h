@@ -77,19 +77,41 @@ public:
     virtual void setStatusType(int) {}
 
     // --- Fields
-    const platform::CalendarDate& startTime() const { return m_startTime; }
+    // Times are shown in the user's zone and kept in the item's own: a start
+    // with a zone of its own (read from another calendar) answers the same
+    // moment in the default time zone; a time given in the default zone to
+    // an item whose time has another zone is kept as the same moment in that
+    // zone, so that the item is stored and exported in its zone. Times
+    // without a zone (days, floating times) stay on the user's clock.
+    platform::CalendarDate startTime() const { return inUserTimeZone(m_startTime); }
+    // The start as kept, in the item's own zone.
+    const platform::CalendarDate& storedStartTime() const { return m_startTime; }
     virtual void setStartTime(const platform::CalendarDate& startTime);
     // The stored end when a start exists and the end lies after it (by at
     // least a second, rounded up); otherwise nothing. The stored end is
     // kept either way.
-    platform::CalendarDate endTime() const;
+    platform::CalendarDate endTime() const { return inUserTimeZone(ownEndTime()); }
+    // endTime() in the end's own zone.
+    platform::CalendarDate ownEndTime() const;
     const platform::CalendarDate& storedEndTime() const { return m_endTime; }
     virtual void setEndTime(const platform::CalendarDate& endTime);
+    // The date has a zone of its own: its format writes the zone or offset.
+    static bool hasOwnTimeZone(const platform::CalendarDate& date);
+    // A date with a zone of its own as the same moment in the default time
+    // zone (its format kept); any other date as it is.
+    static platform::CalendarDate inUserTimeZone(const platform::CalendarDate& date);
+    // The date given for a time kept as `kept`: a date in the default zone
+    // becomes the same moment in the kept time's own zone when that is
+    // another (with the kept time's format); any other date as it is.
+    static platform::CalendarDate inKeptTimeZone(const platform::CalendarDate& date,
+                                                 const platform::CalendarDate& kept);
     const platform::CalendarDate& created() const { return m_created; }
     void setCreated(const platform::CalendarDate& created);
     // For an item that replaces one occurrence of a repeated item: the start
     // of the occurrence it replaces.
-    const platform::CalendarDate& recurid() const { return m_recurid; }
+    // In the user's zone (see startTime()), and as kept.
+    platform::CalendarDate recurid() const { return inUserTimeZone(m_recurid); }
+    const platform::CalendarDate& storedRecurid() const { return m_recurid; }
     void setRecurid(const platform::CalendarDate& recurid);
     // The revision counter; 0 when none is stored.
     int sequence() const { return m_sequence.value_or(0); }

@@ -2,6 +2,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/TimeDateUtilities.h"
+#include "daybrookLogic/Event.h"
 #include "daybrookLogic/ReminderTimerDelegate.h"
 #include "daybrookLogic/TextNumbers.h"
 #include "platform/core/Log.h"
@@ -154,7 +155,8 @@ platform::CalendarDate Reminder::fireDateForDate(const platform::CalendarDate& s
     if (unit == Time) {
         if (m_value.isEmpty())
             return platform::CalendarDate();
-        return platform::CalendarDate::fromDocumentText(m_value).value_or(platform::CalendarDate());
+        // Shown on the user's clock, as the item's times are.
+        return Event::inUserTimeZone(platform::CalendarDate::fromDocumentText(m_value).value_or(platform::CalendarDate()));
     }
     if (unit == NoUnit || !start.isValid())
         return platform::CalendarDate();

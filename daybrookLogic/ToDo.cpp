@@ -9,7 +9,7 @@ QString ToDo::className() const { return QStringLiteral("ToDo"); }
 const platform::KeyTableBase& ToDo::keyTable() const
 {
     static const DomainKeyTable<ToDo> keys = DomainKeyTable<ToDo>(statusEventKeys())
-        .add(QStringLiteral("expirationTime"), &ToDo::expirationTime, &ToDo::setExpirationTime);
+        .add(QStringLiteral("expirationTime"), &ToDo::storedExpirationTime, &ToDo::setExpirationTime);
     return keys;
 }
 
@@ -25,7 +25,7 @@ const EventStatusTable& ToDo::toDoStatusTable()
 void ToDo::setExpirationTime(const platform::CalendarDate& expirationTime)
 {
     willChange();
-    m_expirationTime = expirationTime;
+    m_expirationTime = inKeptTimeZone(expirationTime, m_expirationTime);
 }
 
 void ToDo::setValuesFromOtherObject(const Event& other)

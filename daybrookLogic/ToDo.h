@@ -15,8 +15,9 @@ public:
     static QString statusStringForType(int type) { return toDoStatusTable().stringForType(type); }
     const EventStatusTable* statusTable() const override { return &toDoStatusTable(); }
 
-    // The due time.
-    const platform::CalendarDate& expirationTime() const { return m_expirationTime; }
+    // The due time, in the user's zone (see startTime()), and as kept.
+    platform::CalendarDate expirationTime() const { return inUserTimeZone(m_expirationTime); }
+    const platform::CalendarDate& storedExpirationTime() const { return m_expirationTime; }
     void setExpirationTime(const platform::CalendarDate& expirationTime);
 
     void setValuesFromOtherObject(const Event& other) override;

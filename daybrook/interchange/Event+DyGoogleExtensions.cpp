@@ -31,17 +31,18 @@ QString plainText(const std::optional<platform::AttributedString>& text)
 
 QString googleDates(const Event& event)
 {
-    const platform::CalendarDate start = event.startTime();
+    const platform::CalendarDate& start = event.storedStartTime();
     if (!start.isValid())
         return QString();
-    const bool allDay = EventDateExtensions::isAllDayEvent(event);
     // Whole days are the calendar days of the item's own zone: in universal
     // time a day east of Greenwich would begin on the day before.
+    const platform::CalendarDate end = event.ownEndTime();
+    const int type = EventDateExtensions::durationTypeUntilDate(start, end);
+    const bool allDay = type == EventDateExtensions::OneDay || type == EventDateExtensions::WholeDays;
     const auto written = [allDay](const platform::CalendarDate& date) {
         return allDay ? date.toDateTime().toString(QStringLiteral("yyyyMMdd"))
                       : date.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     };
-    const platform::CalendarDate end = event.endTime();
     return end.isValid() ? written(start) + QLatin1Char('/') + written(end) : written(start);
 }
 

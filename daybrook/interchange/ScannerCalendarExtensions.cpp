@@ -288,6 +288,10 @@ void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configura
     QVariantMap& settings = configuration ? *configuration : ownConfiguration;
     bool unreadable = false;
     qsizetype cardCount = 0;
+    // Items outside any calendar count in text that also has calendars:
+    // those before the first wait for it.
+    bool hasCalendar = false;
+    std::vector<VContentRecord> waiting;
     while (!scanner.isAtEnd()) {
         const std::optional<VProperty> property = scanProperty(scanner);
         if (!property)
@@ -300,12 +304,22 @@ void scanVContentWithAttributes(VContentScanner& scanner, QVariantMap* configura
             continue;
         if (valueIs(*property, QLatin1String("vcalendar"))) {
             settings.insert(QStringLiteral("calendars"), settings.value(QStringLiteral("calendars")).toInt() + 1);
+            hasCalendar = true;
+            for (VContentRecord& item : waiting)
+                sink(std::move(item));
+            waiting.clear();
             readVCalendar(scanner, settings, sink);
         } else if (valueIs(*property, QLatin1String("vcard"))) {
             if (cards)
                 readCard(scanner, settings, cardCount++, cards);
             else
                 skipComponent(scanner, property->content, {});
+        } else if (std::optional<VContentRecord> item =
+                       scanVType(scanner, property->content, VItemReader::Settings::of(settings))) {
+            if (hasCalendar)
+                sink(std::move(*item));
+            else
+                waiting.push_back(std::move(*item));
         }
     }
     if (unreadable && configuration)

@@ -1,6 +1,7 @@
 #include <daybrook/interchange/VCalendarWriter.h>
 
 #include <daybrook/interchange/DyABSupport.h>
+#include <daybrook/interchange/RecurrenceRuleValues.h>
 #include <daybrook/interchange/StringVCalendarExtensions.h>
 #include <daybrook/interchange/StringVStringExtensions.h>
 #include <daybrook/interchange/VItemValues.h>
@@ -399,7 +400,9 @@ private:
     QString m_uid;
     QString m_start;
     StoredDate m_startDate;
+    StoredDate m_seriesStart; // what the occurrences repeat: the start, or a start-less to-do's due date
     bool m_isDayItem = false;
+    bool m_remindersRelateToDue = false;
 };
 
 void VCalendarWriter::ItemWriter::findChildren()
@@ -478,8 +481,9 @@ void VCalendarWriter::ItemWriter::write()
         m_out.append(QLatin1String("\r\n"));
     }
     appendPlainTextLine(m_out, QLatin1String("SUMMARY"), m_summaryElement);
-    if (!m_start.isEmpty())
-        exceptions();
+    // A to-do without a start repeats from its due date.
+    m_seriesStart = m_start.isEmpty() && isToDo ? m_calendar.storedDate(values[ExpirationTime]) : m_startDate;
+    exceptions();
     if (!m_start.isEmpty())
         dateLine(QLatin1String("DTSTART"), m_start, m_startDate, timeForm);
     if (!end.isEmpty() && !m_start.isEmpty()) {
@@ -500,6 +504,8 @@ void VCalendarWriter::ItemWriter::write()
         const QString& due = values[ExpirationTime];
         if (!due.isEmpty())
             dateLine(QLatin1String("DUE"), due, m_isDayItem ? DateForm::Day : DateForm::AsStored);
+        // Without a start the due date is what its reminders count from.
+        m_remindersRelateToDue = m_start.isEmpty() && !due.isEmpty();
     }
     if (m_organizer)
         person(QLatin1String("ORGANIZER"), *m_organizer);
@@ -528,11 +534,9 @@ void VCalendarWriter::ItemWriter::write()
             m_out.appendLine(QLatin1String("ATTACH;VALUE=URI"), href);
     });
     forEachElement(m_attendees, [&](const DyXMLNode& attendee) { person(QLatin1String("ATTENDEE"), attendee); });
-    if (!m_start.isEmpty()) {
-        rule();
-        if (m_component != QLatin1String("VJOURNAL"))
-            forEachElement(m_reminders, [&](const DyXMLNode& reminder) { alarm(reminder); });
-    }
+    rule();
+    if (m_component != QLatin1String("VJOURNAL"))
+        forEachElement(m_reminders, [&](const DyXMLNode& reminder) { alarm(reminder); });
     m_out.append(QLatin1String("END:"));
     m_out.append(m_component);
     m_out.append(QLatin1String("\r\n"));
@@ -600,15 +604,15 @@ void VCalendarWriter::ItemWriter::exceptions()
         // The start of the occurrence on that day: the day as the series
         // counts days (in its own zone), at the series' time of day.
         QDate date(day.year, day.month, day.day);
-        if (day.kind != StoredDate::Day && day.kind != StoredDate::Local && m_startDate.kind != StoredDate::None) {
-            const QTimeZone zone = m_startDate.kind == StoredDate::Zoned ? m_startDate.zone
-                                 : m_startDate.kind == StoredDate::UTC   ? QTimeZone::utc()
-                                                                         : m_calendar.m_defaultZone;
+        if (day.kind != StoredDate::Day && day.kind != StoredDate::Local && m_seriesStart.kind != StoredDate::None) {
+            const QTimeZone zone = m_seriesStart.kind == StoredDate::Zoned ? m_seriesStart.zone
+                                 : m_seriesStart.kind == StoredDate::UTC   ? QTimeZone::utc()
+                                                                           : m_calendar.m_defaultZone;
             date = momentOf(day).toTimeZone(zone).date();
         }
         if (date.year() < 1 || date.year() > 9999)
             continue; // beyond the years a stored date has
-        StoredDate occurrence = m_startDate;
+        StoredDate occurrence = m_seriesStart;
         if (occurrence.kind == StoredDate::None)
             occurrence.kind = StoredDate::Local; // at midnight
         occurrence.year = date.year(), occurrence.month = date.month(), occurrence.day = date.day();
@@ -631,21 +635,37 @@ void VCalendarWriter::ItemWriter::rule()
         platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 has no frequency; no RRULE written").arg(uidForLog()));
         return;
     }
+    // Only what RFC 5545 allows is written; a rule that does not repeat as
+    // the model reads it (an interval or count below 1) is not written.
+    const QString frequency = frequence.toLower();
+    const QString intervalText = value(Interval);
+    const QString countText = value(Count);
+    const std::optional<int> interval = RecurrenceRuleValues::positiveNumber(intervalText);
+    const std::optional<int> count = RecurrenceRuleValues::positiveNumber(countText);
+    const bool unlimited = countText.trimmed() == QLatin1String("0");
+    if (!RecurrenceRuleValues::isModelFrequency(frequency) || (!intervalText.isEmpty() && !interval)
+        || (!countText.isEmpty() && !count && !unlimited)) {
+        platform::log(QStringLiteral("iCalendar writer: the rule FREQ=%1 INTERVAL=%2 COUNT=%3 of the item %4 does not "
+                                     "repeat; no RRULE written")
+                          .arg(frequence, intervalText, countText, uidForLog()));
+        return;
+    }
     const qsizetype line = m_out.beginLine();
     m_out.append(QLatin1String("RRULE:FREQ="));
     m_out.append(frequence);
-    bool isNumber = false;
-    const int interval = value(Interval).toInt(&isNumber);
-    if (isNumber && interval > 0) {
+    if (interval) {
         m_out.append(QLatin1String(";INTERVAL="));
-        m_out.appendNumber(interval);
+        m_out.appendNumber(*interval);
     }
-    const int count = value(Count).toInt(&isNumber);
-    if (isNumber) {
+    if (count) {
         m_out.append(QLatin1String(";COUNT="));
-        m_out.appendNumber(count);
+        m_out.appendNumber(*count);
     }
-    const StoredDate until = m_calendar.storedDate(values[Until]);
+    const StoredDate until = count ? StoredDate() : m_calendar.storedDate(values[Until]);
+    if (count && !values[Until].isEmpty())
+        platform::log(QStringLiteral("iCalendar writer: the rule of the item %1 ends by count and by date; written with its "
+                                     "count alone")
+                          .arg(uidForLog()));
     if (until.kind != StoredDate::None) {
         // UNTIL has the value type of DTSTART: a day, or a moment in UTC (a
         // day until of a timed series covers its whole day).
@@ -657,7 +677,8 @@ void VCalendarWriter::ItemWriter::rule()
         else
             appendUtc(m_out, momentOf(until));
     }
-    const QString byDay = upperCase(value(ByDay));
+    QStringList refused;
+    const QString byDay = upperCase(RecurrenceRuleValues::allowedValues(QStringLiteral("BYDAY"), value(ByDay), frequency, &refused));
     if (!byDay.isEmpty()) {
         m_out.append(QLatin1String(";BYDAY="));
         m_out.append(byDay);
@@ -665,13 +686,20 @@ void VCalendarWriter::ItemWriter::rule()
     const QString byRange = value(ByRange);
     const qsizetype colon = byRange.indexOf(u':');
     if (colon > 0 && colon + 1 < byRange.size()) {
-        m_out.append(';');
-        m_out.append(upperCase(byRange.left(colon)));
-        m_out.append('=');
-        m_out.append(QStringView(byRange).sliced(colon + 1));
+        const QString part = upperCase(byRange.left(colon));
+        const QString kept = RecurrenceRuleValues::allowedValues(part, byRange.sliced(colon + 1), frequency, &refused);
+        if (!kept.isEmpty()) {
+            m_out.append(';');
+            m_out.append(part);
+            m_out.append('=');
+            m_out.append(kept);
+        }
     }
+    if (!refused.isEmpty())
+        platform::log(QStringLiteral("iCalendar writer: the rule values %1 of the item %2 are not allowed; left out")
+                          .arg(refused.join(u','), uidForLog()));
     const QString weekStart = upperCase(value(WeekStart));
-    if (!weekStart.isEmpty()) {
+    if (RecurrenceRuleValues::isWeekdayCode(weekStart)) {
         m_out.append(QLatin1String(";WKST="));
         m_out.append(weekStart);
     }
@@ -689,6 +717,13 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
     const QString argument = colon < 0 ? QString() : lineValue(action.mid(colon + 1));
     const DyXMLNodeRef noteElement = VItemValues::child(reminder, QStringLiteral("note"));
     const QString& standardText = m_calendar.reminderText();
+    const QString unit = values.resolved(Unit).toLower();
+    if (unit != QLatin1String("time") && m_start.isEmpty() && !m_remindersRelateToDue) {
+        platform::log(QStringLiteral("iCalendar writer: an alarm of the item %1 counts from a start or due date the item "
+                                     "does not have; not written")
+                          .arg(uidForLog()));
+        return;
+    }
 
     m_out.append(QLatin1String("BEGIN:VALARM\r\n"));
     QString address;
@@ -721,7 +756,6 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
 
     // Every alarm has a trigger: so many units before the start (negative
     // values after it), or a moment in UTC.
-    const QString unit = values.resolved(Unit).toLower();
     const QString valueText = values.resolved(Value);
     const bool atTime = unit == QLatin1String("time")
                         && m_calendar.appendDateLine(m_out, QLatin1String("TRIGGER;VALUE=DATE-TIME"), valueText, DateForm::UTC);
@@ -742,7 +776,8 @@ void VCalendarWriter::ItemWriter::alarm(const DyXMLNode& reminder)
                                                                            ? QStringLiteral("minutes")
                                                                            : unit);
         }
-        m_out.append(QLatin1String("TRIGGER;VALUE=DURATION:"));
+        m_out.append(m_remindersRelateToDue ? QLatin1String("TRIGGER;RELATED=END;VALUE=DURATION:")
+                                            : QLatin1String("TRIGGER;VALUE=DURATION:"));
         if (seconds == 0)
             m_out.append(QLatin1String("-PT0M"));
         else

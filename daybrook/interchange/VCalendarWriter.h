@@ -20,7 +20,11 @@
 //     UTC; local times in the default zone; DTSTAMP and absolute alarm times
 //     in UTC;
 //   - values never leave their line: texts are escaped, addresses and names
-//     lose what a line cannot hold.
+//     lose what a line cannot hold;
+//   - a rule holds only what RFC 5545 allows (COUNT or UNTIL, values in
+//     their ranges); one that does not repeat is not written. Rules and
+//     reminders are written with or without a start: a to-do's due date
+//     stands in for it (RELATED=END).
 // Items are read from their stored values (VItemValues), so writing binds no
 // domain object. Zones are found once per name.
 class VCalendarWriter {

@@ -1,5 +1,6 @@
 #include <daybrook/interchange/VItemReader.h>
 
+#include <daybrook/interchange/RecurrenceRuleValues.h>
 #include <daybrook/interchange/ScannerCalendarExtensions.h>
 #include <daybrook/interchange/StringDyStringiCalendarSupport.h>
 #include <daybrook/interchange/StringVContentParsingExtension.h>
@@ -57,12 +58,6 @@ QString priorityKeyword(int value, bool oldPriorities)
     if (value == 9)
         return QStringLiteral("verylow");
     return QString();
-}
-
-bool isWeekdayCode(const QString& code)
-{
-    static const QStringList codes{"su", "mo", "tu", "we", "th", "fr", "sa"};
-    return codes.contains(code);
 }
 
 // The unit a reminder keeps a distance in: the trigger's own unit when the
@@ -259,6 +254,10 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
             ScannerCalendarExtensions::skipComponent(scanner, property.content, {m_type.toLower()});
         break;
     default:
+        // Extra dates of a series have no place in the model: named in a
+        // log line when the item is complete.
+        if (property.lowerName == QLatin1String("rdate") && !property.content.isEmpty())
+            m_extraDates.append(property.content.split(u',', Qt::SkipEmptyParts));
         break;
     }
 }
@@ -411,6 +410,9 @@ void VItemReader::finish()
     finishTimes();
     finishRule();
     finishAlarms();
+    if (!m_extraDates.isEmpty())
+        platform::log(QStringLiteral("iCalendar Parser: the extra dates (RDATE) of the item %1 are not kept: %2")
+                          .arg(uidForLog(), m_extraDates.join(u',')));
 }
 
 void VItemReader::finishTimes()
@@ -433,7 +435,7 @@ void VItemReader::finishRule()
     const auto place = std::find_if(children.begin(), children.end(),
                                     [](const VContentRecord& c) { return c.name() == QLatin1String("recurrence"); });
     QString frequence, interval, until, count, byDay, byMonth, byMonthDay, weekStart;
-    std::vector<std::pair<QString, QString>> ranges; // BYYEARDAY, BYWEEKNO, BYSETPOS by their range names
+    std::vector<std::pair<QString, QString>> ranges; // BYYEARDAY, BYWEEKNO, BYSETPOS by their part names
     QStringList unplaced;
     for (const auto& [name, value] : m_rule) {
         if (name == QLatin1String("FREQ"))
@@ -447,29 +449,36 @@ void VItemReader::finishRule()
         else if (name == QLatin1String("BYDAY"))
             byDay = StringVStringExtensions::lowerCase(value);
         else if (name == QLatin1String("BYMONTH"))
-            byMonth = StringVStringExtensions::lowerCase(value);
+            byMonth = value;
         else if (name == QLatin1String("BYMONTHDAY"))
-            byMonthDay = StringVStringExtensions::lowerCase(value);
-        else if (name == QLatin1String("BYYEARDAY"))
-            ranges.emplace_back(QStringLiteral("byYearDay"), value);
-        else if (name == QLatin1String("BYWEEKNO"))
-            ranges.emplace_back(QStringLiteral("byWeekNo"), value);
-        else if (name == QLatin1String("BYSETPOS"))
-            ranges.emplace_back(QStringLiteral("bySetPos"), value);
+            byMonthDay = value;
+        else if (name == QLatin1String("BYYEARDAY") || name == QLatin1String("BYWEEKNO") || name == QLatin1String("BYSETPOS"))
+            ranges.emplace_back(name, value);
         else if (name == QLatin1String("WKST"))
             weekStart = value;
         else
             unplaced.append(name + u'=' + value);
     }
-    if (frequence.isEmpty()) {
-        platform::log(QStringLiteral("iCalendar Parser: a rule without FREQ is left out (item %1)").arg(uidForLog()));
+    // A rule is left out whole, with the item kept, where what remains of
+    // it would give other days.
+    const auto refuse = [&](const QString& reason) {
+        platform::log(QStringLiteral("iCalendar Parser: the rule of the item %1 is left out: %2").arg(uidForLog(), reason));
         if (place != children.end())
             children.erase(place);
-        return;
+    };
+    if (frequence.isEmpty())
+        return refuse(QStringLiteral("it has no FREQ"));
+    if (!RecurrenceRuleValues::isModelFrequency(frequence))
+        return refuse(QStringLiteral("FREQ=%1 is not kept").arg(StringVStringExtensions::upperCase(frequence)));
+    if (!interval.isEmpty() && !RecurrenceRuleValues::positiveNumber(interval))
+        return refuse(QStringLiteral("INTERVAL=%1 is no interval").arg(interval));
+    if (!count.isEmpty() && !RecurrenceRuleValues::positiveNumber(count)) {
+        platform::log(QStringLiteral("iCalendar Parser: COUNT=%1 of the item %2 is no count").arg(count, uidForLog()));
+        if (until.isEmpty())
+            return refuse(QStringLiteral("without a readable end it would not end"));
+        count.clear();
     }
-    VContentRecord rule = VContentRecord::element(QStringLiteral("recurrence"));
-    rule.setAttribute(QStringLiteral("frequence"), escapedText(frequence));
-    rule.setAttribute(QStringLiteral("interval"), escapedText(interval.isEmpty() ? QStringLiteral("1") : interval));
+    QString untilText;
     if (!until.isEmpty()) {
         // A floating until is read in the start's zone (a day or a time in
         // UTC needs no zone).
@@ -477,36 +486,76 @@ void VItemReader::finishRule()
         const bool floating = value.size() != 8 && !value.endsWith(u'Z', Qt::CaseInsensitive);
         const std::optional<CalendarDate> start = !floating || isDay(m_start) ? std::nullopt : dateFromText(m_start);
         if (const auto date = dateTextFromiCalendarString(until, start ? start->timeZone() : QTimeZone()))
-            rule.setAttribute(QStringLiteral("until"), *date);
+            untilText = *date;
         else
             platform::log(QStringLiteral("iCalendar Parser: can't init date for 'rrules' attribute 'until'"));
+        // An end that cannot be read does not make the series endless.
+        if (untilText.isEmpty() && count.isEmpty())
+            return refuse(QStringLiteral("UNTIL=%1 cannot be read").arg(until));
     }
+    // Values RFC 5545 does not allow select no day: left out with a log
+    // line while others remain, else the rule is refused.
+    QStringList refused;
+    const auto allowed = [&](const QString& part, QString& list) {
+        if (list.isEmpty())
+            return true;
+        const qsizetype before = refused.size();
+        const QString kept = RecurrenceRuleValues::allowedValues(part, list, frequence, &refused);
+        for (qsizetype i = before; i < refused.size(); ++i)
+            refused[i] = part + u'=' + refused[i];
+        list = kept;
+        return !kept.isEmpty();
+    };
+    if (!allowed(QStringLiteral("BYDAY"), byDay) || !allowed(QStringLiteral("BYMONTH"), byMonth)
+        || !allowed(QStringLiteral("BYMONTHDAY"), byMonthDay))
+        return refuse(QStringLiteral("%1 is not allowed").arg(refused.join(u' ')));
+    for (auto& [part, list] : ranges)
+        if (!allowed(part, list))
+            return refuse(QStringLiteral("%1 is not allowed").arg(refused.join(u' ')));
+    for (const QString& value : refused)
+        platform::log(QStringLiteral("iCalendar Parser: the rule value %1 of the item %2 is not allowed; left out")
+                          .arg(value, uidForLog()));
+
+    VContentRecord rule = VContentRecord::element(QStringLiteral("recurrence"));
+    rule.setAttribute(QStringLiteral("frequence"), escapedText(frequence));
+    rule.setAttribute(QStringLiteral("interval"), escapedText(interval.isEmpty() ? QStringLiteral("1") : interval));
+    if (!untilText.isEmpty())
+        rule.setAttribute(QStringLiteral("until"), untilText);
     if (!count.isEmpty())
         rule.setAttribute(QStringLiteral("count"), escapedText(count));
     if (!byDay.isEmpty())
         rule.setAttribute(QStringLiteral("byDay"), escapedText(byDay));
-    // One range list: the months win; a month day equal to the start's day
-    // beside them says nothing more (a yearly date written both ways).
+    // One range list: the months win. A month day beside them that is the
+    // start's own day says nothing more where no weekday narrows the days
+    // (a monthly or yearly date written both ways); anywhere else it is lost.
     QString range;
     if (!byMonth.isEmpty()) {
         range = QStringLiteral("byMonth:") + byMonth;
-        if (!byMonthDay.isEmpty() && !(m_start.size() >= 10 && byMonthDay == QString::number(m_start.mid(8, 2).toInt())))
+        const bool startDayOnly = byDay.isEmpty()
+            && (frequence == QLatin1String("monthly") || frequence == QLatin1String("yearly")) && m_start.size() >= 10
+            && byMonthDay == QString::number(m_start.mid(8, 2).toInt());
+        if (!byMonthDay.isEmpty() && !startDayOnly)
             unplaced.append(QStringLiteral("BYMONTHDAY=") + byMonthDay);
     } else if (!byMonthDay.isEmpty()) {
         range = QStringLiteral("byMonthDay:") + byMonthDay;
     }
-    for (const auto& [rangeName, value] : ranges) {
-        if (range.isEmpty())
-            range = rangeName + u':' + value;
-        else
-            unplaced.append(rangeName.toUpper() + u'=' + value);
+    static const std::pair<const char*, const char*> rangeNames[] = {
+        {"BYYEARDAY", "byYearDay"}, {"BYWEEKNO", "byWeekNo"}, {"BYSETPOS", "bySetPos"}};
+    for (const auto& [part, value] : ranges) {
+        if (!range.isEmpty()) {
+            unplaced.append(part + u'=' + value);
+            continue;
+        }
+        for (const auto& [upper, name] : rangeNames)
+            if (part == QLatin1String(upper))
+                range = QString::fromLatin1(name) + u':' + value;
     }
     if (!range.isEmpty())
         rule.setAttribute(QStringLiteral("byRange"), escapedText(range));
     // The rule's own week start: WKST, else iCalendar's Monday; the old
     // writer's rules follow the user's week.
     const QString lowerWeekStart = StringVStringExtensions::lowerCase(weekStart);
-    if (isWeekdayCode(lowerWeekStart))
+    if (RecurrenceRuleValues::isWeekdayCode(lowerWeekStart))
         rule.setAttribute(QStringLiteral("weekStart"), lowerWeekStart);
     else if (!weekStart.isEmpty())
         unplaced.append(QStringLiteral("WKST=") + weekStart);
@@ -538,7 +587,9 @@ void VItemReader::finishAlarms()
         VContentRecord reminder = VContentRecord::element(QStringLiteral("Reminder"));
         if (alarm.trigger) {
             qint64 offset = alarm.trigger->totalSeconds(); // from the start; negative is before
-            if (alarm.relatedToEnd) {
+            // A to-do without a start counts its reminders from its due date.
+            const bool fromDue = m_start.isEmpty() && !m_due.isEmpty() && m_record.name() == QLatin1String("ToDo");
+            if (alarm.relatedToEnd && !fromDue) {
                 const std::optional<CalendarDate> from = dateFromText(m_start);
                 const std::optional<CalendarDate> to = dateFromText(end);
                 if (from && to)

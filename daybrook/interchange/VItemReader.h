@@ -29,8 +29,12 @@ class VContentScanner;
 // end counts from the item's end, seconds are rounded to minutes. EXDATE
 // lines give exception days wherever they stand. A rule keeps its own week
 // start (WKST, else iCalendar's Monday). Rule parts the item has no place
-// for are logged with the uid. Nested components other than alarms are
-// passed over whole.
+// for are logged with the uid; values RFC 5545 does not allow are left out
+// where the days stay the same, else the rule is (an unreadable UNTIL or a
+// COUNT below 1 leaves the other end, a rule without one goes), with a log
+// line either way. Extra dates (RDATE) are named in a log line. A to-do
+// without a start counts its reminders from its due date. Nested components
+// other than alarms are passed over whole.
 class VItemReader {
 public:
     // "Appointment", "ToDo", "Note" for "VEVENT", "VTODO", "VJOURNAL" in any
@@ -90,6 +94,7 @@ private:
     QString m_due;
     std::optional<StringVCalendarExtensions::Duration> m_duration;
     QStringList m_exceptionDates;
+    QStringList m_extraDates; // RDATE values as written
     // The parts of the last RRULE by upper-case name; empty without a rule.
     std::vector<std::pair<QString, QString>> m_rule;
     bool m_hasRule = false;

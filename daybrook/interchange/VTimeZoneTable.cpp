@@ -8,6 +8,7 @@
 #include <platform/core/Clock.h>
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 #include <mutex>
 
@@ -240,12 +241,18 @@ bool zoneKeepsPattern(const QTimeZone& zone, int year, const YearPattern& patter
 
 // The candidates' order: a zone whose city the TZID names, then a zone that
 // stands for a Windows zone, then by id.
+// The TZID names the zone's city ("Chicago" in "America-Chicago").
+bool namesCityOf(const QString& tzid, const QByteArray& id)
+{
+    QString city = QString::fromLatin1(id.mid(id.lastIndexOf('/') + 1));
+    city.replace(u'_', u' ');
+    return city.size() >= 3 && tzid.contains(city, Qt::CaseInsensitive);
+}
+
 QByteArray preferredZone(const QList<QByteArray>& ids, const QString& tzid)
 {
     auto rank = [&](const QByteArray& id) {
-        QString city = QString::fromLatin1(id.mid(id.lastIndexOf('/') + 1));
-        city.replace(u'_', u' ');
-        if (city.size() >= 3 && tzid.contains(city, Qt::CaseInsensitive))
+        if (namesCityOf(tzid, id))
             return 0;
         const QByteArray windows = QTimeZone::ianaIdToWindowsId(id);
         return !windows.isEmpty() && QTimeZone::windowsIdToDefaultIanaId(windows) == id ? 1 : 2;
@@ -260,6 +267,27 @@ QByteArray preferredZone(const QList<QByteArray>& ids, const QString& tzid)
         }
     }
     return best;
+}
+
+// Rules of past years written as if they held for ever match no zone in
+// any year: then the zone whose city the TZID names, when it has the same
+// offsets this year (winter and summer).
+QTimeZone zoneNamedByCity(const Definition& definition, const QList<QByteArray>& ids)
+{
+    QSet<int> offsets;
+    for (const Observance& observance : definition.observances)
+        offsets.insert(observance.offsetTo);
+    const int year = platform::Clock::now().date().year();
+    for (const QByteArray& id : ids) {
+        if (!namesCityOf(definition.tzid, id))
+            continue;
+        const QTimeZone zone(id);
+        const QSet<int> zoneOffsets{zone.offsetFromUtc(QDateTime(QDate(year, 1, 1), QTime(12, 0), Qt::UTC)),
+                                    zone.offsetFromUtc(QDateTime(QDate(year, 7, 1), QTime(12, 0), Qt::UTC))};
+        if (zone.isValid() && zoneOffsets == offsets)
+            return zone;
+    }
+    return QTimeZone();
 }
 
 QString signatureOf(const Definition& definition, int year)
@@ -443,5 +471,5 @@ QTimeZone VTimeZoneTable::zoneMatchingDefinition(const Definition& definition)
         if (!match.isEmpty())
             return QTimeZone(match);
     }
-    return QTimeZone();
+    return zoneNamedByCity(definition, ids);
 }

@@ -71,9 +71,10 @@ public:
     };
     // The VTIMEZONE component whose BEGIN line the scanner just read.
     static Definition readDefinition(VContentScanner& scanner);
-    // The IANA zone that keeps the definition's offsets and changes; invalid
-    // when none does. Compared in the clock's year, else in the years the
-    // definition's parts begin and end.
+    // The IANA zone that keeps the definition's offsets and changes: compared
+    // in the clock's year, else in the years the definition's parts begin
+    // and end; else the zone whose city the TZID names when it has the
+    // definition's offsets this year; invalid when none does.
     static QTimeZone zoneMatchingDefinition(const Definition& definition);
 
 private:

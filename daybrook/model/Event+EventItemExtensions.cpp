@@ -19,7 +19,7 @@ using TimeUtilities::shortTimeString;
 
 CalendarDate expirationTime(const Event& event)
 {
-    return event.valueForKey(u"expirationTime"_qs).value<CalendarDate>();
+    return Event::inUserTimeZone(event.valueForKey(u"expirationTime"_qs).value<CalendarDate>());
 }
 
 CalendarDate movedBackFromMidnight(const CalendarDate& end)

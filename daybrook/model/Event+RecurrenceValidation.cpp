@@ -469,6 +469,18 @@ bool touches(const CalendarDate& start, const CalendarDate& end, const CalendarD
 
 CalendarDate wallClock(const CalendarDate& date) { return ignoringTimeZone(date); }
 
+// The start the series repeats from: a start with a zone of its own keeps
+// its wall-clock time in that zone, one without (a day, a floating time)
+// the user's wall clock.
+CalendarDate seriesStart(const Event& event)
+{
+    const CalendarDate& start = event.storedStartTime();
+    if (!Event::hasOwnTimeZone(start))
+        return wallClock(start);
+    // Whole seconds, as the wall-clock form has them.
+    return start.dateByAddingTimeInterval(-double(start.millisecondOfSecond()) / 1000.0);
+}
+
 } // namespace
 
 int durationDays(const Event& event)
@@ -486,27 +498,31 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
     if (!event.hasStartTime() || !from.isValid() || !to.isValid())
         return result;
     Series series;
-    series.start = wallClock(event.startTime());
+    series.start = seriesStart(event);
     series.duration = durationSeconds(event);
     series.days = durationDays(event);
     series.allDay = EventDateExtensions::isAllDayEvent(event);
 
+    // The range is the user's days; the series walks the days of its own zone.
     const CalendarDate rangeStart = firstOfDay(wallClock(from));
     const CalendarDate rangeEnd = nextDay(wallClock(to));
     const Recurrence* recurrence = event.recurrence().get();
+    const auto shown = [](const CalendarDate& date) { return Event::inUserTimeZone(date); };
 
     const CalendarDate ownEnd = series.endFor(series.start);
     if (touches(series.start, ownEnd, rangeStart, rangeEnd))
-        result.push_back({series.start, ownEnd, true, recurrence && recurrence->isExcludedForDate(series.start)});
+        result.push_back({shown(series.start), shown(ownEnd), true,
+                          recurrence && recurrence->isExcludedForDate(series.start)});
     if (!recurrence)
         return result;
-    const Rule rule = ruleOf(*recurrence, event.startTime());
+    const Rule rule = ruleOf(*recurrence, series.start);
     if (!rule.repeats || rule.count == 1)
         return result;
 
     const QDate seriesDay = dayOf(series.start);
-    const QDate firstDay = dayOf(rangeStart);
-    const QDate lastDay = dayOf(rangeEnd).addDays(-1);
+    const QTimeZone seriesZone = series.start.timeZone();
+    const QDate firstDay = dayOf(rangeStart.withTimeZone(seriesZone));
+    const QDate lastDay = dayOf(rangeEnd.dateByAddingTimeInterval(-1).withTimeZone(seriesZone));
     const PeriodWalker walker(rule, seriesDay);
     // At most one occurrence starts on each day.
     result.reserve(size_t(std::min<qint64>(firstDay.daysTo(lastDay) + series.days + 3, 1 << 16)));
@@ -555,7 +571,7 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
             CalendarDate end = series.endFor(start);
             if (touches(start, end, rangeStart, rangeEnd)) {
                 const bool excluded = recurrence->isExcludedForDate(start);
-                result.push_back({std::move(start), std::move(end), false, excluded});
+                result.push_back({shown(start), shown(end), false, excluded});
             }
         }
     }

@@ -36,11 +36,15 @@ class Event;
 // - An exception day suppresses only the occurrence that starts on it, the
 //   item's own included; it still counts towards count.
 //
-// Every occurrence starts at the item's clock time on its own day (wall
-// clock, so repetitions keep their time across daylight-saving changes) and
-// lasts as long as the item by the clock; an all-day item lasts its whole
-// number of days. Dates are compared in wall-clock form (the same fields read
-// in the default time zone), untils with a zone excepted. Matching a day and expanding a range share one
+// Every occurrence starts at the item's clock time on its own day and lasts
+// as long as the item by the clock; an all-day item lasts its whole number of
+// days. The clock is that of the item's own zone when its start has one (a
+// time read with a TZID or in UTC: RFC 5545 3.3.10), so that its repetitions
+// move against the user's clock across the two zones' daylight-saving
+// changes; a start without a zone (a day, a floating time) repeats on the
+// user's clock. The days asked about are the user's days, and occurrences
+// are answered in the user's zone. Replacements are matched in wall-clock
+// form (the same fields read in the default time zone). Matching a day and expanding a range share one
 // enumeration, so they always agree: a day matches exactly when an occurrence
 // that expansion would give (or the item's own) touches it.
 namespace RecurrenceValidation {

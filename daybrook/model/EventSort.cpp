@@ -58,15 +58,14 @@ std::vector<size_t> stableOrder(size_t count, const Before& before)
 
 namespace {
 
-// The list time where the item keeps it, read without a copy.
-const CalendarDate& listTimeOf(const Event& event)
+// The list time on the user's clock: the start, else a to-do's due date.
+CalendarDate listTimeOf(const Event& event)
 {
-    static const CalendarDate none;
-    if (event.startTime().isValid())
+    if (event.hasStartTime())
         return event.startTime();
     if (const auto* toDo = dynamic_cast<const ToDo*>(&event))
         return toDo->expirationTime();
-    return none;
+    return CalendarDate();
 }
 
 } // namespace
@@ -79,7 +78,7 @@ CalendarDate listTime(const Event& event)
 Keys keysOf(const Event& event, const QTimeZone& zone)
 {
     Keys keys;
-    const CalendarDate& time = listTimeOf(event);
+    const CalendarDate time = listTimeOf(event);
     keys.hasTime = time.isValid();
     if (keys.hasTime) {
         keys.time = time.toMSecsSinceEpoch();

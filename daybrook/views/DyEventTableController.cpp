@@ -20,13 +20,15 @@ const QString kEventColumn = QStringLiteral("event");
 const QString kDisplayColumn = QStringLiteral("display");
 const QString kDateColumn = QStringLiteral("date");
 
-// The date a row is grouped by: the item's start, or its due date when it has none.
+// The date a row is grouped by: the item's start, or its due date when it
+// has none, on the user's clock.
 platform::CalendarDate rowDate(const Event& event)
 {
     const auto start = platform::fromVariant<platform::CalendarDate>(event.valueForKey(QStringLiteral("startTime")));
     if (start.isValid())
-        return start;
-    return platform::fromVariant<platform::CalendarDate>(event.valueForKey(QStringLiteral("expirationTime")));
+        return Event::inUserTimeZone(start);
+    return Event::inUserTimeZone(
+        platform::fromVariant<platform::CalendarDate>(event.valueForKey(QStringLiteral("expirationTime"))));
 }
 
 // Two row objects stand for the same item: the same object, or a record and its own item.

@@ -190,8 +190,9 @@ TEST_F(CalendarFileTest, EveryElementAndAttributeLoadsIntoTypedValuesAndIsWritte
         EXPECT_EQ(r->statusType(), reminders[i].status) << i;
     }
     EXPECT_EQ(lunch->reminders()[1]->note()->string(), QStringLiteral("Leave now"));
+    // An alarm time of another offset is shown on the user's clock (UTC here).
     EXPECT_EQ(textOf(lunch->reminders()[5]->fireDateForDate(lunch->startTime())),
-              QStringLiteral("2006-05-01 18:00:00 +0200"));
+              QStringLiteral("2006-05-01 16:00:00 +0000"));
     EXPECT_EQ(textOf(lunch->reminders()[4]->fireDateForDate(lunch->startTime())),
               QStringLiteral("2006-04-02 10:00:00 +0000"));
 
@@ -218,7 +219,7 @@ TEST_F(CalendarFileTest, EveryElementAndAttributeLoadsIntoTypedValuesAndIsWritte
     ASSERT_EQ(toDos.size(), 2u);
     EXPECT_EQ(toDos[0]->statusType(), 3);
     EXPECT_EQ(toDos[0]->priorityType(), 1);
-    EXPECT_EQ(textOf(toDos[0]->expirationTime()), QStringLiteral("2006-05-08 17:00:00 +0200"));
+    EXPECT_EQ(textOf(toDos[0]->storedExpirationTime()), QStringLiteral("2006-05-08 17:00:00 +0200"));
     EXPECT_FALSE(toDos[1]->startTime().isValid());
     const auto notes = objects<Note>("notes");
     ASSERT_EQ(notes.size(), 1u);
@@ -314,7 +315,7 @@ TEST_F(CalendarFileTest, WeekStartOfARuleRoundTrips)
     EXPECT_EQ(lastWorkday->rangeType(), Recurrence::BySetPos);
     EXPECT_EQ(textOf(lastWorkday->until()), QStringLiteral("1997-12-24 00:00:00 +0000"));
     EXPECT_EQ(lastWorkday->until().calendarFormat(), platform::CalendarDate::ZonedDateTimeFormat);
-    EXPECT_EQ(events[1]->startTime().timeZone(), QTimeZone("America/New_York"));
+    EXPECT_EQ(events[1]->storedStartTime().timeZone(), QTimeZone("America/New_York"));
     EXPECT_TRUE(weekly->weekStart().isNull());
     EXPECT_EQ(written("events").toStdString(), original("events").toStdString());
 

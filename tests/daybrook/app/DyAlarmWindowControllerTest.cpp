@@ -397,6 +397,19 @@ TEST_F(SchedulerTest, ARepeatedItemRingsForEveryOccurrenceOneAtATime)
     EXPECT_EQ(Controller::entryDate(controller->waitingTimers()[0]), at(11, 8, 45));
 }
 
+// A repeated item of another zone rings on the clock of its own zone: 09:00
+// in New York is 13:00 UTC once New York's clocks have changed (8 March).
+TEST_F(SchedulerTest, ARepeatedItemOfAnotherZoneRingsOnItsOwnClock)
+{
+    const auto daily = item(CalendarDate::dateWithYear(2026, 3, 1, 9, 0, 0, QTimeZone("America/New_York")), {{15, {}}},
+                            QStringLiteral("call"));
+    auto rule = std::make_shared<Recurrence>();
+    rule->setFrequenceType(Recurrence::Daily);
+    daily->setRecurrence(rule);
+    registerItem(daily);
+    EXPECT_EQ(nextLaunch(), utc(10, 12, 45));
+}
+
 // Snoozing one occurrence moves only that occurrence's alarm.
 TEST_F(SchedulerTest, SnoozingAnOccurrenceKeepsTheOtherOccurrencesAlarmTimes)
 {

@@ -114,6 +114,22 @@ ItemFields withEmptyTexts(ItemFields f)
     return f;
 }
 
+// libical's reading of data we wrote, which it reads without an error and
+// finds nothing in that RFC 5545 forbids; floating times in the zone.
+std::vector<ItemFields> checkedLibicalFields(const QByteArray& data, const char* zone)
+{
+    icalcomponent* calendar = icalparser_parse_string(data.constData());
+    EXPECT_TRUE(calendar);
+    if (!calendar)
+        return {};
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << icalcomponent_as_ical_string(calendar);
+    EXPECT_TRUE(icalrestriction_check(calendar)) << icalcomponent_as_ical_string(calendar);
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << icalcomponent_as_ical_string(calendar);
+    std::vector<ItemFields> fields = itemFieldsOfCalendar(calendar, icaltimezone_get_builtin_timezone(zone));
+    icalcomponent_free(calendar);
+    return fields;
+}
+
 class DyiCalendarConverterTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { DyiCalendarConverter::registerConverter(); }
@@ -140,13 +156,7 @@ TEST_P(DyiCalendarConverterTest, ExportsReadBackAlikeEverywhere)
         EXPECT_EQ(ours[i], original[i]) << "item " << i;
 
     // libical: no errors, nothing RFC 5545 forbids, the same fields.
-    icalcomponent* calendar = icalparser_parse_string(data->constData());
-    ASSERT_TRUE(calendar);
-    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << icalcomponent_as_ical_string(calendar);
-    EXPECT_TRUE(icalrestriction_check(calendar)) << icalcomponent_as_ical_string(calendar);
-    EXPECT_EQ(icalcomponent_count_errors(calendar), 0) << icalcomponent_as_ical_string(calendar);
-    const std::vector<ItemFields> theirs = itemFieldsOfCalendar(calendar, icaltimezone_get_builtin_timezone(GetParam()));
-    icalcomponent_free(calendar);
+    const std::vector<ItemFields> theirs = checkedLibicalFields(*data, GetParam());
     ASSERT_EQ(theirs.size(), original.size());
     for (size_t i = 0; i < theirs.size(); ++i)
         EXPECT_EQ(withEmptyTexts(original[i]), withEmptyTexts(theirs[i])) << "libical, item " << i;
@@ -164,6 +174,41 @@ TEST_P(DyiCalendarConverterTest, ExportsReadBackAlikeEverywhere)
     for (size_t i = 0; i < original.size(); ++i)
         EXPECT_EQ(withEmptyTexts(original[i]), withEmptyTexts(fieldsOfJson(items[qsizetype(i)].toObject())))
             << "python-icalendar, item " << i;
+}
+
+// Files of other programs read, written back and read by libical: zoned
+// series (UTC, a zone of the file's own, IANA zones, floating, days), to-dos
+// with a due date alone with their rules and alarms, and a series with extra
+// dates (which the model does not keep: the export holds what was kept).
+TEST_P(DyiCalendarConverterTest, ReadFilesWriteBackWhatLibicalReadsAlike)
+{
+    for (const char* file : {"zoned-series.ics", "due-only-todos.ics"}) {
+        SCOPED_TRACE(file);
+        const std::vector<ItemFields> original = fieldsOfData(readTestFile(dataPath(QString::fromLatin1(file))));
+        ASSERT_FALSE(original.empty());
+        const auto calendar = converted(readTestFile(dataPath(QString::fromLatin1(file))));
+        ASSERT_TRUE(calendar);
+        DyXMLDocumentConverter::DocumentList documents;
+        for (const QString& entity : kEntities)
+            documents.push_back(calendar->documents.value(entity));
+        const std::optional<QByteArray> data = DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, {});
+        ASSERT_TRUE(data);
+        EXPECT_EQ(fieldsOfData(*data), original);
+        const std::vector<ItemFields> theirs = checkedLibicalFields(*data, GetParam());
+        ASSERT_EQ(theirs.size(), original.size());
+        for (size_t i = 0; i < theirs.size(); ++i)
+            EXPECT_EQ(withEmptyTexts(original[i]), withEmptyTexts(theirs[i])) << "libical, item " << i;
+    }
+    // The due-only to-do's rule and both alarms made it, the relative one
+    // counting from the due date.
+    const std::vector<ItemFields> items = fieldsOfData(readTestFile(dataPath("due-only-todos.ics")));
+    ASSERT_EQ(items.size(), 3u);
+    const ItemFields& weekly = items[1];
+    ASSERT_EQ(weekly.uid, "due-only-weekly");
+    EXPECT_EQ(weekly.rule, "freq=weekly;interval=1;count=4;wkst=mo");
+    EXPECT_EQ(weekly.alarms, (QStringList{"display -1800", "sound T:2024-06-10T12:00:00Z"}));
+    ASSERT_EQ(items[2].uid, "due-only-day");
+    EXPECT_EQ(items[2].alarms, QStringList{"display -86400"});
 }
 
 TEST_P(DyiCalendarConverterTest, DaysStayDaysAndEveryZoneHasItsComponent)

@@ -253,6 +253,90 @@ TEST_F(VItemReading, RulePartsWithoutAPlaceAreLoggedWithTheUid)
             << part << "\n" << log.lines().join("\n").toStdString();
 }
 
+// Rules with parts the model cannot hold or RFC 5545 does not allow: a
+// part or value goes only where the days stay the same, anything else
+// refuses the rule (the item stays) or is logged as lost.
+struct RuleCase {
+    const char* name;
+    const char* rule;
+    const char* expected; // the recurrence element; empty: the rule is left out
+    const char* logged;
+};
+
+class VItemRules : public VItemReading, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(VItemRules, KeptAsFarAsTheDaysStayTheSame)
+{
+    platform::LogCapture log;
+    const QStringList records =
+        recordsOf(event(QStringLiteral("UID:r1\nDTSTART:20260213T090000\nRRULE:") + QString::fromUtf8(GetParam().rule)));
+    ASSERT_EQ(records.size(), 1);
+    const QString expected = QString::fromUtf8(GetParam().expected);
+    EXPECT_EQ(records[0], expected.isEmpty() ? QStringLiteral(R"(<Appointment uid="r1" startTime="2026-02-13 09:00:00" />)")
+                                             : QStringLiteral(R"(<Appointment uid="r1" startTime="2026-02-13 09:00:00">%1</Appointment>)")
+                                                   .arg(expected));
+    const QString logged = QString::fromUtf8(GetParam().logged);
+    if (logged.isEmpty())
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join("\n").toStdString();
+    else
+        EXPECT_TRUE(log.contains(logged)) << log.lines().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VItemRules,
+    ::testing::Values(
+        // Friday the 13th in May: the month day narrows the Fridays of May.
+        RuleCase{"MonthDayBesideMonthsAndWeekdays", "FREQ=YEARLY;BYMONTH=5;BYDAY=FR;BYMONTHDAY=13",
+                 R"(<recurrence frequence="yearly" interval="1" byDay="fr" byRange="byMonth:5" weekStart="mo" />)",
+                 "the rule part BYMONTHDAY=13 has no place in the item r1"},
+        RuleCase{"StartsOwnMonthDayBesideMonthsSaysNothingMore", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=13",
+                 R"(<recurrence frequence="yearly" interval="1" byRange="byMonth:2" weekStart="mo" />)", ""},
+        RuleCase{"StartsOwnMonthDayInADailyRuleNarrowsTheDays", "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=13",
+                 R"(<recurrence frequence="daily" interval="1" byRange="byMonth:2" weekStart="mo" />)",
+                 "the rule part BYMONTHDAY=13 has no place in the item r1"},
+        RuleCase{"NegativeCountWithoutUntil", "FREQ=DAILY;COUNT=-1", "", "COUNT=-1 of the item r1 is no count"},
+        RuleCase{"NegativeCountBesideUntil", "FREQ=DAILY;COUNT=-1;UNTIL=20260301T080000Z",
+                 R"(<recurrence frequence="daily" interval="1" until="2026-03-01 08:00:00 UTC" weekStart="mo" />)",
+                 "COUNT=-1 of the item r1 is no count"},
+        RuleCase{"UnreadableUntilWithoutCount", "FREQ=WEEKLY;UNTIL=someday", "",
+                 "the rule of the item r1 is left out: UNTIL=someday cannot be read"},
+        RuleCase{"UnreadableUntilBesideCount", "FREQ=WEEKLY;UNTIL=someday;COUNT=3",
+                 R"(<recurrence frequence="weekly" interval="1" count="3" weekStart="mo" />)",
+                 "can't init date for 'rrules' attribute 'until'"},
+        RuleCase{"MonthZeroAlone", "FREQ=YEARLY;BYMONTH=0", "",
+                 "the rule of the item r1 is left out: BYMONTH=0 is not allowed"},
+        RuleCase{"MonthZeroBesideOthers", "FREQ=YEARLY;BYMONTH=0,5",
+                 R"(<recurrence frequence="yearly" interval="1" byRange="byMonth:5" weekStart="mo" />)",
+                 "the rule value BYMONTH=0 of the item r1 is not allowed"},
+        RuleCase{"OrdinalInAWeeklyRule", "FREQ=WEEKLY;BYDAY=2MO", "",
+                 "the rule of the item r1 is left out: BYDAY=2mo is not allowed"},
+        RuleCase{"ZeroInterval", "FREQ=DAILY;INTERVAL=0", "", "the rule of the item r1 is left out: INTERVAL=0 is no interval"},
+        RuleCase{"SubDailyRule", "FREQ=HOURLY;INTERVAL=2", "", "the rule of the item r1 is left out: FREQ=HOURLY is not kept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VItemReading, ExtraDatesAreNamedInTheLog)
+{
+    platform::LogCapture log;
+    const QStringList records = recordsOf(event("UID:x1\nDTSTART:20240304T090000\nRRULE:FREQ=WEEKLY;COUNT=3\n"
+                                                "RDATE:20240306T090000,20240307T090000\nRDATE;VALUE=DATE:20240320\n"
+                                                "RDATE;VALUE=PERIOD:20240322T090000Z/PT1H"));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].contains(R"(<recurrence frequence="weekly" interval="1" count="3")")) << records[0].toStdString();
+    EXPECT_TRUE(log.contains("the extra dates (RDATE) of the item x1 are not kept: "
+                             "20240306T090000,20240307T090000,20240320,20240322T090000Z/PT1H"))
+        << log.lines().join("\n").toStdString();
+}
+
+// An item outside any calendar in text that also has calendars is read as
+// libical reads it.
+TEST_F(VItemReading, ItemsOutsideTheCalendarsAreRead)
+{
+    const QString text = "BEGIN:VEVENT\nUID:before\nEND:VEVENT\nBEGIN:VCALENDAR\nBEGIN:VEVENT\nUID:inside\nEND:VEVENT\n"
+                         "END:VCALENDAR\nBEGIN:VTODO\nUID:after\nEND:VTODO\n";
+    EXPECT_EQ(recordsOf(text), (QStringList{R"(<Appointment uid="before" />)", R"(<Appointment uid="inside" />)",
+                                            R"(<ToDo uid="after" />)"}));
+}
+
 TEST_F(VItemReading, TheCalendarTellsItsNameZoneAndWriter)
 {
     QVariantMap configuration;

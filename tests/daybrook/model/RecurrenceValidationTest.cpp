@@ -251,11 +251,14 @@ TEST_F(RecurrenceTest, RulesOtherCalendarsWriteGiveTheirOccurrences)
     };
     const auto daily = [](const QString& until) { return RuleSpec("daily", 1, 0, until); };
     const QStringList lastWeek = {"1997-12-20 09:00", "1997-12-21 09:00", "1997-12-22 09:00", "1997-12-23 09:00"};
+    // The same series at 09:00 in UTC and in New York, on the user's clock in Berlin.
+    const QStringList lastWeekUtc = {"1997-12-20 10:00", "1997-12-21 10:00", "1997-12-22 10:00", "1997-12-23 10:00"};
+    const QStringList lastWeekNewYork = {"1997-12-20 15:00", "1997-12-21 15:00", "1997-12-22 15:00", "1997-12-23 15:00"};
     const std::vector<Case> cases = {
         // An until with a time bounds the starts to the second; only the day
         // form covers its whole day.
         {"UNTIL=19971224T000000Z ends on the 23rd", "1997-09-02 09:00:00 UTC", daily("1997-12-24 00:00:00 UTC"),
-         "1997-12-20", "1997-12-31", lastWeek},
+         "1997-12-20", "1997-12-31", lastWeekUtc},
         {"a floating until at midnight ends on the 23rd", "1997-09-02 09:00", daily("1997-12-24 00:00"), "1997-12-20",
          "1997-12-31", lastWeek},
         {"an until in the day form covers the 24th", "1997-09-02 09:00", daily("1997-12-24"), "1997-12-20",
@@ -282,11 +285,11 @@ TEST_F(RecurrenceTest, RulesOtherCalendarsWriteGiveTheirOccurrences)
         // An until in UTC is the moment it names, in New York's winter time
         // here, while the series started in summer time.
         {"09:00 New York, UNTIL=19971224T000000Z", "1997-09-02 09:00:00 America/New_York",
-         daily("1997-12-24 00:00:00 UTC"), "1997-12-20", "1997-12-31", lastWeek},
+         daily("1997-12-24 00:00:00 UTC"), "1997-12-20", "1997-12-31", lastWeekNewYork},
         {"09:00 New York, UNTIL=19971223T140000Z: 09:00 New York itself", "1997-09-02 09:00:00 America/New_York",
-         daily("1997-12-23 14:00:00 UTC"), "1997-12-20", "1997-12-31", lastWeek},
+         daily("1997-12-23 14:00:00 UTC"), "1997-12-20", "1997-12-31", lastWeekNewYork},
         {"09:00 New York, UNTIL=19971223T135959Z: a second before", "1997-09-02 09:00:00 America/New_York",
-         daily("1997-12-23 13:59:59 UTC"), "1997-12-20", "1997-12-31", lastWeek.mid(0, 3)},
+         daily("1997-12-23 13:59:59 UTC"), "1997-12-20", "1997-12-31", lastWeekNewYork.mid(0, 3)},
         // Ordinals of two digits and with a sign.
         {"YEARLY;BYDAY=20MO", "1997-05-19 09:00", {"yearly", 1, 0, "", "20mo"}, "1997-01-01", "1999-12-31",
          {"1998-05-18 09:00", "1999-05-17 09:00"}},
@@ -412,7 +415,7 @@ TEST_F(RecurrenceTest, MatchingAnswersForTheOccurrenceThatTouchesTheDay)
          "2026-03-02 11:00:00 America/New_York", {"daily", 1, 0, "2026-03-06 14:59:59 UTC"}, "2026-03-06", ""},
         {"an until in UTC at 10:00 New York", "2026-03-02 10:00:00 America/New_York",
          "2026-03-02 11:00:00 America/New_York", {"daily", 1, 0, "2026-03-06 15:00:00 UTC"}, "2026-03-06",
-         "2026-03-06 10:00 - 2026-03-06 11:00"},
+         "2026-03-06 16:00 - 2026-03-06 17:00"},
         {"the last workday of the month", "2026-01-30 10:00", "2026-01-30 11:00",
          {"monthly", 1, 0, "", "mo,tu,we,th,fr", Recurrence::BySetPos, "-1"}, "2026-02-27",
          "2026-02-27 10:00 - 2026-02-27 11:00"},

@@ -176,6 +176,24 @@ TEST_F(EventItemTextsTest, TheTimeTextFallsBackToWhatFits)
     EventItem::resetSizes();
 }
 
+// An item read from a calendar of another zone shows its times on the
+// user's clock: 08:00 UTC is 09:00 in Berlin.
+TEST_F(EventItemTextsTest, TimesOfAnotherZoneAreOnTheUsersClock)
+{
+    platform::LocaleInfo::setCurrent(platform::LocaleInfo::english());
+    UserDefaultTimeUtilities::resetCaches();
+    EventItem::resetSizes();
+    const auto event = eventNamed(QStringLiteral("Team meeting"));
+    event->setStartTime(*CalendarDate::fromDocumentText(QStringLiteral("2005-03-10 08:00:00 UTC")));
+    event->setEndTime(*CalendarDate::fromDocumentText(QStringLiteral("2005-03-10 09:30:00 UTC")));
+    const auto item = itemFor(event);
+    item->setFrame(Rect(0, 0, 300, 60));
+    item->setPadding(Rect(1, 1, 1, 1));
+    item->setDisplayTime(true);
+    EXPECT_EQ(item->timeDescriptionString(), QStringLiteral("09:00 - 10:30"));
+    EventItem::resetSizes();
+}
+
 TEST_F(EventItemTextsTest, TheAttachmentLineHoldsACellAndALabelForEachPersonAndLink)
 {
     const auto item = itemNamed(QStringLiteral("Team meeting"));
