@@ -128,6 +128,7 @@ set(DY_UNITY_EXCLUDED
   tests/daybrook/interchange/VContentLinesTest.cpp
   tests/daybrook/interchange/VContentRobustnessTest.cpp
   tests/daybrook/interchange/VItemReaderTest.cpp
+  tests/daybrook/interchange/ZonedSeriesTest.cpp
   tests/daybrook/model/CalendarModelEditingTest.cpp
   tests/daybrook/model/CalendarModelOverdueTest.cpp
   tests/daybrook/model/CalendarModelRangesTest.cpp
