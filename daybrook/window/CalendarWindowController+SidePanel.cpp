@@ -69,6 +69,9 @@ public:
         const double room = size.height() - split.dividerThickness();
         const double height = std::max(0.0, std::min(first.height(), room - std::min(kLeastEventListHeight, room / 2)));
         panes[0]->setFrame(Rect(first.origin, Size(size.width(), height)));
+        // The source list's rows span the pane's width (a scroll view leaves its document's width alone).
+        if (auto* scroll = dynamic_cast<platform::ScrollView*>(panes[0].get()); scroll && scroll->documentView())
+            scroll->documentView()->setFrameSize(Size(scroll->contentSize().width, scroll->documentView()->frame().height()));
         const double top = first.minY() + height + split.dividerThickness();
         panes[1]->setFrame(Rect(panes[1]->frame().minX(), top, size.width(), std::max(0.0, room - height)));
         return true;

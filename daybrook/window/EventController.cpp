@@ -39,9 +39,9 @@ const QString kEventSelected = QStringLiteral("EventSelected");
 const QString kDateSelected = QStringLiteral("DateSelected");
 const QString kTimeColumn = QStringLiteral("time");
 const QString kDateColumn = QStringLiteral("date");
-// The list's rows, as the window's interface lays them out; a larger font
-// size than 12 points makes them taller (applyFontSize).
-constexpr double kRowHeight = 30;
+// The rows of a font of 12 points or smaller; larger fonts take three
+// times their size (applyFontSize).
+constexpr double kRowHeight = 36;
 
 // The one item cell of every event list's "time" column.
 const platform::CellRef& sharedItemCell()
@@ -126,7 +126,8 @@ std::shared_ptr<platform::View> EventController::loadView(const platform::Rect& 
     column->setWidth(std::max(40.0, width));
     m_tableView->addTableColumn(column);
     m_tableView->setColumnAutoresizingStyle(TableView::ColumnAutoresizing::FirstColumnOnly);
-    // Two lines of the item cell: a day's date over the times, the summary beside them.
+    // A row shows the item cell's lines: a day's date over the times, the
+    // summary beside them (one line's height shows no summary at all).
     m_tableView->setRowHeight(kRowHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
