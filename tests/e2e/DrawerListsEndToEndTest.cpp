@@ -248,17 +248,19 @@ TEST_F(DrawerListsEndToEndTest, ACheckBoxHidesAndShowsACalendarOnThePageAndARowI
     // The source list's rows: above the divider.
     const QRect rows(drawerLeft, 0, kDrawerWidth, dividerY(first, drawerLeft, kDrawerWidth) - 2);
     ASSERT_GT(rows.height(), 40);
-    const QPoint home = *centreOf(first, rows, isHomeBlue);
+    const std::optional<QPoint> home = centreOf(first, rows, isHomeBlue);
+    ASSERT_TRUE(home.has_value());
     if (!centreOf(first, rows, isSports))
-        ASSERT_TRUE(clickAt(origin, QPoint(drawerLeft + 30, home.y())));
-    const QImage opened = shown([&](const QImage& c) { return centreOf(c, rows, isSports).has_value(); },
+        ASSERT_TRUE(clickAt(origin, QPoint(drawerLeft + 30, home->y())));
+    // (The page may be drawn before the calendars inside Home are loaded.)
+    const QImage opened = shown([&](const QImage& c) { return centreOf(c, rows, isSports) && count(c, page(c), isSports) > 300; },
                                 QStringLiteral("source-list-opened"));
-    const QPoint sports = *centreOf(opened, rows, isSports);
-    EXPECT_GT(sports.y(), home.y()) << "Sports lies below Home";
-    EXPECT_GT(count(opened, page(opened), isSports), 300) << "the match is on the page";
+    const std::optional<QPoint> sports = centreOf(opened, rows, isSports);
+    ASSERT_TRUE(sports.has_value());
+    EXPECT_GT(sports->y(), home->y()) << "Sports lies below Home";
 
     // Its check box, off: the match leaves the page at once and the tree says so; on again, it comes back.
-    const QPoint box(drawerLeft + 14, sports.y());
+    const QPoint box(drawerLeft + 14, sports->y());
     ASSERT_TRUE(clickAt(origin, box));
     shown([&](const QImage& c) { return count(c, page(c), isSports) == 0; }, QStringLiteral("sports-hidden"));
     EXPECT_TRUE(runUntil([&] { return tree().contains("name=\"Sports\" display=\"false\""); }, 20000)) << tree().toStdString();
@@ -269,7 +271,7 @@ TEST_F(DrawerListsEndToEndTest, ACheckBoxHidesAndShowsACalendarOnThePageAndARowI
     // Its context menu: Open in New Window, New Calendar, New iCalendar,
     // New Group, then Rename, which edits the name in place; the new name
     // is kept and, asked, the calendar's file takes it too.
-    ASSERT_TRUE(clickAt(origin, sports, 3));
+    ASSERT_TRUE(clickAt(origin, *sports, 3));
     QThread::msleep(700);
     keep(x.capture(), QStringLiteral("source-list-menu"));
     for (int down = 0; down < 5; ++down)
