@@ -32,7 +32,8 @@ DyDateField::DyDateField(const platform::Rect& frame) : DyTextField(frame)
 void DyDateField::awakeFromNib()
 {
     const QString format = platform::UserDefaults::standard().stringForKey(QStringLiteral("NSShortDateFormatString"));
-    setFormatter(std::make_shared<DyDateFormatter>(format, false));
+    // Month names (as in "14 Dec 2027") would leave the parts at no fixed place.
+    setFormatter(std::make_shared<DyDateFormatter>(DyDateFormatter::numericFormat(format), false));
 }
 
 bool DyDateField::controlTextShouldEndEditing(platform::TextField* control, platform::FieldEditor* editor)

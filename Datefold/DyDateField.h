@@ -23,7 +23,8 @@ public:
     QString className() const override { return QStringLiteral("DyDateField"); }
 
     // Installs a DyDateFormatter of the user's short date format
-    // ("NSShortDateFormatString"), natural language off.
+    // ("NSShortDateFormatString") written with numbers (numericFormat),
+    // natural language off.
     void awakeFromNib();
 
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/UserDefaults.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 using platform::TextRange;
@@ -56,6 +58,36 @@ QString DyDateFormatter::normalizedFormat(const QString& format)
         replaceFirst(normalized, QStringLiteral("%e"), QStringLiteral("%d"));
     replaceFirst(normalized, QStringLiteral("%y"), QStringLiteral("%Y"));
     return normalized;
+}
+
+QString DyDateFormatter::numericFormat(const QString& format)
+{
+    // The parts in the order they stand; the text between the first two gives the mark.
+    static const QRegularExpression part(QStringLiteral("%1?([demBbyY])"));
+    QString order;
+    QString separator;
+    qsizetype end = -1;
+    for (auto it = part.globalMatch(format); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QChar c = match.captured(1).at(0);
+        const QChar letter = c == QLatin1Char('d') || c == QLatin1Char('e')   ? QLatin1Char('D')
+                             : c == QLatin1Char('y') || c == QLatin1Char('Y') ? QLatin1Char('Y')
+                                                                              : QLatin1Char('M');
+        if (order.contains(letter))
+            continue;
+        if (order.size() == 1)
+            separator = format.mid(end, match.capturedStart() - end).trimmed().left(1);
+        order += letter;
+        end = match.capturedEnd();
+    }
+    if (order.size() != 3)
+        return format;
+    if (separator.isEmpty())
+        separator = QStringLiteral("/");
+    QStringList parts;
+    for (QChar letter : order)
+        parts << (letter == QLatin1Char('D') ? QStringLiteral("%d") : letter == QLatin1Char('M') ? QStringLiteral("%m") : QStringLiteral("%Y"));
+    return parts.join(separator);
 }
 
 QString DyDateFormatter::orderingForFormat(const QString& format)

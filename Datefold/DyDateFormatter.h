@@ -28,6 +28,12 @@ public:
     // "%1m" becomes "%m"; "%1d" becomes "%d" (or else "%e" does); "%y"
     // becomes "%Y": each its first occurrence.
     static QString normalizedFormat(const QString& format);
+    // A short date format as the date fields write it, so that its parts
+    // stand at the fixed places: day, month and year as numbers in the
+    // format's order, joined by the mark between the first two ("/" where
+    // only blanks are). "%1d %b %Y" gives "%d/%m/%Y". A format without the
+    // three parts is answered as it is.
+    static QString numericFormat(const QString& format);
     // "DMY", "MDY" ... by the places of the directives in a normalised
     // format; a format without day, month or year gives the system's
     // date-time ordering ("NSDateTimeOrdering") as it is.

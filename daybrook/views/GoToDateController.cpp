@@ -48,17 +48,17 @@ GoToDateController::~GoToDateController() = default;
 
 std::shared_ptr<platform::Window> GoToDateController::makeWindow()
 {
-    auto panel = std::make_shared<platform::Panel>(Rect(200, 400, 180, 226));
+    auto panel = std::make_shared<platform::Panel>(Rect(200, 400, 180, 252));
     panel->setTitle(platform::StringsTable::localizedString(QStringLiteral("Go to Date")));
     const auto content = panel->contentView();
     // The content's y grows upwards: the field on top, the buttons at the bottom.
-    auto field = std::make_shared<DyDateField>(Rect(10, 194, 160, 22));
+    auto field = std::make_shared<DyDateField>(Rect(10, 220, 160, 22));
     field->awakeFromNib();
     field->setDelegate(this);
     field->setAction(QStringLiteral("goToDate:"), this);
-    auto months = std::make_shared<platform::PopUpButton>(Rect(10, 170, 96, 16));
-    auto years = std::make_shared<platform::PopUpButton>(Rect(110, 170, 60, 16));
-    auto monthView = std::make_shared<IBMonthView>(Rect(10, 46, 160, 120));
+    auto months = std::make_shared<platform::PopUpButton>(Rect(10, 196, 96, 16));
+    auto years = std::make_shared<platform::PopUpButton>(Rect(110, 196, 60, 16));
+    auto monthView = std::make_shared<IBMonthView>(Rect(10, 72, 160, 120));
     monthView->setMonthField(months.get());
     monthView->setYearField(years.get());
     months->setAction(QStringLiteral("monthAction:"), monthView.get());
@@ -68,14 +68,28 @@ std::shared_ptr<platform::Window> GoToDateController::makeWindow()
     monthView->setUseNotifications(false);
     monthView->setUseDelegate(true);
     monthView->setDelegate(this);
+    std::vector<std::shared_ptr<platform::View>> views{field, months, years, monthView};
+    // The year pop-up lists a few years around today; these steps reach any
+    // other year (and the pop-up takes it in).
+    const std::pair<const char*, const char*> steps[] = {
+        {"\u00ab", "yearMinus:"}, {"\u2039", "monthMinus:"}, {"\u203a", "monthPlus:"}, {"\u00bb", "yearPlus:"}};
+    double x = 10;
+    for (const auto& [title, action] : steps) {
+        auto step = std::make_shared<platform::Button>(Rect(x, 44, 36, 22));
+        step->setTitle(QString::fromUtf8(title));
+        step->setAction(QString::fromLatin1(action), monthView.get());
+        views.push_back(step);
+        x += 41.33;
+    }
     auto cancelButton = std::make_shared<platform::Button>(Rect(10, 10, 75, 26));
     cancelButton->setTitle(platform::StringsTable::localizedString(QStringLiteral("Cancel")));
     cancelButton->setAction(QStringLiteral("cancel:"), this);
     auto goButton = std::make_shared<platform::Button>(Rect(95, 10, 75, 26));
     goButton->setTitle(platform::StringsTable::localizedString(QStringLiteral("Go")));
     goButton->setAction(QStringLiteral("goToDate:"), this);
-    for (const std::shared_ptr<platform::View>& view :
-         std::initializer_list<std::shared_ptr<platform::View>>{field, months, years, monthView, cancelButton, goButton})
+    views.push_back(cancelButton);
+    views.push_back(goButton);
+    for (const std::shared_ptr<platform::View>& view : views)
         content->addSubview(view);
     m_dateField = field.get();
     m_monthView = monthView.get();
@@ -107,6 +121,8 @@ void GoToDateController::goToDate(platform::Object*)
     const QVariantMap info{{QStringLiteral("Window"), platform::toVariant(main->sharedAs<platform::Object>())},
                            {QStringLiteral("Date"), platform::toVariant(date.withCalendarFormat(kCalendarFormat))}};
     platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("DateSelected"), info);
+    // The month control shows the month gone to (its year pop-up takes in a year it did not list).
+    updateMonthView();
 }
 
 void GoToDateController::updateMonthView()

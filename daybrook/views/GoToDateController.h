@@ -40,7 +40,8 @@ public:
     void showWindow(platform::Object* sender) override;
     void showWindow() override { showWindow(nullptr); }
     // Posts "DateSelected" {"Window", "Date"} for the main calendar window
-    // when the field holds a date; the panel stays open.
+    // when the field holds a date, and the month control shows that date;
+    // the panel stays open.
     void goToDate(platform::Object* sender);
     // The month control selects the field's date, without that counting as a pick.
     void updateMonthView();

@@ -7,17 +7,22 @@
 #include "daybrook/model/CategoryNodeExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/views/CategoryColorSwitchCell.h"
+#include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/ImageAndTextCell.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Log.h"
 #include "platform/core/PathText.h"
+#include "platform/core/PropertyList.h"
+#include "platform/core/Resources.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/URLText.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/ButtonCell.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PasteboardTypes.h"
 #include "platform/ui/QtFont.h"
 
@@ -67,7 +72,31 @@ BookmarkController::~BookmarkController()
         m_outlineView->setDelegate(static_cast<platform::OutlineViewDelegate*>(nullptr));
         m_outlineView->setAction(QString(), nullptr);
         m_outlineView->unregisterDraggedTypes();
+        m_outlineView->setMenu(nullptr);
     }
+}
+
+std::shared_ptr<platform::Menu> BookmarkController::makeContextMenu()
+{
+    QString error;
+    const QVariant description = platform::PropertyList::propertyListFromData(
+        platform::Resources::dataForResource(QStringLiteral("SourceList"), QStringLiteral("menu")), &error);
+    if (!description.isValid()) {
+        platform::log(QStringLiteral("the source list's menu does not read: %1").arg(error));
+        return nullptr;
+    }
+    const auto menu = platform::Menu::menuWithDescription(description.toMap());
+    for (const auto& item : menu->items()) {
+        // The commands act on this list's selection, whatever has the
+        // focus, and are enabled by its rules; the colours go the way of
+        // the menu bar's, through the focused outline.
+        if (item->isSeparatorItem())
+            continue;
+        item->setTarget(this);
+        if (item->tag() == DyCategoryOutlineView::kColorMenuTag)
+            item->setSubmenu(DyCustomColorExtensions::customColorListMenu());
+    }
+    return menu;
 }
 
 std::shared_ptr<BookmarkController> BookmarkController::self()
@@ -128,6 +157,8 @@ void BookmarkController::awakeFromNib()
         m_outlineView->setDelegate(static_cast<platform::OutlineViewDelegate*>(this));
         m_outlineView->setDataSource(static_cast<platform::OutlineDataSource*>(this));
         m_outlineView->registerForDraggedTypes({kCategoryPasteboardType, platform::FilenamesPboardType, platform::URLPboardType});
+        if (!m_outlineView->menu())
+            m_outlineView->setMenu(makeContextMenu());
     }
 
     const auto me = self();

@@ -17,6 +17,7 @@
 
 class Event;
 namespace platform {
+class Menu;
 class MenuItem;
 } // namespace platform
 
@@ -59,8 +60,9 @@ public:
     // Not owned; must outlive the controller's use of it.
     BookmarkControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(BookmarkControllerDelegate* delegate) { m_delegate = delegate; }
-    // Configures the columns and the outline and starts observing. The
-    // controller must be held by a shared pointer.
+    // Configures the columns and the outline (with the context menu of
+    // the resource "SourceList.menu", whose commands target the controller)
+    // and starts observing. The controller must be held by a shared pointer.
     void awakeFromNib();
 
     // ---- Selection state.
@@ -234,6 +236,8 @@ public:
 
 private:
     std::shared_ptr<BookmarkController> self();
+    // The outline's context menu; nothing when its resource does not read.
+    std::shared_ptr<platform::Menu> makeContextMenu();
     // The element children of a node (of the root for nothing).
     DyXMLNodeList childrenOf(const DyXMLNode* node) const;
     DyXMLNodeRef nodeOf(const platform::ObjectRef& item) const;

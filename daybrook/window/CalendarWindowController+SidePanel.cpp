@@ -11,10 +11,12 @@
 #include "daybrook/window/EventController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Drawer.h"
+#include "platform/ui/DrawerResizeHandle.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitView.h"
 
 #include <algorithm>
+#include <utility>
 
 using platform::Rect;
 using platform::Size;
@@ -27,7 +29,11 @@ const QString kBookmarkPosition = QStringLiteral("BookmarkPosition");
 constexpr int kLeftEdge = int(platform::RectEdge::MinX);
 constexpr int kRightEdge = int(platform::RectEdge::MaxX);
 const Size kDrawerContentSize(220, 400);
+// The least and most width the user may drag the drawer to.
+constexpr std::pair<double, double> kDrawerWidths{160, 640};
 constexpr double kSourceListHeight = 180;
+// The event list's filter bar and three rows.
+constexpr double kLeastEventListHeight = 80;
 
 // The first subview of the first subview: the source list's pane of the
 // split view inside a drawer's or panel's content.
@@ -50,7 +56,9 @@ public:
     void drawerDidOpen(platform::Drawer&) override { m_owner.panelDidOpen(); }
     void drawerDidClose(platform::Drawer&) override { m_owner.panelDidClose(); }
 
-    // The source list keeps its height and the event list takes the rest, both across the whole width.
+    // The source list keeps its height and the event list takes the rest,
+    // both across the whole width; in a window too short for both, the
+    // source list gives up height so that the event list keeps a few rows.
     bool splitViewResizeSubviewsWithOldSize(platform::SplitView& split, const Size&) override
     {
         const auto& panes = split.subviews();
@@ -58,10 +66,14 @@ public:
             return false;
         const Rect size = split.bounds();
         const Rect first = panes[0]->frame();
-        panes[0]->setFrame(Rect(first.origin, Size(size.width(), first.height())));
-        const double top = first.minY() + first.height() + split.dividerThickness();
-        panes[1]->setFrame(Rect(panes[1]->frame().minX(), top, size.width(),
-                                size.height() - first.height() - split.dividerThickness()));
+        const double room = size.height() - split.dividerThickness();
+        const double height = std::max(0.0, std::min(first.height(), room - std::min(kLeastEventListHeight, room / 2)));
+        panes[0]->setFrame(Rect(first.origin, Size(size.width(), height)));
+        // The source list's rows span the pane's width (a scroll view leaves its document's width alone).
+        if (auto* scroll = dynamic_cast<platform::ScrollView*>(panes[0].get()); scroll && scroll->documentView())
+            scroll->documentView()->setFrameSize(Size(scroll->contentSize().width, scroll->documentView()->frame().height()));
+        const double top = first.minY() + height + split.dividerThickness();
+        panes[1]->setFrame(Rect(panes[1]->frame().minX(), top, size.width(), std::max(0.0, room - height)));
         return true;
     }
     // The divider stops short of the bottom so the event list keeps a few rows.
@@ -87,14 +99,17 @@ void CalendarWindowController::setUpSidePanel()
     const Rect frame(platform::Point(), kDrawerContentSize);
     auto content = std::make_shared<platform::View>(frame);
     content->setAutoresizesSubviews(true);
-    m_drawerSplitView = std::make_shared<platform::SplitView>(frame);
+    // The lists leave the drawer's sides free for the edge the user drags
+    // (the lists' own widgets would take its clicks).
+    const Rect lists = frame.insetBy(platform::DrawerResizeHandle::Thickness, 0);
+    m_drawerSplitView = std::make_shared<platform::SplitView>(lists);
     m_drawerSplitView->setAutoresizingMask(platform::ViewWidthSizable | platform::ViewHeightSizable);
     m_drawerSplitView->setDelegate(m_sidePanelDelegates.get());
     content->addSubview(m_drawerSplitView);
 
-    auto sourcePane = std::make_shared<platform::ScrollView>(Rect(0, 0, frame.width(), kSourceListHeight));
+    auto sourcePane = std::make_shared<platform::ScrollView>(Rect(0, 0, lists.width(), kSourceListHeight));
     sourcePane->setHasVerticalScroller(true);
-    auto outline = std::make_shared<DyCategoryOutlineView>(Rect(0, 0, frame.width(), kSourceListHeight));
+    auto outline = std::make_shared<DyCategoryOutlineView>(Rect(0, 0, lists.width(), kSourceListHeight));
     sourcePane->setDocumentView(outline);
     // The source list made with the controller shows its calendars here,
     // unless it was given an outline already.
@@ -109,7 +124,9 @@ void CalendarWindowController::setUpSidePanel()
 
     if (!m_eventController)
         m_eventController = std::make_shared<EventController>();
-    const Rect listFrame(0, kSourceListHeight, frame.width(), frame.height() - kSourceListHeight);
+    // Below the divider, not under it.
+    const double listTop = kSourceListHeight + m_drawerSplitView->dividerThickness();
+    const Rect listFrame(0, listTop, lists.width(), lists.height() - listTop);
     const std::shared_ptr<platform::View> list =
         m_eventController->view() ? m_eventController->view() : m_eventController->loadView(listFrame);
     list->setFrame(listFrame);
@@ -122,6 +139,8 @@ void CalendarWindowController::setUpSidePanel()
     m_drawer->setContentView(content);
     m_drawer->setDelegate(m_sidePanelDelegates.get());
     m_drawer->setParentWindow(shown);
+    // Its outer edge follows the user's drag; the width is kept with the layout.
+    content->addSubview(std::make_shared<platform::DrawerResizeHandle>(m_drawer, kDrawerWidths.first, kDrawerWidths.second));
 }
 
 platform::Drawer* CalendarWindowController::drawer() const

@@ -3,6 +3,7 @@
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
@@ -58,6 +59,16 @@ std::optional<bool> DyCategoryOutlineView::validateMenuItem(platform::MenuItem& 
         return selected && outlineDataSource() && outlineDataSource()->outlineViewNumberOfChildrenOfItem(this, selected) == 0;
     }
     return true;
+}
+
+std::shared_ptr<platform::Menu> DyCategoryOutlineView::menuForEvent(const platform::Event& event)
+{
+    if (platform::Window* window = this->window())
+        window->makeFirstResponder(this);
+    const int row = rowAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+    if (row >= 0 && !isRowSelected(row))
+        selectRow(row, false);
+    return OutlineView::menuForEvent(event);
 }
 
 void DyCategoryOutlineView::textDidEndEditing(platform::TextMovement movement)

@@ -21,6 +21,9 @@ public:
     bool isFirstResponderOfWindow() const;
 
     std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
+    // The context menu acts on the row under the pointer: a row outside
+    // the selection is selected alone first, and the outline takes the focus.
+    std::shared_ptr<platform::Menu> menuForEvent(const platform::Event& event) override;
     // Return ends the edit without editing the next row; the outline takes
     // the focus, posts DidEndAllEditingNotification and has the delegate's
     // "tableViewDidEndAllEditing:" run on the next pass of the loop.

@@ -39,6 +39,9 @@ const QString kEventSelected = QStringLiteral("EventSelected");
 const QString kDateSelected = QStringLiteral("DateSelected");
 const QString kTimeColumn = QStringLiteral("time");
 const QString kDateColumn = QStringLiteral("date");
+// The rows of a font of 12 points or smaller; larger fonts take three
+// times their size (applyFontSize).
+constexpr double kRowHeight = 36;
 
 // The one item cell of every event list's "time" column.
 const platform::CellRef& sharedItemCell()
@@ -115,11 +118,17 @@ std::shared_ptr<platform::View> EventController::loadView(const platform::Rect& 
     m_tableView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
     m_tableView->setHeaderVisible(false);
     m_tableView->setAllowsMultipleSelection(true);
-    for (const QString& identifier : {kTimeColumn, kDateColumn}) {
-        auto column = std::make_shared<TableColumn>(identifier);
-        column->setWidth(identifier == kTimeColumn ? std::max(40.0, width - 90) : 90);
-        m_tableView->addTableColumn(column);
-    }
+    // One column of items across the list, following its width: the item
+    // cell heads each day's run with the date and shows the times and the
+    // summary beside them.
+    auto column = std::make_shared<TableColumn>(kTimeColumn);
+    column->setMinWidth(40);
+    column->setWidth(std::max(40.0, width));
+    m_tableView->addTableColumn(column);
+    m_tableView->setColumnAutoresizingStyle(TableView::ColumnAutoresizing::FirstColumnOnly);
+    // A row shows the item cell's lines: a day's date over the times, the
+    // summary beside them (one line's height shows no summary at all).
+    m_tableView->setRowHeight(kRowHeight);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
 

@@ -254,6 +254,12 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
+        // A right click is the window's, as on any view: the table's menu
+        // for it (menuForEvent) pops up.
+        if (m_table && m_table->routeMouseToWindow(viewport(), event)) {
+            event->accept();
+            return;
+        }
         if (m_table && event->button() == Qt::LeftButton) {
             bool taken = false;
             catchAtBoundary(QStringLiteral("table click"), [&] { taken = m_table->widgetMousePressed(pointOf(event), 1); });
@@ -886,7 +892,10 @@ bool TableView::widgetMousePressed(const Point& point, int clickCount)
 
 bool TableView::routeMouseToWindow(QObject* watched, QEvent* event)
 {
-    return DragSession::currentDrag() && routeInputToWindow(watched, event);
+    // The right button's presses go there too, for the view's menu.
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool right = mouse->button() == Qt::RightButton || (mouse->buttons() & Qt::RightButton);
+    return (right || DragSession::currentDrag()) && routeInputToWindow(watched, event);
 }
 
 bool TableView::widgetMouseMoved(const Point& point, bool buttonDown)

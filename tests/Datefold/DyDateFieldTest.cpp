@@ -75,6 +75,43 @@ TEST_F(DyDateFieldTest, FormatsAreNormalisedAndGiveTheOrderOfTheParts)
     EXPECT_EQ(field->stringValue(), QStringLiteral("01.03.2005"));
 }
 
+// A short date format that names the month (the C locale's "d MMM yyyy")
+// gave "14 Dec 2027": the month part at 3 held letters, and a digit typed
+// there made "14 e7c 2027". A field's format is written with numbers.
+TEST_F(DyDateFieldTest, ShortFormatsWithMonthNamesAreWrittenWithNumbers)
+{
+    struct Case {
+        const char* format;
+        const char* numeric;
+    };
+    const Case cases[] = {
+        {"%1d %b %Y", "%d/%m/%Y"},    // blanks only between the parts: "/"
+        {"%B %e, %Y", "%m/%d/%Y"},    // the mark between the first two parts
+        {"%d. %B %Y", "%d.%m.%Y"},
+        {"%1d.%1m.%y", "%d.%m.%Y"},
+        {"%m/%d/%y", "%m/%d/%Y"},
+        {"%Y-%m-%d", "%Y-%m-%d"},     // the order is the format's
+        {"%d.%Y", "%d.%Y"},           // no month: as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DyDateFormatter::numericFormat(QString::fromLatin1(c.format)), QString::fromLatin1(c.numeric)) << c.format;
+
+    platform::LocaleInfo cLocale = platform::LocaleInfo::english();
+    cLocale.shortDateFormat = QStringLiteral("%1d %b %Y");
+    platform::LocaleInfo::setCurrent(cLocale);
+    auto field = add<DyDateField>(platform::Rect(20, 60, 120, 22));
+    field->awakeFromNib();
+    field->setObjectValue(QVariant::fromValue(day(2027, 12, 14)));
+    EXPECT_EQ(field->stringValue(), QStringLiteral("14/12/2027"));
+    ASSERT_TRUE(window->makeFirstResponder(field.get()));
+    // The whole text is selected: the digits go to the day, Tab moves on.
+    press(QStringLiteral("25") + Tab + QStringLiteral("03") + Tab + QStringLiteral("31"));
+    EXPECT_EQ(field->stringValue(), QStringLiteral("25/03/2031"));
+    EXPECT_EQ(selection(*field), (TextRange{6, 4}));
+    press(Tab);
+    EXPECT_EQ(field->objectValue().value<CalendarDate>(), day(2031, 3, 25));
+}
+
 TEST_F(DyDateFieldTest, DigitsTypedIntoTheDayMonthAndYear)
 {
     run(QStringLiteral("%d.%m.%Y"), {

@@ -143,6 +143,24 @@ std::optional<QRect> XSession::windowGeometry(unsigned long window) const
                  values.value(QStringLiteral("WIDTH")).toInt(), values.value(QStringLiteral("HEIGHT")).toInt());
 }
 
+std::optional<QPoint> XSession::windowOrigin(unsigned long window) const
+{
+    const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!info)
+        return std::nullopt;
+    std::optional<int> x, y;
+    for (const QString& line : info->split(u'\n', Qt::SkipEmptyParts)) {
+        const QString entry = line.trimmed();
+        if (entry.startsWith(QLatin1String("Absolute upper-left X:")))
+            x = entry.section(u':', 1).trimmed().toInt();
+        else if (entry.startsWith(QLatin1String("Absolute upper-left Y:")))
+            y = entry.section(u':', 1).trimmed().toInt();
+    }
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
 bool XSession::focus(unsigned long window) const
 {
     // No window manager runs: the input focus is set directly.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -41,6 +42,10 @@ public:
     // A window's name, and its frame on the screen (x, y, width, height).
     QString windowName(unsigned long window) const;
     std::optional<QRect> windowGeometry(unsigned long window) const;
+    // Where the window's contents stand on the screen, also inside the
+    // frame a window manager gave it (the place to add a point of a
+    // capture to); nothing when it is unknown.
+    std::optional<QPoint> windowOrigin(unsigned long window) const;
 
     // Input to the window under the pointer / with the focus, as XTEST
     // gives it (the same path as a real keyboard and mouse).

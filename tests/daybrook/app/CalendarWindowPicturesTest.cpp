@@ -255,11 +255,20 @@ TEST_F(CalendarWindowPicturesTest, DayWeekAndMonthWithTheDrawerOpen)
         // selected item's row chosen.
         for (const auto& [summary, colour] : std::vector<std::pair<const char*, bool (*)(QRgb)>>{
                  {"Team meeting", bluish}, {"Night shift", orangish}, {"Board meeting", greenish}}) {
-            // The swatch ends the first column, under the item's badges.
-            const QRect cell = listCell(0, rowOf(QString::fromLatin1(summary)));
+            // The swatch ends the first column, under the item's badges, on
+            // the row's first line (the summary's, beside the date or times);
+            // the row is scrolled into the list's view first.
+            const int row = rowOf(QString::fromLatin1(summary));
+            list.tableView()->scrollRowToVisible(row);
+            const QImage shown = picture(type);
+            const QRect cell = listCell(0, row);
             int matching = 0;
-            for (int x = cell.right() - 30; x <= cell.right(); ++x)
-                matching += colour(image.pixel(x, cell.center().y()));
+            for (int y = cell.top(); y <= cell.center().y(); ++y) {
+                int onLine = 0;
+                for (int x = cell.right() - 30; x <= cell.right(); ++x)
+                    onLine += colour(shown.pixel(x, y));
+                matching = std::max(matching, onLine);
+            }
             EXPECT_GT(matching, 3) << summary;
         }
         EXPECT_EQ(list.tableView()->selectedRow(), rowOf(QStringLiteral("Lunch with Carla")));

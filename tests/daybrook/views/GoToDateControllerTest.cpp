@@ -5,7 +5,10 @@
 #include "Datefold/IBMonthView.h"
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/views/GoToDateController.h"
+#include "platform/core/LocaleInfo.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PopUpButton.h"
 #include "platform/ui/Event.h"
 
 using platform::CalendarDate;
@@ -146,6 +149,49 @@ TEST_F(GoToDateControllerTest, TheArrowKeysInTheFieldMoveTheControlWithoutGoing)
     uitest::pressKey(panel, platform::DownArrowFunctionKey);
     EXPECT_TRUE(DayUtilities::isSameDay(m_panel->monthView()->selectedDate(), before));
     EXPECT_TRUE(m_posts->seen.empty());
+}
+
+// Under a short date format with month names (the C locale's "d MMM
+// yyyy") the field showed "10 Mar 2005": digits typed into the month made
+// "10 e3r 2005" and Return went nowhere. The field is written with numbers,
+// typed part by part, and Return goes; the year pop-up takes in the year,
+// and its steps reach years it did not list.
+TEST_F(GoToDateControllerTest, ADateTypedPartByPartGoesOnReturnWhateverYearItIs)
+{
+    platform::LocaleInfo cLocale = platform::LocaleInfo::english();
+    cLocale.shortDateFormat = QStringLiteral("%1d %b %Y");
+    platform::LocaleInfo::setCurrent(cLocale);
+    makeMain(calendarWindow(0));
+    m_panel->showWindow(nullptr);
+    platform::Window& panel = *m_panel->window();
+    DyDateField* field = m_panel->dateField();
+    EXPECT_EQ(field->stringValue(), QStringLiteral("10/03/2005"));
+    ASSERT_TRUE(panel.makeFirstResponder(field));
+    for (const char* keys : {"25", "\t", "07", "\t", "31"})
+        for (QChar key : QString::fromLatin1(keys))
+            uitest::pressKey(panel, QString(key));
+    EXPECT_EQ(field->stringValue(), QStringLiteral("25/07/2031"));
+    EXPECT_TRUE(m_posts->seen.empty()) << "typing goes nowhere yet";
+    uitest::pressKey(panel, QStringLiteral("\r"));
+    const auto [window, date] = onlyPost();
+    EXPECT_EQ(window, &calendarWindow(0));
+    EXPECT_TRUE(DayUtilities::isSameDay(date, day(2031, 7, 25)));
+
+    // The month control shows it; its years run to 2017, and 2031 is taken in.
+    platform::PopUpButton* years = m_panel->monthView()->yearField();
+    ASSERT_NE(years, nullptr);
+    EXPECT_EQ(years->titleOfSelectedItem(), QStringLiteral("2031"));
+    EXPECT_EQ(m_panel->monthView()->monthField()->indexOfSelectedItem(), 6);
+    // The panel's year step back, forty times: into years never listed.
+    platform::Button* yearBack = nullptr;
+    for (const auto& view : panel.contentView()->subviews())
+        if (auto* button = dynamic_cast<platform::Button*>(view.get()); button && button->title() == QStringLiteral("\u00ab"))
+            yearBack = button;
+    ASSERT_NE(yearBack, nullptr);
+    for (int step = 0; step < 40; ++step)
+        yearBack->performClick();
+    EXPECT_EQ(years->titleOfSelectedItem(), QStringLiteral("1991"));
+    EXPECT_EQ(m_posts->seen.size(), 1u) << "stepping the shown month goes nowhere";
 }
 
 TEST_F(GoToDateControllerTest, CancelClosesWithoutGoing)

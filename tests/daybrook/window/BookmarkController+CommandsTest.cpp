@@ -3,6 +3,11 @@
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "platform/ui/Menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <algorithm>
 #include "platform/ui/URLOpener.h"
 
 #include "support/PrivateSessionBus.h"
@@ -321,6 +326,55 @@ TEST_F(BookmarkCommandsTest, MenuItemsAreEnabledByTheSelection)
     EXPECT_FALSE(controller->canPublishDocument()) << "a group";
     outline->selectItems({item("S-home"), item("S-office")}, false);
     EXPECT_FALSE(controller->canPublishDocument()) << "two nodes";
+}
+
+// A right click on a row, as Qt gives it to the outline's table: the row
+// is selected (the others let go), the outline takes the focus, and the
+// list's menu opens with its commands enabled by the list's rules; its
+// Rename edits the row's name in place.
+TEST_F(BookmarkCommandsTest, ARightClickOpensTheListsMenuForTheRowUnderThePointer)
+{
+    const auto rightClick = [&](const char* uid) {
+        const platform::Rect cell = outline->frameOfCellAtColumn(outline->columnWithIdentifier(BookmarkController::kNameColumn), rowOf(uid));
+        QWidget* viewport = outline->tableWidget()->viewport();
+        const QPointF at(cell.midX(), cell.midY());
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+        window->dispatchQueuedEvents();
+        return uitest::openMenu();
+    };
+    const auto enabled = [](QMenu* menu) {
+        QStringList titles;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                titles << action->text();
+        return titles;
+    };
+    controller->selectItem(node("S-home"));
+    window->makeFirstResponder(nullptr);
+
+    QMenu* menu = rightClick("S-work");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(controller->selectedBookmark(), node("S-work"));
+    EXPECT_EQ(window->firstResponder(), outline.get());
+    EXPECT_EQ(enabled(menu), (QStringList{"Open in New Window", "New Calendar", "New iCalendar", "New Group", "Rename", "Color",
+                                          "Reload"}))
+        << "a group with nodes: no Delete, no file to show, nothing to publish";
+    menu->close();
+
+    menu = rightClick("S-office");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(controller->selectedNodes(), DyXMLNodeList{node("S-office")});
+    EXPECT_TRUE(enabled(menu).contains("Delete") && enabled(menu).contains("Show in File Manager")) << enabled(menu).join(',').toStdString();
+    const QList<QAction*> actions = menu->actions();
+    const auto rename = std::find_if(actions.begin(), actions.end(), [](const QAction* a) { return a->text() == "Rename"; });
+    ASSERT_NE(rename, actions.end());
+    (*rename)->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outline->editedRow(), rowOf("S-office")) << "the name is edited in place";
 }
 
 TEST_F(BookmarkCommandsTest, SharedCommandsReachTheListOnlyFromTheFocusedOutline)

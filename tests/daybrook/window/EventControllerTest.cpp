@@ -66,10 +66,10 @@ TEST_F(EventControllerTest, TimelessItemsComeFirstThenTheEntriesDaysDescendingOr
     picture.fill(Qt::white);
     viewport->render(&picture);
     uitest::savePNG(picture, QStringLiteral("event-list"));
-    EXPECT_EQ(table->rowHeight(), 17.0);
+    EXPECT_EQ(table->rowHeight(), 36.0);
     bool drawn = false;
     for (int x = 0; x < picture.width() && !drawn; ++x)
-        drawn = picture.pixelColor(x, 8 + 17 * 4) != picture.pixelColor(x, 0) && picture.pixelColor(x, 8 + 17 * 4) != QColor(Qt::white);
+        drawn = picture.pixelColor(x, 8 + 36 * 4) != picture.pixelColor(x, 0) && picture.pixelColor(x, 8 + 36 * 4) != QColor(Qt::white);
     EXPECT_TRUE(drawn) << "the fifth row shows its item";
 }
 
@@ -234,7 +234,7 @@ TEST_F(EventControllerTest, RowHeightsFollowTheItemFontSize)
         int fontSize;
         double atStart;
         double afterPreferences;
-    } cases[] = {{14, 42, 42}, {11, 17, 33}, {12, 17, 36}, {20, 60, 60}};
+    } cases[] = {{14, 42, 42}, {11, 36, 33}, {12, 36, 36}, {20, 60, 60}};
     for (const auto& c : cases) {
         UserSetting size(QStringLiteral("DefaultFontSize"), c.fontSize);
         auto list = openList(2);

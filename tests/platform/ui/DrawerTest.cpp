@@ -1,6 +1,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Drawer.h"
+#include "platform/ui/DrawerResizeHandle.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -177,6 +178,50 @@ TEST_F(DrawerTest, OffsetsSizeAndAGoneWindowShapeThePane)
     EXPECT_EQ(drawer->state(), DrawerState::Closed);
     drawer->open();
     EXPECT_EQ(drawer->state(), DrawerState::Closed);
+}
+
+// The handle at the pane's outer side: dragged, the drawer's width follows
+// the pointer within the limits, on either edge, and the content stays.
+TEST_F(DrawerTest, TheOuterEdgeFollowsTheUsersDragWithinItsLimits)
+{
+    struct Case {
+        const char* what;
+        RectEdge edge;
+        std::vector<double> moves;  // the pointer's offsets from where it grabbed
+        double width;
+    };
+    const Case cases[] = {
+        {"right, out", RectEdge::MaxX, {15, 40}, 120},
+        {"right, in to the least", RectEdge::MaxX, {-10, -100}, 60},
+        {"right, out to the most", RectEdge::MaxX, {500}, 150},
+        {"left, out", RectEdge::MinX, {-40}, 120},
+        {"left, in to the least", RectEdge::MinX, {30}, 60},
+        {"left, past the least and back: the pointer decides", RectEdge::MinX, {30, -10}, 90},
+    };
+    pane->setAutoresizesSubviews(true);
+    auto handle = std::make_shared<DrawerResizeHandle>(drawer, 60, 150);
+    pane->addSubview(handle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawer->setContentSize(Size(80, 50));
+        drawer->openOnEdge(c.edge);
+        tick(300);
+        ASSERT_EQ(drawer->state(), DrawerState::Open);
+        const bool left = c.edge == RectEdge::MinX;
+        EXPECT_EQ(handle->frame(), Rect(left ? 0 : 75, 0, DrawerResizeHandle::Thickness, 100)) << "at the outer side";
+        const Point from = handle->convertPointToView(Point(2, 50), nullptr);
+        std::vector<Point> to;
+        for (double m : c.moves)
+            to.push_back(Point(from.x + m, from.y));
+        uitest::drag(*window, from, to);
+        EXPECT_EQ(drawer->contentSize(), Size(c.width, 50));
+        EXPECT_EQ(window->visiblePaneRect(drawer.get()), Rect(left ? -c.width : 200, 0, c.width, 100));
+        EXPECT_EQ(window->frame(), Rect(300, 200, 200, 100)) << "the content keeps its place";
+        EXPECT_EQ(handle->frame().minX(), left ? 0 : c.width - DrawerResizeHandle::Thickness);
+        EXPECT_EQ(pane->clicks, 0) << "the drag is the handle's";
+        drawer->close();
+        tick(300);
+    }
 }
 
 // Holds zooming to a frame and the user's sizes to steps of 50.
