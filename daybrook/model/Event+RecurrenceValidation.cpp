@@ -469,6 +469,30 @@ bool touches(const CalendarDate& start, const CalendarDate& end, const CalendarD
 
 CalendarDate wallClock(const CalendarDate& date) { return ignoringTimeZone(date); }
 
+// Each occurrence is shown up to the day on which the kMostOverlappingOccurrences-th
+// later one (not excluded) starts: from that day on the later ones stand in for
+// it, so that a day shows at most that many occurrences of one item however
+// long each lasts.
+void limitOverlapping(std::vector<Occurrence>& occurrences)
+{
+    std::vector<CalendarDate> starts;
+    starts.reserve(occurrences.size());
+    for (const Occurrence& occurrence : occurrences)
+        if (!occurrence.isExcluded)
+            starts.push_back(occurrence.start);
+    if (starts.size() <= size_t(kMostOverlappingOccurrences))
+        return;
+    std::sort(starts.begin(), starts.end());
+    for (Occurrence& occurrence : occurrences) {
+        const auto later = std::upper_bound(starts.begin(), starts.end(), occurrence.start);
+        if (starts.end() - later < kMostOverlappingOccurrences)
+            continue;
+        const CalendarDate replacedFrom = firstOfDay(*(later + (kMostOverlappingOccurrences - 1)));
+        if (replacedFrom < occurrence.shownEnd)
+            occurrence.shownEnd = std::max(replacedFrom, occurrence.start);
+    }
+}
+
 } // namespace
 
 int durationDays(const Event& event)
@@ -496,26 +520,30 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
     const Recurrence* recurrence = event.recurrence().get();
 
     const CalendarDate ownEnd = series.endFor(series.start);
-    if (touches(series.start, ownEnd, rangeStart, rangeEnd))
-        result.push_back({series.start, ownEnd, true, recurrence && recurrence->isExcludedForDate(series.start)});
-    if (!recurrence)
+    Occurrence own{series.start, ownEnd, ownEnd, true, recurrence && recurrence->isExcludedForDate(series.start)};
+    const Rule rule = recurrence ? ruleOf(*recurrence, event.startTime()) : Rule();
+    if (!recurrence || !rule.repeats || rule.count == 1) {
+        if (touches(own.start, own.end, rangeStart, rangeEnd))
+            result.push_back(std::move(own));
         return result;
-    const Rule rule = ruleOf(*recurrence, event.startTime());
-    if (!rule.repeats || rule.count == 1)
-        return result;
+    }
 
     const QDate seriesDay = dayOf(series.start);
     const QDate firstDay = dayOf(rangeStart);
     const QDate lastDay = dayOf(rangeEnd).addDays(-1);
     const PeriodWalker walker(rule, seriesDay);
-    // At most one occurrence starts on each day.
-    result.reserve(size_t(std::min<qint64>(firstDay.daysTo(lastDay) + series.days + 3, 1 << 16)));
+    // At most one occurrence starts on each day; the days before the range
+    // give at most the periods looked back over.
+    const qint64 lookBack = qint64(kMostOverlappingOccurrences) * rule.interval;
+    result.reserve(size_t(std::min<qint64>(firstDay.daysTo(lastDay) + std::min<qint64>(series.days, lookBack * 366) + 3, 1 << 16)));
+    result.push_back(std::move(own));
 
     // Counted rules are walked from their first period; the others from the
-    // period that holds the earliest start still reaching into the range.
+    // period that holds the earliest start still reaching into the range,
+    // but at most from the periods that can give an occurrence shown in it.
     qint64 firstPeriod = 0;
     if (rule.count == 0) {
-        const qint64 index = walker.periodIndexOf(firstDay.addDays(-series.days - 1));
+        const qint64 index = std::max(walker.periodIndexOf(firstDay.addDays(-series.days - 1)), walker.periodIndexOf(firstDay) - lookBack);
         if (index > 0)
             firstPeriod = index - index % rule.interval;
     }
@@ -555,10 +583,13 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
             CalendarDate end = series.endFor(start);
             if (touches(start, end, rangeStart, rangeEnd)) {
                 const bool excluded = recurrence->isExcludedForDate(start);
-                result.push_back({std::move(start), std::move(end), false, excluded});
+                CalendarDate shownEnd = end;
+                result.push_back({std::move(start), std::move(end), std::move(shownEnd), false, excluded});
             }
         }
     }
+    limitOverlapping(result);
+    std::erase_if(result, [&](const Occurrence& o) { return !touches(o.start, o.shownEnd, rangeStart, rangeEnd); });
     return result;
 }
 
@@ -631,17 +662,18 @@ std::optional<EventList> recurrenciesFromDate(const Event& event, const Calendar
             result.push_back(instanceFor(occurrence));
         return result;
     }
-    // Daily, listed once for every day of the range an occurrence touches
-    // (occurrences come in time order and all last equally long).
+    // Daily, listed once for every day of the range an occurrence's shown
+    // span touches (occurrences come in time order, and their shown spans
+    // end in that order too).
     size_t first = 0;
     const CalendarDate lastDay = firstOfDay(wallClock(to));
     for (CalendarDate day = firstOfDay(wallClock(from)); day <= lastDay; day = nextDay(day)) {
         const CalendarDate dayEnd = nextDay(day);
-        while (first < occurrences.size() && !touches(occurrences[first].start, occurrences[first].end, day, dayEnd)
+        while (first < occurrences.size() && !touches(occurrences[first].start, occurrences[first].shownEnd, day, dayEnd)
                && occurrences[first].start < day)
             ++first;
         for (size_t i = first; i < occurrences.size() && occurrences[i].start < dayEnd; ++i) {
-            if (touches(occurrences[i].start, occurrences[i].end, day, dayEnd))
+            if (touches(occurrences[i].start, occurrences[i].shownEnd, day, dayEnd))
                 result.push_back(instanceFor(occurrences[i]));
         }
     }
