@@ -778,8 +778,9 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
             platform::log(QStringLiteral("-parseWithScanner:parent: a \"<\" that opens no tag kept as text at scanLocation=%1")
                               .arg(run.offset + start));
             if (parents.back().acceptsTextFrom(model)) {
+                // A quoted "<" before the one that ends it is the text's too.
                 QString text = endTag ? QStringLiteral("&lt;/") : QStringLiteral("&lt;");
-                text.append(all.sliced(start, next - start));
+                text.append(all.sliced(start, next - start).toString().replace(u'<', QLatin1String("&lt;")));
                 model.createTextNodeTaking(std::move(text), parents.back().element);
             }
             pos = next;

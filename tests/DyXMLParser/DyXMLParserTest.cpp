@@ -252,6 +252,8 @@ TEST(DyXMLParser, AStrayLessThanSignStaysTextAndSwallowsNoElement)
         {"before a blank", QStringLiteral("<a>1 < 2<b/></a>"), {a, text("1 "), text("&lt; 2"), b, end}},
         {"before the end tag's name", QStringLiteral("<a>1 </<b/></a>"), {a, text("1 "), text("&lt;/"), b, end}},
         {"an end tag holding one", QStringLiteral("<a></x <b/></a>"), {a, text("&lt;/x "), b, end}},
+        {"a quoted one before it is the text's too", QStringLiteral("<a>1 <x y=\"<\"<b/></a>"),
+         {a, text("1 "), text("&lt;x y=\"&lt;\""), b, end}},
         {"inside a quoted value it is the value's",
          QStringLiteral("<a><b x=\"<\" y='<'/></a>"), {a, QStringLiteral("element b {x=<, y=<} empty in a"), end}},
     };
