@@ -613,6 +613,14 @@ DyXMLNodeRef DyXMLDocument::appendText(QString&& text, DyXMLNode* parentNode, st
             return nullptr;
         text = QStringLiteral(" ");
     }
+    // Text right after parsed text (a stray "<" kept as text, or a construct
+    // passed over between them) joins it: one text, written back as read
+    // rather than as two pieces a blank apart.
+    if (collected && !collected->empty() && collected->back()->isTextNode()) [[unlikely]] {
+        DyXMLNode& previous = *collected->back();
+        previous.setStringValue(previous.stringValue() + text);
+        return collected->back();
+    }
     // Made as nodeWithStringValue would, with its text at once.
     DyXMLNodeRef node = DyXMLNodePool::make<DyXMLText>(std::move(text));
     appendParsed(node, *parentNode, collected);

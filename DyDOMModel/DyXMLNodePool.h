@@ -243,10 +243,12 @@ private:
     static void* allocate(std::size_t bytes, std::size_t alignment)
     {
         if (ThreadPool* pool = t_pool) {
-            // Before the first slab next and pageEnd are null, so nothing fits.
+            // Before the first slab next and pageEnd are null, so nothing
+            // fits. Compared as numbers: no offset is applied to a null pointer.
             const std::uintptr_t unit = alignment - 1;
-            char* p = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(pool->next) + unit) & ~unit);
-            if (bytes <= kPageSize / 4 && p + bytes <= pool->pageEnd) {
+            const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(pool->next) + unit) & ~unit;
+            if (bytes <= kPageSize / 4 && at + bytes <= reinterpret_cast<std::uintptr_t>(pool->pageEnd)) {
+                char* const p = reinterpret_cast<char*>(at);
                 pool->next = p + bytes;
                 ++pool->taken;
 #if defined(__SANITIZE_ADDRESS__)

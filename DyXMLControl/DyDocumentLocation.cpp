@@ -165,12 +165,16 @@ QString DyDocumentLocation::resolvedPath(const QString& path)
 {
     if (path.isEmpty())
         return path;
+    // Made absolute by hand: Qt would take a path starting with ":" (text
+    // that may come from outside) for a resource of the program and leave it
+    // relative, and the walk below would never reach the root.
+    const QString expanded = platform::PathText::stringByExpandingTildeInPath(path);
     const QString absolute =
-        QDir::cleanPath(QDir::current().absoluteFilePath(platform::PathText::stringByExpandingTildeInPath(path)));
+        QDir::cleanPath(expanded.startsWith(QLatin1Char('/')) ? expanded : QDir::currentPath() + QLatin1Char('/') + expanded);
     // Resolve the longest part that exists and keep the rest as written.
     QString existing = absolute;
     QString rest;
-    while (!QFileInfo::exists(existing) && existing != u"/") {
+    while (!QFileInfo::exists(existing) && existing.startsWith(QLatin1Char('/')) && existing != u"/") {
         const QString last = platform::PathText::lastPathComponent(existing);
         rest = rest.isEmpty() ? last : last + QLatin1Char('/') + rest;
         existing = platform::PathText::stringByDeletingLastPathComponent(existing);

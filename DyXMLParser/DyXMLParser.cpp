@@ -205,6 +205,33 @@ private:
 };
 
 // A construct that is not read is logged with the start of its text.
+// Where a tag's text holds a "<" outside its quoted attribute values: no
+// tag holds one there, so the "<" that opened the text was a stray
+// character of the text around it. -1 when it holds none.
+qsizetype unquotedOpener(QStringView tagText)
+{
+    if (!tagText.contains(u'<'))
+        return -1;
+    char16_t quote = 0;
+    bool afterEquals = false;
+    for (qsizetype i = 0; i < tagText.size(); ++i) {
+        const char16_t c = tagText[i].unicode();
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == u'<') {
+            return i;
+        } else if (afterEquals && (c == u'"' || c == u'\'')) {
+            quote = c;
+        } else if (c == u'=') {
+            afterEquals = true;
+        } else if (!isXMLBlank(c)) {
+            afterEquals = false;
+        }
+    }
+    return -1;
+}
+
 void logSkipped(QStringView what, QStringView text, qsizetype location)
 {
     constexpr qsizetype shown = 40;
@@ -741,6 +768,24 @@ std::optional<DyXMLParser::RunEnd> DyXMLParser::readContent(Scanner& scanner, Ma
         m_parseState = TextState;
         if (construct == Construct::Empty)
             continue;
+        if (const qsizetype inner = unquotedOpener(part); inner >= 0) {
+            // A stray "<" (text that should have held "&lt;"): it and the
+            // text up to the next "<" stay text, escaped as the text of a
+            // tree is held, and reading goes on at that "<". Taken for a tag,
+            // it would swallow the elements up to the next ">".
+            // (The "<" itself may stand in the piece before this one.)
+            const qsizetype next = (part.utf16() - chars) + inner;
+            platform::log(QStringLiteral("-parseWithScanner:parent: a \"<\" that opens no tag kept as text at scanLocation=%1")
+                              .arg(run.offset + start));
+            if (parents.back().acceptsTextFrom(model)) {
+                // A quoted "<" before the one that ends it is the text's too.
+                QString text = endTag ? QStringLiteral("&lt;/") : QStringLiteral("&lt;");
+                text.append(all.sliced(start, next - start).toString().replace(u'<', QLatin1String("&lt;")));
+                model.createTextNodeTaking(std::move(text), parents.back().element);
+            }
+            pos = next;
+            continue;
+        }
         if (endTag) {
             // Any end tag closes the innermost element, and one at the top
             // level ends the parse. Mostly it is that element's own: its

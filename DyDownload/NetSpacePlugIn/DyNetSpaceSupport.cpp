@@ -44,14 +44,23 @@ QString lockTokenFor(const QUrl& url) { return entryOf(url).value(DyLockTokenKey
 
 void setEntryValue(const QUrl& url, const QVariant& value, const QString& key) { store().sessionDictForURLSetValue(url, value, key); }
 
-// Keeps the token and the duration of the lock the answer grants.
-void keepGrantedLock(const QUrl& url, const Response& response)
+// Keeps the token and the duration of the lock a succeeded answer grants;
+// answers whether it granted one. A token that cannot be sent back as it
+// stands fails the answer: it is never kept, nor sent in a later request.
+bool keepGrantedLock(const QUrl& url, Response& response)
 {
-    const auto granted = platform::WebDAV::grantedLock(response);
+    QString refused;
+    const auto granted = platform::WebDAV::grantedLock(response, &refused);
+    if (!refused.isEmpty()) {
+        platform::log(QStringLiteral("LOCK of URL %1 failed: %2").arg(stringWithoutUserInfo(url), refused));
+        response.error = refused;
+        return false;
+    }
     if (!granted)
-        return;
+        return false;
     setEntryValue(url, granted->token, DyLockTokenKey);
     setEntryValue(url, double(granted->timeoutSeconds.value_or(DyNetSpaceSupport::kLockSeconds)), kLockDurationKey);
+    return true;
 }
 
 double lockDurationFor(const QUrl& url)
@@ -217,8 +226,9 @@ void DyNetSpaceSupport::lockSteps(const QUrl& url, const Send& send, Reply done)
 {
     send(platform::WebDAV::lockRequest(url, kLockSeconds), [url, send, done](const Response& response) {
         if (response.succeeded()) {
-            keepGrantedLock(url, response);
-            done(response);
+            Response granted = response;
+            keepGrantedLock(url, granted);
+            done(granted);
             return;
         }
         const QString token = lockTokenFor(url);
@@ -234,9 +244,10 @@ void DyNetSpaceSupport::lockSteps(const QUrl& url, const Send& send, Reply done)
             }
             setEntryValue(url, QVariant(), DyLockTokenKey);
             send(platform::WebDAV::lockRequest(url, kLockSeconds), [url, done](const Response& relocked) {
-                if (relocked.succeeded())
-                    keepGrantedLock(url, relocked);
-                done(relocked);
+                Response granted = relocked;
+                if (granted.succeeded())
+                    keepGrantedLock(url, granted);
+                done(granted);
             });
         });
     });
@@ -407,13 +418,10 @@ bool DyNetSpaceSupport::relockResourceForURL(const QUrl& url, DySessionStore&, Q
         lockSteps(url, send, [&](const Response& r) { last = r; });
     } else {
         send(platform::WebDAV::lockRequest(url, kLockSeconds, token), [&](const Response& r) { last = r; });
-        if (last.succeeded()) {
-            const auto granted = platform::WebDAV::grantedLock(last);
-            if (granted) // the renewed lock's token and duration
-                keepGrantedLock(url, last);
-            else
-                setEntryValue(url, double(kLockSeconds), kLockDurationKey);
-        }
+        // The renewed lock's token and duration; an answer naming no token
+        // keeps the token, for the lock's usual duration.
+        if (last.succeeded() && !keepGrantedLock(url, last) && last.completed())
+            setEntryValue(url, double(kLockSeconds), kLockDurationKey);
     }
     *result = {{DyHTTPStatusCodeKey, statusOf(last)}};
     if (!last.succeeded())

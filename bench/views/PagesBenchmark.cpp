@@ -8,7 +8,9 @@
 // redrawn whole (goal: 60 frames per second). A week page of the
 // calendar stepping one week forward (model build, days to the cells,
 // layout, drawing; goal: 50 ms), and one frame of a page transition at
-// 1600 x 1000 (goal: 16 ms).
+// 1600 x 1000 (goal: 16 ms). The calendar holds a daily item that lasts a
+// hundred years (each day overlaps some 36,500 of its occurrences): the
+// pages' work must not grow with it.
 
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -77,6 +79,9 @@ QByteArray calendarEvents()
                      .arg((i / 434) * 10, 2, 10, QLatin1Char('0'))
                      .arg(i);
     }
+    month += QStringLiteral("\n    <Appointment startTime=\"1926-12-16 10:00:00\" endTime=\"2026-12-16 10:00:00\" "
+                            "uid=\"hundred-years\">\n\t<summary>A hundred years, every day</summary>\n"
+                            "\t<recurrence frequence=\"daily\"/>\n    </Appointment>");
     text.replace(QStringLiteral("\n</events>"), month + QStringLiteral("\n</events>"));
     return text.toUtf8();
 }

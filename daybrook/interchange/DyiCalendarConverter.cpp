@@ -18,6 +18,9 @@
 #include <platform/core/TextEncoding.h>
 #include <platform/core/URLText.h>
 
+#include <QCryptographicHash>
+#include <QHash>
+
 #include <array>
 #include <iterator>
 #include <type_traits>
@@ -78,8 +81,16 @@ public:
     template <class Record> void append(Record&& record)
     {
         const int entity = entityIndexOfRecord(record.name());
-        if (entity >= 0)
-            std::forward<Record>(record).appendToNode(*m_sections[size_t(entity)].first, m_sections[size_t(entity)].second);
+        if (entity < 0)
+            return;
+        auto& [document, section] = m_sections[size_t(entity)];
+        if (!record.attribute(kUid).isEmpty()) {
+            std::forward<Record>(record).appendToNode(*document, section);
+            return;
+        }
+        VContentRecord withUid = std::forward<Record>(record);
+        withUid.setAttribute(kUid, madeUid(withUid));
+        std::move(withUid).appendToNode(*document, section);
     }
 
     DyXMLDocumentConverter::ConvertedCalendar converted(const QVariantMap& configuration)
@@ -89,7 +100,27 @@ public:
     }
 
 private:
+    inline static const QString kUid = QStringLiteral("uid");
+
+    // The uid of an item the calendar gives none, made once as it is read
+    // and kept with the item, so that every save writes it back the same.
+    // Made from the item's own text, the same calendar read again (a
+    // subscription fetched again) gives its items the same uids; a second
+    // item of the same text gets a count after it.
+    // (Its time stamp is left out: a server mostly stamps an item with the
+    // time of each fetch.)
+    QString madeUid(const VContentRecord& record)
+    {
+        VContentRecord unstamped = record;
+        unstamped.removeAttribute(QStringLiteral("created"));
+        const QByteArray digest = QCryptographicHash::hash(unstamped.xmlString().toUtf8(), QCryptographicHash::Sha1);
+        const QString uid = QStringLiteral("DY-") + QString::fromLatin1(digest.toHex().left(24).toUpper());
+        const int count = ++m_madeUids[uid];
+        return count == 1 ? uid : uid + u'-' + QString::number(count);
+    }
+
     DyXMLDocumentConverter::ConvertedCalendar m_converted;
+    QHash<QString, int> m_madeUids;
     std::array<std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>, std::size(kEntities)> m_sections;
     std::optional<DyXMLNodePool::Scope> m_pooled;
 };

@@ -213,7 +213,9 @@ void VItemReader::readProperty(const VProperty& property, VContentScanner& scann
         m_record.setAttribute(QStringLiteral("sequence"), escapedText(property.content.trimmed()));
         break;
     case Known::Uid:
-        m_record.setAttribute(QStringLiteral("uid"), escapedText(property.content));
+        // A text value: its escapes resolved once here, as the writer makes
+        // them once, so that a uid reads and writes back the same.
+        m_record.setAttribute(QStringLiteral("uid"), escapedText(StringVStringExtensions::replaceControlChars(property.content)));
         break;
     case Known::Priority: {
         bool ok = false;

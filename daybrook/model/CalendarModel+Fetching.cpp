@@ -385,9 +385,11 @@ QStringList occurrenceDayKeys(const Event& item, const CalendarModel::EventList*
         if (occurrence.isOwn || occurrence.isExcluded
             || RecurrenceValidation::hasReplacements(replacements, occurrence.start))
             continue;
-        CalendarDate last = occurrence.end > occurrence.start && DayUtilities::isDayAligned(occurrence.end)
-            ? DayUtilities::endsOnDate(occurrence.end)
-            : occurrence.end;
+        // The days it is shown on: up to its shown end (later occurrences of
+        // a long item stand in for it from there on).
+        CalendarDate last = occurrence.shownEnd > occurrence.start && DayUtilities::isDayAligned(occurrence.shownEnd)
+            ? DayUtilities::endsOnDate(occurrence.shownEnd)
+            : occurrence.shownEnd;
         // Only the range's days are walked, however long the occurrence.
         // Days are compared by their starts, each worked out once (a day's
         // start costs a zone conversion).

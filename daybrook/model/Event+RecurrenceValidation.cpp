@@ -481,6 +481,30 @@ CalendarDate seriesStart(const Event& event)
     return start.dateByAddingTimeInterval(-double(start.millisecondOfSecond()) / 1000.0);
 }
 
+// Each occurrence is shown up to the day on which the kMostOverlappingOccurrences-th
+// later one (not excluded) starts: from that day on the later ones stand in for
+// it, so that a day shows at most that many occurrences of one item however
+// long each lasts.
+void limitOverlapping(std::vector<Occurrence>& occurrences)
+{
+    std::vector<CalendarDate> starts;
+    starts.reserve(occurrences.size());
+    for (const Occurrence& occurrence : occurrences)
+        if (!occurrence.isExcluded)
+            starts.push_back(occurrence.start);
+    if (starts.size() <= size_t(kMostOverlappingOccurrences))
+        return;
+    std::sort(starts.begin(), starts.end());
+    for (Occurrence& occurrence : occurrences) {
+        const auto later = std::upper_bound(starts.begin(), starts.end(), occurrence.start);
+        if (starts.end() - later < kMostOverlappingOccurrences)
+            continue;
+        const CalendarDate replacedFrom = firstOfDay(*(later + (kMostOverlappingOccurrences - 1)));
+        if (replacedFrom < occurrence.shownEnd)
+            occurrence.shownEnd = std::max(replacedFrom, occurrence.start);
+    }
+}
+
 } // namespace
 
 int durationDays(const Event& event)
@@ -510,28 +534,32 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
     const auto shown = [](const CalendarDate& date) { return Event::inUserTimeZone(date); };
 
     const CalendarDate ownEnd = series.endFor(series.start);
-    if (touches(series.start, ownEnd, rangeStart, rangeEnd))
-        result.push_back({shown(series.start), shown(ownEnd), true,
-                          recurrence && recurrence->isExcludedForDate(series.start)});
-    if (!recurrence)
+    Occurrence own{shown(series.start), shown(ownEnd), shown(ownEnd), true,
+                   recurrence && recurrence->isExcludedForDate(series.start)};
+    const Rule rule = recurrence ? ruleOf(*recurrence, series.start) : Rule();
+    if (!recurrence || !rule.repeats || rule.count == 1) {
+        if (touches(series.start, ownEnd, rangeStart, rangeEnd))
+            result.push_back(std::move(own));
         return result;
-    const Rule rule = ruleOf(*recurrence, series.start);
-    if (!rule.repeats || rule.count == 1)
-        return result;
+    }
 
     const QDate seriesDay = dayOf(series.start);
     const QTimeZone seriesZone = series.start.timeZone();
     const QDate firstDay = dayOf(rangeStart.withTimeZone(seriesZone));
     const QDate lastDay = dayOf(rangeEnd.dateByAddingTimeInterval(-1).withTimeZone(seriesZone));
     const PeriodWalker walker(rule, seriesDay);
-    // At most one occurrence starts on each day.
-    result.reserve(size_t(std::min<qint64>(firstDay.daysTo(lastDay) + series.days + 3, 1 << 16)));
+    // At most one occurrence starts on each day; the days before the range
+    // give at most the periods looked back over.
+    const qint64 lookBack = qint64(kMostOverlappingOccurrences) * rule.interval;
+    result.reserve(size_t(std::min<qint64>(firstDay.daysTo(lastDay) + std::min<qint64>(series.days, lookBack * 366) + 3, 1 << 16)));
+    result.push_back(std::move(own));
 
     // Counted rules are walked from their first period; the others from the
-    // period that holds the earliest start still reaching into the range.
+    // period that holds the earliest start still reaching into the range,
+    // but at most from the periods that can give an occurrence shown in it.
     qint64 firstPeriod = 0;
     if (rule.count == 0) {
-        const qint64 index = walker.periodIndexOf(firstDay.addDays(-series.days - 1));
+        const qint64 index = std::max(walker.periodIndexOf(firstDay.addDays(-series.days - 1)), walker.periodIndexOf(firstDay) - lookBack);
         if (index > 0)
             firstPeriod = index - index % rule.interval;
     }
@@ -571,10 +599,13 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
             CalendarDate end = series.endFor(start);
             if (touches(start, end, rangeStart, rangeEnd)) {
                 const bool excluded = recurrence->isExcludedForDate(start);
-                result.push_back({shown(start), shown(end), false, excluded});
+                const CalendarDate shownEnd = shown(end);
+                result.push_back({shown(start), shownEnd, shownEnd, false, excluded});
             }
         }
     }
+    limitOverlapping(result);
+    std::erase_if(result, [&](const Occurrence& o) { return !touches(o.start, o.shownEnd, rangeStart, rangeEnd); });
     return result;
 }
 
@@ -647,17 +678,18 @@ std::optional<EventList> recurrenciesFromDate(const Event& event, const Calendar
             result.push_back(instanceFor(occurrence));
         return result;
     }
-    // Daily, listed once for every day of the range an occurrence touches
-    // (occurrences come in time order and all last equally long).
+    // Daily, listed once for every day of the range an occurrence's shown
+    // span touches (occurrences come in time order, and their shown spans
+    // end in that order too).
     size_t first = 0;
     const CalendarDate lastDay = firstOfDay(wallClock(to));
     for (CalendarDate day = firstOfDay(wallClock(from)); day <= lastDay; day = nextDay(day)) {
         const CalendarDate dayEnd = nextDay(day);
-        while (first < occurrences.size() && !touches(occurrences[first].start, occurrences[first].end, day, dayEnd)
+        while (first < occurrences.size() && !touches(occurrences[first].start, occurrences[first].shownEnd, day, dayEnd)
                && occurrences[first].start < day)
             ++first;
         for (size_t i = first; i < occurrences.size() && occurrences[i].start < dayEnd; ++i) {
-            if (touches(occurrences[i].start, occurrences[i].end, day, dayEnd))
+            if (touches(occurrences[i].start, occurrences[i].shownEnd, day, dayEnd))
                 result.push_back(instanceFor(occurrences[i]));
         }
     }

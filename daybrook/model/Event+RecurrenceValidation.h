@@ -52,18 +52,31 @@ namespace RecurrenceValidation {
 using platform::CalendarDate;
 using EventList = std::vector<std::shared_ptr<Event>>;
 
+// Occurrences of one item overlap when it lasts longer than its rule's
+// period: a daily item lasting a hundred years overlaps some 36,500 of its
+// own on every day. A day shows at most this many occurrences of one item,
+// the latest starting: each is shown up to the day on which the
+// this-many-th later occurrence starts (its shown end), excluded ones not
+// counted. Occurrences are looked for from this many periods of the rule
+// before the days asked about, so that the work depends on those days and
+// not on how long the item lasts (of a rule whose periods may give no day,
+// an occurrence that started earlier is not shown).
+inline constexpr int kMostOverlappingOccurrences = 16;
+
 struct Occurrence {
     CalendarDate start;
     CalendarDate end;
+    CalendarDate shownEnd;   // end, or the start of the first day later occurrences are shown on instead
     bool isOwn = false;      // the item's own start and end
     bool isExcluded = false; // starts on an exception day
 };
 
-// The occurrences (own included, excluded ones flagged) whose span touches
-// the days from `from` to `to`, period by period; within a period in the
-// order of the weekdays (Sunday first), of the stored month days, months or
-// year days, or by date for week numbers and set positions. A span touches a day when it starts before the day ends and
-// ends after it begins; a span of no length touches the day it lies on.
+// The occurrences (own included, excluded ones flagged) whose shown span
+// touches the days from `from` to `to`, period by period; within a period in
+// the order of the weekdays (Sunday first), of the stored month days, months
+// or year days, or by date for week numbers and set positions. A span
+// touches a day when it starts before the day ends and ends after it begins;
+// a span of no length touches the day it lies on.
 std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const CalendarDate& from,
                                                 const CalendarDate& to);
 
@@ -82,8 +95,8 @@ bool occurrenceStartsOnDay(const Event& event, const CalendarDate& date);
 // a replacement item stands for (its recurid equals the occurrence's start).
 // Each instance is a copy of the item with the item's XML element (not
 // owned) and the occurrence's start and end. For a daily rule without
-// addOnce an occurrence is listed once for every day of the range it
-// touches. Nothing when no instance results.
+// addOnce an occurrence is listed once for every day of the range its shown
+// span touches. Nothing when no instance results.
 std::optional<EventList> recurrenciesFromDate(const Event& event, const CalendarDate& from, const CalendarDate& to,
                                               const EventList* replacedEvents, bool addOnce);
 std::optional<EventList> repeatedEventsFromDate(const Event& event, const CalendarDate& from, const CalendarDate& to,

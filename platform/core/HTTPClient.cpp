@@ -1,6 +1,8 @@
 #include "platform/core/HTTPClient.h"
 
 #include <curl/curl.h>
+
+#include <algorithm>
 #include <mutex>
 
 namespace platform::HTTPClient {
@@ -24,6 +26,8 @@ struct Transfer {
     int currentStatus = 0;
     QByteArray location;
     int redirects = 0;
+    bool unsafeLocation = false; // a redirect to a location that is no URL text
+
     qint64 lastSent = -1; // progress is reported when it moves
 };
 
@@ -53,6 +57,11 @@ size_t writeHeader(char* data, size_t size, size_t count, void* user)
         const Request& request = *transfer->request;
         if (transfer->currentStatus >= 300 && transfer->currentStatus < 400 && !transfer->location.isEmpty()
             && transfer->redirects < request.maxRedirects) {
+            // A location with a control character or a blank is followed nowhere.
+            if (!isHeaderText(transfer->location) || transfer->location.contains(' ') || transfer->location.contains('\t')) {
+                transfer->unsafeLocation = true;
+                return 0; // aborts the transfer
+            }
             const QUrl to = transfer->currentURL.resolved(QUrl::fromEncoded(transfer->location));
             const QString scheme = to.scheme().toLower();
             if (scheme == u"http" || scheme == u"https") {
@@ -101,6 +110,14 @@ QString Response::realm() const
     return QString::fromUtf8(value.trimmed());
 }
 
+bool isHeaderText(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0x20 && byte != 0x7F) || byte == '\t';
+    });
+}
+
 QByteArray Response::header(const QByteArray& name) const
 {
     for (const auto& h : headers)
@@ -117,6 +134,18 @@ Response perform(const Request& request)
         response.error = QStringLiteral("unsupported URL");
         return response;
     }
+    for (const auto& [name, value] : request.headers) {
+        if (name.isEmpty() || !isHeaderText(name) || name.contains(':') || name.contains(' ') || !isHeaderText(value)) {
+            response.error = QStringLiteral("the request's header \"%1\" holds a character no header may hold; nothing was sent")
+                                 .arg(QString::fromLatin1(name.left(64)).toHtmlEscaped().simplified());
+            return response;
+        }
+    }
+    const QByteArray agent = request.userAgent.isEmpty() ? QByteArray("daybrook") : request.userAgent.toUtf8();
+    if (!isHeaderText(agent)) {
+        response.error = QStringLiteral("the request's user agent holds a character no header may hold; nothing was sent");
+        return response;
+    }
     initialiseOnce();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -129,7 +158,6 @@ Response perform(const Request& request)
     transfer.limit = request.maxBodyBytes;
     transfer.currentURL = request.url;
     const QByteArray url = request.url.toEncoded();
-    const QByteArray agent = request.userAgent.isEmpty() ? QByteArray("daybrook") : request.userAgent.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -191,6 +219,8 @@ Response perform(const Request& request)
         response.finalURL = QUrl::fromEncoded(QByteArray(effective));
     if (transfer.tooLarge)
         response.error = QStringLiteral("the answer is larger than %1 bytes").arg(request.maxBodyBytes);
+    else if (transfer.unsafeLocation)
+        response.error = QStringLiteral("the server redirects to a location that is no URL");
     else if (result != CURLE_OK)
         response.error = QString::fromUtf8(curl_easy_strerror(result));
     curl_slist_free_all(headers);

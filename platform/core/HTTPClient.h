@@ -54,6 +54,15 @@ struct Response {
     QString realm() const;
 };
 
+// Whether the text may stand in a request's header line as it is: no
+// control character but the tab (a carriage return or a line feed would
+// end the line and begin a header of their own).
+// Values taken from an answer (a lock token, a location) pass this before
+// they go into a request.
+bool isHeaderText(QByteArrayView text);
+
+// A request whose header names or values are no header text, or whose user
+// agent is none, is not sent: its answer carries the error.
 Response perform(const Request& request);
 
 // GET with the given total timeout.

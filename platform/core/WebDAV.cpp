@@ -82,7 +82,26 @@ std::optional<int> parseTimeout(const QString& text)
     return int(std::min<qlonglong>(seconds, 0x7fffffff));
 }
 
-std::optional<GrantedLock> grantedLock(const HTTPClient::Response& response)
+bool isLockToken(QStringView text)
+{
+    const auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 1 || !isAlpha(text[0].unicode()))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (i < colon) {
+            if (!isAlpha(c) && !isDigit(c) && c != u'+' && c != u'-' && c != u'.')
+                return false;
+        } else if (c <= u' ' || c >= 0x7F || QStringView(u"<>\"{}|\\^`").contains(QChar(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<GrantedLock> grantedLock(const HTTPClient::Response& response, QString* refused)
 {
     GrantedLock lock;
     QByteArray header = response.header("Lock-Token").trimmed();
@@ -117,6 +136,12 @@ std::optional<GrantedLock> grantedLock(const HTTPClient::Response& response)
         lock.token = bodyToken;
     if (lock.token.isEmpty())
         return std::nullopt;
+    if (!isLockToken(lock.token)) {
+        if (refused)
+            *refused = QStringLiteral("the server's lock token is not a coded URL: \"%1\"")
+                           .arg(lock.token.left(80).simplified());
+        return std::nullopt;
+    }
     return lock;
 }
 

@@ -37,7 +37,15 @@ struct GrantedLock {
 };
 // The lock a LOCK answer grants: the Lock-Token header's token, else the
 // first active lock's token in the body; nothing when neither names one.
-std::optional<GrantedLock> grantedLock(const HTTPClient::Response& response);
+// The token goes back to the server in If and Lock-Token headers, so only
+// a coded URL's absolute URI is one (isLockToken); an answer naming
+// another grants nothing, and `refused` (when given) tells why.
+std::optional<GrantedLock> grantedLock(const HTTPClient::Response& response, QString* refused = nullptr);
+
+// Whether the text is an absolute URI as a coded URL ("<" URI ">") holds
+// it: a scheme, ":", and only the characters of a URI (no control
+// character, no blank, none of < > " { } | \ ^ `).
+bool isLockToken(QStringView text);
 
 // "Second-600" -> 600; nothing for "Infinite" or text that is no timeout.
 std::optional<int> parseTimeout(const QString& text);

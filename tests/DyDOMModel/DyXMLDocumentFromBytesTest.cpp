@@ -83,3 +83,31 @@ TEST(DyXMLDocumentFromBytes, EveryDataDocumentReadsAsItsText)
     }
     EXPECT_GE(read, 20);
 }
+
+// A stray "<" in an item's text (a calendar another program wrote without
+// escaping it) keeps the text and every item after it: read from bytes or
+// from text, the calendar holds its three items, and written and read again
+// it holds them still, the "<"s escaped.
+TEST(DyXMLDocumentFromBytes, AStrayLessThanSignKeepsEveryItem)
+{
+    const QByteArray bytes = kDaybrookHeader.toUtf8()
+                             + "<events><Appointment uid=\"a\"><summary>x<<y </summary></Appointment>"
+                               "<Appointment uid=\"b\"/><Appointment uid=\"c\"/></events>";
+    platform::LogCapture log;
+    const auto fromBytes = DyXMLDocument::documentWithData(bytes);
+    ASSERT_TRUE(fromBytes);
+    const auto fromText = DyXMLDocument::documentWithString(QString::fromUtf8(bytes));
+    const QString written = fromBytes->description();
+    EXPECT_EQ(written, fromText->description());
+    EXPECT_TRUE(written.contains(QStringLiteral("<summary>x&lt;&lt;y </summary>"))) << written.toStdString();
+    const auto reread = DyXMLDocument::documentWithString(written);
+    for (const auto& document : {fromBytes, reread}) {
+        const auto events = document->elementWithName(QStringLiteral("events"));
+        ASSERT_TRUE(events);
+        QStringList uids;
+        for (const DyXMLNodeRef& item : events->childNodes())
+            uids.append(item->name() + u' ' + dyXMLAttributeText(item->attributeForName(QStringLiteral("uid")).value_or(QString())));
+        EXPECT_EQ(uids, QStringList({QStringLiteral("Appointment a"), QStringLiteral("Appointment b"), QStringLiteral("Appointment c")}));
+    }
+    EXPECT_EQ(reread->description(), written);
+}

@@ -110,6 +110,26 @@ TEST(DyDocumentLocationTest, DocumentTypeConstants)
         EXPECT_EQ(constant, QString::fromLatin1(text));
 }
 
+// Paths from outside (a notice from the network names one) that Qt would read
+// as its resources or leave relative are made absolute from the current
+// folder, and what does not exist is kept as written: the walk up to the
+// longest existing part ends.
+TEST(DyDocumentLocationTest, PathsThatDoNotStartAtTheRootAreResolvedFromTheCurrentFolder)
+{
+    const QString current = QDir::currentPath();
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral(":no-such/x>y;?/z"), current + QStringLiteral("/:no-such/x>y;?/z")},
+        {QStringLiteral(":/no-such"), current + QStringLiteral("/:/no-such")},
+        {QStringLiteral("no-such//a/../b"), current + QStringLiteral("/no-such/b")},
+    };
+    for (const auto& [path, resolved] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(DyDocumentLocation::resolvedPath(path), QFileInfo(current).canonicalFilePath() + resolved.mid(current.size()));
+    }
+    EXPECT_EQ(DyDocumentLocation::checkedURLWithString(QStringLiteral(":no-such")).toLocalFile(),
+              QFileInfo(current).canonicalFilePath() + QStringLiteral("/:no-such"));
+}
+
 // A location is normalised where it is made and answers every form of
 // itself from that one value.
 TEST(DyDocumentLocationTest, OneValueAnswersItsURLKeyPathsAndTexts)

@@ -92,6 +92,7 @@ TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
         {"cut off after <", QByteArray("<a>\xC3\xA4<"), QString()},
         {"text after the root element", QByteArray("<a>1</a><b>2</b>tail"), QString()},
         {"an end tag at the top level ends the parse", QByteArray("<a/></a><b/>"), QString(), 8},
+        {"stray \"<\" in text", QByteArray("<a><s>x<<y </s><i/>1 < 2<i/>3 </<i a=\"<\"/></a>"), QString()},
         {"only text", QByteArray("no markup"), QString()},
         {"nothing", QByteArray(""), QString()},
     };

@@ -233,6 +233,40 @@ TEST(DyXMLParser, TagsWithoutXMLNameArePassedOverWithALogLine)
     }
 }
 
+// A "<" that opens no tag (the text holds a tag's "<" before the next ">",
+// outside a quoted value) is a stray character of the text: it stays text,
+// escaped, up to the next "<", so that the elements after it keep their
+// places rather than being read as that tag's attributes.
+TEST(DyXMLParser, AStrayLessThanSignStaysTextAndSwallowsNoElement)
+{
+    const auto text = [](const char* t) { return QStringLiteral("text \"%1\" in a").arg(QLatin1String(t)); };
+    const QString b = QStringLiteral("element b empty in a"), end = QStringLiteral("end a in a");
+    const QString a = QStringLiteral("element a in root");
+    struct Case {
+        const char* what;
+        QString xml;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"doubled before a name", QStringLiteral("<a>x<<y <b/></a>"), {a, text("x"), text("&lt;"), text("&lt;y "), b, end}},
+        {"before a blank", QStringLiteral("<a>1 < 2<b/></a>"), {a, text("1 "), text("&lt; 2"), b, end}},
+        {"before the end tag's name", QStringLiteral("<a>1 </<b/></a>"), {a, text("1 "), text("&lt;/"), b, end}},
+        {"an end tag holding one", QStringLiteral("<a></x <b/></a>"), {a, text("&lt;/x "), b, end}},
+        {"a quoted one before it is the text's too", QStringLiteral("<a>1 <x y=\"<\"<b/></a>"),
+         {a, text("1 "), text("&lt;x y=\"&lt;\""), b, end}},
+        {"inside a quoted value it is the value's",
+         QStringLiteral("<a><b x=\"<\" y='<'/></a>"), {a, QStringLiteral("element b {x=<, y=<} empty in a"), end}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_EQ(parse(c.xml), c.expected);
+        // One log line for each stray "<" kept as text.
+        EXPECT_EQ(log.lines().filter(QStringLiteral("opens no tag")).size(), c.expected.filter(QStringLiteral("&lt;")).size())
+            << log.lines().join(u'\n').toStdString();
+    }
+}
+
 // Declarations belong to a document type. One inside an element was kept
 // there, and an entity value holding markup was written back as elements.
 TEST(DyXMLParser, DeclarationsInsideAnElementArePassedOverWithALogLine)

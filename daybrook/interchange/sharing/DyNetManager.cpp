@@ -199,29 +199,34 @@ void DyNetManager::calendarConnectionClosed(DyCalendarStream& stream, const QByt
             self->m_streams.erase(key);
     });
 
-    auto ignore = [&peer](const QString& reason) { platform::log(QStringLiteral("DyNetManager: ignored a notice from %1: %2").arg(peer, reason)); };
-    if (!message) {
-        ignore(failure);
+    QString reason = failure;
+    const std::optional<QVariantMap> notice = message ? noticeOfMessage(*message, &reason) : std::nullopt;
+    if (!notice) {
+        platform::log(QStringLiteral("DyNetManager: ignored a notice from %1: %2").arg(peer, reason));
         return;
     }
-    if (message->isEmpty()) {
-        ignore(QStringLiteral("the message is empty"));
-        return;
-    }
-    QString error;
-    const QVariant plist = platform::PropertyList::propertyListFromData(*message, &error);
-    if (plist.typeId() != QMetaType::QVariantMap) {
-        ignore(error.isEmpty() ? QStringLiteral("the message is no dictionary") : error);
-        return;
-    }
-    const QVariantMap dictionary = plist.toMap();
-    for (const char* key : {"publishingURL", "publicName", "User"})
-        if (dictionary.value(QString::fromLatin1(key)).typeId() != QMetaType::QString) {
-            ignore(QStringLiteral("\"%1\" is no text").arg(QString::fromLatin1(key)));
-            return;
-        }
     platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CalendarNeedsRefetch"),
-                                                                       platform::toVariant(shared_from_this()), dictionary);
+                                                                       platform::toVariant(shared_from_this()), *notice);
+}
+
+std::optional<QVariantMap> DyNetManager::noticeOfMessage(const QByteArray& message, QString* reason)
+{
+    const auto refused = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    if (message.isEmpty())
+        return refused(QStringLiteral("the message is empty"));
+    QString error;
+    const QVariant plist = platform::PropertyList::propertyListFromData(message, &error);
+    if (plist.typeId() != QMetaType::QVariantMap)
+        return refused(error.isEmpty() ? QStringLiteral("the message is no dictionary") : error);
+    QVariantMap dictionary = plist.toMap();
+    for (const char* key : {"publishingURL", "publicName", "User"})
+        if (dictionary.value(QString::fromLatin1(key)).typeId() != QMetaType::QString)
+            return refused(QStringLiteral("\"%1\" is no text").arg(QString::fromLatin1(key)));
+    return dictionary;
 }
 
 } // namespace Sharing

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <map>
+#include <optional>
 #include <vector>
 
 class DyCalendarStream;
@@ -60,6 +61,11 @@ public:
     // Time limits in milliseconds: resolving, connecting and writing one
     // message, and a silent peer.
     void setTimeLimits(int resolveMilliseconds, int sendMilliseconds, int silenceMilliseconds);
+
+    // The notice a received message holds: an XML property-list dictionary
+    // whose "publishingURL", "publicName" and "User" are texts; nothing for
+    // anything else, with the reason.
+    static std::optional<QVariantMap> noticeOfMessage(const QByteArray& message, QString* reason = nullptr);
 
     // ---- TCPServerConnectionDelegate
     void TCPServerDidReceiveConnection(TCPServer& server, const QHostAddress& peer, std::unique_ptr<QTcpSocket> connection) override;

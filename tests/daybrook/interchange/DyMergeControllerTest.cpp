@@ -13,6 +13,7 @@
 #include <support/TestFiles.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -169,11 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DyMergeControllerTest, WhatIsLogged)
 {
     local({{"a", "A", 2}, {"new", "New"}});
-    merge({{"a", "A", 1}, {"", "Nameless"}});
+    const auto first = merge({{"a", "A", 1}, {"", "Nameless"}});
     EXPECT_TRUE(m_log.contains("newArray: 2 oldArray: 2")) << m_log.lines().join("\n").toStdString();
     EXPECT_TRUE(m_log.contains("element is changed: a"));
     EXPECT_TRUE(m_log.contains("element is not in old resource: new"));
-    EXPECT_TRUE(m_log.contains("a server item without uid is kept"));
+    // A server item without UID is given one as it is read, made from its
+    // text: no item is without uid, and every merge of the same server copy
+    // publishes it under the same uid.
+    EXPECT_FALSE(m_log.contains("a server item without uid is kept"));
+    const auto again = merge({{"a", "A", 1}, {"", "Nameless"}});
+    ASSERT_EQ(first->completed.size(), 1u);
+    ASSERT_EQ(again->completed.size(), 1u);
+    const QStringList published = itemsOf(first->completed[0].first);
+    EXPECT_EQ(itemsOf(again->completed[0].first), published);
+    EXPECT_EQ(published.filter(QRegularExpression("^\\S+ Nameless$")).size(), 1) << published.join("\n").toStdString();
 }
 
 TEST_F(DyMergeControllerTest, FailuresReachTheDelegate)

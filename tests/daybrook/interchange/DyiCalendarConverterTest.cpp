@@ -239,6 +239,48 @@ protected:
     platform::LogCapture m_log;
 };
 
+// A calendar saved again and again stays what its first save wrote, byte for
+// byte, and reads back to the same bytes: an item without UID keeps the uid
+// it was given as it was read (the same data read again gives it again; two
+// items of the same text get two), and text values, the uid among them, are
+// unescaped once when read and escaped once when written.
+TEST_F(DyiCalendarConverterReading, SavesOfACalendarWriteTheSameBytes)
+{
+    const QByteArray item = "DTSTAMP:20240301T080000Z\r\nDTSTART:20240305T100000Z\r\n";
+    const QByteArray data = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                            "BEGIN:VEVENT\r\n" + item + "SUMMARY:no uid\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\n" + item + "SUMMARY:no uid\r\nEND:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\nUID:a\\,b\\;c\\\\d\r\n" + item + "SUMMARY:x\\, y\\; z\\\\ w\r\n"
+                            "LOCATION:p\\,q\r\nEND:VEVENT\r\n"
+                            "BEGIN:VTODO\r\n" + item + "SUMMARY:no uid\r\nEND:VTODO\r\n"
+                            "END:VCALENDAR\r\n";
+    const auto save = [](const DyXMLDocumentConverter::ConvertedCalendar& calendar) {
+        DyXMLDocumentConverter::DocumentList documents;
+        for (const QString& entity : kEntities)
+            documents.push_back(calendar.documents.value(entity));
+        return DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, {}).value_or(QByteArray());
+    };
+    const auto first = converted(data);
+    ASSERT_TRUE(first);
+    const QByteArray saved = save(*first);
+    const QList<QByteArray> lines = saved.split('\n');
+    QList<QByteArray> uids;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("UID:"))
+            uids.append(line.trimmed());
+    ASSERT_EQ(uids.size(), 4) << saved.toStdString();
+    EXPECT_EQ(QSet<QByteArray>(uids.begin(), uids.end()).size(), 4) << saved.toStdString();
+    EXPECT_TRUE(uids.contains("UID:a\\,b\\;c\\\\d")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("SUMMARY:x\\, y\\; z\\\\ w\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("LOCATION:p\\,q\r\n")) << saved.toStdString();
+
+    EXPECT_EQ(save(*first), saved);
+    EXPECT_EQ(save(*converted(data)), saved);
+    const auto reread = converted(saved);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(save(*reread), saved);
+}
+
 TEST_F(DyiCalendarConverterReading, FilesItTakes)
 {
     DyiCalendarConverter converter;

@@ -557,6 +557,51 @@ TEST_F(RecurrenceTest, ItemsLongerThan68YearsRepeatWithTheirWholeLength)
     EXPECT_FALSE(isRepeatedOnDay(*event, at("2100-01-04")));
 }
 
+// A daily item lasting a hundred years overlaps some 36,500 of its own
+// occurrences on every day. A day shows the latest starting of them, at most
+// kMostOverlappingOccurrences, the same whether it is asked about alone or
+// within a month; each is listed with its whole length.
+TEST_F(RecurrenceTest, ADayShowsTheLatestOfOneItemsOverlappingOccurrences)
+{
+    const auto event = item("1926-12-16 10:00", "2026-12-16 10:00", {"daily"});
+    const int most = kMostOverlappingOccurrences;
+    // 10:00 on the day so many days later.
+    const auto tenOClock = [](const CalendarDate& day, int days) {
+        return text(day.dateByAddingYears(0, 0, days, 0, 0, 0)).left(10) + u" 10:00"_qs;
+    };
+    const int length = 36525; // days from 1926-12-16 to 2026-12-16
+    // The starts of the occurrences a day shows: that day's and the days' before it.
+    const auto latestFor = [&](const CalendarDate& day) {
+        QStringList starts;
+        for (int back = most - 1; back >= 0; --back)
+            starts << tenOClock(day, -back);
+        return starts;
+    };
+    const CalendarDate first = at("2026-03-01"), last = at("2026-03-31");
+    const std::optional<EventList> month = repeatedEventsFromDate(*event, first, last);
+    ASSERT_TRUE(month);
+    ASSERT_EQ(month->size(), size_t(31 * most));
+    int index = 0;
+    for (CalendarDate day = first; day <= last; day = day.dateByAddingYears(0, 0, 1, 0, 0, 0), ++index) {
+        SCOPED_TRACE(text(day).toStdString());
+        const EventList inMonth(month->begin() + index * most, month->begin() + (index + 1) * most);
+        const std::optional<EventList> alone = repeatedEventsFromDate(*event, day, day);
+        EXPECT_EQ(startsOnly(inMonth), listed(latestFor(day)));
+        EXPECT_EQ(startsOnly(alone), listed(latestFor(day)));
+        EXPECT_EQ(occurrencesTouchingDays(*event, day, day).size(), size_t(most));
+        CalendarDate start, end;
+        ASSERT_TRUE(isRepeatedOnDay(*event, day, &start, &end));
+        EXPECT_EQ((text(start) + u" - "_qs + text(end)).toStdString(),
+                  (tenOClock(day, 0) + u" - "_qs + tenOClock(day, length)).toStdString());
+    }
+    // Listed once each, the month gives its own days' occurrences and the
+    // ones before it that its first day shows.
+    EXPECT_EQ(repeatedEventsFromDate(*event, first, last, nullptr, true)->size(), size_t(31 + most - 1));
+    // An item that overlaps fewer of its own occurrences shows them all.
+    const auto week = item("2026-01-01 10:00", "2026-01-08 09:00", {"daily"});
+    EXPECT_EQ(occurrencesTouchingDays(*week, at("2026-03-10"), at("2026-03-10")).size(), size_t(8));
+}
+
 TEST_F(RecurrenceTest, OwnDaysAndUntil)
 {
     const auto event = item("2026-03-02 22:00", "2026-03-03 02:00", {"daily", 1, 0, "2026-03-06 10:00"});

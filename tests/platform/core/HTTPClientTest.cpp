@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace platform;
 
 namespace {
@@ -20,6 +22,10 @@ LoopbackHTTPServer::Answer route(const LoopbackHTTPServer::Request& r)
         return {200, {}, "late", 3000};
     if (r.path == "/big")
         return {200, {}, QByteArray(64 * 1024, 'x')};
+    if (r.path == "/crooked")
+        return {302, {{"Location", "/calendar.ics\x01X-Injected: yes"}}, {}};
+    if (r.path == "/blank")
+        return {302, {{"Location", "/calendar.ics X"}}, {}};
     if (r.path == "/echo")
         return {201, {}, r.method + " " + r.body};
     return {404, {}, "no such calendar"};
@@ -86,4 +92,47 @@ TEST(HTTPClient, SendsMethodAndBodyAndRefusesOtherSchemes)
     }
     // Nothing listens on port 1: the failure is reported, not hung on.
     EXPECT_FALSE(HTTPClient::get(QUrl(QStringLiteral("http://127.0.0.1:1/x")), 5).completed());
+}
+
+// Values a server sent (a lock token, a location) go back into requests: a
+// header holding a line break or another control character would add a
+// header of the server's choosing, so such a request is not sent at all,
+// and a redirect to such a location is followed nowhere.
+TEST(HTTPClient, HeadersHoldingControlCharactersAreNotSent)
+{
+    std::atomic<int> received = 0;
+    LoopbackHTTPServer server([&received](const LoopbackHTTPServer::Request& r) {
+        ++received;
+        return route(r);
+    });
+    const std::vector<QPair<QByteArray, QByteArray>> refused = {
+        {"If", "(<opaquelocktoken:a\r\nX-Injected: yes>)"},
+        {"Lock-Token", "<opaquelocktoken:a\nX-Injected: yes>"},
+        {"Lock-Token", QByteArray("<opaquelocktoken:a\0b>", 22)},
+        {"X-Bad\r\nX-Injected", "yes"},
+        {"Bad Name", "yes"},
+    };
+    for (const auto& header : refused) {
+        HTTPClient::Request request;
+        request.url = QUrl::fromEncoded(server.url("/echo"));
+        request.method = "LOCK";
+        request.headers.append(header);
+        const HTTPClient::Response response = HTTPClient::perform(request);
+        EXPECT_FALSE(response.completed()) << header.first.constData();
+        EXPECT_TRUE(response.error.contains(QStringLiteral("nothing was sent"))) << response.error.toStdString();
+    }
+    EXPECT_EQ(received.load(), 0);
+
+    HTTPClient::Request tabbed;
+    tabbed.url = QUrl::fromEncoded(server.url("/echo"));
+    tabbed.headers.append(qMakePair(QByteArray("If"), QByteArray("(<opaquelocktoken:a>)\t")));
+    EXPECT_TRUE(HTTPClient::perform(tabbed).succeeded());
+
+    for (const QByteArray path : {"/crooked", "/blank"}) {
+        received = 0;
+        const HTTPClient::Response response = HTTPClient::get(QUrl::fromEncoded(server.url(path)), 10);
+        EXPECT_FALSE(response.completed()) << path.constData();
+        EXPECT_TRUE(response.error.contains(QStringLiteral("no URL"))) << response.error.toStdString();
+        EXPECT_EQ(received.load(), 1) << path.constData();
+    }
 }

@@ -42,6 +42,52 @@ TEST(WebDAV, GrantedLocksAreReadByNamespaceWhateverThePrefix)
     EXPECT_FALSE(WebDAV::grantedLock(answer(QByteArray())));
 }
 
+// A lock token goes back to the server in If and Lock-Token headers: only an
+// absolute URI as a coded URL holds it is taken; an answer naming any other
+// grants no lock and says why.
+TEST(WebDAV, OnlyLockTokensThatCanBeSentBackAreGranted)
+{
+    const struct {
+        const char* token;
+        bool valid;
+    } cases[] = {
+        {"opaquelocktoken:f81d4fae-7dec-11d0-a765-00a0c91e6bf6", true},
+        {"urn:uuid:f81d4fae-7dec-11d0-a765-00a0c91e6bf6", true},
+        {"http://dav.test/locks/1?x=%20#y", true},
+        {"opaquelocktoken:a\r\nX-Injected: yes", false},
+        {"opaquelocktoken:a\nb", false},
+        {"opaquelocktoken:a b", false},
+        {"opaquelocktoken:a\tb", false},
+        {"opaquelocktoken:<a>", false},
+        {"opaquelocktoken:\"a\"", false},
+        {"opaquelocktoken:\x7F", false},
+        {"opaquelocktoken:\u00E9", false},
+        {"no-scheme-at-all", false},
+        {":no-scheme", false},
+        {"1x:digit-first", false},
+        {"a b:blank-in-scheme", false},
+    };
+    for (const auto& c : cases) {
+        const QString token = QString::fromUtf8(c.token);
+        SCOPED_TRACE(c.token);
+        EXPECT_EQ(WebDAV::isLockToken(token), c.valid);
+        QString refused;
+        const auto fromHeader = WebDAV::grantedLock(answer(QByteArray(), "<" + token.toUtf8() + ">"), &refused);
+        EXPECT_EQ(bool(fromHeader), c.valid);
+        EXPECT_EQ(refused.isEmpty(), c.valid) << refused.toStdString();
+        if (fromHeader)
+            EXPECT_EQ(fromHeader->token, token);
+    }
+
+    // A character reference in the lock discovery is a character like any other.
+    QByteArray injected = kDiscovery;
+    injected.replace("opaquelocktoken:body-token", "opaquelocktoken:body-token&#13;&#10;X-Injected: yes");
+    QString refused;
+    EXPECT_FALSE(WebDAV::grantedLock(answer(injected), &refused));
+    EXPECT_TRUE(refused.contains(QStringLiteral("not a coded URL"))) << refused.toStdString();
+    EXPECT_FALSE(WebDAV::grantedLock(answer(injected)));
+}
+
 TEST(WebDAV, Timeouts)
 {
     const struct {
