@@ -9,6 +9,7 @@
 #include "platform/ui/Boundary.h"
 #include "platform/ui/Drawer.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/FrameConstraint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
 #include "platform/ui/Menu.h"
@@ -33,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -283,6 +285,40 @@ private:
     Window* m_window;
 };
 
+namespace {
+
+// The room the window manager's title bar and borders take around a
+// window: known once the manager has framed a shown window, and until then
+// that of the last framed window, as a manager frames its windows alike.
+// The offscreen platform reports margins of a frame nobody draws.
+QMarginsF decorationMargins(const QWidget& host)
+{
+    static QMarginsF lastSeen;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QMarginsF();
+    const QWindow* handle = host.windowHandle();
+    const QMargins margins = handle && host.isVisible() ? handle->frameMargins() : QMargins();
+    if (!margins.isNull())
+        lastSeen = QMarginsF(margins);
+    return lastSeen;
+}
+
+// A frame kept whole on the screen that holds its middle (the host's own
+// when none does), with the decorations and the drawers' room around it.
+Rect keptOnScreen(const Rect& frame, const QWidget& host, double leftRoom, double rightRoom)
+{
+    const QScreen* screen = QGuiApplication::screenAt(Screen::rectToQt(frame).center().toPoint());
+    if (!screen)
+        screen = host.screen();
+    const Rect visible = screen ? Screen::rectFromQt(QRectF(screen->availableGeometry())) : Screen::visibleFrame();
+    QMarginsF room = decorationMargins(host);
+    room.setLeft(room.left() + leftRoom);
+    room.setRight(room.right() + rightRoom);
+    return FrameConstraint::keptOnScreen(frame, visible, room);
+}
+
+} // namespace
+
 Rect Window::frame() const
 {
     return Screen::rectFromQt(QRectF(m_host->geometry()).adjusted(m_leftRoom, 0, -m_rightRoom, 0));
@@ -386,7 +422,7 @@ void Window::setFrame(const Rect& frame, bool display)
     if (m_frameAnimation && !m_frameAnimation->isApplyingFrames())
         m_frameAnimation->stopAnimation();
     m_settingFrame = true;
-    m_host->setGeometry(hostGeometryForFrame(frame));
+    m_host->setGeometry(hostGeometryForFrame(keptOnScreen(frame, *m_host, m_leftRoom, m_rightRoom)));
     hostResized();
     m_settingFrame = false;
     hostMoved();
