@@ -1405,8 +1405,12 @@ void Window::hostResized()
     if (!m_contentView || m_contentView->frame().size == size)
         return;
     // The user's new size goes by the delegate, which may hold it to its own
-    // steps; the top-left corner stays where the user left it.
-    if (m_delegate && !m_settingFrame) {
+    // steps; the top-left corner stays where the user left it. A window the
+    // window manager maximised takes the size it was given: held to other
+    // steps it would no longer fill the screen, and the manager would no
+    // longer give its size back.
+    const bool maximised = m_host->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (m_delegate && !m_settingFrame && !maximised) {
         const std::optional<Size> answer = m_delegate->windowWillResizeToSize(this, size);
         if (answer && *answer != size) {
             const QRect g = m_host->geometry();
