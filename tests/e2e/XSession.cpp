@@ -161,6 +161,29 @@ bool XSession::click(int button, int repeat) const
         .has_value();
 }
 
+bool XSession::toggleMaximised(unsigned long window) const
+{
+    // xwininfo gives the client's place on the screen; the title bar lies
+    // above it by the top frame extent ("left, right, top, bottom").
+    const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const auto extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!info || !extents)
+        return false;
+    const auto value = [&](const QString& label) {
+        const QRegularExpression line(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        const QRegularExpressionMatch match = line.match(*info);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    const QStringList sides = extents->section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    const int top = sides.size() == 4 ? sides[2].trimmed().toInt() : 0;
+    const int x = value(QStringLiteral("Absolute upper-left X"));
+    const int y = value(QStringLiteral("Absolute upper-left Y"));
+    const int width = value(QStringLiteral("Width"));
+    if (top <= 0 || width <= 0)
+        return false;
+    return moveMouse(x + width / 2, y - top / 2) && click(1, 2);
+}
+
 bool XSession::key(const QString& keys) const
 {
     return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}).has_value();
