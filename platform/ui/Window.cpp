@@ -317,6 +317,23 @@ Rect keptOnScreen(const Rect& frame, const QWidget& host, double leftRoom, doubl
     return FrameConstraint::keptOnScreen(frame, visible, room);
 }
 
+// A window the window manager has framed only now (it was placed before its
+// title bar was known) may find that title bar above the screen, where no
+// user can reach it: it comes down. Whether it had to.
+bool titleBarKeptOnScreen(Window& window, const QWidget& host, double leftRoom, double rightRoom)
+{
+    // A maximised window is the window manager's to place.
+    if (!host.isVisible() || decorationMargins(host).top() <= 0
+        || (host.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return false;
+    const Rect shown = window.frame();
+    const Rect kept = keptOnScreen(shown, host, leftRoom, rightRoom);
+    if (kept.maxY() >= shown.maxY())
+        return false;
+    window.setFrame(kept, true);
+    return true;
+}
+
 } // namespace
 
 Rect Window::frame() const
@@ -1457,6 +1474,8 @@ void Window::setInLiveResize(bool flag)
 
 void Window::hostMoved()
 {
+    if (!m_settingFrame && titleBarKeptOnScreen(*this, *m_host, m_leftRoom, m_rightRoom))
+        return;
     if (m_delegate)
         m_delegate->windowDidMove(this);
     postNotification(DidMoveNotification);
@@ -1483,6 +1502,8 @@ void Window::hostActivated(bool active)
     // Qt activated the host already: only the key and main status follow.
     if (!active)
         return;
+    // By its first activation the window manager has framed the window.
+    titleBarKeptOnScreen(*this, *m_host, m_leftRoom, m_rightRoom);
     takeKeyStatus();
     makeMainWindow();
 }
