@@ -89,9 +89,6 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the drawer did not close";
     }
-    // Whether a window whose name matches comes up, waiting for it.
-    bool windowComesUp(const QString& pattern) { return x.waitForWindow(pattern, 20000) != 0; }
-
     QString package;
 };
 
@@ -155,15 +152,20 @@ TEST_F(PagesAndKeysEndToEndTest, EveryPageTypeFillsTheWindowAsItIsResizedAndMaxi
             fills(size.width() > 800 ? "larger" : "smaller");
         }
         // A double click on the title bar maximises the window, another one
-        // gives it back its size.
-        const QRect frame = x.windowGeometry(window).value_or(QRect());
-        ASSERT_TRUE(x.toggleMaximised(window));
-        ASSERT_TRUE(runUntil([&] { return x.windowGeometry(window).value_or(frame).width() > frame.width(); }, 20000))
-            << "the window was not maximised";
+        // gives it back its size (a double click the window manager took
+        // for two clicks is made again).
+        const auto toggled = [&](const std::function<bool(int)>& widthIsNow) {
+            const int before = x.windowGeometry(window).value_or(QRect()).width();
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (x.toggleMaximised(window)
+                    && runUntil([&] { return widthIsNow(x.windowGeometry(window).value_or(QRect()).width() - before); }, 8000))
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(toggled([](int change) { return change > 0; })) << "the window was not maximised";
         fills("maximised");
-        const QRect maximised = x.windowGeometry(window).value_or(QRect());
-        ASSERT_TRUE(x.toggleMaximised(window));
-        ASSERT_TRUE(runUntil([&] { return x.windowGeometry(window).value_or(maximised).width() < maximised.width(); }, 20000));
+        ASSERT_TRUE(toggled([](int change) { return change < 0; })) << "the window kept its maximised size";
     }
     ASSERT_TRUE(program->quitOverBus());
     EXPECT_TRUE(program->endsCleanly());
@@ -219,10 +221,16 @@ TEST_F(PagesAndKeysEndToEndTest, TheKeyEquivalentsOfTheMainMenuReachTheirCommand
         {"ctrl+shift+s", QStringLiteral("^Save As$")},
     };
     for (const Opens& each : opens) {
-        ASSERT_TRUE(x.focus(window));
-        QThread::msleep(300);
-        ASSERT_TRUE(x.key(QString::fromLatin1(each.keys)));
-        EXPECT_TRUE(windowComesUp(each.window)) << each.keys;
+        // Without a window manager the focus comes back only as asked: a key
+        // that went to the window before is pressed again.
+        bool cameUp = false;
+        for (int attempt = 0; attempt < 2 && !cameUp; ++attempt) {
+            ASSERT_TRUE(x.focus(window));
+            QThread::msleep(300);
+            ASSERT_TRUE(x.key(QString::fromLatin1(each.keys)));
+            cameUp = x.waitForWindow(each.window, 10000) != 0;
+        }
+        EXPECT_TRUE(cameUp) << each.keys;
         if (each.window == QLatin1String("^Open$") || each.window == QLatin1String("^Save As$")) {
             // A panel is left with Escape.
             ASSERT_TRUE(x.key(QStringLiteral("Escape")));
@@ -256,6 +264,32 @@ TEST_F(PagesAndKeysEndToEndTest, FileOpenOpensTheCalendarFileChosenInThePanel)
     ASSERT_TRUE(x.key(QStringLiteral("Return")));
     EXPECT_TRUE(x.waitForNoWindow(QStringLiteral("^Open$"), 20000));
     EXPECT_NE(x.waitForWindow(QStringLiteral("^Holidays"), 30000), 0ul) << program->output().toStdString();
+    ASSERT_TRUE(program->quitOverBus());
+    EXPECT_TRUE(program->endsCleanly());
+}
+
+// With the interface scaled by two the screen holds half as many of the
+// program's points, fewer than its windows were made for: the calendar's
+// window comes up whole on the screen, the window manager's title bar
+// included, and stays there as its page type changes.
+TEST_F(PagesAndKeysEndToEndTest, AWindowScaledByTwoIsKeptOnTheScreen)
+{
+    ASSERT_TRUE(x.startWindowManager());
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const unsigned long window = startOnCalendar();
+    ASSERT_NE(window, 0ul);
+    const QRect screen(0, 0, 1280, 960);
+    for (const char* keys : {"", "ctrl+3", "ctrl+4", "ctrl+1"}) {
+        if (*keys) {
+            ASSERT_TRUE(x.key(QString::fromLatin1(keys)));
+            ASSERT_TRUE(settledFrame(x, window).has_value());
+        }
+        const std::optional<QRect> outer = x.outerFrame(window);
+        ASSERT_TRUE(outer.has_value());
+        EXPECT_TRUE(screen.contains(*outer)) << keys << ": the window lies at " << outer->x() << "," << outer->y() << " "
+                                             << outer->width() << "x" << outer->height();
+        EXPECT_GT(outer->height() - x.windowGeometry(window).value_or(QRect()).height(), 0) << "a title bar";
+    }
     ASSERT_TRUE(program->quitOverBus());
     EXPECT_TRUE(program->endsCleanly());
 }
