@@ -11,6 +11,7 @@
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrookLogic/Event.h"
+#include "platform/core/StringsTable.h"
 
 using platform::CalendarDate;
 
@@ -44,11 +45,12 @@ DyCalendarViewRange rangeBetween(const CalendarDate& date, Bound first, Bound la
     return {first(date), last(date), CalendarDate()};
 }
 
-// The formats of the titles are keys of the application's main string table
-// with the key itself as the English text.
+// The formats of the titles are keys of the application's main string
+// table, the key itself where the table has none. The two halves of a
+// range are keys of their own, so that a language joins them its own way.
 QString titleFormat(const char* key)
 {
-    return QString::fromUtf8(key);
+    return platform::StringsTable::localizedString(QString::fromUtf8(key));
 }
 
 QString plainText(const CalendarDate& date, const char* format)

@@ -40,6 +40,24 @@ bool differsBy(double a, double b)
     return std::fabs(a - b) > kSnap;
 }
 
+// Whether the day views span the page as a layout pass lays them out for
+// its frame now: the whole cells of each row and column, to a point.
+bool cellsCoverFrame(const CalendarView& page)
+{
+    const CalendarLayout* layout = page.calendarLayout().get();
+    const auto& views = page.dayViews();
+    if (!layout || layout->cols() <= 0 || !views || views->empty())
+        return true;
+    Rect spanned = views->front()->frame();
+    for (const auto& view : *views)
+        spanned = spanned.united(view->frame());
+    const Size size = page.frame().size;
+    const int cols = layout->cols();
+    const int rows = std::max(1, page.effectiveRows());
+    return std::fabs(spanned.width() - std::floor(size.width / cols) * cols) <= cols
+           && std::fabs(spanned.height() - std::floor(size.height / rows) * rows) <= rows;
+}
+
 } // namespace
 
 // ================= Frame animation
@@ -237,64 +255,52 @@ void CalendarView::scrollViewFrameChanged(const platform::Notification& notifica
 void CalendarView::adjustAutoresizingForSize(const Size& size)
 {
     platform::ScrollView* scroll = enclosingScrollView();
-    const auto visibleNow = [&] { return scroll ? scroll->documentVisibleRect() : visibleRect(); };
-    Rect visible = visibleNow();
-    const unsigned mask = autoresizingMask();
     const CalendarLayout* layout = calendarLayout().get();
     if (!layout || layout->width() == 0 || layout->height() == 0)
         return;
-    const double width = layout->width();
-    const double height = layout->height();
-    const auto showScroller = [scroll](bool horizontal, bool flag) {
-        if (!scroll)
-            return;
-        if (horizontal)
-            scroll->setHasHorizontalScroller(flag);
-        else
-            scroll->setHasVerticalScroller(flag);
-    };
-    // Past the layout's extent the page follows the visible area; below it
-    // the page keeps the extent and the scroller appears.
-    const auto decide = [&](unsigned& bits, unsigned bit, double wanted, double natural, bool horizontal) {
-        if (wanted > natural && !(bits & bit)) {
-            bits |= bit;
-            showScroller(horizontal, false);
-            return true;
-        }
-        if (wanted < natural && (bits & bit)) {
-            bits &= ~bit;
-            showScroller(horizontal, true);
-            return true;
-        }
-        return false;
-    };
-    unsigned bits = mask;
-    switch (m_resizeMode) {
-    case WidthFixed:
-        if (decide(bits, platform::ViewWidthSizable, size.width, width, true)) {
+    const bool holdsWidth = m_resizeMode == WidthFixed || m_resizeMode == WidthAndHeightFixed;
+    const bool holdsHeight = m_resizeMode == HeightFixed || m_resizeMode == WidthAndHeightFixed;
+    if (holdsWidth || holdsHeight) {
+        // Past the layout's extent the page follows the visible area; below
+        // it the page keeps the extent and the scroller appears. The page is
+        // brought to that state whatever it was before (a new layout, a
+        // window resized while the page was out of it), so that it always
+        // fills the area it follows.
+        unsigned bits = autoresizingMask();
+        const auto decide = [&](unsigned bit, double wanted, double natural, bool horizontal) {
+            const bool follows = wanted >= natural;
+            bits = follows ? (bits | bit) : (bits & ~bit);
+            if (!scroll)
+                return;
+            if (horizontal)
+                scroll->setHasHorizontalScroller(!follows);
+            else
+                scroll->setHasVerticalScroller(!follows);
+        };
+        if (holdsWidth)
+            decide(platform::ViewWidthSizable, size.width, layout->width(), true);
+        if (holdsHeight)
+            decide(platform::ViewHeightSizable, size.height, layout->height(), false);
+        if (bits != autoresizingMask())
             setAutoresizingMask(bits);
-            setFrame(Rect(0, 0, (bits & platform::ViewWidthSizable) ? visible.width() : width, visible.height()));
-        }
-        break;
-    case HeightFixed:
-        if (decide(bits, platform::ViewHeightSizable, size.height, height, false)) {
-            setAutoresizingMask(bits);
-            setFrame(Rect(0, 0, visible.width(), (bits & platform::ViewHeightSizable) ? visible.height() : height));
-        }
-        break;
-    case WidthAndHeightFixed:
-        decide(bits, platform::ViewWidthSizable, size.width, width, true);
-        decide(bits, platform::ViewHeightSizable, size.height, height, false);
-        if (bits != mask) {
-            setAutoresizingMask(bits);
-            visible = visibleNow();
-            setFrame(Rect(0, 0, (bits & platform::ViewWidthSizable) ? visible.width() : width,
-                          (bits & platform::ViewHeightSizable) ? visible.height() : height));
-        }
-        break;
-    case NoResize:
-    case VariableSize:
-        break;
+        // The area the page is shown in, read after the scrollers changed:
+        // the visible part of the page itself is never larger than the page.
+        const Size visible = scroll ? scroll->contentSize() : visibleRect().size;
+        const auto extent = [&](bool held, unsigned bit, double shown, double natural, double now) {
+            if (!held)
+                return now;
+            return (bits & bit) ? shown : natural;
+        };
+        const Size wanted(extent(holdsWidth, platform::ViewWidthSizable, visible.width, layout->width(), frame().width()),
+                          extent(holdsHeight, platform::ViewHeightSizable, visible.height, layout->height(), frame().height()));
+        if (frame() != Rect(platform::Point(0, 0), wanted))
+            setFrame(Rect(platform::Point(0, 0), wanted));
+    }
+    // The day views are laid out again for the page's size, however it came
+    // (a scroll view that took the page along keeps its cells otherwise).
+    if (!cellsCoverFrame(*this)) {
+        setLayoutChanged(true);
+        setNeedsDisplay(true);
     }
     adjustResizeIncrements();
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 using platform::AnimationEffect;
@@ -181,6 +182,11 @@ void CalendarViewController::animationDidEnd(ViewAnimation&)
     if (m_animation)
         m_animation->setDelegate(nullptr);
     m_animation.reset();
+    // The window may have changed its size while the transition ran, when
+    // the page does not follow its scroll view: it catches up now.
+    if (m_calendarView)
+        if (const platform::ScrollView* scroll = m_calendarView->enclosingScrollView())
+            m_calendarView->adjustAutoresizingForSize(scroll->contentSize());
     if (m_calendarView) {
         if (m_calendarView->transisionState() == RunningTransition)
             m_calendarView->setTransisionState(EndTransition);

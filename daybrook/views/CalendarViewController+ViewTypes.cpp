@@ -5,6 +5,7 @@
 #include "daybrook/views/CalendarViewController.h"
 
 #include "Datefold/InfoWindow.h"
+#include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/BannerController.h"
@@ -156,8 +157,12 @@ void CalendarViewController::placeScrollView(const ScrollPlacement& placement, c
     const double width = outer.width + delta.width - placement.rightDistance - placement.origin.x;
     const double height = outer.height + delta.height - placement.topDistance - placement.origin.y;
     placement.scroll->setFrame(Rect(placement.origin.x, placement.origin.y, std::max(0.0, width), std::max(0.0, height)));
-    if (m_calendarView)
+    // The page of the new layout fills the area, or keeps its extent with
+    // scrollers where the area is smaller.
+    if (m_calendarView) {
         m_calendarView->setFrameSize(placement.scroll->contentSize());
+        m_calendarView->adjustAutoresizingForSize(placement.scroll->contentSize());
+    }
 }
 
 void CalendarViewController::setCalendarType(const QString& type, bool force)
@@ -181,8 +186,16 @@ void CalendarViewController::setCalendarType(const QString& type, bool force)
     }
     const Rect pageFrame = m_calendarView ? m_calendarView->frame() : Rect();
     const Rect windowFrame = window ? window->frame() : Rect();
-    const platform::CalendarDate selected =
+    // The new page shows the selected date; once the user has moved the
+    // page away from it, the page they look at wins, and its first day
+    // becomes the selected one.
+    platform::CalendarDate selected =
         m_dateRange.selected.isValid() ? m_dateRange.selected : platform::CalendarDate::now();
+    if (m_dateRange.start.isValid() && m_dateRange.end.isValid()
+        && !DayUtilities::isBetween(selected, m_dateRange.start, m_dateRange.end)) {
+        selected = m_dateRange.start;
+        m_dateRange.selected = selected;
+    }
     const bool firstWindow = sheetCount() == 0;
 
     // The floating windows belong to the old page; closing the banner

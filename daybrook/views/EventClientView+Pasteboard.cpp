@@ -90,6 +90,8 @@ void EventClientView::registerPasteboardActions()
         {"clear:", &EventClientView::clear},
         {"deleteItem:", &EventClientView::clear},
         {"deleteBackward:", &EventClientView::clear},
+        // The Delete key deletes the selected item as Backspace does.
+        {"deleteForward:", &EventClientView::clear},
     };
     for (const auto& [name, command] : commands)
         registerAction(QString::fromLatin1(name), [this, command](platform::Object* sender) { (this->*command)(sender); });

@@ -93,6 +93,13 @@ bool EventClientView::becomeFirstResponder()
     if (page && page->isUpdatingViews())
         return true;
     const CalendarDate day = dayModel()->date();
+    // A cell of several days that holds the selected date keeps it: a month
+    // of the year page stands for all its days, not for its first.
+    if (controller) {
+        const CalendarDate selected = controller->selectedDate();
+        if (containsDate(selected) && !DayUtilities::isSameDay(selected, day))
+            return true;
+    }
     const QVariantMap info{{QStringLiteral("Window"), platform::objectVariant(window)},
                            {QStringLiteral("Date"), QVariant::fromValue(day)}};
     if (controller)

@@ -8,7 +8,7 @@
 
 DyEventListTableView::DyEventListTableView(const platform::Rect& frame) : TableView(frame)
 {
-    for (const char* name : {"copy:", "clear:", "paste:", "deleteBackward:", "toggleDisplayColors:", "toggleDisplayEffects:"}) {
+    for (const char* name : {"copy:", "clear:", "paste:", "deleteBackward:", "deleteForward:", "toggleDisplayColors:", "toggleDisplayEffects:"}) {
         const QString action = QString::fromLatin1(name);
         registerAction(action, [this, action](platform::Object* sender) {
             if (auto* controller = dynamic_cast<platform::Responder*>(delegate()))
@@ -37,7 +37,7 @@ std::optional<bool> DyEventListTableView::validateMenuItem(platform::MenuItem& i
         item.setTitle(platform::StringsTable::localizedString(effects ? QStringLiteral("Hide Effects") : QStringLiteral("Show Effects")));
         return true;
     }
-    if (action == u"paste:" || action == u"deleteBackward:")
+    if (action == u"paste:" || action == u"deleteBackward:" || action == u"deleteForward:")
         return true;
     return TableView::validateMenuItem(item);
 }

@@ -103,6 +103,8 @@ void EventController::registerActions()
     registerAction(QStringLiteral("copy:"), [this](platform::Object* sender) { copy(sender); });
     registerAction(QStringLiteral("paste:"), [this](platform::Object* sender) { paste(sender); });
     registerAction(QStringLiteral("deleteBackward:"), [this](platform::Object* sender) { deleteBackward(sender); });
+    // The Delete key deletes the selected rows as Backspace does.
+    registerAction(QStringLiteral("deleteForward:"), [this](platform::Object* sender) { deleteBackward(sender); });
 }
 
 // ================= The list's views

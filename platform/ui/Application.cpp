@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 
+#include "platform/core/InstalledService.h"
 #include "platform/core/RunLoopPassHook.h"
+#include "platform/ui/DocumentController.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
@@ -72,6 +74,10 @@ Responder* Application::targetForAction(const QString& action, Responder* target
     }
     if (Responder* delegate = delegateResponder(); delegate && delegate->respondsToAction(action))
         return delegate;
+    // Last the document controller, which opens and makes documents
+    // ("openDocument:", "newDocument:") whatever window is in front.
+    if (const auto documents = InstalledService<DocumentController>::get(); documents && documents->respondsToAction(action))
+        return documents.get();
     return nullptr;
 }
 

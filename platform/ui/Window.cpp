@@ -9,6 +9,7 @@
 #include "platform/ui/Boundary.h"
 #include "platform/ui/Drawer.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/FrameConstraint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/HostedView.h"
 #include "platform/ui/Menu.h"
@@ -33,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -283,6 +285,57 @@ private:
     Window* m_window;
 };
 
+namespace {
+
+// The room the window manager's title bar and borders take around a
+// window: known once the manager has framed a shown window, and until then
+// that of the last framed window, as a manager frames its windows alike.
+// The offscreen platform reports margins of a frame nobody draws.
+QMarginsF decorationMargins(const QWidget& host)
+{
+    static QMarginsF lastSeen;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QMarginsF();
+    const QWindow* handle = host.windowHandle();
+    const QMargins margins = handle && host.isVisible() ? handle->frameMargins() : QMargins();
+    if (!margins.isNull())
+        lastSeen = QMarginsF(margins);
+    return lastSeen;
+}
+
+// A frame kept whole on the screen that holds its middle (the host's own
+// when none does), with the decorations and the drawers' room around it.
+Rect keptOnScreen(const Rect& frame, const QWidget& host, double leftRoom, double rightRoom)
+{
+    const QScreen* screen = QGuiApplication::screenAt(Screen::rectToQt(frame).center().toPoint());
+    if (!screen)
+        screen = host.screen();
+    const Rect visible = screen ? Screen::rectFromQt(QRectF(screen->availableGeometry())) : Screen::visibleFrame();
+    QMarginsF room = decorationMargins(host);
+    room.setLeft(room.left() + leftRoom);
+    room.setRight(room.right() + rightRoom);
+    return FrameConstraint::keptOnScreen(frame, visible, room);
+}
+
+// A window the window manager has framed only now (it was placed before its
+// title bar was known) may find that title bar above the screen, where no
+// user can reach it: it comes down. Whether it had to.
+bool titleBarKeptOnScreen(Window& window, const QWidget& host, double leftRoom, double rightRoom)
+{
+    // A maximised window is the window manager's to place.
+    if (!host.isVisible() || decorationMargins(host).top() <= 0
+        || (host.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return false;
+    const Rect shown = window.frame();
+    const Rect kept = keptOnScreen(shown, host, leftRoom, rightRoom);
+    if (kept.maxY() >= shown.maxY())
+        return false;
+    window.setFrame(kept, true);
+    return true;
+}
+
+} // namespace
+
 Rect Window::frame() const
 {
     return Screen::rectFromQt(QRectF(m_host->geometry()).adjusted(m_leftRoom, 0, -m_rightRoom, 0));
@@ -386,7 +439,7 @@ void Window::setFrame(const Rect& frame, bool display)
     if (m_frameAnimation && !m_frameAnimation->isApplyingFrames())
         m_frameAnimation->stopAnimation();
     m_settingFrame = true;
-    m_host->setGeometry(hostGeometryForFrame(frame));
+    m_host->setGeometry(hostGeometryForFrame(keptOnScreen(frame, *m_host, m_leftRoom, m_rightRoom)));
     hostResized();
     m_settingFrame = false;
     hostMoved();
@@ -1369,8 +1422,12 @@ void Window::hostResized()
     if (!m_contentView || m_contentView->frame().size == size)
         return;
     // The user's new size goes by the delegate, which may hold it to its own
-    // steps; the top-left corner stays where the user left it.
-    if (m_delegate && !m_settingFrame) {
+    // steps; the top-left corner stays where the user left it. A window the
+    // window manager maximised takes the size it was given: held to other
+    // steps it would no longer fill the screen, and the manager would no
+    // longer give its size back.
+    const bool maximised = m_host->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (m_delegate && !m_settingFrame && !maximised) {
         const std::optional<Size> answer = m_delegate->windowWillResizeToSize(this, size);
         if (answer && *answer != size) {
             const QRect g = m_host->geometry();
@@ -1417,6 +1474,8 @@ void Window::setInLiveResize(bool flag)
 
 void Window::hostMoved()
 {
+    if (!m_settingFrame && titleBarKeptOnScreen(*this, *m_host, m_leftRoom, m_rightRoom))
+        return;
     if (m_delegate)
         m_delegate->windowDidMove(this);
     postNotification(DidMoveNotification);
@@ -1443,6 +1502,8 @@ void Window::hostActivated(bool active)
     // Qt activated the host already: only the key and main status follow.
     if (!active)
         return;
+    // By its first activation the window manager has framed the window.
+    titleBarKeptOnScreen(*this, *m_host, m_leftRoom, m_rightRoom);
     takeKeyStatus();
     makeMainWindow();
 }

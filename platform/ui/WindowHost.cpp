@@ -2,6 +2,7 @@
 
 #include "platform/ui/Boundary.h"
 #include "platform/ui/DragSession.h"
+#include "platform/ui/KeyCharacters.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -176,13 +177,10 @@ void WindowHost::key(QKeyEvent* event, bool down)
         e = Event::keyEvent(EventType::FlagsChanged, location, flags, time, m_window->windowNumber(), QString(), QString(),
                             false, quint16(event->nativeScanCode()));
     } else {
-        const QString characters = charactersForQtKey(k, event->text());
-        // Without modifiers but Shift: letters from the key, the rest as typed.
-        QString plain = characters;
-        if (k >= Qt::Key_A && k <= Qt::Key_Z)
-            plain = QString(QChar(char16_t((flags & ShiftKeyMask) ? k : k - Qt::Key_A + 'a')));
+        const KeyCharacters characters = KeyCharacters::forQtKey(k, flags, event->text());
         e = Event::keyEvent(down ? EventType::KeyDown : EventType::KeyUp, location, flags, time, m_window->windowNumber(),
-                            characters, plain, event->isAutoRepeat(), quint16(event->nativeScanCode()));
+                            characters.characters, characters.charactersIgnoringModifiers, event->isAutoRepeat(),
+                            quint16(event->nativeScanCode()));
     }
     catchAtBoundary(QStringLiteral("key event"), [&] { m_window->enqueueInput(e); });
     event->accept();

@@ -157,6 +157,22 @@ void ProgramTest::SetUp()
     environment.insert(QStringLiteral("DAYBROOK_STAND_IN_RECORD"), folder.filePath("agent-starts"));
 }
 
+QString ProgramTest::makeCalendarPackage(const QString& name) const
+{
+    static const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                                     "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
+    const QString package = folder.filePath(QStringLiteral("home/%1.calendar").arg(name));
+    if (!QDir().mkpath(package))
+        return QString();
+    for (const char* entity : {"events", "todos", "notes"}) {
+        const QByteArray tag(entity);
+        if (!writeTestFile(package + QStringLiteral("/%1.xml").arg(QLatin1String(entity)), header + "<" + tag + ">\n</" + tag + ">\n"))
+            return QString();
+    }
+    return package;
+}
+
 RunningProgram& ProgramTest::start(const QStringList& arguments)
 {
     program = std::make_unique<RunningProgram>(folder.filePath("bin/daybrook"), arguments, environment);

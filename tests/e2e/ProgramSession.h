@@ -61,6 +61,9 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
+    // An empty calendar package "home/<name>.calendar", as a user keeps
+    // one; its path, or nothing when it could not be written.
+    QString makeCalendarPackage(const QString& name) const;
     // Starts the program with these arguments; the last start is `program`.
     RunningProgram& start(const QStringList& arguments = {});
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR

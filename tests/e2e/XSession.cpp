@@ -179,6 +179,39 @@ bool XSession::click(int button, int repeat) const
         .has_value();
 }
 
+std::optional<QRect> XSession::outerFrame(unsigned long window) const
+{
+    // xwininfo gives the client's place on the screen; the manager's frame
+    // extents ("left, right, top, bottom") lie around it.
+    const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const auto extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!info || !extents)
+        return std::nullopt;
+    const auto value = [&](const QString& label) {
+        const QRegularExpression line(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        const QRegularExpressionMatch match = line.match(*info);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    const QStringList sides = extents->section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    const auto side = [&](int index) { return sides.size() == 4 ? sides[index].trimmed().toInt() : 0; };
+    const QRect client(value(QStringLiteral("Absolute upper-left X")), value(QStringLiteral("Absolute upper-left Y")),
+                       value(QStringLiteral("Width")), value(QStringLiteral("Height")));
+    return client.adjusted(-side(0), -side(2), side(1), side(3));
+}
+
+bool XSession::toggleMaximised(unsigned long window) const
+{
+    const std::optional<QRect> outer = outerFrame(window);
+    const std::optional<QRect> inner = windowGeometry(window);
+    if (!outer || !inner || outer->width() <= 0)
+        return false;
+    // The title bar: the top band of the frame, above the client.
+    const int titleBar = outer->height() - inner->height();
+    if (titleBar <= 0)
+        return false;
+    return moveMouse(outer->center().x(), outer->y() + titleBar / 3) && click(1, 2);
+}
+
 bool XSession::key(const QString& keys) const
 {
     return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}).has_value();

@@ -52,6 +52,14 @@ public:
     bool focus(unsigned long window) const;
     bool moveMouse(int x, int y) const;
     bool click(int button = 1, int repeat = 1) const;
+    // The window with what the window manager draws around it (title bar
+    // and borders, from the frame extents it announces), on the screen;
+    // nothing when a tool failed.
+    std::optional<QRect> outerFrame(unsigned long window) const;
+    // Maximises the window, or gives it back its size, as a user does with a
+    // double click on the window manager's title bar; false without a title
+    // bar or when a tool failed.
+    bool toggleMaximised(unsigned long window) const;
     // Key names as xdotool knows them: "Return", "ctrl+z", "ctrl+shift+z".
     bool key(const QString& keys) const;
     bool type(const QString& text) const;

@@ -369,14 +369,14 @@ TEST_F(RangesTest, TitlesOfRanges)
     };
     const auto march7to13 = range(at(2005, 3, 7), at(2005, 3, 13, 23, 59, 59), at(2005, 3, 9, 12));
     const std::vector<Case> cases = {
-        {"week in one month", QStringLiteral("Week"), march7to13, false, QStringLiteral("March 7, -- 13")},
+        {"week in one month", QStringLiteral("Week"), march7to13, false, QStringLiteral("March 7 – 13, 2005")},
         {"week across months", QStringLiteral("Week"), range(at(2005, 2, 28), at(2005, 3, 6, 23, 59, 59)), false,
-         QStringLiteral("February 28 -- March 6")},
+         QStringLiteral("February 28 – March 6, 2005")},
         {"week across years", QStringLiteral("Week"), range(at(2004, 12, 27), at(2005, 1, 2, 23, 59, 59)), false,
-         QStringLiteral("December 27, 2004 -- January 2, 2005")},
+         QStringLiteral("December 27, 2004 – January 2, 2005")},
         {"week with its selected day", QStringLiteral("Week"), march7to13, true, QStringLiteral("March 9, 2005")},
         {"several days are titled as a week", QStringLiteral("Day"),
-         range(at(2005, 3, 9), at(2005, 3, 14, 23, 59, 59)), false, QStringLiteral("March 9, -- 14")},
+         range(at(2005, 3, 9), at(2005, 3, 14, 23, 59, 59)), false, QStringLiteral("March 9 – 14, 2005")},
         {"one day", QStringLiteral("Day"), range(at(2005, 3, 9), at(2005, 3, 9, 23, 59, 59)), false,
          QStringLiteral("Mar 9, 2005")},
         {"one day without an end", QStringLiteral("Day"), range(at(2005, 3, 9), CalendarDate()), false,
@@ -411,7 +411,7 @@ TEST_F(RangesTest, TitlesOfRanges)
 
     // The model's own range, with and without its selected day.
     model.setCalendarRange(march7to13);
-    EXPECT_EQ(model.descriptionForCurrentRangeOfType(QStringLiteral("Week")), QStringLiteral("March 7, -- 13"));
+    EXPECT_EQ(model.descriptionForCurrentRangeOfType(QStringLiteral("Week")), QStringLiteral("March 7 – 13, 2005"));
     EXPECT_EQ(model.descriptionForSelectedDayOfType(QStringLiteral("Week")), QStringLiteral("March 9, 2005"));
 }
 

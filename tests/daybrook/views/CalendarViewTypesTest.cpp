@@ -93,6 +93,29 @@ TEST_F(CalendarViewTypesTest, SwitchingToTheShownTypeOnlyDropsTheTransitionUnles
     }
 }
 
+// A new type shows the date the user looks at: the selected date while it
+// is on the page; once the page has moved away from it, the first day of
+// the page the user moved to, which becomes the selected date.
+TEST_F(CalendarViewTypesTest, ANewTypeShowsTheSelectedDateOrThePageTheUserMovedTo)
+{
+    Page page = weekPage();
+    page.controller->setCalendarType(QStringLiteral("Month"));
+    EXPECT_EQ(page.controller->calendarRange().start, day(2005, 3, 1));
+    EXPECT_EQ(page.controller->selectedDate(), day(2005, 3, 10));
+    page.controller->setCalendarType(QStringLiteral("Year"));
+    EXPECT_EQ(page.controller->selectedDate(), day(2005, 3, 10));
+
+    page.controller->setCalendarType(QStringLiteral("Week"));
+    for (int week = 0; week < 4; ++week)
+        page.controller->later(nullptr);
+    const CalendarDate shown = page.controller->calendarRange().start;
+    ASSERT_EQ(shown.monthOfYear(), 4) << "four weeks on, the page shows April";
+    EXPECT_EQ(page.controller->selectedDate(), day(2005, 3, 10)) << "moving the page selects nothing";
+    page.controller->setCalendarType(QStringLiteral("Month"));
+    EXPECT_EQ(page.controller->calendarRange().start, day(2005, 4, 1));
+    EXPECT_EQ(page.controller->selectedDate(), shown);
+}
+
 TEST_F(CalendarViewTypesTest, TheViewTypeActions)
 {
     // toggleSheet: between a day and its week; up from a month or a year.
@@ -221,14 +244,16 @@ TEST_F(CalendarViewTypesTest, TheWindowTakesTheFrameStoredForTheType)
     };
     // Stored: 700 × 600 at (30, 40); the registered month frame is 749 × 688,
     // which the page's increments (a cell of the 7 columns and 6 rows) cut
-    // to 749 × 684. Later windows and generic frames keep the top edge at 600.
+    // to 749 × 684. Later windows and generic frames keep the top edge at 600,
+    // unless that puts the window off the screen (800 wide here): a generic
+    // frame comes up from below the bottom edge and in from the right one.
     const Case cases[] = {
         {"in the layout, first window", InLayout, 0, Rect(30, 40, 700, 600)},
         {"in the layout, second window", InLayout, 1, Rect(100, 0, 700, 600)},
         {"under the old key, first window", UnderOldKey, 0, Rect(30, 40, 700, 600)},
         {"under the old key, second window", UnderOldKey, 1, Rect(100, 0, 700, 600)},
-        {"generic, first window", Generic, 0, Rect(100, -84, 749, 684)},
-        {"generic, third window", Generic, 2, Rect(100, -84, 749, 684)},
+        {"generic, first window", Generic, 0, Rect(51, 0, 749, 684)},
+        {"generic, third window", Generic, 2, Rect(51, 0, 749, 684)},
     };
     auto& defaults = platform::UserDefaults::standard();
     const QString oldKey = QStringLiteral("NSWindow Frame March2005/MonthVertical");

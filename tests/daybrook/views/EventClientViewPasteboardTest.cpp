@@ -1,4 +1,5 @@
 #include "EditingGridFixture.h"
+#include "tests/platform/ui/UITestSupport.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
@@ -174,6 +175,23 @@ TEST_F(EventClientViewPasteboardTest, CutCopiesThenDeletesAndALockedItemIsCopied
     m_editing->permits = true;
     m_grid->performAction(QStringLiteral("deleteItem:"), nullptr);
     EXPECT_EQ(m_editing->deletes, QStringList({"Call the bank", "Lunch with Carla"}));
+}
+
+// Both delete keys of the keyboard delete the selected item: Backspace and
+// the Delete key beside it.
+TEST_F(EventClientViewPasteboardTest, BackspaceAndTheDeleteKeyDeleteTheSelectedItem)
+{
+    const std::pair<char16_t, const char*> keys[] = {{platform::DeleteCharacter, "Call the bank"},
+                                                     {platform::DeleteFunctionKey, "Lunch with Carla"}};
+    QStringList deleted;
+    for (const auto& [key, summary] : keys) {
+        SCOPED_TRACE(summary);
+        m_grid->setSelectedItem(itemNamedIn(*m_grid, QString::fromLatin1(summary)));
+        uitest::pressKey(*m_window, key);
+        deleted << QString::fromLatin1(summary);
+        EXPECT_EQ(m_editing->deletes, deleted);
+        EXPECT_FALSE(summaries(*m_grid).contains(QString::fromLatin1(summary)));
+    }
 }
 
 TEST_F(EventClientViewPasteboardTest, NothingIsPastedWithoutItemsOrWhereTheDocumentRefuses)

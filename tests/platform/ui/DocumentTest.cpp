@@ -5,6 +5,7 @@
 #include "platform/core/FileWrapper.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DocumentController.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
@@ -405,6 +406,32 @@ TEST_F(DocumentTest, TheOpenPanelChoosesAPackageWithoutEnteringIt)
     m_controller->runningOpenPanel()->cancel();
     EXPECT_TRUE(m_controller->runningOpenPanel()->filenames().isEmpty());
     EXPECT_EQ(m_controller->documents().size(), 2u);
+}
+
+// A menu's Open… has no target: past the key window's chain and the
+// application's delegate, the document controller answers it, so that the
+// item is enabled and opens the panel whatever window is in front.
+TEST_F(DocumentTest, OpenFromAMenuReachesTheDocumentControllerAfterTheChains)
+{
+    const auto window = std::make_shared<Window>(Rect(100, 100, 200, 100));
+    window->orderFront();
+    window->makeKeyWindow();
+    auto menu = std::make_shared<Menu>();
+    const auto open = menu->addItemWithTitle(QStringLiteral("Open…"), QStringLiteral("openDocument:"));
+    const auto unknown = menu->addItemWithTitle(QStringLiteral("Nobody"), QStringLiteral("noSuchAction:"));
+    menu->update();
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_FALSE(unknown->isEnabled());
+    EXPECT_EQ(Application::targetForAction(QStringLiteral("openDocument:")), m_controller.get());
+    ASSERT_TRUE(menu->performActionForItemAtIndex(0));
+    ASSERT_TRUE(m_controller->runningOpenPanel());
+    EXPECT_TRUE(m_controller->runningOpenPanel()->isRunning());
+    m_controller->runningOpenPanel()->cancel();
+
+    DocumentController::setSharedDocumentController(nullptr);
+    EXPECT_EQ(Application::targetForAction(QStringLiteral("openDocument:")), nullptr) << "without a controller nobody";
+    DocumentController::setSharedDocumentController(m_controller);
+    window->close();
 }
 
 TEST_F(DocumentTest, SavingInPlaceUnderANewNameAndAsACopy)

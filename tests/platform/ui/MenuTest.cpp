@@ -7,6 +7,8 @@
 #include "UITestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -327,6 +329,59 @@ TEST_F(ContextMenuTest, KeyEquivalentsReachTheWindowsMenuThenTheMainMenuBeforeTh
     uitest::pressKey(*window, QStringLiteral("d"), CommandKeyMask);
     EXPECT_EQ(view->picked, QStringList{QStringLiteral("Main D")});
     EXPECT_EQ(toggle->keyEquivalentText(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T).toString(QKeySequence::NativeText));
+}
+
+// Keys come to the windows as the X server reports them: with Ctrl it types
+// control characters for digits and brackets (Ctrl-[ is Escape, Ctrl-2
+// nothing printable), yet a key equivalent is the key with its modifiers,
+// whatever text came with it; what no menu takes reaches the first
+// responder as the character of its key.
+TEST_F(ContextMenuTest, KeyEquivalentsMatchTheKeyAndItsModifiersWhateverTextTheSystemTypes)
+{
+    auto main = std::make_shared<Menu>();
+    for (const char* key : {"1", "2", "3", "4", "[", "]", ",", "n", "N"})
+        main->addItemWithTitle(QStringLiteral("Key %1").arg(QLatin1String(key)), QStringLiteral("pick:"))
+            ->setKeyEquivalent(QString::fromLatin1(key));
+    auto note = main->addItemWithTitle(QStringLiteral("Note"), QStringLiteral("pick:"));
+    note->setKeyEquivalent(QStringLiteral("n"));
+    note->setKeyEquivalentModifierMask(CommandKeyMask | AlternateKeyMask);
+    Application::setMainMenu(main);
+
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString picked; // empty: the key reaches the view
+        QString typed;
+    };
+    const std::vector<Case> cases{
+        {Qt::Key_1, ctrl, QStringLiteral("1"), QStringLiteral("Key 1"), {}},
+        {Qt::Key_2, ctrl, QString(QChar(0)), QStringLiteral("Key 2"), {}},
+        {Qt::Key_3, ctrl, QStringLiteral("\x1b"), QStringLiteral("Key 3"), {}},
+        {Qt::Key_4, ctrl, QStringLiteral("\x1c"), QStringLiteral("Key 4"), {}},
+        {Qt::Key_BracketLeft, ctrl, QStringLiteral("\x1b"), QStringLiteral("Key ["), {}},
+        {Qt::Key_BracketRight, ctrl, QStringLiteral("\x1d"), QStringLiteral("Key ]"), {}},
+        {Qt::Key_Comma, ctrl, QStringLiteral(","), QStringLiteral("Key ,"), {}},
+        {Qt::Key_N, ctrl, QStringLiteral("\x0e"), QStringLiteral("Key n"), {}},
+        {Qt::Key_N, ctrl | Qt::ShiftModifier, QStringLiteral("\x0e"), QStringLiteral("Key N"), {}},
+        {Qt::Key_N, ctrl | Qt::AltModifier, QStringLiteral("\x0e"), QStringLiteral("Note"), {}},
+        {Qt::Key_5, ctrl, QStringLiteral("\x1d"), {}, QStringLiteral("5")},
+        {Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), {}, QStringLiteral("2")},
+        {Qt::Key_At, Qt::ShiftModifier, QStringLiteral("@"), {}, QStringLiteral("@")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, Qt::Key(c.key))).toString().toStdString());
+        view->picked.clear();
+        view->keys.clear();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, c.key, c.modifiers, c.text);
+            QCoreApplication::sendEvent(window->host(), &event);
+        }
+        window->dispatchQueuedEvents();
+        EXPECT_EQ(view->picked, c.picked.isEmpty() ? QStringList() : QStringList{c.picked});
+        EXPECT_EQ(view->keys, c.typed.isEmpty() ? QStringList() : QStringList{c.typed});
+    }
 }
 
 // A colour chosen by the user goes along the responder chain as

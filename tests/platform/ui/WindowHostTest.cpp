@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClipView.h"
+#include "platform/ui/FrameConstraint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -68,6 +69,39 @@ TEST(WindowHost, FramesGrowUpwardsFromTheScreensBottom)
     EXPECT_EQ(other.contentView()->frame().size, Size(400, 100));
     EXPECT_EQ(other.frame(), Rect(100, 250, 400, 100)) << "the top edge stays";
     EXPECT_EQ(delegate.resized, 1);
+}
+
+// A frame set in code lies whole on the visible part of its screen, with
+// the window manager's title bar and borders: moved in, made smaller only
+// where it does not fit, the top left corner winning.
+TEST(WindowHost, FramesAreKeptOnTheScreenWithTheWindowManagersDecorations)
+{
+    const Rect screen(0, 40, 1000, 700); // y 40 to 740, a panel below
+    const QMarginsF room(2, 24, 3, 4);    // left, title bar, right, bottom
+    struct Case {
+        const char* what;
+        Rect frame;
+        Rect kept;
+    };
+    const std::vector<Case> cases{
+        {"inside stays", Rect(100, 100, 400, 300), Rect(100, 100, 400, 300)},
+        {"its title bar above the top comes down", Rect(100, 500, 400, 300), Rect(100, 416, 400, 300)},
+        {"below the panel comes up", Rect(100, 0, 400, 300), Rect(100, 44, 400, 300)},
+        {"past the right edge comes left", Rect(800, 100, 400, 300), Rect(597, 100, 400, 300)},
+        {"past the left edge comes right", Rect(-50, 100, 400, 300), Rect(2, 100, 400, 300)},
+        {"too tall keeps its top and fits", Rect(100, 200, 400, 900), Rect(100, 44, 400, 672)},
+        {"too wide fits from the left", Rect(300, 100, 1200, 300), Rect(2, 100, 995, 300)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameConstraint::keptOnScreen(c.frame, screen, room), c.kept) << c.what;
+
+    // Every frame a window is given goes through it, on its own screen.
+    const Rect visible = Screen::visibleFrame();
+    Window window(Rect(100, 100, 300, 150));
+    window.setFrame(Rect(visible.x() + 10, visible.maxY() - 50, 300, 150));
+    EXPECT_EQ(window.frame(), Rect(visible.x() + 10, visible.maxY() - 150, 300, 150));
+    window.setFrame(Rect(visible.x() + 10, visible.y(), 300, visible.height() + 200));
+    EXPECT_EQ(window.frame(), Rect(visible.x() + 10, visible.y(), 300, visible.height()));
 }
 
 TEST(WindowHost, MovesAndMainWindowChangesAreAnnouncedAfterTheDelegate)
