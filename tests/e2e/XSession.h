@@ -47,6 +47,10 @@ public:
     bool focus(unsigned long window) const;
     bool moveMouse(int x, int y) const;
     bool click(int button = 1, int repeat = 1) const;
+    // Closes the window as a user does through the window manager (it is
+    // made active, then Alt+F4 asks openbox to close it); needs the window
+    // manager.
+    bool closeWindow(unsigned long window) const;
     // Key names as xdotool knows them: "Return", "ctrl+z", "ctrl+shift+z".
     bool key(const QString& keys) const;
     bool type(const QString& text) const;
