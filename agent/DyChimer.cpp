@@ -78,7 +78,7 @@ QString calendarURIForSource(const QString& source)
         return QString();
     QUrl calendar;
     calendar.setScheme(DyChimerCalendarScheme);
-    calendar.setPath(source);
+    calendar.setPath(source, QUrl::DecodedMode);
     return calendar.toString(QUrl::FullyEncoded);
 }
 

@@ -339,7 +339,7 @@ QString ApplicationDelegate::calendarLocationForURI(const QString& uri)
     const QUrl url = platform::URLText::urlWithString(uri);
     if (url.scheme() != ApplicationInstance::kCalendarScheme)
         return uri;
-    const QString identifier = url.path();
+    const QString identifier = url.path(QUrl::FullyDecoded);
     const DyXMLNodeRef node =
         identifier.isEmpty() ? nullptr : DyCalendarController::sharedController().categoryMatchingID(nullptr, identifier);
     // A missing local calendar file is made from the template, as the

@@ -188,7 +188,7 @@ TEST_F(DyChimerTest, OnlyDaybrookIsStartedAndOnlyWithAnExistingCalendar)
         {"an iCalendar file", "daybrook", fileURL("Work.ics"), QStringList{folder.filePath("Work.ics")}, "open file "},
         {"a calendar's unique id", "daybrook", "8F3A-22-UID", QStringList{"daybrook-calendar:8F3A-22-UID"}, "open calendar daybrook-calendar:8F3A-22-UID for timer at "},
         {"a remote calendar", "daybrook", "http://example.org/team.ics", QStringList{"http://example.org/team.ics"}, "open calendar http://example.org/team.ics"},
-        {"an identifier with odd characters", "daybrook", "Work cal:2/ü", QStringList{"daybrook-calendar:Work%20cal:2/%C3%BC"}, "open calendar "},
+        {"an identifier with odd characters", "daybrook", "Work cal:2/ü%", QStringList{"daybrook-calendar:Work%20cal:2/%C3%BC%25"}, "open calendar "},
         {"a missing package", "daybrook", fileURL("Gone.calendar"), QStringList(), "lauch app daybrook"},
         {"a file that is no calendar", "daybrook", fileURL("notes.txt"), QStringList(), "lauch app daybrook"},
         {"a folder that is no calendar", "daybrook", fileURL("Folder"), QStringList(), "lauch app daybrook"},

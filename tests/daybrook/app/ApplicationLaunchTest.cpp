@@ -25,7 +25,7 @@ protected:
                                      "</Appointment>\n"));
         writeTree(QStringLiteral("<Category type=\"group\" name=\"Subscribed%20Calendars\" display=\"true\"/>\n"
                                  "<Category uid=\"H\" name=\"Home\" display=\"true\" href=\"file://@DIR@/Home.calendar\"/>\n"
-                                 "<Category uid=\"W\" name=\"Work\" display=\"true\" href=\"file://@DIR@/Work.calendar\"/>\n"));
+                                 "<Category uid=\"W 1%\" name=\"Work\" display=\"true\" href=\"file://@DIR@/Work.calendar\"/>\n"));
         ApplicationDelegate::Environment environment;
         environment.programPath = path(QStringLiteral("bin/daybrook"));
         environment.launchApplication = [](const QString&, const QStringList&, QString*) { return true; };
@@ -73,8 +73,9 @@ TEST_F(ApplicationLaunchTest, EveryWayInWithoutACalendarEndsInAShownCalendarOfTh
     const std::vector<Case> cases = {
         {"a start without arguments", [](ApplicationDelegate& d) { d.applicationOpenUntitledFile(); }, "Home", ""},
         {"Activate with no calendar open", [](ApplicationDelegate& d) { d.activate(); }, "Home", ""},
+        // The identifier as the agent writes it: percent-encoded.
         {"the agent's identifier of a calendar",
-         [&](ApplicationDelegate& d) { d.applicationOpenURLs({calendarURI + QStringLiteral("W")}); }, "Work", ""},
+         [&](ApplicationDelegate& d) { d.applicationOpenURLs({calendarURI + QStringLiteral("W%201%25")}); }, "Work", ""},
         {"an identifier the tree no longer has",
          [&](ApplicationDelegate& d) { d.applicationOpenURLs({calendarURI + QStringLiteral("Gone")}); }, "Home",
          "can't open the calendar Gone: the calendar tree has no such calendar"},
@@ -92,14 +93,14 @@ TEST_F(ApplicationLaunchTest, EveryWayInWithoutACalendarEndsInAShownCalendarOfTh
 
     // The calendar opened for an alarm registers its reminders once its
     // items have arrived.
-    delegate->applicationOpenURLs({calendarURI + QStringLiteral("W")});
+    delegate->applicationOpenURLs({calendarURI + QStringLiteral("W%201%25")});
     EXPECT_TRUE(runUntil([&] { return doubles.alarms->calls.contains(QStringLiteral("timer W-1")); }))
         << doubles.alarms->calls.join(' ').toStdString();
 }
 
 TEST_F(ApplicationLaunchTest, ActivateWithACalendarOpenBringsItForwardAndOpensNoOther)
 {
-    delegate->applicationOpenURLs({ApplicationInstance::kCalendarScheme + QStringLiteral(":W")});
+    delegate->applicationOpenURLs({ApplicationInstance::kCalendarScheme + QStringLiteral(":W%201%25")});
     ASSERT_EQ(openFile(), path(QStringLiteral("Work.calendar")));
     platform::Window* window = m_controller->documents().front()->windowControllers().front()->window();
     window->makeKeyAndOrderFront();
