@@ -17,6 +17,7 @@
 
 const QString DyAlarmNotification = QStringLiteral("DyChimer Notification");
 const QString DyAlarmOberserver = QStringLiteral("com.norwent.daybrook.Chimer");
+const QString DyChimerCalendarScheme = QStringLiteral("daybrook-calendar");
 
 namespace {
 
@@ -58,6 +59,27 @@ QString calendarPathForSource(const QString& source)
     if (info.isFile() && (extension == u"ics" || extension == u"vcs"))
         return path;
     return QString();
+}
+
+// What daybrook opens for a source that is no local calendar file: a
+// remote calendar's address as it is, a calendar's identifier as the
+// calendar URI that daybrook resolves through its calendar tree; null for a
+// local file that is gone or no calendar, and for no source.
+QString calendarURIForSource(const QString& source)
+{
+    if (source.isEmpty())
+        return QString();
+    const QUrl url = platform::URLText::urlWithString(source);
+    static const QStringList remote = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("webcal"),
+                                       QStringLiteral("ical")};
+    if (url.isValid() && remote.contains(url.scheme().toLower()) && !url.host().isEmpty())
+        return url.toString(QUrl::FullyEncoded);
+    if (url.isValid() && url.isLocalFile())
+        return QString();
+    QUrl calendar;
+    calendar.setScheme(DyChimerCalendarScheme);
+    calendar.setPath(source, QUrl::DecodedMode);
+    return calendar.toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -209,11 +231,13 @@ void DyChimer::timerFired(platform::Timer& timer)
         return;
     }
     const QString path = calendarPathForSource(source);
+    const QString calendar = path.isEmpty() ? calendarURIForSource(source) : path;
     QString error;
-    if (!path.isEmpty()) {
-        const bool opened = m_environment.startDaybrook && m_environment.startDaybrook({path}, &error);
-        platform::log(QStringLiteral("open file %1 for timer at %2%3")
-                          .arg(path, nowText(), opened ? QStringLiteral(".") : QStringLiteral(" failed!")));
+    if (!calendar.isEmpty()) {
+        const bool opened = m_environment.startDaybrook && m_environment.startDaybrook({calendar}, &error);
+        platform::log(QStringLiteral("open %1 %2 for timer at %3%4")
+                          .arg(path.isEmpty() ? QStringLiteral("calendar") : QStringLiteral("file"), calendar, nowText(),
+                               opened ? QStringLiteral(".") : QStringLiteral(" failed!")));
     } else {
         const bool launched = m_environment.startDaybrook && m_environment.startDaybrook({}, &error);
         platform::log(QStringLiteral("lauch app %1 for timer at %2%3")

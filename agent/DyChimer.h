@@ -20,6 +20,9 @@ extern const QString DyAlarmNotification; // "DyChimer Notification"
 // The schedule's persistent domain, the notification's object and the
 // agent's name on the session bus.
 extern const QString DyAlarmOberserver; // "com.norwent.daybrook.Chimer"
+// The scheme of the URI by which daybrook opens a calendar of its calendar
+// tree by identifier ("daybrook-calendar:<identifier>").
+extern const QString DyChimerCalendarScheme; // "daybrook-calendar"
 
 // The alarm agent: keeps the next alarm that daybrook wrote into the
 // schedule domain and, when it is due, starts daybrook with the alarm's
@@ -28,8 +31,11 @@ extern const QString DyAlarmOberserver; // "com.norwent.daybrook.Chimer"
 // installed beside the agent is ever started, with an argument vector.
 //
 // Schedule keys: "NextLaunch" (date; absent: no alarm), "Application" (must
-// be "daybrook"), "Source" (a file URL of a calendar file or package is
-// opened; anything else starts daybrook alone); "Event" is not read.
+// be "daybrook"), "Source" (a file URL of a calendar file or package opens
+// that file; a remote calendar's http, https, webcal or ical address opens
+// that address; any other text is a calendar's identifier, opened as
+// "daybrook-calendar:<identifier>"; a missing or other file, or no source,
+// starts daybrook alone); "Event" is not read.
 class DyChimer : public platform::Object {
 public:
     struct Environment {
@@ -37,7 +43,7 @@ public:
         platform::DistributedNotificationCenter* notifications = nullptr; // where schedule changes are announced
         QString agentPath;       // the agent's absolute path, the login item's program
         QString autostartFolder; // the session's autostart folder
-        // Starts daybrook with the arguments (none, or a calendar's path);
+        // Starts daybrook with the arguments (none, or what opens the calendar);
         // false and the reason when it could not be started.
         std::function<bool(const QStringList& arguments, QString* error)> startDaybrook;
     };

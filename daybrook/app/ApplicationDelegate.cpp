@@ -3,6 +3,7 @@
 #include "daybrook/app/ApplicationAlertPresenter.h"
 #include "daybrook/app/ApplicationExceptionHandler.h"
 #include "daybrook/app/ApplicationExtensions.h"
+#include "daybrook/app/ApplicationInstance.h"
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/views/DyInspectorSupport.h"
@@ -16,6 +17,8 @@
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
+#include "daybrook/model/CategoryEditingExtensions.h"
+#include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
@@ -314,7 +317,10 @@ void ApplicationDelegate::createFolders()
 
 void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
 {
-    for (const QString& text : urls) {
+    for (const QString& given : urls) {
+        const QString text = calendarLocationForURI(given);
+        if (text.isNull())
+            continue;
         const QUrl url = platform::URLText::urlWithString(text);
         if (!url.isValid()) {
             platform::log(QStringLiteral("can't open %1: not a URL").arg(platform::URLText::stringWithoutUserInfo(text)));
@@ -326,6 +332,29 @@ void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
             platform::log(QStringLiteral("no document controller: %1 not opened").arg(url.toLocalFile()));
         }
     }
+}
+
+QString ApplicationDelegate::calendarLocationForURI(const QString& uri)
+{
+    const QUrl url = platform::URLText::urlWithString(uri);
+    if (url.scheme() != ApplicationInstance::kCalendarScheme)
+        return uri;
+    const QString identifier = url.path(QUrl::FullyDecoded);
+    const DyXMLNodeRef node =
+        identifier.isEmpty() ? nullptr : DyCalendarController::sharedController().categoryMatchingID(nullptr, identifier);
+    // A missing local calendar file is made from the template, as the
+    // source list opens it.
+    const QString location = node ? CategoryEditingExtensions::verifyPath(*node) : QString();
+    if (location.isEmpty()) {
+        // The calendar went since the URI was made (an alarm of a removed
+        // calendar): the user's default calendar stands in for it.
+        platform::log(QStringLiteral("can't open the calendar %1: the calendar tree has no such calendar").arg(identifier));
+        openDefaultCalendarWindow();
+        return QString();
+    }
+    const QUrl found = platform::URLText::urlWithString(location);
+    // A path stands for its file.
+    return found.scheme().isEmpty() ? platform::URLText::fileURLWithPath(location).toString(QUrl::FullyEncoded) : location;
 }
 
 void ApplicationDelegate::applicationDidFinishLaunching()
@@ -343,6 +372,8 @@ void ApplicationDelegate::applicationDidFinishLaunching()
                 DyCustomColorExtensions::customColorListChanged(*list);
         });
 }
+
+void ApplicationDelegate::applicationOpenUntitledFile() { openDefaultCalendarWindow(); }
 
 void ApplicationDelegate::displayLoadMessage(const platform::Notification& notification)
 {
@@ -461,6 +492,14 @@ void ApplicationDelegate::activate()
         window = platform::Application::mainWindow();
     if (window)
         window->makeKeyAndOrderFront();
+    openDefaultCalendarWindow();
+}
+
+void ApplicationDelegate::openDefaultCalendarWindow()
+{
+    const auto controller = platform::DocumentController::sharedDocumentController();
+    if (controller && controller->documents().empty())
+        controller->openUntitledDocumentOfType(controller->defaultType(), true);
 }
 
 QStringList ApplicationDelegate::busActions()

@@ -53,8 +53,21 @@ public:
 
     // ---- Launch, update and termination.
     void applicationWillFinishLaunching() override;
+    // Files and links: a local file opens as its calendar (reminders
+    // registered), any other link through the URL command; a calendar of
+    // the tree named by its identifier (ApplicationInstance::kCalendarScheme)
+    // opens as its location does.
     void applicationOpenURLs(const QStringList& urls) override;
+    // The location of the calendar a calendar URI names (the URI itself when
+    // it names none by identifier); null when the tree has no such
+    // calendar, whose place the default calendar's window takes.
+    QString calendarLocationForURI(const QString& uri);
     void applicationDidFinishLaunching() override;
+    // A start that opened nothing shows the default calendar's window.
+    void applicationOpenUntitledFile() override;
+    // The program ends with its last window (after each document's review);
+    // the alarm agent raises the reminders meanwhile.
+    bool applicationShouldTerminateAfterLastWindowClosed() override { return true; }
     void applicationWillUpdate() override;
     // Quit and a logout ask every edited document as closing does.
     void applicationShouldTerminate(std::function<void(bool mayTerminate)> reply) override;
@@ -81,8 +94,13 @@ public:
     void showInspectorPanelAction();
     void showPreferences();
     void showGoToDate();
-    // The bus service's Activate: brings the key window forward.
+    // The bus service's Activate (a second start without arguments, the
+    // desktop entry): brings the key or main window forward, and opens the
+    // default calendar's window when no calendar is open.
     void activate();
+    // The document controller's untitled document when no document is
+    // open: the calendar tree's default calendar, shown.
+    void openDefaultCalendarWindow();
     // The bus service's actions: "about", "preferences", "quit".
     static QStringList busActions();
     void activateAction(const QString& action);

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SessionBus.h"
 #include "platform/core/URLText.h"
+#include "platform/ui/ApplicationMain.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ void ApplicationInstance::serve(const std::shared_ptr<ApplicationDelegate>& dele
     platform::ApplicationService::Handlers handlers;
     handlers.open = [weak](const QStringList& uris) {
         if (const auto d = weak.lock())
-            d->applicationOpenURLs(uris);
+            platform::ApplicationMain::openURLs(*d, uris);
     };
     handlers.activate = [weak] {
         if (const auto d = weak.lock())

@@ -19,6 +19,10 @@ class ApplicationInstance {
 public:
     static inline const QString kBusName = QStringLiteral("com.norwent.daybrook");
     static inline const QString kObjectPath = QStringLiteral("/com/norwent/daybrook");
+    // "daybrook-calendar:<identifier>": a calendar of the calendar tree by
+    // its identifier, as the alarm agent starts the program for an alarm
+    // whose calendar has no local file of its own.
+    static inline const QString kCalendarScheme = QStringLiteral("daybrook-calendar");
 
     enum class Role {
         First,  // serves the bus interface

@@ -199,6 +199,11 @@ std::shared_ptr<DyAlarmWindowController> DyAlarmWindowController::sharedAlarmCon
     return shared;
 }
 
+void DyAlarmWindowController::releaseSharedAlarmController()
+{
+    sharedSlot().reset();
+}
+
 std::shared_ptr<DyAlarmWindowController> DyAlarmWindowController::sharedInstanceForTests(std::shared_ptr<DyAlarmWindowController> controller)
 {
     return std::exchange(sharedSlot(), std::move(controller));

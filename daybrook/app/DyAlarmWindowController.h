@@ -111,6 +111,9 @@ public:
 
     // The program's controller, made on first use.
     static std::shared_ptr<DyAlarmWindowController> sharedAlarmController();
+    // Lets the program's controller and its window go (at the end of the
+    // program, while the application object still lives).
+    static void releaseSharedAlarmController();
     // A controller that observes "EventReminder" from now on.
     static std::shared_ptr<DyAlarmWindowController> create(Environment environment);
 

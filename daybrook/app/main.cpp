@@ -3,6 +3,7 @@
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/ApplicationInstance.h"
 #include "daybrook/app/CalendarDocumentController.h"
+#include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/app/PreferencesController.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 
@@ -52,5 +53,8 @@ int main(int argc, char** argv)
     PreferencesController::releaseSharedPreferencesController();
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
         alarms->removeAllActiveTimers();
+    // The alarm window is a window of the application object too.
+    DyAlarmControllerSupport::setSharedAlarmController(nullptr);
+    DyAlarmWindowController::releaseSharedAlarmController();
     return status;
 }

@@ -13,6 +13,9 @@
 #include "platform/ui/Drawer.h"
 #include "platform/ui/ScrollView.h"
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Rect;
 using platform::Size;
 
@@ -20,6 +23,11 @@ namespace {
 
 const QString kShowStatusBar = QStringLiteral("ShowStatusBar");
 const QString kShowCalendarNavigator = QStringLiteral("ShowCalendarNavigator");
+
+// The share of its screen's visible frame that a window without a frame
+// of its own takes; the drawer beside it fits in the rest of the width.
+constexpr double kUsefulWidthShare = 0.75;
+constexpr double kUsefulHeightShare = 0.85;
 
 bool isOut(const platform::Drawer* drawer)
 {
@@ -76,6 +84,31 @@ void CalendarWindowController::checkWindowFrame(const Rect& frame)
     }
     if (shown->frame() != frame)
         shown->setFrame(frame, true);
+}
+
+void CalendarWindowController::fitUnsavedFrameToScreen()
+{
+    platform::Window* shown = isWindowLoaded() ? window() : nullptr;
+    CalendarLayout* layout = calendarLayout();
+    if (!shown || shown->isVisible() || !layout)
+        return;
+    // The generic frames are sized for a small screen of long ago; a frame
+    // the user left differs from them at least in its screen.
+    const QString generic =
+        platform::UserDefaults::standard().stringForKey(QStringLiteral("NSWindow Frame %1").arg(layout->layoutTheme()));
+    if (generic.isEmpty() || layout->windowFrameString() != generic)
+        return;
+    const Rect screen = shown->screenVisibleFrame();
+    const Rect current = shown->frame();
+    Size size(std::min(screen.width(), std::max(current.width(), std::floor(screen.width() * kUsefulWidthShare))),
+              std::min(screen.height(), std::max(current.height(), std::floor(screen.height() * kUsefulHeightShare))));
+    size = windowWillResizeToSize(shown, size).value_or(size);
+    shown->setFrame(Rect(std::floor(screen.midX() - size.width / 2), std::floor(screen.midY() - size.height / 2), size.width,
+                         size.height),
+                    true);
+    layout->setWindowFrameString(shown->stringWithSavedFrame());
+    // The page is laid out again for the window's new size.
+    m_calendarViewController->setCalendarType(m_calendarViewController->calendarType(), true);
 }
 
 Rect CalendarWindowController::calendarViewRect() const

@@ -159,6 +159,7 @@ void CalendarWindowController::windowDidLoad()
     if (m_sheetCount == 0) {
         const QString type = restoredCalendarType();
         m_calendarViewController->setCalendarType(type.isEmpty() ? kDay : type, false);
+        fitUnsavedFrameToScreen();
     } else {
         m_calendarViewController->setCalendarType(kDay, true);
     }

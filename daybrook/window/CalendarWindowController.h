@@ -240,6 +240,10 @@ public:
     std::optional<platform::Rect> windowWillUseStandardFrame(platform::Window* window, const platform::Rect& defaultFrame) override;
     // Places the window at the frame, moved or narrowed so an open or opening drawer fits its screen.
     void checkWindowFrame(const platform::Rect& frame);
+    // A window not shown yet whose page took the generic frame of its type
+    // (it has no frame of its own) opens over most of its screen, centred,
+    // at whole steps of its page; the layout keeps that frame.
+    void fitUnsavedFrameToScreen();
     platform::Rect calendarViewRect() const;
     platform::Rect calendarViewRectForWindow(platform::Window*, const platform::Size&, const platform::Size&) const { return {}; }
     // The stored window size of the document's layout for the theme (zero when none).

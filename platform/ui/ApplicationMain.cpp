@@ -3,10 +3,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/UnixSignals.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace platform::ApplicationMain {
@@ -18,6 +21,11 @@ bool g_terminating = false;
 bool g_asked = false;    // a user agreed to the end
 bool g_deciding = false; // a user is being asked
 int g_status = 0; // of a terminate before the loop ran
+bool g_opened = false; // files or links came since launching began
+// Counts the runs, so that a pass queued by an earlier run does nothing.
+int g_run = 0;
+// A window a user can close was shown at the last pass of the loop.
+bool g_userWindowShown = false;
 
 // Exceptions stop at the loop's boundary.
 void tell(const char* what, const std::function<void()>& event)
@@ -44,6 +52,40 @@ void willTerminate()
     tell("applicationWillTerminate", [delegate] { delegate->applicationWillTerminate(); });
 }
 
+// The first pass of the loop: a launch that opened nothing opens the
+// untitled document.
+void openUntitledUnlessOpened(int run)
+{
+    ApplicationDelegate* delegate = g_delegate;
+    if (run != g_run || g_opened || g_terminating || !delegate)
+        return;
+    tell("applicationOpenUntitledFile", [delegate] { delegate->applicationOpenUntitledFile(); });
+}
+
+// Whether a window a user can close (one that can become key) is shown.
+bool userWindowShown()
+{
+    const std::vector<Window*> windows = Application::windows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const Window* window) { return window->isVisible() && window->canBecomeKeyWindow(); });
+}
+
+// Once per pass: the last window a user could close went since the last pass.
+void checkLastWindow()
+{
+    const bool shown = userWindowShown();
+    const bool went = g_userWindowShown && !shown;
+    g_userWindowShown = shown;
+    ApplicationDelegate* delegate = g_delegate;
+    if (!went || g_terminating || !delegate)
+        return;
+    bool end = false;
+    tell("applicationShouldTerminateAfterLastWindowClosed",
+         [&] { end = delegate->applicationShouldTerminateAfterLastWindowClosed(); });
+    if (end)
+        requestTermination(0);
+}
+
 } // namespace
 
 int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
@@ -53,6 +95,8 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
     g_asked = false;
     g_deciding = false;
     g_status = 0;
+    g_opened = !launchURLs.isEmpty();
+    const int thisRun = ++g_run;
     UnixSignals::setTerminationHandler([](int) { terminate(0); });
     // Whatever else ends the loop (the session manager, a direct quit) goes
     // through will-terminate too.
@@ -81,10 +125,16 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
 
     int status = g_status;
     if (!g_terminating) {
+        g_userWindowShown = false;
         Application::setUpdateHook([&delegate] {
-            if (!g_terminating)
-                delegate.applicationWillUpdate();
+            if (g_terminating)
+                return;
+            delegate.applicationWillUpdate();
+            checkLastWindow();
         });
+        // Files or links that come over the bus while the loop starts are
+        // handled on its first passes too; they win over the untitled document.
+        QTimer::singleShot(0, QCoreApplication::instance(), [thisRun] { openUntitledUnlessOpened(thisRun); });
         status = QCoreApplication::exec();
         Application::setUpdateHook({});
     }
@@ -94,6 +144,14 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
     UnixSignals::setTerminationHandler({});
     g_delegate = nullptr;
     return status;
+}
+
+void openURLs(ApplicationDelegate& delegate, const QStringList& urls)
+{
+    if (urls.isEmpty() || g_terminating)
+        return;
+    g_opened = true;
+    tell("applicationOpenURLs", [&delegate, &urls] { delegate.applicationOpenURLs(urls); });
 }
 
 void terminate(int status)

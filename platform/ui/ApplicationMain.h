@@ -16,6 +16,14 @@ public:
     virtual void applicationOpenURLs(const QStringList& urls) {}
     // After launching, before the first pass of the loop.
     virtual void applicationDidFinishLaunching() {}
+    // Launching opened nothing: no files or links were given and none came
+    // (openURLs) before the loop's first pass. The untitled document opens
+    // here, as a start without arguments shows one.
+    virtual void applicationOpenUntitledFile() {}
+    // The last shown window a user can close (one that can become key)
+    // went, closed or ordered out, since the last pass of the loop: whether
+    // the application ends now, as a quit the user asked for.
+    virtual bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     // Once per pass of the main loop.
     virtual void applicationWillUpdate() {}
     // A user asked to quit (the Quit action, a logout that lets the
@@ -43,6 +51,11 @@ namespace ApplicationMain {
 // Launches (will-finish, the launch URLs, did-finish), runs the loop until
 // the application ends, and answers its exit status.
 int run(ApplicationDelegate& delegate, const QStringList& launchURLs = QStringList());
+
+// Files and links that come while the application runs (another start,
+// the session bus): the delegate opens them. Before the loop's first pass
+// they take the place of the untitled document.
+void openURLs(ApplicationDelegate& delegate, const QStringList& urls);
 
 // Ends the application: will-terminate, then the loop ends with status.
 // A second call while ending does nothing.

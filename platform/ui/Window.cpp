@@ -42,6 +42,16 @@ namespace platform {
 
 namespace {
 
+// The window manager's steps of a window's size count from what is not
+// content (the bars above it, the drawers' room beside it), so that every
+// size the manager allows is a whole number of steps of content. From
+// nothing, the manager's sizes and the delegate's steps disagreed by the
+// bars, and the window shrank a little at each exchange.
+void setBaseSize(QWidget& host, double besideContent, double aboveContent)
+{
+    host.setBaseSize(int(std::lround(besideContent)), int(std::lround(aboveContent)));
+}
+
 QHash<int, Window*>& registry()
 {
     static QHash<int, Window*> windows;
@@ -415,8 +425,7 @@ Rect Window::frameRectForContentRect(const Rect& content, unsigned)
 void Window::setResizeIncrements(const Size& increments)
 {
     m_resizeIncrements = increments;
-    // Steps from a base size of nothing: the content is a whole number of steps.
-    m_host->setBaseSize(0, 0);
+    setBaseSize(*m_host, m_leftRoom + m_rightRoom, barsHeight());
     m_host->setSizeIncrement(std::max(1, int(increments.width)), std::max(1, int(increments.height)));
 }
 
@@ -536,6 +545,7 @@ void Window::barsDidChange()
     const double before = barsHeight();
     m_menuBarHeight = m_menuBar ? m_menuBar->barHeight() : 0;
     m_toolbarHeight = m_toolbar ? m_toolbar->barHeight() : 0;
+    setBaseSize(*m_host, m_leftRoom + m_rightRoom, barsHeight());
     placeBars();
     const double delta = barsHeight() - before;
     if (delta == 0)
@@ -653,6 +663,7 @@ void Window::drawersChanged()
         const Rect f = frame();
         m_leftRoom = left;
         m_rightRoom = right;
+        setBaseSize(*m_host, m_leftRoom + m_rightRoom, barsHeight());
         m_settingFrame = true;
         m_host->setGeometry(hostGeometryForFrame(f));
         m_settingFrame = false;

@@ -124,7 +124,7 @@ TEST_F(DyChimerProgramTest, OverASessionBusTheAgentStartsDaybrookAndStaysAlone)
         ASSERT_TRUE(defaults->setPersistentDomain(schedule("8F3A-22-UID"), DyAlarmOberserver));
         ASSERT_TRUE(application.postNotificationName(DyAlarmNotification, DyAlarmOberserver));
         ASSERT_TRUE(runUntil([&] { return starts().size() == 2; }, 30000));
-        EXPECT_EQ(starts()[1], QStringList());
+        EXPECT_EQ(starts()[1], QStringList{"daybrook-calendar:8F3A-22-UID"});
 
         QByteArray log;
         ASSERT_TRUE(defaults->setPersistentDomain(schedule(packageURL(), folder.filePath("bin/daybrook")), DyAlarmOberserver));

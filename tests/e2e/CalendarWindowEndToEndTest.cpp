@@ -115,16 +115,7 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
 
     // A double click there offers the new items; the first is an appointment,
     // which opens its summary for typing.
-    ASSERT_TRUE(x.moveMouse(frame->x() + hour.x(), frame->y() + hour.y()));
-    ASSERT_TRUE(x.click(1, 2));
-    QThread::msleep(500);
-    ASSERT_TRUE(x.key(QStringLiteral("Down")));
-    ASSERT_TRUE(x.key(QStringLiteral("Return")));
-    QThread::msleep(500);
-    ASSERT_TRUE(x.type(QStringLiteral("Lunch with Mia")));
-    ASSERT_TRUE(x.key(QStringLiteral("Return")));
-    // The pointer leaves the page, so that no tip covers the hour.
-    ASSERT_TRUE(x.moveMouse(frame->x() + frame->width() + 40, frame->y() + 10));
+    ASSERT_TRUE(makeAppointment(x, frame->topLeft() + hour, QStringLiteral("Lunch with Mia"), *frame));
 
     // The item covers the hour now.
     EXPECT_FALSE(shownOnHour(window, "day-edited").isNull()) << first.output().toStdString();

@@ -10,8 +10,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 
@@ -44,11 +47,34 @@ std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
 }
 
 
-RunningProgram::RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+bool makeAppointment(const XSession& x, const QPoint& at, const QString& summary, const QRect& frame)
 {
-    m_session.setProcessEnvironment(environment);
+    if (!x.moveMouse(at.x(), at.y()) || !x.click(1, 2))
+        return false;
+    QThread::msleep(500);
+    if (!x.key(QStringLiteral("Down")) || !x.key(QStringLiteral("Return")))
+        return false;
+    QThread::msleep(500);
+    return x.type(summary) && x.key(QStringLiteral("Return"))
+        && x.moveMouse(frame.x() + frame.width() + 40, frame.y() + 10);
+}
+
+RunningProgram::RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                               const QString& busAddress)
+    : m_name(QFileInfo(program).fileName())
+{
     m_session.setProcessChannelMode(QProcess::MergedChannels);
-    m_session.start(QStringLiteral("dbus-run-session"), QStringList{QStringLiteral("--"), program} + arguments);
+    if (busAddress.isEmpty()) {
+        m_session.setProcessEnvironment(environment);
+        m_session.start(QStringLiteral("dbus-run-session"), QStringList{QStringLiteral("--"), program} + arguments);
+        return;
+    }
+    QProcessEnvironment onBus = environment;
+    onBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    m_session.setProcessEnvironment(onBus);
+    m_session.start(program, arguments);
+    if (m_session.waitForStarted(20000))
+        m_pid = m_session.processId();
 }
 
 RunningProgram::~RunningProgram()
@@ -64,7 +90,8 @@ qint64 RunningProgram::pid()
         for (const QByteArray& child : procEntries(task, ' ')) {
             if (child.trimmed().isEmpty())
                 continue;
-            if (readTestFile(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child))).trimmed() == "daybrook")
+            // The process's name is cut to 15 characters.
+            if (readTestFile(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child))).trimmed() == m_name.left(15).toUtf8())
                 m_pid = child.toLongLong();
         }
         if (m_pid == 0)
@@ -87,8 +114,11 @@ QString RunningProgram::busAddress()
 bool RunningProgram::quitOverBus()
 {
     const QString address = busAddress();
-    if (address.isEmpty())
-        return false;
+    return !address.isEmpty() && quitProgramOnBus(address);
+}
+
+bool quitProgramOnBus(const QString& address)
+{
     std::optional<bool> answered;
     {
         QDBusConnection connection = platform::SessionBus::connectToBus(address, QStringLiteral("e2e"));
@@ -130,6 +160,38 @@ void RunningProgram::stop()
         m_session.kill();
         m_session.waitForFinished(5000);
     }
+}
+
+qint64 busNameOwnerPid(const QString& busAddress, const QString& name)
+{
+    const QString connectionName = QStringLiteral("e2e-owner");
+    qint64 pid = 0;
+    {
+        QDBusConnection connection = platform::SessionBus::connectToBus(busAddress, connectionName);
+        if (connection.isConnected()) {
+            const QDBusReply<uint> reply = connection.interface()->servicePid(name);
+            if (reply.isValid())
+                pid = reply.value();
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return pid;
+}
+
+bool waitForProcessEnd(qint64 pid, int milliseconds)
+{
+    // A child of another process (started detached) is a zombie only until
+    // that process collects it: gone is what /proc no longer lists or
+    // lists as a zombie.
+    const auto gone = [pid] {
+        const QByteArray stat = readTestFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int close = stat.lastIndexOf(')');
+        return stat.isEmpty() || (close > 0 && stat.mid(close + 2, 1) == "Z");
+    };
+    QDeadlineTimer deadline(milliseconds);
+    while (!gone() && !deadline.hasExpired())
+        QThread::msleep(50);
+    return gone();
 }
 
 void ProgramTest::SetUp()
@@ -177,6 +239,18 @@ RunningProgram& ProgramTest::start(const QStringList& arguments)
 {
     program = std::make_unique<RunningProgram>(folder.filePath("bin/daybrook"), arguments, environment);
     return *program;
+}
+
+std::unique_ptr<RunningProgram> ProgramTest::startBeside(const QString& name, const QStringList& arguments,
+                                                         const QString& busAddress) const
+{
+    return std::make_unique<RunningProgram>(folder.filePath(QStringLiteral("bin/") + name), arguments, environment, busAddress);
+}
+
+bool ProgramTest::useRealAgent() const
+{
+    const QString agent = folder.filePath("bin/daybrookChimer");
+    return QFile::remove(agent) && QFile::copy(DY_AGENT_PROGRAM, agent);
 }
 
 void ProgramTest::keep(const QImage& image, const QString& name) const

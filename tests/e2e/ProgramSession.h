@@ -23,11 +23,19 @@
 // it did not settle.
 std::optional<QRect> settledFrame(const XSession& x, unsigned long window);
 
-// One start of the program under dbus-run-session; the program itself is
-// the session's child, found by its name among the children.
+// Makes an appointment on a day page as a user does: a double click at the
+// screen point offers the new items, the first (an appointment) opens its
+// summary for typing, the text is typed and Return commits it; then the
+// pointer leaves the window (its frame), so that no tip covers the item.
+bool makeAppointment(const XSession& x, const QPoint& at, const QString& summary, const QRect& frame);
+
+// One start of a program: under dbus-run-session, which gives it a session
+// bus of its own and whose child the program is (found by its name among
+// the children), or directly on a bus that runs already.
 class RunningProgram {
 public:
-    RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    RunningProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                   const QString& busAddress = QString());
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -48,15 +56,26 @@ public:
 
 private:
     QProcess m_session;
+    QString m_name; // the program's file name, as the process is called
     qint64 m_pid = 0;
     QString m_output;
 };
 
+// Asks the program on the bus to quit (the README's way); whether it
+// answered.
+bool quitProgramOnBus(const QString& busAddress);
+// The process that owns the name on the bus at the address; 0 when none
+// does (or the bus does not answer).
+qint64 busNameOwnerPid(const QString& busAddress, const QString& name);
+// Whether the process is gone within the time limit.
+bool waitForProcessEnd(qint64 pid, int milliseconds = 30000);
+
 // A private desktop for one test: an X server, folders for home, settings,
 // data, cache and runtime, the built program in bin/ with a recording
 // stand-in beside it as the alarm agent it starts (its starts are recorded
-// in "agent-starts"), and the environment that points the program at all of
-// them. A window manager runs on the display when the test asks for one.
+// in "agent-starts"; a test may put the real agent there instead), and the
+// environment that points the program at all of them. A window manager
+// runs on the display when the test asks for one.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -66,6 +85,13 @@ protected:
     QString makeCalendarPackage(const QString& name) const;
     // Starts the program with these arguments; the last start is `program`.
     RunningProgram& start(const QStringList& arguments = {});
+    // Starts a program of bin/ ("daybrook", "daybrookChimer") with the
+    // arguments on the bus at the address (none: a bus of its own), beside
+    // `program`.
+    std::unique_ptr<RunningProgram> startBeside(const QString& name, const QStringList& arguments,
+                                                const QString& busAddress) const;
+    // The real alarm agent in bin/ in place of the recording stand-in.
+    bool useRealAgent() const;
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
     // to look at it).
     void keep(const QImage& image, const QString& name) const;

@@ -167,6 +167,12 @@ bool XSession::focus(unsigned long window) const
     return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}).has_value();
 }
 
+bool XSession::closeWindow(unsigned long window) const
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}).has_value()
+        && key(QStringLiteral("alt+F4"));
+}
+
 bool XSession::moveMouse(int x, int y) const
 {
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)}).has_value();

@@ -60,6 +60,10 @@ public:
     // double click on the window manager's title bar; false without a title
     // bar or when a tool failed.
     bool toggleMaximised(unsigned long window) const;
+    // Closes the window as a user does through the window manager (it is
+    // made active, then Alt+F4 asks openbox to close it); needs the window
+    // manager.
+    bool closeWindow(unsigned long window) const;
     // Key names as xdotool knows them: "Return", "ctrl+z", "ctrl+shift+z".
     bool key(const QString& keys) const;
     bool type(const QString& text) const;

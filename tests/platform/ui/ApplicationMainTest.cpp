@@ -1,4 +1,5 @@
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/Window.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -6,6 +7,8 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -101,4 +104,108 @@ TEST(ApplicationMain, AQuitAUserAsksForIsDecidedByTheDelegate)
     unasked.onDidFinish = [] { QTimer::singleShot(10, [] { std::raise(SIGTERM); }); };
     EXPECT_EQ(ApplicationMain::run(unasked), 0);
     EXPECT_EQ(unasked.events, QStringList({"will finish", "did finish", "without user", "will terminate"}));
+}
+
+TEST(ApplicationMain, ALaunchThatOpenedNothingOpensTheUntitledDocument)
+{
+    struct UntitledDelegate : RecordingDelegate {
+        void applicationOpenUntitledFile() override { events += "untitled"; }
+    };
+    struct Case {
+        const char* what;
+        QStringList launchURLs;
+        QStringList overTheBus; // handed over right after launching, before the loop runs
+        QStringList events;
+    };
+    const std::vector<Case> cases = {
+        {"a start without arguments", {}, {}, {"will finish", "did finish", "untitled", "will terminate"}},
+        {"a start with a file", {"file:///a.ics"}, {}, {"will finish", "open file:///a.ics", "did finish", "will terminate"}},
+        {"a link over the bus as the loop starts", {}, {"webcal://h/b"},
+         {"will finish", "did finish", "open webcal://h/b", "will terminate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UntitledDelegate delegate;
+        delegate.onDidFinish = [&] {
+            ApplicationMain::openURLs(delegate, c.overTheBus);
+            QTimer::singleShot(50, [] { ApplicationMain::terminate(0); });
+        };
+        EXPECT_EQ(ApplicationMain::run(delegate, c.launchURLs), 0);
+        EXPECT_EQ(delegate.events, c.events);
+    }
+
+    // A launch that ends before its loop runs leaves no untitled document
+    // to a later run: that one opens its own, once.
+    UntitledDelegate early;
+    early.onDidFinish = [] { ApplicationMain::terminate(4); };
+    EXPECT_EQ(ApplicationMain::run(early), 4);
+    UntitledDelegate later;
+    later.onDidFinish = [] { QTimer::singleShot(50, [] { ApplicationMain::terminate(0); }); };
+    EXPECT_EQ(ApplicationMain::run(later), 0);
+    EXPECT_FALSE(early.events.contains("untitled"));
+    EXPECT_EQ(later.events.count("untitled"), 1);
+}
+
+TEST(ApplicationMain, TheLastWindowAUserCanCloseEndsTheApplicationWhenTheDelegateSays)
+{
+    struct WindowsDelegate : RecordingDelegate {
+        bool ends = true;
+        int asked = 0;
+        bool applicationShouldTerminateAfterLastWindowClosed() override
+        {
+            ++asked;
+            return ends;
+        }
+    };
+    using Windows = std::vector<std::shared_ptr<Window>>;
+    struct Case {
+        const char* what;
+        bool delegateEnds;
+        unsigned secondStyle; // of a second window shown beside the first; none: no second window
+        std::function<void(Window&)> away; // what becomes of the first window
+        int asked;
+        int status; // 0: ended with the window; 7: still running when the test quit
+    };
+    const auto close = [](Window& window) { window.close(); };
+    const auto orderOut = [](Window& window) { window.orderOut(); };
+    const unsigned none = ~0u;
+    const std::vector<Case> cases = {
+        {"the only window closes", true, none, close, 1, 0},
+        {"the only window is ordered out", true, none, orderOut, 1, 0},
+        {"a borderless window is left", true, BorderlessWindowMask, close, 1, 0},
+        {"a titled window is left", true, Window::kDefaultStyleMask, close, 0, 7},
+        {"the delegate keeps the application", false, none, close, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowsDelegate delegate;
+        delegate.ends = c.delegateEnds;
+        Windows windows;
+        // The timers go with the case: none fires into a later run.
+        QTimer away;
+        QTimer stillRunning;
+        for (QTimer* timer : {&away, &stillRunning})
+            timer->setSingleShot(true);
+        QObject::connect(&away, &QTimer::timeout, [&] { c.away(*windows.front()); });
+        QObject::connect(&stillRunning, &QTimer::timeout, [] { ApplicationMain::terminate(7); });
+        delegate.onDidFinish = [&] {
+            windows.push_back(std::make_shared<Window>(Rect(0, 0, 200, 100)));
+            if (c.secondStyle != none)
+                windows.push_back(std::make_shared<Window>(Rect(300, 0, 200, 100), c.secondStyle));
+            for (const auto& window : windows)
+                window->orderFront();
+            away.start(50);
+            stillRunning.start(400);
+        };
+        EXPECT_EQ(ApplicationMain::run(delegate), c.status);
+        EXPECT_EQ(delegate.asked, c.asked);
+        for (const auto& window : windows)
+            window->close();
+    }
+
+    // No window was ever shown: nothing went, nobody is asked.
+    WindowsDelegate empty;
+    empty.onDidFinish = [] { QTimer::singleShot(100, [] { ApplicationMain::terminate(7); }); };
+    EXPECT_EQ(ApplicationMain::run(empty), 7);
+    EXPECT_EQ(empty.asked, 0);
 }

@@ -158,6 +158,9 @@ TEST_F(ToolbarTest, TheBarSitsAboveTheContent)
     EXPECT_EQ(toolbar->qToolBar()->geometry(), QRect(0, 0, 300, int(bar)));
     // Content base coordinates start below the bar.
     EXPECT_EQ(window->hostRectForBaseRect(marker->frame()), QRect(0, int(bar), 300, 10));
+    // The window manager's resize steps count from the bar: every size it
+    // allows is whole steps of content.
+    EXPECT_EQ(window->host()->baseSize(), QSize(0, int(bar)));
 
     struct Step {
         const char* name;
@@ -173,6 +176,7 @@ TEST_F(ToolbarTest, TheBarSitsAboveTheContent)
         s.change();
         EXPECT_EQ(window->contentSize(), Size(300, 200)) << s.name;
         EXPECT_EQ(window->frame(), Rect(before.x(), before.y() - s.barShown, 300, 200 + s.barShown)) << s.name;
+        EXPECT_EQ(window->host()->baseSize(), QSize(0, int(s.barShown))) << s.name;
     }
     EXPECT_FALSE(toolbar->qToolBar()) << "taken out of the window";
 }
