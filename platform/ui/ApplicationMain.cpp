@@ -1,6 +1,8 @@
 #include "platform/ui/ApplicationMain.h"
 
+#include "platform/core/DeferredRelease.h"
 #include "platform/core/Log.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/UnixSignals.h"
 #include "platform/ui/Application.h"
 
@@ -127,5 +129,12 @@ void requestTermination(int status)
 }
 
 bool isTerminating() { return g_terminating; }
+
+void releaseAll()
+{
+    DeferredRelease::releaseAll();
+    SharedInstances::releaseAll();
+    DeferredRelease::releaseAll();
+}
 
 } // namespace platform::ApplicationMain
