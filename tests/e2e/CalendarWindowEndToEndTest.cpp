@@ -14,10 +14,6 @@
 
 namespace {
 
-const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
-                           "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
-
 // The part of a window's capture around a point of the day page, tall
 // enough for an hour's item with its edges: an item of a calendar without
 // a colour is drawn without a fill unless it is selected, so its middle
@@ -34,18 +30,12 @@ protected:
         ProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        package = folder.filePath("home/Work.calendar");
-        ASSERT_TRUE(QDir().mkpath(package));
-        ASSERT_TRUE(writeTestFile(package + "/events.xml", kHeader + "<events>\n</events>\n"));
-        ASSERT_TRUE(writeTestFile(package + "/todos.xml", kHeader + "<todos>\n</todos>\n"));
-        ASSERT_TRUE(writeTestFile(package + "/notes.xml", kHeader + "<notes>\n</notes>\n"));
+        ASSERT_TRUE(writeCalendarPackage(package));
     }
 
     RunningProgram& start() { return ProgramTest::start({package}); }
     // The window of the calendar, waited for.
     unsigned long calendarWindow() const { return x.waitForWindow(QStringLiteral("Work")); }
-
-    QString package;
 };
 
 } // namespace

@@ -23,6 +23,11 @@
 // it did not settle.
 std::optional<QRect> settledFrame(const XSession& x, unsigned long window);
 
+// Writes a calendar package: its three entity files with these items
+// (XML elements) in them.
+bool writeCalendarPackage(const QString& package, const QByteArray& events = {}, const QByteArray& todos = {},
+                          const QByteArray& notes = {});
+
 // One start of the program under dbus-run-session; the program itself is
 // the session's child, found by its name among the children.
 class RunningProgram {
@@ -39,8 +44,11 @@ public:
     // Asks the running program to quit over its bus (the README's way).
     bool quitOverBus();
     // Whether the program ended by itself with status 0 within the time
-    // limit (dbus-run-session hands its child's status on).
+    // limit (dbus-run-session hands its child's status on), and no
+    // sanitizer reported anything on the way.
     ::testing::AssertionResult endsCleanly(int milliseconds = 60000);
+    // Whether the program still runs and no sanitizer reported anything so far.
+    ::testing::AssertionResult runsCleanly();
     // What the program and its bus wrote so far.
     QString output();
     // Ends the program and its bus, whatever state they are in.
@@ -63,6 +71,10 @@ protected:
 
     // Starts the program with these arguments; the last start is `program`.
     RunningProgram& start(const QStringList& arguments = {});
+    // Starts the program once more with these arguments on the bus of the
+    // running `program`, as a user's second start finds it: it hands them
+    // over and ends. Whether it ended with status 0 and no sanitizer report.
+    ::testing::AssertionResult startAgain(const QStringList& arguments);
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
     // to look at it).
     void keep(const QImage& image, const QString& name) const;
@@ -71,4 +83,7 @@ protected:
     QTemporaryDir folder;
     QProcessEnvironment environment;
     std::unique_ptr<RunningProgram> program;
+    // Where the test's calendar package goes ("Work" in the home folder),
+    // for writeCalendarPackage.
+    QString package;
 };
