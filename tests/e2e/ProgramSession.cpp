@@ -128,7 +128,10 @@ bool RunningProgram::quitOverBus()
 
 ::testing::AssertionResult RunningProgram::runsCleanly()
 {
-    if (m_session.state() == QProcess::NotRunning)
+    // Without an event loop QProcess learns of the program's output and end
+    // only when asked to wait: a program that died a moment ago ends here,
+    // its last words (a sanitizer's report) read.
+    if (m_session.waitForFinished(0) || m_session.state() == QProcess::NotRunning)
         return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
     if (hasSanitizerReport(output()))
         return ::testing::AssertionFailure() << output().toStdString();
@@ -137,6 +140,8 @@ bool RunningProgram::quitOverBus()
 
 QString RunningProgram::output()
 {
+    while (m_session.state() != QProcess::NotRunning && m_session.waitForReadyRead(0)) {
+    }
     m_output += QString::fromLocal8Bit(m_session.readAll());
     return m_output;
 }
