@@ -40,6 +40,7 @@
 #include "platform/core/PathText.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Resources.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
@@ -128,17 +129,29 @@ void ApplicationDelegate::installProgramServices()
 {
     // Published at start-up, stopped at termination; without the Avahi
     // daemon it says so in one line and the program goes on alone.
+    // Each goes again in the application's ordered end, the latest first,
+    // while the application object still lives.
+    using platform::SharedInstances::releaseAtEnd;
     DyNetManager::setSharedManager(Sharing::DyNetManager::sharedManager());
+    releaseAtEnd([] { DyNetManager::setSharedManager(nullptr); });
     // Documents and the calendar model hand their items with reminders to it.
     DyAlarmControllerSupport::setSharedAlarmController(DyAlarmWindowController::sharedAlarmController());
+    releaseAtEnd([] {
+        if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
+            alarms->removeAllActiveTimers();
+        DyAlarmControllerSupport::setSharedAlarmController(nullptr);
+    });
     // Calendar documents make their windows with it, by name.
     CalendarWindowController::registerClass();
-    // Opens the calendars (launch files, links, the tree) as documents.
+    // Opens the calendars (launch files, links, the tree) as documents; the
+    // documents and their windows go with it.
     CalendarDocumentController::install();
+    releaseAtEnd(&CalendarDocumentController::uninstall);
     // The Preferences command opens it.
     DyPreferencesSupport::install(PreferencesController::sharedPreferencesController());
     // The Go to Date command opens it.
     DyGoToDateSupport::install(GoToDateController::sharedController());
+    releaseAtEnd([] { DyGoToDateSupport::install(nullptr); });
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();

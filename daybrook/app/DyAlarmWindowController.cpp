@@ -18,6 +18,7 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/DesktopNotifications.h"
 #include "platform/core/SessionBus.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/DistributedNotificationCenter.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
@@ -194,8 +195,11 @@ DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment
 std::shared_ptr<DyAlarmWindowController> DyAlarmWindowController::sharedAlarmController()
 {
     std::shared_ptr<DyAlarmWindowController>& shared = sharedSlot();
-    if (!shared)
+    if (!shared) {
         shared = create(programEnvironment());
+        // Its window goes while the application object still lives.
+        platform::SharedInstances::releaseAtEnd(&DyAlarmWindowController::releaseSharedAlarmController);
+    }
     return shared;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/CalendarDate.h"
 #include "platform/core/LocaleInfo.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/StringFormat.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/UserDefaults.h"
@@ -87,8 +88,10 @@ PreferencesController::Environment PreferencesController::programEnvironment()
 std::shared_ptr<PreferencesController> PreferencesController::sharedPreferencesController()
 {
     auto& shared = sharedSlot();
-    if (!shared)
+    if (!shared) {
         shared = std::make_shared<PreferencesController>();
+        platform::SharedInstances::releaseAtEnd(&PreferencesController::releaseSharedPreferencesController);
+    }
     return shared;
 }
 

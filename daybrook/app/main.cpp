@@ -2,10 +2,6 @@
 
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/ApplicationInstance.h"
-#include "daybrook/app/CalendarDocumentController.h"
-#include "daybrook/app/DyAlarmWindowController.h"
-#include "daybrook/app/PreferencesController.h"
-#include "daybrook/model/DyAlarmControllerSupport.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/SessionBus.h"
@@ -47,14 +43,8 @@ int main(int argc, char** argv)
     if (role == ApplicationInstance::Role::First)
         instance.serve(delegate);
     const int status = platform::ApplicationMain::run(*delegate, uris);
-    // The documents and the reminders' timers go while the application
-    // object still lives.
-    CalendarDocumentController::uninstall();
-    PreferencesController::releaseSharedPreferencesController();
-    if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
-        alarms->removeAllActiveTimers();
-    // The alarm window is a window of the application object too.
-    DyAlarmControllerSupport::setSharedAlarmController(nullptr);
-    DyAlarmWindowController::releaseSharedAlarmController();
+    // The documents, the shared controllers, their windows and the
+    // reminders' timers go while the application object still lives.
+    platform::ApplicationMain::releaseAll();
     return status;
 }

@@ -59,13 +59,29 @@ QUrl DyTemplateDocument::url() { return platform::URLText::fileURLWithPath(path(
 
 DyTemplateDocument::DyTemplateDocument()
 {
+    // Nothing is written before the user keeps a template: until then the
+    // menus of templates are empty without a package.
+    if (QFileInfo::exists(path()))
+        load();
+}
+
+bool DyTemplateDocument::makePackage()
+{
+    if (m_templateURL.isValid())
+        return true;
     const QString packagePath = path();
     if (!QFileInfo::exists(packagePath)
         && !CategoryEditingExtensions::copyTemplateToPath(QStringLiteral("calendar"), packagePath))
         platform::log(QStringLiteral("Can't copy template calendar: %1 to path: %2")
                           .arg(platform::Resources::pathForResource(QStringLiteral("Template"), QStringLiteral("calendar")), packagePath));
     if (!QFileInfo::exists(packagePath))
-        return;
+        return false;
+    load();
+    return true;
+}
+
+void DyTemplateDocument::load()
+{
     m_templateURL = url();
     if (!DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_templateURL, CalendarModel::entities()))
         platform::log(QStringLiteral("Can't create template document from URL: %1")
@@ -123,7 +139,7 @@ bool DyTemplateDocument::containsEvent(const platform::ObjectRef& item) const
 
 void DyTemplateDocument::insertEvent(const platform::ObjectRef& item, bool save)
 {
-    if (!m_templateURL.isValid() || !item || containsEvent(item))
+    if (!item || !makePackage() || containsEvent(item))
         return;
     DyXMLEditingContext::defaultEditingContext().insertObject(item, documentPath(), entityNameForEvent(item.get()));
     if (!save)

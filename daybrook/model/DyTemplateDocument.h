@@ -12,9 +12,11 @@
 
 // The keeper of the template calendar: the package "MenuTemplate.calendar" in
 // the documents folder, which holds the items the user saved as templates.
-// It is made from the application's template on first use, loaded into the
-// editing context once, lists its items by kind, takes new templates and
-// writes itself back, and describes the template menus.
+// It is made from the application's template when the user first keeps a
+// template (or opens the template calendar), never merely because a menu of
+// templates was shown; it is loaded into the editing context once, lists its
+// items by kind, takes new templates and writes itself back, and describes
+// the template menus.
 class DyTemplateDocument : public platform::Object {
 public:
     // A package ready to be written: the file names and their bytes.
@@ -33,7 +35,7 @@ public:
         std::vector<MenuItem> items;
     };
 
-    // Makes the package when nothing is at path() and loads it.
+    // Loads the package when one is at path(); writes nothing.
     DyTemplateDocument();
     QString className() const override;
 
@@ -41,8 +43,11 @@ public:
     static QString path();
     static QUrl url();
 
-    // Nothing when no template calendar could be had.
+    // Nothing while there is no template calendar.
     const QUrl& templateURL() const { return m_templateURL; }
+    // Makes the package from the application's template when nothing is at
+    // path() and loads it; false when no template calendar could be had.
+    bool makePackage();
 
     // "todos", "notes" or "events" for the item's kind.
     static QString entityNameForEvent(const platform::Object* item);
@@ -62,6 +67,7 @@ public:
     std::optional<Menu> menuForType(const QString& kind, int tag = 0) const;
 
 private:
+    void load();
     QString documentPath() const;
 
     QUrl m_templateURL;

@@ -510,6 +510,8 @@ void CalendarWindowController::openTemplateCalendar(Object*)
     const QString path = DyTemplateDocument::path();
     if (path.isEmpty())
         return;
+    // Opening it is asking for it: the package is made now if it never was.
+    DyTemplateDocument::sharedDocument().makePackage();
     const auto documents = DyDocumentControllerSupport::sharedDocumentController();
     if (!documents || !documents->openDocumentWithContentsOfFile(path, true))
         platform::log(QStringLiteral("Can't open template document: %1").arg(path));

@@ -1,6 +1,8 @@
 #include "platform/ui/ApplicationMain.h"
 
+#include "platform/core/DeferredRelease.h"
 #include "platform/core/Log.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/UnixSignals.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -185,5 +187,12 @@ void requestTermination(int status)
 }
 
 bool isTerminating() { return g_terminating; }
+
+void releaseAll()
+{
+    DeferredRelease::releaseAll();
+    SharedInstances::releaseAll();
+    DeferredRelease::releaseAll();
+}
 
 } // namespace platform::ApplicationMain

@@ -68,5 +68,11 @@ void requestTermination(int status = 0);
 // Whether the application is ending.
 bool isTerminating();
 
+// The ordered end after run, while the application object still lives: what
+// closing windows still held (DeferredRelease), then the shared instances,
+// the latest first (SharedInstances), then what they held in turn. Nothing
+// that owns a window or a timer is left to the static destructors.
+void releaseAll();
+
 } // namespace ApplicationMain
 } // namespace platform

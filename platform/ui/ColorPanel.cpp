@@ -2,6 +2,7 @@
 
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Boundary.h"
@@ -48,8 +49,10 @@ QString text(const char* key) { return StringsTable::localizedString(QString::fr
 std::shared_ptr<ColorPanel> ColorPanel::sharedColorPanel()
 {
     auto& shared = sharedSlot();
-    if (!shared)
+    if (!shared) {
         shared = std::make_shared<ColorPanel>();
+        SharedInstances::releaseAtEnd([] { sharedSlot().reset(); });
+    }
     return shared;
 }
 

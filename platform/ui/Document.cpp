@@ -1,5 +1,6 @@
 #include "platform/ui/Document.h"
 
+#include "platform/core/DeferredRelease.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
@@ -431,6 +432,9 @@ void Document::close()
     m_windowControllers.clear();
     if (const auto controller = DocumentController::sharedDocumentController())
         controller->removeDocument(this);
+    // The document's own code (a reply to the user, a menu action) may be
+    // what closed it.
+    DeferredRelease::afterEvent(keep);
 }
 
 void Document::registerAction(const QString& action, Responder::Action perform) { m_actions.insert(action, std::move(perform)); }

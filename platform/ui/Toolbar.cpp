@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -395,8 +396,14 @@ double Toolbar::barHeight() const
 
 void Toolbar::tearDownBar()
 {
-    // The item windows first: their widgets lie in the bar.
-    m_itemWindows.clear();
+    // The item windows first: their widgets lie in the bar. One still held
+    // elsewhere (it is handling the key or click that changed the bar) takes
+    // its host out of the bar, which would otherwise go with it.
+    for (const auto& itemWindow : std::exchange(m_itemWindows, {}))
+        if (itemWindow.use_count() > 1) {
+            itemWindow->host()->hide();
+            itemWindow->host()->setParent(nullptr);
+        }
     if (!m_bar)
         return;
     QToolBar* bar = m_bar;
@@ -497,15 +504,16 @@ void Toolbar::rebuild()
             view->removeFromSuperview();
             view->setFrame(Rect(0, 0, size.width, size.height));
             itemWindow->contentView()->addSubview(view);
-            QWidget* shown = host;
+            // The host lies in a widget of the bar's own, which the bar
+            // deletes with itself: the host belongs to its window.
+            auto* shown = new QWidget(bar);
+            auto* column = new QVBoxLayout(shown);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(1);
+            host->setParent(shown, Qt::Widget);
+            column->addWidget(host, 0, Qt::AlignHCenter);
             if (m_displayMode != DisplayModeIconOnly) {
                 // The label goes under the view as under the icons of the other items.
-                shown = new QWidget(bar);
-                auto* column = new QVBoxLayout(shown);
-                column->setContentsMargins(0, 0, 0, 0);
-                column->setSpacing(1);
-                host->setParent(shown, Qt::Widget);
-                column->addWidget(host, 0, Qt::AlignHCenter);
                 auto* label = new QLabel(item->label(), shown);
                 label->setObjectName(kViewLabelName);
                 label->setTextFormat(Qt::PlainText);

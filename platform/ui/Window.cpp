@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Assertion.h"
+#include "platform/core/DeferredRelease.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UndoManager.h"
 #include "platform/ui/Application.h"
@@ -867,6 +868,9 @@ void Window::close()
     orderOut();
     stopPeriodicEvents();
     Application::windowClosed(this);
+    // Whoever let go of the window as it closed: it and its host stay until
+    // the key, click or menu choice that closed it has been handled.
+    DeferredRelease::afterEvent(keep);
 }
 
 bool Window::makeFirstResponder(Responder* responder)
@@ -987,6 +991,9 @@ void Window::dispatchQueuedEvents()
         catchAtBoundary(QStringLiteral("handling event %1").arg(int(event.type())), [&] { sendEvent(event); });
     }
     m_dispatching = false;
+    // The host's handler that brought the event is still running.
+    if (keep.use_count() == 1)
+        DeferredRelease::afterEvent(keep);
 }
 
 std::optional<Event> Window::nextEventMatchingMask(EventMask mask, double timeout, bool dequeue)

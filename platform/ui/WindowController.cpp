@@ -1,5 +1,6 @@
 #include "platform/ui/WindowController.h"
 
+#include "platform/core/DeferredRelease.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Window.h"
 
@@ -140,10 +141,12 @@ bool WindowController::windowShouldClose(Window*)
 void WindowController::windowWillClose(Window*)
 {
     // The window keeps itself alive until it has closed; this controller
-    // may go with the document's list.
+    // may go with the document's list, but its own code may be what closes
+    // the window: it stays until the event that closed it has been handled.
     const auto keep = sharedAs<WindowController>();
     if (const auto owner = m_document.lock())
         owner->removeWindowController(this);
+    DeferredRelease::afterEvent(keep);
 }
 
 UndoManager* WindowController::windowWillReturnUndoManager(Window*)

@@ -37,8 +37,6 @@ protected:
     RunningProgram& start() { return ProgramTest::start({package}); }
     // The window of the calendar, waited for.
     unsigned long calendarWindow() const { return x.waitForWindow(QStringLiteral("Work")); }
-
-    QString package;
 };
 
 } // namespace

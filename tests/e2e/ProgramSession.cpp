@@ -28,6 +28,12 @@ QList<QByteArray> procEntries(const QString& path, char separator)
     return readTestFile(path).split(separator);
 }
 
+// What the sanitizers of the test build print when they find a fault.
+bool hasSanitizerReport(const QString& output)
+{
+    return output.contains(QLatin1String("Sanitizer")) || output.contains(QLatin1String("runtime error:"));
+}
+
 } // namespace
 
 std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
@@ -46,6 +52,17 @@ std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
     return settled ? last : std::nullopt;
 }
 
+bool writeCalendarPackage(const QString& package, const QByteArray& events, const QByteArray& todos, const QByteArray& notes)
+{
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                              "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
+    const auto entity = [&](const char* name, const QByteArray& items) {
+        return writeTestFile(package + "/" + name + ".xml",
+                             header + "<" + name + ">\n" + items + "</" + name + ">\n");
+    };
+    return QDir().mkpath(package) && entity("events", events) && entity("todos", todos) && entity("notes", notes);
+}
 
 bool makeAppointment(const XSession& x, const QPoint& at, const QString& summary, const QRect& frame)
 {
@@ -134,13 +151,27 @@ bool quitProgramOnBus(const QString& address)
 {
     if (!m_session.waitForFinished(milliseconds))
         return ::testing::AssertionFailure() << "still running: " << output().toStdString();
-    if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0)
+    if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0 || hasSanitizerReport(output()))
         return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RunningProgram::runsCleanly()
+{
+    // Without an event loop QProcess learns of the program's output and end
+    // only when asked to wait: a program that died a moment ago ends here,
+    // its last words (a sanitizer's report) read.
+    if (m_session.waitForFinished(0) || m_session.state() == QProcess::NotRunning)
+        return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
+    if (hasSanitizerReport(output()))
+        return ::testing::AssertionFailure() << output().toStdString();
     return ::testing::AssertionSuccess();
 }
 
 QString RunningProgram::output()
 {
+    while (m_session.state() != QProcess::NotRunning && m_session.waitForReadyRead(0)) {
+    }
     m_output += QString::fromLocal8Bit(m_session.readAll());
     return m_output;
 }
@@ -217,22 +248,13 @@ void ProgramTest::SetUp()
     // These tests alone show real windows; every other stays offscreen.
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DAYBROOK_STAND_IN_RECORD"), folder.filePath("agent-starts"));
+    package = folder.filePath("home/Work.calendar");
 }
 
 QString ProgramTest::makeCalendarPackage(const QString& name) const
 {
-    static const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
-                                     "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
     const QString package = folder.filePath(QStringLiteral("home/%1.calendar").arg(name));
-    if (!QDir().mkpath(package))
-        return QString();
-    for (const char* entity : {"events", "todos", "notes"}) {
-        const QByteArray tag(entity);
-        if (!writeTestFile(package + QStringLiteral("/%1.xml").arg(QLatin1String(entity)), header + "<" + tag + ">\n</" + tag + ">\n"))
-            return QString();
-    }
-    return package;
+    return writeCalendarPackage(package) ? package : QString();
 }
 
 RunningProgram& ProgramTest::start(const QStringList& arguments)
@@ -251,6 +273,29 @@ bool ProgramTest::useRealAgent() const
 {
     const QString agent = folder.filePath("bin/daybrookChimer");
     return QFile::remove(agent) && QFile::copy(DY_AGENT_PROGRAM, agent);
+}
+
+::testing::AssertionResult ProgramTest::startAgain(const QStringList& arguments)
+{
+    const QString address = program ? program->busAddress() : QString();
+    if (address.isEmpty())
+        return ::testing::AssertionFailure() << "no running program"
+                                             << (program ? ": " + program->output().toStdString() : std::string());
+    QProcessEnvironment second = environment;
+    second.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QProcess process;
+    process.setProcessEnvironment(second);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(folder.filePath("bin/daybrook"), arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return ::testing::AssertionFailure() << "the second start did not end";
+    }
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || hasSanitizerReport(output))
+        return ::testing::AssertionFailure() << "the second start ended with " << process.exitCode() << ": " << output.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 void ProgramTest::keep(const QImage& image, const QString& name) const

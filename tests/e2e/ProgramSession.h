@@ -29,6 +29,11 @@ std::optional<QRect> settledFrame(const XSession& x, unsigned long window);
 // pointer leaves the window (its frame), so that no tip covers the item.
 bool makeAppointment(const XSession& x, const QPoint& at, const QString& summary, const QRect& frame);
 
+// Writes a calendar package: its three entity files with these items
+// (XML elements) in them.
+bool writeCalendarPackage(const QString& package, const QByteArray& events = {}, const QByteArray& todos = {},
+                          const QByteArray& notes = {});
+
 // One start of a program: under dbus-run-session, which gives it a session
 // bus of its own and whose child the program is (found by its name among
 // the children), or directly on a bus that runs already.
@@ -47,8 +52,11 @@ public:
     // Asks the running program to quit over its bus (the README's way).
     bool quitOverBus();
     // Whether the program ended by itself with status 0 within the time
-    // limit (dbus-run-session hands its child's status on).
+    // limit (dbus-run-session hands its child's status on), and no
+    // sanitizer reported anything on the way.
     ::testing::AssertionResult endsCleanly(int milliseconds = 60000);
+    // Whether the program still runs and no sanitizer reported anything so far.
+    ::testing::AssertionResult runsCleanly();
     // What the program and its bus wrote so far.
     QString output();
     // Ends the program and its bus, whatever state they are in.
@@ -92,6 +100,10 @@ protected:
                                                 const QString& busAddress) const;
     // The real alarm agent in bin/ in place of the recording stand-in.
     bool useRealAgent() const;
+    // Starts the program once more with these arguments on the bus of the
+    // running `program`, as a user's second start finds it: it hands them
+    // over and ends. Whether it ended with status 0 and no sanitizer report.
+    ::testing::AssertionResult startAgain(const QStringList& arguments);
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
     // to look at it).
     void keep(const QImage& image, const QString& name) const;
@@ -100,4 +112,7 @@ protected:
     QTemporaryDir folder;
     QProcessEnvironment environment;
     std::unique_ptr<RunningProgram> program;
+    // Where the test's calendar package goes ("Work" in the home folder),
+    // for writeCalendarPackage.
+    QString package;
 };

@@ -131,16 +131,35 @@ QString XSession::windowName(unsigned long window) const
     return xdotool({QStringLiteral("getwindowname"), QString::number(window)}).value_or(QString()).trimmed();
 }
 
+QString XSession::windowClass(unsigned long window) const
+{
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString property = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_CLASS")})
+                                 .value_or(QString());
+    const QStringList quoted = property.split(u'"');
+    return quoted.size() >= 4 ? quoted[3] : QString();
+}
+
 std::optional<QRect> XSession::windowGeometry(unsigned long window) const
 {
-    const auto shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
-    if (!shell)
+    // xwininfo's absolute corner is where the window is on the screen, also
+    // inside a window manager's frame (xdotool adds the frame's offset twice).
+    const auto info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!info)
         return std::nullopt;
-    QVariantMap values;
-    for (const QString& line : shell->split(u'\n', Qt::SkipEmptyParts))
-        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-    return QRect(values.value(QStringLiteral("X")).toInt(), values.value(QStringLiteral("Y")).toInt(),
-                 values.value(QStringLiteral("WIDTH")).toInt(), values.value(QStringLiteral("HEIGHT")).toInt());
+    const auto value = [&](const QString& label) -> std::optional<int> {
+        const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(label)),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(*info);
+        return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = value(QStringLiteral("Absolute upper-left X"));
+    const auto y = value(QStringLiteral("Absolute upper-left Y"));
+    const auto width = value(QStringLiteral("Width"));
+    const auto height = value(QStringLiteral("Height"));
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    return QRect(*x, *y, *width, *height);
 }
 
 std::optional<QPoint> XSession::windowOrigin(unsigned long window) const

@@ -41,6 +41,9 @@ public:
     bool waitForNoWindow(const QString& namePattern, int milliseconds = 30000) const;
     // A window's name, and its frame on the screen (x, y, width, height).
     QString windowName(unsigned long window) const;
+    // The program's name in the window's class (WM_CLASS), as xdotool
+    // searches by it; empty when the window has none.
+    QString windowClass(unsigned long window) const;
     std::optional<QRect> windowGeometry(unsigned long window) const;
     // Where the window's contents stand on the screen, also inside the
     // frame a window manager gave it (the place to add a point of a

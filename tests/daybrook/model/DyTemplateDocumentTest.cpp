@@ -49,21 +49,34 @@ protected:
 
 } // namespace
 
-TEST_F(DyTemplateDocumentTest, MadeOnceOnFirstUseAndEmpty)
+TEST_F(DyTemplateDocumentTest, MadeOnlyWhenTheUserKeepsATemplateThenKept)
 {
+    // Asking for the menus of templates writes nothing: there are none.
     DyTemplateDocument first;
-    EXPECT_EQ(QFileInfo(package()).fileName(), QStringLiteral("MenuTemplate.calendar"));
-    EXPECT_TRUE(QFileInfo(package() + QStringLiteral("/events.xml")).isFile());
-    ASSERT_TRUE(first.templateURL().isValid());
     EXPECT_FALSE(first.menuForType(QStringLiteral("Note")));
     EXPECT_FALSE(first.menuForType(QStringLiteral("Appointment")));
+    EXPECT_FALSE(first.fileWrapper());
+    EXPECT_FALSE(QFileInfo::exists(package()));
+    EXPECT_TRUE(QDir(m_dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 
-    // What is there is kept: a later start does not copy the template again.
+    // The first kept template makes the package from the application's
+    // template, under its own name, and writes the item into it.
+    first.insertEvent(item<Note>(QStringLiteral("N-1"), QStringLiteral("Packing list")), true);
+    EXPECT_EQ(QFileInfo(package()).fileName(), QStringLiteral("MenuTemplate.calendar"));
+    ASSERT_TRUE(first.templateURL().isValid());
+    EXPECT_TRUE(fileText(package() + QStringLiteral("/notes.xml")).contains("N-1"));
+    EXPECT_TRUE(QFileInfo(package() + QStringLiteral("/events.xml")).isFile());
+    EXPECT_FALSE(first.menuForType(QStringLiteral("Appointment")));
+
+    // What is there is kept: a later start loads it and copies nothing again.
     QFile marker(package() + QStringLiteral("/marker"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     DyTemplateDocument second;
+    ASSERT_TRUE(second.templateURL().isValid());
     EXPECT_TRUE(QFileInfo::exists(package() + QStringLiteral("/marker")));
+    ASSERT_TRUE(second.menuForType(QStringLiteral("Note")));
+    EXPECT_EQ(second.menuForType(QStringLiteral("Note"))->items.size(), 1u);
 }
 
 TEST_F(DyTemplateDocumentTest, TemplatesAreKeptByKindAndListedForTheMenus)

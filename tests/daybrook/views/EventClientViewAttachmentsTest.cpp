@@ -489,6 +489,7 @@ std::shared_ptr<MenuItem> templateItem(const QString& summary, int tag = 0)
 TEST_F(EventClientViewAttachmentsTest, ATemplateInsertedOnAnotherDayKeepsItsClockTimesAndLeavesTheTemplateAlone)
 {
     DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
+    ASSERT_TRUE(templates.makePackage());
     ASSERT_TRUE(templates.templateURL().isValid());
     auto night = std::make_shared<Appointment>();
     night->setUid(QStringLiteral("night-watch-template"));

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -248,6 +249,29 @@ TEST_F(ToolbarTest, ViewItemsHaveTheirLabelUnderTheView)
     toolbar->setDisplayMode(Toolbar::DisplayModeIconOnly);
     EXPECT_FALSE(labelUnder());
     EXPECT_TRUE(item->view()->window()) << "the view stays in the bar";
+}
+
+// A view item's window outlives the bar when something still holds it (it
+// is handling the key or click that rebuilt the bar): its host is its own,
+// never deleted with the bar, and goes with the window.
+TEST_F(ToolbarTest, AViewItemsWindowHeldElsewhereKeepsItsHostWhenTheBarGoes)
+{
+    auto window = std::make_shared<Window>(Rect(100, 100, 400, 200));
+    auto toolbar = makeToolbar();
+    window->setToolbar(toolbar);
+    window->orderFront();
+    const auto item = toolbar->itemWithIdentifier(QStringLiteral("Button"));
+    for (const int mode : {int(Toolbar::DisplayModeIconOnly), int(Toolbar::DisplayModeIconAndLabel)}) {
+        toolbar->setDisplayMode(mode);
+        auto held = item->view()->window()->sharedAs<Window>();
+        const QPointer<QWidget> host = held->host();
+        toolbar->setDisplayMode(mode == int(Toolbar::DisplayModeIconOnly) ? Toolbar::DisplayModeIconAndLabel
+                                                                           : Toolbar::DisplayModeIconOnly);
+        EXPECT_FALSE(host.isNull()) << mode;
+        EXPECT_NE(item->view()->window(), held.get()) << "the rebuilt bar has a window of its own for the view";
+        held.reset();
+        EXPECT_TRUE(host.isNull()) << mode;
+    }
 }
 
 // Clicking an item sends its action to its target; an item its target

@@ -12,9 +12,18 @@
 #include "UITestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform;
 
@@ -294,3 +303,69 @@ TEST(WindowHost, TransparentFloatingWindowsThatNeverTakeTheFocus)
 }
 
 } // namespace
+
+// A window whose owner lets go of it as it closes, closed from inside its
+// own host's handling of a key, a click or the window manager's close (as a
+// document's window is by Ctrl+W, File ▸ Close or the title bar's button):
+// the window and its host outlive that handling, and go right after it.
+TEST(WindowHost, AWindowClosedByItsOwnInputGoesOnlyOnceThatInputWasHandled)
+{
+    struct Closer : View {
+        using View::View;
+        bool acceptsFirstResponder() const override { return true; }
+        void keyDown(const Event&) override { window()->performClose(); }
+        void mouseDown(const Event&) override { window()->performClose(); }
+    };
+    struct Owner : WindowDelegate {
+        std::shared_ptr<Window> window;
+        void windowWillClose(Window*) override { window.reset(); }
+    };
+    struct Input {
+        const char* name;
+        std::function<void(QWidget*)> deliver;
+    };
+    const Input inputs[] = {
+        {"key", [](QWidget* host) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+             QApplication::sendEvent(host, &press);
+         }},
+        {"click", [](QWidget* host) {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), host->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(host, &press);
+         }},
+        {"window manager", [](QWidget* host) { host->close(); }},
+    };
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.name);
+        Owner owner;
+        owner.window = std::make_shared<Window>(Rect(100, 100, 200, 100));
+        owner.window->setDelegate(&owner);
+        const auto closer = std::make_shared<Closer>(Rect(0, 0, 200, 100));
+        owner.window->setContentView(closer);
+        owner.window->makeKeyAndOrderFront();
+        owner.window->makeFirstResponder(closer.get());
+        const std::weak_ptr<Window> weak = owner.window;
+        const QPointer<QWidget> host = owner.window->host();
+
+        // The program's loop runs: the input comes as one of its events.
+        QEventLoop loop;
+        bool keptWhileHandled = false;
+        QTimer::singleShot(0, &loop, [&] {
+            input.deliver(host);
+            keptWhileHandled = !host.isNull() && !weak.expired();
+        });
+        const QDeadlineTimer deadline(10000);
+        QTimer poll;
+        poll.callOnTimeout([&] {
+            if ((weak.expired() && host.isNull()) || deadline.hasExpired())
+                loop.quit();
+        });
+        poll.start(5);
+        loop.exec();
+        EXPECT_TRUE(keptWhileHandled);
+        EXPECT_EQ(owner.window, nullptr) << "closed";
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(host.isNull());
+    }
+}

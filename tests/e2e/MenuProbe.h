@@ -1,0 +1,36 @@
+#pragma once
+
+// A window's menus read from its pixels, as a user finds them: the titles of
+// the bar along the top of the window, and the rows of the menu that opened
+// (the window of the program's that came when it opened). Text is what is
+// clearly darker than the light background of bars and menus.
+#include "XSession.h"
+
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+
+namespace MenuProbe {
+
+// The runs of lines across the area (columns for Qt::Horizontal, rows for
+// Qt::Vertical) that hold text, joined across gaps of up to maxGap lines;
+// each run as its first and last line.
+QList<QPair<int, int>> textRuns(const QImage& image, const QRect& area, Qt::Orientation orientation, int maxGap);
+
+// The centres of the menu bar's titles in a capture of the window, left to
+// right; none when the window shows no bar.
+QList<QPoint> barTitles(const QImage& window);
+
+// The centres of a menu's rows of text (enabled or not; separators are no
+// rows), top to bottom, in the capture's coordinates.
+QList<QPoint> menuRows(const QImage& screen, const QRect& menu);
+
+// Opens the menu of the window's bar under the title (counted from 0) with
+// a click, as a user does, and answers the centres of its rows on the
+// screen once it shows at least minimumRows of them; what it shows after a
+// few seconds otherwise (none when no menu opened).
+QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int minimumRows = 1);
+
+} // namespace MenuProbe
