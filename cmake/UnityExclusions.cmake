@@ -167,6 +167,7 @@ set(DY_UNITY_EXCLUDED
   tests/platform/core/AttributedStringTest.cpp
   tests/platform/core/ClassRegistryTest.cpp
   tests/platform/core/DateFormatterTest.cpp
+  tests/platform/core/DeferredReleaseTest.cpp
   tests/platform/core/DesktopEntryTest.cpp
   tests/platform/core/DistributedNotificationCenterTest.cpp
   tests/platform/core/FoldersTest.cpp
