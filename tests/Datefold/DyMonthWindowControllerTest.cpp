@@ -134,11 +134,12 @@ TEST_F(DyMonthWindowControllerTest, ThePickerGrowsOutOfTheFieldToCentreUnderIt)
     settle();
     EXPECT_EQ(picker()->frame(), Rect(86, 209, 168, 150)) << "centred, its top a point below the field";
 
-    // A field near the screen's corner: the picker opens partly off the screen.
+    // A field near the screen's corner: the picker would open partly off the
+    // screen, and is kept on it as every window is.
     const auto [field, button] = otherWindowsField(Rect(0, 10, 200, 60), Rect(0, 5, 100, 22));
     button->performClick();
     settle();
-    EXPECT_EQ(picker()->frame(), Rect(-34, -136, 168, 150));
+    EXPECT_EQ(picker()->frame(), Rect(0, 0, 168, 150));
     EXPECT_EQ(firstButton->state(), 1) << "a button of another window stays on";
 }
 

@@ -146,6 +146,12 @@ protected:
         if (!window)
             return QPoint();
         EXPECT_TRUE(settledFrame(x, window).has_value());
+        // A new window takes most of the screen; the drags need room
+        // beside it.
+        const QString id = QString::number(window);
+        EXPECT_TRUE(x.xdotool({QStringLiteral("windowsize"), id, QStringLiteral("860"), QStringLiteral("640")}));
+        EXPECT_TRUE(x.xdotool({QStringLiteral("windowmove"), id, QStringLiteral("20"), QStringLiteral("40")}));
+        EXPECT_TRUE(settledFrame(x, window).has_value());
         EXPECT_TRUE(x.focus(window));
         return x.windowOrigin(window).value_or(QPoint());
     }

@@ -105,10 +105,16 @@ protected:
         const unsigned long window = x.waitForWindow(QStringLiteral("Work"), 2000);
         if (window == 0) {
             // The calendar's window was closed: a second start opens it again
-            // (after the odd key to whatever is left, such as an alert).
+            // (after the odd key to whatever is left, such as an alert). With
+            // its last window the program ended by itself, cleanly; then the
+            // start is a new one.
             if (random.bounded(3) == 0) {
                 x.key(QStringLiteral("Escape"));
                 return QStringLiteral("Escape with no calendar window");
+            }
+            if (program->endsCleanly(3000)) {
+                start({package});
+                return QStringLiteral("new start");
             }
             EXPECT_TRUE(startAgain({package}));
             return QStringLiteral("second start");
@@ -193,31 +199,36 @@ TEST_F(MonkeyEndToEndTest, ARandomStreamOfUseNeitherCrashesNorLosesThePackage)
     ASSERT_TRUE(writeCalendarPackage(package, items(random, "Appointment", kItems * 2 / 3), items(random, "ToDo", kItems / 6),
                                      items(random, "Note", kItems / 6)));
     ASSERT_TRUE(x.startWindowManager());
-    RunningProgram& running = start({package});
-    ASSERT_NE(x.waitForWindow(QStringLiteral("Work")), 0ul) << running.output().toStdString();
+    start({package});
+    ASSERT_NE(x.waitForWindow(QStringLiteral("Work")), 0ul) << program->output().toStdString();
     ASSERT_TRUE(settledFrame(x, x.waitForWindow(QStringLiteral("Work"))).has_value());
 
     QStringList done;
     for (int i = 0; i < steps; ++i) {
         done.append(QStringLiteral("%1: %2").arg(i).arg(step(random)));
         ASSERT_FALSE(HasFailure()) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
-        ASSERT_TRUE(running.runsCleanly()) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
+        // Closing its last window ends the program, cleanly.
+        ASSERT_TRUE(program->runsCleanly() || program->endsCleanly(3000)) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
     }
 
     // The end: whatever is open is left, the calendar is saved and the
     // program quits.
     for (int i = 0; i < 3; ++i)
         x.key(QStringLiteral("Escape"));
-    if (x.waitForWindow(QStringLiteral("Work"), 2000) == 0)
-        ASSERT_TRUE(startAgain({package}));
+    if (x.waitForWindow(QStringLiteral("Work"), 2000) == 0) {
+        if (program->endsCleanly(3000))
+            start({package});
+        else
+            ASSERT_TRUE(startAgain({package}));
+    }
     const unsigned long window = x.waitForWindow(QStringLiteral("Work"));
     ASSERT_NE(window, 0ul);
     ASSERT_TRUE(x.focus(window));
     ASSERT_TRUE(x.key(QStringLiteral("Escape")));
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
     QThread::msleep(1000);
-    ASSERT_TRUE(running.quitOverBus()) << "seed " << seed << ": " << running.output().toStdString();
-    EXPECT_TRUE(running.endsCleanly()) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
+    ASSERT_TRUE(program->quitOverBus()) << "seed " << seed << ": " << program->output().toStdString();
+    EXPECT_TRUE(program->endsCleanly()) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
 
     // The package reads back whole: each entity file is XML of its entity,
     // every item with a uid of its own, and no more items than there were

@@ -149,7 +149,8 @@ bool quitProgramOnBus(const QString& address)
 
 ::testing::AssertionResult RunningProgram::endsCleanly(int milliseconds)
 {
-    if (!m_session.waitForFinished(milliseconds))
+    // (A process that has ended already answers no to a wait.)
+    if (m_session.state() != QProcess::NotRunning && !m_session.waitForFinished(milliseconds))
         return ::testing::AssertionFailure() << "still running: " << output().toStdString();
     if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0 || hasSanitizerReport(output()))
         return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();

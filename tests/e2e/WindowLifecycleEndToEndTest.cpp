@@ -77,10 +77,14 @@ protected:
 
     // Each way in turn closes the calendar's window, and a second start with
     // the calendar's path opens it again in the running program; then the
-    // program quits.
+    // program quits. A second calendar's window stays open throughout, as
+    // closing the last window ends the program.
     void closeAndOpenAgain(const std::vector<ClosingWay>& ways)
     {
-        RunningProgram& running = start({package});
+        const QString other = folder.filePath(QStringLiteral("home/Errands.calendar"));
+        ASSERT_TRUE(writeCalendarPackage(other));
+        RunningProgram& running = start({package, other});
+        ASSERT_NE(x.waitForWindow(QStringLiteral("Errands")), 0ul) << running.output().toStdString();
         ASSERT_NE(running.pid(), 0) << running.output().toStdString();
         for (const ClosingWay& way : ways) {
             SCOPED_TRACE(way.name);

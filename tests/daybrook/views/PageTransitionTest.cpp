@@ -123,7 +123,8 @@ TEST_F(PageTransitionTest, AnotherPageTypeMovesTheWindowAndCrossFades)
 {
     Page shown = shownPage();
     const Rect window = shown.window().frame();
-    const Rect windowEnd(window.x(), window.y() - 100, window.width() + 200, window.height() + 100);
+    // The window grows to the left and down, staying on the screen.
+    const Rect windowEnd(window.x() - 100, window.y() - 100, window.width() + 100, window.height() + 100);
     const QVariantMap info{{"StartRect", QVariant::fromValue(Rect(0, 0, 700, 500))},
                            {"EndRect", QVariant::fromValue(Rect(0, 0, 900, 600))},
                            {"WindowRect", QVariant::fromValue(windowEnd)},
@@ -141,7 +142,7 @@ TEST_F(PageTransitionTest, AnotherPageTypeMovesTheWindowAndCrossFades)
     EXPECT_TRUE(near(second->frame(), Rect(0, 0, 800, 550)));
     EXPECT_DOUBLE_EQ(first->alphaValue(), 0.5);
     EXPECT_DOUBLE_EQ(second->alphaValue(), 0.5);
-    EXPECT_EQ(shown.window().frame(), Rect(window.x(), window.y() - 50, window.width() + 100, window.height() + 50));
+    EXPECT_EQ(shown.window().frame(), Rect(window.x() - 50, window.y() - 50, window.width() + 50, window.height() + 50));
     advance(500);
     EXPECT_EQ(shown.window().frame(), windowEnd);
     EXPECT_EQ(second->frame(), Rect(0, 0, 900, 600));
