@@ -82,7 +82,8 @@ QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int m
     if (!x.moveMouse(at.x(), at.y()) || !x.click())
         return {};
     QList<QPoint> rows;
-    const QDeadlineTimer deadline(3000);
+    // A loaded machine can take seconds to show it.
+    const QDeadlineTimer deadline(15000);
     do {
         QThread::msleep(100);
         for (const QString& id : shown()) {

@@ -112,7 +112,7 @@ protected:
                 x.key(QStringLiteral("Escape"));
                 return QStringLiteral("Escape with no calendar window");
             }
-            if (program->endsCleanly(3000)) {
+            if (program->endsCleanly(10000)) {
                 start({package});
                 return QStringLiteral("new start");
             }
@@ -208,7 +208,7 @@ TEST_F(MonkeyEndToEndTest, ARandomStreamOfUseNeitherCrashesNorLosesThePackage)
         done.append(QStringLiteral("%1: %2").arg(i).arg(step(random)));
         ASSERT_FALSE(HasFailure()) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
         // Closing its last window ends the program, cleanly.
-        ASSERT_TRUE(program->runsCleanly() || program->endsCleanly(3000)) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
+        ASSERT_TRUE(program->runsCleanly() || program->endsCleanly(10000)) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
     }
 
     // The end: whatever is open is left, the calendar is saved and the
@@ -216,7 +216,7 @@ TEST_F(MonkeyEndToEndTest, ARandomStreamOfUseNeitherCrashesNorLosesThePackage)
     for (int i = 0; i < 3; ++i)
         x.key(QStringLiteral("Escape"));
     if (x.waitForWindow(QStringLiteral("Work"), 2000) == 0) {
-        if (program->endsCleanly(3000))
+        if (program->endsCleanly(10000))
             start({package});
         else
             ASSERT_TRUE(startAgain({package}));

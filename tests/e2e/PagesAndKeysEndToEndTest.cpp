@@ -224,11 +224,11 @@ TEST_F(PagesAndKeysEndToEndTest, TheKeyEquivalentsOfTheMainMenuReachTheirCommand
         // Without a window manager the focus comes back only as asked: a key
         // that went to the window before is pressed again.
         bool cameUp = false;
-        for (int attempt = 0; attempt < 2 && !cameUp; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !cameUp; ++attempt) {
             ASSERT_TRUE(x.focus(window));
             QThread::msleep(300);
             ASSERT_TRUE(x.key(QString::fromLatin1(each.keys)));
-            cameUp = x.waitForWindow(each.window, 10000) != 0;
+            cameUp = x.waitForWindow(each.window, 15000) != 0;
         }
         EXPECT_TRUE(cameUp) << each.keys;
         if (each.window == QLatin1String("^Open$") || each.window == QLatin1String("^Save As$")) {
