@@ -214,9 +214,10 @@ TEST_F(PagesAndKeysEndToEndTest, TheKeyEquivalentsOfTheMainMenuReachTheirCommand
         QString window;
     };
     const Opens opens[] = {
+        // A new window first, while no panel of the others is up.
+        {"ctrl+shift+n", QStringLiteral("^Work \\[1\\] - ")},
         {"ctrl+g", QStringLiteral("^Go to Date$")},
         {"ctrl+comma", QStringLiteral("^Preferences$")},
-        {"ctrl+shift+n", QStringLiteral("^Work \\[1\\] - ")},
         {"ctrl+o", QStringLiteral("^Open$")},
         {"ctrl+shift+s", QStringLiteral("^Save As$")},
     };

@@ -44,7 +44,9 @@ protected:
     unsigned long calendarWindow()
     {
         const unsigned long window = x.waitForWindow(QStringLiteral("Work"));
-        if (window == 0 || !settledFrame(x, window) || !x.focus(window))
+        // Raised above the other calendar's window, which opens in the same place.
+        if (window == 0 || !settledFrame(x, window) || !x.xdotool({QStringLiteral("windowraise"), QString::number(window)})
+            || !x.focus(window))
             return 0;
         return window;
     }
