@@ -111,10 +111,7 @@ protected:
     QString writeCalendar(const QString& name, const QByteArray& events)
     {
         const QString package = folder.filePath(QStringLiteral("home/%1.calendar").arg(name));
-        EXPECT_TRUE(QDir().mkpath(package));
-        EXPECT_TRUE(writeTestFile(package + "/events.xml", kHeader + "<events>\n" + events + "</events>\n"));
-        EXPECT_TRUE(writeTestFile(package + "/todos.xml", kHeader + "<todos>\n</todos>\n"));
-        EXPECT_TRUE(writeTestFile(package + "/notes.xml", kHeader + "<notes>\n</notes>\n"));
+        EXPECT_TRUE(writeCalendarPackage(package, events));
         return package;
     }
     // The user's calendar tree: Home in blue with Sports in magenta inside it,
