@@ -248,6 +248,14 @@ void DayTimebarView::setEventItems(const std::optional<ItemList>& items)
     setItemTree(nullptr);
 }
 
+// The tree's nodes point at their items bare: an item leaving the list takes
+// the tree with it, and the next layout builds it from the items that stay.
+void DayTimebarView::deleteEventItem(const ItemRef& item)
+{
+    DefaultDayClientView::deleteEventItem(item);
+    setItemTree(nullptr);
+}
+
 void DayTimebarView::resetEventItem(EventItem& item)
 {
     DefaultDayClientView::resetEventItem(item);

@@ -114,6 +114,7 @@ public:
     EventRef alignedEvent(const EventRef& event) override;
     // A new list starts a new overlap tree.
     void setEventItems(const std::optional<ItemList>& items) override;
+    void deleteEventItem(const ItemRef& item) override;
     // Back at the place of its times; an item that began the day before
     // starts above the first hour.
     void resetEventItem(EventItem& item) override;

@@ -208,7 +208,8 @@ TEST_F(MonkeyEndToEndTest, ARandomStreamOfUseNeitherCrashesNorLosesThePackage)
         done.append(QStringLiteral("%1: %2").arg(i).arg(step(random)));
         ASSERT_FALSE(HasFailure()) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
         // Closing its last window ends the program, cleanly.
-        ASSERT_TRUE(program->runsCleanly() || program->endsCleanly(10000)) << "seed " << seed << ", after\n" << done.join(u'\n').toStdString();
+        ASSERT_TRUE(program->runsCleanly() || program->endsCleanly(10000))
+            << "seed " << seed << ", after\n" << done.join(u'\n').toStdString() << "\nprogram output:\n" << program->output().toStdString();
     }
 
     // The end: whatever is open is left, the calendar is saved and the

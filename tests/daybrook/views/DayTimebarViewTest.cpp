@@ -70,6 +70,14 @@ TEST_F(DayTimebarViewTest, TheTimedItemsOfTheDayStandByTheirTimesAndOverlappingO
     EXPECT_NE(grid->itemTree(), tree) << "nodes of the old tree are never reused";
     EXPECT_EQ(frameOf(*grid, QStringLiteral("Team meeting")), team);
     EXPECT_EQ(frameOf(*grid, QStringLiteral("Design review")), review);
+
+    // An item taken away leaves the tree with it (its node held it bare):
+    // the one it stood beside takes the whole area at the next layout.
+    grid->deleteEventItem(itemNamedIn(*grid, QStringLiteral("Design review")));
+    grid->setLayoutChanged(true);
+    grid->display();
+    EXPECT_FALSE(summaries(*grid).contains(QStringLiteral("Design review")));
+    EXPECT_EQ(frameOf(*grid, QStringLiteral("Team meeting")), Rect(14, 9 * 40 + 5, 186, 40));
 }
 
 TEST_F(DayTimebarViewTest, TheNextDayShowsTheNightShiftFromAboveTheFirstHourAndNoAllDayItem)
