@@ -660,13 +660,15 @@ void Window::drawersChanged()
     for (const Drawer* drawer : m_drawers)
         (drawer->isOnLeft() ? left : right) = std::max(drawer->isOnLeft() ? left : right, drawer->shownWidth());
     if (left != m_leftRoom || right != m_rightRoom) {
-        // The frame is taken with the old room and given back with the new.
+        // The frame is taken with the old room and given back with the new,
+        // kept on the screen: a drawer opening by the screen's edge does not
+        // push the window past it.
         const Rect f = frame();
         m_leftRoom = left;
         m_rightRoom = right;
         setBaseSize(*m_host, m_leftRoom + m_rightRoom, barsHeight());
         m_settingFrame = true;
-        m_host->setGeometry(hostGeometryForFrame(f));
+        m_host->setGeometry(hostGeometryForFrame(keptOnScreen(f, *m_host, m_leftRoom, m_rightRoom)));
         m_settingFrame = false;
         hostResized();
     }

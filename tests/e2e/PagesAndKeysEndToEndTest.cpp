@@ -224,18 +224,25 @@ TEST_F(PagesAndKeysEndToEndTest, TheKeyEquivalentsOfTheMainMenuReachTheirCommand
     for (const Opens& each : opens) {
         // Without a window manager the focus comes back only as asked: a key
         // that went to the window before is pressed again.
-        bool cameUp = false;
+        unsigned long cameUp = 0;
         for (int attempt = 0; attempt < 3 && !cameUp; ++attempt) {
             ASSERT_TRUE(x.focus(window));
             QThread::msleep(300);
             ASSERT_TRUE(x.key(QString::fromLatin1(each.keys)));
-            cameUp = x.waitForWindow(each.window, 15000) != 0;
+            cameUp = x.waitForWindow(each.window, 15000);
         }
-        EXPECT_TRUE(cameUp) << each.keys;
-        if (each.window == QLatin1String("^Open$") || each.window == QLatin1String("^Save As$")) {
-            // A panel is left with Escape.
-            ASSERT_TRUE(x.key(QStringLiteral("Escape")));
-            EXPECT_TRUE(x.waitForNoWindow(each.window, 20000)) << each.keys;
+        EXPECT_NE(cameUp, 0ul) << each.keys;
+        if (cameUp && (each.window == QLatin1String("^Open$") || each.window == QLatin1String("^Save As$"))) {
+            // A panel is left with Escape, pressed in the panel (which has the
+            // focus only as asked, too).
+            bool left = false;
+            for (int attempt = 0; attempt < 3 && !left; ++attempt) {
+                x.focus(cameUp);
+                QThread::msleep(300);
+                ASSERT_TRUE(x.key(QStringLiteral("Escape")));
+                left = x.waitForNoWindow(each.window, 7000);
+            }
+            EXPECT_TRUE(left) << each.keys;
         }
     }
 
@@ -281,10 +288,11 @@ TEST_F(PagesAndKeysEndToEndTest, AWindowScaledByTwoIsKeptOnTheScreen)
     ASSERT_NE(window, 0ul);
     const QRect screen(0, 0, 1280, 960);
     for (const char* keys : {"", "ctrl+3", "ctrl+4", "ctrl+1"}) {
-        if (*keys) {
+        // The window is measured where it comes to rest: the drawer opens
+        // with an animation after the start.
+        if (*keys)
             ASSERT_TRUE(x.key(QString::fromLatin1(keys)));
-            ASSERT_TRUE(settledFrame(x, window).has_value());
-        }
+        ASSERT_TRUE(settledFrame(x, window).has_value());
         const std::optional<QRect> outer = x.outerFrame(window);
         ASSERT_TRUE(outer.has_value());
         EXPECT_TRUE(screen.contains(*outer)) << keys << ": the window lies at " << outer->x() << "," << outer->y() << " "
