@@ -108,6 +108,11 @@ QString emailAddressPrefix(const QString& text)
     return query < 0 ? link : link.left(query);
 }
 
+QString mailToLink(const QString& address)
+{
+    return address.isEmpty() ? QString() : StringDyXMLURLStringExtensions::percentEscapeString(QStringLiteral("mailto:") + address);
+}
+
 QString mailToString(const QString& text)
 {
     if (text.isNull())

@@ -39,6 +39,11 @@ QString emailAddressPrefix(const QString& text);
 // address that carries its own scheme ("Name <mailto:a@b.c>") stands alone.
 QString mailToString(const QString& text);
 
+// The link that stands for a person's address (an attendee's "href"):
+// "mailto:" and the address, percent-escaped as a whole; nothing for no
+// address.
+QString mailToLink(const QString& address);
+
 // The display name of a URL text: for a path with the extension "calendar"
 // or "ics" the last component without the extension; for another file URL
 // the file name without extension; otherwise the last path component other

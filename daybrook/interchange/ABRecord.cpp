@@ -14,14 +14,6 @@ const QUuid kNameNamespace(QStringLiteral("{6f0d7c2e-54a3-4b8e-9a51-3c1f2b9e8d47
 const QString kPersonKind = QStringLiteral(":ABPerson");
 const QString kGroupKind = QStringLiteral(":ABGroup");
 
-bool isGroupCard(const VCard& card)
-{
-    const VCard::Property* kind = card.property(u"kind");
-    if (!kind)
-        kind = card.property(u"x-addressbookserver-kind");
-    return kind && kind->text().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
-}
-
 // The label of a line: the X-ABLabel of its group ("_$!<Work>!$_" stands
 // for the built-in "work"), else its first type that says where the value
 // belongs, else "other".
@@ -69,17 +61,15 @@ std::shared_ptr<ABRecord> ABRecord::recordWithCard(const VCard& card, const QStr
         record->m_formattedName = fn->text();
     if (const VCard::Property* org = card.property(u"org"))
         record->m_organization = org->components().value(0);
-    if (isGroupCard(card)) {
+    if (card.isGroup()) {
         record->m_groupName = record->m_formattedName;
         if (record->m_groupName.isEmpty()) {
             QStringList parts = name;
             parts.removeAll(QString());
             record->m_groupName = parts.join(u' ');
         }
-        for (const VCard::Property& line : card.properties)
-            if (line.name == QLatin1String("member") || line.name == QLatin1String("x-addressbookserver-member"))
-                if (const QString member = line.text(); !member.isEmpty())
-                    record->m_memberKeys.append(keyForUID(member));
+        for (const QString& member : card.members())
+            record->m_memberKeys.append(keyForUID(member));
     }
     if (!record->isGroup()) {
         record->m_memberKeys.clear();

@@ -16,15 +16,25 @@ namespace FileAttachmentExtensions {
 // percent-escaped "mailto:" link. The source is the one given, until a card
 // that has a source of its own: from it on, "addressbook://" and that
 // source, percent-escaped.
-void addVCards(Event& event, const std::vector<VCard>& cards, const QString& source);
-void addVCards(Event& event, const std::vector<VCard>& cards);
+// A group card stands for its members: the cards of the same list that its
+// MEMBER lines name (by UID or by address), else the addresses of its
+// "mailto:" members, each person once. When a group names no member it can
+// find, nothing is added and the answer is false (the caller refuses the
+// drop); otherwise true.
+bool addVCards(Event& event, const std::vector<VCard>& cards, const QString& source);
+bool addVCards(Event& event, const std::vector<VCard>& cards);
 
 // A dropped file or link. Text that is no URL with a scheme is a path;
 // symbolic links in a path or a file URL are resolved. A file whose name has
 // the extension "vcf" (any case) and that holds cards adds one attendee per
 // card with the file's URL as source; anything else (another file, a
 // ".vcf" file that cannot be read, is empty or holds no card, a web link)
-// becomes one attachment named by the link's display name.
-void addFileAttachment(Event& event, const QString& text);
+// becomes one attachment named by the link's display name. False when the
+// file's cards are refused (addVCards), and then nothing is added.
+bool addFileAttachment(Event& event, const QString& text);
+
+// Whether dropped text names a file whose cards addFileAttachment makes
+// attendees of (a ".vcf" file that holds cards).
+bool holdsCards(const QString& text);
 
 } // namespace FileAttachmentExtensions

@@ -215,3 +215,34 @@ QString VCard::preferredEmail() const
     }
     return best;
 }
+
+bool VCard::isGroup() const
+{
+    const Property* kind = property(u"kind");
+    if (!kind)
+        kind = property(u"x-addressbookserver-kind");
+    return kind && kind->text().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList VCard::members() const
+{
+    QStringList found;
+    for (const Property& line : properties)
+        if (line.name == QLatin1String("member") || line.name == QLatin1String("x-addressbookserver-member"))
+            if (const QString member = line.text(); !member.isEmpty())
+                found.append(member);
+    return found;
+}
+
+QString VCard::memberKey() const
+{
+    const Property* uid = property(u"uid");
+    return uid ? memberKey(uid->text()) : QString();
+}
+
+QString VCard::memberKey(const QString& reference)
+{
+    const QStringView text = QStringView(reference).trimmed();
+    const QStringView bare = text.startsWith(QLatin1String("urn:uuid:"), Qt::CaseInsensitive) ? text.mid(9) : text;
+    return bare.isEmpty() ? QString() : bare.toString().toLower();
+}

@@ -80,4 +80,16 @@ public:
     // The address the writer prefers: of the EMAIL lines with a value, the
     // one of lowest preference(), the first of equals; null without one.
     QString preferredEmail() const;
+    // A card that stands for a group of people (KIND:group, or the kind
+    // extension some address servers write into 3.0 cards).
+    bool isGroup() const;
+    // The members a group card lists (MEMBER lines, or that extension's), as
+    // written: usually "mailto:" addresses or "urn:uuid:" keys of other
+    // cards.
+    QStringList members() const;
+    // The UID as a member reference names it: without "urn:uuid:", in lower
+    // case; null without a UID.
+    QString memberKey() const;
+    // The same form of a MEMBER value.
+    static QString memberKey(const QString& reference);
 };

@@ -20,12 +20,14 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RTFText.h"
 #include "platform/core/StringsTable.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/DragSession.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
 #include <QPainter>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 using platform::CalendarDate;
@@ -81,12 +83,19 @@ QString vCardText(const QByteArray& data)
     return utf16.hasError() ? QString() : wide;
 }
 
-void addVCardText(Event& event, const QString& text)
+// The files of a drop, else its links.
+QStringList droppedEntries(Pasteboard& pasteboard)
+{
+    const QStringList files = stringList(pasteboard.propertyListForType(platform::FilenamesPboardType));
+    return files.isEmpty() ? stringList(pasteboard.propertyListForType(platform::URLPboardType)) : files;
+}
+
+// False when the cards are refused (a group that names nobody).
+bool addVCardText(Event& event, const QString& text)
 {
     std::vector<VCard> cards;
     StringVContentParsingExtension::vContentWithConfiguration(text, nullptr, &cards);
-    if (!cards.empty())
-        FileAttachmentExtensions::addVCards(event, cards);
+    return cards.empty() || FileAttachmentExtensions::addVCards(event, cards);
 }
 
 EventClientView* responderOf(const EventClientView& view)
@@ -186,7 +195,11 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
         kind = QStringLiteral("Appointment");
         vcard = vCardText(*data);
     } else if (types.contains(platform::FilenamesPboardType) || types.contains(platform::URLPboardType)) {
-        kind = kindByMask();
+        // Card files are how people are dragged here (the address book is a
+        // folder of them): like other dragged people, an appointment.
+        const QStringList entries = droppedEntries(pasteboard);
+        const bool people = !entries.isEmpty() && std::all_of(entries.begin(), entries.end(), FileAttachmentExtensions::holdsCards);
+        kind = people ? QStringLiteral("Appointment") : kindByMask();
     } else if (const auto rtf = pasteboard.dataForType(platform::RTFPboardType)) {
         richSummary = RTFText::attributedStringWithRTF(*rtf, DyXMLUserDefaultAttributes::defaultXMLUserAttributes());
         kind = kindByMask();
@@ -223,6 +236,7 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
                                   : platform::AttributedString(platform::StringsTable::localizedString(kind),
                                                                DyXMLUserDefaultAttributes::defaultXMLUserAttributes()));
 
+    bool taken = true;
     const auto addressBook = DyABSupport::sharedAddressBook();
     if (addressBook && (best == kPeopleType || types.contains(kGroupsType))) {
         std::vector<std::shared_ptr<Attendee>> attendees;
@@ -232,18 +246,21 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
         if (!attendees.empty())
             event->setAttendees(attendees);
     } else if (best == platform::VCardPboardType && !vcard.isEmpty()) {
-        addVCardText(*event, vcard);
+        taken = addVCardText(*event, vcard);
     } else {
-        QStringList entries = stringList(pasteboard.propertyListForType(platform::FilenamesPboardType));
-        if (entries.isEmpty())
-            entries = stringList(pasteboard.propertyListForType(platform::URLPboardType));
+        const QStringList entries = droppedEntries(pasteboard);
         const bool asFiles = best == platform::FilenamesPboardType || best == platform::URLPboardType;
         for (const QString& entry : entries) {
-            if (asFiles)
-                FileAttachmentExtensions::addFileAttachment(*event, entry);
-            else
-                addVCardText(*event, entry);
+            taken = asFiles ? FileAttachmentExtensions::addFileAttachment(*event, entry) : addVCardText(*event, entry);
+            if (!taken)
+                break;
         }
+    }
+    if (!taken) {
+        // Cards of a group whose people are not among them: an item would
+        // stand for nobody.
+        platform::beep();
+        return platform::DragOperationNone;
     }
 
     if (!responder->acceptsEvent(*event))

@@ -130,7 +130,8 @@ std::shared_ptr<Attendee> DyABSupport::attendeeFromRecord(const ABRecordRef& rec
     auto attendee = std::make_shared<Attendee>();
     attendee->setName(nameForRecord(record));
     attendee->setSrc(uriForRecord(record));
-    attendee->setHref(defaultEmailAddressForRecord(record));
+    // The same "mailto:" link as an attendee from a dropped card.
+    attendee->setHref(StringDyXMLStringExtensions::mailToLink(defaultEmailAddressForRecord(record)));
     return attendee;
 }
 

@@ -149,3 +149,60 @@ TEST_F(DroppedOnAnItem, OtherFilesAndLinksBecomeOneAttachment)
     addFileAttachment(*m_event, path("linked/anna.vcf"));
     EXPECT_EQ(attendeesOf(*m_event), (std::vector<AttendeeFields>{{"Anna Berg", "mailto:anna@home.example", fileLink(path("real/anna.vcf"))}}));
 }
+
+// A group card stands for its members: the cards of the same drop that it
+// names by UID (with or without "urn:uuid:", any case) or by address, else
+// the addresses it names; each person once, also through groups naming
+// each other. A group that names nobody it can find refuses all the cards.
+TEST_F(DroppedOnAnItem, AGroupCardGivesItsMembersOrRefusesTheCards)
+{
+    const QByteArray ada = "BEGIN:VCARD\nVERSION:4.0\nFN:Ada Lovelace\nUID:urn:uuid:A1B2C3D4-0000-4000-8000-000000000001\n"
+                           "EMAIL:ada@engines.example\nEND:VCARD\n";
+    const QByteArray grace = "BEGIN:VCARD\nVERSION:3.0\nN:Hopper;Grace;;;\nUID:0f0e0d0c-0000-4000-8000-000000000002\n"
+                             "EMAIL:grace@navy.example\nEND:VCARD\n";
+    const QByteArray crew = "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Crew\nUID:urn:uuid:c0c0c0c0-0000-4000-8000-000000000003\n"
+                            "MEMBER:urn:uuid:a1b2c3d4-0000-4000-8000-000000000001\n"
+                            "MEMBER:urn:uuid:0f0e0d0c-0000-4000-8000-000000000002\n"
+                            "MEMBER:mailto:ada@engines.example\n"
+                            "MEMBER:mailto:kj@orbit.example\n"
+                            "MEMBER:urn:uuid:ffffffff-0000-4000-8000-00000000000f\n"
+                            "END:VCARD\n";
+    // Two groups naming each other, one with an address of its own.
+    const QByteArray circle = "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Outer\nUID:outer\nMEMBER:urn:uuid:inner\nEND:VCARD\n"
+                              "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Inner\nUID:inner\nMEMBER:urn:uuid:outer\n"
+                              "MEMBER:mailto:dorothy@orbit.example\nEND:VCARD\n";
+    const AttendeeFields adaLovelace{"Ada Lovelace", "mailto:ada@engines.example", ""};
+    const AttendeeFields graceHopper{"Grace Hopper", "mailto:grace@navy.example", ""};
+    const AttendeeFields kj{"kj@orbit.example", "mailto:kj@orbit.example", ""};
+    const AttendeeFields dorothy{"dorothy@orbit.example", "mailto:dorothy@orbit.example", ""};
+    struct Case {
+        const char* name;
+        QByteArray text;
+        bool taken;
+        std::vector<AttendeeFields> people;
+    };
+    const Case cases[] = {
+        {"members before their cards", crew + ada + grace, true, {adaLovelace, graceHopper, kj}},
+        {"a member's card before the group", grace + crew + ada, true, {graceHopper, adaLovelace, kj}},
+        {"only addresses found", crew, true, {kj}},
+        {"groups naming each other", circle, true, {dorothy}},
+        {"no MEMBER lines", "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Nobody\nEND:VCARD\n" + ada, false, {}},
+        {"members found nowhere", "BEGIN:VCARD\nKIND:GROUP\nFN:Strangers\nMEMBER:urn:uuid:12345678-0000-4000-8000-000000000000\n"
+                                  "MEMBER:tel:+1-555-0100\nEND:VCARD\n" + grace, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_event = std::make_shared<Appointment>();
+        EXPECT_EQ(addVCards(*m_event, cardsOf(c.text)), c.taken);
+        EXPECT_EQ(attendeesOf(*m_event), c.people);
+    }
+
+    // A card file of a group that names nobody is neither people nor an attachment.
+    m_event = std::make_shared<Appointment>();
+    ASSERT_TRUE(writeTestFile(path("nobody.vcf"), "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Nobody\nEND:VCARD\n"));
+    EXPECT_TRUE(holdsCards(path("nobody.vcf")));
+    EXPECT_FALSE(addFileAttachment(*m_event, path("nobody.vcf")));
+    EXPECT_TRUE(m_event->attendees().empty());
+    EXPECT_TRUE(m_event->attachments().empty());
+    EXPECT_TRUE(m_log.contains("the group card \"Nobody\" names no member: the cards are refused")) << m_log.lines().join("\n").toStdString();
+}

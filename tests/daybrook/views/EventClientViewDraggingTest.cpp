@@ -5,6 +5,7 @@
 #include "daybrookLogic/Attendee.h"
 #include "platform/core/Log.h"
 #include "platform/core/PrivateTemporaryDirectory.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/DragSession.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -276,7 +278,8 @@ TEST_F(QtDropTest, OtherProgramsDataBecomesANewItemOfTheKindTheKeysChoose)
         {"a file", files(report), Qt::NoModifier, "ToDo", "To Do", reportName},
         {"a file with Option", files(report), Qt::AltModifier, "Appointment", "Appointment", reportName},
         {"a file with Command", files(report), Qt::ControlModifier, "Note", "Note", reportName},
-        {"a card file", files(card), Qt::NoModifier, "ToDo", "To Do", "Ada Lovelace"},
+        // People, whatever the keys: an appointment.
+        {"a card file", files(card), Qt::NoModifier, "Appointment", "Appointment", "Ada Lovelace"},
         {"rich text beside its plain text", richText("Call Ada (plain)", R"({\rtf1\ansi Call {\b Ada}\par})"), Qt::NoModifier,
          "ToDo", "Call Ada", ""},
         {"a kind's name", typed("text/plain", "ToDo"), Qt::NoModifier, "ToDo", "To Do", ""},
@@ -439,5 +442,106 @@ TEST_F(QtDropTest, ADropOnTheTimeGridStartsAtThePointer)
             EXPECT_EQ(times, c.times);
         else
             EXPECT_TRUE(times.startsWith(middle + '-')) << times.toStdString() << " not from " << middle.toStdString();
+    }
+}
+
+namespace {
+
+QString peopleFixture(const QString& name)
+{
+    return QDir(QStringLiteral(DY_TEST_DATA_DIR)).filePath(QStringLiteral("views/people/") + name);
+}
+
+std::shared_ptr<QMimeData> cardFile(const QString& name)
+{
+    auto data = std::make_shared<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(peopleFixture(name))});
+    return data;
+}
+
+// The card text as another program hands it over.
+std::shared_ptr<QMimeData> cardData(const QString& name)
+{
+    QFile file(peopleFixture(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    auto data = std::make_shared<QMimeData>();
+    data->setData(QStringLiteral("text/vcard"), file.readAll());
+    return data;
+}
+
+QString addresses(const Event& event)
+{
+    QStringList links;
+    for (const auto& attendee : event.attendees())
+        links << attendee->href();
+    return links.join(',');
+}
+
+// Drops on an empty hour of the day's time grid (10 March is free from
+// 15:00 to 22:00).
+class PeopleDropTest : public QtDropTest {
+protected:
+    void SetUp() override
+    {
+        QtDropTest::SetUp();
+        m_window->display();
+        const Rect visible = m_grid->visibleRect();
+        for (int hour = 15; hour < 22 && m_hour < 0; ++hour)
+            if (visible.contains(Rect(0, 5 + hour * 40, 10, 40)))
+                m_hour = hour;
+        ASSERT_GE(m_hour, 0) << "no empty hour shown";
+    }
+
+    // Drops a few minutes past the empty hour; answers whether it was taken.
+    bool dropAtTheHour(const QMimeData& data) { return dropOn(*m_grid, data, Qt::NoModifier, Point(100, 5 + m_hour * 40 + 3)); }
+
+    int m_hour = -1;
+};
+
+} // namespace
+
+// People dragged in as card files, or as card text, of each vCard version
+// become an appointment of an hour at the hour they were dropped on, with
+// the cards' people as attendees linked by "mailto:", without any key held.
+// A group card stands for the people it names (a card of the same drop by
+// its UID, an address by itself); a group that names nobody is refused with
+// a beep and makes no item.
+TEST_F(PeopleDropTest, CardsOfEachVersionMakeAnAppointmentAtTheHourTheyAreDroppedOn)
+{
+    struct Case {
+        const char* file;
+        const char* people; // null: refused
+        const char* addresses;
+    };
+    const Case cases[] = {
+        {"juergen-2.1.vcf", "Jürgen Müller", "mailto:juergen@work.example"},
+        {"grace-3.0.vcf", "Grace Hopper", "mailto:grace@navy.example"},
+        {"katherine-4.0.vcf", "Katherine Johnson", "mailto:katherine@orbit.example"},
+        {"crew-4.0.vcf", "Katherine Johnson,dorothy@orbit.example", "mailto:katherine@orbit.example,mailto:dorothy@orbit.example"},
+        {"empty-group-4.0.vcf", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const bool asFile : {true, false}) {
+            SCOPED_TRACE(std::string(c.file) + (asFile ? " as a file" : " as card text"));
+            m_editing->inserts.clear();
+            platform::BeepCapture beeps;
+            const auto data = asFile ? cardFile(c.file) : cardData(c.file);
+            const bool taken = c.people != nullptr;
+            EXPECT_EQ(dropAtTheHour(*data), taken);
+            EXPECT_EQ(beeps.count(), taken ? 0 : 1);
+            EXPECT_FALSE(m_grid->draggingItem());
+            if (!taken) {
+                EXPECT_TRUE(m_editing->inserts.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(m_editing->inserts.size(), 1);
+            EXPECT_TRUE(m_editing->inserts[0].startsWith(QStringLiteral("Appointment 10 %1:00-%2:00").arg(m_hour).arg(m_hour + 1)))
+                << m_editing->inserts[0].toStdString();
+            const auto item = m_grid->selectedItem();
+            ASSERT_TRUE(item && item->event());
+            EXPECT_EQ(item->event()->className(), QStringLiteral("Appointment"));
+            EXPECT_EQ(people(*item->event()), QString::fromUtf8(c.people));
+            EXPECT_EQ(addresses(*item->event()), QString::fromLatin1(c.addresses));
+        }
     }
 }

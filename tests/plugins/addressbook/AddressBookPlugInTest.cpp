@@ -173,7 +173,8 @@ TEST_F(AddressBookPlugIn, AttendeesFromRecords)
     ASSERT_TRUE(anna);
     EXPECT_EQ(anna->name(), "Anna Berg");
     EXPECT_EQ(anna->src(), "addressbook://" + kAnna);
-    EXPECT_EQ(anna->href(), "anna@home.example");
+    // The same link form as an attendee from a dropped card.
+    EXPECT_EQ(anna->href(), "mailto:anna@home.example");
     EXPECT_FALSE(book()->attendeeFromRecord(nullptr));
 
     EXPECT_FALSE(book()->attendeesFromArray({}));
@@ -188,7 +189,7 @@ TEST_F(AddressBookPlugIn, AttendeesFromRecords)
     const auto dragged = book()->attendeesFromPropertyList({kCora, "FFFFFFFF-0000-0000-0000-000000000000:ABPerson", kTeam});
     ASSERT_TRUE(dragged);
     ASSERT_EQ(dragged->size(), 2u);
-    EXPECT_EQ((*dragged)[0]->href(), "cora@lind.example");
+    EXPECT_EQ((*dragged)[0]->href(), "mailto:cora@lind.example");
     EXPECT_EQ((*dragged)[1]->name(), "Team");
 }
 
