@@ -195,11 +195,9 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
         kind = QStringLiteral("Appointment");
         vcard = vCardText(*data);
     } else if (types.contains(platform::FilenamesPboardType) || types.contains(platform::URLPboardType)) {
-        // Card files are how people are dragged here (the address book is a
-        // folder of them): like other dragged people, an appointment.
-        const QStringList entries = droppedEntries(pasteboard);
-        const bool people = !entries.isEmpty() && std::all_of(entries.begin(), entries.end(), FileAttachmentExtensions::holdsCards);
-        kind = people ? QStringLiteral("Appointment") : kindByMask();
+        // Files, card files too, make the kind the keys choose; their cards
+        // become the item's attendees.
+        kind = kindByMask();
     } else if (const auto rtf = pasteboard.dataForType(platform::RTFPboardType)) {
         richSummary = RTFText::attributedStringWithRTF(*rtf, DyXMLUserDefaultAttributes::defaultXMLUserAttributes());
         kind = kindByMask();

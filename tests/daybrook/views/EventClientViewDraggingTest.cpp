@@ -278,8 +278,8 @@ TEST_F(QtDropTest, OtherProgramsDataBecomesANewItemOfTheKindTheKeysChoose)
         {"a file", files(report), Qt::NoModifier, "ToDo", "To Do", reportName},
         {"a file with Option", files(report), Qt::AltModifier, "Appointment", "Appointment", reportName},
         {"a file with Command", files(report), Qt::ControlModifier, "Note", "Note", reportName},
-        // People, whatever the keys: an appointment.
-        {"a card file", files(card), Qt::NoModifier, "Appointment", "Appointment", "Ada Lovelace"},
+        // A card file is a file: the keys choose; its people attend.
+        {"a card file", files(card), Qt::NoModifier, "ToDo", "To Do", "Ada Lovelace"},
         {"rich text beside its plain text", richText("Call Ada (plain)", R"({\rtf1\ansi Call {\b Ada}\par})"), Qt::NoModifier,
          "ToDo", "Call Ada", ""},
         {"a kind's name", typed("text/plain", "ToDo"), Qt::NoModifier, "ToDo", "To Do", ""},
@@ -493,16 +493,20 @@ protected:
     }
 
     // Drops a few minutes past the empty hour; answers whether it was taken.
-    bool dropAtTheHour(const QMimeData& data) { return dropOn(*m_grid, data, Qt::NoModifier, Point(100, 5 + m_hour * 40 + 3)); }
+    bool dropAtTheHour(const QMimeData& data, Qt::KeyboardModifiers modifiers)
+    {
+        return dropOn(*m_grid, data, modifiers, Point(100, 5 + m_hour * 40 + 3));
+    }
 
     int m_hour = -1;
 };
 
 } // namespace
 
-// People dragged in as card files, or as card text, of each vCard version
-// become an appointment of an hour at the hour they were dropped on, with
-// the cards' people as attendees linked by "mailto:", without any key held.
+// People dragged in as card text of each vCard version become an
+// appointment of an hour at the hour they were dropped on, with the cards'
+// people as attendees linked by "mailto:", without any key held; card files
+// do so with the key that makes an appointment of a dropped file.
 // A group card stands for the people it names (a card of the same drop by
 // its UID, an address by itself); a group that names nobody is refused with
 // a beep and makes no item.
@@ -527,7 +531,7 @@ TEST_F(PeopleDropTest, CardsOfEachVersionMakeAnAppointmentAtTheHourTheyAreDroppe
             platform::BeepCapture beeps;
             const auto data = asFile ? cardFile(c.file) : cardData(c.file);
             const bool taken = c.people != nullptr;
-            EXPECT_EQ(dropAtTheHour(*data), taken);
+            EXPECT_EQ(dropAtTheHour(*data, asFile ? Qt::AltModifier : Qt::NoModifier), taken);
             EXPECT_EQ(beeps.count(), taken ? 0 : 1);
             EXPECT_FALSE(m_grid->draggingItem());
             if (!taken) {
