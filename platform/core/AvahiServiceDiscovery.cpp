@@ -122,6 +122,7 @@ struct Resolution;
 class AvahiPublication;
 class AvahiBrowsing;
 void freePendingResolutions(AvahiServiceDiscovery::Private& p);
+void failPendingResolutions(AvahiServiceDiscovery::Private& p);
 void daemonStateChanged(AvahiServiceDiscovery::Private& p, AvahiClientState state);
 } // namespace
 
@@ -135,6 +136,61 @@ struct AvahiServiceDiscovery::Private {
     std::set<AvahiPublication*> publications;
     std::set<AvahiBrowsing*> browsings;
 
+    std::weak_ptr<Private> self;
+    int connectError = 0;
+    bool connecting = false;
+    // A client that failed (its bus went) is made again after this.
+    static constexpr int kReconnectMilliseconds = 3000;
+    QTimer reconnection;
+
+    // A client that waits for the daemon (and for it again after it went).
+    void connect()
+    {
+        connecting = true;
+        client = avahi_client_new(
+            qtPoll(), AVAHI_CLIENT_NO_FAIL,
+            [](AvahiClient* c, AvahiClientState state, void* user) {
+                auto* p = static_cast<Private*>(user);
+                p->client = c; // also when called inside avahi_client_new
+                daemonStateChanged(*p, state);
+                if (state == AVAHI_CLIENT_FAILURE && !p->connecting)
+                    p->clientFailed();
+            },
+            this, &connectError);
+        connecting = false;
+    }
+    void disconnect()
+    {
+        reconnection.stop();
+        if (client)
+            avahi_client_free(client);
+        client = nullptr;
+    }
+    // The client is dead (its connection to the bus is lost): everything
+    // waits for a new client.
+    void clientFailed()
+    {
+        log(QStringLiteral("service discovery: lost the Avahi client: %1; trying again").arg(lastError(client)));
+        failPendingResolutions(*this);
+        reconnectLater();
+    }
+    // Never inside the client's own callback; quietly again while no client can be made.
+    void reconnectLater()
+    {
+        reconnection.setSingleShot(true);
+        QObject::disconnect(&reconnection, nullptr, nullptr, nullptr);
+        QObject::connect(&reconnection, &QTimer::timeout, [weak = self] {
+            const auto p = weak.lock();
+            if (!p)
+                return;
+            p->disconnect();
+            p->connect();
+            if (!p->client)
+                p->reconnectLater();
+        });
+        reconnection.start(kReconnectMilliseconds);
+    }
+
     // One line, the first time something has to wait for the daemon.
     void tellNotRunning()
     {
@@ -147,17 +203,10 @@ struct AvahiServiceDiscovery::Private {
 
 AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
 {
-    int error = 0;
-    d->client = avahi_client_new(
-        qtPoll(), AVAHI_CLIENT_NO_FAIL,
-        [](AvahiClient* client, AvahiClientState state, void* user) {
-            auto* p = static_cast<Private*>(user);
-            p->client = client; // also when called inside avahi_client_new
-            daemonStateChanged(*p, state);
-        },
-        d.get(), &error);
+    d->self = d;
+    d->connect();
     if (!d->client)
-        log(QStringLiteral("service discovery: no Avahi client: %1").arg(QString::fromUtf8(avahi_strerror(error))));
+        log(QStringLiteral("service discovery: no Avahi client: %1").arg(QString::fromUtf8(avahi_strerror(d->connectError))));
 }
 
 AvahiServiceDiscovery::~AvahiServiceDiscovery()
@@ -165,9 +214,7 @@ AvahiServiceDiscovery::~AvahiServiceDiscovery()
     freePendingResolutions(*d);
     // Publications and searches that outlive this object stop here.
     daemonStateChanged(*d, AVAHI_CLIENT_FAILURE);
-    if (d->client)
-        avahi_client_free(d->client);
-    d->client = nullptr;
+    d->disconnect();
 }
 
 bool AvahiServiceDiscovery::isRunning() const { return d->client && avahi_client_get_state(d->client) == AVAHI_CLIENT_S_RUNNING; }
@@ -178,9 +225,16 @@ namespace {
 
 class AvahiPublication : public ServiceDiscovery::Publication {
 public:
+    // Renames after a collision before giving up.
+    static constexpr int kMaxRenames = 50;
+
     std::weak_ptr<AvahiServiceDiscovery::Private> owner;
     AvahiClient* client = nullptr;
     AvahiEntryGroup* group = nullptr;
+    // Finds the service itself, to learn the interfaces it is announced on.
+    AvahiServiceBrowser* self = nullptr;
+    std::set<int> interfaces;
+    bool established = false;
     ServiceDiscovery::Service service;
     quint16 port = 0;
     QMap<QString, QString> txt;
@@ -205,12 +259,36 @@ public:
         }
         return add();
     }
-    // The daemon went: the records went with it.
+    // The records leave the daemon (or went with it).
     void stop()
     {
+        if (self)
+            avahi_service_browser_free(self);
+        self = nullptr;
+        interfaces.clear();
         if (group)
             avahi_entry_group_free(group);
         group = nullptr;
+    }
+    // The daemon went or re-registers: the records are off the network until it runs.
+    void withdraw()
+    {
+        const bool wasEstablished = std::exchange(established, false);
+        stop();
+        if (wasEstablished && callbacks.didWithdraw)
+            callbacks.didWithdraw();
+    }
+
+    // The next name Avahi offers after a collision, on this machine or on the network.
+    void rename()
+    {
+        char* alternative = avahi_alternative_service_name(service.name.toUtf8().constData());
+        const QString old = service.name;
+        service.name = QString::fromUtf8(alternative);
+        avahi_free(alternative);
+        log(QStringLiteral("service discovery: the name %1 is taken; publishing as %2").arg(old, service.name));
+        if (callbacks.didRename)
+            callbacks.didRename(old, service.name);
     }
 
     bool add()
@@ -218,9 +296,17 @@ public:
         AvahiStringList* list = nullptr;
         for (auto i = txt.cbegin(); i != txt.cend(); ++i)
             list = avahi_string_list_add_pair(list, i.key().toUtf8().constData(), i.value().toUtf8().constData());
-        const QByteArray name = service.name.toUtf8(), type = avahiType(service.type), domain = avahiDomain(service.domain);
-        const int result = avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
-                                                                name.constData(), type.constData(), orNull(domain), nullptr, port, list);
+        const QByteArray type = avahiType(service.type), domain = avahiDomain(service.domain);
+        int result = 0;
+        for (int renames = 0;; ++renames) {
+            const QByteArray name = service.name.toUtf8();
+            result = avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                                          name.constData(), type.constData(), orNull(domain), nullptr, port, list);
+            // Taken on this machine (another program, or another copy of this one).
+            if (result != AVAHI_ERR_COLLISION || renames == kMaxRenames)
+                break;
+            rename();
+        }
         avahi_string_list_free(list);
         if (result < 0 || avahi_entry_group_commit(group) < 0) {
             const QString reason = QString::fromUtf8(avahi_strerror(result < 0 ? result : avahi_client_errno(client)));
@@ -232,27 +318,49 @@ public:
         return true;
     }
 
+    // Follows the service's own announcements (from this host, under its name).
+    void watchInterfaces()
+    {
+        if (self)
+            return;
+        const QByteArray type = avahiType(service.type), domain = avahiDomain(service.domain);
+        self = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.constData(), orNull(domain),
+                                         AvahiLookupFlags(0), &AvahiPublication::found, this);
+        if (!self)
+            log(QStringLiteral("service discovery: cannot follow %1: %2").arg(service.name, lastError(client)));
+    }
+
+    static void found(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol, AvahiBrowserEvent event, const char* name,
+                      const char*, const char*, AvahiLookupResultFlags flags, void* user)
+    {
+        auto* p = static_cast<AvahiPublication*>(user);
+        if ((event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE) || !(flags & AVAHI_LOOKUP_RESULT_OUR_OWN)
+            || QString::fromUtf8(name) != p->service.name)
+            return;
+        const bool changed = event == AVAHI_BROWSER_NEW ? p->interfaces.insert(interface).second : p->interfaces.erase(interface) > 0;
+        if (changed && p->callbacks.didChangeInterfaces)
+            p->callbacks.didChangeInterfaces(QList<int>(p->interfaces.begin(), p->interfaces.end()));
+    }
+
     static void changed(AvahiEntryGroup* g, AvahiEntryGroupState state, void* user)
     {
         auto* p = static_cast<AvahiPublication*>(user);
         p->group = g;
         if (state == AVAHI_ENTRY_GROUP_ESTABLISHED) {
+            p->established = true;
             if (p->callbacks.didPublish)
                 p->callbacks.didPublish(p->service.name);
+            p->watchInterfaces();
         } else if (state == AVAHI_ENTRY_GROUP_COLLISION) {
             // Taken on the network: publish again under Avahi's alternative.
-            char* alternative = avahi_alternative_service_name(p->service.name.toUtf8().constData());
-            const QString old = p->service.name;
-            p->service.name = QString::fromUtf8(alternative);
-            avahi_free(alternative);
-            log(QStringLiteral("service discovery: the name %1 is taken; publishing as %2").arg(old, p->service.name));
-            if (p->callbacks.didRename)
-                p->callbacks.didRename(old, p->service.name);
+            p->rename();
+            p->interfaces.clear();
             avahi_entry_group_reset(g);
             p->add();
         } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
             const QString reason = lastError(avahi_entry_group_get_client(g));
             log(QStringLiteral("service discovery: publishing %1 failed: %2").arg(p->service.name, reason));
+            p->established = false;
             if (p->callbacks.didNotPublish)
                 p->callbacks.didNotPublish(reason);
         }
@@ -333,7 +441,7 @@ void daemonStateChanged(AvahiServiceDiscovery::Private& p, AvahiClientState stat
             if (running && !publication->group)
                 publication->start(p.client);
             else if (!running)
-                publication->stop();
+                publication->withdraw();
         }
     for (AvahiBrowsing* browsing : std::set(p.browsings))
         if (p.browsings.count(browsing)) {
@@ -449,6 +557,14 @@ struct Resolution {
         r->finish(a);
     }
 };
+
+// Their client is going: each answers nothing.
+void failPendingResolutions(AvahiServiceDiscovery::Private& p)
+{
+    for (Resolution* r : std::set(p.resolutions))
+        if (r->resolver)
+            r->finish(std::nullopt);
+}
 
 void freePendingResolutions(AvahiServiceDiscovery::Private& p)
 {

@@ -8,8 +8,11 @@ namespace platform {
 // taken on Qt's event loop. Without a system bus nothing is published or
 // found, with one log line. With a bus but no daemon, one log line too:
 // publications and searches wait, start when the daemon comes and stop
-// (their finds removed) when it goes. A name collision publishes again
-// under Avahi's alternative name. Main thread only.
+// (their finds removed) when it goes; a client that fails (the daemon or
+// the bus went) is made again every 3 s until it connects. A name taken on
+// this machine or on the network publishes again under Avahi's alternative
+// name. A publication reports the interfaces it is announced on by finding
+// itself. Main thread only.
 class AvahiServiceDiscovery : public ServiceDiscovery {
 public:
     AvahiServiceDiscovery();

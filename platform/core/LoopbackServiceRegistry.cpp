@@ -98,13 +98,14 @@ std::unique_ptr<ServiceDiscovery::Publication> LoopbackServiceRegistry::publish(
         published.name = QStringLiteral("%1 (%2)").arg(service.name).arg(n);
     const quint64 id = r.nextId++;
     r.entries.push_back({id, published, {QStringLiteral("127.0.0.1"), port, txt}});
-    r.announce(published, true);
+    // The publisher hears first, then the browsers find it.
     performOnMainThread([callbacks, service, published] {
         if (published.name != service.name && callbacks.didRename)
             callbacks.didRename(service.name, published.name);
         if (callbacks.didPublish)
             callbacks.didPublish(published.name);
     });
+    r.announce(published, true);
     return std::make_unique<LoopbackPublication>(id, published.name);
 }
 

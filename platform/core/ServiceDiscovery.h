@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <functional>
@@ -38,10 +39,17 @@ public:
         virtual QString name() const = 0;
     };
     struct PublishCallbacks {
+        // On the network under the name (again, after a withdrawal).
         std::function<void(const QString& name)> didPublish;
         // The name was taken: the service is published again under newName.
         std::function<void(const QString& oldName, const QString& newName)> didRename;
         std::function<void(const QString& reason)> didNotPublish;
+        // Off the network for now (the registry went); didPublish follows
+        // when it is back.
+        std::function<void()> didWithdraw;
+        // The indexes of the network interfaces the published service is
+        // announced on, whenever they change (empty: none, or loopback alone).
+        std::function<void(const QList<int>& interfaces)> didChangeInterfaces;
     };
 
     // A running search; it stops when this object goes.

@@ -9,6 +9,7 @@
 #include "platform/core/PropertyList.h"
 #include "platform/core/UserAccount.h"
 
+#include <QNetworkInterface>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -57,11 +58,29 @@ void DyNetManager::startService()
         return;
     const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
     ServiceDiscovery::PublishCallbacks callbacks;
+    callbacks.didPublish = [weakSelf](const QString&) {
+        if (const auto self = weakSelf.lock())
+            self->listen();
+    };
+    callbacks.didChangeInterfaces = [weakSelf](const QList<int>& interfaces) {
+        const auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->m_interfaces = interfaces;
+        if (self->m_server && self->m_server->isListening())
+            self->listen();
+    };
     callbacks.didRename = [](const QString& oldName, const QString& newName) {
-        platform::log(QStringLiteral("netService: %1 is taken on the network; published as %2").arg(oldName, newName));
+        platform::log(QStringLiteral("netService: %1 is taken; published as %2").arg(oldName, newName));
+    };
+    callbacks.didWithdraw = [weakSelf] {
+        if (const auto self = weakSelf.lock())
+            self->stopAccepting(QStringLiteral("the service is off the network"));
     };
     callbacks.didNotPublish = [weakSelf](const QString& reason) {
         platform::log(QStringLiteral("netService: didNotPublish: %1").arg(reason));
+        if (const auto self = weakSelf.lock())
+            self->stopAccepting(QStringLiteral("the service is not published"));
     };
     const QMap<QString, QString> txt{{QStringLiteral("txtversion"), QStringLiteral("1")},
                                      {QStringLiteral("Version"), QStringLiteral("2000")},
@@ -73,13 +92,12 @@ bool DyNetManager::createService(const QString& userName)
 {
     m_userName = userName;
     if (!m_server) {
+        // The port is held now and announced; connections are taken only
+        // while the service is published.
         auto server = std::make_unique<TCPServer>();
         server->setDelegate(this);
-        TCPServer::ErrorCode error = TCPServer::NoError;
-        if (!server->start(&error)) {
-            platform::log(QStringLiteral("DyNetManager: cannot listen (%1 %2)").arg(TCPServer::ErrorDomain).arg(int(error)));
+        if (!server->reservePort())
             return false;
-        }
         m_server = std::move(server);
     }
     if (!m_browsing) {
@@ -106,7 +124,53 @@ void DyNetManager::stopService()
     m_browsing.reset();
 }
 
-void DyNetManager::stopListening() { m_server.reset(); }
+void DyNetManager::stopListening()
+{
+    m_server.reset();
+    m_interfaces.clear();
+}
+
+bool DyNetManager::isListening() const { return m_server && m_server->isListening(); }
+
+// Loopback, and the addresses of the interfaces the service is announced on.
+QList<QHostAddress> DyNetManager::listeningAddresses() const
+{
+    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    for (const int index : m_interfaces) {
+        const QNetworkInterface interface = QNetworkInterface::interfaceFromIndex(index);
+        for (const QNetworkAddressEntry& entry : interface.addressEntries())
+            if (!entry.ip().isLoopback() && !addresses.contains(entry.ip()))
+                addresses.push_back(entry.ip());
+    }
+    return addresses;
+}
+
+void DyNetManager::listen()
+{
+    if (!m_server)
+        return;
+    const QList<QHostAddress> addresses = listeningAddresses();
+    if (m_server->isListening() && m_server->addresses() == addresses)
+        return;
+    m_server->setAddresses(addresses);
+    TCPServer::ErrorCode error = TCPServer::NoError;
+    if (!m_server->start(&error)) {
+        platform::log(QStringLiteral("DyNetManager: cannot listen (%1 %2)").arg(TCPServer::ErrorDomain).arg(int(error)));
+        return;
+    }
+    QStringList shown;
+    for (const QHostAddress& address : addresses)
+        shown << address.toString();
+    platform::log(QStringLiteral("DyNetManager: listening on port %1 of %2").arg(m_server->port()).arg(shown.join(QStringLiteral(", "))));
+}
+
+void DyNetManager::stopAccepting(const QString& why)
+{
+    if (!m_server || !m_server->isListening())
+        return;
+    m_server->stop();
+    platform::log(QStringLiteral("DyNetManager: not listening: %1").arg(why));
+}
 
 // ---- Sending
 

@@ -6,6 +6,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/ServiceDiscovery.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QVariantMap>
 #include <memory>
 #include <map>
@@ -17,7 +19,8 @@ class DyCalendarStream;
 namespace Sharing {
 
 // The local-network change notices: every running copy publishes a service
-// of the type "_daybrook._tcp." with a TCP listener, browses for the others,
+// of the type "_daybrook._tcp." with a TCP listener (listening only while
+// the service is on the network), browses for the others,
 // and after storing a shared calendar sends each of them (itself included)
 // one XML property-list dictionary per connection, closed by the sender. A
 // received dictionary whose "publishingURL", "publicName" and "User" are
@@ -38,14 +41,20 @@ public:
     ~DyNetManager() override;
     QString className() const override { return QStringLiteral("DyNetManager"); }
 
-    // Listens, publishes and browses (creating what is missing).
+    // Publishes and browses (creating what is missing). Connections are
+    // accepted only while the service is published: on loopback and on the
+    // addresses of the interfaces it is announced on.
     void startService();
-    // Makes the listener, the service and the browser, each when missing;
-    // false when the listener cannot be made.
+    // Makes the listener (its port held, not yet listening), the service and
+    // the browser, each when missing; false when no port can be held.
     bool createService(const QString& userName);
     // Stops publishing, listening and browsing; the list of found services stays.
     void stopService();
+    // Gives up the listener and its port.
     void stopListening();
+    bool isListening() const;
+    // Where connections are taken while published.
+    QList<QHostAddress> listeningAddresses() const;
 
     // ---- ::DyNetManager
     void sendDictionary(const QVariantMap& dictionary) override;
@@ -71,6 +80,8 @@ public:
     void TCPServerDidReceiveConnection(TCPServer& server, const QHostAddress& peer, std::unique_ptr<QTcpSocket> connection) override;
 
 private:
+    void listen();
+    void stopAccepting(const QString& why);
     void deliver(const QByteArray& message, const platform::ServiceDiscovery::Address& address, const QString& serviceName);
     void calendarConnectionClosed(DyCalendarStream& stream, const QByteArray* message, const QString& failure);
 
@@ -78,6 +89,8 @@ private:
     QString m_userName;
     std::unique_ptr<TCPServer> m_server;
     std::unique_ptr<platform::ServiceDiscovery::Publication> m_publication;
+    // The interfaces the service is announced on (loopback aside).
+    QList<int> m_interfaces;
     std::unique_ptr<platform::ServiceDiscovery::Browsing> m_browsing;
     std::vector<platform::ServiceDiscovery::Service> m_services;
     std::map<DyCalendarStream*, std::unique_ptr<DyCalendarStream>> m_streams;

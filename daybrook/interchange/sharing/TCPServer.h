@@ -4,9 +4,11 @@
 #include "platform/core/ServiceDiscovery.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -28,8 +30,10 @@ public:
 
 // A TCP listening server on one port over IPv4 and IPv6 (the IPv6 socket
 // IPv6-only, so both bind on Linux), on the main loop. Without IPv6 on the
-// system it listens on IPv4 alone and logs. With a type it also makes, but
-// does not publish, the service-discovery record of itself.
+// system it listens on IPv4 alone and logs. Given addresses, it listens on
+// those alone. The port can be reserved before listening (bound, nobody
+// accepted), so that it can be announced first. With a type it also makes,
+// but does not publish, the service-discovery record of itself.
 class TCPServer : public platform::Object {
 public:
     // Error domain "TCPServerErrorDomain" and its codes.
@@ -56,6 +60,14 @@ public:
     // The record made by the last start (with a type), or nothing.
     const std::optional<platform::ServiceDiscovery::Service>& service() const { return m_service; }
     bool isListeningOnIPv6() const;
+    bool isListening() const;
+    // The addresses to listen on; none: every address of both families.
+    const QList<QHostAddress>& addresses() const { return m_addresses; }
+    void setAddresses(const QList<QHostAddress>& addresses) { m_addresses = addresses; }
+
+    // Binds the port (a system-chosen one for 0) without listening, until
+    // the server goes; true when it is held. Starting later listens on it.
+    bool reservePort();
 
     // True when listening; else *error (when given) holds the code and the
     // server has no sockets.
@@ -64,10 +76,16 @@ public:
 
 private:
     void accept(QTcpServer& listener);
+    bool listenOnAddresses(ErrorCode* error);
+    void makeService();
 
     TCPServerDelegate* m_delegate = nullptr;
     QString m_domain, m_name, m_type;
     quint16 m_port = 0;
+    QList<QHostAddress> m_addresses;
     std::unique_ptr<QTcpServer> m_ipv4, m_ipv6;
+    // The listeners given addresses.
+    std::vector<std::unique_ptr<QTcpServer>> m_listeners;
+    int m_reservation = -1;
     std::optional<platform::ServiceDiscovery::Service> m_service;
 };

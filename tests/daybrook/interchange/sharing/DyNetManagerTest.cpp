@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,6 +96,70 @@ TEST_F(DyNetManagerTest, ANameTakenOnTheNetworkIsPublishedUnderAnotherOne)
     ASSERT_TRUE(runUntil([&] { return ann->services().size() == 3; }));
     EXPECT_EQ(twin->publishedName(), QStringLiteral("Calendars from Ann Example (2)"));
     twin->stopService();
+}
+
+// A registry that publishes when the test says so, and withdraws too.
+class HeldRegistry : public platform::LoopbackServiceRegistry {
+public:
+    class HeldPublication : public ServiceDiscovery::Publication {
+    public:
+        explicit HeldPublication(QString name) : m_name(std::move(name)) {}
+        QString name() const override { return m_name; }
+
+    private:
+        QString m_name;
+    };
+    std::unique_ptr<Publication> publish(const Service& service, quint16 port, const QMap<QString, QString>&,
+                                         PublishCallbacks callbacks) override
+    {
+        held = std::move(callbacks);
+        heldPort = port;
+        return std::make_unique<HeldPublication>(service.name);
+    }
+    PublishCallbacks held;
+    quint16 heldPort = 0;
+};
+
+bool accepts(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(2000);
+}
+
+// Nothing listens until the service is on the network, nor while it is off
+// it; the announced port is the one that listens, on loopback alone while
+// no other interface carries the service.
+TEST(DyNetManagerListeningTest, ListensOnlyWhilePublished)
+{
+    auto registry = std::make_shared<HeldRegistry>();
+    auto manager = std::make_shared<DyNetManager>(registry, QStringLiteral("Ann Example"));
+    manager->startService();
+    ASSERT_NE(manager->port(), 0);
+    EXPECT_EQ(registry->heldPort, manager->port());
+    const quint16 port = manager->port();
+    const struct {
+        const char* step;
+        std::function<void()> happen;
+        bool listening;
+    } steps[] = {
+        {"waiting for the registry", [] {}, false},
+        {"published", [&] { registry->held.didPublish(QStringLiteral("Calendars from Ann Example")); }, true},
+        {"announced on loopback alone", [&] { registry->held.didChangeInterfaces({}); }, true},
+        {"withdrawn", [&] { registry->held.didWithdraw(); }, false},
+        {"published again", [&] { registry->held.didPublish(QStringLiteral("Calendars from Ann Example")); }, true},
+        {"not published", [&] { registry->held.didNotPublish(QStringLiteral("failure")); }, false},
+    };
+    for (const auto& s : steps) {
+        s.happen();
+        EXPECT_EQ(manager->isListening(), s.listening) << s.step;
+        EXPECT_EQ(manager->port(), port) << s.step;
+        EXPECT_EQ(accepts(port), s.listening) << s.step;
+    }
+    EXPECT_EQ(manager->listeningAddresses(),
+              (QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}));
+    manager->stopService();
+    EXPECT_FALSE(manager->isListening());
 }
 
 QByteArray message(const QVariantMap& dictionary) { return platform::PropertyList::dataFromPropertyList(dictionary); }
