@@ -184,7 +184,7 @@ TEST_F(DroppedOnAnItem, AGroupCardGivesItsMembersOrRefusesTheCards)
     const Case cases[] = {
         {"members before their cards", crew + ada + grace, true, {adaLovelace, graceHopper, kj}},
         {"a member's card before the group", grace + crew + ada, true, {graceHopper, adaLovelace, kj}},
-        {"only addresses found", crew, true, {kj}},
+        {"only addresses found", crew, true, {{"ada@engines.example", "mailto:ada@engines.example", ""}, kj}},
         {"groups naming each other", circle, true, {dorothy}},
         {"no MEMBER lines", "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Nobody\nEND:VCARD\n" + ada, false, {}},
         {"members found nowhere", "BEGIN:VCARD\nKIND:GROUP\nFN:Strangers\nMEMBER:urn:uuid:12345678-0000-4000-8000-000000000000\n"

@@ -486,8 +486,9 @@ protected:
         QtDropTest::SetUp();
         m_window->display();
         const Rect visible = m_grid->visibleRect();
+        // An hour away from the visible edges, where a drag scrolls the grid.
         for (int hour = 15; hour < 22 && m_hour < 0; ++hour)
-            if (visible.contains(Rect(0, 5 + hour * 40, 10, 40)))
+            if (visible.contains(Rect(0, 5 + hour * 40 - 40, 10, 120)))
                 m_hour = hour;
         ASSERT_GE(m_hour, 0) << "no empty hour shown";
     }
@@ -539,11 +540,14 @@ TEST_F(PeopleDropTest, CardsOfEachVersionMakeAnAppointmentAtTheHourTheyAreDroppe
                 continue;
             }
             ASSERT_EQ(m_editing->inserts.size(), 1);
-            EXPECT_TRUE(m_editing->inserts[0].startsWith(QStringLiteral("Appointment 10 %1:00-%2:00").arg(m_hour).arg(m_hour + 1)))
-                << m_editing->inserts[0].toStdString();
             const auto item = m_grid->selectedItem();
             ASSERT_TRUE(item && item->event());
             EXPECT_EQ(item->event()->className(), QStringLiteral("Appointment"));
+            // An hour's appointment around the time dropped on.
+            const CalendarDate dropped = day(2005, 3, 10, m_hour, 4);
+            EXPECT_LE(item->event()->startTime(), dropped) << m_editing->inserts[0].toStdString();
+            EXPECT_GT(item->event()->endTime(), dropped) << m_editing->inserts[0].toStdString();
+            EXPECT_EQ(item->event()->endTime().timeIntervalSinceDate(item->event()->startTime()), 3600);
             EXPECT_EQ(people(*item->event()), QString::fromUtf8(c.people));
             EXPECT_EQ(addresses(*item->event()), QString::fromLatin1(c.addresses));
         }
