@@ -18,7 +18,17 @@ const platform::ClassRegistration<SimpleClientView, DayMonthView, platform::Rect
     QStringLiteral("DayMonthView"));
 }
 
-DayMonthView::DayMonthView(const Rect& frame) : SimpleDayView(frame) {}
+DayMonthView::DayMonthView(const Rect& frame) : SimpleDayView(frame)
+{
+    // New items go into the item list, which shows them and opens the new
+    // one's summary for typing; the cell itself shows no items.
+    registerAction(QStringLiteral("newItem:"), [this](platform::Object* sender) {
+        if (DayMonthClientView* list = itemList())
+            list->newItem(sender);
+        else
+            newItem(sender);
+    });
+}
 
 platform::Size DayMonthView::collapsedSizeForFrameSize(const Size& size, const CalendarLayout* layout)
 {

@@ -204,6 +204,23 @@ void DayView::updateInfoForItem(EventItem* item, bool animate, const std::option
         m_strip->updateInfoForItem(item, animate, userInfo);
 }
 
+bool DayView::performSummaryAction(platform::Object* sender)
+{
+    return m_strip && m_strip->performSummaryAction(sender);
+}
+
+std::optional<bool> DayView::validateMenuItem(platform::MenuItem& item)
+{
+    // The cell's own items are the strip's banner items.
+    return m_strip ? m_strip->validateMenuItem(item) : false;
+}
+
+bool DayView::acceptsDragSource(const platform::DraggingInfo& info) const
+{
+    const platform::Object* source = info.draggingSource();
+    return source != static_cast<const View*>(this) && (!m_strip || source != static_cast<const View*>(m_strip.get()));
+}
+
 void DayView::timerFired(platform::Timer& timer)
 {
     if (DayTimebarView* grid = timebarView())

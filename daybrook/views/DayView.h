@@ -67,6 +67,9 @@ public:
     using SimpleClientView::checkIntersectionForItem;
     void updateInfoForItem(EventItem* item, bool animate, const std::optional<QVariantMap>& userInfo) override;
     using SimpleClientView::updateInfoForItem;
+    // Banner items are typed in and their menu items judged by the strip.
+    bool performSummaryAction(platform::Object* sender) override;
+    std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
     void timerFired(platform::Timer& timer) override;
 
     // NO while the strip has the focus.
@@ -77,6 +80,8 @@ public:
     EventRef alignedEvent(const EventRef& event) override;
     void setDraggingItem(const ItemRef& item) override;
     bool acceptItem(const ItemRef& item, const Point& point) override;
+    // Every drag but one from the cell or its strip.
+    bool acceptsDragSource(const platform::DraggingInfo& info) const override;
     void willInsertEventItem(EventItem& item) override;
     // "EventSelected" from another view of the cell's window selects the
     // event's banner item, unannounced.

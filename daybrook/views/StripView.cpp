@@ -172,3 +172,11 @@ void StripView::startDraggingAt(const Point& point, const Point& offset, const p
     if (m_delegate)
         m_delegate->startDraggingAt(point, offset, event, sourceView);
 }
+
+bool StripView::acceptsDragSource(const platform::DraggingInfo& info) const
+{
+    // The strip and its cell show the same items: a drag from either is a
+    // move inside the cell, which the mouse loop handles.
+    const platform::Object* source = info.draggingSource();
+    return source != static_cast<const View*>(this) && (!m_delegate || source != static_cast<const View*>(m_delegate));
+}

@@ -70,6 +70,8 @@ public:
     void setAcceptedItem(const ItemRef& item) override;
     ItemRef draggingItem() const override;
     void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView) override;
+    // Every drag but one from the strip or its cell.
+    bool acceptsDragSource(const platform::DraggingInfo& info) const override;
 
     // The handle band and image (none here).
     virtual Rect dragRect() const { return Rect(); }

@@ -3,8 +3,10 @@
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DayMonthView.h"
 #include "daybrook/views/DyClipMonthDayView.h"
+#include "daybrook/views/DyHistoryManager.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Invocation.h"
 
 using platform::Point;
 using platform::Rect;
@@ -179,3 +181,21 @@ TEST_F(DayMonthViewEventsTest, TabReachesTheListInsideTheClipView)
 }
 
 } // namespace
+
+// "New" sent to the cell (its label's menu, the Event menu while the cell
+// has the keys) is the item list's command: the list records it, so that
+// the History menu repeats it on the list.
+TEST_F(DayMonthViewEventsTest, ANewItemSentToTheCellIsTheItemListsCommand)
+{
+    DyHistoryManager& history = DyHistoryManager::historyManager();
+    history.clearHistory();
+    platform::MenuItem note(QStringLiteral("Note"), QStringLiteral("newItem:"));
+    note.setTag(2);
+    ASSERT_TRUE(m_cell->tryToPerform(note.action(), &note));
+    ASSERT_EQ(history.historyCount(), 1);
+    const platform::InvocationRef recorded = history.invocationAtIndex(0);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->action(), "newItem:");
+    EXPECT_EQ(recorded->target().get(), static_cast<platform::Responder*>(m_list));
+    history.clearHistory();
+}

@@ -360,3 +360,73 @@ TEST_F(DayViewTest, ANewSelectionFadesTheOldRowsOut)
 }
 
 } // namespace
+
+namespace {
+
+// A strip that notes the menu items it is asked to judge and refuses them.
+class JudgingStrip : public VerticalStripView {
+public:
+    using VerticalStripView::VerticalStripView;
+    std::optional<bool> validateMenuItem(platform::MenuItem& item) override
+    {
+        judged << item.action();
+        return false;
+    }
+    QStringList judged;
+};
+
+class JudgingStripDay : public DayView {
+public:
+    using DayView::DayView;
+
+protected:
+    std::shared_ptr<VerticalStripView> makeStrip(const Rect& frame) override
+    {
+        return CalendarClientView::create<JudgingStrip>(frame, dayModel(), calendarLayout());
+    }
+};
+
+} // namespace
+
+// The cell's banner items live in its strip: their summaries are typed
+// there, their menu items are judged there, and neither the cell nor its
+// strip takes a drag that one of the two started.
+TEST_F(DayViewTest, TheCellHandsItsBannerItemsWorkToTheStrip)
+{
+    auto cell = cellIn<JudgingStripDay>(bannerDay(9, 2), Size(300, 600));
+    auto other = cellIn(bannerDay(10, 1), Size(300, 600));
+    auto* strip = dynamic_cast<JudgingStrip*>(cell->strip());
+    ASSERT_TRUE(strip);
+
+    struct Case {
+        const char* source;
+        std::shared_ptr<platform::View> view;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"the cell", cell, false},
+        {"its strip", strip->sharedView(), false},
+        {"its time grid", cell->timebarView()->sharedView(), true},
+        {"another day's cell", other, true},
+        {"another day's strip", other->strip()->sharedView(), true},
+        {"another program", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        platform::DraggingInfo info;
+        info.setSource(c.view);
+        EXPECT_EQ(cell->acceptsDragSource(info), c.accepted) << "cell, drag from " << c.source;
+        EXPECT_EQ(strip->acceptsDragSource(info), c.accepted) << "strip, drag from " << c.source;
+    }
+
+    platform::MenuItem cut(QStringLiteral("Cut"), QStringLiteral("cut:"));
+    EXPECT_EQ(cell->validateMenuItem(cut), std::optional<bool>(false));
+    EXPECT_EQ(strip->judged, QStringList{"cut:"});
+
+    const auto items = *cell->eventItems();
+    ASSERT_TRUE(cell->window()->makeFirstResponder(cell.get()));
+    EXPECT_TRUE(cell->performSummaryAction(items[1].get()));
+    EXPECT_TRUE(strip->isEditingItems()) << "the banner item's summary is typed in the strip";
+    EXPECT_FALSE(cell->timebarView()->isEditingItems());
+    EXPECT_EQ(cell->selectedItem(), items[1]);
+    strip->endEditing();
+}
