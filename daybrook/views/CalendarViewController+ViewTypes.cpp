@@ -218,7 +218,9 @@ void CalendarViewController::setCalendarType(const QString& type, bool force)
         m_calendarView->removeAllSubviews();
     if (placement.superview) {
         keptScroll = placement.scroll->sharedView();
-        placement.scroll->removeFromSuperviewWithoutNeedingDisplay();
+        // The new page may take less room than the old one: the place the
+        // old one had is drawn anew, so that none of it stays beside the new.
+        placement.scroll->removeFromSuperview();
     }
 
     Rect target = windowFrame;

@@ -5,6 +5,7 @@
 #include "platform/core/SharedInstances.h"
 #include "platform/core/UnixSignals.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MenuStyle.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,8 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
     g_status = 0;
     g_opened = !launchURLs.isEmpty();
     const int thisRun = ++g_run;
+    // Before the first window: menus show their titles whole.
+    MenuStyle::install();
     UnixSignals::setTerminationHandler([](int) { terminate(0); });
     // Whatever else ends the loop (the session manager, a direct quit) goes
     // through will-terminate too.
