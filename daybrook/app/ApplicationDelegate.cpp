@@ -29,6 +29,7 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/CalendarWindowController.h"
 #include "DyFoundation/DayUtilities.h"
+#include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
@@ -123,6 +124,8 @@ void ApplicationDelegate::initialize()
     UserDefaultTimeUtilities::setLocalizedStringLookup(
         [](const QString& key) { return platform::StringsTable::localizedString(key); });
     DyAlertPresenter::setSharedPresenter(std::make_shared<ApplicationAlertPresenter>());
+    // The form controls of item texts show as controls where the texts show.
+    DyXMLDrawnAttachmentCell::drawFormControlsInText();
 }
 
 void ApplicationDelegate::installProgramServices()

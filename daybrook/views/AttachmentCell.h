@@ -54,7 +54,7 @@ public:
     // A press on the cell in its frame (the view's coordinates): answers
     // whether it lies in the frame; a double click opens the delegate's text
     // for the element (else the cell's own) as a URL, or else as a file.
-    bool trackMouse(const platform::Event& event, const platform::Rect& cellFrame, platform::View* view, bool untilMouseUp);
+    bool trackMouse(const platform::Event& event, const platform::Rect& cellFrame, platform::View* view, bool untilMouseUp) override;
 
 private:
     std::weak_ptr<platform::Object> m_urlAttachment;

@@ -114,8 +114,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         }
         style.strikethrough = attributes.strikethroughStyle && (*attributes.strikethroughStyle & 0xff) != UnderlineStyleNone;
         style.baselineOffset = attributes.baselineOffset.value_or(0);
-        if (attributes.attachment)
-            style.cell = std::dynamic_pointer_cast<DrawnTextAttachmentCell>(attributes.attachment->attachmentCell());
+        style.cell = DrawnTextAttachmentCell::drawnCellOf(attributes.attachment);
         m_styles.push_back(style);
     }
     if (!runs.empty() && runs.front().second.paragraphStyle)
