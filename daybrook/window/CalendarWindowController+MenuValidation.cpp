@@ -4,10 +4,15 @@
 #include "daybrook/window/CalendarWindowController.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "daybrook/interchange/DyABSupport.h"
 #include "daybrook/model/CalendarLayout.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/EventClientView.h"
+#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/window/DyLoadedCalendarsSupport.h"
+#include "daybrook/window/DySyncWindowSupport.h"
 #include "daybrook/window/EventController.h"
 #include "daybrook/window/StatusViewController.h"
 #include "daybrookLogic/Event.h"
@@ -69,6 +74,14 @@ void CalendarWindowController::registerMenuActions()
     registerAction(QStringLiteral("showBookmarks:"), [this](Object* sender) { showBookmarks(sender); });
     registerAction(QStringLiteral("openBookmark:"), [this](Object* sender) { openBookmark(sender); });
     registerAction(QStringLiteral("closeBookmark:"), [this](Object* sender) { closeBookmark(sender); });
+    // The auxiliary windows and the print panel: each comes from a service
+    // that its own subsystem installs; validation disables the command
+    // while none is installed.
+    registerAction(QStringLiteral("printDocument:"), [this](Object* sender) { printDocument(sender); });
+    registerAction(QStringLiteral("showLoadedCalendars:"), [this](Object* sender) { showLoadedCalendars(sender); });
+    registerAction(QStringLiteral("showAlarmWindow:"), [this](Object* sender) { showAlarmWindow(sender); });
+    registerAction(QStringLiteral("showAddresses:"), [this](Object* sender) { showAddresses(sender); });
+    registerAction(QStringLiteral("showSyncManager:"), [this](Object* sender) { showSyncManager(sender); });
 }
 
 // ================= Validation
@@ -80,7 +93,11 @@ std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
     const auto is = [&action](const char* name) { return action == QLatin1String(name); };
 
     if (is("printDocument:"))
-        return true;
+        return DyCalendarPrintSupport::sharedPrintController() != nullptr;
+    if (is("showAlarmWindow:"))
+        return DyAlarmControllerSupport::sharedAlarmController() != nullptr;
+    if (is("showAddresses:"))
+        return DyABSupport::sharedAddressBook() != nullptr;
     if (is("showBookmarks:")) {
         item.setTitle(bookmarkState() == 2 ? text("Hide Bookmarks") : text("Show Bookmarks"));
         return true;
@@ -103,7 +120,7 @@ std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
     }
     if (is("showLoadedCalendars:")) {
         item.setState(userDefault("ShowLoadedCalendars") ? 1 : 0);
-        return true;
+        return DyLoadedCalendarsSupport::sharedCalendarController() != nullptr;
     }
     if (is("resetLayout:"))
         return layout && layout->isLayoutChanged();
@@ -128,7 +145,7 @@ std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
         return true;
     }
     if (is("showSyncManager:"))
-        return userDefault("EnabledSync");
+        return userDefault("EnabledSync") && DySyncWindowSupport::sharedController();
     if (const std::optional<bool> lookUp = validateLookUpItem(action))
         return lookUp;
     if (is("applyLastAction:"))

@@ -31,6 +31,18 @@
 namespace {
 
 const QString kShowLoadedCalendars = QStringLiteral("ShowLoadedCalendars");
+// The longest the status wheel turns for a calendar fetched again after
+// another copy's notice (a whole load's time limit).
+constexpr double kRefetchLimitSeconds = 60;
+
+// A command sent while the service behind it is not installed (by its key,
+// by a script): validation keeps its menu item disabled, and the user hears
+// that nothing happened.
+void unavailable(const char* command)
+{
+    platform::log(QStringLiteral("%1: nothing is installed to answer it").arg(QLatin1String(command)));
+    platform::beep();
+}
 
 } // namespace
 
@@ -120,24 +132,35 @@ void CalendarWindowController::showLoadedCalendarsWindow(bool show)
         loaded->orderOut();
 }
 
-void CalendarWindowController::showLoadedCalendars(platform::Object*) { showLoadedCalendarsWindow(true); }
+void CalendarWindowController::showLoadedCalendars(platform::Object*)
+{
+    if (!DyLoadedCalendarsSupport::sharedCalendarController())
+        return unavailable("showLoadedCalendars:");
+    showLoadedCalendarsWindow(true);
+}
 
 void CalendarWindowController::showAlarmWindow(platform::Object*)
 {
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
         alarms->showWindow();
+    else
+        unavailable("showAlarmWindow:");
 }
 
 void CalendarWindowController::showAddresses(platform::Object*)
 {
     if (const auto addresses = DyABSupport::sharedAddressBook())
         addresses->showPeoplePicker(this);
+    else
+        unavailable("showAddresses:");
 }
 
 void CalendarWindowController::showSyncManager(platform::Object*)
 {
     if (const auto sync = DySyncWindowSupport::sharedController())
         sync->showWindow(this);
+    else
+        unavailable("showSyncManager:");
 }
 
 // ================= Printing
@@ -148,11 +171,8 @@ void CalendarWindowController::printShowingPrintPanel(bool)
 {
     // The panel always shows: the argument never suppresses it.
     const auto printing = DyCalendarPrintSupport::sharedPrintController();
-    if (!printing) {
-        platform::log(QStringLiteral("Print: not built yet"));
-        platform::beep();
-        return;
-    }
+    if (!printing)
+        return unavailable("printDocument:");
     printing->printWithDelegate(*this);
 }
 
@@ -300,16 +320,18 @@ void CalendarWindowController::calendarNeedsRefetch(const platform::Notification
         platform::log(QStringLiteral("refetchSharedCalendar URL is nil"));
         return;
     }
-    if (m_statusViewController)
-        m_statusViewController->updateURL(
-            url, QVariantMap{{QStringLiteral("status"), QStringLiteral("%1 changed %2").arg(user, name)}}, true, true);
+    // The wheel turns while the calendar is fetched again, and no longer.
+    const std::shared_ptr<StatusViewController> status = m_statusViewController;
+    if (status)
+        status->beginWork(url, QVariantMap{{QStringLiteral("status"), QStringLiteral("%1 changed %2").arg(user, name)}},
+                          kRefetchLimitSeconds);
     const DyCalendarRef calendar = calendarWithPublicURL(url);
-    if (!calendar) {
+    if (!calendar)
         platform::log(QStringLiteral("calendar for URL not found: %1").arg(url.toString()));
-        return;
-    }
-    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
+    else if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
         own->refetchSharedCalendar(calendar);
+    if (status)
+        status->endWork();
 }
 
 void CalendarWindowController::attendeesSelected(const platform::Notification& notification)

@@ -158,6 +158,18 @@ void StatusViewController::updateURL(const QUrl& url, const QVariantMap& entry, 
     updateString(text, showProgress, animate);
 }
 
+void StatusViewController::beginWork(const QUrl& url, const QVariantMap& entry, double limitSeconds)
+{
+    updateURL(url, entry, true, true);
+    clearStatusAfterSeconds(limitSeconds);
+}
+
+void StatusViewController::endWork()
+{
+    updateString(QString(), false, false);
+    clearStatusAfterSeconds(kClearDelay);
+}
+
 bool StatusViewController::isOwnLoad(const QVariantMap& record) const
 {
     const auto document = std::dynamic_pointer_cast<platform::Document>(

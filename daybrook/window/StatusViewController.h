@@ -59,6 +59,12 @@ public:
     // without user information, the folder for an entity document).
     void updateURL(const QUrl& url, const QVariantMap& entry, bool showProgress, bool animate);
 
+    // The line of work the window does itself: the wheel turns until
+    // endWork, and at most limitSeconds (then the line clears); after the
+    // end the line stays kClearDelay seconds with the wheel gone.
+    void beginWork(const QUrl& url, const QVariantMap& entry, double limitSeconds);
+    void endWork();
+
     // ---- Handlers of the observed notifications.
     void URLWillStartLoading(const platform::Notification& notification);
     void URLResourceDidBecomeAvailable(const platform::Notification& notification);

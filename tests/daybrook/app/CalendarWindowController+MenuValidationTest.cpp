@@ -1,14 +1,22 @@
 #include "CalendarWindowFixture.h"
 
 #include "daybrook/model/CalendarLayout.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/window/DyLoadedCalendarsSupport.h"
+#include "daybrook/window/DySyncWindowSupport.h"
 #include "daybrook/window/EventController.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tests/daybrook/views/AddressBookDouble.h"
+
+#include <functional>
 
 using platform::MenuItem;
 
@@ -217,4 +225,108 @@ TEST_F(CalendarWindowMenuTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOn
     EXPECT_TRUE(field->currentEditor() || window->firstResponder() == field) << "the field takes the keys";
     m_controller->search(&find);
     EXPECT_EQ(window->frame().width(), once.width()) << "a second Find widens no further";
+}
+
+namespace {
+
+// Services that note each time their window or panel is asked for.
+struct ServiceCalls {
+    QStringList calls;
+};
+
+class PrintDouble : public DyCalendarPrintSupport {
+public:
+    explicit PrintDouble(ServiceCalls& log) : m_log(log) {}
+    void printWithDelegate(platform::WindowController&) override { m_log.calls << "print"; }
+    ServiceCalls& m_log;
+};
+
+class LoadedCalendarsDouble : public DyLoadedCalendarsSupport {
+public:
+    explicit LoadedCalendarsDouble(ServiceCalls& log) : m_log(log) {}
+    void showWindow(platform::Object*) override { m_log.calls << "loaded calendars"; }
+    bool isVisible() const override { return false; }
+    void orderOut() override {}
+    void update() override {}
+    ServiceCalls& m_log;
+};
+
+class AlarmsDouble : public DyAlarmControllerSupport {
+public:
+    explicit AlarmsDouble(ServiceCalls& log) : m_log(log) {}
+    void updateTimerWithUserInfo(const QVariantMap&) override {}
+    void updateAndRemoveTimerForEvent(const platform::ObjectRef&) override {}
+    void update() override {}
+    void removeAllActiveTimers() override {}
+    void showWindow() override { m_log.calls << "alarms"; }
+    ServiceCalls& m_log;
+};
+
+class PeoplePickerDouble : public AddressBookDouble {
+public:
+    explicit PeoplePickerDouble(ServiceCalls& log) : m_log(log) {}
+    void showPeoplePicker(platform::Object*) override { m_log.calls << "addresses"; }
+    ServiceCalls& m_log;
+};
+
+class SyncDouble : public DySyncWindowSupport {
+public:
+    explicit SyncDouble(ServiceCalls& log) : m_log(log) {}
+    void showWindow(platform::Object*) override { m_log.calls << "sync"; }
+    ServiceCalls& m_log;
+};
+
+} // namespace
+
+// Each command that shows a service's window is the window's action: while
+// its service is not installed its item is disabled, and the command sent
+// anyway (by a key, by a script) beeps; once installed it is enabled and
+// reaches the service.
+TEST_F(CalendarWindowMenuTest, CommandsOfServicesAreDisabledUntilTheServiceIsInstalled)
+{
+    platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("EnabledSync"));
+    ServiceCalls log;
+    struct Case {
+        const char* action;
+        const char* call;
+        std::function<void(bool)> install;
+    };
+    const std::vector<Case> cases = {
+        {"printDocument:", "print",
+         [&](bool on) { DyCalendarPrintSupport::install(on ? std::make_shared<PrintDouble>(log) : nullptr); }},
+        {"showLoadedCalendars:", "loaded calendars",
+         [&](bool on) { DyLoadedCalendarsSupport::install(on ? std::make_shared<LoadedCalendarsDouble>(log) : nullptr); }},
+        {"showAlarmWindow:", "alarms",
+         [&](bool on) { DyAlarmControllerSupport::setSharedAlarmController(on ? std::make_shared<AlarmsDouble>(log) : nullptr); }},
+        {"showAddresses:", "addresses",
+         [&](bool on) { DyABSupport::setSharedAddressBook(on ? std::make_shared<PeoplePickerDouble>(log) : nullptr); }},
+        {"showSyncManager:", "sync",
+         [&](bool on) { DySyncWindowSupport::install(on ? std::make_shared<SyncDouble>(log) : nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        log.calls.clear();
+        const QString action = QString::fromLatin1(c.action);
+        ASSERT_TRUE(m_controller->respondsToAction(action));
+
+        c.install(false);
+        EXPECT_FALSE(validate(c.action).enabled);
+        platform::BeepCapture beeps;
+        choose(c.action);
+        EXPECT_EQ(beeps.count(), 1) << "never a silent no-op";
+        EXPECT_TRUE(log.calls.isEmpty());
+
+        c.install(true);
+        EXPECT_TRUE(validate(c.action).enabled);
+        choose(c.action);
+        EXPECT_EQ(log.calls, QStringList{QString::fromLatin1(c.call)});
+        EXPECT_EQ(beeps.count(), 1);
+        c.install(false);
+    }
+    // The synchronisation window also waits for the user's switch.
+    DySyncWindowSupport::install(std::make_shared<SyncDouble>(log));
+    platform::UserDefaults::standard().setVolatileObject(false, QStringLiteral("EnabledSync"));
+    EXPECT_FALSE(validate("showSyncManager:").enabled);
+    DySyncWindowSupport::install(nullptr);
+    platform::UserDefaults::standard().setVolatileObject(QVariant(), QStringLiteral("EnabledSync"));
 }
