@@ -167,12 +167,6 @@ bool addVCards(Event& event, const std::vector<VCard>& cards, const QString& sou
 
 bool addVCards(Event& event, const std::vector<VCard>& cards) { return addVCards(event, cards, QString()); }
 
-bool holdsCards(const QString& text)
-{
-    const QUrl url = droppedURL(text);
-    return url.isValid() && url.isLocalFile() && !cardsOfFile(url.toLocalFile()).empty();
-}
-
 bool addFileAttachment(Event& event, const QString& text)
 {
     const QUrl url = droppedURL(text);

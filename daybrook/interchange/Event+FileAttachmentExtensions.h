@@ -33,8 +33,4 @@ bool addVCards(Event& event, const std::vector<VCard>& cards);
 // file's cards are refused (addVCards), and then nothing is added.
 bool addFileAttachment(Event& event, const QString& text);
 
-// Whether dropped text names a file whose cards addFileAttachment makes
-// attendees of (a ".vcf" file that holds cards).
-bool holdsCards(const QString& text);
-
 } // namespace FileAttachmentExtensions

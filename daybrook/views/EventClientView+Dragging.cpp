@@ -27,7 +27,6 @@
 
 #include <QPainter>
 #include <QStringDecoder>
-#include <algorithm>
 #include <cmath>
 
 using platform::CalendarDate;
@@ -81,13 +80,6 @@ QString vCardText(const QByteArray& data)
     QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
     const QString wide = utf16(data);
     return utf16.hasError() ? QString() : wide;
-}
-
-// The files of a drop, else its links.
-QStringList droppedEntries(Pasteboard& pasteboard)
-{
-    const QStringList files = stringList(pasteboard.propertyListForType(platform::FilenamesPboardType));
-    return files.isEmpty() ? stringList(pasteboard.propertyListForType(platform::URLPboardType)) : files;
 }
 
 // False when the cards are refused (a group that names nobody).
@@ -246,7 +238,9 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
     } else if (best == platform::VCardPboardType && !vcard.isEmpty()) {
         taken = addVCardText(*event, vcard);
     } else {
-        const QStringList entries = droppedEntries(pasteboard);
+        QStringList entries = stringList(pasteboard.propertyListForType(platform::FilenamesPboardType));
+        if (entries.isEmpty())
+            entries = stringList(pasteboard.propertyListForType(platform::URLPboardType));
         const bool asFiles = best == platform::FilenamesPboardType || best == platform::URLPboardType;
         for (const QString& entry : entries) {
             taken = asFiles ? FileAttachmentExtensions::addFileAttachment(*event, entry) : addVCardText(*event, entry);

@@ -200,7 +200,6 @@ TEST_F(DroppedOnAnItem, AGroupCardGivesItsMembersOrRefusesTheCards)
     // A card file of a group that names nobody is neither people nor an attachment.
     m_event = std::make_shared<Appointment>();
     ASSERT_TRUE(writeTestFile(path("nobody.vcf"), "BEGIN:VCARD\nVERSION:4.0\nKIND:group\nFN:Nobody\nEND:VCARD\n"));
-    EXPECT_TRUE(holdsCards(path("nobody.vcf")));
     EXPECT_FALSE(addFileAttachment(*m_event, path("nobody.vcf")));
     EXPECT_TRUE(m_event->attendees().empty());
     EXPECT_TRUE(m_event->attachments().empty());
