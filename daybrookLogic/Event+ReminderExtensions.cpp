@@ -8,6 +8,8 @@ void Event::resetReminders()
     for (const auto& reminder : reminders()) {
         reminder->setStatusType(Reminder::NoStatus);
         reminder->setAcknowledged(platform::CalendarDate());
+        reminder->setSnoozed(platform::CalendarDate());
+        reminder->setSnoozedOccurrence(platform::CalendarDate());
     }
 }
 

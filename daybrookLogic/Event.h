@@ -258,8 +258,8 @@ public:
     void addReminderType(int actionType, const QString& argument);
 
     // --- EventReminderExtensions (Event+ReminderExtensions.cpp)
-    // Every reminder pending again, for every occurrence: its status and its
-    // acknowledged occurrence are cleared.
+    // Every reminder pending again, for every occurrence: its status, its
+    // acknowledged occurrence and its snooze are cleared.
     void resetReminders();
     // Some reminder is pending (its status is not "clean"); false without reminders.
     bool hasUncleanReminders() const;

@@ -41,6 +41,8 @@ const platform::KeyTableBase& Reminder::keyTable() const
         .add(QStringLiteral("action"), &Reminder::action, &Reminder::setAction)
         .add(QStringLiteral("status"), &Reminder::status, &Reminder::setStatus)
         .add(QStringLiteral("acknowledged"), &Reminder::acknowledged, &Reminder::setAcknowledged)
+        .add(QStringLiteral("snoozed"), &Reminder::snoozed, &Reminder::setSnoozed)
+        .add(QStringLiteral("snoozedOccurrence"), &Reminder::snoozedOccurrence, &Reminder::setSnoozedOccurrence)
         .add(QStringLiteral("note"), &Reminder::note, &Reminder::setNote);
     return keys;
 }
@@ -120,6 +122,25 @@ bool Reminder::isDoneForOccurrence(const platform::CalendarDate& start) const
     if (statusType() == Clean)
         return true;
     return m_acknowledged.isValid() && start.isValid() && start <= m_acknowledged;
+}
+
+void Reminder::setSnoozed(const platform::CalendarDate& snoozed)
+{
+    willChange();
+    m_snoozed = snoozed;
+}
+
+void Reminder::setSnoozedOccurrence(const platform::CalendarDate& occurrence)
+{
+    willChange();
+    m_snoozedOccurrence = occurrence;
+}
+
+platform::CalendarDate Reminder::snoozedAlarmForOccurrence(const platform::CalendarDate& start) const
+{
+    if (!m_snoozed.isValid() || !m_snoozedOccurrence.isValid() || !start.isValid() || start > m_snoozedOccurrence)
+        return platform::CalendarDate();
+    return m_snoozed;
 }
 
 void Reminder::setNote(const std::optional<platform::AttributedString>& note)
@@ -220,8 +241,42 @@ platform::TimerRef Reminder::registerTimerForAlarmDate(const platform::CalendarD
     return m_timer;
 }
 
+platform::TimerRef Reminder::registerTimerForOccurrence(const platform::CalendarDate& occurrence, const platform::CalendarDate& alarm,
+                                                        const std::shared_ptr<ReminderTimerDelegate>& delegate,
+                                                        const QVariantMap& userInfo)
+{
+    // The one timer's registration, kept aside under the occurrence.
+    platform::TimerRef single = std::exchange(m_timer, nullptr);
+    releaseTimerForOccurrence(occurrence);
+    platform::TimerRef timer = registerTimerForAlarmDate(alarm, delegate, userInfo);
+    m_timer = std::move(single);
+    if (timer)
+        m_occurrenceTimers.emplace_back(occurrence, timer);
+    return timer;
+}
+
+platform::TimerRef Reminder::timerForOccurrence(const platform::CalendarDate& occurrence) const
+{
+    for (const auto& [start, timer] : m_occurrenceTimers)
+        if (start == occurrence && timer->isValid())
+            return timer;
+    return nullptr;
+}
+
+void Reminder::releaseTimerForOccurrence(const platform::CalendarDate& occurrence)
+{
+    std::erase_if(m_occurrenceTimers, [&occurrence](const auto& entry) {
+        if (entry.first != occurrence)
+            return false;
+        entry.second->invalidate();
+        return true;
+    });
+}
+
 void Reminder::releaseTimer()
 {
+    for (const auto& entry : std::exchange(m_occurrenceTimers, {}))
+        entry.second->invalidate();
     if (!m_timer)
         return;
     m_timer->invalidate();
@@ -243,6 +298,8 @@ std::shared_ptr<Reminder> Reminder::copy() const
     other->m_action = m_action;
     other->m_note = m_note;
     other->m_acknowledged = m_acknowledged;
+    other->m_snoozed = m_snoozed;
+    other->m_snoozedOccurrence = m_snoozedOccurrence;
     other->m_userInfo = m_userInfo;
     return other;
 }

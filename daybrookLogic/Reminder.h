@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Event;
 class ReminderTimerDelegate;
@@ -32,6 +34,9 @@ class ReminderTimerDelegate;
 // A reminder of a repeated item rings for every occurrence; "acknowledged"
 // (optional, a date) is the start of the latest occurrence whose alarm was
 // dealt with: that one and every earlier one stay quiet, later ones ring.
+// A snooze is kept beside the alarm the user set, never in place of it:
+// "snoozed" (a date) is when the snoozed alarm rings, for the occurrences
+// up to "snoozedOccurrence" (for an item without a rule, its start).
 class Reminder : public platform::Object, public platform::KeyValueCoding {
 public:
     enum Unit { NoUnit = 0, Minutes = 1, Hours = 2, Days = 3, Weeks = 4, Months = 5, Time = 6 };
@@ -78,6 +83,13 @@ public:
     // Dealt with for the occurrence starting at the date: the status is
     // "clean", or the occurrence starts no later than the acknowledged one.
     bool isDoneForOccurrence(const platform::CalendarDate& start) const;
+    const platform::CalendarDate& snoozed() const { return m_snoozed; }
+    void setSnoozed(const platform::CalendarDate& snoozed);
+    const platform::CalendarDate& snoozedOccurrence() const { return m_snoozedOccurrence; }
+    void setSnoozedOccurrence(const platform::CalendarDate& occurrence);
+    // When the occurrence starting at the date rings after a snooze; nothing
+    // when it is not snoozed.
+    platform::CalendarDate snoozedAlarmForOccurrence(const platform::CalendarDate& start) const;
     const QVariantMap& userInfo() const { return m_userInfo; }
     void setUserInfo(const QVariantMap& userInfo) { m_userInfo = userInfo; }
     const platform::TimerRef& timer() const { return m_timer; }
@@ -116,7 +128,15 @@ public:
     platform::TimerRef registerTimerForAlarmDate(const platform::CalendarDate& alarm,
                                                  const std::shared_ptr<ReminderTimerDelegate>& delegate,
                                                  const QVariantMap& userInfo);
-    // Stops and drops the timer.
+    // A timer for one occurrence of a repeated item, beside the timers of
+    // its other occurrences (registering the occurrence again replaces only
+    // its own); nullptr without a delegate or an alarm time.
+    platform::TimerRef registerTimerForOccurrence(const platform::CalendarDate& occurrence, const platform::CalendarDate& alarm,
+                                                  const std::shared_ptr<ReminderTimerDelegate>& delegate,
+                                                  const QVariantMap& userInfo);
+    platform::TimerRef timerForOccurrence(const platform::CalendarDate& occurrence) const;
+    void releaseTimerForOccurrence(const platform::CalendarDate& occurrence);
+    // Stops and drops every timer.
     void releaseTimer();
     // The timer's fire time in the local time zone; nothing without a timer.
     platform::CalendarDate fireDate() const;
@@ -136,7 +156,7 @@ public:
                                                    const std::shared_ptr<Event>& event);
 
     // A new reminder with the same unit, value, action, note, acknowledged
-    // occurrence and user information; no status and no timer.
+    // occurrence, snooze and user information; no status and no timer.
     std::shared_ptr<Reminder> copy() const;
 
 private:
@@ -145,7 +165,10 @@ private:
     QString m_action;
     QString m_status;
     platform::CalendarDate m_acknowledged;
+    platform::CalendarDate m_snoozed;
+    platform::CalendarDate m_snoozedOccurrence;
     std::optional<platform::AttributedString> m_note;
     platform::TimerRef m_timer;
+    std::vector<std::pair<platform::CalendarDate, platform::TimerRef>> m_occurrenceTimers;
     QVariantMap m_userInfo;
 };

@@ -250,7 +250,7 @@ TEST(DyXMLDocumentType, DaybrookKeysFollowTheFileFormat)
         {"recurrence", {"frequence", "interval", "until", "count", "byDay", "byRange", "weekStart"}, {"dayrules"}, {}},
         {"DayRule", {"date"}, {}, {}},
         {"Attachment", {"href"}, {"summary"}, {}},
-        {"Reminder", {"unit", "value", "action", "status", "acknowledged"}, {"note"}, {}},
+        {"Reminder", {"unit", "value", "action", "status", "acknowledged", "snoozed", "snoozedOccurrence"}, {"note"}, {}},
         {"Reference", {"refID", "source"}, {}, {}},
         {"events", {}, {}, {"Appointment", "ToDo", "Note", "TravelTime", "WorkTime", "Expense"}},
         {"categories", {}, {}, {"Category"}},

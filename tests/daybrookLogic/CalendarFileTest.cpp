@@ -352,6 +352,32 @@ TEST_F(CalendarFileTest, AcknowledgedOccurrenceOfAReminderRoundTrips)
     EXPECT_FALSE(reminders[1]->acknowledged().isValid());
 }
 
+// A snooze is kept beside the reminder the user set: two attributes more,
+// written only when set, and the reminder's own unit and value stay.
+TEST_F(CalendarFileTest, ASnoozeIsKeptBesideTheReminderAndRoundTrips)
+{
+    open(QStringLiteral("Every.calendar"));
+    auto reminders = objects("events").front()->reminders();
+    ASSERT_EQ(reminders.size(), 6u);
+    EXPECT_FALSE(reminders[0]->snoozed().isValid());
+    reminders[0]->setSnoozed(*platform::CalendarDate::fromDocumentText(QStringLiteral("2006-05-02 08:52:30 +0000")));
+    reminders[0]->setSnoozedOccurrence(*platform::CalendarDate::fromDocumentText(QStringLiteral("2006-05-02 09:00:00 +0000")));
+    const QByteArray bytes = written("events");
+    EXPECT_TRUE(bytes.contains("<Reminder unit=\"minutes\" value=\"15\" action=\"display\" snoozed=\"2006-05-02 08:52:30 +0000\" "
+                               "snoozedOccurrence=\"2006-05-02 09:00:00 +0000\"/>"));
+
+    context().closeDocumentsForPath(m_package, kEntities);
+    QFile file(m_folder.filePath(QStringLiteral("Every.calendar/events.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    reminders = objects("events").front()->reminders();
+    EXPECT_EQ(textOf(reminders[0]->snoozed()), QStringLiteral("2006-05-02 08:52:30 +0000"));
+    EXPECT_EQ(textOf(reminders[0]->snoozedOccurrence()), QStringLiteral("2006-05-02 09:00:00 +0000"));
+    EXPECT_EQ(reminders[0]->value(), QStringLiteral("15"));
+    EXPECT_FALSE(reminders[1]->snoozed().isValid());
+}
+
 // Small files another program or a damaged disk may leave: each reads, is
 // saved and reads back without hanging or losing what it holds.
 

@@ -280,6 +280,8 @@ TEST(EventReminderExtensions, PendingRemindersAndTheirReset)
     first->setStatusType(Reminder::Clean);
     second->setStatusType(Reminder::Clean);
     second->setAcknowledged(dateOf("2006-05-02 09:00:00"));
+    second->setSnoozed(dateOf("2006-05-02 09:10:00"));
+    second->setSnoozedOccurrence(dateOf("2006-05-02 09:00:00"));
     item.setReminders({first, second});
     EXPECT_FALSE(item.hasUncleanReminders());
     item.resetReminders();
@@ -287,4 +289,55 @@ TEST(EventReminderExtensions, PendingRemindersAndTheirReset)
     EXPECT_EQ(first->statusType(), Reminder::NoStatus);
     EXPECT_EQ(second->statusType(), Reminder::NoStatus);
     EXPECT_FALSE(second->acknowledged().isValid());
+    EXPECT_FALSE(second->snoozed().isValid());
+    EXPECT_FALSE(second->snoozedOccurrence().isValid());
+}
+
+// A snooze stands for the occurrences up to the one snoozed; a copy keeps it.
+TEST_F(ReminderClockTest, ASnoozeMovesTheAlarmsOfTheOccurrencesUpToTheSnoozedOne)
+{
+    const auto r = reminder(QStringLiteral("minutes"), QStringLiteral("15"));
+    EXPECT_FALSE(r->snoozedAlarmForOccurrence(dateOf("2006-05-02 09:00:00")).isValid());
+    r->setSnoozed(dateOf("2006-05-02 10:05:30"));
+    r->setSnoozedOccurrence(dateOf("2006-05-02 09:00:00"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"2006-05-01 09:00:00", "2006-05-02 10:05:30 +0000"},
+        {"2006-05-02 09:00:00", "2006-05-02 10:05:30 +0000"},
+        {"2006-05-03 09:00:00", "none"},
+    };
+    for (const auto& [occurrence, alarm] : cases)
+        EXPECT_EQ(textOf(r->snoozedAlarmForOccurrence(dateOf(occurrence))), QString::fromLatin1(alarm)) << occurrence;
+    EXPECT_EQ(r->copy()->snoozed(), r->snoozed());
+    EXPECT_EQ(r->copy()->snoozedOccurrence(), r->snoozedOccurrence());
+}
+
+// Occurrences of a repeated item each keep a timer of their own beside the
+// others; registering one again replaces only its own, and releasing the
+// reminder's timers stops them all.
+TEST_F(ReminderClockTest, EachOccurrenceHasItsOwnTimerBesideTheOthers)
+{
+    const auto delegate = std::make_shared<RecordingDelegate>();
+    const auto r = reminder(QStringLiteral("minutes"), QStringLiteral("15"));
+    const CalendarDate yesterday = dateOf("2006-05-01 09:00:00"), today = dateOf("2006-05-02 11:00:00");
+    const auto missed = r->registerTimerForOccurrence(yesterday, dateOf("2006-05-01 08:45:00"), delegate, {{"n", 1}});
+    const auto due = r->registerTimerForOccurrence(today, dateOf("2006-05-02 10:45:00"), delegate, {{"n", 2}});
+    ASSERT_TRUE(missed && due);
+    EXPECT_EQ(r->timerForOccurrence(yesterday), missed);
+    EXPECT_EQ(r->timerForOccurrence(today), due);
+    EXPECT_EQ(r->timer(), nullptr);
+    m_clock.advance(1000);
+    EXPECT_EQ(platform::Timer::fireDueTimers(), 1);
+    m_clock.advance(2699 * 1000);
+    EXPECT_EQ(platform::Timer::fireDueTimers(), 1);
+    EXPECT_EQ(delegate->fired, (std::vector<QVariant>{QVariantMap{{"n", 1}}, QVariantMap{{"n", 2}}}));
+
+    const auto again = r->registerTimerForOccurrence(today, dateOf("2006-05-02 11:45:00"), delegate, {});
+    const auto other = r->registerTimerForOccurrence(yesterday, dateOf("2006-05-02 11:50:00"), delegate, {});
+    r->releaseTimerForOccurrence(today);
+    EXPECT_FALSE(again->isValid());
+    EXPECT_TRUE(other->isValid());
+    r->registerTimerForOccurrence(today, dateOf("2006-05-02 11:45:00"), delegate, {});
+    r->releaseTimer();
+    EXPECT_FALSE(other->isValid());
+    EXPECT_EQ(r->timerForOccurrence(today), nullptr);
 }
