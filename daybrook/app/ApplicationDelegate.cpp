@@ -471,6 +471,9 @@ void ApplicationDelegate::applicationWillTerminate()
     }
     if (const auto network = DyNetManager::sharedManager())
         network->stopService();
+    // No alarm notice outlives the program.
+    if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
+        alarms->closeNotices();
     if (m_midnightTimer)
         m_midnightTimer->invalidate();
     // A worker still reading calendars stops after its document, before the

@@ -110,6 +110,20 @@ std::vector<CalendarDate> occurrenceStarts(const std::shared_ptr<Event>& event, 
     return starts;
 }
 
+// The timer of an alarm: a repeated item's occurrence has its own.
+platform::TimerRef timerOfAlarm(const Reminder& reminder, const CalendarDate& occurrence)
+{
+    return occurrence.isValid() ? reminder.timerForOccurrence(occurrence) : reminder.timer();
+}
+
+void releaseTimerOfAlarm(Reminder& reminder, const CalendarDate& occurrence)
+{
+    if (occurrence.isValid())
+        reminder.releaseTimerForOccurrence(occurrence);
+    else
+        reminder.releaseTimer();
+}
+
 // Latest alarm first; reminders without an alarm time last.
 bool reminderSort(const std::shared_ptr<Reminder>& a, const std::shared_ptr<Reminder>& b, const CalendarDate& start)
 {
@@ -324,6 +338,18 @@ void DyAlarmWindowController::removeTimerForReminder(const Reminder* reminder, E
     });
 }
 
+void DyAlarmWindowController::removeAlarm(const Entry& alarm, EntryList& list)
+{
+    const CalendarDate occurrence = entryOccurrence(alarm);
+    std::erase_if(list, [&](const Entry& entry) {
+        if (entry.reminderKey != alarm.reminderKey || entryOccurrence(entry) != occurrence)
+            return false;
+        if (const auto own = entryReminder(entry))
+            releaseTimerOfAlarm(*own, occurrence);
+        return true;
+    });
+}
+
 void DyAlarmWindowController::removeReminderEverywhere(const Reminder* reminder)
 {
     removeTimerForReminder(reminder, m_waitingTimers);
@@ -358,20 +384,28 @@ CalendarDate DyAlarmWindowController::nextPendingAlarm(const Event& event, const
 {
     const CalendarDate now = CalendarDate::now();
     if (!ringsPerOccurrence(event, reminder)) {
-        const CalendarDate fire = reminder.fireDateForDate(event.startTime());
-        return reminder.isDoneForOccurrence(event.startTime()) ? CalendarDate() : fire;
+        const CalendarDate start = event.startTime();
+        if (reminder.isDoneForOccurrence(start))
+            return CalendarDate();
+        const CalendarDate snoozed = reminder.snoozedAlarmForOccurrence(start);
+        return snoozed.isValid() ? snoozed : reminder.fireDateForDate(start);
     }
+    // A snoozed occurrence rings at its snooze; the others by their starts.
+    CalendarDate snoozed = reminder.snoozed();
+    if (!snoozed.isValid() || snoozed < now || reminder.isDoneForOccurrence(reminder.snoozedOccurrence()))
+        snoozed = CalendarDate();
     // A near window first (most rules repeat within days), then a year.
     const double lead = alarmLead(event, reminder);
     for (const int days : {3, kLookAheadDays}) {
         const CalendarDate to = now.dateByAddingTimeInterval(lead + days * 86400.0);
         for (const CalendarDate& start : occurrenceStarts(std::const_pointer_cast<Event>(event.sharedAs<Event>()), now, to, sender)) {
             const CalendarDate fire = reminder.fireDateForDate(start);
-            if (fire.isValid() && fire >= now && !reminder.isDoneForOccurrence(start))
-                return fire;
+            if (fire.isValid() && fire >= now && !reminder.isDoneForOccurrence(start)
+                && !reminder.snoozedAlarmForOccurrence(start).isValid())
+                return snoozed.isValid() && snoozed < fire ? snoozed : fire;
         }
     }
-    return CalendarDate();
+    return snoozed;
 }
 
 // ---- Registration
@@ -410,7 +444,7 @@ void DyAlarmWindowController::addTimerWithUserInfo(const QVariantMap& userInfo)
     for (const auto& reminder : reminders) {
         m_schedule.registerReminder(*reminder, *event, nextPendingAlarm(*event, *reminder, sender));
         const bool perOccurrence = ringsPerOccurrence(*event, *reminder);
-        bool timed = false;
+        // Every due occurrence rings at its own time, beside the others.
         for (const CalendarDate& occurrence : occurrencesForAlarms(*event, *reminder, sender)) {
             const CalendarDate fire = reminder->fireDateForDate(occurrence);
             if (!fire.isValid())
@@ -421,22 +455,20 @@ void DyAlarmWindowController::addTimerWithUserInfo(const QVariantMap& userInfo)
             if (perOccurrence)
                 entry.insert(kOccurrence, QVariant::fromValue(occurrence));
             const bool done = reminder->isDoneForOccurrence(occurrence);
-            if (!done && timed)
-                continue; // a later occurrence rings once this one is dealt with
             if (!done) {
-                // A snoozed occurrence rings at its new time.
-                const auto snooze = std::find_if(m_snoozed.begin(), m_snoozed.end(), [&](const Snooze& s) {
-                    return s.reminder.lock() == reminder && s.occurrence == occurrence;
-                });
-                platform::TimerRef timer;
-                if (snooze != m_snoozed.end()) {
-                    entry.insert(kDate, QVariant::fromValue(snooze->target));
-                    timer = reminder->registerTimerForAlarmDate(snooze->target, self, weakEntry(entry));
-                } else {
-                    timer = reminder->registerTimerForDate(occurrence, self, weakEntry(entry));
-                }
+                // A snoozed alarm rings at its snooze, when that falls on
+                // today or yesterday (a later one on its own day).
+                const CalendarDate snoozed = reminder->snoozedAlarmForOccurrence(occurrence);
+                if (snoozed.isValid())
+                    entry.insert(kDate, QVariant::fromValue(snoozed));
+                if (snoozed.isValid() && snoozed > CalendarDate::now() && !isTodayOrYesterday(snoozed))
+                    continue;
+                const CalendarDate alarm = snoozed.isValid() ? (isTodayOrYesterday(snoozed) ? snoozed : CalendarDate())
+                                                             : reminder->alarmDateForDate(occurrence);
+                const platform::TimerRef timer = perOccurrence
+                                                     ? reminder->registerTimerForOccurrence(occurrence, alarm, self, weakEntry(entry))
+                                                     : reminder->registerTimerForAlarmDate(alarm, self, weakEntry(entry));
                 if (timer) {
-                    timed = true;
                     addTimer(*timer);
                     continue;
                 }
@@ -548,18 +580,18 @@ void DyAlarmWindowController::eventReminder(const platform::Notification& notifi
     const auto reminder = entryReminder(entry);
     if (!event || !reminder)
         return;
-    reminder->releaseTimer();
-    removeTimerForReminder(reminder.get(), m_waitingTimers);
-    removeTimerForReminder(reminder.get(), m_activeTimers);
+    // The other occurrences' alarms of the reminder stay as they are.
+    removeAlarm(entry, m_waitingTimers);
+    removeAlarm(entry, m_activeTimers);
     m_activeTimers.push_back(entry);
     update();
     if (performAction(entry))
         update();
     else
-        show();
+        show(entry);
 }
 
-void DyAlarmWindowController::show()
+void DyAlarmWindowController::show(const Entry& entry)
 {
     showWithDisplayType(DisplayCurrent);
     playMovie();
@@ -567,53 +599,75 @@ void DyAlarmWindowController::show()
         m_window->orderFront();
     // Window managers do not raise a program over the others: the desktop
     // notice stands in for that.
-    noticeFiredAlarms();
+    noticeAlarm(entry);
 }
 
-void DyAlarmWindowController::noticeFiredAlarms()
+QString DyAlarmWindowController::noticeKey(const QVariantMap& entry)
 {
-    if (!m_environment.desktopNotifications)
-        return;
-    for (const Entry& entry : m_activeTimers) {
-        const auto reminder = entryReminder(entry);
-        const auto event = entryEvent(entry);
-        const CalendarDate occurrence = entryOccurrence(entry);
-        if (!reminder || !event
-            || std::any_of(m_notices.begin(), m_notices.end(), [&](const auto& notice) {
-                   return notice->reminder.lock() == reminder && notice->occurrence == occurrence;
-               }))
-            continue;
-        auto notice = std::make_shared<Notice>(Notice{reminder, occurrence});
-        m_notices.push_back(notice);
-        QVariantMap dictionary = entry;
-        dictionary.insert(QStringLiteral("lineBreaks"), false);
-        dictionary.insert(QStringLiteral("showAction"), false);
-        if (occurrence.isValid())
-            dictionary.insert(QStringLiteral("start"), QVariant::fromValue(occurrence));
-        const QString summary = event->summary() ? event->summary()->string() : QString();
-        const std::weak_ptr<platform::DesktopNotifications> notifications = m_environment.desktopNotifications;
-        m_environment.desktopNotifications->notify(summary.isEmpty() ? text("Reminder") : summary,
-                                                   reminder->statusDescriptionWithDictionary(dictionary),
-                                                   [notice, notifications](quint32 id) {
-                                                       notice->id = id;
-                                                       // Dismissed before the desktop answered.
-                                                       if (const auto n = notifications.lock(); n && notice->closed)
-                                                           n->closeNotification(id);
-                                                   });
-    }
+    const auto event = entryEvent(entry);
+    const auto reminder = entryReminder(entry);
+    if (!event || !reminder)
+        return QString();
+    const CalendarDate occurrence = entryOccurrence(entry);
+    const CalendarDate start = occurrence.isValid() ? occurrence : event->startTime();
+    return QStringList{event->uid(), start.isValid() ? start.toUTC().toString(Qt::ISODate) : QString(), reminder->unit(), reminder->value(),
+                       reminder->action()}
+        .join(QLatin1Char('|'));
 }
 
-void DyAlarmWindowController::closeNoticesFor(const Reminder* reminder)
+void DyAlarmWindowController::noticeAlarm(const Entry& entry)
+{
+    const auto reminder = entryReminder(entry);
+    const auto event = entryEvent(entry);
+    if (!m_environment.desktopNotifications || !reminder || !event)
+        return;
+    // An alarm that has a notice gets it replaced, never a second one.
+    const QString key = noticeKey(entry);
+    const auto found = std::find_if(m_notices.begin(), m_notices.end(), [&key](const auto& notice) { return notice->key == key; });
+    const std::shared_ptr<Notice> notice = found != m_notices.end() ? *found : std::make_shared<Notice>(Notice{key});
+    if (found == m_notices.end())
+        m_notices.push_back(notice);
+    QVariantMap dictionary = entry;
+    dictionary.insert(QStringLiteral("lineBreaks"), false);
+    dictionary.insert(QStringLiteral("showAction"), false);
+    if (const CalendarDate occurrence = entryOccurrence(entry); occurrence.isValid())
+        dictionary.insert(QStringLiteral("start"), QVariant::fromValue(occurrence));
+    const QString summary = event->summary() ? event->summary()->string() : QString();
+    const std::weak_ptr<platform::DesktopNotifications> notifications = m_environment.desktopNotifications;
+    m_environment.desktopNotifications->notify(summary.isEmpty() ? text("Reminder") : summary,
+                                               reminder->statusDescriptionWithDictionary(dictionary),
+                                               [notice, notifications](quint32 id) {
+                                                   if (id)
+                                                       notice->id = id;
+                                                   // Dismissed before the desktop answered.
+                                                   if (const auto n = notifications.lock(); n && notice->closed)
+                                                       n->closeNotification(id);
+                                               },
+                                               notice->id);
+}
+
+void DyAlarmWindowController::closeNoticeFor(const QString& key)
 {
     std::erase_if(m_notices, [&](const std::shared_ptr<Notice>& notice) {
-        const auto own = notice->reminder.lock();
-        if (own && own.get() != reminder)
+        if (notice->key != key)
             return false;
         notice->closed = true;
         if (notice->id && m_environment.desktopNotifications)
             m_environment.desktopNotifications->closeNotification(notice->id);
         return true;
     });
+}
+
+void DyAlarmWindowController::closeNotices()
+{
+    for (const auto& notice : std::exchange(m_notices, {})) {
+        notice->closed = true;
+        if (notice->id && m_environment.desktopNotifications)
+            m_environment.desktopNotifications->closeNotification(notice->id);
+    }
+    // The program ends next: the desktop hears every close first.
+    if (m_environment.desktopNotifications)
+        m_environment.desktopNotifications->waitForCalls();
 }
 
 // ---- Dismissing and snoozing
@@ -630,15 +684,23 @@ void DyAlarmWindowController::dismissReminder(const std::shared_ptr<Reminder>& r
     if (!reminder || !event)
         return;
     const std::shared_ptr<Reminder> done = reminder->copy();
-    if (ringsPerOccurrence(*event, *reminder) && occurrence.isValid()) {
+    const bool perOccurrence = ringsPerOccurrence(*event, *reminder) && occurrence.isValid();
+    if (perOccurrence) {
         // This occurrence and the earlier ones are dealt with; later ones ring.
         if (!done->acknowledged().isValid() || done->acknowledged() < occurrence)
             done->setAcknowledged(occurrence);
     } else {
         done->setStatusType(Reminder::Clean);
     }
-    std::erase_if(m_snoozed, [&](const Snooze& s) { return s.reminder.lock() == reminder || s.reminder.expired(); });
-    closeNoticesFor(reminder.get());
+    // A snooze of what is now dealt with is over.
+    if (!perOccurrence || (done->snoozedOccurrence().isValid() && done->isDoneForOccurrence(done->snoozedOccurrence()))) {
+        done->setSnoozed(CalendarDate());
+        done->setSnoozedOccurrence(CalendarDate());
+    }
+    QVariantMap alarm{{kEvent, platform::toVariant(event)}, {kReminder, platform::toVariant(reminder)}};
+    if (perOccurrence)
+        alarm.insert(kOccurrence, QVariant::fromValue(occurrence));
+    closeNoticeFor(noticeKey(alarm));
     reminder->releaseTimer();
     removeReminderEverywhere(reminder.get());
     update();
@@ -659,35 +721,48 @@ void DyAlarmWindowController::snoozeReminder(const std::shared_ptr<Reminder>& re
 {
     if (!reminder || !event)
         return;
-    const CalendarDate target = CalendarDate::now().dateByAddingYears(0, 0, 0, 0, minutes, 0);
-    // The entry's sender registers the item again below.
+    // Exactly the chosen time from now.
+    const CalendarDate target = CalendarDate::now().dateByAddingTimeInterval(minutes * 60.0);
+    const bool perOccurrence = ringsPerOccurrence(*event, *reminder) && occurrence.isValid();
+    // The entry's sender registers the item again when no document does.
     QVariant sender;
     for (const EntryList* list : {&m_activeTimers, &m_waitingTimers, &m_inactiveTimers})
         for (const Entry& entry : *list)
             if (entryReminder(entry) == reminder && !sender.isValid())
                 sender = entry.value(kSender);
-    closeNoticesFor(reminder.get());
+    QVariantMap alarm{{kEvent, platform::toVariant(event)}, {kReminder, platform::toVariant(reminder)}};
+    if (perOccurrence)
+        alarm.insert(kOccurrence, QVariant::fromValue(occurrence));
+    closeNoticeFor(noticeKey(alarm));
     reminder->releaseTimer();
     removeReminderEverywhere(reminder.get());
     update();
-    if (ringsPerOccurrence(*event, *reminder) && occurrence.isValid()) {
-        // The other occurrences keep their alarm times.
-        std::erase_if(m_snoozed, [&](const Snooze& s) { return s.reminder.lock() == reminder || s.reminder.expired(); });
-        m_snoozed.push_back({reminder, occurrence, target});
+    // The snooze goes beside the reminder the user set, which stays as it
+    // is; a repeated item's other occurrences keep their alarm times (one
+    // snooze a reminder: it covers the latest occurrence snoozed so far).
+    const std::shared_ptr<Reminder> later = reminder->copy();
+    CalendarDate covered = perOccurrence ? occurrence : event->startTime();
+    if (perOccurrence && reminder->snoozedOccurrence().isValid() && reminder->snoozedOccurrence() > covered
+        && !reminder->isDoneForOccurrence(reminder->snoozedOccurrence()))
+        covered = reminder->snoozedOccurrence();
+    later->setSnoozed(target);
+    later->setSnoozedOccurrence(covered);
+    bool edited = false;
+    if (m_environment.documentsForEvent)
+        for (const DyCalendarDocumentRef& document : m_environment.documentsForEvent(event))
+            if (auto* editing = dynamic_cast<DyAlarmDocument*>(document.get())) {
+                editing->updateReminder(reminder, later, event, nullptr);
+                edited = true;
+            }
+    if (!edited) {
+        // No document edits the item: the snooze lives as long as this reminder.
+        reminder->setSnoozed(later->snoozed());
+        reminder->setSnoozedOccurrence(later->snoozedOccurrence());
         QVariantMap info{{kEvent, platform::toVariant(event)}};
         if (sender.isValid())
             info.insert(kSender, sender);
         updateTimerWithUserInfo(info);
         update();
-    } else {
-        const std::shared_ptr<Reminder> later = reminder->copy();
-        const float offset = float(event->startTime().timeIntervalSinceDate(target) / 60.0);
-        later->setUnitType(Reminder::Minutes);
-        later->setValue(QString::number(offset, 'g', 7));
-        if (m_environment.documentsForEvent)
-            for (const DyCalendarDocumentRef& document : m_environment.documentsForEvent(event))
-                if (auto* editing = dynamic_cast<DyAlarmDocument*>(document.get()))
-                    editing->updateReminder(reminder, later, event, nullptr);
     }
     closeWhenFiredListEmpty();
 }
@@ -805,6 +880,12 @@ QVariant DyAlarmWindowController::objectAtIndex(int row)
     return entry ? QVariant(QVariantMap(*entry)) : QVariant();
 }
 
+CalendarDate DyAlarmWindowController::occurrenceAtIndex(int row)
+{
+    const Entry* entry = entryAtIndex(row);
+    return entry ? entryOccurrence(*entry) : CalendarDate();
+}
+
 bool DyAlarmWindowController::canDismissAtIndex(int row) const
 {
     const Entry* entry = entryAtIndex(row);
@@ -821,7 +902,7 @@ DyAlarmWindowController::TimeColor DyAlarmWindowController::timeColorAtIndex(int
     const auto reminder = entry ? entryReminder(*entry) : nullptr;
     if (!reminder)
         return TimeColor::Other;
-    if (isInList(*entry, m_waitingTimers) && reminder->timer())
+    if (isInList(*entry, m_waitingTimers) && timerOfAlarm(*reminder, entryOccurrence(*entry)))
         return TimeColor::Waiting;
     if (isInList(*entry, m_activeTimers))
         return TimeColor::Fired;

@@ -56,10 +56,16 @@ public:
 // An alarm entry is the dictionary {"event", "reminder", "date" (the alarm
 // time), "sender", "status" (inactive entries: "done" or "expired")}, and
 // for an occurrence of a repeated item "occurrence" (its start): a repeated
-// item's reminder rings for each occurrence by its own start, one occurrence
-// at a time; dismissing records the occurrence as acknowledged, and
-// snoozing one occurrence holds its new time in this controller only (until
-// the program ends) so the other occurrences keep their alarm times.
+// item's reminder rings for each occurrence by its own start, each due
+// occurrence beside the others; dismissing records the occurrence as
+// acknowledged. Snoozing keeps the reminder the user set and stores the
+// snooze beside it (Reminder's "snoozed"), through the documents' edit, so
+// a repeated item's other occurrences keep their alarm times and a snooze
+// outlives the program.
+//
+// A shown alarm is also a desktop notice: one notice an alarm (shown again,
+// it is replaced), closed when the alarm is dismissed or snoozed and when
+// the program ends (closeNotices).
 //
 // Items of subscriptions alarm by the window only: e-mail and URL reminders
 // act only for the user's own calendars (local files). A URL reminder never
@@ -138,6 +144,9 @@ public:
     void removeTimerForEvent(const std::shared_ptr<Event>& event);
     void updateAndRemoveTimerForEvent(const platform::ObjectRef& event) override;
     void removeAllActiveTimers() override;
+    // Closes every desktop notice this controller showed and waits (within
+    // the session bus's time limit) until the desktop has heard it.
+    void closeNotices() override;
     static void removeTimerForEvent(const Event* event, EntryList& list);
     static void removeTimerForReminder(const Reminder* reminder, EntryList& list);
 
@@ -184,6 +193,8 @@ public:
     // The row's entry.
     QVariant objectAtIndex(int row) override;
     int numberOfEventsInView(platform::View*) override { return numberOfEvents(); }
+    // A repeated item's row is its occurrence.
+    platform::CalendarDate occurrenceAtIndex(int row) override;
     // Selecting rows announces nothing.
     bool postNotification() override { return false; }
     // The alarm-time text of a row (the "time" column).
@@ -238,12 +249,15 @@ public:
 
 private:
     void observeReminders();
-    void show();
+    void show(const Entry& entry);
     bool isOwnCalendar(const std::shared_ptr<Event>& event) const;
     bool performAction(const Entry& entry);
     bool isInList(const Entry& entry, const EntryList& list) const;
     void closeWhenFiredListEmpty();
     void removeReminderEverywhere(const Reminder* reminder);
+    // Removes the entries of the alarm's reminder and occurrence, stopping
+    // that occurrence's timer.
+    static void removeAlarm(const Entry& alarm, EntryList& list);
     void fileInactive(const Entry& base, bool done);
 
     Environment m_environment;
@@ -254,23 +268,17 @@ private:
     EntryList m_currentTimers;
     int m_displayType = DisplayCurrent;
     std::shared_ptr<DyAlarmWindow> m_window;
-    // Snoozed occurrences of repeated items: the reminder's new alarm time
-    // for that occurrence.
-    struct Snooze {
-        std::weak_ptr<Reminder> reminder;
-        platform::CalendarDate occurrence;
-        platform::CalendarDate target;
-    };
-    std::vector<Snooze> m_snoozed;
-    // The desktop notice of each shown fired alarm (0 until it is known).
+    // The desktop notice of each shown alarm, by the alarm's key (the item's
+    // uid, the occurrence and the reminder's own alarm, which copies of the
+    // reminder share); its number is 0 until the desktop answers.
     struct Notice {
-        std::weak_ptr<Reminder> reminder;
-        platform::CalendarDate occurrence;
+        QString key;
         quint32 id = 0;
         bool closed = false;
     };
     std::vector<std::shared_ptr<Notice>> m_notices;
-    void noticeFiredAlarms();
-    void closeNoticesFor(const Reminder* reminder);
+    static QString noticeKey(const QVariantMap& entry);
+    void noticeAlarm(const Entry& entry);
+    void closeNoticeFor(const QString& key);
     std::shared_ptr<platform::Menu> m_snoozeMenu;
 };

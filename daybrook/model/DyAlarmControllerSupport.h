@@ -34,4 +34,6 @@ public:
     virtual void removeAllActiveTimers() = 0;
     // Shows the alarm window.
     virtual void showWindow() {}
+    // Closes the alarms' desktop notices (the program ends).
+    virtual void closeNotices() {}
 };

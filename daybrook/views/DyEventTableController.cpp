@@ -20,10 +20,12 @@ const QString kEventColumn = QStringLiteral("event");
 const QString kDisplayColumn = QStringLiteral("display");
 const QString kDateColumn = QStringLiteral("date");
 
-// The date a row is grouped by: the item's start, or its due date when it
-// has none, on the user's clock.
-platform::CalendarDate rowDate(const Event& event)
+// The date a row is grouped by: the occurrence's start, the item's start, or
+// its due date when it has none, on the user's clock.
+platform::CalendarDate rowDate(const Event& event, const platform::CalendarDate& occurrence)
 {
+    if (occurrence.isValid())
+        return Event::inUserTimeZone(occurrence);
     const auto start = platform::fromVariant<platform::CalendarDate>(event.valueForKey(QStringLiteral("startTime")));
     if (start.isValid())
         return Event::inUserTimeZone(start);
@@ -181,12 +183,19 @@ void DyEventTableController::tableViewWillDisplayCell(platform::TableView* table
         if (auto* itemCell = dynamic_cast<CalendarItemCellInterface*>(cell)) {
             const auto item = itemOf(eventAtIndex(row));
             itemCell->setEvent(item);
+            // A row of one occurrence shows that occurrence's times.
+            const platform::CalendarDate occurrence = occurrenceAtIndex(row);
+            itemCell->setStartTime(occurrence);
+            itemCell->setEndTime(occurrence.isValid() && item && item->hasEndTime()
+                                     ? occurrence.dateByAddingTimeInterval(item->endTime().timeIntervalSinceDate(item->startTime()))
+                                     : platform::CalendarDate());
             // The date shows on the first row of each day.
             bool firstOfDay = row == 0;
             if (!firstOfDay) {
                 const auto previous = itemOf(eventAtIndex(row - 1));
-                const platform::CalendarDate date = item ? rowDate(*item) : platform::CalendarDate();
-                const platform::CalendarDate previousDate = previous ? rowDate(*previous) : platform::CalendarDate();
+                const platform::CalendarDate date = item ? rowDate(*item, occurrence) : platform::CalendarDate();
+                const platform::CalendarDate previousDate =
+                    previous ? rowDate(*previous, occurrenceAtIndex(row - 1)) : platform::CalendarDate();
                 firstOfDay = !date.isValid() || !previousDate.isValid() || !DayUtilities::isSameDay(previousDate, date);
             }
             itemCell->setDisplayDate(firstOfDay);

@@ -15,6 +15,11 @@ QVariant DyEventUIController::objectAtIndex(int index)
     return m_delegate ? m_delegate->objectAtIndex(index) : QVariant();
 }
 
+platform::CalendarDate DyEventUIController::occurrenceAtIndex(int index)
+{
+    return m_delegate ? m_delegate->occurrenceAtIndex(index) : platform::CalendarDate();
+}
+
 int DyEventUIController::numberOfEventsInView(platform::View* view)
 {
     return m_delegate ? m_delegate->numberOfEventsInView(view) : 0;

@@ -34,6 +34,7 @@ public:
     platform::ObjectRef eventAtIndex(int index) override;
     QVariant objectAtIndex(int index) override;
     int numberOfEventsInView(platform::View* view) override;
+    platform::CalendarDate occurrenceAtIndex(int index) override;
     bool postNotification() override;
 
     // The check-box state: one flag per row in row order, on for a row whose

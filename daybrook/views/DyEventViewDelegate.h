@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
 
 #include <QVariant>
@@ -22,6 +23,9 @@ public:
     // The owner's own object for a row (the alarm window's holds the item and its reminder).
     virtual QVariant objectAtIndex(int index) = 0;
     virtual int numberOfEventsInView(platform::View* view) = 0;
+    // The start of the occurrence a row stands for when the row is one
+    // occurrence of a repeated item; nothing: the item's own times.
+    virtual platform::CalendarDate occurrenceAtIndex(int index) { return platform::CalendarDate(); }
     // Whether a change of the table's selection is announced ("EventSelected").
     virtual bool postNotification() = 0;
 };

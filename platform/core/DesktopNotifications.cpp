@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QEventLoop>
 #include <QObject>
 
 namespace platform {
@@ -18,6 +19,9 @@ class DesktopNotificationsReceiver : public QObject {
     Q_OBJECT
 public:
     std::function<void(quint32, const QString&)> invoked;
+
+signals:
+    void allAnswered();
 
 public slots:
     void actionInvoked(quint32 id, const QString& action)
@@ -33,7 +37,24 @@ struct DesktopNotifications::Private {
     DesktopNotificationsReceiver receiver;
     Activated activated;
     bool toldMissing = false;
+    int pending = 0;
     explicit Private(const QDBusConnection& bus) : connection(bus) {}
+
+    // Counts the call until its answer has been handled (the watcher is
+    // owned by the receiver: a reply that never comes goes with this object).
+    void watch(const QDBusPendingCall& call, std::function<void(const QDBusPendingCallWatcher&)> answered = {})
+    {
+        auto* watcher = new QDBusPendingCallWatcher(call, &receiver);
+        ++pending;
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver,
+                         [this, watcher, answered = std::move(answered)](QDBusPendingCallWatcher*) {
+                             watcher->deleteLater();
+                             if (answered)
+                                 answered(*watcher);
+                             if (--pending == 0)
+                                 emit receiver.allAnswered();
+                         });
+    }
 
     void tellMissing(const QString& reason)
     {
@@ -64,7 +85,7 @@ DesktopNotifications::~DesktopNotifications()
 
 void DesktopNotifications::setActivated(Activated activated) { d->activated = std::move(activated); }
 
-void DesktopNotifications::notify(const QString& summary, const QString& body, std::function<void(quint32)> shown)
+void DesktopNotifications::notify(const QString& summary, const QString& body, std::function<void(quint32)> shown, quint32 replaces)
 {
     if (!d->connection.isConnected()) {
         d->tellMissing(QStringLiteral("no session bus"));
@@ -74,14 +95,11 @@ void DesktopNotifications::notify(const QString& summary, const QString& body, s
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     // The default action has no visible title of its own.
-    call << d->applicationName << quint32(0) << QString() << summary << body << QStringList{QStringLiteral("default"), QString()}
+    call << d->applicationName << replaces << QString() << summary << body << QStringList{QStringLiteral("default"), QString()}
          << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-daybrook.alarm")}} << qint32(-1);
-    // Owned by the receiver: a reply that never comes goes with this object.
-    auto* watcher = new QDBusPendingCallWatcher(d->connection.asyncCall(call, SessionBus::kCallTimeoutMilliseconds), &d->receiver);
     Private* p = d.get();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &d->receiver, [p, watcher, shown](QDBusPendingCallWatcher*) {
-        watcher->deleteLater();
-        const QDBusPendingReply<quint32> reply = *watcher;
+    d->watch(d->connection.asyncCall(call, SessionBus::kCallTimeoutMilliseconds), [p, shown](const QDBusPendingCallWatcher& watcher) {
+        const QDBusPendingReply<quint32> reply = watcher;
         if (reply.isError())
             p->tellMissing(reply.error().message());
         if (shown)
@@ -95,7 +113,18 @@ void DesktopNotifications::closeNotification(quint32 id)
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << id;
-    d->connection.asyncCall(call, SessionBus::kCallTimeoutMilliseconds);
+    d->watch(d->connection.asyncCall(call, SessionBus::kCallTimeoutMilliseconds));
+}
+
+void DesktopNotifications::waitForCalls()
+{
+    // Each call ends by its answer or its time limit.
+    // An answer may make another call (a close of a notice dismissed
+    // before it was shown).
+    QEventLoop loop;
+    QObject::connect(&d->receiver, &DesktopNotificationsReceiver::allAnswered, &loop, &QEventLoop::quit);
+    while (d->pending > 0)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace platform

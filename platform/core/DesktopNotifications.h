@@ -24,9 +24,15 @@ public:
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
     // Shows a notice; `shown` gets its number (0 when it was not shown).
-    // Clicking it calls `activated` with that number.
-    void notify(const QString& summary, const QString& body, std::function<void(quint32 id)> shown = {});
+    // Clicking it calls `activated` with that number. A notice given by its
+    // number (`replaces`, not 0) is replaced in place instead of a second
+    // one shown.
+    void notify(const QString& summary, const QString& body, std::function<void(quint32 id)> shown = {}, quint32 replaces = 0);
     void closeNotification(quint32 id);
+    // Waits until every call made so far has its answer, each within the
+    // session bus's time limit (before the program ends: closes not yet
+    // sent would be lost). Runs the calls' answers only.
+    void waitForCalls();
     void setActivated(Activated activated);
 
     static const QString kService;

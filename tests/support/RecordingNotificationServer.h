@@ -2,7 +2,8 @@
 
 // The desktop's notification server (org.freedesktop.Notifications) on a
 // test's session bus: records the notices shown and closed, and can click
-// one, as a user would.
+// one, as a user would. A notice that replaces another keeps its number.
+// Every notice shown is one entry of `shown`, a replacement too.
 #include "platform/core/DesktopNotifications.h"
 
 #include <QDBusConnection>
@@ -16,6 +17,7 @@ class RecordingNotificationServer : public QDBusVirtualObject {
 public:
     struct Notice {
         quint32 id;
+        quint32 replaces;
         QString summary;
         QString body;
         QStringList actions;
@@ -38,8 +40,9 @@ public:
     {
         const QList<QVariant> arguments = message.arguments();
         if (message.member() == u"Notify" && arguments.size() == 8) {
-            const quint32 id = quint32(shown.size() + 1);
-            shown.push_back({id, arguments[3].toString(), arguments[4].toString(), arguments[5].toStringList()});
+            const quint32 replaces = arguments[1].toUInt();
+            const quint32 id = replaces ? replaces : ++m_lastId;
+            shown.push_back({id, replaces, arguments[3].toString(), arguments[4].toString(), arguments[5].toStringList()});
             connection.send(message.createReply(QVariant::fromValue(id)));
             return true;
         }
@@ -61,4 +64,5 @@ public:
 
 private:
     QDBusConnection m_connection;
+    quint32 m_lastId = 0;
 };

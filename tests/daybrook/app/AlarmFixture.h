@@ -129,8 +129,9 @@ protected:
             opened.push_back(url);
             return true;
         };
-        environment.desktopNotifications =
+        notifications =
             std::make_shared<platform::DesktopNotifications>(platform::SessionBus::connectToBus(bus->address(), "alarms"), QStringLiteral("daybrook"));
+        environment.desktopNotifications = notifications;
         environment.moviePath = Controller::kMoviePath;
         controller = Controller::create(environment);
         document->controller = controller;
@@ -139,6 +140,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        notifications.reset();
         document.reset();
         agent.reset();
         poster.reset();
@@ -195,6 +197,7 @@ protected:
     std::unique_ptr<platform::DistributedNotificationCenter> agent;
     std::shared_ptr<int> listener;
     std::unique_ptr<RecordingNotificationServer> desktop;
+    std::shared_ptr<platform::DesktopNotifications> notifications;
     std::vector<QVariantMap> announcements;
     std::shared_ptr<AlarmTestDocument> document;
     std::shared_ptr<Controller> controller;

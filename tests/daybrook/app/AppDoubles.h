@@ -6,6 +6,7 @@
 #include "daybrook/app/DyPlugInLoaderSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/app/DyUpdateCheckSupport.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManager.h"
@@ -53,6 +54,19 @@ public:
     void sendDictionary(const QVariantMap&) override { m_calls.note(QStringLiteral("send")); }
     void startService() override { m_calls.note(QStringLiteral("start service")); }
     void stopService() override { m_calls.note(QStringLiteral("stop service")); }
+
+private:
+    AppCalls& m_calls;
+};
+
+class AlarmsDouble : public DyAlarmControllerSupport {
+public:
+    explicit AlarmsDouble(AppCalls& calls) : m_calls(calls) {}
+    void updateTimerWithUserInfo(const QVariantMap&) override {}
+    void updateAndRemoveTimerForEvent(const platform::ObjectRef&) override {}
+    void update() override {}
+    void removeAllActiveTimers() override {}
+    void closeNotices() override { m_calls.note(QStringLiteral("close notices")); }
 
 private:
     AppCalls& m_calls;
@@ -128,6 +142,7 @@ struct InstalledDoubles {
     {
         DyDocumentControllerSupport::setSharedDocumentController(std::make_shared<DocumentControllerDouble>(calls));
         DyNetManager::setSharedManager(std::make_shared<NetManagerDouble>(calls));
+        DyAlarmControllerSupport::setSharedAlarmController(std::make_shared<AlarmsDouble>(calls));
         DyUpdateCheckSupport::install(std::make_shared<UpdateCheckDouble>(calls));
         DyPlugInLoaderSupport::install(std::make_shared<PlugInLoaderDouble>(calls, std::move(download)));
         DyMessageWindowSupport::install(std::make_shared<MessageWindowDouble>(calls));
@@ -139,6 +154,7 @@ struct InstalledDoubles {
     {
         DyDocumentControllerSupport::setSharedDocumentController(nullptr);
         DyNetManager::setSharedManager(nullptr);
+        DyAlarmControllerSupport::setSharedAlarmController(nullptr);
         DyUpdateCheckSupport::install(nullptr);
         DyPlugInLoaderSupport::install(nullptr);
         DyMessageWindowSupport::install(nullptr);

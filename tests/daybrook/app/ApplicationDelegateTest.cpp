@@ -188,6 +188,7 @@ TEST_F(ApplicationDelegateTest, SubscriptionsLoadThroughTheApplicationsHandleOnl
     EXPECT_FALSE(platform::URLHandle::URLHandleClassForURL(webcal));
 }
 
+// Quitting also closes the alarms' desktop notices.
 TEST_F(ApplicationDelegateTest, QuittingRemovesTransientSettingsAndSwitchesTheWindowStyle)
 {
     UserDefaults& d = UserDefaults::standard();
@@ -204,7 +205,7 @@ TEST_F(ApplicationDelegateTest, QuittingRemovesTransientSettingsAndSwitchesTheWi
         EXPECT_FALSE(d.objectForKey("SetMetalicWhileTerminating").isValid());
         EXPECT_EQ(d.boolForKey("UseMetalicWindows"), metal);
         EXPECT_EQ(log.contains("setting user defaults UseMetalicWindows while terminating."), metal);
-        EXPECT_EQ(calls.calls, QStringList{"stop service"});
+        EXPECT_EQ(calls.calls, (QStringList{"stop service", "close notices"}));
     }
 }
 

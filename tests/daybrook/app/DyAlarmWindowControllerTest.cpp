@@ -76,6 +76,32 @@ TEST_F(SchedulerTest, AShownAlarmIsANoticeOnTheDesktopUntilItIsDismissedOrSnooze
     EXPECT_EQ(desktop->shown.size(), 2u);
 }
 
+// An alarm that rings again while its notice is up replaces that notice;
+// the program's end closes every notice still up, and the desktop has heard
+// it before closeNotices returns.
+TEST_F(SchedulerTest, AnAlarmRingingAgainReplacesItsNoticeAndTheEndClosesEveryNotice)
+{
+    const auto first = item(at(10, 7, 30), {{0, {}}});
+    const auto second = item(at(10, 7, 45), {{0, {}}});
+    registerItem(first);
+    registerItem(second);
+    advance(1);
+    notifications->waitForCalls();
+    ASSERT_EQ(desktop->shown.size(), 2u);
+
+    // Dismissing the first registers the document again: the second rings
+    // again a second later, in its own notice.
+    controller->dismissReminder(first->reminders()[0], first);
+    advance(1);
+    notifications->waitForCalls();
+    ASSERT_EQ(desktop->shown.size(), 3u);
+    EXPECT_EQ(desktop->shown[2].replaces, desktop->shown[1].id);
+    EXPECT_EQ(desktop->closed, std::vector<quint32>{desktop->shown[0].id});
+
+    controller->closeNotices();
+    EXPECT_EQ(desktop->closed, (std::vector<quint32>{desktop->shown[0].id, desktop->shown[1].id}));
+}
+
 TEST_F(SchedulerTest, AnAlarmOfLastNightFiresASecondAfterRegistration)
 {
     // Starts at 0:05 today, 15 minutes before: 23:50 yesterday.
@@ -245,32 +271,34 @@ TEST_F(SchedulerTest, URLRemindersOpenOnlyALinkWithASchemeOfTheUsersOwnCalendars
     }
 }
 
-// Snoozing by 10 minutes an alarm of an item at 9:30: at 9:05:00 it fires
-// 15 minutes before the start, at 9:05:30 14.5 minutes before (which rings
-// at 9:16, whole minutes before the start, as every minute offset does).
-TEST_F(SchedulerTest, SnoozingSetsTheMinutesBeforeTheStartForTheNewTime)
+// Snoozing by 10 minutes an alarm 25 minutes before an item at 9:30, at
+// 9:05:00 and at 9:05:30: the reminder the user set stays as it was, the
+// snooze is kept beside it, and the alarm rings exactly 10 minutes later.
+TEST_F(SchedulerTest, SnoozingKeepsTheReminderAndRingsExactlyAfterTheChosenTime)
 {
-    struct Case {
-        int second;
-        const char* value;
-        double ringsAfter;
-    };
-    for (const Case& c : {Case{0, "15", 600}, Case{30, "14.5", 630}}) {
-        SCOPED_TRACE(c.value);
-        clock.set(at(10, 9, 5, c.second).toUTC());
+    for (const int second : {0, 30}) {
+        SCOPED_TRACE(second);
+        clock.set(at(10, 9, 5, second).toUTC());
         const auto call = item(at(10, 9, 30), {{25, {}}});
         registerItem(call);
         const auto reminder = call->reminders()[0];
         controller->snoozeReminder(reminder, 10, call);
         ASSERT_EQ(call->reminders().size(), 1u);
-        EXPECT_NE(call->reminders()[0], reminder);
-        EXPECT_EQ(call->reminders()[0]->unit(), "minutes");
-        EXPECT_EQ(call->reminders()[0]->value(), c.value);
-        EXPECT_EQ(call->reminders()[0]->statusType(), Reminder::NoStatus);
-        advance(c.ringsAfter - 1);
+        const auto snoozed = call->reminders()[0];
+        EXPECT_EQ(snoozed->unit(), "minutes");
+        EXPECT_EQ(snoozed->value(), "25");
+        EXPECT_EQ(snoozed->statusType(), Reminder::NoStatus);
+        EXPECT_EQ(snoozed->snoozed(), at(10, 9, 15, second));
+        EXPECT_EQ(snoozed->snoozedOccurrence(), at(10, 9, 30));
+        EXPECT_EQ(nextLaunch(), utc(10, 9, 15).addSecs(second));
+        advance(599.999);
         EXPECT_TRUE(controller->activeTimers().empty());
-        advance(1);
+        advance(0.001);
         EXPECT_EQ(controller->activeTimers().size(), 1u);
+        // Dismissed, the snooze is over with the alarm.
+        controller->dismissReminder(call->reminders()[0], call);
+        EXPECT_FALSE(call->reminders()[0]->snoozed().isValid());
+        EXPECT_EQ(call->reminders()[0]->value(), "25");
         controller->removeAllActiveTimers();
     }
 }
@@ -291,8 +319,9 @@ TEST_F(SchedulerTest, TheSnoozeMenuPopsUpAtTheRowAndItsChoiceSnoozesIt)
     choices[1]->trigger();
     menu->close();
     ASSERT_EQ(call->reminders().size(), 1u);
-    // 7:55 start, snoozed at 8:00:01 to 8:10:01: 15 minutes after the start.
-    EXPECT_EQ(call->reminders()[0]->value(), "-15.01667");
+    // Snoozed at 8:00:01 to 8:10:01; the reminder at the start stays.
+    EXPECT_EQ(call->reminders()[0]->value(), "0");
+    EXPECT_EQ(call->reminders()[0]->snoozed(), at(10, 8, 10, 1));
     EXPECT_FALSE(controller->isWindowVisible());
     EXPECT_EQ(controller->waitingTimers().size(), 1u);
     // No snooze for a done reminder.
@@ -359,9 +388,10 @@ TEST_F(SchedulerTest, RegisteringWithoutAnItemIsAnAssertion)
 }
 
 // A daily 9:00 item with an alarm 15 minutes before rings for each day: the
-// missed alarm of yesterday first; dismissed, today's waits for 8:45; each
-// dismissal records its occurrence, and the agent is given the next one.
-TEST_F(SchedulerTest, ARepeatedItemRingsForEveryOccurrenceOneAtATime)
+// missed alarm of yesterday at once, and today's at 8:45 beside it while
+// yesterday's is still among the fired alarms; each dismissal records its
+// occurrence, and the agent is given the next one.
+TEST_F(SchedulerTest, EachDueOccurrenceOfARepeatedItemRingsAtItsTimeBesideAMissedOne)
 {
     const auto daily = item(at(1, 9), {{15, {}}}, QStringLiteral("standup"));
     auto rule = std::make_shared<Recurrence>();
@@ -371,24 +401,35 @@ TEST_F(SchedulerTest, ARepeatedItemRingsForEveryOccurrenceOneAtATime)
     ASSERT_EQ(controller->activeTimers().size(), 1u);
     EXPECT_EQ(Controller::entryDate(controller->activeTimers()[0]), at(9, 8, 45));
     EXPECT_EQ(Controller::entryOccurrence(controller->activeTimers()[0]), at(9, 9));
-    EXPECT_TRUE(controller->waitingTimers().empty());
+    ASSERT_EQ(controller->waitingTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryOccurrence(controller->waitingTimers()[0]), at(10, 9));
     EXPECT_EQ(nextLaunch(), utc(10, 8, 45));
 
+    // Yesterday's is left alone; today's rings at 8:45 all the same.
+    EXPECT_EQ(advance(1), 1);
+    EXPECT_EQ(advance(45 * 60 - 2), 0);
+    EXPECT_EQ(advance(1), 1);
+    ASSERT_EQ(controller->activeTimers().size(), 2u);
+    controller->displayTypeAction(Controller::DisplayCurrent);
+    ASSERT_EQ(controller->numberOfEvents(), 2);
+    EXPECT_EQ(controller->occurrenceAtIndex(0), at(9, 9));
+    EXPECT_EQ(controller->occurrenceAtIndex(1), at(10, 9));
+
+    // Dismissing yesterday's leaves today's ringing.
     controller->dismissAtIndex(0);
     const auto reminder = daily->reminders()[0];
     EXPECT_EQ(reminder->acknowledged(), at(9, 9));
     EXPECT_EQ(reminder->statusType(), Reminder::NoStatus);
-    ASSERT_EQ(controller->waitingTimers().size(), 1u);
-    EXPECT_EQ(Controller::entryDate(controller->waitingTimers()[0]), at(10, 8, 45));
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    EXPECT_EQ(Controller::entryOccurrence(controller->activeTimers()[0]), at(10, 9));
     ASSERT_EQ(controller->inactiveTimers().size(), 1u);
     EXPECT_EQ(Controller::entryDate(controller->inactiveTimers()[0]), at(9, 8, 45));
 
-    advance(45 * 60);
-    ASSERT_EQ(controller->activeTimers().size(), 1u);
     controller->dismissAtIndex(0);
     EXPECT_EQ(daily->reminders()[0]->acknowledged(), at(10, 9));
     EXPECT_EQ(nextLaunch(), utc(11, 8, 45));
     EXPECT_TRUE(controller->waitingTimers().empty());
+    EXPECT_TRUE(controller->activeTimers().empty());
 
     // The next day rings again.
     clock.set(at(11, 7).toUTC());

@@ -171,6 +171,35 @@ TEST_F(AlarmWindowDrawingTest, EachDisplayTypeListsItsRowsWithTimeColoursAndButt
 // over a button; dismissing the fired alarm leaves its row done with the
 // buttons greyed out and a second click doing nothing; snoozing a waiting
 // one chooses in the menu that pops up under its button.
+// The rows of a daily item's occurrences, yesterday's missed one and
+// today's: each row's item shows its own occurrence's date and times, not
+// the series' first, and each starts its day.
+TEST_F(AlarmWindowDrawingTest, ARowOfAnOccurrenceShowsTheOccurrencesOwnDate)
+{
+    const auto daily = item(at(1, 9), {{15, {}}});
+    auto rule = std::make_shared<Recurrence>();
+    rule->setFrequenceType(Recurrence::Daily);
+    daily->setRecurrence(rule);
+    registerItem(daily);
+    advance(1);
+    controller->displayTypeAction(Controller::DisplayAll);
+    DyAlarmWindow& window = *controller->window();
+    DyEventTableView& table = window.tableView();
+    platform::TableColumn* column = table.tableColumnWithIdentifier(QStringLiteral("event"));
+    ASSERT_NE(column, nullptr);
+    auto* cell = dynamic_cast<CalendarItemCell*>(column->dataCell().get());
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(controller->numberOfEvents(), 2);
+    for (const int day : {9, 10}) {
+        const int row = day - 9;
+        SCOPED_TRACE(row);
+        window.tableController().tableViewWillDisplayCell(&table, cell, column, row);
+        EXPECT_EQ(cell->startTime(), at(day, 9));
+        EXPECT_EQ(cell->endTime(), at(day, 10));
+        EXPECT_TRUE(cell->displayDate());
+    }
+}
+
 TEST_F(AlarmWindowDrawingTest, TheRowButtonsDismissAndSnoozeOnlyPendingAlarms)
 {
     const auto call = item(at(10, 7, 30), {{0, {}}});
