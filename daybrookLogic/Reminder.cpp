@@ -224,7 +224,9 @@ platform::TimerRef Reminder::registerTimerForAlarmDate(const platform::CalendarD
                                                        const std::shared_ptr<ReminderTimerDelegate>& delegate,
                                                        const QVariantMap& userInfo)
 {
-    releaseTimer();
+    // Only the one timer: the occurrences' timers stay.
+    if (m_timer)
+        std::exchange(m_timer, nullptr)->invalidate();
     m_userInfo = userInfo;
     if (!delegate || !alarm.isValid())
         return nullptr;
