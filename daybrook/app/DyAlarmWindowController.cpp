@@ -495,7 +495,7 @@ void DyAlarmWindowController::addTimer(platform::Timer& timer)
         showWindow();
         return;
     }
-    if (alarm >= CalendarDate::now()) {
+    if (alarm > CalendarDate::now()) {
         m_waitingTimers.push_back(entry);
         update();
         return;

@@ -59,9 +59,9 @@ private:
     AppCalls& m_calls;
 };
 
-class AlarmsDouble : public DyAlarmControllerSupport {
+class AppAlarmControllerDouble : public DyAlarmControllerSupport {
 public:
-    explicit AlarmsDouble(AppCalls& calls) : m_calls(calls) {}
+    explicit AppAlarmControllerDouble(AppCalls& calls) : m_calls(calls) {}
     void updateTimerWithUserInfo(const QVariantMap&) override {}
     void updateAndRemoveTimerForEvent(const platform::ObjectRef&) override {}
     void update() override {}
@@ -142,7 +142,7 @@ struct InstalledDoubles {
     {
         DyDocumentControllerSupport::setSharedDocumentController(std::make_shared<DocumentControllerDouble>(calls));
         DyNetManager::setSharedManager(std::make_shared<NetManagerDouble>(calls));
-        DyAlarmControllerSupport::setSharedAlarmController(std::make_shared<AlarmsDouble>(calls));
+        DyAlarmControllerSupport::setSharedAlarmController(std::make_shared<AppAlarmControllerDouble>(calls));
         DyUpdateCheckSupport::install(std::make_shared<UpdateCheckDouble>(calls));
         DyPlugInLoaderSupport::install(std::make_shared<PlugInLoaderDouble>(calls, std::move(download)));
         DyMessageWindowSupport::install(std::make_shared<MessageWindowDouble>(calls));

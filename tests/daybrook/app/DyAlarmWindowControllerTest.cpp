@@ -279,7 +279,8 @@ TEST_F(SchedulerTest, SnoozingKeepsTheReminderAndRingsExactlyAfterTheChosenTime)
     for (const int second : {0, 30}) {
         SCOPED_TRACE(second);
         clock.set(at(10, 9, 5, second).toUTC());
-        const auto call = item(at(10, 9, 30), {{25, {}}});
+        // The same item each time: the agent's next launch follows its snooze.
+        const auto call = item(at(10, 9, 30), {{25, {}}}, QStringLiteral("call"));
         registerItem(call);
         const auto reminder = call->reminders()[0];
         controller->snoozeReminder(reminder, 10, call);
@@ -405,10 +406,13 @@ TEST_F(SchedulerTest, EachDueOccurrenceOfARepeatedItemRingsAtItsTimeBesideAMisse
     EXPECT_EQ(Controller::entryOccurrence(controller->waitingTimers()[0]), at(10, 9));
     EXPECT_EQ(nextLaunch(), utc(10, 8, 45));
 
-    // Yesterday's is left alone; today's rings at 8:45 all the same.
-    EXPECT_EQ(advance(1), 1);
-    EXPECT_EQ(advance(45 * 60 - 2), 0);
-    EXPECT_EQ(advance(1), 1);
+    // Yesterday's is left alone; today's rings at 8:45 all the same (the
+    // window's animation has timers of its own: the lists tell what rang).
+    advance(1);
+    advance(45 * 60 - 2);
+    ASSERT_EQ(controller->activeTimers().size(), 1u);
+    ASSERT_EQ(controller->waitingTimers().size(), 1u);
+    advance(1);
     ASSERT_EQ(controller->activeTimers().size(), 2u);
     controller->displayTypeAction(Controller::DisplayCurrent);
     ASSERT_EQ(controller->numberOfEvents(), 2);

@@ -253,8 +253,9 @@ TEST_F(AlarmWindowDrawingTest, TheRowButtonsDismissAndSnoozeOnlyPendingAlarms)
     ASSERT_EQ(menu->actions().size(), 6);
     menu->actions()[1]->trigger(); // 10 minutes
     menu->close();
-    // Snoozed at 8:00:02 to 8:10:02, 49.97 minutes before the 9:00 start.
-    EXPECT_EQ(standup->reminders()[0]->value(), "49.96667");
+    // Snoozed at 8:00:02 to 8:10:02; the reminder the user set stays.
+    EXPECT_EQ(standup->reminders()[0]->snoozed(), at(10, 8, 10, 2));
+    EXPECT_EQ(standup->reminders()[0]->value(), "0");
     EXPECT_EQ(document->reminderUpdates, 2);
 }
 
