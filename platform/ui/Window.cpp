@@ -318,6 +318,10 @@ QMarginsF decorationMargins(const QWidget& host)
 // when none does), with the decorations and the drawers' room around it.
 Rect keptOnScreen(const Rect& frame, const QWidget& host, double leftRoom, double rightRoom)
 {
+    // A window shown inside another widget (a toolbar item's) is placed by
+    // its parent's layout: its frame is no place on a screen.
+    if (!host.isWindow())
+        return frame;
     const QScreen* screen = QGuiApplication::screenAt(Screen::rectToQt(frame).center().toPoint());
     if (!screen)
         screen = host.screen();

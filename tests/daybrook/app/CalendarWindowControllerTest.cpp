@@ -378,6 +378,15 @@ TEST_F(CalendarWindowControllerTest, TheWindowShowsTheProgramsMenuBar)
     ASSERT_TRUE(window.toolbar() && window.toolbar()->qToolBar());
     EXPECT_EQ(window.toolbar()->qToolBar()->geometry().top(), bar->geometry().bottom() + 1);
     EXPECT_EQ(window.contentView()->frame().size, window.contentSize());
+    // Shown and active, every item of the toolbar lies whole inside it.
+    window.makeKeyAndOrderFront();
+    QCoreApplication::processEvents();
+    QToolBar* tools = window.toolbar()->qToolBar();
+    for (QAction* action : tools->actions())
+        if (QWidget* shown = tools->widgetForAction(action))
+            for (QWidget* part : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(tools->rect().contains(QRect(part->mapTo(tools, QPoint(0, 0)), part->size())))
+                    << action->text().toStdString();
 }
 
 // The navigator box holds the navigator's date buttons (tags -4 to 4); a

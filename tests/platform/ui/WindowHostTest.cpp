@@ -111,6 +111,21 @@ TEST(WindowHost, FramesAreKeptOnTheScreenWithTheWindowManagersDecorations)
     EXPECT_EQ(window.frame(), Rect(visible.x() + 10, visible.maxY() - 150, 300, 150));
     window.setFrame(Rect(visible.x() + 10, visible.y(), 300, visible.height() + 200));
     EXPECT_EQ(window.frame(), Rect(visible.x() + 10, visible.y(), 300, visible.height()));
+
+    // A window shown inside another widget (a toolbar item's) is not on a
+    // screen of its own: its frame is where its parent puts it, and being
+    // activated does not move it by a title bar it does not have.
+    QWidget parent;
+    parent.resize(400, 100);
+    Window inside(Rect(0, 0, 60, 22), BorderlessWindowMask);
+    inside.host()->setParent(&parent, Qt::Widget);
+    inside.host()->setGeometry(5, 4, 60, 22);
+    parent.show();
+    inside.hostActivated(true);
+    EXPECT_EQ(inside.host()->geometry(), QRect(5, 4, 60, 22));
+    const Rect outside(visible.x() - 500, visible.maxY() + 500, 60, 22);
+    inside.setFrame(outside);
+    EXPECT_EQ(inside.frame(), outside) << "not moved onto the screen";
 }
 
 TEST(WindowHost, MovesAndMainWindowChangesAreAnnouncedAfterTheDelegate)
