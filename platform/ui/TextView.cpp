@@ -1,18 +1,23 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/ui/Color.h"
+#include "platform/ui/DrawnTextAttachmentCell.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QScopedValueRollback>
 
 namespace platform {
@@ -24,6 +29,15 @@ namespace {
 constexpr int FontFamilyProperty = QTextFormat::UserProperty + 1;
 constexpr int FontSizeProperty = QTextFormat::UserProperty + 2;
 constexpr int FontTraitsProperty = QTextFormat::UserProperty + 3;
+// The attachment of an attachment character, and the object type of one
+// whose cell is drawn in its place.
+constexpr int AttachmentProperty = QTextFormat::UserProperty + 4;
+constexpr int AttachmentObjectType = QTextFormat::UserObject + 1;
+
+std::shared_ptr<TextAttachment> attachmentOfFormat(const QTextFormat& format)
+{
+    return format.property(AttachmentProperty).value<std::shared_ptr<TextAttachment>>();
+}
 
 QTextCharFormat charFormat(const TextAttributes& attributes)
 {
@@ -42,6 +56,11 @@ QTextCharFormat charFormat(const TextAttributes& attributes)
         format.setFontUnderline(*attributes.underlineStyle != 0);
     if (attributes.strikethroughStyle)
         format.setFontStrikeOut(*attributes.strikethroughStyle != 0);
+    if (attributes.attachment) {
+        format.setProperty(AttachmentProperty, QVariant::fromValue(attributes.attachment));
+        if (DrawnTextAttachmentCell::drawnCellOf(attributes.attachment))
+            format.setObjectType(AttachmentObjectType);
+    }
     return format;
 }
 
@@ -61,8 +80,42 @@ TextAttributes attributesOfFormat(const QTextCharFormat& format)
         attributes.underlineStyle = UnderlineStyleSingle;
     if (format.hasProperty(QTextFormat::FontStrikeOut) && format.fontStrikeOut())
         attributes.strikethroughStyle = UnderlineStyleSingle;
+    attributes.attachment = attachmentOfFormat(format);
     return attributes;
 }
+
+// Sizes and draws the attachment characters whose cells are drawn, as the
+// cells say. The object interface is declared by hand (qobject_cast asks
+// qt_metacast for its identifier): this library runs no meta-object compiler.
+class AttachmentObjects : public QObject, public QTextObjectInterface {
+public:
+    using QObject::QObject;
+
+    void* qt_metacast(const char* name) override
+    {
+        if (name && qstrcmp(name, qobject_interface_iid<QTextObjectInterface*>()) == 0)
+            return static_cast<QTextObjectInterface*>(this);
+        return QObject::qt_metacast(name);
+    }
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override
+    {
+        const auto cell = DrawnTextAttachmentCell::drawnCellOf(attachmentOfFormat(format));
+        return cell ? cell->cellSize().toQt() : QSizeF();
+    }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format) override
+    {
+        const auto cell = DrawnTextAttachmentCell::drawnCellOf(attachmentOfFormat(format));
+        if (!cell)
+            return;
+        painter->save();
+        {
+            GraphicsContext context(*painter);
+            context.setFlipped(true);
+            cell->drawWithFrame(Rect::fromQt(rect));
+        }
+        painter->restore();
+    }
+};
 
 // The text edit with its scroll view's margins within reach.
 class Edit : public QTextEdit {
@@ -120,6 +173,7 @@ TextView::TextView(const Rect& frame) : HostedView(new Edit, frame)
     bind("undo:", &TextView::undo);
     bind("redo:", &TextView::redo);
     m_inputRouter = new InputRouter(this, textEdit());
+    textEdit()->document()->documentLayout()->registerHandler(AttachmentObjectType, new AttachmentObjects(textEdit()));
     // Changes the edit makes by itself (a paste from its menu, a drop).
     QObject::connect(textEdit(), &QTextEdit::textChanged, textEdit(), [this] {
         if (m_applying)
@@ -383,10 +437,47 @@ int TextView::positionAt(const Point& locationInWindow) const
     return textEdit()->cursorForPosition(inViewport).position();
 }
 
+std::vector<TextView::CellFrame> TextView::drawnCellFrames() const
+{
+    std::vector<CellFrame> frames;
+    if (!textEdit())
+        return frames;
+    QTextDocument* document = textEdit()->document();
+    const QPointF scroll(textEdit()->horizontalScrollBar()->value(), textEdit()->verticalScrollBar()->value());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QPointF blockOrigin = document->documentLayout()->blockBoundingRect(block).topLeft() - scroll;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().objectType() != AttachmentObjectType || !block.layout())
+                continue;
+            const auto cell = DrawnTextAttachmentCell::drawnCellOf(attachmentOfFormat(fragment.charFormat()));
+            for (int at = fragment.position() - block.position(); cell && at < fragment.position() + fragment.length() - block.position(); ++at) {
+                const QTextLine line = block.layout()->lineForTextPosition(at);
+                if (!line.isValid())
+                    continue;
+                // The cell stands on the line's baseline, as the document lays it out.
+                const Size size = cell->cellSize();
+                const QPointF inViewport = blockOrigin + QPointF(line.cursorToX(at), line.y() + line.ascent() - size.height);
+                const QPointF offset = QPointF(textEdit()->viewport()->mapTo(textEdit(), QPoint(0, 0)));
+                frames.push_back(CellFrame{cell, Rect(Point::fromQt(inViewport + offset), size)});
+            }
+        }
+    }
+    return frames;
+}
+
 void TextView::mouseDown(const Event& event)
 {
     m_dragAnchor = -1;
-    if (!m_selectable || !textEdit())
+    if (!textEdit())
+        return;
+    const Point inView = convertPointFromView(event.locationInWindow(), nullptr);
+    for (const CellFrame& hit : drawnCellFrames())
+        if (mouseInRect(inView, hit.frame)) {
+            hit.cell->trackMouse(event, hit.frame, this, true);
+            return;
+        }
+    if (!m_selectable)
         return;
     QTextCursor cursor(textEdit()->document());
     cursor.setPosition(positionAt(event.locationInWindow()));

@@ -6,9 +6,14 @@
 #include "platform/ui/HostedView.h"
 #include "platform/ui/TextViewDelegate.h"
 
+#include <memory>
+#include <vector>
+
 class QTextEdit;
 
 namespace platform {
+
+class DrawnTextAttachmentCell;
 
 // An editable view of styled text: a QTextEdit in its own scroll view (a
 // bezel border, small scrollers, the vertical one only when the text does
@@ -21,7 +26,9 @@ namespace platform {
 // maximum size. The user's edits are undone by the text edit's own history,
 // or, once the view is given an undo manager, by that manager: each edit
 // registers its inverse there, so the menus' Undo and Redo reach the edits
-// of every view that shares it.
+// of every view that shares it. Attachments whose cells are drawn
+// (DrawnTextAttachmentCell) show as their cells, and a press on one goes to
+// the cell's tracking instead of selecting.
 class TextView : public HostedView {
 public:
     using SelectionGranularity = FieldEditor::SelectionGranularity;
@@ -83,6 +90,14 @@ public:
     // undone or redone any more (a manager keeps the steps of other views).
     void removeAllUndoActions();
 
+    // The drawn attachment cells of the text with their frames in the
+    // view, in text order.
+    struct CellFrame {
+        std::shared_ptr<DrawnTextAttachmentCell> cell;
+        Rect frame;
+    };
+    std::vector<CellFrame> drawnCellFrames() const;
+
     TextRange selectedRange() const;
     // Selects the range (kept inside the text).
     virtual void setSelectedRange(const TextRange& range);
@@ -127,6 +142,7 @@ private:
     void applyInset();
     // The character position under a point of the window.
     int positionAt(const Point& locationInWindow) const;
+
     // Puts text in place of range with the undo manager's inverse step
     // registered; the view's own edits and their undoing both come here.
     void replaceRecorded(const TextRange& range, const AttributedString& text);

@@ -1,10 +1,13 @@
 // The form controls of styled text where the text is shown: laid out at
-// their cells' sizes and drawn as controls by text layouts.
+// their cells' sizes and drawn as controls by text layouts, and shown,
+// kept and tracked by the editable text view.
 #include "DyXMLInterface/DyXMLAttachmentCell.h"
 #include "DyXMLInterface/DyXMLAttributedStringExtensions.h"
 #include "DyXMLInterface/ui/DyXMLAttachmentControl.h"
 #include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
+#include "platform/core/Log.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/DyXMLInterface/RichTextFixture.h"
 #include "tests/DyXMLInterface/RichTextTree.h"
@@ -81,6 +84,44 @@ TEST_F(DrawnAttachmentCellTest, TextLayoutsLayOutAndDrawTheControls)
     for (const auto& cell : m_cells)
         EXPECT_TRUE(std::dynamic_pointer_cast<DyXMLAttachmentControl>(cell->view())) << "made at the first drawing";
     expectControlsDrawn(image, frames[0].frame.offsetBy(10, 10), frames[1].frame.offsetBy(10, 10));
+}
+
+TEST_F(DrawnAttachmentCellTest, ATextViewShowsKeepsAndTracksTheControls)
+{
+    const auto window = std::make_shared<Window>(Rect(100, 100, 640, 120));
+    const auto view = std::make_shared<TextView>(Rect(0, 0, 640, 120));
+    window->setContentView(view);
+    window->makeKeyWindow();
+    view->setAttributedString(*m_text);
+    window->orderFront();
+
+    const std::vector<TextView::CellFrame> frames = view->drawnCellFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(formControlOf(frames[i].cell), m_cells[i]);
+    const QImage image = view->renderToImage(view->bounds(), 1.0, Color::whiteColor());
+    uitest::savePNG(image, QStringLiteral("form-controls-in-a-text-view"));
+    expectControlsDrawn(image, frames[0].frame, frames[1].frame);
+
+    // The text comes back with its attachments, so that it is written back
+    // as it was read.
+    const AttributedString shown = view->attributedString();
+    EXPECT_EQ(shown.string(), m_text->string());
+    for (qsizetype i = 0; i < m_text->length(); ++i)
+        EXPECT_EQ(shown.attributesAtIndex(i).attachment, m_text->attributesAtIndex(i).attachment) << i;
+
+    // A click on the button reaches its element; the selection stays.
+    const TextRange selection = view->selectedRange();
+    LogCapture log;
+    uitest::click(*window, view->convertPointToView(Point(frames[0].frame.midX(), frames[0].frame.midY()), nullptr));
+    EXPECT_TRUE(log.contains(QStringLiteral("trackMouse=YES"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("push button \"Send\""))) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(view->selectedRange(), selection);
+    // A click on the text beside it selects as before.
+    LogCapture beside;
+    uitest::click(*window, view->convertPointToView(Point(frames[0].frame.minX() - 20, frames[0].frame.maxY() - 4), nullptr));
+    EXPECT_FALSE(beside.contains(QStringLiteral("trackMouse=")));
+    EXPECT_LT(view->selectedRange().location, selection.location);
 }
 
 } // namespace

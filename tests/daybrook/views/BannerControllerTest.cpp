@@ -1,7 +1,11 @@
 #include "EditingGridFixture.h"
 
+#include "DyXMLInterface/DyXMLAttributedStringExtensions.h"
 #include "DyXMLInterface/DyXMLAttributedStringRepresentation.h"
+#include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
+#include "tests/DyXMLInterface/RichTextTree.h"
 #include "daybrook/views/BannerController.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TextView.h"
 
@@ -377,6 +381,39 @@ TEST_F(BannerControllerTest, TheNoteEditorOfAnItemViewEditsTheSelectedItemsNote)
     for (int tick = 0; tick < 8 && m_panel->isVisible(); ++tick)
         platform::Timer::fireDueTimers();
     EXPECT_FALSE(m_panel->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A form control in an item's note shows in the banner as its control, and
+// a click on it reaches its element, not the text's selection.
+TEST_F(BannerControllerTest, AFormControlInTheNoteIsDrawnAndAClickReachesItsElement)
+{
+    DyXMLDrawnAttachmentCell::drawFormControlsInText();
+    const auto team = eventNamed(QStringLiteral("Team meeting"));
+    const auto note = DyXMLAttributedStringExtensions::attributedString(
+        parseRichText(QStringLiteral("<note>Sign up <do label=\"Join\"/> today</note>")));
+    ASSERT_TRUE(note);
+    team->setNote(*note);
+    m_banner->setEditNote(nullptr);
+    open(team);
+
+    platform::TextView* view = m_banner->textView();
+    const std::vector<platform::TextView::CellFrame> frames = view->drawnCellFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    const Rect button = frames[0].frame;
+    EXPECT_EQ(button.size, Size(85, 20));
+    const QImage image = view->renderToImage(view->bounds(), 1.0, platform::Color::whiteColor());
+    uitest::savePNG(image, QStringLiteral("banner-form-control"));
+    EXPECT_TRUE(uitest::pixelIs(image, int(button.minX()) + 3, int(button.midY()), platform::Color::controlColor()));
+
+    const platform::TextRange selection = view->selectedRange();
+    platform::LogCapture log;
+    uitest::click(*m_panel, view->convertPointToView(Point(button.midX(), button.midY()), nullptr));
+    EXPECT_TRUE(log.contains(QStringLiteral("push button \"Join\""))) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(view->selectedRange(), selection);
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "Datefold/DyColorModel.h"
 #include "DyFoundation/DayUtilities.h"
+#include "DyXMLInterface/DyXMLAttachmentCell.h"
+#include "DyXMLInterface/DyXMLAttributedStringExtensions.h"
+#include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
 #include "daybrook/views/CalendarItemCell.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/ui/TableColumn.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "tests/DyXMLInterface/RichTextTree.h"
 #include "tests/platform/ui/TableTestSupport.h"
 
 using platform::Color;
@@ -327,6 +331,49 @@ TEST_F(CalendarItemCellTest, InATextFieldTheItemShowsItsPlaceAndNotesOverHalfWhi
     list.picture(QStringLiteral("item-cell-row-with-times"));
     EXPECT_FALSE(cell->prototype()->displayLocation());
     EXPECT_FALSE(cell->prototype()->displayNotes());
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the control colour (a push button's bezel) in the rect.
+int controlPixels(const QImage& image, const Rect& rect)
+{
+    int count = 0;
+    for (int y = int(rect.y()); y < int(rect.maxY()); ++y)
+        for (int x = int(rect.x()); x < int(rect.maxX()); ++x)
+            if (uitest::pixelIs(image, x, y, Color::controlColor(), 2))
+                ++count;
+    return count;
+}
+
+// A form control in the note of an event list row shows as its control,
+// made at the row's first drawing.
+TEST_F(CalendarItemCellTest, AFormControlInANoteIsDrawnInItsRow)
+{
+    DyXMLDrawnAttachmentCell::drawFormControlsInText();
+    // An item without times: its row has room for the note.
+    const auto holiday = eventNamed(QStringLiteral("Holiday"));
+    holiday->setStartTime(platform::CalendarDate());
+    holiday->setEndTime(platform::CalendarDate());
+    const auto note = DyXMLAttributedStringExtensions::attributedString(
+        parseRichText(QStringLiteral("<note>Vote <do label=\"Yes\"/></note>")));
+    ASSERT_TRUE(note);
+    std::shared_ptr<DyXMLAttachmentCell> button;
+    for (qsizetype i = 0; i < note->length() && !button; ++i)
+        if (const auto& attachment = note->attributesAtIndex(i).attachment)
+            button = std::dynamic_pointer_cast<DyXMLAttachmentCell>(attachment->attachmentCell());
+    ASSERT_TRUE(button);
+
+    ItemTable list(std::make_shared<CalendarItemCell>(QStringLiteral("CalendarItem")));
+    list.table->setRowHeight(60);
+    list.events = {holiday};
+    const int before = controlPixels(list.picture(QStringLiteral("item-cell-note-without-control")), list.row(0));
+    holiday->setNote(*note);
+    const QImage image = list.picture(QStringLiteral("item-cell-note-with-control"));
+    EXPECT_TRUE(button->view()) << "the control is made at the first drawing";
+    EXPECT_GT(controlPixels(image, list.row(0)) - before, 85 * 20 / 2) << "the button's bezel";
 }
 
 } // namespace
