@@ -21,4 +21,11 @@ AttributedString stringSizedTo(const AttributedString& text, float size)
     return result;
 }
 
+AttributedString plainText(const AttributedString& text)
+{
+    QString characters = text.string();
+    characters.remove(QChar(AttributedString::AttachmentCharacter));
+    return AttributedString(characters);
+}
+
 } // namespace DyAttributedStringExtensions

@@ -9,4 +9,8 @@ namespace DyAttributedStringExtensions {
 // its sizes. Runs without a font and all other attributes are kept.
 platform::AttributedString stringSizedTo(const platform::AttributedString& text, float size);
 
+// The text as plain text: its characters without attributes, attachment
+// characters (form controls, images) left out.
+platform::AttributedString plainText(const platform::AttributedString& text);
+
 } // namespace DyAttributedStringExtensions

@@ -1,5 +1,6 @@
 #include "daybrookLogic/Attachment.h"
 
+#include "DyXMLInterface/DyAttributedStringExtensions.h"
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 #include "platform/core/URLText.h"
@@ -34,7 +35,7 @@ void Attachment::setHref(const QString& href)
 void Attachment::setSummary(const std::optional<platform::AttributedString>& summary)
 {
     willChange();
-    m_summary = summary;
+    m_summary = summary ? std::optional(DyAttributedStringExtensions::plainText(*summary)) : std::nullopt;
 }
 
 QUrl Attachment::url() const { return m_href.isNull() ? QUrl() : platform::URLText::urlWithString(m_href); }

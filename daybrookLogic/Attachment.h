@@ -9,7 +9,7 @@
 #include <optional>
 
 // A link of an item (a file, a web page, an e-mail address, an address-book
-// record) with the styled text shown for it.
+// record) with the text shown for it.
 class Attachment : public platform::Object, public platform::KeyValueCoding {
 public:
     QString className() const override;
@@ -20,6 +20,8 @@ public:
 
     QString href() const { return m_href; }
     void setHref(const QString& href);
+    // The text shown for the link, plain text: styled text given (or stored
+    // earlier) keeps only its characters.
     const std::optional<platform::AttributedString>& summary() const { return m_summary; }
     void setSummary(const std::optional<platform::AttributedString>& summary);
 

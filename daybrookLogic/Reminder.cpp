@@ -1,5 +1,6 @@
 #include "daybrookLogic/Reminder.h"
 
+#include "DyXMLInterface/DyAttributedStringExtensions.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/TimeDateUtilities.h"
 #include "daybrookLogic/Event.h"
@@ -146,7 +147,7 @@ platform::CalendarDate Reminder::snoozedAlarmForOccurrence(const platform::Calen
 void Reminder::setNote(const std::optional<platform::AttributedString>& note)
 {
     willChange();
-    m_note = note;
+    m_note = note ? std::optional(DyAttributedStringExtensions::plainText(*note)) : std::nullopt;
 }
 
 int Reminder::unitType() const { return int(kUnits.indexOf(m_unit) + 1); }

@@ -76,6 +76,9 @@ public:
     QString status() const { return m_status; }
     void setStatus(const QString& status);
     // The message text.
+    // The alarm's description, plain text: styled text given (or stored
+    // earlier) keeps only its characters, so it reads the same in every
+    // program that shows or exchanges it.
     const std::optional<platform::AttributedString>& note() const { return m_note; }
     void setNote(const std::optional<platform::AttributedString>& note);
     const platform::CalendarDate& acknowledged() const { return m_acknowledged; }

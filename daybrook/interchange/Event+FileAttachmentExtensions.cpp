@@ -3,7 +3,6 @@
 #include <daybrook/interchange/StringVContentParsingExtension.h>
 
 #include <DyXMLControl/DyDocumentLocation.h>
-#include <DyXMLInterface/DyXMLUserDefaultAttributes.h>
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
 #include <daybrookLogic/Event.h>
 #include <daybrookLogic/StringDyXMLStringExtensions.h>
@@ -179,7 +178,7 @@ bool addFileAttachment(Event& event, const QString& text)
             return addVCards(event, cards, link);
     }
     const QString summary = StringDyXMLStringExtensions::URLStringDescription(link);
-    event.addAttachmentWithUrlString(link, platform::AttributedString(summary, DyXMLUserDefaultAttributes::defaultXMLUserAttributes()));
+    event.addAttachmentWithUrlString(link, platform::AttributedString(summary));
     return true;
 }
 

@@ -376,8 +376,9 @@ TEST(Event, BuildersMakeAttachmentsAttendeesReferencesAndReminders)
         EXPECT_EQ(attachment->href(), c.href) << c.link.toStdString();
         ASSERT_TRUE(attachment->summary());
         EXPECT_EQ(attachment->summary()->string(), c.summary) << c.link.toStdString();
+        // A summary is plain text: the attributes given are not kept.
         if (!c.summary.isEmpty()) {
-            EXPECT_EQ(attachment->summary()->attributesAtIndex(0).underlineStyle, platform::UnderlineStyleSingle);
+            EXPECT_EQ(attachment->summary()->attributesAtIndex(0), platform::TextAttributes());
         }
     }
 

@@ -7,7 +7,6 @@
 #include <support/TestFiles.h>
 
 #include <DyXMLControl/DyDocumentLocation.h>
-#include <DyXMLInterface/DyXMLUserDefaultAttributes.h>
 #include <daybrookLogic/Appointment.h>
 #include <daybrookLogic/Attachment.h>
 #include <daybrookLogic/Attendee.h>
@@ -66,7 +65,7 @@ protected:
     {
         std::vector<std::pair<QString, QString>> links;
         for (const auto& attachment : m_event->attachments()) {
-            EXPECT_EQ(attachment->summary()->attributesAtIndex(0), DyXMLUserDefaultAttributes::defaultXMLUserAttributes());
+            EXPECT_EQ(attachment->summary()->attributesAtIndex(0), platform::TextAttributes()) << "plain text";
             links.emplace_back(attachment->href(), attachment->summary()->string());
         }
         return links;
