@@ -74,6 +74,24 @@ void appendFields(VContentOutput& out, int year, int month, int day, int hour, i
         out.append('Z');
 }
 
+// Whether the zone's clock shows the moment's time at a second moment too
+// (the hour repeated when the clocks go back). Changes lie months apart, so
+// the offsets six hours either side are the only two that can meet.
+bool isAmbiguousWallTime(const QDateTime& moment, const QTimeZone& zone)
+{
+    const int before = zone.offsetFromUtc(moment.addSecs(-6 * 3600));
+    const int after = zone.offsetFromUtc(moment.addSecs(6 * 3600));
+    if (before <= after)
+        return false; // no change near, or the clocks go forward
+    const qint64 wall = moment.toSecsSinceEpoch() + zone.offsetFromUtc(moment);
+    for (const int offset : {before, after}) {
+        const QDateTime other = QDateTime::fromSecsSinceEpoch(wall - offset, Qt::UTC);
+        if (other != moment && zone.offsetFromUtc(other) == offset)
+            return true;
+    }
+    return false;
+}
+
 void appendTime(VContentOutput& out, const VCalendarWriter::StoredDate& d)
 {
     appendFields(out, d.year, d.month, d.day, d.hour, d.minute, d.second, false);
@@ -891,7 +909,11 @@ VCalendarWriter::StoredDate VCalendarWriter::storedDate(const QString& dateText)
     const std::optional<CalendarDate> moment = CalendarDate::fromDocumentText(dateText.trimmed());
     if (!moment)
         return StoredDate();
-    const QTimeZone in = hasIanaId(moment->timeZone()) ? moment->timeZone() : QTimeZone::utc();
+    QTimeZone in = hasIanaId(moment->timeZone()) ? moment->timeZone() : QTimeZone::utc();
+    // A time of the hour that comes twice when the clocks go back names two
+    // moments on the zone's clock (readers take either): such a time goes in UTC.
+    if (isAmbiguousWallTime(moment->toUTC(), in))
+        in = QTimeZone::utc();
     const QDateTime local = moment->toUTC().toTimeZone(in);
     date.year = local.date().year(), date.month = local.date().month(), date.day = local.date().day();
     date.hour = local.time().hour(), date.minute = local.time().minute(), date.second = local.time().second();

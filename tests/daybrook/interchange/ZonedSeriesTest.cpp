@@ -238,3 +238,88 @@ TEST(ItemTimes, ItemsMadeHereKeepTheirClock)
 }
 
 } // namespace
+
+namespace {
+
+// The instant libical reads from a date line of an item, with the zone of
+// its TZID taken from the calendar's own VTIMEZONE (nothing else: the test
+// is of the zones daybrook writes).
+qint64 libicalInstant(icalcomponent* calendar, icalproperty* line)
+{
+    icaltimetype time = line ? icalvalue_get_datetime(icalproperty_get_value(line)) : icaltime_null_time();
+    icaltimezone* zone = icaltimezone_get_utc_timezone();
+    if (icalparameter* tzid = line ? icalproperty_get_first_parameter(line, ICAL_TZID_PARAMETER) : nullptr) {
+        zone = icalcomponent_get_timezone(calendar, icalparameter_get_tzid(tzid));
+        EXPECT_TRUE(zone) << "no VTIMEZONE for " << icalparameter_get_tzid(tzid);
+        if (!zone)
+            return 0;
+    } else {
+        EXPECT_TRUE(icaltime_is_utc(time));
+    }
+    return icaltime_as_timet_with_zone(time, zone);
+}
+
+} // namespace
+
+// Items daybrook stores with the user's offset are exported on the user's
+// zone (TZID with its VTIMEZONE), and libical reads them back to the same
+// instants: in a zone that changes its clocks, around both changes, and in
+// one that never does. A time of the autumn hour that comes twice names two
+// moments on the zone's clock: it goes in UTC.
+TEST(ItemTimes, ExportedOnTheUsersZoneReadBackByLibical)
+{
+    struct Case {
+        const char* zone;
+        std::vector<const char*> starts;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin",
+         {"2024-01-15 09:00:00 +0100", "2024-03-31 01:30:00 +0100", "2024-03-31 03:30:00 +0200",
+          "2024-07-01 23:45:00 +0200", "2024-10-27 01:30:00 +0200", "2024-10-27 02:30:00 +0200",
+          "2024-10-27 02:30:00 +0100", "2024-10-27 03:30:00 +0100", "2024-12-31 23:00:00 +0100"}},
+        {"Asia/Kolkata", {"2024-01-15 09:00:00 +0530", "2024-07-01 23:45:00 +0530", "2024-12-31 23:59:00 +0530"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        platform::DefaultTimeZoneScope zone(c.zone);
+        QString items;
+        std::map<QString, qint64> stored;
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            const QString start = QString::fromLatin1(c.starts[i]);
+            const std::optional<CalendarDate> moment = CalendarDate::fromDocumentText(start);
+            ASSERT_TRUE(moment) << c.starts[i];
+            // An hour later, at the offset that holds then.
+            const QDateTime later = moment->toUTC().addSecs(3600).toTimeZone(QTimeZone(c.zone));
+            const int offset = later.offsetFromUtc() / 60;
+            const QString end = later.toString("yyyy-MM-dd HH:mm:ss ")
+                                + QString::asprintf("%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60, std::abs(offset) % 60);
+            items += QStringLiteral(R"(<Appointment uid="u%1" startTime="%2" endTime="%3"/>)").arg(i).arg(start, end);
+            stored["u" + QString::number(i)] = moment->toMSecsSinceEpoch() / 1000;
+        }
+        const auto document = DyXMLDocument::documentWithString(DyXMLEditingContext::documentHeader() + "<events>"
+                                                                 + items + "</events>\n");
+        ASSERT_TRUE(document);
+        DyXMLNodeList nodes;
+        for (const DyXMLNodeRef& node : document->elementWithName("events")->childNodes())
+            nodes.push_back(node);
+        const QByteArray exported = DyiCalendarConverter::stringForItems(nodes, {}).toUtf8();
+        EXPECT_TRUE(exported.contains(";TZID=" + QByteArray(c.zone) + ":")) << exported.toStdString();
+        EXPECT_TRUE(exported.contains("BEGIN:VTIMEZONE\r\nTZID:" + QByteArray(c.zone) + "\r\n"));
+
+        icalcomponent* calendar = icalparser_parse_string(exported.constData());
+        ASSERT_TRUE(calendar);
+        size_t read = 0;
+        for (icalcomponent* item = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); item;
+             item = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++read) {
+            const QString uid = QString::fromUtf8(icalcomponent_get_uid(item));
+            SCOPED_TRACE(uid.toStdString());
+            ASSERT_TRUE(stored.contains(uid));
+            const qint64 start = libicalInstant(calendar, icalcomponent_get_first_property(item, ICAL_DTSTART_PROPERTY));
+            const qint64 end = libicalInstant(calendar, icalcomponent_get_first_property(item, ICAL_DTEND_PROPERTY));
+            EXPECT_EQ(start, stored[uid]);
+            EXPECT_EQ(end, stored[uid] + 3600);
+        }
+        EXPECT_EQ(read, c.starts.size());
+        icalcomponent_free(calendar);
+    }
+}
