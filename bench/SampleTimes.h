@@ -9,11 +9,16 @@
 // steps of a running window themselves and report median and worst.
 struct Times {
     std::vector<double> ms;
-    double median() const
+    double median() const { return percentile(50); }
+    // The time that p percent of the steps took at most (nearest rank).
+    double percentile(double p) const
     {
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        if (sorted.empty())
+            return 0;
+        const size_t rank = p >= 100 ? sorted.size() - 1 : size_t(double(sorted.size()) * p / 100);
+        return sorted[std::min(rank, sorted.size() - 1)];
     }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
     double fastest() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }

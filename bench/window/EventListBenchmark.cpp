@@ -3,7 +3,8 @@
 // - refetch: the fetch with its in-memory test of every record, the sort
 //   and the reload of the table. Goal: 100 ms or less.
 // - scrolling: the table scrolled through all rows a page per frame, each
-//   frame drawn offscreen; frames per second, median and worst. Goal: 60 or more.
+//   frame drawn offscreen; frames per second, median, 99th percentile and
+//   worst. Goal: every frame 60 or more.
 // - search as you type: per typed letter the document's search, the result
 //   handed to the list (sorted, filtered, reloaded) and the table drawn;
 //   once for a word whose first letter most items hold. Goal: 30 ms or less.
@@ -147,10 +148,12 @@ int main(int argc, char** argv)
         viewport->render(&picture);
     }
     const auto perSecond = [](double ms) { return 1000.0 / std::max(0.001, ms); };
-    std::printf("scrolling %d rows a page (%d rows) per frame: median %.0f frames/s, worst %.0f frames/s over %zu frames; "
-                "cpu median %.0f frames/s, worst %.0f frames/s (goal >= 60)\n",
-                table->numberOfRows(), pageRows, perSecond(frames.wall.median()), perSecond(frames.wall.worst()),
-                frames.wall.ms.size(), perSecond(frames.cpu.median()), perSecond(frames.cpu.worst()));
+    std::printf("scrolling %d rows a page (%d rows) per frame: median %.0f frames/s, 99th percentile %.0f frames/s, worst "
+                "%.0f frames/s over %zu frames; cpu median %.0f frames/s, 99th percentile %.0f frames/s, worst %.0f frames/s "
+                "(goal: every frame >= 60)\n",
+                table->numberOfRows(), pageRows, perSecond(frames.wall.median()), perSecond(frames.wall.percentile(99)),
+                perSecond(frames.wall.worst()), frames.wall.ms.size(), perSecond(frames.cpu.median()),
+                perSecond(frames.cpu.percentile(99)), perSecond(frames.cpu.worst()));
 
     // ---- Search as you type.
     for (const char* word : {"e", "review", "meeting"}) {
