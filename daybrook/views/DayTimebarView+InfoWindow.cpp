@@ -282,6 +282,19 @@ void DayTimebarView::endItemMovement(EventItem* item, const platform::Event& eve
     }
 }
 
+void DayTimebarView::draggedImageBeganAt(const Point& screenPoint)
+{
+    DefaultDayClientView::draggedImageBeganAt(screenPoint);
+    // The item leaves the grid for another view or program: the clock has
+    // nothing more to show. The press that switched a temporary clock on
+    // ends in the drag, without the mouse-up that would switch it off.
+    updateInfoForItem(nullptr, true);
+    if (s_temporaryClock) {
+        InfoWindow::infoWindow()->orderOut();
+        switchTemporaryClockOff();
+    }
+}
+
 void DayTimebarView::didMoveItem(EventItem* item, ResizeType type)
 {
     DefaultDayClientView::didMoveItem(item, type);

@@ -264,6 +264,9 @@ public:
     // while the clock closes and ends the temporary clock.
     void beginItemMovement(EventItem* item, const platform::Event& event, ResizeType type) override;
     void endItemMovement(EventItem* item, const platform::Event& event, ResizeType type) override;
+    // A drag of the selected item out of the grid, as it begins, fades the
+    // clock out and ends a temporary clock at once.
+    void draggedImageBeganAt(const Point& screenPoint) override;
     // The clock emphasises the edge that moves.
     void didMoveItem(EventItem* item, ResizeType type) override;
     // Over an edge of the selected item, the shared clock's hand of that

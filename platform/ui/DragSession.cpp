@@ -304,6 +304,8 @@ unsigned DragSession::dragImage(const QImage& image, const Point& at, const Poin
             target.moveTo(info);
         return true;
     };
+    if (dragSource)
+        dragSource->draggedImageBeganAt(screen);
     follow(event);
     const EventMask mask = LeftMouseDraggedMask | LeftMouseUpMask | FlagsChangedMask;
     while (!ended) {

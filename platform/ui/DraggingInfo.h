@@ -36,6 +36,9 @@ public:
     virtual ~DraggingSource() = default;
     // The operations a destination in this program (local) or in another may perform.
     virtual unsigned draggingSourceOperationMaskForLocal(bool isLocal) = 0;
+    // The drag began with the pointer at the screen point: the image
+    // follows it from now on, before any destination hears of the drag.
+    virtual void draggedImageBeganAt(const Point& screenPoint) {}
     // The drag ended at the screen point with the operation a destination
     // performed (None: refused, the image slides back when asked to).
     virtual void draggedImageEndedAt(const Point& screenPoint, unsigned operation) {}

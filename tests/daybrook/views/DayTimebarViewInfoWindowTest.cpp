@@ -2,9 +2,11 @@
 
 #include "Datefold/ClockView.h"
 #include "Datefold/InfoWindow.h"
+#include "platform/ui/DragSession.h"
 #include "platform/ui/WindowOrdering.h"
 
 #include <QFile>
+#include <optional>
 
 using platform::EventType;
 using platform::Point;
@@ -262,6 +264,48 @@ TEST_F(DayTimebarViewInfoWindowTest, TheAnchorIsPinnedToTheVisiblePart)
     const Point screen = m_window->convertBaseToScreen(
         m_grid->convertPointToView(m_grid->infoAnchorForRect(m_team->frame(), height), nullptr));
     EXPECT_EQ(InfoWindow::infoWindow()->frame(), clock->windowFrameForLocation(Point(std::floor(screen.x), std::floor(screen.y))));
+}
+
+// A press held still on the selected item shows the clock; pulled sideways
+// the item leaves the grid in a drag, and the clock goes as the drag
+// begins, before the pointer reaches another view or program: with
+// "ShowClock" on it fades out; the temporary clock of the press goes at
+// once and the setting reads NO again, though no mouse-up reaches the grid.
+TEST_F(DayTimebarViewInfoWindowTest, AnItemDraggedOutOfTheGridTakesTheClockAway)
+{
+    struct Case {
+        const char* name;
+        bool showClock;
+    };
+    for (const Case c : {Case{"clock on", true}, Case{"clock off", false}}) {
+        SCOPED_TRACE(c.name);
+        UserSetting showClock("ShowClock", c.showClock);
+        resetClock();
+        selectTeam();
+        std::optional<bool> visibleAtHandOver;
+        std::optional<bool> temporaryAtHandOver;
+        platform::DragSession::setOutsideDragHandler(
+            [&](const std::shared_ptr<platform::Pasteboard>&, const QImage&, const Point&, unsigned) {
+                visibleAtHandOver = InfoWindow::infoWindow()->isVisible();
+                temporaryAtHandOver = DayTimebarView::temporaryClock();
+                return unsigned(platform::DragOperationNone);
+            });
+        play({{EventType::LeftMouseDown, Point(30, 385)},
+              {EventType::Periodic, Point(30, 385)},
+              {EventType::LeftMouseDragged, Point(30, 386)},
+              {EventType::LeftMouseDragged, Point(45, 386)},
+              {EventType::LeftMouseDragged, Point(-300, 386)},
+              {EventType::LeftMouseUp, Point(-300, 386)}});
+        platform::DragSession::setOutsideDragHandler(nullptr);
+        EXPECT_EQ(m_clockGrid->shown, QStringList{"9:00-10:00"}) << "the clock showed the held item";
+        ASSERT_TRUE(visibleAtHandOver.has_value()) << "the drag went out to another program";
+        EXPECT_FALSE(*temporaryAtHandOver);
+        EXPECT_EQ(platform::UserDefaults::standard().boolForKey("ShowClock"), c.showClock);
+        if (!c.showClock)
+            EXPECT_FALSE(*visibleAtHandOver) << "the temporary clock goes at once";
+        EXPECT_TRUE(tickUntil([] { return !InfoWindow::infoWindow()->isVisible(); })) << "the clock fades out";
+        EXPECT_EQ(m_grid->selectedItem(), m_team) << "the item stays where it was";
+    }
 }
 
 } // namespace

@@ -181,11 +181,17 @@ protected:
         int clicks = 1;
     };
 
+    // A Periodic step is the timer's tick of a press held still.
     void play(const std::vector<Step>& steps)
     {
-        for (const Step& s : steps)
-            m_window->postEvent(platform::Event::mouseEvent(s.type, m_grid->convertPointToView(s.point, nullptr), s.flags,
-                                                            0, m_window->windowNumber(), s.clicks));
+        for (const Step& s : steps) {
+            const platform::Point point = m_grid->convertPointToView(s.point, nullptr);
+            if (s.type == platform::EventType::Periodic)
+                m_window->postEvent(platform::Event::otherEvent(s.type, point, 0, 0, m_window->windowNumber(), 0, 0, 0));
+            else
+                m_window->postEvent(
+                    platform::Event::mouseEvent(s.type, point, s.flags, 0, m_window->windowNumber(), s.clicks));
+        }
         m_window->dispatchQueuedEvents();
     }
 

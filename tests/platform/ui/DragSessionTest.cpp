@@ -72,6 +72,11 @@ public:
     {
         return isLocal ? (DragOperationCopy | DragOperationGeneric) : DragOperationCopy;
     }
+    void draggedImageBeganAt(const Point& screenPoint) override
+    {
+        if (log)
+            *log << QStringLiteral("source began %1,%2").arg(screenPoint.x).arg(screenPoint.y);
+    }
     void draggedImageEndedAt(const Point& screenPoint, unsigned operation) override
     {
         ended = QStringLiteral("%1,%2 %3").arg(screenPoint.x).arg(screenPoint.y).arg(operation);
@@ -88,6 +93,7 @@ public:
     std::shared_ptr<Pasteboard> pasteboard;
     unsigned result = 99;
     QString ended;
+    QStringList* log = nullptr;
 };
 
 // Two windows side by side on the screen: the source's at x 100, the other at x 400.
@@ -125,13 +131,16 @@ struct DragFixture : ::testing::Test {
 
 TEST_F(DragFixture, ADragCrossesViewsAndWindowsAndDropsWhereThePointerIsReleased)
 {
+    source->log = &log;
     play({{EventType::LeftMouseDown, {10, 10}},
           {EventType::LeftMouseDragged, {150, 20}},   // over near
           {EventType::LeftMouseDragged, {160, 20}},
           {EventType::LeftMouseDragged, {50, 150}},   // over the source: it takes no drags
           {EventType::LeftMouseDragged, {320, 50}},   // over far (screen 420, 150)
           {EventType::LeftMouseUp, {330, 60}}});
-    EXPECT_EQ(log, QStringList({"near entered 50,20 mask 5", "near updated 60,20 mask 5", "near exited -50,150 mask 5",
+    // The source hears of the drag first, with the pointer of the press.
+    EXPECT_EQ(log, QStringList({"source began 110,110", "near entered 50,20 mask 5", "near updated 60,20 mask 5",
+                                "near exited -50,150 mask 5",
                                 "far entered 20,50 mask 5", "far prepare 30,60 mask 5", "far perform 30,60 mask 5",
                                 "far conclude 30,60 mask 5"}));
     EXPECT_EQ(far->dropped, QStringLiteral("<events/>"));
