@@ -285,6 +285,12 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
     const int tag = item.tag();
     const QString& action = item.action();
     const QStringList& classes = newItemArray();
+    // An item aimed at this view (a menu shown from elsewhere, see
+    // resetTargetForMenu) keeps the submenu validation gives it aimed here too.
+    const auto keepSubmenuOnThisView = [this, &item] {
+        if (item.target() == this && item.submenu())
+            resetTargetForMenu(*item.submenu());
+    };
 
     if (tag == NewMainMenuTag || tag == NewMenuTag) {
         updateSubmenuOfItem(item, event);
@@ -305,6 +311,7 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
                 submenu->setTitle(className);
             item.setSubmenu(submenu);
         }
+        keepSubmenuOnThisView();
         return true;
     }
     if (action == QLatin1String("newAppointmentForCalendar:") || action == QLatin1String("newToDoForCalendar:")
@@ -320,6 +327,7 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
                 marked = calendar->uniqueID() == selectedCalendar->uniqueID();
         }
         item.setState(marked ? 1 : 0);
+        keepSubmenuOnThisView();
         return true;
     }
     if (tag == HistoryMenuTag) {

@@ -14,6 +14,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
 #include <mutex>
@@ -300,11 +301,25 @@ bool SimpleClientView::handleEvent(const platform::Event& event)
         platform::NotificationCenter::defaultCenter().postNotificationName(ToggleSheetForDateNotification, info);
         return true;
     }
-    // The label's context menu comes with the item views' context menus;
-    // until then the double click on the label is used up without one.
-    if (mouseInRect(point, m_label->frame()))
+    if (mouseInRect(point, m_label->frame())) {
+        platform::Menu::popUpContextMenu(labelMenu(), event, this);
         return true;
+    }
     return EventClientView::handleEvent(event);
+}
+
+std::shared_ptr<platform::Menu> SimpleClientView::menuForEvent(const platform::Event& event)
+{
+    if (m_label && mouseInRect(convertPointFromView(event.locationInWindow(), nullptr), m_label->frame()))
+        return labelMenu();
+    return EventClientView::menuForEvent(event);
+}
+
+std::shared_ptr<platform::Menu> SimpleClientView::labelMenu()
+{
+    const std::shared_ptr<platform::Menu> menu = newMenu();
+    resetTargetForMenu(*menu);
+    return menu;
 }
 
 bool SimpleClientView::performItemDoubleAction(platform::Object*)

@@ -14,7 +14,8 @@
 // background colour and automatic formatting on to both, routes new items
 // to the client view, shows a description of its day as the label's tool
 // tip, and turns a double click on the label into a view switch
-// ("ToggleSheetForDate") or its context menu.
+// ("ToggleSheetForDate") or the label's menu of new items, which a right
+// click on the label opens too.
 //
 // The label is made at the first layout; the client view too (a
 // DefaultDayClientView unless a subclass makes its own) and the view tree
@@ -80,8 +81,12 @@ public:
     // The up and down keys hand the keyboard to the client view.
     virtual void moveUp(platform::Object* sender);
     virtual void moveDown(platform::Object* sender);
-    // A double click on the label: the day's view or the context menu.
+    // A double click on the label: the day's view ("ToggleSheetForDate")
+    // in its toggle area with "ToggleViewOnDate" on, else the label's menu.
     bool handleEvent(const platform::Event& event) override;
+    // A right click or Control-click on the label: the label's menu;
+    // elsewhere the item views' menus.
+    std::shared_ptr<platform::Menu> menuForEvent(const platform::Event& event) override;
     bool performItemDoubleAction(platform::Object* sender) override;
     // The item's summary is typed in the item view inside the cell.
     bool performSummaryAction(platform::Object* sender) override;
@@ -99,6 +104,10 @@ protected:
     // the release and posts "ToggleExpandMode" when it is over the image.
     // False when the press is no such click (nothing is done).
     bool trackExpandToggle(const platform::Event& event);
+    // The label's menu: the creation menu of the cell's class, its items
+    // aimed at the cell, so that a new item lands on the cell's day
+    // whichever view has the keys.
+    std::shared_ptr<platform::Menu> labelMenu();
     void setClientViewField(View* view) { m_clientView = view; }
     View* clientViewField() const { return m_clientView; }
 

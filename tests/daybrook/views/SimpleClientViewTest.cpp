@@ -2,6 +2,12 @@
 
 #include "daybrook/views/DefaultDayClientView.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/ui/Menu.h"
+#include "tests/platform/ui/UITestSupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
 
 using platform::EventType;
 using platform::Point;
@@ -149,48 +155,166 @@ TEST_F(SimpleClientViewTest, TheLabelsToolTipDescribesTheDay)
     platform::UserDefaults::standard().setVolatileObject(QVariant(), QStringLiteral("ShowLabelToolTips"));
 }
 
-TEST_F(SimpleClientViewTest, ADoubleClickOnTheLabelAsksForTheDaysView)
+// A cell that notes the choices of the creation menu it is sent: "newItem:"
+// with the item's tag, a calendar's item with the calendar's title.
+class ChoiceRecordingCell : public TwentyLabelCell {
+public:
+    explicit ChoiceRecordingCell(const Rect& frame = Rect()) : TwentyLabelCell(frame)
+    {
+        registerAction(QStringLiteral("newItem:"), [this](platform::Object* sender) {
+            const auto* item = dynamic_cast<platform::MenuItem*>(sender);
+            choices << QStringLiteral("newItem: %1").arg(item ? item->tag() : -1);
+        });
+        for (const char* action : {"newAppointmentForCalendar:", "newToDoForCalendar:", "newNoteForCalendar:"})
+            registerAction(QString::fromLatin1(action), [this, action](platform::Object* sender) {
+                const auto* item = dynamic_cast<platform::MenuItem*>(sender);
+                choices << QStringLiteral("%1 %2").arg(QLatin1String(action), item ? item->title() : QString());
+            });
+    }
+    QStringList choices;
+};
+
+class SimpleClientViewLabelTest : public SimpleClientViewTest {
+protected:
+    void SetUp() override
+    {
+        SimpleClientViewTest::SetUp();
+        m_controller = std::make_shared<WindowControllerDouble>(Size(300, 300));
+        m_cell = cellOn<ChoiceRecordingCell>(3, 10, Size(100, 300));
+        m_other = cellOn<ChoiceRecordingCell>(3, 11, Size(100, 100));
+        m_controller->setDocument(m_document);
+        m_controller->window()->contentView()->addSubview(m_cell);
+        // Another cell has the keys: the label's menu still serves its own cell.
+        m_other->setFrame(Rect(150, 0, 100, 100));
+        m_controller->window()->contentView()->addSubview(m_other);
+        m_controller->window()->display();
+        m_window = m_controller->window();
+    }
+    void TearDown() override
+    {
+        while (QMenu* open = uitest::openMenu())
+            open->close();
+        platform::UserDefaults::standard().setVolatileObject(QVariant(), QStringLiteral("ToggleViewOnDate"));
+        SimpleClientViewTest::TearDown();
+    }
+
+    enum Gesture { Click, DoubleClick, RightClick, ControlClick };
+    void perform(Gesture gesture, const Point& point)
+    {
+        const Point at = m_cell->convertPointToView(point, nullptr);
+        switch (gesture) {
+        case Click: uitest::click(*m_window, at); break;
+        case DoubleClick: uitest::click(*m_window, at, 2); break;
+        case RightClick: uitest::contextClick(*m_window, at); break;
+        case ControlClick: uitest::contextClick(*m_window, at, platform::ControlKeyMask); break;
+        }
+    }
+    static QStringList titlesOf(const QMenu& menu)
+    {
+        QStringList texts;
+        for (const QAction* action : menu.actions())
+            texts << action->text();
+        return texts;
+    }
+    // The entry at the index chosen with the keys, as the user does.
+    static void choose(QMenu* menu, int index)
+    {
+        for (int i = 0; i <= index; ++i)
+            uitest::pressKeyInMenu(menu, Qt::Key_Down);
+        uitest::pressKeyInMenu(menu, Qt::Key_Return);
+    }
+
+    std::shared_ptr<WindowControllerDouble> m_controller;
+    std::shared_ptr<ChoiceRecordingCell> m_cell;
+    std::shared_ptr<ChoiceRecordingCell> m_other;
+    platform::Window* m_window = nullptr;
+};
+
+// On the label, a double click asks for the day's view in the toggle area
+// with "ToggleViewOnDate" on; otherwise it opens the label's menu of new
+// items, as a right click and a Control-click do. Each entry reaches the
+// cell whose label was clicked. Elsewhere the clicks are the item view's.
+TEST_F(SimpleClientViewLabelTest, TheLabelsClicksAskForTheDaysViewOrOpenTheMenuOfNewItems)
 {
-    auto controller = std::make_shared<WindowControllerDouble>(Size(300, 300));
-    controller->setDocument(m_document);
-    auto cell = cellOn(3, 10, Size(100, 300));
-    controller->window()->contentView()->addSubview(cell);
-    controller->window()->display();
-    platform::Window* window = controller->window();
     const auto posted = PostedNotifications::observing(SimpleClientView::ToggleSheetForDateNotification);
-    const auto press = [&](const Point& point, int clicks) {
-        window->postEvent(platform::Event::mouseEvent(EventType::LeftMouseDown, cell->convertPointToView(point, nullptr), 0, 0,
-                                                      window->windowNumber(), clicks));
-        window->postEvent(platform::Event::mouseEvent(EventType::LeftMouseUp, cell->convertPointToView(point, nullptr), 0, 0,
-                                                      window->windowNumber(), clicks));
-        window->dispatchQueuedEvents();
-    };
     struct Case {
         const char* what;
         bool toggle;
+        Gesture gesture;
         Point point;
-        int clicks;
         size_t posts;
+        int choice; // the entry chosen in the label's menu; -1: no menu opens
     };
     const std::vector<Case> cases = {
-        {"a double click in the toggle area", true, Point(50, 10), 2, 1},
-        {"a single click", true, Point(50, 10), 1, 0},
-        {"a double click with the switch off", false, Point(50, 10), 2, 0},
-        {"a double click below the label", true, Point(50, 100), 2, 0},
+        {"a double click in the toggle area", true, DoubleClick, Point(50, 10), 1, -1},
+        {"a single click", true, Click, Point(50, 10), 0, -1},
+        {"a double click with the switch off", false, DoubleClick, Point(50, 10), 0, 0},
+        {"a right click", true, RightClick, Point(50, 10), 0, 1},
+        {"a Control-click", false, ControlClick, Point(5, 15), 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::UserDefaults::standard().setVolatileObject(c.toggle, QStringLiteral("ToggleViewOnDate"));
         posted->seen.clear();
-        press(c.point, c.clicks);
+        m_cell->choices.clear();
+        ASSERT_TRUE(m_window->makeFirstResponder(m_other.get()));
+        perform(c.gesture, c.point);
         ASSERT_EQ(posted->seen.size(), c.posts);
         if (c.posts) {
             const QVariantMap info = posted->seen.front().objectDictionary();
-            EXPECT_EQ(info.value("Sender"), ref(cell.get()));
+            EXPECT_EQ(info.value("Sender"), ref(m_cell.get()));
             EXPECT_EQ(info.value("Date").value<CalendarDate>(), day(2005, 3, 10));
         }
+        QMenu* open = uitest::openMenu();
+        if (c.choice < 0) {
+            EXPECT_EQ(open, nullptr);
+            continue;
+        }
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(titlesOf(*open), (QStringList{"Appointment", "To Do", "Note"}));
+        choose(open, c.choice);
+        EXPECT_EQ(m_cell->choices, QStringList{QStringLiteral("newItem: %1").arg(c.choice)});
+        EXPECT_EQ(uitest::openMenu(), nullptr) << "the menu closes with the choice";
     }
-    platform::UserDefaults::standard().setVolatileObject(QVariant(), QStringLiteral("ToggleViewOnDate"));
+    EXPECT_TRUE(m_other->choices.isEmpty());
+
+    // Below the label the item view takes the clicks: its own creation menu
+    // serves the item view, not the cell.
+    for (const Gesture gesture : {DoubleClick, RightClick}) {
+        SCOPED_TRACE(int(gesture));
+        m_cell->choices.clear();
+        perform(gesture, Point(50, 100));
+        QMenu* open = uitest::openMenu();
+        ASSERT_NE(open, nullptr);
+        choose(open, 0);
+        EXPECT_TRUE(m_cell->choices.isEmpty());
+    }
+    EXPECT_TRUE(m_other->choices.isEmpty());
+}
+
+// With several calendars shown, each kind of the label's menu lists them;
+// the calendar chosen there reaches the cell too.
+TEST_F(SimpleClientViewLabelTest, TheLabelsMenuLeadsThroughTheShownCalendarsToTheCell)
+{
+    auto workNode = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+    workNode->setStringValueForAttributeWithName(QStringLiteral("Work"), QStringLiteral("name"));
+    workNode->setStringValueForAttributeWithName(QStringLiteral("file:///tmp/Work.calendar"), QStringLiteral("href"));
+    m_controller->shownCalendars = {m_calendar, DyCalendar::calendarWithCategory(workNode)};
+    ASSERT_TRUE(m_window->makeFirstResponder(m_other.get()));
+    perform(RightClick, Point(50, 10));
+    QMenu* open = uitest::openMenu();
+    ASSERT_NE(open, nullptr);
+    for (int i = 0; i < 2; ++i)
+        uitest::pressKeyInMenu(open, Qt::Key_Down);
+    uitest::pressKeyInMenu(open, Qt::Key_Right);
+    QMenu* calendars = uitest::openMenu();
+    ASSERT_NE(calendars, open) << "the To Do entry opens its calendars";
+    EXPECT_EQ(titlesOf(*calendars), (QStringList{"March2005", "Work"}));
+    // Opened by key, the submenu starts on its first entry.
+    uitest::pressKeyInMenu(calendars, Qt::Key_Down);
+    uitest::pressKeyInMenu(calendars, Qt::Key_Return);
+    EXPECT_EQ(m_cell->choices, QStringList{"newToDoForCalendar: Work"});
+    EXPECT_TRUE(m_other->choices.isEmpty());
 }
 
 } // namespace
