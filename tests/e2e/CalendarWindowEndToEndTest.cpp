@@ -1,6 +1,7 @@
 // The built program as a user runs it: started with a calendar package on
 // the command line (as scripts/run.sh passes its arguments on), driven by
 // xdotool and seen through xwd.
+#include "MenuProbe.h"
 #include "ProgramSession.h"
 
 #include "support/EventLoop.h"
@@ -146,6 +147,22 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
     EXPECT_TRUE(runUntil([&] { return readTestFile(package + "/events.xml").contains("Lunch with Mia"); }, 20000))
         << readTestFile(package + "/events.xml").toStdString();
+
+    // A right click on the day's label, the tinted band under the toolbar,
+    // offers the new items too; To Do there makes a to-do of that day,
+    // which opens its summary for typing.
+    const QPoint label(frame->width() * 35 / 100, 78);
+    const QColor band = x.capture(window).pixelColor(label);
+    EXPECT_GT(band.blue() - band.green(), 10) << "the label is there";
+    const QList<QPoint> rows = MenuProbe::clickForMenu(x, window, frame->topLeft() + label, 3, 3);
+    ASSERT_EQ(rows.size(), 3) << "Appointment, To Do, Note";
+    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
+    QThread::msleep(500);
+    ASSERT_TRUE(x.type(QStringLiteral("Buy stamps")) && x.key(QStringLiteral("Return")));
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
+    EXPECT_TRUE(runUntil([&] { return readTestFile(package + "/todos.xml").contains("Buy stamps"); }, 20000))
+        << readTestFile(package + "/todos.xml").toStdString();
+    keep(x.capture(window), QStringLiteral("day-label-todo"));
 
     // Quitting asks nothing: everything is saved.
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+q")));

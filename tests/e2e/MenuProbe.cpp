@@ -70,6 +70,11 @@ QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int m
     const QList<QPoint> titles = frame ? barTitles(x.capture(window)) : QList<QPoint>();
     if (title < 0 || title >= titles.size())
         return {};
+    return clickForMenu(x, window, frame->topLeft() + titles[title], 1, minimumRows);
+}
+
+QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint& at, int button, int minimumRows)
+{
     // The menu is a window of the program's own that comes with the click.
     const auto shown = [&] {
         return x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
@@ -78,8 +83,7 @@ QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int m
             .split(u'\n', Qt::SkipEmptyParts);
     };
     const QStringList before = shown();
-    const QPoint at = frame->topLeft() + titles[title];
-    if (!x.moveMouse(at.x(), at.y()) || !x.click())
+    if (!x.moveMouse(at.x(), at.y()) || !x.click(button))
         return {};
     QList<QPoint> rows;
     // A loaded machine can take seconds to show it.

@@ -33,4 +33,9 @@ QList<QPoint> menuRows(const QImage& screen, const QRect& menu);
 // few seconds otherwise (none when no menu opened).
 QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int minimumRows = 1);
 
+// Clicks the button (3: the right one) at the screen point and answers the
+// centres of the rows on the screen of the menu of the window's program
+// that comes with the click, as openMenu does.
+QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint& at, int button, int minimumRows = 1);
+
 } // namespace MenuProbe
