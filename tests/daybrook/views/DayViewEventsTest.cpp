@@ -1,7 +1,10 @@
 #include "DayCellFixture.h"
+#include "EditingGridFixture.h"
 
 #include "platform/ui/Image.h"
+#include "tests/platform/ui/UITestSupport.h"
 
+#include <QMenu>
 #include <QTimer>
 
 using platform::EventType;
@@ -190,6 +193,31 @@ TEST_F(DayViewEventsTest, ADoubleClickOnTheExpandImageTogglesTheExpandMode)
             EXPECT_EQ(posted->seen.front().objectDictionary().value("Sender").value<platform::ObjectRef>().get(),
                       static_cast<platform::Object*>(cell.get()));
     }
+}
+
+// A right click on a day column's label offers the new items; each kind
+// chosen there goes through the document onto the column's day.
+TEST_F(DayViewEventsTest, TheLabelsMenuMakesEachKindOfItemOnTheColumnsDay)
+{
+    auto editing = std::make_shared<EditingDocumentDouble>();
+    editing->model = m_model;
+    m_document = editing;
+    DyCalendarManager::sharedCalendarManager().registerCalendar(m_calendar, m_document);
+    auto cell = cellIn(m_model->dayModelForDate(day(2005, 3, 10)), Size(300, 600));
+    const Rect label = cell->label()->frame();
+    const Point at = cell->convertPointToView(Point(label.midX(), label.midY()), nullptr);
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        uitest::contextClick(*cell->window(), at);
+        QMenu* menu = uitest::openMenu();
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i <= kind; ++i)
+            uitest::pressKeyInMenu(menu, Qt::Key_Down);
+        uitest::pressKeyInMenu(menu, Qt::Key_Return);
+    }
+    EXPECT_EQ(editing->insertedKinds, (QStringList{"Appointment", "ToDo", "Note"}));
+    for (const QString& insert : editing->inserts)
+        EXPECT_TRUE(insert.startsWith(" 10 ")) << insert.toStdString();
 }
 
 } // namespace

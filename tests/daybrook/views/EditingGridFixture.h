@@ -35,6 +35,7 @@ public:
     }
     void insertEventSender(const std::shared_ptr<Event>& event, const platform::ObjectRef&) override
     {
+        insertedKinds << event->className();
         inserts << QStringLiteral("%1 %2 %3-%4 for %5 %6")
                        .arg(summaryOf(*event))
                        .arg(event->startTime().dayOfMonth())
@@ -117,6 +118,8 @@ public:
     platform::CalendarDate lastStart;
     QStringList updates;
     QStringList inserts;
+    // The class of every inserted item, in order.
+    QStringList insertedKinds;
     QStringList deletes;
     // The summaries of the items stored after an attribute change.
     QStringList stored;
