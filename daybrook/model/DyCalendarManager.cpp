@@ -31,6 +31,7 @@ void DyCalendarManager::reset()
     m_calendars.clear();
     m_documents.clear();
     m_pathCache.clear();
+    m_pathTextCache.clear();
 }
 
 QString DyCalendarManager::cacheKey(const QUrl& url) { return DyDocumentLocation::documentPath(url); }
@@ -90,6 +91,7 @@ void DyCalendarManager::cleanupUnusedCalendars()
         }
         DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarEntities::all());
         m_pathCache.remove(location.documentPath());
+        m_pathTextCache.removeIf([&](const auto& entry) { return entry.value() == record->calendar(); });
     }
     m_calendars = std::move(kept);
 }
@@ -161,19 +163,31 @@ DyCalendarRef DyCalendarManager::calendarForDocument(const DyCalendarDocumentRef
 
 DyCalendarRef DyCalendarManager::calendarForDocumentPath(const QString& path)
 {
-    const QUrl url = URLWithPathString(path);
-    if (!url.isValid())
-        return nullptr;
-    if (const DyCalendarRef cached = m_pathCache.value(cacheKey(url)))
+    if (const DyCalendarRef cached = m_pathTextCache.value(path))
         return cached;
+    // The URL only when a record asks for it: a document's own path names its
+    // first calendar as it stands.
+    std::optional<QUrl> url;
+    const auto urlOfPath = [&]() -> const QUrl& {
+        if (!url)
+            url = URLWithPathString(path);
+        return *url;
+    };
     for (const auto& record : m_documents) {
         if (record->document()->documentRepositoryName() == path) {
             if (record->calendars() && !record->calendars()->empty())
                 return record->calendars()->front();
             continue;
         }
-        if (const DyCalendarRef calendar = record->calendarForURL(url)) {
-            m_pathCache.insert(cacheKey(url), calendar);
+        if (!urlOfPath().isValid())
+            return nullptr;
+        if (const DyCalendarRef cached = m_pathCache.value(cacheKey(*url))) {
+            m_pathTextCache.insert(path, cached);
+            return cached;
+        }
+        if (const DyCalendarRef calendar = record->calendarForURL(*url)) {
+            m_pathCache.insert(cacheKey(*url), calendar);
+            m_pathTextCache.insert(path, calendar);
             return calendar;
         }
     }

@@ -165,6 +165,9 @@ private:
     CalendarRecords m_calendars;
     DocumentRecords m_documents;
     QHash<QString, DyCalendarRef> m_pathCache;
+    // The same answers by the path's text as given: items ask with the text
+    // of their document's location, and reading a path resolves links on disk.
+    QHash<QString, DyCalendarRef> m_pathTextCache;
 
     std::unique_ptr<DyCalendarLoader> m_loader;
 };
