@@ -6,15 +6,18 @@
 #include "platform/ui/TextLayout.h"
 
 #include <QHash>
+#include <deque>
 #include <memory>
 
 namespace platform {
 
 // Finished text layouts kept by what made them: the text, the room it was
 // laid out in (a size, or a width and a break mode) and the font metrics
-// then installed. Text drawn in every frame is laid out once; a store past
-// its limit starts afresh. A layout is made before it is stored, so making
-// one may lay out other text (an attachment measuring its label) meanwhile.
+// then installed. Text drawn in every frame is laid out once; a store at
+// its limit lets its oldest layout go for each new one, so that no frame
+// pays for releasing thousands at once. A layout is made before it is
+// stored, so making one may lay out other text (an attachment measuring its
+// label) meanwhile.
 class KeptTextLayouts {
 public:
     explicit KeptTextLayouts(qsizetype limit) : m_limit(limit) {}
@@ -26,8 +29,13 @@ public:
         if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
             return *it;
         std::shared_ptr<const TextLayout> made = make();
-        if (m_layouts.size() >= m_limit)
-            m_layouts.clear();
+        while (!m_order.empty() && m_layouts.size() >= m_limit) {
+            m_layouts.remove(m_order.front());
+            m_order.pop_front();
+        }
+        // Another call may have kept this text while the layout was made.
+        if (!m_layouts.contains(key))
+            m_order.push_back(key);
         m_layouts.insert(std::move(key), made);
         return made;
     }
@@ -50,6 +58,7 @@ private:
 
     qsizetype m_limit;
     QHash<Key, std::shared_ptr<const TextLayout>> m_layouts;
+    std::deque<Key> m_order; // the keys by age, the oldest first
 };
 
 } // namespace platform
