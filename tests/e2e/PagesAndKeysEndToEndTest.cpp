@@ -176,6 +176,35 @@ TEST_F(PagesAndKeysEndToEndTest, EveryPageTypeFillsTheWindowAsItIsResizedAndMaxi
 // the window's title, the panels and windows come up, the drawer closes and
 // Quit ends the program. Ctrl with a digit or a bracket makes the X server
 // type a control character: the keys match all the same.
+// The day page shown again after the month and the year pages looks as it
+// did at the start: nothing of the pages before it stays beside it or under
+// it. (The line of the present moment may move between two captures: the
+// round is made again, three times at most.)
+TEST_F(PagesAndKeysEndToEndTest, APageShownAgainAfterOtherPagesLooksAsItDid)
+{
+    ASSERT_TRUE(x.startWindowManager());
+    const unsigned long window = startOnCalendar();
+    ASSERT_NE(window, 0ul);
+    bool same = false;
+    for (int round = 0; round < 3 && !same; ++round) {
+        ASSERT_TRUE(x.key(QStringLiteral("ctrl+1")));
+        const QImage before = settledCapture(x, window);
+        ASSERT_FALSE(before.isNull());
+        for (const char* key : {"ctrl+3", "ctrl+4", "ctrl+1"}) {
+            ASSERT_TRUE(x.key(QString::fromLatin1(key)));
+            QThread::msleep(600);
+        }
+        const QImage after = settledCapture(x, window);
+        same = after == before;
+        if (!same) {
+            keep(before, QStringLiteral("day-before-round-%1").arg(round));
+            keep(after, QStringLiteral("day-after-round-%1").arg(round));
+        }
+    }
+    EXPECT_TRUE(same) << "the day page differs after the month and year pages (see the kept captures)";
+    ASSERT_TRUE(program->quitOverBus());
+}
+
 TEST_F(PagesAndKeysEndToEndTest, TheKeyEquivalentsOfTheMainMenuReachTheirCommands)
 {
     const unsigned long window = startOnCalendar();
