@@ -225,6 +225,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
     if (!document)
         return nullptr;
     setDocument(document, location.key());
+    setSourceDataAt(location, data);
     return document;
 }
 
@@ -232,6 +233,19 @@ void DyXMLDocumentManager::forgetDocumentAt(const DyDocumentLocation& location)
 {
     std::lock_guard lock(m_mutex);
     m_documents.remove(location.key());
+}
+
+QByteArray DyXMLDocumentManager::sourceDataAt(const DyDocumentLocation& location) const
+{
+    std::lock_guard lock(m_mutex);
+    return location.isNull() ? QByteArray() : m_documents.value(location.key()).sourceData;
+}
+
+void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, const QByteArray& data)
+{
+    std::lock_guard lock(m_mutex);
+    if (const auto entry = m_documents.find(location.key()); !location.isNull() && entry != m_documents.end())
+        entry->sourceData = data;
 }
 
 bool DyXMLDocumentManager::hasChangesAt(const DyDocumentLocation& location) const

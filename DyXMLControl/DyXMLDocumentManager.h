@@ -33,6 +33,10 @@ public:
     struct Entry {
         std::shared_ptr<DyXMLDocument> document;
         bool changed = false; // changes not yet committed
+        // The bytes the document was parsed from, or last written as: what
+        // its file held as far as this program knows, so that a writer can
+        // tell whether someone else changed the file since.
+        QByteArray sourceData;
     };
     using DocumentList = std::vector<std::shared_ptr<DyXMLDocument>>;
 
@@ -116,6 +120,11 @@ public:
     void forgetDocumentAt(const DyDocumentLocation& location);
     bool hasChangesAt(const DyDocumentLocation& location) const;
     void setChangedAt(bool changed, const DyDocumentLocation& location);
+    // The entry's sourceData; empty for a document that is not registered
+    // or was not made from bytes.
+    QByteArray sourceDataAt(const DyDocumentLocation& location) const;
+    // Does nothing for a document that is not registered.
+    void setSourceDataAt(const DyDocumentLocation& location, const QByteArray& data);
     // Some entity document of the calendar at the location is registered.
     bool hasDocumentsAt(const DyDocumentLocation& calendar) const;
 

@@ -135,6 +135,14 @@ bool CalendarSaver::writeOwnFiles(const DyCalendarRef&, const DyDocumentLocation
                                                 context)) {
         written = wrapper->writeToFile(DyXMLDocumentManager::documentPathForPath(place.filePath()),
                                        fileType == DyXMLCalendarDocumentType, m_saveAs, reason);
+        // What the package's files now hold is what a later save compares
+        // them with to see whether someone else wrote them in between.
+        if (written && !m_saveAs && fileType == DyXMLCalendarDocumentType)
+            for (const QString& entity : CalendarEntities::all())
+                if (const auto file = wrapper->fileWrappers().find(entity + QStringLiteral(".xml"));
+                    file != wrapper->fileWrappers().end())
+                    DyXMLDocumentManager::sharedDocumentManager().setSourceDataAt(location.calendar().entity(entity),
+                                                                                file->second->regularFileContents());
     } else {
         *reason = QStringLiteral("nothing to write for type %1").arg(fileType);
     }
