@@ -26,16 +26,6 @@ std::optional<int> sequenceOf(const DyXMLNode& record)
     return isNumber ? std::optional(sequence) : std::nullopt;
 }
 
-DyXMLNodeList itemsOf(const std::shared_ptr<DyXMLDocument>& document, const QString& entity)
-{
-    DyXMLNodeList items;
-    if (const auto section = document->elementWithName(entity))
-        for (const DyXMLNodeRef& node : section->childNodes())
-            if (node && node->isElementNode())
-                items.push_back(node);
-    return items;
-}
-
 } // namespace
 
 QString DyMergeController::className() const { return QStringLiteral("DyMergeController"); }
@@ -71,6 +61,16 @@ void DyMergeController::doMergeWith(const QByteArray& data)
     }
     const QVariantMap context{{QStringLiteral("Calendar"), QVariant::fromValue(m_calendar)}};
     delegate->mergeCompleteWithData(DyiCalendarConverter::dataForItems(m_merged, context), m_mergeState);
+}
+
+DyXMLNodeList DyMergeController::itemsOfEntity(const std::shared_ptr<DyXMLDocument>& document, const QString& entity)
+{
+    DyXMLNodeList items;
+    if (const auto section = document ? document->elementWithName(entity) : nullptr)
+        for (const DyXMLNodeRef& node : section->childNodes())
+            if (node && node->isElementNode())
+                items.push_back(node);
+    return items;
 }
 
 QString DyMergeController::keyForRecord(const DyXMLNode& record)
@@ -115,7 +115,7 @@ bool DyMergeController::mergeCalendarWithDictionary(const DyXMLDocumentConverter
         const DyXMLNodeList local = DyXMLEditingContext::defaultEditingContext()
                                         .elementsForDocumentPath(location, entity, nullptr, true)
                                         .value_or(DyXMLNodeList());
-        DyXMLNodeList items = itemsOf(document, entity);
+        DyXMLNodeList items = itemsOfEntity(document, entity);
         platform::log(QStringLiteral("uri: %1 -> %2 newArray: %3 oldArray: %4")
                           .arg(location.displayText(), entity)
                           .arg(local.size())

@@ -49,6 +49,8 @@ public:
     // The matching key of a record: its uid, and the moment of its recurrence
     // id when it has one; nothing without uid.
     static QString keyForRecord(const DyXMLNode& record);
+    // The item elements of the entity's section of a calendar document.
+    static DyXMLNodeList itemsOfEntity(const std::shared_ptr<DyXMLDocument>& document, const QString& entity);
 
 private:
     DyCalendarRef m_calendar;
