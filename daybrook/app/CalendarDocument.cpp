@@ -398,6 +398,7 @@ void CalendarDocument::showWindows()
     const QUrl url = m_calendarModel->calendar() ? m_calendarModel->calendar()->url() : QUrl();
     platform::NotificationCenter::defaultCenter().postNotificationName(DyCalendarLoaded, QVariant::fromValue(url));
     loadCalendars();
+    watchCalendarFiles();
 }
 
 void CalendarDocument::bindCalendarAtShow()
@@ -824,6 +825,7 @@ void CalendarDocument::close()
     if (isClosed())
         return;
     const auto keep = self();
+    m_fileWatcher.reset();
     if (m_calendarModel)
         m_calendarModel->closeModel();
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
@@ -964,14 +966,21 @@ bool CalendarDocument::writeToFile(const QString& path, const QString& type, con
     if (!m_calendarModel)
         return false;
     QString error;
+    const bool saveAs = contextInfo.value(QStringLiteral("NSSaveOperationType")).toInt() == platform::SaveAsOperation
+                        && m_calendarModel->calendars().size() == 1;
+    if (!saveAs && !takeChangesOnDiskWithoutAsking(&error)) {
+        setLastSaveError(error);
+        return false;
+    }
     const bool committed = m_calendarModel->commitChangesToFile(path, type, contextInfo, &error);
     if (!committed) {
         setLastSaveError(error);
         return false;
     }
-    if (contextInfo.value(QStringLiteral("NSSaveOperationType")).toInt() == platform::SaveAsOperation
-        && m_calendarModel->calendars().size() == 1)
+    if (saveAs) {
         setFileName(path);
+        watchCalendarFiles();
+    }
     platform::NotificationCenter::defaultCenter().postNotificationName(kDocumentSaved, platform::toVariant(self()));
     return true;
 }
@@ -1017,12 +1026,22 @@ bool CalendarDocument::prepareSavePanel(platform::SavePanel& panel)
 
 void CalendarDocument::saveDocumentWithDelegate(SaveCompletion completion)
 {
+    // What someone else saved meanwhile is merged in first, asking where
+    // both sides changed one item.
     std::weak_ptr<CalendarDocument> weak = self();
-    Document::saveDocumentWithDelegate([weak, completion](bool saved) {
-        if (const auto document = weak.lock())
-            document->didSave(saved);
-        if (completion)
-            completion(saved);
+    resolveChangesOnDisk(mergesOfChangesOnDisk(true), [weak, completion] {
+        const auto document = weak.lock();
+        if (!document) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        document->Document::saveDocumentWithDelegate([weak, completion](bool saved) {
+            if (const auto saving = weak.lock())
+                saving->didSave(saved);
+            if (completion)
+                completion(saved);
+        });
     });
 }
 

@@ -15,12 +15,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DyCalendarWindowControllerSupport;
+class DyChangedFilesMerge;
 class DyXMLQualifier;
 class Event;
 class Recurrence;
 class Reminder;
+namespace platform {
+class FileWatcher;
+}
 
 // The document of one opened calendar: a calendar package, an iCalendar file
 // or a vCalendar file, local or at a remote URL. It owns the calendar model
@@ -213,6 +218,29 @@ public:
     // Every save started here ends in didSave with whether it succeeded.
     void saveDocumentWithDelegate(SaveCompletion completion) override;
     void didSave(bool saved);
+
+    // ================= Changes someone else saved (CalendarDocument+ChangesOnDisk.cpp)
+    // A package calendar whose files someone else wrote since they were read
+    // is never written over blindly: the other side's items are merged into
+    // this side's documents first (DyChangedFilesMerge). A save asks about
+    // each item both sides changed (keep mine, keep both, keep theirs); a
+    // write without the user (autosave) takes what needs no answer and
+    // refuses to write while an answer is missing. The windows also take
+    // what someone else saves while they are open: the package's files are
+    // watched, and what needs no answer is taken at once.
+    // The merges for the model's package calendars whose files changed; with
+    // unsavedOnly, only those of calendars with changes here.
+    std::vector<std::shared_ptr<DyChangedFilesMerge>> mergesOfChangesOnDisk(bool unsavedOnly) const;
+    // Asks about each conflict in turn, applies the merges, then calls then.
+    void resolveChangesOnDisk(std::vector<std::shared_ptr<DyChangedFilesMerge>> merges, std::function<void()> then,
+                              size_t merge = 0, size_t conflict = 0);
+    // False with the reason when a conflict needs an answer.
+    bool takeChangesOnDiskWithoutAsking(QString* error);
+    // The merges applied, then every calendar window refetches its items.
+    static void applyChangesOnDisk(const std::vector<std::shared_ptr<DyChangedFilesMerge>>& merges);
+    // Watches the files of the model's package calendars.
+    void watchCalendarFiles();
+    void calendarFilesChanged();
 
     // ================= Editing (CalendarDocument+Editing.cpp). Every change
     // of an item goes through its document: the undo step and its name, the
@@ -446,6 +474,7 @@ private:
     bool m_hasPrintInfo = false;
     bool m_boundAtShow = false;
     std::shared_ptr<platform::SavePanel> m_exportPanel;
+    std::shared_ptr<platform::FileWatcher> m_fileWatcher;
 };
 
 using CalendarDocumentRef = std::shared_ptr<CalendarDocument>;
