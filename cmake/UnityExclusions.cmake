@@ -112,6 +112,7 @@ set(DY_UNITY_EXCLUDED
   tests/DyXMLParser/TextHelpersTest.cpp
   tests/agent/DyChimerProgramTest.cpp
   tests/agent/DyChimerTest.cpp
+  tests/daybrook/app/CalendarDocumentChangesOnDiskTest.cpp
   tests/daybrook/app/CalendarDocumentSavingTest.cpp
   tests/daybrook/app/CalendarDocumentTest.cpp
   tests/daybrook/app/CalendarWindowControllerTest.cpp

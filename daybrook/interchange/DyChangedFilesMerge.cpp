@@ -26,16 +26,25 @@ const QString kMergeReader = QStringLiteral("DyChangedFilesMerge");
 DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditingContext(); }
 DyXMLDocumentManager& registry() { return DyXMLDocumentManager::sharedDocumentManager(); }
 
-// The items of a document parsed from a file's bytes, by key; nothing when
-// the bytes do not parse.
-std::optional<QHash<QString, DyXMLNodeRef>> itemsOfData(const QByteArray& data, const QString& entity,
-                                                        const QString& where)
+// The items of a file's bytes by key, with the document they were parsed
+// into: an item's text is indented by its depth in its document, so the
+// document is held while items are compared, and every item is compared at
+// the depth the held documents have it.
+struct ParsedItems {
+    std::shared_ptr<DyXMLDocument> document;
+    QHash<QString, DyXMLNodeRef> items;
+};
+
+// Nothing when the bytes do not parse.
+std::optional<ParsedItems> itemsOfData(const QByteArray& data, const QString& entity, const QString& where)
 {
     if (data.isEmpty())
-        return QHash<QString, DyXMLNodeRef>();
+        return ParsedItems();
     try {
-        if (const auto document = DyXMLDocument::documentWithData(data))
-            return DyMergeController::eventDictionary(DyMergeController::itemsOfEntity(document, entity));
+        if (auto document = DyXMLDocument::documentWithData(data)) {
+            auto items = DyMergeController::eventDictionary(DyMergeController::itemsOfEntity(document, entity));
+            return ParsedItems{std::move(document), std::move(items)};
+        }
     } catch (const platform::Exception& exception) {
         platform::log(QStringLiteral("%1: cannot read %2: %3").arg(kMergeReader, where, exception.reason()));
         return std::nullopt;
@@ -89,20 +98,22 @@ std::shared_ptr<DyChangedFilesMerge> DyChangedFilesMerge::mergeForCalendar(const
 bool DyChangedFilesMerge::mergeEntity(const QString& entity, const QByteArray& fileData, const QByteArray& ancestorData)
 {
     const DyDocumentLocation location = m_calendar.entity(entity);
-    const auto theirs = itemsOfData(fileData, entity, location.displayText());
-    const auto ancestors = itemsOfData(ancestorData, entity, location.displayText());
+    const auto theirFile = itemsOfData(fileData, entity, location.displayText());
+    const auto ancestorFile = itemsOfData(ancestorData, entity, location.displayText());
     const auto document = registry().documentForKey(location.key());
-    if (!theirs || !ancestors || !document)
+    if (!theirFile || !ancestorFile || !document)
         return false;
+    const QHash<QString, DyXMLNodeRef>& theirs = theirFile->items;
+    const QHash<QString, DyXMLNodeRef>& ancestors = ancestorFile->items;
     // Mine as they would be written now.
     editingContext().commitChangesInDocument(*document, entity);
     const QHash<QString, DyXMLNodeRef> mine =
         DyMergeController::eventDictionary(DyMergeController::itemsOfEntity(document, entity));
 
     EntityMerge merge{entity, fileData, {}, {}};
-    for (auto their = theirs->constBegin(); their != theirs->constEnd(); ++their) {
+    for (auto their = theirs.constBegin(); their != theirs.constEnd(); ++their) {
         const QString theirText = textOf(their.value());
-        const DyXMLNodeRef ancestor = ancestors->value(their.key());
+        const DyXMLNodeRef ancestor = ancestors.value(their.key());
         const QString ancestorText = textOf(ancestor);
         const DyXMLNodeRef my = mine.value(their.key());
         if (!my) {
@@ -123,8 +134,8 @@ bool DyChangedFilesMerge::mergeEntity(const QString& entity, const QByteArray& f
     }
     // Deleted by them and left as it was here.
     for (auto my = mine.constBegin(); my != mine.constEnd(); ++my)
-        if (!theirs->contains(my.key()))
-            if (const DyXMLNodeRef ancestor = ancestors->value(my.key()); ancestor && textOf(my.value()) == textOf(ancestor))
+        if (!theirs.contains(my.key()))
+            if (const DyXMLNodeRef ancestor = ancestors.value(my.key()); ancestor && textOf(my.value()) == textOf(ancestor))
                 merge.removals.push_back(my.value());
     m_entities.push_back(std::move(merge));
     return true;

@@ -7,6 +7,7 @@
 #include "platform/core/AttributedString.h"
 #include "support/Alerts.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
 using platform::CalendarDate;
@@ -64,6 +65,16 @@ protected:
         ASSERT_TRUE(writeTestFile(eventsFile(), text.toUtf8()));
     }
     void theyAdd(const QString& item) { theySave(QStringLiteral("</events>"), item + QStringLiteral("\n</events>")); }
+    // The other program's save without the item, however the file writes it.
+    void theyRemove(const char* uid)
+    {
+        QString text = events();
+        const QRegularExpression item(QStringLiteral("<Appointment[^>]* uid=\"%1\">.*?</Appointment>").arg(QLatin1String(uid)),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        ASSERT_TRUE(text.contains(item)) << uid;
+        text.remove(item);
+        ASSERT_TRUE(writeTestFile(eventsFile(), text.toUtf8()));
+    }
 
     std::shared_ptr<Event> item(const char* uid) const
     {
@@ -147,9 +158,8 @@ TEST_F(CalendarDocumentChangesOnDiskTest, EachSideKeepsTheItemItSaved)
     EXPECT_EQ(bothWeeks(), "- | Talk | Late lunch | Mine | Theirs | - | -");
 
     // Deleted by them and unchanged here: gone here too.
-    theySave(kTheirItem, QString());
-    insertMine(); // an unsaved change, so that the save merges
-    rename("M-1", QStringLiteral("Mine again"));
+    theyRemove("T-1");
+    rename("M-1", QStringLiteral("Mine again")); // an unsaved change, so that the save merges
     saveFirst();
     EXPECT_FALSE(events().contains(QLatin1String("T-1")));
     EXPECT_EQ(bothWeeks(), "- | Talk | Late lunch | Mine again | - | - | -");
