@@ -1,8 +1,11 @@
 #include "platform/core/FileWatcher.h"
 
+#include "platform/core/Log.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <exception>
 
 namespace platform {
 
@@ -20,8 +23,16 @@ FileWatcher::FileWatcher(std::function<void()> changed)
     m_pause->setInterval(kPauseMilliseconds);
     QObject::connect(m_pause.get(), &QTimer::timeout, [this] {
         watchExisting();
-        if (m_changed)
-            m_changed();
+        // A copy: the callback may end this watcher.
+        const std::function<void()> changed = m_changed;
+        try {
+            if (changed)
+                changed();
+        } catch (const std::exception& error) {
+            log(QStringLiteral("FileWatcher: the callback failed: %1").arg(QString::fromUtf8(error.what())));
+        } catch (...) {
+            log(QStringLiteral("FileWatcher: the callback failed"));
+        }
     });
     const auto restart = [this](const QString&) { m_pause->start(); };
     QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, restart);
