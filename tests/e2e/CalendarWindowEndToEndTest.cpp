@@ -15,26 +15,8 @@
 
 namespace {
 
-// The part of a window's capture around a point of the day page, tall
-// enough for an hour's item with its edges: an item of a calendar without
-// a colour is drawn without a fill unless it is selected, so its middle
-// alone looks like an empty hour.
-QImage aroundHour(const QImage& capture, const QPoint& point)
-{
-    return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
-}
-
-class CalendarWindowEndToEndTest : public ProgramTest {
+class CalendarWindowEndToEndTest : public PackageProgramTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        package = makeCalendarPackage(QStringLiteral("Work"));
-        ASSERT_FALSE(package.isEmpty());
-    }
-
     RunningProgram& start() { return ProgramTest::start({package}); }
     // The window of the calendar, waited for.
     unsigned long calendarWindow() const { return x.waitForWindow(QStringLiteral("Work")); }

@@ -45,13 +45,6 @@ bool writeCalendarWithReminder(const QString& package, const QDateTime& start, i
         && writeTestFile(package + "/notes.xml", kHeader + "<notes>\n</notes>\n");
 }
 
-// The part of a window's capture around a point of the day page, tall
-// enough for an hour's item with its edges.
-QImage aroundHour(const QImage& capture, const QPoint& point)
-{
-    return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
-}
-
 class FirstStartEndToEndTest : public ProgramTest {
 protected:
     // The alarm journey on the test's bus, with the desktop listening there.
@@ -63,17 +56,6 @@ protected:
     {
         QDirIterator it(folder.path(), {name + QStringLiteral(".calendar")}, QDir::Dirs, QDirIterator::Subdirectories);
         return it.hasNext() ? it.next() : QString();
-    }
-    // The first capture of the window on which the point is drawn (not the
-    // black of a page not drawn yet).
-    QImage drawnCapture(unsigned long window, const QPoint& point) const
-    {
-        QImage capture;
-        runUntil([&] {
-            capture = x.capture(window);
-            return !capture.isNull() && capture.rect().contains(point) && capture.pixelColor(point) != QColor(Qt::black);
-        }, 20000);
-        return capture;
     }
 };
 
@@ -104,7 +86,7 @@ TEST_F(FirstStartEndToEndTest, AStartWithoutArgumentsShowsTheDefaultCalendarOnTo
     // empty hour; a double click there makes an appointment to type into.
     ASSERT_TRUE(x.focus(window));
     const QPoint hour(frame->width() * 35 / 100, frame->height() * 6 / 10);
-    const QImage empty = drawnCapture(window, hour);
+    const QImage empty = drawnCapture(x, window, hour);
     ASSERT_FALSE(empty.isNull());
     keep(empty, QStringLiteral("first-start"));
     const QImage emptyHour = aroundHour(empty, hour);

@@ -43,17 +43,8 @@ QPoint farthestMarks(const QImage& capture)
     return farthest;
 }
 
-class PagesAndKeysEndToEndTest : public ProgramTest {
+class PagesAndKeysEndToEndTest : public PackageProgramTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        package = makeCalendarPackage(QStringLiteral("Work"));
-        ASSERT_FALSE(package.isEmpty());
-    }
-
     // Starts the program on the calendar and answers its window, settled
     // and with the focus; 0 when it did not come.
     unsigned long startOnCalendar()
@@ -89,7 +80,6 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the drawer did not close";
     }
-    QString package;
 };
 
 // The page as it settles after a change of the window: the capture once it

@@ -52,6 +52,21 @@ std::optional<QRect> settledFrame(const XSession& x, unsigned long window)
     return settled ? last : std::nullopt;
 }
 
+QImage drawnCapture(const XSession& x, unsigned long window, const QPoint& point)
+{
+    QImage capture;
+    runUntil([&] {
+        capture = x.capture(window);
+        return !capture.isNull() && capture.rect().contains(point) && capture.pixelColor(point) != QColor(Qt::black);
+    }, 20000);
+    return capture;
+}
+
+QImage aroundHour(const QImage& capture, const QPoint& point)
+{
+    return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
+}
+
 bool writeCalendarPackage(const QString& package, const QByteArray& events, const QByteArray& todos, const QByteArray& notes)
 {
     const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -250,6 +265,15 @@ void ProgramTest::SetUp()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DAYBROOK_STAND_IN_RECORD"), folder.filePath("agent-starts"));
     package = folder.filePath("home/Work.calendar");
+}
+
+void PackageProgramTest::SetUp()
+{
+    ProgramTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    package = makeCalendarPackage(QStringLiteral("Work"));
+    ASSERT_FALSE(package.isEmpty());
 }
 
 QString ProgramTest::makeCalendarPackage(const QString& name) const

@@ -7,6 +7,7 @@
 // bus and from its files.
 #include "XSession.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -22,6 +23,16 @@
 // drawer slides out after the window is shown and widens it); nothing when
 // it did not settle.
 std::optional<QRect> settledFrame(const XSession& x, unsigned long window);
+
+// The first capture of the window on which the point is drawn (not the
+// black of a page not drawn yet); the last one when none came in time.
+QImage drawnCapture(const XSession& x, unsigned long window, const QPoint& point);
+
+// The part of a window's capture around a point of the day page, tall
+// enough for an hour's item with its edges: an item of a calendar without
+// a colour is drawn without a fill unless it is selected, so its middle
+// alone looks like an empty hour.
+QImage aroundHour(const QImage& capture, const QPoint& point);
 
 // Makes an appointment on a day page as a user does: a double click at the
 // screen point offers the new items, the first (an appointment) opens its
@@ -115,4 +126,11 @@ protected:
     // Where the test's calendar package goes ("Work" in the home folder),
     // for writeCalendarPackage.
     QString package;
+};
+
+// A ProgramTest whose calendar package "Work" is made, empty, before the
+// test runs.
+class PackageProgramTest : public ProgramTest {
+protected:
+    void SetUp() override;
 };
