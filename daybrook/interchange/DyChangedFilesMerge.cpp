@@ -165,10 +165,11 @@ void DyChangedFilesMerge::apply()
             editingContext().deleteObject(item, m_calendar, merge.entity);
         for (const DyXMLNodeRef& item : merge.additions)
             editingContext().insertObject(detached(item), m_calendar, merge.entity);
-        platform::log(QStringLiteral("%1: %2 took %3 items and dropped %4 from the file someone else saved")
-                          .arg(kMergeReader, location.displayText())
-                          .arg(merge.additions.size())
-                          .arg(merge.removals.size()));
+        if (!merge.additions.empty() || !merge.removals.empty())
+            platform::log(QStringLiteral("%1: %2 took %3 items and dropped %4 from the file someone else saved")
+                              .arg(kMergeReader, location.displayText())
+                              .arg(merge.additions.size())
+                              .arg(merge.removals.size()));
         registry().setChangedAt(changed, location);
         registry().setSourceDataAt(location, merge.fileData);
     }
