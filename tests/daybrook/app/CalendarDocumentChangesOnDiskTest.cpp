@@ -179,6 +179,12 @@ TEST_F(CalendarDocumentChangesOnDiskTest, OpenWindowsTakeWhatIsSavedMeanwhile)
     EXPECT_EQ(bothWeeks(), "- | Talk | Late lunch | Mine | Theirs | - | -");
     EXPECT_TRUE(m_first->calendarModel()->hasChanges());
     EXPECT_FALSE(events().contains(QLatin1String("M-1")));
+
+    // The save then writes all of it.
+    saveFirst();
+    const QString file = events();
+    for (const char* kept : {"uid=\"T-1\"", "uid=\"M-1\"", "Late lunch", "uid=\"A-1\""})
+        EXPECT_TRUE(file.contains(QLatin1String(kept))) << kept << "\n" << file.toStdString();
 }
 
 // Both change the talk; only they change the lunch, which is taken without
