@@ -4,8 +4,10 @@
 #include "daybrook/interchange/DyChangedFilesMerge.h"
 #include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/views/EventClientView.h"
 #include "platform/core/FileWatcher.h"
 #include "platform/core/Log.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/DocumentController.h"
 
@@ -14,6 +16,7 @@ namespace {
 const QString kKeepMine = QStringLiteral("Keep Mine");
 const QString kKeepBoth = QStringLiteral("Keep Both");
 const QString kKeepTheirs = QStringLiteral("Keep Theirs");
+constexpr double kEditingRetrySeconds = 1.0;
 
 DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditingContext(); }
 
@@ -125,6 +128,18 @@ void CalendarDocument::watchCalendarFiles()
 
 void CalendarDocument::calendarFilesChanged()
 {
+    // The windows' refetch would end an item's text being typed in place:
+    // what was saved elsewhere is taken once the typing is over.
+    if (EventClientView::isEditing()) {
+        if (m_filesChangedRetry)
+            m_filesChangedRetry->invalidate();
+        std::weak_ptr<CalendarDocument> weak = self();
+        m_filesChangedRetry = platform::Timer::scheduledTimer(kEditingRetrySeconds, [weak](platform::Timer&) {
+            if (const auto document = weak.lock())
+                document->calendarFilesChanged();
+        });
+        return;
+    }
     // What can be taken without asking is taken now; a conflict waits for
     // the save, which asks.
     auto merges = mergesOfChangesOnDisk(false);

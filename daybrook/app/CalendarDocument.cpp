@@ -24,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/StringsTable.h"
+#include "platform/core/Timer.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
@@ -826,6 +827,8 @@ void CalendarDocument::close()
         return;
     const auto keep = self();
     m_fileWatcher.reset();
+    if (m_filesChangedRetry)
+        m_filesChangedRetry->invalidate();
     if (m_calendarModel)
         m_calendarModel->closeModel();
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())

@@ -25,6 +25,7 @@ class Recurrence;
 class Reminder;
 namespace platform {
 class FileWatcher;
+class Timer;
 }
 
 // The document of one opened calendar: a calendar package, an iCalendar file
@@ -227,7 +228,8 @@ public:
     // write without the user (autosave) takes what needs no answer and
     // refuses to write while an answer is missing. The windows also take
     // what someone else saves while they are open: the package's files are
-    // watched, and what needs no answer is taken at once.
+    // watched, and what needs no answer is taken at once, or once an item's
+    // text being typed in place is done.
     // The merges for the model's package calendars whose files changed; with
     // unsavedOnly, only those of calendars with changes here.
     std::vector<std::shared_ptr<DyChangedFilesMerge>> mergesOfChangesOnDisk(bool unsavedOnly) const;
@@ -475,6 +477,7 @@ private:
     bool m_boundAtShow = false;
     std::shared_ptr<platform::SavePanel> m_exportPanel;
     std::shared_ptr<platform::FileWatcher> m_fileWatcher;
+    std::shared_ptr<platform::Timer> m_filesChangedRetry; // while an item's text is typed in place
 };
 
 using CalendarDocumentRef = std::shared_ptr<CalendarDocument>;

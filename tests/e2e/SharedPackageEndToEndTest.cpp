@@ -172,3 +172,38 @@ TEST_F(SharedPackageEndToEndTest, EachCopyKeepsWhatTheOtherSavedAndShowsIt)
     EXPECT_EQ(events().count("Call with Ben"), 1);
     EXPECT_EQ(events().count("Lunch moved"), 1);
 }
+
+TEST_F(SharedPackageEndToEndTest, TypingGoesOnWhileSomeoneElseSaves)
+{
+    RunningProgram& running = start({package});
+    const unsigned long window = windowOf(running.pid());
+    ASSERT_NE(window, 0ul) << running.output().toStdString();
+    const auto frame = settledFrame(x, window);
+    ASSERT_TRUE(frame.has_value());
+    const QPoint call = frame->topLeft() + QPoint(frame->width() * 35 / 100, frame->height() * 8 / 10);
+    ASSERT_TRUE(raise(window));
+    drawnCapture(x, window, call - frame->topLeft());
+
+    // A new item's summary is half typed when another program saves an
+    // item of its own into the package.
+    ASSERT_TRUE(x.moveMouse(call.x(), call.y()) && x.click(1, 2));
+    QThread::msleep(500);
+    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
+    QThread::msleep(500);
+    ASSERT_TRUE(x.type(QStringLiteral("Call with")));
+    QByteArray saved = events();
+    saved.replace("</events>", "<Appointment startTime=\"2006-05-05 15:00:00\" endTime=\"2006-05-05 16:00:00\" "
+                               "sequence=\"0\" uid=\"T-1\"><summary>Theirs</summary></Appointment>\n</events>");
+    ASSERT_TRUE(writeTestFile(package + "/events.xml", saved));
+    QThread::msleep(1500);
+
+    // The typing goes on into the same summary; the save keeps both items.
+    ASSERT_TRUE(x.type(QStringLiteral(" Ben")) && x.key(QStringLiteral("Return")));
+    QThread::msleep(500);
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
+    EXPECT_TRUE(runUntil([&] { return events().contains("Call with Ben") && events().contains("Theirs"); }, 20000))
+        << events().toStdString() << running.output().toStdString();
+    EXPECT_TRUE(running.output().contains(QLatin1String("took 1 items"))) << running.output().toStdString();
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(running.endsCleanly());
+}
