@@ -110,7 +110,7 @@ bool DyChangedFilesMerge::mergeEntity(const QString& entity, const QByteArray& f
     const QHash<QString, DyXMLNodeRef> mine =
         DyMergeController::eventDictionary(DyMergeController::itemsOfEntity(document, entity));
 
-    EntityMerge merge{entity, fileData, {}, {}};
+    EntityMerge merge{entity, fileData, ancestorData, {}, {}};
     for (auto their = theirs.constBegin(); their != theirs.constEnd(); ++their) {
         const QString theirText = textOf(their.value());
         const DyXMLNodeRef ancestor = ancestors.value(their.key());
@@ -160,6 +160,10 @@ void DyChangedFilesMerge::apply()
     }
     for (const EntityMerge& merge : m_entities) {
         const DyDocumentLocation location = m_calendar.entity(merge.entity);
+        if (registry().sourceDataAt(location) != merge.ancestorData) {
+            platform::log(QStringLiteral("%1: %2 was merged meanwhile; left as it is").arg(kMergeReader, location.displayText()));
+            continue;
+        }
         const bool changed = registry().hasChangesAt(location);
         for (const DyXMLNodeRef& item : merge.removals)
             editingContext().deleteObject(item, m_calendar, merge.entity);

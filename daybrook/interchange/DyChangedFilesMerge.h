@@ -24,6 +24,8 @@
 //     (theirs then stays beside mine under a new uid).
 // Applying makes the file's bytes the new ancestor and leaves the documents'
 // change flags as they were: what this side changed is still to be saved.
+// An entity that another merge took a file into since this one was made
+// (while an answer was awaited) is left out: a later merge sees what is new.
 // An entity file that is missing or unreadable is left out (logged).
 class DyChangedFilesMerge : public platform::Object {
 public:
@@ -53,6 +55,7 @@ private:
     struct EntityMerge {
         QString entity;
         QByteArray fileData;
+        QByteArray ancestorData;
         DyXMLNodeList removals; // items of this side
         DyXMLNodeList additions; // items of the file
     };

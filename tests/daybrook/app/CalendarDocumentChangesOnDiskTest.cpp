@@ -187,6 +187,20 @@ TEST_F(CalendarDocumentChangesOnDiskTest, OpenWindowsTakeWhatIsSavedMeanwhile)
         EXPECT_TRUE(file.contains(QLatin1String(kept))) << kept << "\n" << file.toStdString();
 }
 
+TEST_F(CalendarDocumentChangesOnDiskTest, AMergeOvertakenByAnotherTakesNothingTwice)
+{
+    // Two merges of one save (as when a save's question is still open and
+    // the window takes the file meanwhile): the later applied adds nothing.
+    theyAdd(kTheirItem);
+    const auto waiting = m_first->mergesOfChangesOnDisk(false);
+    const auto meanwhile = m_first->mergesOfChangesOnDisk(false);
+    ASSERT_EQ(waiting.size(), 1u);
+    CalendarDocument::applyChangesOnDisk(meanwhile);
+    CalendarDocument::applyChangesOnDisk(waiting);
+    EXPECT_EQ(bothWeeks(), "- | Talk | Lunch | - | Theirs | - | -");
+    EXPECT_FALSE(m_first->calendarModel()->hasChanges());
+}
+
 // Both change the talk; only they change the lunch, which is taken without
 // asking. The answer decides the talk.
 struct Answer {
