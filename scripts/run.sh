@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh release
-if [ -x build/release/bin/daybrook ]; then
-  exec build/release/bin/daybrook "$@"
-else
-  echo "daybrook: the libraries are built; the application itself does not exist yet, so there is nothing to start."
+if [ ! -x build/release/bin/daybrook ]; then
+  echo "daybrook: the build made no program (build/release/bin/daybrook); see the build's output above." >&2
+  exit 1
 fi
+exec build/release/bin/daybrook "$@"
