@@ -57,8 +57,8 @@ size_t writeHeader(char* data, size_t size, size_t count, void* user)
         const Request& request = *transfer->request;
         if (transfer->currentStatus >= 300 && transfer->currentStatus < 400 && !transfer->location.isEmpty()
             && transfer->redirects < request.maxRedirects) {
-            // A location with a control character or a blank is followed nowhere.
-            if (!isHeaderText(transfer->location) || transfer->location.contains(' ') || transfer->location.contains('\t')) {
+            // A location that is no URI text is followed nowhere.
+            if (!isURIText(transfer->location)) {
                 transfer->unsafeLocation = true;
                 return 0; // aborts the transfer
             }
@@ -115,6 +115,13 @@ bool isHeaderText(QByteArrayView text)
     return std::all_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return (byte >= 0x20 && byte != 0x7F) || byte == '\t';
+    });
+}
+
+bool isURIText(QByteArrayView text)
+{
+    return isHeaderText(text) && std::none_of(text.begin(), text.end(), [](char c) {
+        return c == ' ' || c == '\t' || QByteArrayView("<>\"{}|\\^`").contains(c);
     });
 }
 

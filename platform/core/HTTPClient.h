@@ -57,9 +57,14 @@ struct Response {
 // Whether the text may stand in a request's header line as it is: no
 // control character but the tab (a carriage return or a line feed would
 // end the line and begin a header of their own).
-// Values taken from an answer (a lock token, a location) pass this before
-// they go into a request.
 bool isHeaderText(QByteArrayView text);
+
+// Whether a URI taken from an answer (a redirect's location, a lock token)
+// may go back into a request as it stands: header text without a blank, and
+// none of the characters a URI never holds unescaped (< > " { } | \ ^ `),
+// so that it can neither end its header nor leave the "<...>" a coded URL
+// puts it in. Characters past ASCII pass (a server may send an IRI).
+bool isURIText(QByteArrayView text);
 
 // A request whose header names or values are no header text, or whose user
 // agent is none, is not sent: its answer carries the error.

@@ -89,16 +89,15 @@ bool isLockToken(QStringView text)
     const qsizetype colon = text.indexOf(u':');
     if (colon < 1 || !isAlpha(text[0].unicode()))
         return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (i < colon) {
-            if (!isAlpha(c) && !isDigit(c) && c != u'+' && c != u'-' && c != u'.')
-                return false;
-        } else if (c <= u' ' || c >= 0x7F || QStringView(u"<>\"{}|\\^`").contains(QChar(c))) {
+    for (const QChar c : text.first(colon))
+        if (!isAlpha(c.unicode()) && !isDigit(c.unicode()) && c != u'+' && c != u'-' && c != u'.')
             return false;
-        }
-    }
-    return true;
+    // A URI is ASCII; an IRI's other characters would go back escaped, as
+    // another token than the one granted.
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return HTTPClient::isURIText(text.toLatin1());
 }
 
 std::optional<GrantedLock> grantedLock(const HTTPClient::Response& response, QString* refused)

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <mutex>
+
 namespace {
 
 using Credential = platform::URLCredential;
@@ -300,6 +302,57 @@ TEST_F(DyNetSpaceSupportTest, ThePublishingChainLocksGetsPutsAndUnlocks)
     EXPECT_EQ(steps, (std::vector<QString>{QStringLiteral("DAVLock 200"), QStringLiteral("DAVGet 200"), QStringLiteral("DAVPut 204"),
                                            QStringLiteral("DAVUnlock 204")}));
     EXPECT_EQ(server->fileContents(QStringLiteral("/chain/home.ics")), QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\nX-CHANGED\r\n"));
+}
+
+// A lock token goes back to the server in the If and Lock-Token headers of
+// later requests: a token that would add a header of the server's choosing
+// fails the lock with its reason, synchronous or not, is never kept, and no
+// request carries it or the header it hides.
+TEST(DyNetSpaceSupportAnswers, ALockTokenThatWouldAddAHeaderFailsTheLockAndIsNeverSent)
+{
+    std::mutex mutex;
+    QList<LoopbackHTTPServer::Request> received;
+    LoopbackHTTPServer server([&](const LoopbackHTTPServer::Request& r) -> LoopbackHTTPServer::Answer {
+        const std::lock_guard lock(mutex);
+        received.append(r);
+        if (r.method == "LOCK")
+            return {200, {{"Content-Type", "application/xml; charset=utf-8"}},
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:prop xmlns:D=\"DAV:\"><D:lockdiscovery><D:activelock>"
+                    "<D:timeout>Second-600</D:timeout><D:locktoken><D:href>opaquelocktoken:a&#13;&#10;X-Injected: yes</D:href>"
+                    "</D:locktoken></D:activelock></D:lockdiscovery></D:prop>"};
+        return {r.method == "GET" ? 200 : 204, {}, "server copy"};
+    });
+    const auto engine = downloadManager();
+    const auto dav = std::dynamic_pointer_cast<DyDAVImplementation>(loadPlugIn(QStringLiteral("NetSpacePlugIn")).instance);
+    ASSERT_TRUE(engine && dav);
+    engine->setDAVImplementation(dav);
+    const QUrl url(QString::fromLatin1(server.url("/injected.ics")));
+    const Credential ann{QStringLiteral("ann"), QStringLiteral("s3cret")};
+    const auto heldToken = [&] { return DySessionStore::sharedSessionStore().sessionDictForURL(url).value_or(QVariantMap()).value("LockToken"); };
+    platform::LogCapture log;
+
+    QVariantMap result;
+    EXPECT_FALSE(engine->getResourceForURL(url, true, 0, ann, &result));
+    EXPECT_EQ(status(result), -1);
+    EXPECT_FALSE(heldToken().isValid());
+    Publisher publisher;
+    ASSERT_TRUE(engine->lockResourceForURL(url, 0, ann, &publisher));
+    EXPECT_EQ(status(publisher.next()), -1);
+    EXPECT_FALSE(heldToken().isValid());
+    EXPECT_TRUE(log.contains(QStringLiteral("LOCK of URL %1 failed: the server's lock token is not a coded URL").arg(url.toString())))
+        << log.lines().join("\n").toStdString();
+
+    // What follows goes without a token.
+    ASSERT_TRUE(engine->putData("ours", url, false, 0, ann, &result));
+    EXPECT_FALSE(engine->relockResourceForURL(url, 0, ann, &result));
+    engine->setDAVImplementation(nullptr);
+    const std::lock_guard lock(mutex);
+    ASSERT_GE(received.size(), 4);
+    for (const auto& request : received)
+        for (const auto& [name, value] : request.headers) {
+            EXPECT_NE(name.toLower(), "x-injected") << request.method.constData();
+            EXPECT_FALSE(value.contains("opaquelocktoken:a")) << request.method.constData() << " " << name.constData();
+        }
 }
 
 } // namespace

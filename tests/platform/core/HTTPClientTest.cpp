@@ -26,6 +26,8 @@ LoopbackHTTPServer::Answer route(const LoopbackHTTPServer::Request& r)
         return {302, {{"Location", "/calendar.ics\x01X-Injected: yes"}}, {}};
     if (r.path == "/blank")
         return {302, {{"Location", "/calendar.ics X"}}, {}};
+    if (r.path == "/bracketed")
+        return {302, {{"Location", "/calendar.ics>)(<x"}}, {}};
     if (r.path == "/echo")
         return {201, {}, r.method + " " + r.body};
     return {404, {}, "no such calendar"};
@@ -128,7 +130,7 @@ TEST(HTTPClient, HeadersHoldingControlCharactersAreNotSent)
     tabbed.headers.append(qMakePair(QByteArray("If"), QByteArray("(<opaquelocktoken:a>)\t")));
     EXPECT_TRUE(HTTPClient::perform(tabbed).succeeded());
 
-    for (const QByteArray path : {"/crooked", "/blank"}) {
+    for (const QByteArray path : {"/crooked", "/blank", "/bracketed"}) {
         received = 0;
         const HTTPClient::Response response = HTTPClient::get(QUrl::fromEncoded(server.url(path)), 10);
         EXPECT_FALSE(response.completed()) << path.constData();
