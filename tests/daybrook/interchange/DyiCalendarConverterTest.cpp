@@ -63,6 +63,15 @@ std::optional<DyXMLDocumentConverter::ConvertedCalendar> converted(const QByteAr
     return converter.convertedDocumentsByEntity();
 }
 
+// The calendar's documents saved as iCalendar.
+QByteArray savedData(const DyXMLDocumentConverter::ConvertedCalendar& calendar)
+{
+    DyXMLDocumentConverter::DocumentList documents;
+    for (const QString& entity : kEntities)
+        documents.push_back(calendar.documents.value(entity));
+    return DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, {}).value_or(QByteArray());
+}
+
 std::vector<ItemFields> fieldsOfData(const QByteArray& data)
 {
     const auto calendar = converted(data);
@@ -254,15 +263,9 @@ TEST_F(DyiCalendarConverterReading, SavesOfACalendarWriteTheSameBytes)
                             "LOCATION:p\\,q\r\nEND:VEVENT\r\n"
                             "BEGIN:VTODO\r\n" + item + "SUMMARY:no uid\r\nEND:VTODO\r\n"
                             "END:VCALENDAR\r\n";
-    const auto save = [](const DyXMLDocumentConverter::ConvertedCalendar& calendar) {
-        DyXMLDocumentConverter::DocumentList documents;
-        for (const QString& entity : kEntities)
-            documents.push_back(calendar.documents.value(entity));
-        return DyiCalendarConverter().dataForDocuments(documents, DyiCalendarDocumentType, {}).value_or(QByteArray());
-    };
     const auto first = converted(data);
     ASSERT_TRUE(first);
-    const QByteArray saved = save(*first);
+    const QByteArray saved = savedData(*first);
     const QList<QByteArray> lines = saved.split('\n');
     QList<QByteArray> uids;
     for (const QByteArray& line : lines)
@@ -274,11 +277,62 @@ TEST_F(DyiCalendarConverterReading, SavesOfACalendarWriteTheSameBytes)
     EXPECT_TRUE(saved.contains("SUMMARY:x\\, y\\; z\\\\ w\r\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("LOCATION:p\\,q\r\n")) << saved.toStdString();
 
-    EXPECT_EQ(save(*first), saved);
-    EXPECT_EQ(save(*converted(data)), saved);
+    EXPECT_EQ(savedData(*first), saved);
+    EXPECT_EQ(savedData(*converted(data)), saved);
     const auto reread = converted(saved);
     ASSERT_TRUE(reread);
-    EXPECT_EQ(save(*reread), saved);
+    EXPECT_EQ(savedData(*reread), saved);
+}
+
+// Every text property reads as its plain text, each escape resolved once,
+// and saves back to the line it was read from, however awkward the text:
+// commas, semicolons, backslashes (a backslash before "n" among them), line
+// breaks, colons and quotes.
+TEST_F(DyiCalendarConverterReading, TextValuesReadOnceAndWriteBackTheirLines)
+{
+    struct Text {
+        QByteArray line; // as written, escaped
+        QString plain;   // as read
+    };
+    const std::vector<Text> texts{
+        {"a\\,b", "a,b"},
+        {"a\\;b", "a;b"},
+        {"a\\\\b", "a\\b"},
+        {"first\\nsecond", "first\nsecond"},
+        {"ends in a backslash\\\\", "ends in a backslash\\"},
+        {"\\\\n is no line break", "\\n is no line break"},
+        {"\\\\\\,\\;\\n\\\\\\\\", "\\,;\n\\\\"},
+        {"mailto:x@example.org \"quoted\"", "mailto:x@example.org \"quoted\""},
+        {"Caf\xC3\xA9 \\, K\xC3\xB6ln", QString::fromUtf8("Café , Köln")},
+    };
+    const struct {
+        QByteArray property;
+        QString ItemFields::*field;
+    } properties[]{
+        {"UID", &ItemFields::uid},
+        {"SUMMARY", &ItemFields::summary},
+        {"DESCRIPTION", &ItemFields::note},
+        {"LOCATION", &ItemFields::location},
+    };
+    for (const auto& [property, field] : properties) {
+        for (const Text& text : texts) {
+            const QByteArray line = property + ":" + text.line + "\r\n";
+            const QByteArray data = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+                                    + (property == "UID" ? QByteArray() : QByteArray("UID:u1\r\n")) + line
+                                    + "DTSTAMP:20240301T080000Z\r\nDTSTART:20240305T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+            const std::vector<ItemFields> items = fieldsOfData(data);
+            ASSERT_EQ(items.size(), 1u) << line.toStdString();
+            EXPECT_EQ(items[0].*field, text.plain) << line.toStdString();
+
+            const auto calendar = converted(data);
+            ASSERT_TRUE(calendar);
+            const QByteArray saved = savedData(*calendar);
+            EXPECT_TRUE(saved.contains("\n" + line)) << line.toStdString() << "\n" << saved.toStdString();
+            const auto reread = converted(saved);
+            ASSERT_TRUE(reread);
+            EXPECT_EQ(savedData(*reread), saved) << line.toStdString();
+        }
+    }
 }
 
 TEST_F(DyiCalendarConverterReading, FilesItTakes)
