@@ -1,5 +1,6 @@
 #include <daybrook/interchange/DyiCalendarConverter.h>
 
+#include <daybrook/interchange/ContentUids.h>
 #include <daybrook/interchange/ScannerCalendarExtensions.h>
 #include <daybrook/interchange/StringVContentParsingExtension.h>
 #include <daybrook/interchange/StringVCalendarExtensions.h>
@@ -17,9 +18,6 @@
 #include <platform/core/PathText.h>
 #include <platform/core/TextEncoding.h>
 #include <platform/core/URLText.h>
-
-#include <QCryptographicHash>
-#include <QHash>
 
 #include <array>
 #include <iterator>
@@ -103,24 +101,17 @@ private:
     inline static const QString kUid = QStringLiteral("uid");
 
     // The uid of an item the calendar gives none, made once as it is read
-    // and kept with the item, so that every save writes it back the same.
-    // Made from the item's own text, the same calendar read again (a
-    // subscription fetched again) gives its items the same uids; a second
-    // item of the same text gets a count after it.
-    // (Its time stamp is left out: a server mostly stamps an item with the
-    // time of each fetch.)
+    // and kept with the item. Its time stamp is left out: a server mostly
+    // stamps an item with the time of each fetch.
     QString madeUid(const VContentRecord& record)
     {
         VContentRecord unstamped = record;
         unstamped.removeAttribute(QStringLiteral("created"));
-        const QByteArray digest = QCryptographicHash::hash(unstamped.xmlString().toUtf8(), QCryptographicHash::Sha1);
-        const QString uid = QStringLiteral("DY-") + QString::fromLatin1(digest.toHex().left(24).toUpper());
-        const int count = ++m_madeUids[uid];
-        return count == 1 ? uid : uid + u'-' + QString::number(count);
+        return m_madeUids.uidForText(unstamped.xmlString());
     }
 
     DyXMLDocumentConverter::ConvertedCalendar m_converted;
-    QHash<QString, int> m_madeUids;
+    ContentUids m_madeUids;
     std::array<std::pair<std::shared_ptr<DyXMLDocument>, std::shared_ptr<DyXMLElement>>, std::size(kEntities)> m_sections;
     std::optional<DyXMLNodePool::Scope> m_pooled;
 };

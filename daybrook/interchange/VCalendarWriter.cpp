@@ -11,7 +11,6 @@
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
 #include <DyXMLParser/StringStringExtensions.h>
 #include <daybrook/model/DyCalendar.h>
-#include <daybrookLogic/ObjectDyUniqueKeySupport.h>
 #include <daybrookLogic/StringDyXMLStringExtensions.h>
 #include <platform/core/CalendarDate.h>
 #include <platform/core/Clock.h>
@@ -489,8 +488,8 @@ void VCalendarWriter::ItemWriter::write()
         m_out.append(QLatin1String("\r\n"));
     }
     m_uid = values.resolved(UID);
-    if (m_uid.isEmpty())
-        m_uid = ObjectDyUniqueKeySupport::uidString();
+    if (m_uid.isEmpty()) // the same at every save, as long as the item stays as it is
+        m_uid = m_calendar.m_madeUids.uidForText(m_element.description());
     m_out.appendTextLine(QLatin1String("UID"), m_uid);
     const QString& created = values[Created];
     if (created.isEmpty() || !m_calendar.appendDateLine(m_out, QLatin1String("DTSTAMP"), created, DateForm::UTC)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <daybrook/interchange/ContentUids.h>
 #include <daybrook/interchange/VContentOutput.h>
 
 #include <DyDOMModel/DyXMLNode.h>
@@ -102,6 +103,7 @@ private:
 
     QVariantMap m_context;
     QString m_reminderText;
+    ContentUids m_madeUids; // of the items written without one
     VContentOutput m_items;
     qsizetype m_itemsStart = 0; // the room for the header before them
     QTimeZone m_defaultZone;

@@ -14,6 +14,7 @@
 #include <platform/core/Log.h>
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -235,6 +236,27 @@ TEST_F(VCalendarWriting, EveryItemHasUidAndStamp)
     EXPECT_TRUE(bare.contains("DTSTAMP:20240601T120000Z\r\n")) << bare.toStdString();
     EXPECT_TRUE(bare.contains("\r\nUID:")) << bare.toStdString();
     EXPECT_TRUE(written(R"(<Appointment uid="x&#10;y"/>)").contains("UID:x\\ny\r\n"));
+
+    // An item stored without uid is written with the same one at every save
+    // while it stays as it is, so that it never looks new to a peer; two
+    // items alike in one calendar get two.
+    const auto uidsOf = [](const QString& saved) {
+        QStringList uids;
+        for (const QString& line : saved.split("\r\n"))
+            if (line.startsWith("UID:"))
+                uids.append(line);
+        return uids;
+    };
+    const QString items = R"(<Appointment startTime="2024-03-05 10:00:00 +0100"><summary>no uid</summary></Appointment>)";
+    const auto document = documentOf("events", items + items + R"(<Appointment><summary>other</summary></Appointment>)");
+    ASSERT_TRUE(document);
+    const DyXMLNodeList& stored = document->elementWithName("events")->childNodes();
+    const QStringList uids = uidsOf(DyiCalendarConverter::stringForItems(stored, {}));
+    ASSERT_EQ(uids.size(), 3);
+    EXPECT_EQ(QSet<QString>(uids.begin(), uids.end()).size(), 3) << uids.join(' ').toStdString();
+    EXPECT_EQ(uidsOf(DyiCalendarConverter::stringForItems(stored, {})), uids);
+    EXPECT_EQ(uidsOf(DyiCalendarConverter::stringForItems(documentOf("events", items)->elementWithName("events")->childNodes(), {})),
+              uids.first(1));
 }
 
 // Finds one record, "ABC123", with one address; answers nothing else.
