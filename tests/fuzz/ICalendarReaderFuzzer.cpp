@@ -52,12 +52,17 @@ QString unstamped(QString saved)
     return saved.replace(stamp, QStringLiteral("\r\n"));
 }
 
-// The uid and text lines of a save, unfolded, in their order.
+// The uid and text lines of a save, unfolded, in their order. The blanks
+// around a value are left out: the reader trims them, so a value whose
+// blanks stood beside a control character (which no save writes) loses them
+// only at the second reading.
 QStringList uidAndTextLines(QString saved)
 {
     static const QRegularExpression property(QStringLiteral("^(UID|SUMMARY|DESCRIPTION|LOCATION)[:;]"));
-    QStringList lines = saved.replace(QStringLiteral("\r\n "), QString()).split(QStringLiteral("\r\n"));
-    lines.removeIf([](const QString& line) { return !property.match(line).hasMatch(); });
+    QStringList lines;
+    for (const QString& line : saved.replace(QStringLiteral("\r\n "), QString()).split(QStringLiteral("\r\n")))
+        if (property.match(line).hasMatch())
+            lines.append(line.section(u':', 0, 0) + u':' + line.section(u':', 1).trimmed());
     return lines;
 }
 
