@@ -163,10 +163,11 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
         }
         return -1;
     };
-    qsizetype position = 0;
+    qsizetype position = 0; // the text before it is in the records
+    qsizetype scan = 0;     // where the next address is looked for
     for (;;) {
         size_t kind = 0;
-        const qsizetype found = nextAddress(position, &kind);
+        const qsizetype found = nextAddress(scan, &kind);
         if (found < 0)
             break;
         const qsizetype addressStart = found + (kind == 2 ? 0 : schemes[kind].size());
@@ -174,9 +175,9 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
         while (end < text.size() && isAddressCharacter(text[end]))
             ++end;
         if (end == addressStart || (kind == 2 && end == found + schemes[kind].size())) {
-            // A scheme with no address after it stays text.
-            appendPlain(records, QStringView(text).mid(position, end - position));
-            position = std::max(end, found + 1);
+            // A scheme with no address after it stays text, in one piece
+            // with the text around it.
+            scan = std::max(end, found + 1);
             continue;
         }
         appendPlain(records, QStringView(text).mid(position, found - position));
@@ -186,7 +187,7 @@ std::vector<VContentRecord> richTextRecordsFromiCalendarString(const QString& va
         link.setAttribute(QStringLiteral("href"), DyXMLTextEscaping::escapedText(href));
         appendEscapedText(link.children(), shown);
         records.push_back(std::move(link));
-        position = end;
+        position = scan = end;
     }
     appendPlain(records, QStringView(text).mid(position));
     return records;

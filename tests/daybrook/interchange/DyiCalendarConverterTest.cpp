@@ -304,6 +304,9 @@ TEST_F(DyiCalendarConverterReading, TextValuesReadOnceAndWriteBackTheirLines)
         {"\\\\\\,\\;\\n\\\\\\\\", "\\,;\n\\\\"},
         {"mailto:x@example.org \"quoted\"", "mailto:x@example.org \"quoted\""},
         {"Caf\xC3\xA9 \\, K\xC3\xB6ln", QString::fromUtf8("Café , Köln")},
+        // A scheme with no address after it stays text as it stands.
+        {"See https://\tintranet.example.org/r for it", "See https://\tintranet.example.org/r for it"},
+        {"a http:// b", "a http:// b"},
     };
     const struct {
         QByteArray property;
