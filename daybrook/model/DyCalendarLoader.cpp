@@ -3,6 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -472,9 +473,34 @@ std::optional<DyLoadEntry> DyCalendarLoader::nextURLToLoad(QString* localPath) c
 
 // --- The main-thread chain
 
-void DyCalendarLoader::endLocalEntry(const QUrl& url, const QByteArray& bytes, std::shared_ptr<DyXMLDocument> parsed,
+namespace {
+
+// An entity document a calendar package lacks (a package copied without
+// it, or made by another program) reads as an empty one, so that items of
+// its kind can be added and are saved into it; nothing for any other file.
+QByteArray emptyEntityOfMissingFile(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo file(url.toLocalFile());
+    const QString entity = file.completeBaseName();
+    if (file.exists() || file.suffix() != QLatin1String("xml") || !CalendarEntities::all().contains(entity)
+        || !file.dir().dirName().endsWith(QLatin1String(".calendar")) || !file.dir().exists())
+        return {};
+    platform::log(QStringLiteral("%1 has no %2: read as an empty one").arg(file.dir().path(), file.fileName()));
+    return (DyXMLEditingContext::documentHeader() + QStringLiteral("<%1/>\n").arg(entity)).toUtf8();
+}
+
+} // namespace
+
+void DyCalendarLoader::endLocalEntry(const QUrl& url, const QByteArray& read, std::shared_ptr<DyXMLDocument> parsed,
                                      QStringList logged)
 {
+    QByteArray bytes = read;
+    if (bytes.isEmpty()) {
+        bytes = emptyEntityOfMissingFile(url);
+        parsed.reset();
+    }
     if (bytes.isEmpty()) {
         cancelLoading(url);
         return;

@@ -483,8 +483,9 @@ TEST_F(DyCalendarLoadingTest, RemoteAnswersOverHTTP)
     }
 }
 
-// Local calendars: a file, a package of three entity documents, an empty and
-// a missing file.
+// Local calendars: a file, a package of three entity documents, a package
+// that lacks two of them (they read as empty ones), an empty and a missing
+// file.
 TEST_F(DyCalendarLoadingTest, LocalCalendarSequences)
 {
     write(QStringLiteral("One.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
@@ -493,6 +494,9 @@ TEST_F(DyCalendarLoadingTest, LocalCalendarSequences)
         write(QStringLiteral("Pack.calendar/%1.xml").arg(QLatin1String(entity)), "<x/>");
     const QString pack = fileURL(QStringLiteral("Pack.calendar"));
     auto entity = [&](const char* name) { return pack + QStringLiteral("/%1.xml").arg(QLatin1String(name)); };
+    write(QStringLiteral("Part.calendar/events.xml"), "<x/>");
+    const QString part = fileURL(QStringLiteral("Part.calendar"));
+    auto partEntity = [&](const char* name) { return part + QStringLiteral("/%1.xml").arg(QLatin1String(name)); };
 
     struct Case {
         const char* name;
@@ -512,6 +516,11 @@ TEST_F(DyCalendarLoadingTest, LocalCalendarSequences)
           DyURLWillStartLoading + u' ' + entity("todos"), DyURLDidFinishLoading + u' ' + entity("todos"),
           DyURLWillStartLoading + u' ' + entity("notes"), DyURLDidFinishLoading + u' ' + entity("notes"),
           DyCalendarLoaded + u' ' + entity("notes"), DyDocumentLoadedFinished + QStringLiteral(" D")}},
+        {"package without to-dos and notes", part, QString(),
+         {DyURLWillStartLoading + u' ' + partEntity("events"), DyURLDidFinishLoading + u' ' + partEntity("events"),
+          DyURLWillStartLoading + u' ' + partEntity("todos"), DyURLDidFinishLoading + u' ' + partEntity("todos"),
+          DyURLWillStartLoading + u' ' + partEntity("notes"), DyURLDidFinishLoading + u' ' + partEntity("notes"),
+          DyCalendarLoaded + u' ' + partEntity("notes"), DyDocumentLoadedFinished + QStringLiteral(" D")}},
         {"empty file", empty, QStringLiteral("iCalendar"),
          {DyURLWillStartLoading + u' ' + empty, DyURLDidCancelLoading + u' ' + empty, DyDocumentLoadedFinished + QStringLiteral(" D"),
           DyCalendarLoadFailed}},
