@@ -366,11 +366,7 @@ TEST_F(CalendarFileTest, ASnoozeIsKeptBesideTheReminderAndRoundTrips)
     EXPECT_TRUE(bytes.contains("<Reminder unit=\"minutes\" value=\"15\" action=\"display\" snoozed=\"2006-05-02 08:52:30 +0000\" "
                                "snoozedOccurrence=\"2006-05-02 09:00:00 +0000\"/>"));
 
-    context().closeDocumentsForPath(m_package, kEntities);
-    QFile file(m_folder.filePath(QStringLiteral("Every.calendar/events.xml")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
+    saveAndReload();
     reminders = objects("events").front()->reminders();
     EXPECT_EQ(textOf(reminders[0]->snoozed()), QStringLiteral("2006-05-02 08:52:30 +0000"));
     EXPECT_EQ(textOf(reminders[0]->snoozedOccurrence()), QStringLiteral("2006-05-02 09:00:00 +0000"));
