@@ -268,8 +268,12 @@ void View::translateOriginToPoint(const Point& point)
     setBoundsOrigin(m_bounds.origin - point);
 }
 
-void View::frameChanged(const Rect&)
+void View::frameChanged(const Rect& old)
 {
+    // The place the view left is drawn again by what lies under it, and the
+    // view in its new place: nothing of the old drawing stays beside it.
+    if (m_superview && m_window && !m_hidden)
+        m_superview->setNeedsDisplayInRect(old.united(m_frame));
     if (m_postsFrameChanged)
         postNotification(FrameDidChangeNotification);
     if (m_window)

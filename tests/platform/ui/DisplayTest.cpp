@@ -74,6 +74,27 @@ TEST_F(DisplayFixture, MarksAreClippedToWhatShowsAndHiddenViewsDrawNothing)
     EXPECT_EQ(log[0], std::make_pair(QStringLiteral("content"), Rect(10, 10, 50, 40)));
 }
 
+// A view that shrinks or moves has its old place drawn again by its
+// superview (with its new one), so nothing of its old drawing stays beside it.
+TEST_F(DisplayFixture, AViewThatShrinksOrMovesHasItsOldPlaceDrawnAgain)
+{
+    s->setFrameSize(Size(30, 50));
+    window->displayIfNeeded();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], std::make_pair(QStringLiteral("content"), Rect(100, 10, 50, 50)));
+
+    log.clear();
+    s->setFrameOrigin(Point(120, 20)); // from (100, 10, 30, 50)
+    window->displayIfNeeded();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], std::make_pair(QStringLiteral("content"), Rect(100, 10, 50, 60)));
+
+    log.clear();
+    s->setFrame(Rect(120, 20, 30, 50)); // the same frame: nothing to draw
+    window->displayIfNeeded();
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(DisplayFixture, LayoutDoneWhileDrawingIsDrawnInTheSamePass)
 {
     // A view that places a new subview when it first draws (lazy layout).
