@@ -5,6 +5,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/TextKey.h"
+#include "platform/ui/WordGlyphs.h"
 
 #include <QPaintDevice>
 #include <QStaticText>
@@ -170,13 +171,19 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         line.width += w;
     };
     size_t lastRun = 0;
+    // The width of the blanks that end the line so far.
+    double trailing = 0;
+    const auto endLine = [&](size_t run) {
+        finishLine(line, m_lines, m_styles[run], trailing);
+        trailing = 0;
+    };
     for (const Piece& piece : pieces) {
         lastRun = piece.run;
-        const double w = piece.text.isEmpty() ? 0 : measure(piece.text, piece.run);
+        const Measured measured = piece.text.isEmpty() ? Measured() : measureWord(piece.text, piece.run);
         // The room the word needs: its trailing spaces may hang past the line's end.
-        const double needed = wrap ? measure(withoutTrailingSpaces(piece.text), piece.run) : 0;
+        const double needed = wrap ? measured.width - measured.trailing : 0;
         if (wrap && !line.fragments.empty() && line.width + needed > width)
-            finishLine(line, m_lines, m_styles[piece.run]);
+            endLine(piece.run);
         if (wrap && needed > width) {
             // A word longer than the line: as many characters per line as fit (at least one).
             QString rest = piece.text;
@@ -185,20 +192,23 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
                 while (n < rest.size() && line.width + measure(rest.left(n + 1), piece.run) <= width)
                     ++n;
                 const QString part = rest.left(n);
-                append(part, piece.run, measure(part, piece.run));
+                const Measured partMeasured = measureWord(part, piece.run);
+                append(part, piece.run, partMeasured.width);
+                trailing = partMeasured.width == partMeasured.trailing ? trailing + partMeasured.width : partMeasured.trailing;
                 rest = rest.mid(n);
                 if (!rest.isEmpty())
-                    finishLine(line, m_lines, m_styles[piece.run]);
+                    endLine(piece.run);
             }
         } else if (!piece.text.isEmpty()) {
-            append(piece.text, piece.run, w);
+            append(piece.text, piece.run, measured.width);
+            trailing = measured.width == measured.trailing ? trailing + measured.width : measured.trailing;
         }
         if (piece.breakAfter)
-            finishLine(line, m_lines, m_styles[piece.run]);
+            endLine(piece.run);
     }
     if (!line.fragments.empty()) {
         const RunStyle plain{.font = defaultFont(), .color = Color::blackColor(), .background = {}, .shadow = {}, .cell = {}};
-        finishLine(line, m_lines, m_styles.empty() ? plain : m_styles[lastRun]);
+        finishLine(line, m_lines, m_styles.empty() ? plain : m_styles[lastRun], trailing);
     }
 
     if (mode == LineBreakMode::TruncateTail && width < Unlimited) {
@@ -246,18 +256,28 @@ bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMo
     if (text.isEmpty() || std::any_of(text.begin(), text.end(), isLineBreak))
         return false;
     const RunStyle& style = m_styles.front();
-    const double w = measure(text, 0);
+    // Word by word, so that a new text of words measured before costs no shaping.
+    double w = 0, trailing = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i + 1 < text.size() && !(isSpace(text[i]) && !isSpace(text[i + 1])))
+            continue;
+        const Measured word = measureWord(text.mid(start, i + 1 - start), 0);
+        w += word.width;
+        trailing = word.width == word.trailing ? trailing + word.width : word.trailing;
+        start = i + 1;
+    }
     if (w > width && mode != LineBreakMode::Clip)
         return false;
     Line line;
     line.fragments.push_back(fragment(text, 0, 0, w));
     line.width = w;
-    finishLine(line, m_lines, style);
+    finishLine(line, m_lines, style, trailing);
     m_size = {m_lines.front().width, m_lines.front().height};
     return true;
 }
 
-void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const
+void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style, double trailingBlanks) const
 {
     const FontMetrics& metrics = FontMetrics::shared();
     double ascent = 0, descent = 0, leading = 0;
@@ -280,12 +300,8 @@ void TextLayout::finishLine(Line& line, std::vector<Line>& lines, const RunStyle
         leading = std::max(leading, metrics.leading(f.font));
     }
     // Spaces at the end of a line take no room.
-    if (!line.fragments.empty() && !line.fragments.back().cell) {
-        Fragment& last = line.fragments.back();
-        const QString trimmed = withoutTrailingSpaces(last.text);
-        if (trimmed.size() != last.text.size())
-            line.width = last.x + (trimmed.isEmpty() ? 0 : metrics.widthOfString(trimmed, last.font));
-    }
+    if (!line.fragments.empty() && !line.fragments.back().cell)
+        line.width = std::max(0.0, line.width - trailingBlanks);
     line.ascent = ascent;
     line.height = ascent + descent + leading;
     lines.push_back(std::move(line));
@@ -359,13 +375,20 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                         hasCells = true;
                         continue;
                     }
-                    QFont font = f.font;
-                    if (dpi != 72)
-                        font.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
-                    p.setFont(font);
                     p.setPen(f.color.toQt());
-                    // Shaped text is placed by its top; the font's ascent takes it to the baseline.
-                    p.drawStaticText(QPointF(dx + f.x, baseline - f.baselineOffset - f.ascent), shaped(f.text, font));
+                    if (WordGlyphs::suits(f.text, f.font)) {
+                        if (!f.glyphs)
+                            f.glyphs = WordGlyphs::glyphRuns(f.text, f.font);
+                        for (const QGlyphRun& run : *f.glyphs)
+                            p.drawGlyphRun(QPointF(dx + f.x, baseline - f.baselineOffset), run);
+                    } else {
+                        QFont font = f.font;
+                        if (dpi != 72)
+                            font.setPointSizeF(f.font.pointSizeF() * 72.0 / dpi);
+                        p.setFont(font);
+                        // Shaped text is placed by its top; the font's ascent takes it to the baseline.
+                        p.drawStaticText(QPointF(dx + f.x, baseline - f.baselineOffset - f.ascent), shaped(f.text, font));
+                    }
                     if (f.strikethrough) {
                         // Through the middle of the lower-case letters, as wide as the text (not its trailing blanks).
                         const double thickness = std::max(0.5, f.font.pointSizeF() / 16);
@@ -403,12 +426,23 @@ double TextLayout::measure(const QString& text, size_t run) const
     return FontMetrics::shared().widthOfString(text, style.font);
 }
 
+TextLayout::Measured TextLayout::measureWord(const QString& word, size_t run) const
+{
+    const double width = measure(word, run);
+    if (m_styles[run].cell)
+        return {width, 0};
+    const QString letters = withoutTrailingSpaces(word);
+    if (letters.size() == word.size())
+        return {width, 0};
+    return {width, letters.isEmpty() ? width : width - measure(letters, run)};
+}
+
 TextLayout::Fragment TextLayout::fragment(const QString& text, size_t run, double x, double width) const
 {
     const RunStyle& style = m_styles[run];
     return Fragment{.text = text, .x = x, .width = width, .font = style.font, .color = style.color,
                     .underline = style.underline, .background = style.background, .shadow = style.shadow,
-                    .baselineOffset = style.baselineOffset, .strikethrough = style.strikethrough, .cell = style.cell};
+                    .baselineOffset = style.baselineOffset, .strikethrough = style.strikethrough, .cell = style.cell, .glyphs = {}};
 }
 
 double TextLayout::indent(const Line& line, double boxWidth) const

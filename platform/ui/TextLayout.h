@@ -6,6 +6,7 @@
 #include "platform/ui/GraphicsContext.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ public:
         // A line through the text, in its colour.
         bool strikethrough = false;
         std::shared_ptr<DrawnTextAttachmentCell> cell;
+        // The glyphs of text shaped word by word, made when first drawn.
+        mutable std::optional<std::vector<QGlyphRun>> glyphs;
     };
     struct Line {
         std::vector<Fragment> fragments;
@@ -124,9 +127,17 @@ private:
     void drawLines(const Rect& box, size_t lineCount) const;
     // Lays out text of the one run as one line when it has no line break and fits; false otherwise.
     bool layoutSingleLine(const QString& text, double width, LineBreakMode mode);
-    void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style) const;
+    // trailingBlanks: the width of the blanks the line ends with, which take no room.
+    void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style, double trailingBlanks = 0) const;
     // The width of text of the run (a cell's width per attachment character).
     double measure(const QString& text, size_t run) const;
+    // A word with its blanks: its width and the width of the blanks (all of
+    // it when it is blanks only; none in a cell's run).
+    struct Measured {
+        double width = 0;
+        double trailing = 0;
+    };
+    Measured measureWord(const QString& word, size_t run) const;
     Fragment fragment(const QString& text, size_t run, double x, double width) const;
     // Where a line starts in a box of the width, by the alignment.
     double indent(const Line& line, double boxWidth) const;
