@@ -2,14 +2,16 @@
 
 #include "platform/core/AttributedString.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/KeptTextLayouts.h"
 
 #include <memory>
+#include <optional>
 
 // Measures and draws the texts of items (summaries, times, notes) in a
 // container of a given size, the one text layout every item goes through.
-// A text laid out for a container size is kept (a few thousand at most) and
+// A text laid out for a container width is kept (a few thousand at most) and
 // reused while the font metrics stay the same, so measuring and then drawing
 // an item's text, and drawing it again in the next frame, lay it out once.
 // Calls share nothing but that store of finished layouts, so a call may be
@@ -31,11 +33,17 @@ public:
     // Draws the lines that fit whole into a container of the rect's size at
     // the rect's origin; when none does (or the text is empty), "..." in the
     // user's display font, if that fits.
-    void drawString(const platform::AttributedString& text, const platform::Rect& rect) const;
+    // color, when given, in place of the text's own colours (an item's
+    // text on its coloured body, laid out once with the text measured).
+    void drawString(const platform::AttributedString& text, const platform::Rect& rect,
+                    const std::optional<platform::Color>& color = std::nullopt) const;
 
 private:
-    // The text laid out in a container of the size (kept for the next call).
-    std::shared_ptr<const platform::TextLayout> layout(const platform::AttributedString& text, const platform::Size& size) const;
+    // The text laid out in a container of the width, as high as it needs
+    // (kept for the next call): a container of any height shows its first
+    // lines, so measuring in one room and drawing in a lower one lay the
+    // text out once.
+    std::shared_ptr<const platform::TextLayout> layout(const platform::AttributedString& text, double width) const;
 
     // A few thousand at most.
     mutable platform::KeptTextLayouts m_layouts{4096};

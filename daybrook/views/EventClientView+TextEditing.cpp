@@ -94,11 +94,6 @@ bool sameItem(const Event* a, const Event* b)
     return a && b && (a == b || a->uid() == b->uid());
 }
 
-DyEventEditingDocument* editingDocument(const EventClientView& view)
-{
-    return dynamic_cast<DyEventEditingDocument*>(view.document());
-}
-
 // The Shift key was held in the event the window is handling.
 bool shiftHeld(const platform::Window* window)
 {

@@ -145,9 +145,9 @@ bool EventItem::drawKeptPicture(Look look, const AttributedString& summary, cons
     return context.drawKeptPicture(m_kept->picture, reach, same, paint);
 }
 
-void EventItem::drawString(const AttributedString& text, const Rect& rect)
+void EventItem::drawString(const AttributedString& text, const Rect& rect, const std::optional<Color>& color)
 {
-    DrawingLayoutManager::sharedDrawingLayoutManager().drawString(text, rect);
+    DrawingLayoutManager::sharedDrawingLayoutManager().drawString(text, rect, color);
 }
 
 void EventItem::drawRect(const Rect& rect, bool selected, platform::View* view)
@@ -316,7 +316,7 @@ void EventItem::drawRect(const Rect& aRect, const AttributedString& summaryStrin
                 if (!drawBorder() && !drawBackground() && m_backgroundColor)
                     drawEventItemFrame(summary, selected, true, selected ? 1.0 : 0.5, true, printing ? 1.0 : 0.9);
                 if (color != text || color == Color::whiteColor())
-                    drawString(recoloured(summaryString, color), summary);
+                    drawString(summaryString, summary, color);
                 else
                     drawString(summaryString, summary);
             }

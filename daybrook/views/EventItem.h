@@ -412,8 +412,10 @@ public:
     void drawRect(const Rect& rect, const platform::AttributedString& summary, bool contentFlag, bool selected,
                   platform::View* view);
     void drawTipRectInView(platform::View* view) { drawTipRectInView(view, true); }
-    // Draws the lines of the text that fit into rect, or "..." when none does.
-    static void drawString(const platform::AttributedString& text, const Rect& rect);
+    // Draws the lines of the text that fit into rect, or "..." when none
+    // does; color, when given, in place of the text's own.
+    static void drawString(const platform::AttributedString& text, const Rect& rect,
+                           const std::optional<platform::Color>& color = std::nullopt);
 
     // ---- Drawing rectangles (EventItem+EventItemDrawing)
     // x kept, y rounded up, the height rounded down; width and height

@@ -25,7 +25,7 @@ public:
     template <class Make>
     std::shared_ptr<const TextLayout> layout(const AttributedString& text, const Size& room, int mode, const Make& make)
     {
-        Key key{text, room, mode, FontMetrics::generation()};
+        Key key{text, room, mode, FontMetrics::generation(), qHashMulti(0, text.string(), room.width, room.height, mode)};
         if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
             return *it;
         std::shared_ptr<const TextLayout> made = make();
@@ -46,15 +46,16 @@ private:
         Size room;
         int mode = 0;
         quint64 metrics = 0;
+        // Of the text, room and mode, worked out once: a store at its limit
+        // hashes the keys it moves on each removal.
+        size_t hash = 0;
         bool operator==(const Key& other) const
         {
-            return room == other.room && mode == other.mode && metrics == other.metrics && text == other.text;
+            return hash == other.hash && room == other.room && mode == other.mode && metrics == other.metrics
+                   && text == other.text;
         }
     };
-    friend size_t qHash(const Key& key, size_t seed)
-    {
-        return qHashMulti(seed, key.text.string(), key.room.width, key.room.height, key.mode);
-    }
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.hash); }
 
     qsizetype m_limit;
     QHash<Key, std::shared_ptr<const TextLayout>> m_layouts;

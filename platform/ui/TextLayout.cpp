@@ -78,22 +78,32 @@ TextLayout::TextLayout(const QString& text, const TextAttributes& attributes, do
 
 TextLayout::TextLayout(const AttributedString& text, const Container& container) : m_container(container)
 {
-    const double padding = container.lineFragmentPadding;
-    layout(runsOf(text), std::max(0.0, container.size.width - 2 * padding), LineBreakMode::WordWrap);
+    layout(runsOf(text), std::max(0.0, container.size.width - 2 * container.lineFragmentPadding), LineBreakMode::WordWrap);
+    m_fittingLines = fittingLineCount(container.size.height);
+    m_usedRect = usedRect(container.size.height);
+}
+
+size_t TextLayout::fittingLineCount(double containerHeight) const
+{
     // The first lines whose bottom lies inside the container's height (a
     // line that is higher only by the rounding of its sums fits).
     constexpr double tolerance = 1e-6;
-    m_fittingLines = 0;
+    size_t count = 0;
+    while (count < m_lines.size() && m_lines[count].top + m_lines[count].height <= containerHeight + tolerance)
+        ++count;
+    return count;
+}
+
+Rect TextLayout::usedRect(double containerHeight) const
+{
+    const size_t count = fittingLineCount(containerHeight);
+    if (count == 0)
+        return Rect();
     double widest = 0;
-    double bottom = 0;
-    for (const Line& line : m_lines) {
-        if (line.top + line.height > container.size.height + tolerance)
-            break;
-        ++m_fittingLines;
-        widest = std::max(widest, line.width);
-        bottom = line.top + line.height;
-    }
-    m_usedRect = m_fittingLines ? Rect(0, 0, widest + 2 * padding, bottom) : Rect();
+    for (size_t i = 0; i < count; ++i)
+        widest = std::max(widest, m_lines[i].width);
+    const double padding = m_container ? m_container->lineFragmentPadding : 0;
+    return Rect(0, 0, widest + 2 * padding, m_lines[count - 1].top + m_lines[count - 1].height);
 }
 
 void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode)
@@ -318,13 +328,18 @@ void TextLayout::draw(const Rect& box, double maxHeight) const
 
 void TextLayout::drawInContainer(const Point& origin) const
 {
-    const Container container = m_container.value_or(Container{m_size, 0});
-    const double padding = container.lineFragmentPadding;
-    drawLines(Rect(origin.x + padding, origin.y, std::max(0.0, container.size.width - 2 * padding), container.size.height),
-              m_fittingLines);
+    drawInContainer(origin, m_container ? m_container->size.height : m_size.height);
 }
 
-void TextLayout::drawLines(const Rect& box, size_t lineCount) const
+void TextLayout::drawInContainer(const Point& origin, double containerHeight, const std::optional<Color>& color) const
+{
+    const Container container = m_container.value_or(Container{m_size, 0});
+    const double padding = container.lineFragmentPadding;
+    drawLines(Rect(origin.x + padding, origin.y, std::max(0.0, container.size.width - 2 * padding), containerHeight),
+              m_container ? fittingLineCount(containerHeight) : m_fittingLines, color);
+}
+
+void TextLayout::drawLines(const Rect& box, size_t lineCount, const std::optional<Color>& color) const
 {
     if (lineCount == 0)
         return;
@@ -375,7 +390,8 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                         hasCells = true;
                         continue;
                     }
-                    p.setPen(f.color.toQt());
+                    const QColor pen = color.value_or(f.color).toQt();
+                    p.setPen(pen);
                     if (WordGlyphs::suits(f.text, f.font)) {
                         if (!f.glyphs)
                             f.glyphs = WordGlyphs::glyphRuns(f.text, f.font);
@@ -394,7 +410,7 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount) const
                         const double thickness = std::max(0.5, f.font.pointSizeF() / 16);
                         const double middle = baseline - f.baselineOffset - FontMetrics::shared().xHeight(f.font) / 2;
                         const double width = std::min(f.width, line.width - f.x);
-                        p.fillRect(QRectF(dx + f.x, middle - thickness / 2, width, thickness), f.color.toQt());
+                        p.fillRect(QRectF(dx + f.x, middle - thickness / 2, width, thickness), pen);
                     }
                 }
             }

@@ -83,6 +83,10 @@ public:
     // as wide as the widest of them with the padding at both ends and as
     // high as they are together; the zero rect when no line fits.
     Rect usedRect() const { return m_usedRect; }
+    // The same for a container as wide and of another height: the lines
+    // stay as they are, only fewer or more of them fit.
+    size_t fittingLineCount(double containerHeight) const;
+    Rect usedRect(double containerHeight) const;
 
     // Draws the lines whose top lies above maxHeight with the current graphics
     // context, the text space's origin at the top left of box (in the
@@ -93,6 +97,9 @@ public:
     // Draws exactly the fitting lines in a container placed at origin (its
     // top left in flipped coordinates, its bottom left otherwise).
     void drawInContainer(const Point& origin) const;
+    // The same in a container as wide and of another height; color, when
+    // given, in place of the colours of all runs.
+    void drawInContainer(const Point& origin, double containerHeight, const std::optional<Color>& color = std::nullopt) const;
 
     // The attachment cells of the fitting lines and their frames in text
     // space, in text order.
@@ -124,7 +131,7 @@ private:
 
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);
     // Draws the first lineCount lines in box (see draw).
-    void drawLines(const Rect& box, size_t lineCount) const;
+    void drawLines(const Rect& box, size_t lineCount, const std::optional<Color>& color = std::nullopt) const;
     // Lays out text of the one run as one line when it has no line break and fits; false otherwise.
     bool layoutSingleLine(const QString& text, double width, LineBreakMode mode);
     // trailingBlanks: the width of the blanks the line ends with, which take no room.

@@ -7,6 +7,7 @@
 #include "platform/ui/QtFont.h"
 
 #include <functional>
+#include <optional>
 
 using platform::AttributedString;
 using platform::Color;
@@ -30,7 +31,8 @@ protected:
     AttributedString text(const char* plain) const { return AttributedString(QString::fromUtf8(plain), m_attributes); }
 
     // What drawString draws for the rect in a flipped 100 × 40 view.
-    static QImage drawn(const QString& name, const AttributedString& string, const Rect& rect)
+    static QImage drawn(const QString& name, const AttributedString& string, const Rect& rect,
+                        const std::optional<Color>& color = std::nullopt)
     {
         struct Canvas : uitest::FlippedView {
             std::function<void()> draw;
@@ -38,7 +40,7 @@ protected:
             void drawRect(const Rect&) override { draw(); }
         };
         auto canvas = std::make_shared<Canvas>(Rect(0, 0, 100, 40));
-        canvas->draw = [&] { DrawingLayoutManager::sharedDrawingLayoutManager().drawString(string, rect); };
+        canvas->draw = [&] { DrawingLayoutManager::sharedDrawingLayoutManager().drawString(string, rect, color); };
         const QImage image = canvas->renderToImage(canvas->bounds(), 1.0, Color::whiteColor());
         uitest::savePNG(image, name);
         return image;
@@ -183,6 +185,29 @@ TEST_F(DrawingLayoutManagerTest, WhatDoesNotFitDrawsAnEllipsisOrNothing)
     const AttributedString summary = text("Team meeting");
     drawn(QStringLiteral("layout-unchanged"), summary, Rect(10, 10, 90, 5));
     EXPECT_EQ(summary, text("Team meeting"));
+}
+
+// An item's text on its coloured body is drawn in the colour given, as the
+// text of that colour would be, once measured and drawn in its own colour
+// (the kept layout serves both).
+TEST_F(DrawingLayoutManagerTest, AColourGivenDrawsTheTextInThatColour)
+{
+    const AttributedString black = text("Team mate");
+    platform::TextAttributes whiteAttributes = m_attributes;
+    whiteAttributes.foregroundColor = Color::whiteColor().toRGBColor();
+    const AttributedString white(QStringLiteral("Team mate"), whiteAttributes);
+    const QImage own = drawn(QStringLiteral("layout-colour-own"), black, Rect(10, 10, 60, 30));
+    const QImage given = drawn(QStringLiteral("layout-colour-given"), black, Rect(10, 10, 60, 30), Color::whiteColor());
+    EXPECT_FALSE(ink(own).isEmpty());
+    EXPECT_TRUE(ink(given).isEmpty()) << "white on white";
+    EXPECT_EQ(given, drawn(QStringLiteral("layout-colour-white"), white, Rect(10, 10, 60, 30)));
+    const QImage red = drawn(QStringLiteral("layout-colour-red"), white, Rect(10, 10, 60, 30), Color(1, 0, 0, 1));
+    EXPECT_EQ(ink(red), ink(own)) << "the same lines, in red";
+    bool reddish = false;
+    for (int y = 0; y < red.height(); ++y)
+        for (int x = 0; x < red.width(); ++x)
+            reddish = reddish || (qRed(red.pixel(x, y)) > 200 && qGreen(red.pixel(x, y)) < 100);
+    EXPECT_TRUE(reddish);
 }
 
 TEST_F(DrawingLayoutManagerTest, AlignedDrawRectangles)
