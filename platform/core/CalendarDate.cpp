@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -73,16 +74,22 @@ int qtOffsetAt(const QTimeZone& zone, qint64 msecs)
 
 // A zone's offsets from 1900 up to its last listed change, worked out once
 // per zone: asking Qt each time is slow. Qt lists no changes that only the
-// zone's rule string gives (beyond 2037), so later moments still ask Qt.
+// zone's rule string gives (beyond 2037), so later moments still ask Qt,
+// unless the zone changes no more after its last listed change (a zone
+// that has given up summer time, or one that never changed at all).
 struct OffsetTable {
     static constexpr qint64 From = -2208988800000; // 1900-01-01T00:00:00Z
     static constexpr qint64 To = 4102444800000;    // 2100-01-01T00:00:00Z
     int initialOffset = 0;
     QList<qint64> moments; // changes, ascending
     QList<int> offsets;    // in force from each change on
+    bool settled = false;  // no change after the last one listed
+    bool hasRuleChanges = false;
 
-    explicit OffsetTable(const QTimeZone& zone)
-        : initialOffset(qtOffsetAt(zone, From))
+    // withRuleChanges: with the changes after 2037 as well (finding them
+    // takes a while: only for zones asked about those years).
+    OffsetTable(const QTimeZone& zone, bool withRuleChanges)
+        : initialOffset(qtOffsetAt(zone, From)), hasRuleChanges(withRuleChanges)
     {
         const auto transitions = zone.transitions(QDateTime::fromMSecsSinceEpoch(From, Qt::UTC),
                                                   QDateTime::fromMSecsSinceEpoch(To, Qt::UTC));
@@ -90,9 +97,45 @@ struct OffsetTable {
             moments << transition.atUtc.toMSecsSinceEpoch();
             offsets << transition.offsetFromUtc;
         }
+        // Summer time in the zone's rule shows as another offset in
+        // January and July of the table's last year.
+        const int lastOffset = offsets.isEmpty() ? initialOffset : offsets.last();
+        constexpr qint64 january2099 = 4072118400000, july2099 = 4087756800000; // the 15th, 0:00 UTC
+        settled = qtOffsetAt(zone, january2099) == lastOffset && qtOffsetAt(zone, july2099) == lastOffset;
+        if (!settled && withRuleChanges)
+            addRuleChanges(zone);
     }
 
-    bool covers(qint64 msecs) const { return msecs >= From && !moments.isEmpty() && msecs <= moments.last(); }
+    bool covers(qint64 msecs) const
+    {
+        return msecs >= From && (settled || (!moments.isEmpty() && msecs <= moments.last()));
+    }
+
+    // The changes the zone's rule gives after the last listed one, up to
+    // the table's end: Qt answers offsets there but lists no changes. Found
+    // week by week (no zone changes twice in a week), each to the second.
+    void addRuleChanges(const QTimeZone& zone)
+    {
+        constexpr qint64 week = 7 * qint64(MSecsPerDay);
+        qint64 before = moments.isEmpty() ? From : moments.last();
+        int offset = offsets.isEmpty() ? initialOffset : offsets.last();
+        for (qint64 probe = before + week; before < To; probe = std::min(probe + week, To)) {
+            const int probed = qtOffsetAt(zone, probe);
+            if (probed != offset) {
+                // The change lies after `before` and at or before `probe`:
+                // the second it happens at.
+                qint64 low = before / 1000, high = probe / 1000;
+                while (high - low > 1) {
+                    const qint64 middle = low + (high - low) / 2;
+                    (qtOffsetAt(zone, middle * 1000) == offset ? low : high) = middle;
+                }
+                moments << high * 1000;
+                offsets << probed;
+                offset = probed;
+            }
+            before = probe;
+        }
+    }
 
     int offsetAt(qint64 msecs) const
     {
@@ -102,51 +145,61 @@ struct OffsetTable {
 };
 
 // What offsetAt needs to know of a zone. Dates are built by the thousand in
-// one zone, so each thread keeps the last zone's answers and asks the shared
-// tables (a lock and a hash lookup) only when the zone changes. Zones that
-// compare equal have the same id, and a table belongs to its id.
+// a few zones (the user's, and UTC for days without a zone), so each thread
+// keeps the answers of the last few zones and asks the shared tables (a
+// lock and a hash lookup) only for another. Zones that compare equal have
+// the same id, and a table belongs to its id.
+std::shared_ptr<const OffsetTable> sharedOffsetTable(const QTimeZone& zone, bool withRuleChanges);
+
 struct ZoneOffsets {
     QTimeZone zone;
     bool hasTransitions = false;
-    std::shared_ptr<const OffsetTable> table; // only for zones with changes
-    int fixedOffset = 0;                      // the one offset of a zone without changes
+    mutable std::shared_ptr<const OffsetTable> table; // only for zones with changes
+    int fixedOffset = 0;                              // the one offset of a zone without changes
 
     int offsetAt(qint64 msecs) const
     {
         if (!hasTransitions)
             return fixedOffset;
-        if (msecs < OffsetTable::From || msecs >= OffsetTable::To || !table->covers(msecs))
+        if (msecs < OffsetTable::From || msecs >= OffsetTable::To)
             return qtOffsetAt(zone, msecs);
-        return table->offsetAt(msecs);
+        if (!table->covers(msecs) && !table->hasRuleChanges)
+            table = sharedOffsetTable(zone, true);
+        return table->covers(msecs) ? table->offsetAt(msecs) : qtOffsetAt(zone, msecs);
     }
 };
 
-std::shared_ptr<const OffsetTable> sharedOffsetTable(const QTimeZone& zone)
+std::shared_ptr<const OffsetTable> sharedOffsetTable(const QTimeZone& zone, bool withRuleChanges)
 {
     static std::mutex mutex;
-    static QHash<QByteArray, std::shared_ptr<const OffsetTable>> tables;
-    const QByteArray id = zone.id();
+    static QHash<std::pair<QByteArray, bool>, std::shared_ptr<const OffsetTable>> tables;
+    const std::pair<QByteArray, bool> key(zone.id(), withRuleChanges);
     {
         std::lock_guard lock(mutex);
-        if (auto table = tables.value(id))
+        if (auto table = tables.value(key))
             return table;
     }
-    auto table = std::make_shared<const OffsetTable>(zone);
+    auto table = std::make_shared<const OffsetTable>(zone, withRuleChanges);
     std::lock_guard lock(mutex);
-    tables.insert(id, table);
+    tables.insert(key, table);
     return table;
 }
 
-// The answer stays valid until this thread asks for another zone.
+// The answer stays valid until this thread has asked for a few other zones.
 const ZoneOffsets& zoneOffsets(const QTimeZone& zone)
 {
-    thread_local std::optional<ZoneOffsets> last;
-    if (!last || !(last->zone == zone)) {
-        const bool hasTransitions = zone.hasTransitions();
-        last = ZoneOffsets{zone, hasTransitions, hasTransitions ? sharedOffsetTable(zone) : nullptr,
-                           hasTransitions ? 0 : qtOffsetAt(zone, 0)};
-    }
-    return *last;
+    constexpr size_t kept = 4;
+    thread_local std::array<std::optional<ZoneOffsets>, kept> recent;
+    thread_local size_t next = 0; // the slot filled next, the one filled longest ago
+    for (const std::optional<ZoneOffsets>& offsets : recent)
+        if (offsets && offsets->zone == zone)
+            return *offsets;
+    const bool hasTransitions = zone.hasTransitions();
+    std::optional<ZoneOffsets>& slot = recent[next];
+    next = (next + 1) % kept;
+    slot = ZoneOffsets{zone, hasTransitions, hasTransitions ? sharedOffsetTable(zone, false) : nullptr,
+                       hasTransitions ? 0 : qtOffsetAt(zone, 0)};
+    return *slot;
 }
 
 int offsetAt(const QTimeZone& zone, qint64 msecs)

@@ -503,7 +503,7 @@ TEST_F(CalendarDateTest, ZoneOffsetsAndAbbreviations)
 TEST_F(CalendarDateTest, OffsetsAgreeWithTheZoneDatabase)
 {
     const char* const zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata",
-                                 "America/Sao_Paulo", "Europe/Moscow"};
+                                 "America/Sao_Paulo", "Europe/Moscow", "Asia/Tokyo", "Etc/UTC"};
     for (const char* id : zones) {
         const QTimeZone tz = zone(id);
         // Moments from 1890 to 2110, a prime number of seconds apart, and the
@@ -518,6 +518,40 @@ TEST_F(CalendarDateTest, OffsetsAgreeWithTheZoneDatabase)
             const QDateTime moment = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
             ASSERT_EQ(CalendarDate::fromMSecsSinceEpoch(ms, tz).secondsFromGMT(), tz.offsetFromUtc(moment))
                 << id << " " << moment.toString(Qt::ISODateWithMs).toStdString();
+        }
+    }
+}
+
+// Beyond 2037 the zone database lists no changes, only the rule that makes
+// them: a year there reads the zone's offsets every few hours and on either
+// side of the second each change happens at.
+TEST_F(CalendarDateTest, OffsetsAfterTheListedChangesFollowTheZonesRule)
+{
+    for (const char* id : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"}) {
+        const QTimeZone tz = zone(id);
+        const auto offset = [&](qint64 ms) { return tz.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)); };
+        const auto expectOffset = [&](qint64 ms) {
+            ASSERT_EQ(CalendarDate::fromMSecsSinceEpoch(ms, tz).secondsFromGMT(), offset(ms))
+                << id << " " << QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate).toStdString();
+        };
+        for (int year : {2040, 2099}) {
+            constexpr qint64 step = 6 * 3600;
+            const qint64 start = QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+            int changes = 0;
+            for (qint64 s = start; s < start + 365 * 86400; s += step) {
+                expectOffset(s * 1000);
+                if (offset(s * 1000) == offset((s + step) * 1000))
+                    continue;
+                ++changes;
+                qint64 low = s, high = s + step;
+                while (high - low > 1) {
+                    const qint64 middle = (low + high) / 2;
+                    (offset(middle * 1000) == offset(s * 1000) ? low : high) = middle;
+                }
+                expectOffset(high * 1000 - 1);
+                expectOffset(high * 1000);
+            }
+            EXPECT_EQ(changes, 2) << id << " " << year;
         }
     }
 }
