@@ -510,6 +510,8 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
     const quint64 range = filing.rangeFor(from, to);
     const EventList repeated = *m_items.repeatedEvents();
     for (const EventRef& item : repeated) {
+        if (!item || !RecurrenceValidation::mayTouchDays(*item, from, to))
+            continue;
         const auto replacements = replacementsForRecurrentEvent(*item);
         // An item's kind never changes, so it is asked only when expanding;
         // a change of its uid's presence is part of its reading.

@@ -609,6 +609,41 @@ std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const Calend
     return result;
 }
 
+bool mayTouchDays(const Event& event, const CalendarDate& from, const CalendarDate& to)
+{
+    if (!event.hasStartTime() || !from.isValid() || !to.isValid())
+        return true;
+    // Zones read days up to a day apart, and a day lasts one more.
+    constexpr qint64 margin = 3 * qint64(86400000);
+    const qint64 start = event.startTime().toMSecsSinceEpoch();
+    if (start > to.toMSecsSinceEpoch() + margin)
+        return false;
+    const Recurrence* recurrence = event.recurrence().get();
+    if (!recurrence)
+        return true;
+    // When the last occurrence starts at the latest.
+    qint64 lastStart = 0;
+    const int interval = recurrence->interval().value_or(1);
+    const int count = recurrence->count().value_or(0);
+    const int frequency = recurrence->frequenceType();
+    if (recurrence->until().isValid()) {
+        lastStart = recurrence->until().toMSecsSinceEpoch();
+    } else if (count > 0 && interval >= 1 && recurrence->rangeValueArray().isEmpty()
+               && (frequency == Recurrence::Weekly || (frequency == Recurrence::Daily && recurrence->weekdayCodes().empty()))) {
+        // Every period of these rules holds an occurrence (the first may
+        // hold none after the item's start): count and one periods at most.
+        const qint64 periodDays = frequency == Recurrence::Daily ? 1 : 7;
+        const qint64 days = (qint64(count) + 1) * interval * periodDays;
+        if (days > 400000)
+            return true;
+        lastStart = start + days * 86400000;
+    } else {
+        return true;
+    }
+    const qint64 duration = std::max<qint64>(0, durationSeconds(event)) * 1000;
+    return std::max(lastStart, start) + duration + margin >= from.toMSecsSinceEpoch();
+}
+
 bool isRepeatedOnDay(const Event& event, const CalendarDate& date, CalendarDate* starts, CalendarDate* ends)
 {
     const Occurrence* found = nullptr;

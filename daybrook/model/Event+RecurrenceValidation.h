@@ -80,6 +80,13 @@ struct Occurrence {
 std::vector<Occurrence> occurrencesTouchingDays(const Event& event, const CalendarDate& from,
                                                 const CalendarDate& to);
 
+// False only when no occurrence of the item can touch the days from `from`
+// to `to`: it starts after them, or its rule surely ends before them (an
+// until date, or a count of daily or weekly occurrences). Cheap beside
+// occurrencesTouchingDays, which it spares for most items of a large
+// calendar; true when unsure.
+bool mayTouchDays(const Event& event, const CalendarDate& from, const CalendarDate& to);
+
 // The item occurs on the date's day (its own occurrence included). On
 // success the outs hold that occurrence's start and end (the latest starting
 // one when several touch the day); on failure they are left alone.

@@ -616,6 +616,32 @@ TEST_F(RecurrenceTest, OwnDaysAndUntil)
     EXPECT_FALSE(isLaterUntil(*zoned, at("2026-03-06 10:00:00 America/New_York")));
 }
 
+// The quick check spares expanding items that surely end before the days or
+// start after them, and answers true whenever it can't be sure.
+TEST_F(RecurrenceTest, ItemsSurelyOutsideTheDaysAreToldWithoutExpanding)
+{
+    const CalendarDate from = at("2026-02-01 00:00"), to = at("2026-02-07 23:59");
+    const struct {
+        std::shared_ptr<Event> event;
+        bool mayTouch;
+    } cases[] = {
+        {hourItem("2026-01-01 10:00", {"daily", 1, 5}), false},                  // ends 5 January
+        {hourItem("2026-01-01 10:00", {"weekly", 1, 2}), false},                 // ends 8 January
+        {hourItem("2026-01-01 10:00", {"weekly", 2, 3}), true},                  // reaches 29 January and more
+        {hourItem("2026-01-01 10:00", {"daily", 1, 0, "2026-01-20 10:00"}), false},
+        {hourItem("2026-01-01 10:00", {"daily", 1, 0, "2026-01-30 10:00"}), true}, // too close to tell
+        {hourItem("2026-03-01 10:00", {"daily"}), false},                        // starts after the days
+        {hourItem("2026-01-01 10:00", {"daily", 1, 3, "", "mo"}), true},         // Mondays only: unsure
+        {hourItem("2025-01-31 10:00", {"monthly", 1, 3}), true},                 // months may give none
+        {item("1926-12-16 10:00", "2026-12-16 10:00", {"daily"}), true},         // lasts a hundred years
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mayTouchDays(*c.event, from, to), c.mayTouch) << text(c.event->startTime()).toStdString();
+        if (!c.mayTouch)
+            EXPECT_EQ(occurrencesTouchingDays(*c.event, from, to).size(), 0u);
+    }
+}
+
 TEST_F(RecurrenceTest, WeekdayPlacesFollowTheUsersWeek)
 {
     Recurrence rule;
@@ -724,8 +750,12 @@ TEST_F(RecurrenceTest, MatchingDayByDayAgreesWithExpansion)
         }
         QSet<QString> matched;
         for (CalendarDate day = first; day <= last; day = DayUtilities::nextDay(day)) {
-            if (isRepeatedOnDay(*event, day.dateByAddingYears(0, 0, 0, 12, 0, 0)))
+            const CalendarDate noon = day.dateByAddingYears(0, 0, 0, 12, 0, 0);
+            if (isRepeatedOnDay(*event, noon)) {
                 matched.insert(text(day).left(10));
+                // The quick check before expanding never passes over a day the item is on.
+                EXPECT_TRUE(mayTouchDays(*event, noon, noon)) << text(day).toStdString();
+            }
         }
         QStringList onlyExpanded = QStringList(expanded.begin(), expanded.end());
         QStringList onlyMatched;
