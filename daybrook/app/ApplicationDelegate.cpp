@@ -16,7 +16,7 @@
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/app/PreferencesController.h"
 #include "daybrook/app/DyScriptGetURLCommand.h"
-#include "daybrook/interchange/DyUpdateCheckSupport.h"
+#include "daybrook/interchange/DyUpdateCheckController.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
@@ -167,6 +167,9 @@ void ApplicationDelegate::installProgramServices()
         DySync::setSharedSyncManager(nullptr);
         DySearchSupport::setSharedSearchManager(nullptr);
     });
+    // The launch check and the "Check for Updates…" command run it.
+    DyUpdateCheckSupport::install(DyUpdateCheckController::sharedUpdateCheckController());
+    releaseAtEnd([] { DyUpdateCheckSupport::install(nullptr); });
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();
