@@ -428,6 +428,7 @@ void DyUpdateCheckController::loadWindow()
         auto field = std::make_shared<platform::TextField>(frame);
         field->setEditable(false);
         field->lineEdit()->setFrame(false);
+        field->setDrawsBackground(false);
         return field;
     };
     m_versionField = label(Rect(20, 262, 420, 22));
