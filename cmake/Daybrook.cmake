@@ -125,3 +125,14 @@ function(dy_add_test_program name)
     dy_test_properties(${test} "${ARG_TIMEOUT}")
   endforeach()
 endfunction()
+
+# The program's own plug-ins: each module goes into a bundle folder
+# "<target>.bundle" of bin/PlugIns, where the plug-in loader looks beside
+# the program, and the program is built with it.
+set(DY_PLUGIN_FOLDER ${CMAKE_BINARY_DIR}/bin/PlugIns)
+function(dy_plugin_bundle target)
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${DY_PLUGIN_FOLDER}/${target}.bundle)
+  if(TARGET daybrook)
+    add_dependencies(daybrook ${target})
+  endif()
+endfunction()

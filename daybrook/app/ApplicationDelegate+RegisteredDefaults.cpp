@@ -1,6 +1,7 @@
 #include "daybrook/app/ApplicationDelegate.h"
 
 #include "Datefold/DyColorModel.h"
+#include "daybrook/interchange/OrganizerPlaceholder.h"
 #include "daybrook/views/DyPriorityColors.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/PathText.h"
@@ -14,11 +15,7 @@ QString organizer(const platform::UserDefaults& defaults)
 {
     if (const QString stored = defaults.stringForKey(QStringLiteral("Organizer")); !stored.isEmpty())
         return stored;
-    const QString mail =
-        defaults.persistentDomainForName(QStringLiteral("com.norwent.mail")).value(QStringLiteral("MailUserName")).toString();
-    if (!mail.isEmpty())
-        return mail;
-    return qEnvironmentVariable("EMAIL");
+    return OrganizerPlaceholder::address(defaults);
 }
 
 // Sunday first for English speakers (any English locale), else Monday.

@@ -8,12 +8,15 @@
 #include "daybrook/app/DyAlarmWindowController.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/window/DyMessageWindowSupport.h"
-#include "daybrook/app/DyPlugInLoaderSupport.h"
+#include "daybrook/interchange/DyABSupport.h"
+#include "daybrook/interchange/DyPlugInLoader.h"
+#include "daybrook/interchange/DySearchSupport.h"
+#include "daybrook/interchange/DySync.h"
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/app/PreferencesController.h"
 #include "daybrook/app/DyScriptGetURLCommand.h"
-#include "daybrook/app/DyUpdateCheckSupport.h"
+#include "daybrook/interchange/DyUpdateCheckController.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
@@ -155,6 +158,18 @@ void ApplicationDelegate::installProgramServices()
     // The Go to Date command opens it.
     DyGoToDateSupport::install(GoToDateController::sharedController());
     releaseAtEnd([] { DyGoToDateSupport::install(nullptr); });
+    // Loads the plug-in bundles at launch; what it installs goes at the end.
+    DyPlugInLoaderSupport::install(std::make_shared<DyPlugInLoader>());
+    releaseAtEnd([] {
+        DyPlugInLoaderSupport::install(nullptr);
+        DyDownloadSupport::setSharedDownloadManager(nullptr);
+        DyABSupport::setSharedAddressBook(nullptr);
+        DySync::setSharedSyncManager(nullptr);
+        DySearchSupport::setSharedSearchManager(nullptr);
+    });
+    // The launch check and the "Check for Updates…" command run it.
+    DyUpdateCheckSupport::install(DyUpdateCheckController::sharedUpdateCheckController());
+    releaseAtEnd([] { DyUpdateCheckSupport::install(nullptr); });
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();

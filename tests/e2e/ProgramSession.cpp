@@ -3,6 +3,7 @@
 #include "daybrook/app/ApplicationInstance.h"
 
 #include "platform/core/ApplicationService.h"
+#include "platform/core/DesktopEntry.h"
 #include "platform/core/SessionBus.h"
 
 #include "support/EventLoop.h"
@@ -321,6 +322,30 @@ bool ProgramTest::useRealAgent() const
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || hasSanitizerReport(output))
         return ::testing::AssertionFailure() << "the second start ended with " << process.exitCode() << ": " << output.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+QString ProgramTest::recordURLsOfScheme(const QString& scheme) const
+{
+    const QString handler = folder.filePath(QStringLiteral("bin/open-") + scheme);
+    const QString record = folder.filePath(QStringLiteral("opened-") + scheme);
+    const QString entryName = QStringLiteral("daybrook-test-") + scheme + QStringLiteral(".desktop");
+    const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme;
+    const QByteArray entry = platform::DesktopEntry::fileText({
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Name"), QStringLiteral("Recording ") + scheme},
+        {QStringLiteral("Exec"), platform::DesktopEntry::execValue({QStringLiteral("env"), QStringLiteral("DAYBROOK_STAND_IN_RECORD=") + record, handler},
+                                                                   QStringLiteral("%u"))},
+        {QStringLiteral("MimeType"), mimeType + u';'},
+    });
+    if (!QFile::copy(DY_STAND_IN_PROGRAM, handler) || !QDir().mkpath(folder.filePath("data/applications"))
+        || !writeTestFile(folder.filePath(QStringLiteral("data/applications/")) + entryName, entry))
+        return QString();
+    QProcess mime;
+    mime.setProcessEnvironment(environment);
+    mime.start(QStringLiteral("xdg-mime"), {QStringLiteral("default"), entryName, mimeType});
+    if (!mime.waitForFinished(30000) || mime.exitCode() != 0)
+        return QString();
+    return record;
 }
 
 void ProgramTest::keep(const QImage& image, const QString& name) const

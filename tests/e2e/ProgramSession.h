@@ -115,6 +115,12 @@ protected:
     // running `program`, as a user's second start finds it: it hands them
     // over and ends. Whether it ended with status 0 and no sanitizer report.
     ::testing::AssertionResult startAgain(const QStringList& arguments);
+    // Makes a recording stand-in the desktop's handler of URLs of the
+    // scheme ("https"): a desktop entry in the private data folder made the
+    // scheme's default with xdg-mime. Each URL it is handed is appended to
+    // the file answered (a line, then "---"); a null path when it could not
+    // be set up.
+    QString recordURLsOfScheme(const QString& scheme) const;
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
     // to look at it).
     void keep(const QImage& image, const QString& name) const;

@@ -218,3 +218,38 @@ TEST_F(DaybrookProgramTest, OpensAnICalendarFile)
     program.terminate();
     EXPECT_TRUE(endsWith(program, 0));
 }
+
+TEST_F(DaybrookProgramTest, LoadsThePlugInBundlesOfTheUsersDataFolderAtLaunch)
+{
+    struct Case {
+        const char* name;
+        QStringList modules;
+        int withoutDAV; // "no DAV implementation available" lines
+    };
+    const std::vector<Case> cases = {
+        {"the download plug-in alone", {"DownloadPlugIn"}, 1},
+        {"the download plug-in and its WebDAV implementation", {"DownloadPlugIn", "NetSpacePlugIn"}, 0},
+    };
+    const QString plugIns = folder.filePath("data/daybrook/PlugIns");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(plugIns).removeRecursively() && QDir().mkpath(plugIns + "/Broken.bundle"));
+        // A module that is none: passed over with a line, the others loaded.
+        ASSERT_TRUE(writeTestFile(plugIns + "/Broken.bundle/Broken.so", "not a module"));
+        for (const QString& module : c.modules) {
+            const QString bundle = plugIns + "/" + module + ".bundle";
+            ASSERT_TRUE(QDir().mkpath(bundle));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DY_PLUGIN_DIR "/%1.bundle/%1.so").arg(module), bundle + "/" + module + ".so"));
+        }
+        QProcess& program = start();
+        ASSERT_TRUE(runUntil([&] { return owned(); }, 30000));
+        std::optional<bool> answered;
+        platform::ApplicationService::activateAction(*connection, ApplicationInstance::kBusName, ApplicationInstance::kObjectPath,
+                                                     "quit", [&](bool ok, const QString&) { answered = ok; });
+        ASSERT_TRUE(runUntil([&] { return answered.has_value(); }));
+        EXPECT_TRUE(endsWith(program, 0));
+        const QByteArray log = program.readAllStandardError();
+        EXPECT_EQ(log.count("DyPlugInLoader: can't open " + plugIns.toUtf8() + "/Broken.bundle/Broken.so"), 1) << log.toStdString();
+        EXPECT_EQ(log.count("no DAV implementation available"), c.withoutDAV) << log.toStdString();
+    }
+}
