@@ -13,7 +13,7 @@ packages=(
   libavahi-client-dev avahi-daemon
   libsystemd-dev pkexec
   libcanberra-dev sound-theme-freedesktop
-  xvfb xdotool x11-apps x11-utils openbox
+  xvfb xdotool xclip x11-apps x11-utils openbox
 )
 missing=()
 for p in "${packages[@]}"; do

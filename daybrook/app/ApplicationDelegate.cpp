@@ -19,6 +19,13 @@
 #include "daybrook/interchange/DyUpdateCheckController.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
+#include "daybrook/interchange/DyCalendarExporter.h"
+#include "daybrook/interchange/DyEventHTMLSupport.h"
+#include "daybrook/interchange/DyHTMLCalendarConverter.h"
+#include "daybrook/interchange/EventHTMLWriter.h"
+#include "daybrook/interchange/EventListExporter.h"
+#include "daybrook/interchange/EventMailer.h"
+#include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
@@ -173,6 +180,16 @@ void ApplicationDelegate::installProgramServices()
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();
+    // Pages of items (exports, copies, day cells) through their templates.
+    DyHTMLCalendarConverter::registerConverter();
+    DyEventHTMLSupport::install(std::make_shared<EventHTMLWriter>());
+    releaseAtEnd([] { DyEventHTMLSupport::install(nullptr); });
+    // Copied items also go to other programs as text, RTF and HTML.
+    platform::InstalledService<DyCalendarExporter>::install(std::make_shared<EventListExporter>());
+    releaseAtEnd([] { platform::InstalledService<DyCalendarExporter>::install(nullptr); });
+    // E-mail of items and e-mail reminders, through the scripts beside the program.
+    EventSendMail::install(std::make_shared<EventMailer>(QCoreApplication::applicationDirPath()));
+    releaseAtEnd([] { EventSendMail::install(nullptr); });
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))

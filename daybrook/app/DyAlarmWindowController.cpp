@@ -2,6 +2,7 @@
 
 #include "daybrook/app/DyAlarmWindow.h"
 #include "daybrook/app/DyWakeUpHelper.h"
+#include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
@@ -200,8 +201,20 @@ DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment
     environment.playSound = [](const QString& name) {
         return platform::Sound::playSoundNamed(name == QLatin1String("Ping") ? QStringLiteral("bell") : name);
     };
-    // No mailer is installed yet: an e-mail reminder shows the window (with
-    // the alert that it could not be sent).
+    // The program's mailer, as the window's e-mail commands use it; without
+    // one an e-mail reminder shows the window (with the alert that it could
+    // not be sent).
+    environment.sendMail = [](const std::shared_ptr<Event>& event, const QVariantMap& info, QString* error) {
+        const auto mailer = EventSendMail::sharedMailer();
+        QVariantMap errors;
+        if (!mailer)
+            return false;
+        if (mailer->sendEmailWithUserInfo(event, info, &errors))
+            return true;
+        if (error)
+            *error = errors.value(QStringLiteral("NSPlatformScriptErrorMessage")).toString();
+        return false;
+    };
     environment.moviePath = kMoviePath;
     return environment;
 }

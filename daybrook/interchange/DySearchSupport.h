@@ -8,7 +8,7 @@
 // A search plug-in's principal object: summarises texts (notes in item
 // views, HTML export, printing). No such plug-in ships with the program;
 // the plug-in loader installs one it finds, and without one
-// sharedSearchManager answers nothing and texts are shown whole.
+// sharedSearchManager answers nothing and texts are written whole.
 class DySearchSupport {
 public:
     virtual ~DySearchSupport() = default;

@@ -14,10 +14,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PathText.h"
+#include "platform/core/TextEncoding.h"
 #include "platform/core/URLText.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
 
@@ -53,22 +52,6 @@ bool isForeignFileExtension(const QString& extension)
 {
     return extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0 ||
            extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0;
-}
-
-// The text encoding of an "Encoding" number of an export context: UTF-8
-// when it is absent, 0 or not one the export knows.
-QStringConverter::Encoding encodingForNumber(const QVariant& number)
-{
-    switch (number.toInt()) {
-    case 1: // ASCII
-    case 5: // ISO Latin 1
-    case 12: // Windows Latin 1
-        return QStringConverter::Latin1;
-    case 10: // Unicode
-        return QStringConverter::Utf16;
-    default:
-        return QStringConverter::Utf8;
-    }
 }
 
 void fail(QString* error, const QString& reason)
@@ -334,14 +317,20 @@ std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalend
     if (data.isEmpty())
         return nullptr;
     if (type == kHTMLType) {
-        const QStringConverter::Encoding encoding = encodingForNumber(contextInfo.value(QStringLiteral("Encoding")));
+        // The rows and the page in the context's encoding (none or 0:
+        // UTF-8), never a lossy one.
+        const quint64 number = contextInfo.value(QStringLiteral("Encoding")).toULongLong();
+        const auto encoding = number == 0 ? platform::TextEncoding::utf8() : platform::TextEncoding::encodingWithNumber(number);
         auto converter = DyXMLDocumentManager::newConverter(DyXMLDocumentManager::converterClassForType(type));
         if (!converter)
             DY_ASSERT_FAILURE(QStringLiteral("No converter for type %1 available").arg(type));
-        QStringDecoder decode(encoding);
-        const QString page = converter->finishConvertedString(decode(data), contextInfo);
-        QStringEncoder encode(encoding);
-        return platform::FileWrapper::regularFileWithContents(encode(page));
+        const std::optional<QString> rows = encoding ? encoding->decode(data) : std::nullopt;
+        const std::optional<QByteArray> page = rows ? encoding->encode(converter->finishConvertedString(*rows, contextInfo)) : std::nullopt;
+        if (!page) {
+            platform::log(QStringLiteral("HTML export: the page has no form in the encoding %1; nothing written").arg(number));
+            return nullptr;
+        }
+        return platform::FileWrapper::regularFileWithContents(*page);
     }
     return platform::FileWrapper::regularFileWithContents(data);
 }

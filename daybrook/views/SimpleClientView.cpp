@@ -5,7 +5,7 @@
 #include "DyFoundation/YearUtilities.h"
 #include "daybrook/model/DyDefaultEvents.h"
 #include "daybrook/views/DefaultDayClientView.h"
-#include "daybrook/views/DyEventHTMLSupport.h"
+#include "daybrook/interchange/DyEventHTMLSupport.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
@@ -353,7 +353,7 @@ QString SimpleClientView::cellHTML(const QString& kind, const std::optional<QVar
         for (const auto& event : dayModel()->events()) {
             QVariantMap eventOptions = options;
             if (const auto color = colorForEvent(*event))
-                eventOptions.insert(QStringLiteral("Color"), QVariant::fromValue(*color));
+                eventOptions.insert(QStringLiteral("Color"), QVariant::fromValue(color->toRGBColor()));
             else
                 eventOptions.remove(QStringLiteral("Color"));
             html += writer->HTMLRepresentationWithDictionary(*event, eventOptions);

@@ -110,15 +110,16 @@ void CalendarWindowController::sendEmailToAttendee(platform::Object* sender)
 void CalendarWindowController::sendEmailToAllAttendees(platform::Object*)
 {
     const auto event = selectedEvent();
-    const auto addressBook = DyABSupport::sharedAddressBook();
-    if (!event || !addressBook)
+    if (!event)
         return;
+    // Without the address book each attendee is mailed at the address it holds.
+    const auto addressBook = DyABSupport::sharedAddressBook();
     QStringList recipients;
     for (const auto& attendee : event->attendees()) {
         if (!attendee)
             continue;
         const QString uid = AttachmentDrawingExtensions::addressBookUID(*attendee);
-        const ABRecordRef record = uid.isEmpty() ? nullptr : addressBook->searchWithString(uid);
+        const ABRecordRef record = uid.isEmpty() || !addressBook ? nullptr : addressBook->searchWithString(uid);
         QString address = record ? addressBook->defaultEmailAddressForRecord(record)
                                  : StringDyXMLStringExtensions::emailAddress(attendee->href());
         if (address.isEmpty() && record)

@@ -3,8 +3,10 @@
 #include "platform/core/Log.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -50,6 +52,7 @@ void run(const QString& program, const QStringList& arguments, int timeLimitMill
     QObject::connect(process, &QProcess::finished, process, [process, finish](int exitCode, QProcess::ExitStatus status) {
         Result result;
         result.output = process->readAllStandardOutput();
+        result.errorOutput = process->readAllStandardError();
         if (status == QProcess::NormalExit) {
             result.finished = true;
             result.exitCode = exitCode;
@@ -75,6 +78,35 @@ void run(const QString& program, const QStringList& arguments, int timeLimitMill
     ++g_running;
     limit->start(timeLimitMilliseconds);
     process->start(program, arguments);
+}
+
+Result runAndWait(const QString& program, const QStringList& arguments, int timeLimitMilliseconds)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    Result result;
+    if (!process.waitForStarted(timeLimitMilliseconds)) {
+        result.error = QStringLiteral("it could not be started: %1").arg(process.errorString());
+        return result;
+    }
+    const int left = std::max(0, timeLimitMilliseconds - int(clock.elapsed()));
+    if (!process.waitForFinished(left)) {
+        process.kill();
+        process.waitForFinished(1000);
+        result.error = QStringLiteral("it did not end within %1 ms").arg(timeLimitMilliseconds);
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        result.error = QStringLiteral("it crashed");
+    } else {
+        result.finished = true;
+        result.exitCode = process.exitCode();
+    }
+    result.output = process.readAllStandardOutput();
+    result.errorOutput = process.readAllStandardError();
+    return result;
 }
 
 } // namespace platform::HelperProcess

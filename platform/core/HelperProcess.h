@@ -8,21 +8,27 @@
 namespace platform {
 
 // Runs a helper program of the system (xdg-mime, …) with an argument vector,
-// never through a shell, without waiting for it: the completion comes on the
-// calling thread's event loop when the program has ended, or when the time
-// limit has passed (the program is then killed).
+// never through a shell: without waiting for it (run), the completion coming
+// on the calling thread's event loop when the program has ended, or when the
+// time limit has passed (the program is then killed); or waiting for it on
+// the calling thread within the time limit (runAndWait).
 namespace HelperProcess {
 
 struct Result {
     bool finished = false; // it ran and ended by itself
     int exitCode = -1;
     QByteArray output;     // what it wrote to standard output
+    QByteArray errorOutput; // what it wrote to standard error
     QString error;         // why it did not finish: not started, crashed, time limit
     bool succeeded() const { return finished && exitCode == 0; }
 };
 
 void run(const QString& program, const QStringList& arguments, int timeLimitMilliseconds,
          std::function<void(const Result& result)> completion);
+
+// Blocks the calling thread until the program ends, at most the time limit
+// (then it is killed); no event is handled meanwhile.
+Result runAndWait(const QString& program, const QStringList& arguments, int timeLimitMilliseconds);
 
 // How many helpers have not had their completion yet (tests wait for 0).
 int runningCount();

@@ -191,4 +191,26 @@ std::optional<platform::AttributedString> attributedStringWithRTF(const QByteArr
     return platform::AttributedString(*text, attributes);
 }
 
+QByteArray rtfWithString(const QString& text)
+{
+    QByteArray rtf("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\uc1\\f0 ");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue; // one break for CR LF
+        if (c == u'\n' || c == u'\r')
+            rtf += "\\par\n";
+        else if (c == u'\t')
+            rtf += "\\tab ";
+        else if (c == u'\\' || c == u'{' || c == u'}')
+            rtf += '\\' + QByteArray(1, char(c));
+        else if (c >= 0x20 && c < 0x7F)
+            rtf += char(c);
+        else
+            rtf += "\\u" + QByteArray::number(qint16(c)) + '?';
+    }
+    rtf += '}';
+    return rtf;
+}
+
 } // namespace RTFText

@@ -19,4 +19,10 @@ std::optional<platform::AttributedString> attributedStringWithRTF(const QByteArr
                                                                   const platform::TextAttributes& attributes);
 std::optional<QString> stringWithRTF(const QByteArray& data);
 
+// Plain text as an RTF document that other programs read as that text: one
+// run in the default font, line breaks as "\par", tabs as "\tab", "\", "{"
+// and "}" escaped, every character outside ASCII as "\uN?" of its UTF-16
+// units. The data is ASCII.
+QByteArray rtfWithString(const QString& text);
+
 } // namespace RTFText

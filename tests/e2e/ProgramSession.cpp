@@ -253,6 +253,10 @@ void ProgramTest::SetUp()
     // agent it starts, so that nothing outlives the test.
     ASSERT_TRUE(QFile::copy(DY_DAYBROOK_PROGRAM, folder.filePath("bin/daybrook")));
     ASSERT_TRUE(QFile::copy(DY_STAND_IN_PROGRAM, folder.filePath("bin/daybrookChimer")));
+    // The mail scripts the program runs from its own folder.
+    for (const char* script : {"mailScript", "mailScriptWithAttachment"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DY_PROGRAM_FOLDER "/") + QLatin1String(script),
+                                folder.filePath(QStringLiteral("bin/") + QLatin1String(script))));
 
     environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

@@ -90,8 +90,8 @@ qint64 busNameOwnerPid(const QString& busAddress, const QString& name);
 bool waitForProcessEnd(qint64 pid, int milliseconds = 30000);
 
 // A private desktop for one test: an X server, folders for home, settings,
-// data, cache and runtime, the built program in bin/ with a recording
-// stand-in beside it as the alarm agent it starts (its starts are recorded
+// data, cache and runtime, the built program in bin/ with its mail scripts
+// and a recording stand-in beside it as the alarm agent it starts (its starts are recorded
 // in "agent-starts"; a test may put the real agent there instead), and the
 // environment that points the program at all of them. A window manager
 // runs on the display when the test asks for one.

@@ -4,6 +4,8 @@
 
 #include "support/Alerts.h"
 
+#include "daybrook/interchange/EventSendMail.h"
+
 #include "platform/ui/Menu.h"
 
 #include <QAction>
@@ -227,6 +229,41 @@ TEST_F(SchedulerTest, EMailWithoutAddressStaysFiredUnshownAndAFailedMailShowsThe
     advance(600);
     EXPECT_EQ(mails.size(), 1u);
     EXPECT_TRUE(controller->isWindowVisible());
+}
+
+// The program's e-mail reminders go through the mailer that the window's
+// e-mail commands use; its error text is what the alert shows.
+TEST_F(SchedulerTest, TheProgramsEMailRemindersSendThroughTheInstalledMailer)
+{
+    class MailerDouble : public EventSendMail {
+    public:
+        bool sendEmailWithUserInfo(const std::shared_ptr<Event>& event, const QVariantMap& info, QVariantMap* errors) override
+        {
+            sent.push_back({event, info});
+            if (!failure.isEmpty())
+                errors->insert(QStringLiteral("NSPlatformScriptErrorMessage"), failure);
+            return failure.isEmpty();
+        }
+        std::vector<std::pair<std::shared_ptr<Event>, QVariantMap>> sent;
+        QString failure;
+    };
+    const Controller::Environment program = Controller::programEnvironment();
+    ASSERT_TRUE(program.sendMail);
+    const auto reminded = item(at(10, 8, 10), {{0, QStringLiteral("email:anna@example.org")}});
+    const QVariantMap info{{QStringLiteral("Title"), QStringLiteral("Reminder")}, {QStringLiteral("SendInBackground"), true}};
+    QString error = QStringLiteral("unchanged");
+    EXPECT_FALSE(program.sendMail(reminded, info, &error)) << "no mailer installed";
+
+    const auto mailer = std::make_shared<MailerDouble>();
+    EventSendMail::install(mailer);
+    EXPECT_TRUE(program.sendMail(reminded, info, &error));
+    mailer->failure = QStringLiteral("no mail program here");
+    EXPECT_FALSE(program.sendMail(reminded, info, &error));
+    EXPECT_EQ(error, "no mail program here");
+    EventSendMail::install(nullptr);
+    ASSERT_EQ(mailer->sent.size(), 2u);
+    EXPECT_EQ(mailer->sent[0].first, reminded);
+    EXPECT_EQ(mailer->sent[0].second, info);
 }
 
 TEST_F(SchedulerTest, URLRemindersOpenOnlyALinkWithASchemeOfTheUsersOwnCalendarsAndNeverAProgram)

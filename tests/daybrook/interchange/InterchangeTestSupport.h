@@ -7,9 +7,12 @@
 #include <DyDOMModel/DyXMLElement.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
 #include <DyXMLControl/DyXMLGenericRecord.h>
+#include <daybrookLogic/Appointment.h>
 #include <daybrookLogic/Event.h>
+#include <daybrook/model/Event+EventItemExtensions.h>
 
 #include <support/QtPrinters.h>
+#include <support/TestDates.h>
 
 #include <QString>
 #include <QStringList>
@@ -63,4 +66,25 @@ inline BoundItems bindRecords(const std::vector<VContentRecord>& items)
 inline BoundItems readItems(const QByteArray& data, QVariantMap* configuration = nullptr)
 {
     return bindRecords(StringVContentParsingExtension::vContentWithData(data, configuration));
+}
+
+// An appointment between two dates of dateOf's forms, with a summary.
+inline std::shared_ptr<Appointment> appointmentWithSummary(const QString& start, const QString& end, const QString& summary)
+{
+    auto event = std::make_shared<Appointment>();
+    event->setStartTime(dateOf(start));
+    event->setEndTime(dateOf(end));
+    event->setSummary(platform::AttributedString(summary));
+    return event;
+}
+
+// The texts of exports about the item's own start and end: its date, and
+// its time span.
+inline QString exportDateText(const Event& event)
+{
+    return EventItemExtensions::eventDateDescription(event, 2, platform::CalendarDate());
+}
+inline QString exportTimeText(const Event& event)
+{
+    return EventItemExtensions::eventDurationDescription(event, 2, platform::CalendarDate());
 }

@@ -372,6 +372,12 @@ TEST_F(CalendarModelDocumentsTest, SeveralCalendarsInOneFile)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->regularFileContents(),
               QByteArray("<h1>Home</h1><tr>7800A1-0001 \xe9</tr><tr>7800A1-0002 \xe9</tr><tr>7800A1-0003 \xe9</tr>"));
+    // Windows Latin 1 is not ISO Latin 1: its euro sign stays one.
+    const auto windows = model->fileWrapperOfTypeForCalendars("HTML", {home.calendar}, {{"Title", "Home \u20ac"}, {"Encoding", 12}});
+    ASSERT_TRUE(windows);
+    EXPECT_TRUE(windows->regularFileContents().startsWith("<h1>Home \x80</h1><tr>7800A1-0001 \xe9</tr>"));
+    // A page the encoding cannot hold is no page.
+    EXPECT_FALSE(model->fileWrapperOfTypeForCalendars("HTML", {home.calendar}, {{"Title", "Home \u20ac"}, {"Encoding", 5}}));
 }
 
 TEST_F(CalendarModelDocumentsTest, TypesAndPaths)

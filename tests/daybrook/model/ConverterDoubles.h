@@ -90,14 +90,16 @@ public:
 class HTMLDouble : public DyXMLDocumentConverter {
 public:
     bool canConvertToType(const QString& type) const override { return type == u"HTML"; }
+    // The rows in UTF-8, or in Latin-1 for any other encoding of the context.
     std::optional<QByteArray> dataForDocuments(const DocumentList& documents, const QString&,
-                                               const QVariantMap&) const override
+                                               const QVariantMap& contextInfo) const override
     {
         QString rows;
         for (const auto& document : documents)
             for (const QString& uid : uidsOf(*document, QStringLiteral("events")))
                 rows += QStringLiteral("<tr>%1 \u00e9</tr>").arg(uid);
-        return QByteArray(rows.toLatin1());
+        const int encoding = contextInfo.value(QStringLiteral("Encoding")).toInt();
+        return encoding == 0 || encoding == 4 ? rows.toUtf8() : rows.toLatin1();
     }
     QString finishConvertedString(const QString& text, const QVariantMap& contextInfo) const override
     {

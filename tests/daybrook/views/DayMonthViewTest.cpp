@@ -4,7 +4,7 @@
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DayMonthView.h"
 #include "daybrook/views/DyClipMonthDayView.h"
-#include "daybrook/views/DyEventHTMLSupport.h"
+#include "daybrook/interchange/DyEventHTMLSupport.h"
 #include "daybrook/views/SimpleDayLabel.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Image.h"

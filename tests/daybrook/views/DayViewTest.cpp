@@ -3,7 +3,7 @@
 #include "daybrook/views/DyCalendarImaging.h"
 #include "daybrook/views/DyClipDayView.h"
 #include "daybrook/views/DyImageView.h"
-#include "daybrook/views/DyEventHTMLSupport.h"
+#include "daybrook/interchange/DyEventHTMLSupport.h"
 #include "platform/ui/Image.h"
 
 using platform::Point;

@@ -3,6 +3,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
+#include "daybrook/interchange/EventListExporter.h"
 #include "daybrookLogic/Reminder.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -120,6 +121,21 @@ TEST_F(EventClientViewPasteboardTest, APastedItemIsANewItemWithTheSameWallClockT
     const auto again = pasteOn(8);
     ASSERT_TRUE(again);
     EXPECT_FALSE(uids.contains(again->uid()));
+}
+
+// With the program's exporter, other programs read the copied item as a
+// line of text, an RTF document and a page, each showing its summary.
+TEST_F(EventClientViewPasteboardTest, TheProgramsExporterOffersTextRTFAndHTML)
+{
+    platform::InstalledService<DyCalendarExporter>::install(std::make_shared<EventListExporter>());
+    copyItem(QStringLiteral("Design review"));
+    const QMimeData* shown = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("\tDesign review\t"))) << shown->text().toStdString();
+    EXPECT_EQ(shown->text().count(u'\n'), 1);
+    const QByteArray rtf = shown->data(QStringLiteral("text/rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1") && rtf.contains("Design review")) << rtf.toStdString();
+    EXPECT_TRUE(shown->html().contains(QStringLiteral("Design review"))) << shown->html().toStdString();
 }
 
 TEST_F(EventClientViewPasteboardTest, TextFormsAreMadeOnlyWhenAProgramAsksFromTheCopiedXML)

@@ -184,6 +184,18 @@ TEST_F(CalendarWindowLookUpsTest, MailToAllAttendeesGoesToEveryAddressFound)
     EXPECT_TRUE(log.contains(QStringLiteral("no recipients found to send as email")));
 }
 
+// Without the address book (the plug-in is not loaded) each attendee is
+// mailed at the address of their own link.
+TEST_F(CalendarWindowLookUpsTest, MailToAllAttendeesWithoutTheAddressBookUsesTheirOwnAddresses)
+{
+    DyABSupport::setSharedAddressBook(nullptr);
+    m_event->setAttendees({attendee(QStringLiteral("mailto:ada@home.example"), QStringLiteral("addressbook://ada-id")),
+                           attendee(QStringLiteral("mailto:bob@example.org")), attendee(QStringLiteral("no address at all"))});
+    ASSERT_TRUE(perform(QStringLiteral("sendEmailToAllAttendees:")));
+    ASSERT_EQ(m_mailer->requests.size(), 1u);
+    EXPECT_EQ(recipients(0), (QStringList{"ada@home.example", "bob@example.org"}));
+}
+
 // One attendee: a text is the address itself, even for someone the address
 // book does not know; a record gives its address or its group's name. A
 // failed mail script shows its message as it is, never as a format.

@@ -3,6 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
+#include "daybrook/interchange/EventListExporter.h"
 #include "platform/ui/Pasteboard.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,24 @@ TEST_F(EventListPasteboardTest, TheTextFormsComeFromTheExporterWithTheListsOptio
     EXPECT_TRUE(m_exporter->lastOptions.value(QStringLiteral("display-date")).toBool());
     // An empty answer leaves the type without data.
     EXPECT_FALSE(pasteboard->dataForType(platform::HTMLPboardType));
+}
+
+// With the program's exporter, another program gets the copied items as
+// one text line each, as an RTF document and as a page showing them.
+TEST_F(EventListPasteboardTest, TheProgramsExporterOffersTextRTFAndHTML)
+{
+    platform::InstalledService<DyCalendarExporter>::install(std::make_shared<EventListExporter>());
+    auto list = openList(2);
+    select(*list, {"Review", "Kickoff"});
+    list->copy(nullptr);
+    const auto pasteboard = platform::Pasteboard::generalPasteboard();
+    const QString text = pasteboard->stringForType(platform::StringPboardType);
+    EXPECT_EQ(text.count(u'\n'), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Review") && text.contains(u"Kickoff"));
+    const QString rtf = pasteboard->stringForType(platform::RTFPboardType);
+    EXPECT_TRUE(rtf.startsWith(u"{\\rtf1") && rtf.contains(u"Review")) << rtf.toStdString();
+    const QString html = pasteboard->stringForType(platform::HTMLPboardType);
+    EXPECT_TRUE(html.contains(u"event-item-name") && html.contains(u"Kickoff")) << html.toStdString();
 }
 
 TEST_F(EventListPasteboardTest, NothingSelectedCopiesNothingAndPlainTextPastesNothing)

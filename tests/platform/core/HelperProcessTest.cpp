@@ -44,3 +44,22 @@ TEST(HelperProcess, EndsWithTheProgramOrItsTimeLimit)
     EXPECT_EQ(slow->error, "it did not end within 200 ms");
     EXPECT_EQ(HelperProcess::runningCount(), 0);
 }
+
+// Waiting on the calling thread: the program's outputs and exit code, or why
+// it did not finish; a program past its limit is stopped.
+TEST(HelperProcess, WaitsForTheProgramWithinItsTimeLimit)
+{
+    const HelperProcess::Result done = HelperProcess::runAndWait("/bin/sh", {"-c", "echo out; echo \"$0\" >&2; exit 4", "a b"}, 10000);
+    EXPECT_TRUE(done.finished);
+    EXPECT_EQ(done.exitCode, 4);
+    EXPECT_EQ(done.output, "out\n");
+    EXPECT_EQ(done.errorOutput, "a b\n");
+
+    const HelperProcess::Result missing = HelperProcess::runAndWait("/no/such/program", {}, 10000);
+    EXPECT_FALSE(missing.finished);
+    EXPECT_TRUE(missing.error.startsWith("it could not be started")) << missing.error.toStdString();
+
+    const HelperProcess::Result slow = HelperProcess::runAndWait("/bin/sleep", {"30"}, 200);
+    EXPECT_FALSE(slow.finished);
+    EXPECT_EQ(slow.error, "it did not end within 200 ms");
+}

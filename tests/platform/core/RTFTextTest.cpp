@@ -64,3 +64,20 @@ TEST(RTFTextTest, MutatedAndCutDocumentsAreReadWithoutFault)
     const QByteArray deep = "{\\rtf1 " + QByteArray("{").repeated(200000) + "x" + QByteArray("}").repeated(200000) + "}";
     EXPECT_EQ(RTFText::stringWithRTF(deep).value_or(QString()), QStringLiteral("x"));
 }
+
+// Written text reads back as itself: braces, backslashes, tabs, line breaks
+// and characters beyond ASCII (and beyond 16 bits) included; the data is ASCII.
+TEST(RTFTextTest, WrittenTextReadsBackAsItself)
+{
+    const QString texts[] = {
+        "", "plain", "a\tb\nc", "{braces} and \\back\\slashes\\", "Caf\u00e9 \u20ac \u4e2d " + QString::fromUcs4(U"\U0001F600"),
+        "\\par not a control word",
+    };
+    for (const QString& text : texts) {
+        const QByteArray rtf = RTFText::rtfWithString(text);
+        for (const char c : rtf)
+            EXPECT_TRUE(uchar(c) < 0x80) << rtf.toStdString();
+        EXPECT_EQ(RTFText::stringWithRTF(rtf), std::optional<QString>(text)) << rtf.toStdString();
+    }
+    EXPECT_EQ(RTFText::stringWithRTF(RTFText::rtfWithString("a\r\nb\rc")), std::optional<QString>("a\nb\nc"));
+}

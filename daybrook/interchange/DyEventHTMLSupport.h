@@ -9,8 +9,8 @@
 class Event;
 
 // The HTML form of one event, which the day cells embed in their markup.
-// The interchange's HTML export installs the real one; without it the cells
-// write no markup for their events.
+// The program installs EventHTMLWriter; without one the cells write no
+// markup for their events (tests install doubles).
 class DyEventHTMLSupport {
 public:
     virtual ~DyEventHTMLSupport() = default;
@@ -21,7 +21,7 @@ public:
         platform::InstalledService<DyEventHTMLSupport>::install(std::move(service));
     }
 
-    // The event's markup for the options ("Date", "Color", the "display-…"
-    // switches as booleans); may be empty.
+    // The event's markup for the options ("Date", "Color" as a
+    // platform::RGBColor, the "display-…" switches as booleans); may be empty.
     virtual QString HTMLRepresentationWithDictionary(const Event& event, const QVariantMap& options) = 0;
 };
