@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -20,7 +22,9 @@ inline size_t qHash(const TextKey& key, size_t seed = 0)
 }
 
 // A cache that forgets everything when it grows past its limit (text drawn
-// again and again stays cheap; text drawn once does not pile up).
+// again and again stays cheap; text drawn once does not pile up). Texts are
+// kept font by font, so that a run of texts in one font hashes the font
+// once, not with every text.
 template <class Value>
 class TextCache {
 public:
@@ -29,19 +33,42 @@ public:
     template <class Make>
     const Value& value(const QString& text, const QFont& font, const Make& make)
     {
-        TextKey key{text, font};
-        auto it = m_values.find(key);
-        if (it == m_values.end()) {
-            if (m_values.size() >= m_limit)
-                m_values.clear();
-            it = m_values.insert(std::move(key), make());
+        QHash<QString, Value>* values = valuesOf(font);
+        auto it = values->find(text);
+        if (it == values->end()) {
+            Value made = make();
+            if (m_count >= m_limit) {
+                m_fonts.clear();
+                m_last = nullptr;
+                m_count = 0;
+                values = valuesOf(font);
+            }
+            it = values->insert(text, std::move(made));
+            ++m_count;
         }
         return *it;
     }
 
 private:
+    struct FontHash {
+        size_t operator()(const QFont& font) const { return qHash(font); }
+    };
+
+    QHash<QString, Value>* valuesOf(const QFont& font)
+    {
+        if (m_last && m_last->first == font)
+            return &m_last->second;
+        auto it = m_fonts.try_emplace(font).first;
+        m_last = &*it;
+        return &it->second;
+    }
+
     qsizetype m_limit;
-    QHash<TextKey, Value> m_values;
+    qsizetype m_count = 0;
+    // Nodes stay where they are as others come, so the last font's texts
+    // can be kept by address.
+    std::unordered_map<QFont, QHash<QString, Value>, FontHash> m_fonts;
+    std::pair<const QFont, QHash<QString, Value>>* m_last = nullptr;
 };
 
 } // namespace platform

@@ -82,12 +82,16 @@ std::vector<QGlyphRun> WordGlyphs::glyphRuns(const QString& text, const QFont& f
             continue;
         const Word& shaped = word(text.mid(start, i + 1 - start), font);
         for (const QGlyphRun& run : shaped.runs) {
-            if (pending.empty() || !(pending.back().font == run.rawFont()))
+            if (pending.empty() || !(pending.back().font == run.rawFont())) {
                 pending.push_back({run.rawFont(), {}, {}});
+                // About a glyph a letter: room for the rest of the text at once.
+                pending.back().glyphs.reserve(text.size() - start);
+                pending.back().positions.reserve(text.size() - start);
+            }
             Pending& into = pending.back();
-            into.glyphs += run.glyphIndexes();
+            into.glyphs.append(run.glyphIndexes());
             for (const QPointF& p : run.positions())
-                into.positions.push_back(QPointF(p.x() + x, p.y()));
+                into.positions.emplace_back(p.x() + x, p.y());
         }
         x += shaped.advance;
         start = i + 1;
