@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -124,6 +125,7 @@ struct UserDefaults::Private {
     // Changes not yet on disk: a new value, or nothing for a removal.
     QHash<QString, std::optional<QVariant>> pending;
     bool loaded = false;
+    std::atomic<quint64> generation{0};
 
     QString fileOf(const QString& name) const { return folder + QLatin1Char('/') + name + QStringLiteral(".plist"); }
 
@@ -176,6 +178,7 @@ struct UserDefaults::Private {
         if (readDomain(domain, &disk, &error) != ReadResult::Read)
             log(QStringLiteral("could not read the defaults domain %1: %2").arg(domain, error));
         application = withPendingChanges(disk);
+        ++generation;
     }
 
     // Re-reads the application domain, lays the pending changes over what
@@ -198,6 +201,7 @@ struct UserDefaults::Private {
         }
         application = withPendingChanges(disk);
         loaded = true;
+        ++generation;
         if (pending.isEmpty())
             return true;
         if (!writeDomain(domain, application, &error)) {
@@ -399,6 +403,7 @@ void UserDefaults::setObject(const QVariant& value, const QString& key)
     d->loadIfNeeded();
     d->application.insert(key, stored);
     d->pending.insert(key, stored);
+    ++d->generation;
 }
 
 void UserDefaults::removeObjectForKey(const QString& key)
@@ -407,6 +412,7 @@ void UserDefaults::removeObjectForKey(const QString& key)
     d->loadIfNeeded();
     d->application.remove(key);
     d->pending.insert(key, std::nullopt);
+    ++d->generation;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& values)
@@ -423,6 +429,7 @@ void UserDefaults::registerDefaults(const QVariantMap& values)
     std::lock_guard lock(d->mutex);
     for (auto it = accepted.begin(); it != accepted.end(); ++it)
         d->registration.insert(it.key(), it.value());
+    ++d->generation;
 }
 
 void UserDefaults::setVolatileObject(const QVariant& value, const QString& key)
@@ -436,12 +443,14 @@ void UserDefaults::setVolatileObject(const QVariant& value, const QString& key)
     const QVariant normal = PropertyList::normalized(value);
     std::lock_guard lock(d->mutex);
     d->volatileValues.insert(key, normal.isValid() ? normal : value);
+    ++d->generation;
 }
 
 void UserDefaults::removeVolatileObjectForKey(const QString& key)
 {
     std::lock_guard lock(d->mutex);
     d->volatileValues.remove(key);
+    ++d->generation;
 }
 
 QVariantMap UserDefaults::persistentDomainForName(const QString& domain) const
@@ -495,6 +504,11 @@ bool UserDefaults::removePersistentDomainForName(const QString& domain)
         d->loaded = true;
     }
     return true;
+}
+
+quint64 UserDefaults::generation() const
+{
+    return d->generation.load();
 }
 
 bool UserDefaults::synchronize()

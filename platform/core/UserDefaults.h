@@ -84,6 +84,11 @@ public:
     bool setPersistentDomain(const QVariantMap& values, const QString& domain);
     bool removePersistentDomainForName(const QString& domain);
 
+    // Changes whenever what the defaults answer may have changed (a write, a
+    // removal, a registration, a volatile value, a re-read from disk): a
+    // cache of values read may keep them while it stays the same.
+    quint64 generation() const;
+
     // Writes pending changes of the application domain and re-reads it from
     // disk. False (and a log line) when the write failed; the changes stay
     // pending so the next synchronize tries again.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,40 @@ TEST_F(UserDefaultsTest, TwoProcessesSeeEachOthersWrites)
     ASSERT_TRUE(second->synchronize());
     EXPECT_FALSE(second->objectForKey("Gone").isValid());
     EXPECT_EQ(onDisk(), (QVariantMap {{"A", "from first"}, {"B", "from second"}}));
+}
+
+// A cache of values read stays valid while the generation stays: reads keep
+// it, and every kind of change, another process's write read back included,
+// moves it.
+TEST_F(UserDefaultsTest, TheGenerationMovesWithEveryChangeOfWhatIsAnswered)
+{
+    auto defaults = make();
+    auto other = make();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"write", [&] { defaults->setObject("a", "A"); }},
+        {"removal", [&] { defaults->removeObjectForKey("A"); }},
+        {"registration", [&] { defaults->registerDefaults({{"R", 1}}); }},
+        {"volatile value", [&] { defaults->setVolatileObject(2, "V"); }},
+        {"volatile removal", [&] { defaults->removeVolatileObjectForKey("V"); }},
+        {"another process's write", [&] {
+             other->setObject("b", "B");
+             ASSERT_TRUE(other->synchronize());
+             ASSERT_TRUE(defaults->synchronize());
+         }},
+    };
+    defaults->objectForKey("A"); // the first read loads the domain
+    for (const auto& c : changes) {
+        const quint64 before = defaults->generation();
+        defaults->objectForKey("A");
+        defaults->stringForKey("B");
+        EXPECT_EQ(defaults->generation(), before) << "reads after: " << c.change;
+        c.make();
+        EXPECT_NE(defaults->generation(), before) << c.change;
+    }
+    EXPECT_EQ(defaults->stringForKey("B"), "b");
 }
 
 TEST_F(UserDefaultsTest, ClosingSavesPendingChanges)
