@@ -1,6 +1,7 @@
 #include "DyXMLControl/DyDocumentLocation.h"
 
 #include "DyXMLControl/DyXMLDocumentManager.h"
+#include "platform/core/LastAnswer.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
 
@@ -158,7 +159,11 @@ QString DyDocumentLocation::documentPath(const QUrl& url)
 
 QString DyDocumentLocation::absoluteString(const QUrl& url)
 {
-    return platform::URLText::normalizedFileURL(url).toString(QUrl::FullyEncoded);
+    // Items are asked for their document's place one after another, mostly
+    // of the same document, and normalising a file address costs more than
+    // comparing two.
+    static auto& last = platform::LastAnswer<QUrl, QString>::make();
+    return last(url, [](const QUrl& u) { return platform::URLText::normalizedFileURL(u).toString(QUrl::FullyEncoded); });
 }
 
 QString DyDocumentLocation::resolvedPath(const QString& path)

@@ -7,6 +7,7 @@
 #include "DyXMLControl/DyXMLURLReading.h"
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "platform/core/Assertion.h"
+#include "platform/core/LastAnswer.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
@@ -314,6 +315,13 @@ QUrl DyXMLDocumentManager::documentURLForObject(const platform::Object* object)
     const QString name = documentNameForObject(object);
     if (name.isEmpty())
         return {};
+    // The objects asked about one after another mostly share a document.
+    static auto& last = platform::LastAnswer<QString, QUrl>::make();
+    return last(name, packageURLOfDocumentNamed);
+}
+
+QUrl DyXMLDocumentManager::packageURLOfDocumentNamed(const QString& name)
+{
     // Documents are named by their registry keys; a name without a scheme is a path.
     const DyDocumentLocation location = DyDocumentLocation::withKey(name);
     const QUrl url = location.url().scheme().isEmpty() ? platform::URLText::fileURLWithPath(name) : location.url();

@@ -175,6 +175,8 @@ public:
     static QString converterClassForType(const QString& type);
 
 private:
+    // The calendar of the document of that name (see documentURLForObject).
+    static QUrl packageURLOfDocumentNamed(const QString& name);
     std::shared_ptr<DyXMLDocument> registered(const QString& key) const;
     std::shared_ptr<DyXMLDocument> parsedDocument(const QUrl& url, const QByteArray& data);
     QStringList keysOfCalendar(const QString& lookupKeyOfPath) const;

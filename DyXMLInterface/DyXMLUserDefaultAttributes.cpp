@@ -1,6 +1,7 @@
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 
 #include "DyXMLInterface/DyXMLFontLookup.h"
+#include "platform/core/LastAnswer.h"
 #include "platform/core/UserDefaults.h"
 
 using namespace platform;
@@ -9,9 +10,22 @@ namespace DyXMLUserDefaultAttributes {
 
 namespace {
 
-float integerSetting(const char* key)
+// The font settings, read again only when the defaults changed: every item
+// asks for its fonts while it is drawn.
+struct FontSettings {
+    float defaultSize = 0, currentSize = 0, bigSize = 0, smallSize = 0;
+    QString fontName;
+};
+
+FontSettings fontSettings()
 {
-    return float(UserDefaults::standard().integerForKey(QString::fromLatin1(key)));
+    static auto& last = LastAnswer<quint64, FontSettings>::make();
+    return last(UserDefaults::standard().generation(), [](quint64) {
+        const UserDefaults& defaults = UserDefaults::standard();
+        const auto integer = [&](const char* key) { return float(defaults.integerForKey(QString::fromLatin1(key))); };
+        return FontSettings{integer("DefaultFontSize"), integer("CurrentFontSize"), integer("BigFontSize"),
+                            integer("SmallFontSize"), defaults.stringForKey(QStringLiteral("DefaultFontName"))};
+    });
 }
 
 Font defaultFontOfSize(float size)
@@ -38,13 +52,13 @@ float normalizedFontSize(float size)
 
 float defaultFontSize()
 {
-    return normalizedFontSize(integerSetting("DefaultFontSize"));
+    return normalizedFontSize(fontSettings().defaultSize);
 }
 
 float userFontSize()
 {
     const float d = float(int(defaultFontSize()));
-    const float c = integerSetting("CurrentFontSize");
+    const float c = fontSettings().currentSize;
     if (c != 0 && c != d)
         return normalizedFontSize(c);
     return d;
@@ -52,7 +66,7 @@ float userFontSize()
 
 float biggerFontSize(float size)
 {
-    const float big = integerSetting("BigFontSize");
+    const float big = fontSettings().bigSize;
     if (big > size)
         return big;
     return size >= 12 ? size + 2 : size + 1;
@@ -65,7 +79,7 @@ float bigFontSize()
 
 float smallerFontSize(float size)
 {
-    const float small = integerSetting("SmallFontSize");
+    const float small = fontSettings().smallSize;
     if (small > 6 && size > small)
         return small;
     return size > 12 ? size - 2 : size - 1;
@@ -78,17 +92,19 @@ float smallFontSize()
 
 QString defaultFontName()
 {
-    return UserDefaults::standard().stringForKey(QStringLiteral("DefaultFontName"));
+    return fontSettings().fontName;
 }
 
 Font displayUserFont()
 {
-    return defaultFontOfSize(userFontSize());
+    static auto& last = LastAnswer<quint64, Font>::make();
+    return last(UserDefaults::standard().generation(), [](quint64) { return defaultFontOfSize(userFontSize()); });
 }
 
 Font defaultUserFont()
 {
-    return defaultFontOfSize(defaultFontSize());
+    static auto& last = LastAnswer<quint64, Font>::make();
+    return last(UserDefaults::standard().generation(), [](quint64) { return defaultFontOfSize(defaultFontSize()); });
 }
 
 TextAttributes defaultXMLUserAttributes()
