@@ -154,6 +154,9 @@ void ApplicationDelegate::installProgramServices()
             alarms->removeAllActiveTimers();
         DyAlarmControllerSupport::setSharedAlarmController(nullptr);
     });
+    // A closed calendar window's hour scale and its editor go with it.
+    DySharedTimebarSupport::setSharedService(SharedTimebarExtensions::sharedService());
+    releaseAtEnd([] { DySharedTimebarSupport::setSharedService(nullptr); });
     // Calendar documents make their windows with it, by name.
     CalendarWindowController::registerClass();
     // Opens the calendars (launch files, links, the tree) as documents; the

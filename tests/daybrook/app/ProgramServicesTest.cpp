@@ -1,0 +1,77 @@
+#include "CalendarWindowFixture.h"
+
+#include "daybrook/app/ApplicationDelegate.h"
+#include "daybrook/interchange/DyCalendarExporter.h"
+#include "daybrook/interchange/DyEventHTMLSupport.h"
+#include "daybrook/interchange/DyPlugInLoaderSupport.h"
+#include "daybrook/interchange/DyUpdateCheckSupport.h"
+#include "daybrook/interchange/EventSendMail.h"
+#include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/DyDocumentControllerSupport.h"
+#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrook/views/DyGoToDateSupport.h"
+#include "daybrook/views/DyPreferencesSupport.h"
+#include "daybrook/views/SharedTimebarExtensions.h"
+#include "platform/core/InstalledService.h"
+#include "platform/core/SharedInstances.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The services the program implements, each installed at start-up and gone
+// at the end.
+TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndGoesAtTheEnd)
+{
+    const struct {
+        const char* name;
+        std::function<bool()> installed;
+    } services[] = {
+        {"local network", [] { return bool(DyNetManager::sharedManager()); }},
+        {"alarms", [] { return bool(DyAlarmControllerSupport::sharedAlarmController()); }},
+        {"documents", [] { return bool(DyDocumentControllerSupport::sharedDocumentController()); }},
+        {"preferences", [] { return bool(DyPreferencesSupport::sharedPreferencesController()); }},
+        {"go to date", [] { return bool(DyGoToDateSupport::sharedController()); }},
+        {"plug-in loader", [] { return bool(DyPlugInLoaderSupport::sharedLoader()); }},
+        {"update check", [] { return bool(DyUpdateCheckSupport::sharedUpdateCheckController()); }},
+        {"item pages", [] { return bool(DyEventHTMLSupport::shared()); }},
+        {"copies for other programs", [] { return bool(platform::InstalledService<DyCalendarExporter>::get()); }},
+        {"e-mail", [] { return bool(EventSendMail::sharedMailer()); }},
+        {"hour scales", [] { return bool(DySharedTimebarSupport::sharedService()); }},
+    };
+    ApplicationDelegate::installProgramServices();
+    for (const auto& service : services)
+        EXPECT_TRUE(service.installed()) << service.name;
+    platform::SharedInstances::releaseAll();
+    for (const auto& service : services)
+        EXPECT_FALSE(service.installed()) << service.name << " outlives the program";
+}
+
+// A calendar window's hour scale and its editor are kept for the window
+// while it is open, and go when it closes.
+class ClosedWindowTest : public CalendarWindowFixture {
+protected:
+    void SetUp() override
+    {
+        DySharedTimebarSupport::setSharedService(SharedTimebarExtensions::sharedService());
+        CalendarWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CalendarWindowFixture::TearDown();
+        DySharedTimebarSupport::setSharedService(nullptr);
+    }
+};
+
+TEST_F(ClosedWindowTest, AClosedWindowsHourScaleGoesWithIt)
+{
+    m_controller->window()->display();
+    ASSERT_TRUE(SharedTimebarExtensions::sharedTimebarForWindow(m_controller->window())) << "the day page has its scale";
+    const std::weak_ptr<Timebar> scale = SharedTimebarExtensions::sharedTimebarForWindow(m_controller->window());
+    m_controller->close();
+    EXPECT_EQ(SharedTimebarExtensions::registeredCount(), 0);
+    EXPECT_TRUE(scale.expired()) << "nothing else keeps it";
+}
+
+} // namespace
