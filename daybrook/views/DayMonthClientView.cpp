@@ -3,7 +3,7 @@
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/EventDateExtensions.h"
-#include "daybrook/views/DayMonthView.h"
+#include "daybrook/views/SimpleDayView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/GraphicsContext.h"
@@ -138,7 +138,7 @@ void DayMonthClientView::deleteEventItem(const ItemRef& item)
 
 void DayMonthClientView::verifyParentClientView()
 {
-    if (auto* cell = dynamic_cast<DayMonthView*>(parentEventView()))
+    if (auto* cell = dynamic_cast<SimpleDayView*>(parentEventView()))
         cell->verifyClientView();
 }
 
@@ -372,12 +372,18 @@ void DayMonthClientView::scrollWheel(const platform::Event& event)
         scrollDown();
 }
 
+void DayMonthClientView::stepWeek(const EventClientView& view, bool forward, platform::Object* sender)
+{
+    if (auto* controller = dynamic_cast<platform::Responder*>(view.windowController()))
+        controller->tryToPerform(forward ? QStringLiteral("selectNextWeek:") : QStringLiteral("selectLastWeek:"), sender);
+}
+
 void DayMonthClientView::moveUp(platform::Object* sender)
 {
     if (topMoreRect().width() > 0 && isInClipView())
         scrollUp();
     else
-        DayMonthView::stepWeek(*this, false, sender);
+        stepWeek(*this, false, sender);
 }
 
 void DayMonthClientView::moveDown(platform::Object* sender)
@@ -385,7 +391,7 @@ void DayMonthClientView::moveDown(platform::Object* sender)
     if (bottomMoreRect().width() > 0 && isInClipView())
         scrollDown();
     else
-        DayMonthView::stepWeek(*this, true, sender);
+        stepWeek(*this, true, sender);
 }
 
 bool DayMonthClientView::isOnArrow(const Point& point) const

@@ -68,6 +68,9 @@ public:
     // else they move the selected date by a week.
     void moveUp(platform::Object* sender);
     void moveDown(platform::Object* sender);
+    // Asks the window's controller to move the selected date a week
+    // ("selectNextWeek:" / "selectLastWeek:"), as the month page's keys do.
+    static void stepWeek(const EventClientView& view, bool forward, platform::Object* sender);
     void drawRect(const Rect& rect) override;
 
     Rect checkIntersectionForItem(EventItem& item, const Rect& rect) override;

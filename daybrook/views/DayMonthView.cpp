@@ -109,10 +109,14 @@ void DayMonthView::insertTab(platform::Object* sender)
     list->insertTab(sender);
 }
 
-void DayMonthView::stepWeek(const EventClientView& view, bool forward, platform::Object* sender)
+void DayMonthView::moveUp(platform::Object* sender)
 {
-    if (auto* controller = dynamic_cast<platform::Responder*>(view.windowController()))
-        controller->tryToPerform(forward ? QStringLiteral("selectNextWeek:") : QStringLiteral("selectLastWeek:"), sender);
+    DayMonthClientView::stepWeek(*this, false, sender);
+}
+
+void DayMonthView::moveDown(platform::Object* sender)
+{
+    DayMonthClientView::stepWeek(*this, true, sender);
 }
 
 DayMonthClientView* DayMonthView::itemList() const

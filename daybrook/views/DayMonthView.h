@@ -37,9 +37,8 @@ public:
     void insertTab(platform::Object* sender) override;
     // The window's controller moves the selected date by a week
     // ("selectLastWeek:" / "selectNextWeek:").
-    void moveUp(platform::Object* sender) override { stepWeek(*this, false, sender); }
-    void moveDown(platform::Object* sender) override { stepWeek(*this, true, sender); }
-    static void stepWeek(const EventClientView& view, bool forward, platform::Object* sender);
+    void moveUp(platform::Object* sender) override;
+    void moveDown(platform::Object* sender) override;
     void layoutDayModelViewWithFrame(const Rect& rect) override;
     // The item list, also while it lies in the clip view.
     View* clientView() const override;
@@ -51,5 +50,5 @@ public:
     QString HTMLRepresentationWithDictionary(const std::optional<QVariantMap>& dictionary) const override;
     // Puts the item list into a clip view when it needs more height than
     // the cell gives, and takes it out again when it fits.
-    void verifyClientView();
+    void verifyClientView() override;
 };

@@ -15,4 +15,8 @@ public:
     void layoutLabelWithFrame(const Rect& rect) override;
     DayModel::EventList eventsToDisplay() const override;
     void drawRect(const Rect& rect) override;
+    // The cell's client view asks this when its items changed, so that a
+    // cell that fits its client view in (a scrolling one, say) fits it
+    // again. Cells whose client view keeps its size do nothing.
+    virtual void verifyClientView() {}
 };
