@@ -32,7 +32,7 @@
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
-#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrook/model/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/GoToDateController.h"
@@ -145,8 +145,8 @@ void ApplicationDelegate::installProgramServices()
     // Each goes again in the application's ordered end, the latest first,
     // while the application object still lives.
     using platform::SharedInstances::releaseAtEnd;
-    DyNetManager::setSharedManager(Sharing::DyNetManager::sharedManager());
-    releaseAtEnd([] { DyNetManager::setSharedManager(nullptr); });
+    DyNetManagerSupport::setSharedManager(Sharing::DyNetManager::sharedManager());
+    releaseAtEnd([] { DyNetManagerSupport::setSharedManager(nullptr); });
     // Documents and the calendar model hand their items with reminders to it.
     DyAlarmControllerSupport::setSharedAlarmController(DyAlarmWindowController::sharedAlarmController());
     releaseAtEnd([] {
@@ -244,7 +244,7 @@ void ApplicationDelegate::applicationWillFinishLaunching()
     takeCurrentDate();
     migrateDefaultsForVersion();
     createFolders();
-    if (const auto network = DyNetManager::sharedManager())
+    if (const auto network = DyNetManagerSupport::sharedManager())
         network->startService();
 }
 
@@ -504,7 +504,7 @@ void ApplicationDelegate::applicationWillTerminate()
         d.setObject(true, QStringLiteral("UseMetalicWindows"));
         platform::log(QStringLiteral("setting user defaults UseMetalicWindows while terminating."));
     }
-    if (const auto network = DyNetManager::sharedManager())
+    if (const auto network = DyNetManagerSupport::sharedManager())
         network->stopService();
     // No alarm notice outlives the program.
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())

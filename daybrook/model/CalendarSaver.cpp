@@ -8,7 +8,7 @@
 #include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAuthenticationController.h"
-#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DyNetManagerSupport.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
@@ -166,7 +166,7 @@ bool CalendarSaver::publish(const DyCalendarRef& calendar, const DyDocumentLocat
         *reason = QStringLiteral("could not publish %1 (error %2)").arg(calendar->localizedName()).arg(code);
         return false;
     }
-    if (const auto peers = DyNetManager::sharedManager())
+    if (const auto peers = DyNetManagerSupport::sharedManager())
         peers->sendDictionary(
             {{QStringLiteral("publishingURL"), DyDocumentLocation::withURL(calendar->publishingURL()).key()},
              {QStringLiteral("publicName"),

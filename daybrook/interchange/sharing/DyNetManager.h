@@ -1,7 +1,7 @@
 #pragma once
 
 #include "daybrook/interchange/sharing/TCPServer.h"
-#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DyNetManagerSupport.h"
 
 #include "platform/core/Object.h"
 #include "platform/core/ServiceDiscovery.h"
@@ -29,7 +29,7 @@ namespace Sharing {
 // most 64 KiB; a silent peer is dropped after 10 s. Sending never blocks: a
 // service is resolved (5 s), connected and written within time limits, and
 // a failing peer never stops the others. Main thread only.
-class DyNetManager : public platform::Object, public ::DyNetManager, public TCPServerConnectionDelegate {
+class DyNetManager : public platform::Object, public ::DyNetManagerSupport, public TCPServerConnectionDelegate {
 public:
     static inline const QString kServiceType = QStringLiteral("_daybrook._tcp.");
     static constexpr qint64 kMaxMessageBytes = 64 * 1024;
@@ -56,7 +56,7 @@ public:
     // Where connections are taken while published.
     QList<QHostAddress> listeningAddresses() const;
 
-    // ---- ::DyNetManager
+    // ---- ::DyNetManagerSupport
     void sendDictionary(const QVariantMap& dictionary) override;
     void broadcastDictionary(const QVariantMap& dictionary, const platform::ServiceDiscovery::Service& service);
 

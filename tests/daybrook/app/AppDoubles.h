@@ -9,7 +9,7 @@
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
-#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DyNetManagerSupport.h"
 #include "platform/core/MainThread.h"
 
 #include <QStringList>
@@ -48,7 +48,7 @@ private:
     AppCalls& m_calls;
 };
 
-class NetManagerDouble : public DyNetManager {
+class NetManagerDouble : public DyNetManagerSupport {
 public:
     explicit NetManagerDouble(AppCalls& calls) : m_calls(calls) {}
     void sendDictionary(const QVariantMap&) override { m_calls.note(QStringLiteral("send")); }
@@ -141,7 +141,7 @@ struct InstalledDoubles {
     explicit InstalledDoubles(AppCalls& calls, std::shared_ptr<DyDownloadSupport> download = nullptr)
     {
         DyDocumentControllerSupport::setSharedDocumentController(std::make_shared<DocumentControllerDouble>(calls));
-        DyNetManager::setSharedManager(std::make_shared<NetManagerDouble>(calls));
+        DyNetManagerSupport::setSharedManager(std::make_shared<NetManagerDouble>(calls));
         DyAlarmControllerSupport::setSharedAlarmController(std::make_shared<AppAlarmControllerDouble>(calls));
         DyUpdateCheckSupport::install(std::make_shared<UpdateCheckDouble>(calls));
         DyPlugInLoaderSupport::install(std::make_shared<PlugInLoaderDouble>(calls, std::move(download)));
@@ -153,7 +153,7 @@ struct InstalledDoubles {
     ~InstalledDoubles()
     {
         DyDocumentControllerSupport::setSharedDocumentController(nullptr);
-        DyNetManager::setSharedManager(nullptr);
+        DyNetManagerSupport::setSharedManager(nullptr);
         DyAlarmControllerSupport::setSharedAlarmController(nullptr);
         DyUpdateCheckSupport::install(nullptr);
         DyPlugInLoaderSupport::install(nullptr);

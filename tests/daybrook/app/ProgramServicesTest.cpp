@@ -8,7 +8,7 @@
 #include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
-#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrook/model/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
@@ -28,7 +28,7 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         const char* name;
         std::function<bool()> installed;
     } services[] = {
-        {"local network", [] { return bool(DyNetManager::sharedManager()); }},
+        {"local network", [] { return bool(DyNetManagerSupport::sharedManager()); }},
         {"alarms", [] { return bool(DyAlarmControllerSupport::sharedAlarmController()); }},
         {"documents", [] { return bool(DyDocumentControllerSupport::sharedDocumentController()); }},
         {"preferences", [] { return bool(DyPreferencesSupport::sharedPreferencesController()); }},

@@ -11,7 +11,7 @@
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyNetManager.h"
+#include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrookLogic/Appointment.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
@@ -78,7 +78,7 @@ public:
     std::vector<QByteArray> put;
 };
 
-class PeersDouble : public DyNetManager {
+class PeersDouble : public DyNetManagerSupport {
 public:
     void sendDictionary(const QVariantMap& dictionary) override { sent.push_back(dictionary); }
     void startService() override {}
@@ -112,7 +112,7 @@ protected:
             context().closeDocumentsForPath(path, kEntities);
         manager().reset();
         DyAuthenticationController::setSharedController(nullptr);
-        DyNetManager::setSharedManager(nullptr);
+        DyNetManagerSupport::setSharedManager(nullptr);
     }
 
     QString path(const QString& relative) const { return DyDocumentLocation::resolvedPath(m_dir.filePath(relative)); }
@@ -544,7 +544,7 @@ TEST_F(CalendarModelDocumentsTest, LockedSharedCalendarIsPut)
         publishing->code = c.code;
         const auto peers = std::make_shared<PeersDouble>();
         DyAuthenticationController::setSharedController(c.installed ? publishing : nullptr);
-        DyNetManager::setSharedManager(peers);
+        DyNetManagerSupport::setSharedManager(peers);
         const Package home =
             addPackage(QStringLiteral("Home-%1.calendar").arg(c.code), "home", "Family",
                        {{"shared", "yes"}, {"publicType", "WebDAV"}, {"publicName", "Family"},

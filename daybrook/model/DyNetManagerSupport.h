@@ -9,14 +9,14 @@
 // it: announcing a changed shared calendar to the peers, and publishing the
 // service while the application runs. The sharing layer installs the real
 // manager; without one, sharedManager answers nothing and nothing is sent.
-class DyNetManager {
+class DyNetManagerSupport {
 public:
-    virtual ~DyNetManager() = default;
+    virtual ~DyNetManagerSupport() = default;
 
-    static std::shared_ptr<DyNetManager> sharedManager() { return platform::InstalledService<DyNetManager>::get(); }
-    static void setSharedManager(std::shared_ptr<DyNetManager> service)
+    static std::shared_ptr<DyNetManagerSupport> sharedManager() { return platform::InstalledService<DyNetManagerSupport>::get(); }
+    static void setSharedManager(std::shared_ptr<DyNetManagerSupport> service)
     {
-        platform::InstalledService<DyNetManager>::install(std::move(service));
+        platform::InstalledService<DyNetManagerSupport>::install(std::move(service));
     }
 
     // Sends the dictionary (with "User" added) to every peer but this one.
