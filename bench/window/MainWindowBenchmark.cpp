@@ -22,7 +22,7 @@
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/CalendarViewController.h"
 #include "daybrook/window/CalendarWindowController.h"
 #include "platform/core/Clock.h"

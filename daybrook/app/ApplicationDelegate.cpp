@@ -33,7 +33,7 @@
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
-#include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/GoToDateController.h"
 #include "daybrook/views/SharedTimebarExtensions.h"

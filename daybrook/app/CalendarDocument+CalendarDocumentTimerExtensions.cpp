@@ -2,7 +2,7 @@
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/ui/WindowController.h"

@@ -3,7 +3,7 @@
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"

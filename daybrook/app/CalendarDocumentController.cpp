@@ -7,7 +7,7 @@
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarLoadList.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/DySubscribeSupport.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"

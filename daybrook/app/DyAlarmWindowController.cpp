@@ -5,7 +5,7 @@
 #include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/views/DyEventTableController.h"
 #include "daybrook/views/DyEventTableView.h"

@@ -4,7 +4,7 @@
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarDocument.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/Event+EventItemExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrookLogic/Event.h"

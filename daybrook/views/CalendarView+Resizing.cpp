@@ -2,7 +2,7 @@
 // scroll view and sizes its window.
 #include "daybrook/views/CalendarView.h"
 
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/CalendarViewController.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "platform/core/Clock.h"

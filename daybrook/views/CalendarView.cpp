@@ -6,7 +6,7 @@
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/model/DayModel.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"

@@ -7,7 +7,7 @@
 #include "Datefold/InfoWindow.h"
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/CalendarLayout.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/BannerController.h"
 #include "daybrook/views/CalendarView.h"
 #include "daybrook/views/DyViewPrintingSupport.h"

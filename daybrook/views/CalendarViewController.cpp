@@ -5,7 +5,7 @@
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarDocument.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/CalendarView.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/EventClientView.h"

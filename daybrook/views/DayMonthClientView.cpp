@@ -1,7 +1,7 @@
 #include "daybrook/views/DayMonthClientView.h"
 
 #include "daybrook/model/CalendarLayout.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/SimpleDayView.h"
 #include "platform/core/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "daybrook/views/DayMonthView.h"
 
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DyClipMonthDayView.h"
 #include "daybrook/views/EventItem.h"

@@ -1,7 +1,7 @@
 #include "daybrook/views/DayView.h"
 
 #include "DyFoundation/DayUtilities.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/DayTimebarView.h"
 #include "daybrook/views/DyClipDayView.h"
 #include "daybrook/views/DyDragView.h"

@@ -5,7 +5,7 @@
 #include "daybrook/interchange/DyABSupport.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendar.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"

@@ -3,7 +3,7 @@
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/DyCustomColorExtensions.h"

@@ -3,7 +3,7 @@
 #include "daybrook/interchange/StringDyGoogleStringExtensions.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyCalendarDocument.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/DyHistoryManager.h"

@@ -6,7 +6,7 @@
 #include "daybrook/views/EventClientView.h"
 
 #include "daybrook/model/CalendarLayout.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 

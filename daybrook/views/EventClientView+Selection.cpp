@@ -4,7 +4,7 @@
 
 #include "Datefold/InfoWindow.h"
 #include "DyFoundation/DayUtilities.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"

@@ -9,7 +9,7 @@
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"

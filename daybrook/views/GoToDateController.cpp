@@ -3,7 +3,7 @@
 #include "Datefold/DyDateField.h"
 #include "Datefold/DyDateTextView.h"
 #include "Datefold/IBMonthView.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/StringsTable.h"

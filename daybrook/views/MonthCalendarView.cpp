@@ -3,7 +3,7 @@
 #include "Datefold/MonthView.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/MonthUtilities.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/MonthLabel.h"
 #include "daybrook/views/MonthView+EventSupport.h"
 #include "platform/core/ClassRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrook/views/DySharedTimebarSupport.h"
 #include "platform/ui/Geometry.h"
 
 #include <QString>

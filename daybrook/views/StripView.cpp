@@ -1,7 +1,7 @@
 #include "daybrook/views/StripView.h"
 
 #include "DyFoundation/DayUtilities.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"

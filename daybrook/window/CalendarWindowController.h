@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/window/BookmarkControllerDelegate.h"
 #include "daybrook/window/DyCalendarWindow.h"
 #include "daybrook/window/EventControllerDelegate.h"

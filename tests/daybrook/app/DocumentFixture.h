@@ -4,7 +4,7 @@
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/MovieView.h"
 #include "platform/ui/WindowController.h"
 
-#include "tests/daybrook/model/CalendarWindowControllerStub.h"
+#include "tests/daybrook/views/CalendarWindowControllerStub.h"
 #include "tests/platform/ui/TableTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
-#include "daybrook/model/DySharedTimebarSupport.h"
+#include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/views/SharedTimebarExtensions.h"

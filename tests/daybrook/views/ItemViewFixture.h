@@ -6,7 +6,7 @@
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarManager.h"
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/EventClientView.h"
 #include "daybrookLogic/Appointment.h"
 #include "platform/core/KeyValueCoding.h"

@@ -1,7 +1,7 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 
 #include "daybrook/model/CalendarLayout.h"
-#include "tests/daybrook/model/CalendarWindowControllerStub.h"
+#include "tests/daybrook/views/CalendarWindowControllerStub.h"
 #include "daybrook/views/Timebar.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"

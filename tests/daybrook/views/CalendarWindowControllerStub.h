@@ -2,7 +2,7 @@
 
 // The questions a document asks of a calendar window's controller, each
 // answered with nothing: test doubles override what their test looks at.
-#include "daybrook/model/DyCalendarWindowControllerSupport.h"
+#include "daybrook/views/DyCalendarWindowControllerSupport.h"
 
 class CalendarWindowControllerStub : public DyCalendarWindowControllerSupport {
 public:
