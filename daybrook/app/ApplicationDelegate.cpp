@@ -17,6 +17,7 @@
 #include "daybrook/app/PreferencesController.h"
 #include "daybrook/app/DyScriptGetURLCommand.h"
 #include "daybrook/interchange/DyUpdateCheckController.h"
+#include "daybrook/window/SubscribeWindowController.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
@@ -177,6 +178,9 @@ void ApplicationDelegate::installProgramServices()
     // The launch check and the "Check for Updates…" command run it.
     DyUpdateCheckSupport::install(DyUpdateCheckController::sharedUpdateCheckController());
     releaseAtEnd([] { DyUpdateCheckSupport::install(nullptr); });
+    // Remote calendar addresses the tree does not know open the subscription sheet.
+    DySubscribeWindowSupport::setSharedController(SubscribeWindowController::sharedController());
+    releaseAtEnd([] { DySubscribeWindowSupport::setSharedController(nullptr); });
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();
