@@ -158,6 +158,11 @@ void SubscribeWindowController::subscribeForWindowWithURL(platform::Window* pare
         m_sheetWindow = nullptr;
         panel->makeKeyAndOrderFront();
     }
+    panel->makeFirstResponder(m_urlField.get());
+    // A link handed over (from a browser, by a second start) is what the
+    // user asked for: its download starts at once.
+    if (url.isValid())
+        subscribe();
 }
 
 void SubscribeWindowController::subscribeWithDictionary(const QVariantMap& dictionary)

@@ -47,6 +47,7 @@ public:
     // ---- Opening.
     void subscribeWithURL(const QUrl& url) override;
     void subscribeForWindow(platform::Window* window) override { subscribeForWindowWithURL(window, QUrl()); }
+    // With an address, the address field shows it and its download starts.
     void subscribeForWindowWithURL(platform::Window* window, const QUrl& url);
     void subscribeWithDictionary(const QVariantMap& dictionary) override;
     QUrl checkLocalURL(const QUrl& url) const override;

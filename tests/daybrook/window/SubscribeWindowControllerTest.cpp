@@ -175,6 +175,12 @@ TEST_F(SubscribeWindowControllerTest, TheSheetGoesFromIdleThroughLoadingToPrevie
         EXPECT_TRUE(local.toLocalFile().startsWith(platform::PrivateTemporaryDirectory::path())) << local.toString().toStdString();
     }
 
+    // An address handed over with the sheet (a link) is loaded at once.
+    panel->subscribeForWindowWithURL(window.get(), QUrl(address("/named.ics")));
+    EXPECT_EQ(panel->urlField().stringValue(), address("/named.ics"));
+    EXPECT_TRUE(runUntil([&] { return button() == QStringLiteral("Accept"); }));
+    EXPECT_EQ(panel->nameField().stringValue(), QStringLiteral("Team Days"));
+
     // Addresses that are none: a line of help, nothing loaded.
     for (const auto& [typed, said] : std::vector<std::pair<QString, QString>>{
              {QString(), QStringLiteral("Please enter a valid URL!")}, {QStringLiteral("::no"), QStringLiteral("Please check URL!")}}) {
