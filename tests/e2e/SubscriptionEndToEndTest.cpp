@@ -26,20 +26,20 @@ constexpr int kLoadedCalendarsRow = 18;
 constexpr int kDisclosureX = 8;
 constexpr int kFirstRowY = 27;
 
-// Two all-day items, today and tomorrow, so that the day page shows them.
+// Two items today, from 10:00 and 14:00 UTC for an hour, so that the day
+// page shows them.
 QByteArray holidays()
 {
     QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
-    const QDate today = QDate::currentDate();
-    for (const auto& [offset, summary] : {std::pair{0, "First Holiday"}, {1, "Second Holiday"}})
-        text += "BEGIN:VEVENT\r\nUID:h" + QByteArray::number(offset) + "\r\nDTSTART;VALUE=DATE:"
-                + today.addDays(offset).toString(QStringLiteral("yyyyMMdd")).toLatin1() + "\r\nDTEND;VALUE=DATE:"
-                + today.addDays(offset + 1).toString(QStringLiteral("yyyyMMdd")).toLatin1() + "\r\nSUMMARY:" + summary
-                + "\r\nEND:VEVENT\r\n";
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    for (const auto& [hour, summary] : {std::pair{10, "Morning Holiday"}, {14, "Afternoon Holiday"}})
+        text += "BEGIN:VEVENT\r\nUID:h" + QByteArray::number(hour) + "\r\nDTSTART:" + today + 'T'
+                + QByteArray::number(hour) + "0000Z\r\nDTEND:" + today + 'T' + QByteArray::number(hour + 1)
+                + "0000Z\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
     return text + "END:VCALENDAR\r\n";
 }
 
-class SubscriptionEndToEndTest : public PackageProgramTest {};
+class SubscriptionEndToEndTest : public ProgramTest {};
 
 TEST_F(SubscriptionEndToEndTest, AWebcalLinkOpensThePreviewSheetAndReturnSubscribes)
 {
@@ -55,8 +55,9 @@ TEST_F(SubscriptionEndToEndTest, AWebcalLinkOpensThePreviewSheetAndReturnSubscri
     });
     const QString address = QStringLiteral("webcal://127.0.0.1:%1/Holidays.ics").arg(server.port());
 
-    RunningProgram& running = start({package});
-    const unsigned long window = x.waitForWindow(QStringLiteral("Work"));
+    // The calendar window of the tree, as the first start opens it.
+    RunningProgram& running = start();
+    const unsigned long window = x.waitForWindow(QStringLiteral("Home"));
     ASSERT_NE(window, 0ul) << running.output().toStdString();
     ASSERT_TRUE(settledFrame(x, window));
 
