@@ -17,6 +17,8 @@
 #include "daybrook/app/PreferencesController.h"
 #include "daybrook/app/DyScriptGetURLCommand.h"
 #include "daybrook/interchange/DyUpdateCheckController.h"
+#include "daybrook/window/DyLoadedCalendarsWindowController.h"
+#include "daybrook/window/SubscribeWindowController.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
@@ -180,6 +182,12 @@ void ApplicationDelegate::installProgramServices()
     // The launch check and the "Check for Updates…" command run it.
     DyUpdateCheckSupport::install(DyUpdateCheckController::sharedUpdateCheckController());
     releaseAtEnd([] { DyUpdateCheckSupport::install(nullptr); });
+    // Remote calendar addresses the tree does not know open the subscription sheet.
+    DySubscribeWindowSupport::setSharedController(SubscribeWindowController::sharedController());
+    releaseAtEnd([] { DySubscribeWindowSupport::setSharedController(nullptr); });
+    // View ▸ Loaded Calendars shows it; calendar windows refresh it.
+    DyLoadedCalendarsSupport::install(DyLoadedCalendarsWindowController::sharedCalendarController());
+    releaseAtEnd([] { DyLoadedCalendarsSupport::install(nullptr); });
     // Calendar models find it by name to open, save and export ".ics" and
     // ".vcs" files.
     DyiCalendarConverter::registerConverter();

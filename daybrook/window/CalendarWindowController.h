@@ -2,6 +2,7 @@
 
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/window/BookmarkControllerDelegate.h"
+#include "daybrook/window/BookmarkControllerOwner.h"
 #include "daybrook/window/DyCalendarWindow.h"
 #include "daybrook/window/EventControllerDelegate.h"
 #include "daybrook/window/ToolbarOwner.h"
@@ -51,7 +52,8 @@ class CalendarWindowController : public platform::WindowController,
                                  public DyCalendarWindowOwner,
                                  public ToolbarOwner,
                                  public EventControllerDelegate,
-                                 public BookmarkControllerDelegate {
+                                 public BookmarkControllerDelegate,
+                                 public BookmarkControllerOwner {
 public:
     // Registers the class under DyCalendarWindowControllerSupport::kClassName
     // so calendar documents make their windows with it. The program calls it
@@ -81,7 +83,7 @@ public:
     platform::Object* calendarViewController() const override { return m_calendarViewController.get(); }
     CalendarViewController* viewController() const { return m_calendarViewController.get(); }
     const std::shared_ptr<CalendarViewController>& sharedCalendarViewController() const { return m_calendarViewController; }
-    BookmarkController* bookmarkController() const { return m_bookmarkController.get(); }
+    BookmarkController* bookmarkController() const override { return m_bookmarkController.get(); }
     EventController* eventController() const { return m_eventController.get(); }
     StatusViewController* statusViewController() const { return m_statusViewController.get(); }
     // The navigator box above the calendar page (taken out and put back by the bar toggles).

@@ -2,6 +2,7 @@
 
 #include "platform/core/Assertion.h"
 #include "platform/core/DeferredRelease.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UndoManager.h"
 #include "platform/ui/Application.h"
@@ -136,6 +137,11 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : m_styleMask(styleM
 
 Window::~Window()
 {
+    // A sheet's host must not go with this host: it leaves it unended.
+    if (m_attachedSheet)
+        m_attachedSheet->leaveSheetParent();
+    if (m_sheetParent)
+        m_sheetParent->m_attachedSheet = nullptr;
     for (Drawer* drawer : std::vector<Drawer*>(m_drawers))
         drawer->windowWillClose();
     m_drawers.clear();
@@ -871,12 +877,74 @@ void Window::close()
     if (m_delegate)
         m_delegate->windowWillClose(this);
     m_closed = true;
+    // A sheet of a closing window ends as cancelled.
+    if (m_attachedSheet)
+        endSheet(*m_attachedSheet, 0);
     orderOut();
     stopPeriodicEvents();
     Application::windowClosed(this);
     // Whoever let go of the window as it closed: it and its host stay until
     // the key, click or menu choice that closed it has been handled.
     DeferredRelease::afterEvent(keep);
+}
+
+// ---- Sheets.
+
+bool Window::beginSheet(Window& sheet, SheetEnd end)
+{
+    if (m_attachedSheet || &sheet == this || sheet.m_sheetParent || sheet.m_attachedSheet)
+        return false;
+    m_attachedSheet = &sheet;
+    sheet.m_sheetParent = this;
+    sheet.m_sheetEnd = std::move(end);
+    QWidget* host = sheet.m_host.get();
+    const bool wasVisible = host->isVisible();
+    if (wasVisible)
+        host->hide();
+    host->setParent(m_host.get(), host->windowFlags() | Qt::Dialog);
+    host->setWindowModality(Qt::WindowModal);
+    // Hung from the parent's top edge, in the middle.
+    const Rect parent = frame();
+    Rect shown = sheet.frame();
+    shown.origin.x = parent.origin.x + (parent.size.width - shown.size.width) / 2;
+    shown.origin.y = parent.origin.y + parent.size.height - shown.size.height;
+    sheet.setFrame(shown, false);
+    sheet.makeKeyAndOrderFront();
+    return true;
+}
+
+void Window::leaveSheetParent()
+{
+    if (!m_sheetParent)
+        return;
+    m_sheetParent->m_attachedSheet = nullptr;
+    m_sheetParent = nullptr;
+    const Rect kept = frame();
+    m_host->hide();
+    m_host->setWindowModality(Qt::NonModal);
+    m_host->setParent(nullptr, m_host->windowFlags());
+    setFrame(kept, false);
+}
+
+void Window::endSheet(Window& sheet, int returnCode)
+{
+    if (!sheet.m_sheetParent)
+        return;
+    const ObjectRef keep = sheet.weak_from_this().lock();
+    SheetEnd end = std::move(sheet.m_sheetEnd);
+    sheet.m_sheetEnd = nullptr;
+    sheet.leaveSheetParent();
+    if (end) {
+        try {
+            end(returnCode);
+        } catch (const std::exception& error) {
+            log(QStringLiteral("the sheet's end failed: %1").arg(QString::fromUtf8(error.what())));
+        } catch (...) {
+            log(QStringLiteral("the sheet's end failed"));
+        }
+    }
+    if (sheet.isVisible() && !sheet.m_sheetParent)
+        sheet.orderOut();
 }
 
 bool Window::makeFirstResponder(Responder* responder)

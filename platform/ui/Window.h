@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSet>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -227,6 +228,20 @@ public:
     // The bar while the window shows the main menu; nullptr otherwise.
     MenuBar* menuBar() const { return m_menuBar.get(); }
 
+    // ---- Sheets: a window shown modal to this window only, over its top
+    // edge, until it is ended with a return code. One sheet at a time; the
+    // sheet is not owned (its owner keeps it for as long as it is shown).
+    using SheetEnd = std::function<void(int returnCode)>;
+    // Shows sheet over this window; false (and nothing shown) while another
+    // sheet is up or sheet is this window or already a sheet.
+    bool beginSheet(Window& sheet, SheetEnd end = SheetEnd());
+    // Ends a sheet of any window: it leaves its parent, the end callback gets
+    // the code, and the sheet is ordered out. Nothing when sheet is none.
+    static void endSheet(Window& sheet, int returnCode);
+    Window* attachedSheet() const { return m_attachedSheet; }
+    // The window a sheet is shown over; nullptr for a window that is none.
+    Window* sheetParent() const { return m_sheetParent; }
+
     // ---- Drawers: panes beside the content at its left or right edge, in
     // the same host. While one shows, the host widens at that side and the
     // frame, the content and base coordinates stay as they are, so a left
@@ -344,6 +359,8 @@ public:
     QTransform baseToDevice() const;
 
 private:
+    // A sheet goes back to being a window of its own (hidden), without its end.
+    void leaveSheetParent();
     void postNotification(const QString& name);
     // The host's geometry (Qt's global pixels) for a frame, with the drawers' room beside it.
     QRect hostGeometryForFrame(const Rect& frame) const;
@@ -387,6 +404,9 @@ private:
     double m_menuBarHeight = 0;
     // The drawers, with the pane view each has in the window now (null while closed).
     std::vector<Drawer*> m_drawers;
+    Window* m_attachedSheet = nullptr;
+    Window* m_sheetParent = nullptr;
+    SheetEnd m_sheetEnd;
     std::vector<std::shared_ptr<View>> m_paneViews;
     double m_leftRoom = 0;
     double m_rightRoom = 0;

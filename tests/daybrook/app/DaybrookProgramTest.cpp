@@ -116,8 +116,10 @@ TEST_F(DaybrookProgramTest, StartsOncePerSessionAndQuitsThroughItsBusService)
     QByteArray firstLog;
     EXPECT_TRUE(runUntil([&] {
         firstLog += first.readAllStandardError();
-        // Not a calendar of the tree: a subscription, which has no window yet.
-        return firstLog.contains("no subscription window: webcal://127.0.0.1:1/team.ics is not subscribed to");
+        // Not a calendar of the tree: the subscription sheet loads it (here
+        // from a port nobody listens on).
+        return firstLog.contains("SubscribeWindowController: URLDidFailedLoading: ")
+               && firstLog.contains("127.0.0.1:1/team.ics");
     }, 30000)) << firstLog.toStdString();
 
     // Quit over the bus.
