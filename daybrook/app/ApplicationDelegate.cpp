@@ -558,6 +558,18 @@ QStringList ApplicationDelegate::busActions()
     return {QStringLiteral("about"), QStringLiteral("preferences"), QStringLiteral("quit")};
 }
 
+void ApplicationDelegate::newcalendarCommand(const QString& command)
+{
+    platform::log(QStringLiteral("newcalendarCommand: %1").arg(command));
+}
+
+void ApplicationDelegate::newcalendarCommandWithName(const QString& command)
+{
+    platform::log(QStringLiteral("newcalendarCommandWithName: %1").arg(command));
+}
+
+void ApplicationDelegate::newgroupCommand() { platform::log(QStringLiteral("newgroupCommand:")); }
+
 void ApplicationDelegate::activateAction(const QString& action)
 {
     if (action == u"about")
