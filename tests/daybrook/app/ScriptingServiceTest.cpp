@@ -260,3 +260,20 @@ TEST_F(ScriptingServiceTest, AScriptedEditIsUndoneFromTheDocumentAndSaved)
     EXPECT_TRUE(saved().contains("<summary>Renamed &amp; moved</summary>")) << saved().toStdString();
     EXPECT_TRUE(saved().contains("startTime=\"2006-05-04 09:00:00")) << saved().toStdString();
 }
+
+TEST_F(ScriptingServiceTest, TheApplicationOpensLinksAndOnlyLogsItsNewCalendarCommands)
+{
+    // A calendar open already is the same document at the same path.
+    const Answer opened = application("GetURL", {platform::URLText::fileURLWithPath(m_calendar).toString()});
+    ASSERT_TRUE(opened.ok()) << opened.error.toStdString();
+    EXPECT_EQ(opened.values.value(0).value<QDBusObjectPath>().path(), m_path);
+    EXPECT_EQ(application("GetURL", {"no link at all"}).errorName, "com.norwent.daybrook.Error.NotOpened");
+
+    platform::LogCapture log;
+    EXPECT_TRUE(application("NewCalendar").ok());
+    EXPECT_TRUE(application("NewCalendarWithName", {"Team"}).ok());
+    EXPECT_TRUE(application("NewGroup").ok());
+    EXPECT_EQ(log.lines(), QStringList({"newcalendarCommand: NewCalendar", "newcalendarCommandWithName: Team",
+                                        "newgroupCommand:"}));
+    EXPECT_EQ(m_controller->documents().size(), 1u);
+}
