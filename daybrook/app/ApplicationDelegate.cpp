@@ -6,6 +6,7 @@
 #include "daybrook/app/ApplicationInstance.h"
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyAlarmWindowController.h"
+#include "daybrook/app/DyPlatformScriptLoader.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/window/DyMessageWindowSupport.h"
 #include "daybrook/interchange/DyABSupport.h"
@@ -201,6 +202,9 @@ void ApplicationDelegate::installProgramServices()
     // E-mail of items and e-mail reminders, through the scripts beside the program.
     EventSendMail::install(std::make_shared<EventMailer>(QCoreApplication::applicationDirPath()));
     releaseAtEnd([] { EventSendMail::install(nullptr); });
+    // Script bundles by name: the "findmail:" attachments start one.
+    DyScriptLoaderSupport::install(DyPlatformScriptLoader::sharedLoader());
+    releaseAtEnd([] { DyScriptLoaderSupport::install(nullptr); });
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))
@@ -568,6 +572,18 @@ QStringList ApplicationDelegate::busActions()
 {
     return {QStringLiteral("about"), QStringLiteral("preferences"), QStringLiteral("quit")};
 }
+
+void ApplicationDelegate::newcalendarCommand(const QString& command)
+{
+    platform::log(QStringLiteral("newcalendarCommand: %1").arg(command));
+}
+
+void ApplicationDelegate::newcalendarCommandWithName(const QString& command)
+{
+    platform::log(QStringLiteral("newcalendarCommandWithName: %1").arg(command));
+}
+
+void ApplicationDelegate::newgroupCommand() { platform::log(QStringLiteral("newgroupCommand:")); }
 
 void ApplicationDelegate::activateAction(const QString& action)
 {

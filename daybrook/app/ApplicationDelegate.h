@@ -103,6 +103,10 @@ public:
     void openDefaultCalendarWindow();
     // The bus service's actions: "about", "preferences", "quit".
     static QStringList busActions();
+    // Script commands without an effect: each writes its line.
+    static void newcalendarCommand(const QString& command);
+    static void newcalendarCommandWithName(const QString& command);
+    static void newgroupCommand();
     void activateAction(const QString& action);
 
     const platform::CalendarDate& currentDate() const { return m_currentDate; }

@@ -1,6 +1,7 @@
 #include "daybrook/app/ApplicationInstance.h"
 
 #include "daybrook/app/ApplicationDelegate.h"
+#include "daybrook/app/ScriptingService.h"
 #include "platform/core/Log.h"
 #include "platform/core/SessionBus.h"
 #include "platform/core/URLText.h"
@@ -47,6 +48,8 @@ void ApplicationInstance::serve(const std::shared_ptr<ApplicationDelegate>& dele
             d->activateAction(action);
     };
     handlers.actions = ApplicationDelegate::busActions();
+    // Scripts reach the documents and their items beside it.
+    handlers.further = std::make_shared<ScriptingService>(kObjectPath);
     m_service = std::make_unique<platform::ApplicationService>(m_connection, kObjectPath, std::move(handlers));
 }
 

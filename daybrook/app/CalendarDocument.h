@@ -442,6 +442,28 @@ public:
     static QString calendarDocumentStringForEvents(const EventList& events);
     static QByteArray calendarDocumentDataForEvents(const EventList& events);
 
+    // ================= ScriptSupport: the document as scripts see it
+    // The items of an element key ("events", "todos", "notes"), as the
+    // model lists them; any other key has none.
+    EventList scriptElements(const QString& key);
+    // The index when it lies in the key's items; else the line "%@: index %d
+    // is out of bounds of (%d) documents" and nothing (the caller then
+    // evaluates it by the standard rules: from the end when negative).
+    std::optional<qsizetype> indexOfScriptElement(const QString& key, qint64 index);
+    // A new item of the key's kind inserted as any new item, without a
+    // sender; made at a position it is also selected, at the end not.
+    void insertInScriptElements(const QString& key, const EventRef& event, qint64 index);
+    void addInScriptElements(const QString& key, const EventRef& event);
+    // A property from a script, as an undoable edit of the item announced as
+    // made in the inspector; false and the reason when the key or the text
+    // is refused (the item stays as it was) or the item may not change.
+    bool setScriptProperty(const EventRef& event, const QString& key, const QString& value, QString* error);
+    // An attachment with the href and the summary added to the item as an
+    // undoable edit; the add-attachment command escapes the href, adds it to
+    // the selected item and answers false without one.
+    bool addAttachmentToEvent(const EventRef& event, const QString& href, const QString& summary);
+    bool addAttachmentCommand(const QString& href, const QString& summary);
+
 private:
     std::shared_ptr<CalendarDocument> self();
     // Registers action on the undo manager with the document as target

@@ -91,7 +91,7 @@ void EventClientView::registerAttachmentActions()
 void EventClientView::openAttachmentByMenuItem(platform::Object* sender)
 {
     const auto attachment = representedBy<Attachment>(sender);
-    if (!attachment || attachment->href().isEmpty())
+    if (!attachment || attachment->href().isEmpty() || startFindMailScript(attachment->href()))
         return;
     if (const QUrl url = attachment->url(); url.isValid())
         platform::URLOpener::openURL(url);

@@ -247,12 +247,7 @@ void EventClientView::openAttachmentFromMenu(platform::Object* sender)
     if (dynamic_cast<const Attendee*>(element.get())) {
         if (!action.contains(QLatin1String("mailto:")))
             action = QStringLiteral("mailto:") + action;
-    } else if (const qsizetype at = action.indexOf(QLatin1String("findmail:")); at >= 0) {
-        // The message id goes to the script as an argument, never into its text.
-        const QString messageId = action.mid(at + 9);
-        platform::log(QStringLiteral("findmail: %1 ").arg(messageId));
-        if (const auto loader = DyScriptLoaderSupport::sharedScriptLoader())
-            loader->startScript(QStringLiteral("FindMailScript"), {{QStringLiteral("Message-ID"), messageId}});
+    } else if (startFindMailScript(action)) {
         return;
     }
     if (action.isEmpty())
@@ -260,6 +255,19 @@ void EventClientView::openAttachmentFromMenu(platform::Object* sender)
     const QUrl url(action);
     if (url.isValid())
         platform::URLOpener::openURL(url);
+}
+
+bool EventClientView::startFindMailScript(const QString& action)
+{
+    const qsizetype at = action.indexOf(QLatin1String("findmail:"));
+    if (at < 0)
+        return false;
+    // The message id goes to the script as data, never into its text.
+    const QString messageId = action.mid(at + 9);
+    platform::log(QStringLiteral("findmail: %1 ").arg(messageId));
+    if (const auto loader = DyScriptLoaderSupport::sharedScriptLoader())
+        loader->startScript(QStringLiteral("FindMailScript"), {{QStringLiteral("Message-ID"), messageId}});
+    return true;
 }
 
 void EventClientView::abLocationSelected(platform::Object* sender)

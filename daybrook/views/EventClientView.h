@@ -571,6 +571,10 @@ public:
     void moveToCalendar(platform::Object* sender);
     void moveByTimeAction(platform::Object* sender);
     void openAttachmentFromMenu(platform::Object* sender);
+    // An attachment whose action finds a mail ("findmail:<message id>")
+    // starts the script "FindMailScript" with the message id instead of
+    // opening a link; false for any other action.
+    static bool startFindMailScript(const QString& action);
     // An address chosen in the address book's menu (the item's represented
     // text) opens its map search with the desktop.
     void abLocationSelected(platform::Object* sender);
@@ -607,7 +611,8 @@ public:
     // the commands of the Attachments and template menus, each taking its
     // menu item. Changes go through the window's document with the window
     // as sender; refusals beep and change nothing.
-    // The represented attachment's link, opened with the desktop.
+    // The represented attachment's link, opened with the desktop (one that
+    // finds a mail starts its script).
     void openAttachmentByMenuItem(platform::Object* sender);
     // A file attachment shown in the file manager; other links do nothing.
     void revealAttachmentFromMenuInFileManager(platform::Object* sender);

@@ -29,13 +29,22 @@ const QString kIntrospection = QStringLiteral(
 
 class ApplicationObject : public QDBusVirtualObject {
 public:
-    explicit ApplicationObject(ApplicationService::Handlers handlers) : m_handlers(std::move(handlers)) {}
+    explicit ApplicationObject(ApplicationService::Handlers handlers, const QString& path)
+        : m_handlers(std::move(handlers)), m_path(path)
+    {
+    }
 
-    QString introspect(const QString&) const override { return kIntrospection; }
+    QString introspect(const QString& path) const override
+    {
+        const QString further = m_handlers.further ? m_handlers.further->introspect(path) : QString();
+        return path == m_path ? kIntrospection + further : further;
+    }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != ApplicationService::kInterface)
+        if (message.path() != m_path || message.interface() != ApplicationService::kInterface)
+            return m_handlers.further && m_handlers.further->handleMessage(message, connection);
+        if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
         const QString member = message.member();
         const QString signature = message.signature();
@@ -71,6 +80,7 @@ public:
 
 private:
     ApplicationService::Handlers m_handlers;
+    QString m_path;
 };
 
 void call(const QDBusConnection& connection, const QString& busName, const QString& path, const QString& member,
@@ -107,10 +117,12 @@ ApplicationService::ApplicationService(const QDBusConnection& connection, const 
     : d(std::make_unique<Private>(connection))
 {
     d->path = path;
-    d->object = std::make_unique<ApplicationObject>(std::move(handlers));
+    const bool further = handlers.further != nullptr;
+    d->object = std::make_unique<ApplicationObject>(std::move(handlers), path);
     if (!connection.isConnected())
         return;
-    d->serving = d->connection.registerVirtualObject(path, d->object.get(), QDBusConnection::SingleNode);
+    d->serving = d->connection.registerVirtualObject(path, d->object.get(),
+                                                     further ? QDBusConnection::SubPath : QDBusConnection::SingleNode);
     if (!d->serving)
         log(QStringLiteral("can't serve %1 at %2: %3").arg(kInterface, path, d->connection.lastError().message()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,10 @@ public:
         std::function<void(const QString& action)> activateAction;
         // The actions activateAction takes.
         QStringList actions;
+        // The program's further interfaces at the path and below it (its
+        // scripting objects): it gets every call to another interface or a
+        // path below, and its introspection is added to this one's.
+        std::shared_ptr<QDBusVirtualObject> further;
     };
 
     // Serves the interface at path on the connection while the object lives.

@@ -19,7 +19,7 @@ std::atomic<int> g_running{0};
 int runningCount() { return g_running.load(); }
 
 void run(const QString& program, const QStringList& arguments, int timeLimitMilliseconds,
-         std::function<void(const Result& result)> completion)
+         std::function<void(const Result& result)> completion, const QByteArray& standardInput)
 {
     // Owned by the application object, so a helper still running when the
     // program ends is stopped with it.
@@ -73,7 +73,16 @@ void run(const QString& program, const QStringList& arguments, int timeLimitMill
         result.error = QStringLiteral("it did not end within %1 ms").arg(timeLimitMilliseconds);
         finish(result);
     });
-    process->setStandardInputFile(QProcess::nullDevice());
+    if (standardInput.isNull()) {
+        process->setStandardInputFile(QProcess::nullDevice());
+    } else {
+        // Written once it runs; a program that ends without reading it all
+        // just closes the pipe.
+        QObject::connect(process, &QProcess::started, process, [process, standardInput] {
+            process->write(standardInput);
+            process->closeWriteChannel();
+        });
+    }
     process->setProcessChannelMode(QProcess::SeparateChannels);
     ++g_running;
     limit->start(timeLimitMilliseconds);

@@ -23,8 +23,10 @@ struct Result {
     bool succeeded() const { return finished && exitCode == 0; }
 };
 
+// The program reads standardInput, then the end of its input; a null
+// standardInput gives it none (the null device).
 void run(const QString& program, const QStringList& arguments, int timeLimitMilliseconds,
-         std::function<void(const Result& result)> completion);
+         std::function<void(const Result& result)> completion, const QByteArray& standardInput = QByteArray());
 
 // Blocks the calling thread until the program ends, at most the time limit
 // (then it is killed); no event is handled meanwhile.

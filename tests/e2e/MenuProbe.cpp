@@ -90,6 +90,8 @@ QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint
     const QDeadlineTimer deadline(15000);
     do {
         QThread::msleep(100);
+        // A tip can come beside the menu: the new window with the most rows.
+        rows.clear();
         for (const QString& id : shown()) {
             if (before.contains(id))
                 continue;
@@ -98,7 +100,10 @@ QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint
             if (!menu || picture.isNull())
                 continue;
             // Its edge is no row.
-            rows = menuRows(picture, picture.rect().adjusted(3, 3, -3, -3));
+            QList<QPoint> found = menuRows(picture, picture.rect().adjusted(3, 3, -3, -3));
+            if (found.size() <= rows.size())
+                continue;
+            rows = found;
             for (QPoint& row : rows)
                 row += menu->topLeft();
         }

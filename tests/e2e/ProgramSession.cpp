@@ -352,6 +352,26 @@ QString ProgramTest::recordURLsOfScheme(const QString& scheme) const
     return record;
 }
 
+std::optional<std::pair<unsigned long, QRect>> ProgramTest::settledFocusedWindow(const QString& title) const
+{
+    const unsigned long window = x.waitForWindow(title);
+    const auto frame = window ? settledFrame(x, window) : std::nullopt;
+    if (!frame || !x.focus(window))
+        return std::nullopt;
+    return std::pair(window, *frame);
+}
+
+bool ProgramTest::writeRecordingProgram(const QString& path, const QString& record) const
+{
+    // The record and the input reading are the stand-in's own settings, so
+    // that the program's other stand-ins keep theirs.
+    const QString text = QStringLiteral("#!/bin/sh\nDAYBROOK_STAND_IN_RECORD='%1' DAYBROOK_STAND_IN_READS_INPUT=1 exec '%2' \"$@\"\n")
+                             .arg(record, QStringLiteral(DY_STAND_IN_PROGRAM));
+    QFile program(path);
+    return program.open(QIODevice::WriteOnly | QIODevice::Truncate) && program.write(text.toUtf8()) == text.toUtf8().size()
+        && program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 void ProgramTest::keep(const QImage& image, const QString& name) const
 {
     const QString dir = qEnvironmentVariable("DAYBROOK_TEST_PNG_DIR", folder.path());

@@ -121,6 +121,13 @@ protected:
     // the file answered (a line, then "---"); a null path when it could not
     // be set up.
     QString recordURLsOfScheme(const QString& scheme) const;
+    // The window of the title once it has settled, focused: its id and
+    // frame; nothing when it did not come.
+    std::optional<std::pair<unsigned long, QRect>> settledFocusedWindow(const QString& title) const;
+    // Writes a program at the path that runs the recording stand-in with the
+    // record file named (its arguments, then "input:" and what it read on
+    // its standard input, then "---"); whether it could be written.
+    bool writeRecordingProgram(const QString& path, const QString& record) const;
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
     // to look at it).
     void keep(const QImage& image, const QString& name) const;

@@ -6,6 +6,7 @@
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/views/DyScriptLoaderSupport.h"
 #include "daybrook/views/EventMenuExtensions.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
@@ -361,6 +362,29 @@ TEST_F(EventClientViewAttachmentsTest, OpenRevealAndOpenAll)
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(m_attaching->attachmentCalls.size(), 1) << "opening changes nothing";
+}
+
+// An attachment that finds a mail is no link to open: its Open Attachment
+// starts the mail-finding script with the message id, whichever menu it
+// is chosen from.
+TEST_F(EventClientViewAttachmentsTest, AMailFindingAttachmentStartsItsScriptInsteadOfOpening)
+{
+    struct RecordingLoader : DyScriptLoaderSupport {
+        void startScript(const QString& name, const QVariantMap& userInfo) override
+        {
+            started << name + " " + userInfo.value("Message-ID").toString();
+        }
+        QStringList started;
+    };
+    const auto loader = std::make_shared<RecordingLoader>();
+    DyScriptLoaderSupport::install(loader);
+    auto mail = std::make_shared<Attachment>();
+    mail->setHref(QStringLiteral("findmail:<a1@example.org>"));
+    m_team->addToAttachments(mail);
+    ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("openAttachmentByMenuItem:"), int(m_team->attachments().size()) - 1)));
+    EXPECT_EQ(loader->started, QStringList{"FindMailScript <a1@example.org>"});
+    EXPECT_TRUE(m_opened.isEmpty());
+    DyScriptLoaderSupport::install(nullptr);
 }
 
 // Deleting one attachment, all of them or all attendees is one undoable
