@@ -35,9 +35,12 @@
 #include "daybrook/model/DyNetManager.h"
 #include "daybrook/model/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
+#include "daybrook/views/EncodingManager.h"
+#include "daybrook/views/ExportManager.h"
 #include "daybrook/views/GoToDateController.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/CalendarWindowController.h"
+#include "daybrook/window/MissingFilesController.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
@@ -190,6 +193,16 @@ void ApplicationDelegate::installProgramServices()
     // E-mail of items and e-mail reminders, through the scripts beside the program.
     EventSendMail::install(std::make_shared<EventMailer>(QCoreApplication::applicationDirPath()));
     releaseAtEnd([] { EventSendMail::install(nullptr); });
+    // The accessories of the save and export panels.
+    DyEncodingManagerSupport::setSharedInstance(EncodingManager::sharedInstance());
+    DyExportManagerSupport::setSharedInstance(ExportManager::sharedInstance());
+    // The window of the calendars that failed to load.
+    DyMissingFilesSupport::install(MissingFilesController::sharedController());
+    releaseAtEnd([] {
+        DyEncodingManagerSupport::setSharedInstance(nullptr);
+        DyExportManagerSupport::setSharedInstance(nullptr);
+        DyMissingFilesSupport::install(nullptr);
+    });
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))
