@@ -19,6 +19,7 @@
 #include "platform/ui/TextField.h"
 
 #include <QAbstractButton>
+#include <QSet>
 
 namespace {
 
@@ -68,9 +69,11 @@ void MissingFilesController::loadWindow()
     m_window->setLevel(platform::ModalPanelWindowLevel);
     m_table = std::make_shared<platform::TableView>(platform::Rect(12, 76, width - 24, height - 88));
     const auto address = std::make_shared<platform::TableColumn>(kAddressColumn);
+    address->setHeaderTitle(localized("Calendar"));
     address->setWidth(width - 140);
     address->setEditable(false);
     const auto status = std::make_shared<platform::TableColumn>(kStatusColumn);
+    status->setHeaderTitle(localized("Status"));
     status->setWidth(90);
     status->setEditable(false);
     m_table->addTableColumn(address);
@@ -108,9 +111,16 @@ void MissingFilesController::setMissingURLs(const DyLoadList& groups)
 {
     loadWindow();
     m_rows.clear();
+    // Each load that failed lists its addresses again: one row per address shown.
+    QSet<QString> shown;
     for (const DyLoadGroup& group : groups)
-        for (const DyLoadEntry& entry : group.urlArray)
+        for (const DyLoadEntry& entry : group.urlArray) {
             m_rows.push_back(Row{group.document, entry});
+            if (!shown.contains(uriForRow(int(m_rows.size()) - 1)))
+                shown.insert(uriForRow(int(m_rows.size()) - 1));
+            else
+                m_rows.pop_back();
+        }
     m_table->deselectAll();
     m_table->reloadData();
     selectionDidChange();

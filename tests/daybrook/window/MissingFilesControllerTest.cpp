@@ -67,7 +67,8 @@ protected:
         group.document = document;
         group.urlArray = {DyLoadEntry{moved->usedURL(), moved->usedURL(), QStringLiteral("failed"), moved, QUrl(), QString()},
                           DyLoadEntry{remote->usedURL(), remote->usedURL(), QStringLiteral("404"), remote, QUrl(), QString()}};
-        controller->setMissingURLs({group});
+        // A second load that failed the same way adds no rows.
+        controller->setMissingURLs({group, group});
     }
 
     QTemporaryDir folder;
