@@ -38,9 +38,12 @@
 #include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
+#include "daybrook/views/EncodingManager.h"
+#include "daybrook/views/ExportManager.h"
 #include "daybrook/views/GoToDateController.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/CalendarWindowController.h"
+#include "daybrook/window/MissingFilesController.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
@@ -205,6 +208,16 @@ void ApplicationDelegate::installProgramServices()
     // Script bundles by name: the "findmail:" attachments start one.
     DyScriptLoaderSupport::install(DyPlatformScriptLoader::sharedLoader());
     releaseAtEnd([] { DyScriptLoaderSupport::install(nullptr); });
+    // The accessories of the save and export panels.
+    DyEncodingManagerSupport::setSharedInstance(EncodingManager::sharedInstance());
+    DyExportManagerSupport::setSharedInstance(ExportManager::sharedInstance());
+    // The window of the calendars that failed to load.
+    DyMissingFilesSupport::install(MissingFilesController::sharedController());
+    releaseAtEnd([] {
+        DyEncodingManagerSupport::setSharedInstance(nullptr);
+        DyExportManagerSupport::setSharedInstance(nullptr);
+        DyMissingFilesSupport::install(nullptr);
+    });
 }
 
 ApplicationDelegate::ApplicationDelegate(Environment environment) : m_environment(std::move(environment))

@@ -957,7 +957,8 @@ bool CalendarDocument::writeToFile(const QString& path, const QString& type, con
         const auto encodings = DyEncodingManagerSupport::sharedInstance();
         context = {{QStringLiteral("NSSaveOperationType"), int(platform::SaveAsOperation)},
                    {QStringLiteral("Encoding"),
-                    encodings ? encodings->selectedEncoding() : DyEncodingManagerSupport::kUTF8Encoding}};
+                    // Encoding numbers are unsigned 32 bits, the Unicode forms among the largest.
+                    qulonglong(quint32(encodings ? encodings->selectedEncoding() : DyEncodingManagerSupport::kUTF8Encoding))}};
     }
     return writeToFile(path, type, context);
 }

@@ -1,8 +1,12 @@
 #include <platform/core/TextEncoding.h>
 
-#include <QHash>
+#include "platform/core/StringsTable.h"
+
 #include <QStringDecoder>
+#include <algorithm>
+#include <langinfo.h>
 #include <memory>
+#include <vector>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -42,22 +46,96 @@ bool isPlainName(const QString& name)
 
 } // namespace
 
+namespace {
+
+struct NumberedEncoding {
+    quint32 number;
+    const char* charset;
+    const char* title;
+};
+
+// Unicode: UTF-16 in the machine's order (little-endian here) after a byte-order mark.
+constexpr quint32 kUnicodeWithMark = 10;
+
+const std::vector<NumberedEncoding>& numberedEncodings()
+{
+    static const std::vector<NumberedEncoding> table{
+        {1, "US-ASCII", "Western (ASCII)"},
+        {3, "EUC-JP", "Japanese (EUC)"},
+        {4, "UTF-8", "Unicode (UTF-8)"},
+        {5, "ISO-8859-1", "Western (ISO Latin 1)"},
+        {8, "Shift_JIS", "Japanese (Shift JIS)"},
+        {9, "ISO-8859-2", "Central European (ISO Latin 2)"},
+        {kUnicodeWithMark, "UTF-16LE", "Unicode (UTF-16)"},
+        {11, "windows-1251", "Cyrillic (Windows)"},
+        {12, "windows-1252", "Western (Windows Latin 1)"},
+        {13, "windows-1253", "Greek (Windows)"},
+        {14, "windows-1254", "Turkish (Windows Latin 5)"},
+        {15, "windows-1250", "Central European (Windows Latin 2)"},
+        {21, "ISO-2022-JP", "Japanese (ISO 2022-JP)"},
+        {30, "macintosh", "Western (Mac OS Roman)"},
+        {0x90000100, "UTF-16BE", "Unicode (UTF-16BE)"},
+        {0x94000100, "UTF-16LE", "Unicode (UTF-16LE)"},
+        {0x8C000100, "UTF-32", "Unicode (UTF-32)"},
+        {0x98000100, "UTF-32BE", "Unicode (UTF-32BE)"},
+        {0x9C000100, "UTF-32LE", "Unicode (UTF-32LE)"},
+    };
+    return table;
+}
+
+const NumberedEncoding* numberedEncoding(quint64 number)
+{
+    for (const NumberedEncoding& entry : numberedEncodings())
+        if (entry.number == number)
+            return &entry;
+    return nullptr;
+}
+
+bool isUnicode(quint32 number) { return number == 4 || number == kUnicodeWithMark || (number & 0xFFFF) == 0x100; }
+
+} // namespace
+
 std::optional<TextEncoding> TextEncoding::encodingWithNumber(quint64 number)
 {
-    static const QHash<quint64, const char*> names{
-        {1, "US-ASCII"},         {3, "EUC-JP"},           {4, "UTF-8"},        {5, "ISO-8859-1"},
-        {8, "Shift_JIS"},        {9, "ISO-8859-2"},       {11, "windows-1251"}, {12, "windows-1252"},
-        {13, "windows-1253"},    {14, "windows-1254"},    {15, "windows-1250"}, {21, "ISO-2022-JP"},
-        {30, "macintosh"},       {0x90000100, "UTF-16BE"}, {0x94000100, "UTF-16LE"}, {0x8C000100, "UTF-32"},
-        {0x98000100, "UTF-32BE"}, {0x9C000100, "UTF-32LE"},
-    };
-    // Unicode: UTF-16 in the machine's order (little-endian here) after a byte-order mark.
-    if (number == 10)
+    if (number == kUnicodeWithMark)
         return TextEncoding(QStringLiteral("UTF-16LE"), true);
-    const auto name = names.constFind(number);
-    if (name == names.constEnd())
+    const NumberedEncoding* entry = numberedEncoding(number);
+    if (!entry)
         return std::nullopt;
-    return encodingWithName(QString::fromLatin1(name.value()));
+    return encodingWithName(QString::fromLatin1(entry->charset));
+}
+
+QList<quint32> TextEncoding::availableEncodingNumbers()
+{
+    QList<quint32> numbers;
+    for (const NumberedEncoding& entry : numberedEncodings())
+        if (encodingWithNumber(entry.number))
+            numbers += entry.number;
+    std::stable_sort(numbers.begin(), numbers.end(), [](quint32 a, quint32 b) {
+        if (isUnicode(a) != isUnicode(b))
+            return isUnicode(a);
+        return a < b;
+    });
+    return numbers;
+}
+
+QString TextEncoding::localizedNameOfEncoding(quint32 number)
+{
+    const NumberedEncoding* entry = numberedEncoding(number);
+    if (!entry || !encodingWithNumber(number))
+        return QString();
+    return StringsTable::localizedString(QString::fromLatin1(entry->title));
+}
+
+std::optional<quint32> TextEncoding::systemEncodingNumber()
+{
+    const auto system = encodingWithName(QString::fromLatin1(nl_langinfo(CODESET)));
+    if (!system)
+        return std::nullopt;
+    for (const NumberedEncoding& entry : numberedEncodings())
+        if (entry.number != kUnicodeWithMark && encodingWithNumber(entry.number) == system)
+            return entry.number;
+    return std::nullopt;
 }
 
 TextEncoding TextEncoding::utf8() { return TextEncoding(kUtf8); }

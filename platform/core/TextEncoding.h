@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,14 @@ public:
     // and the UTF-16 and UTF-32 forms with a stated byte order); nothing for
     // a number without a converter.
     static std::optional<TextEncoding> encodingWithNumber(quint64 number);
+    // The numbers encodingWithNumber answers for, in display order: the
+    // Unicode forms first, then by number.
+    static QList<quint32> availableEncodingNumbers();
+    // The name shown for an encoding number ("Unicode (UTF-8)"); null for a
+    // number without a converter.
+    static QString localizedNameOfEncoding(quint32 number);
+    // The number of the locale's codeset; nothing when it is none of the numbers.
+    static std::optional<quint32> systemEncodingNumber();
     static TextEncoding utf8();
     static TextEncoding latin1();
 

@@ -4,6 +4,11 @@
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "daybrook/views/EncodingManager.h"
+#include "daybrook/views/EncodingPopUpButton.h"
+#include "daybrook/views/ExportManager.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/TableColumn.h"
 #include "daybrookLogic/Reminder.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/URLText.h"
@@ -49,6 +54,27 @@ protected:
         platform::NotificationCenter::defaultCenter().removeObserver(m_observer.get());
         platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("AutosaveShared"));
         DocumentFixture::TearDown();
+    }
+
+    // The document of "Every" showing its two child calendars, "Two" and
+    // "Three", with an item each (TWO-1, THREE-1), all loaded.
+    CalendarDocumentRef openGroupOfThree()
+    {
+        const QString every = copyCalendar(QStringLiteral("Every"));
+        writeCalendar(QStringLiteral("Two"), QStringLiteral("<Appointment startTime=\"2006-05-02 10:00:00\" uid=\"TWO-1\"/>\n"));
+        writeCalendar(QStringLiteral("Three"),
+                      QStringLiteral("<Appointment startTime=\"2006-05-02 10:00:00\" uid=\"THREE-1\"/>\n"));
+        writeTree(QStringLiteral("<Category uid=\"E\" name=\"Every\" display=\"true\" href=\"file://@DIR@/Every.calendar\">\n"
+                                 "  <Category uid=\"T2\" name=\"Two\" display=\"true\" href=\"file://@DIR@/Two.calendar\"/>\n"
+                                 "  <Category uid=\"T3\" name=\"Three\" display=\"true\" href=\"file://@DIR@/Three.calendar\"/>\n"
+                                 "</Category>\n"));
+        CalendarWindowControllerDouble::nextCategory =
+            DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("E"), QStringLiteral("uid"), true);
+        CalendarWindowControllerDouble::nextCalendarName = QStringLiteral("Every");
+        auto group = open(every);
+        if (!group || !runUntil([&] { return group->calendars().size() == 3 && manager().isThreadLoadingDone(); }))
+            return nullptr;
+        return group;
     }
 
     static platform::Window* windowOf(const CalendarDocument& document)
@@ -356,19 +382,8 @@ TEST_F(CalendarDocumentSavingTest, RemindersGoToTheSchedulerOnceTheDataIsThere)
 
 TEST_F(CalendarDocumentSavingTest, ExportWritesTheTickedCalendarsAndKeepsTheEditedState)
 {
-    const QString every = copyCalendar(QStringLiteral("Every"));
-    writeCalendar(QStringLiteral("Two"), QStringLiteral("<Appointment startTime=\"2006-05-02 10:00:00\" uid=\"TWO-1\"/>\n"));
-    writeCalendar(QStringLiteral("Three"), QStringLiteral("<Appointment startTime=\"2006-05-02 10:00:00\" uid=\"THREE-1\"/>\n"));
-    writeTree(QStringLiteral("<Category uid=\"E\" name=\"Every\" display=\"true\" href=\"file://@DIR@/Every.calendar\">\n"
-                             "  <Category uid=\"T2\" name=\"Two\" display=\"true\" href=\"file://@DIR@/Two.calendar\"/>\n"
-                             "  <Category uid=\"T3\" name=\"Three\" display=\"true\" href=\"file://@DIR@/Three.calendar\"/>\n"
-                             "</Category>\n"));
-    CalendarWindowControllerDouble::nextCategory =
-        DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("E"), QStringLiteral("uid"), true);
-    CalendarWindowControllerDouble::nextCalendarName = QStringLiteral("Every");
-    const auto group = open(every);
+    const auto group = openGroupOfThree();
     ASSERT_TRUE(group);
-    ASSERT_TRUE(runUntil([&] { return group->calendars().size() == 3 && manager().isThreadLoadingDone(); }));
     const DyCalendarList calendars = group->calendars();
 
     for (const bool edited : {false, true}) {
@@ -427,4 +442,77 @@ TEST_F(CalendarDocumentSavingTest, ExportWritesTheTickedCalendarsAndKeepsTheEdit
     // Publishing hands the selected calendar's iCalendar data to the sheet.
     group->publishDocument(nullptr);
     EXPECT_EQ(doubles.publishing->calls, QStringList{"send Every BEGIN:VCALENDAR"});
+}
+
+TEST_F(CalendarDocumentSavingTest, TheExportAccessoryChoosesTheCalendarsAndTheType)
+{
+    const auto group = openGroupOfThree();
+    ASSERT_TRUE(group);
+    const auto exports = ExportManager::sharedInstance();
+    DyExportManagerSupport::setSharedInstance(exports);
+
+    struct Case {
+        const char* name;
+        int tag;
+        const char* extension;
+        const char* start;
+    };
+    for (const Case& c : {Case{"Ticked", ExportManager::kHTMLTag, "html", "<"},
+                          Case{"Ticked", ExportManager::kICalendarTag, "ics", "BEGIN:VCALENDAR"}}) {
+        SCOPED_TRACE(c.extension);
+        group->exportDocument(nullptr);
+        const auto panel = group->exportPanel();
+        ASSERT_TRUE(panel && panel->accessoryView());
+        // The calendar selected in the window starts ticked: only the group's own.
+        EXPECT_EQ(exports->selectedCalendars().size(), 1u);
+        DyCalendarTableController& table = exports->tableController();
+        platform::TableColumn* display = table.tableView()->tableColumnWithIdentifier(DyCalendarTableController::DisplayColumn);
+        table.tableViewSetObjectValue(table.tableView().get(), 0, display, 0);
+        table.tableViewSetObjectValue(table.tableView().get(), 1, display, 1);
+        table.tableViewSetObjectValue(table.tableView().get(), 1, display, 2);
+        const auto type = exports->exportTypePopUp();
+        type->chooseItemAtIndex(type->indexOfItemWithTag(c.tag));
+        EXPECT_EQ(panel->requiredFileType(), QString::fromLatin1(c.extension));
+        panel->setNameFieldStringValue(QString::fromLatin1(c.name));
+        panel->ok();
+        const QByteArray written = readTestFile(path("Docs/") + c.name + "." + c.extension);
+        EXPECT_TRUE(written.trimmed().startsWith(c.start)) << written.left(200).toStdString();
+        EXPECT_TRUE(written.contains("TWO-1") && written.contains("THREE-1")) << written.toStdString();
+        EXPECT_FALSE(written.contains("780001-0001"));
+        EXPECT_TRUE(openAlerts().isEmpty());
+    }
+    DyExportManagerSupport::setSharedInstance(doubles.exports);
+}
+
+TEST_F(CalendarDocumentSavingTest, TheEncodingAccessoryGivesTheSaveItsTypeAndEncoding)
+{
+    m_controller->setDocumentTypes({{DyXMLCalendarDocumentType, {"calendar"}, "RecordingSaves", true},
+                                    {DyiCalendarDocumentType, {"ics"}, "RecordingSaves", false},
+                                    {DyvCalDocumentType, {"vcs"}, "RecordingSaves", false}});
+    const auto document = open(copyCalendar(QStringLiteral("Every")));
+    ASSERT_TRUE(document);
+    auto* recording = dynamic_cast<RecordingSaves*>(document.get());
+    ASSERT_TRUE(recording);
+    const auto encodings = EncodingManager::sharedInstance();
+    encodings->revertToDefault();
+    DyEncodingManagerSupport::setSharedInstance(encodings);
+
+    document->saveDocumentAs(nullptr);
+    const auto panel = document->savePanel();
+    ASSERT_TRUE(panel && panel->accessoryView());
+    const auto types = encodings->fileTypesPopupButton();
+    const auto popUp = encodings->encodingPopupButton();
+    EXPECT_EQ(types->indexOfSelectedItem(), 0);
+    EXPECT_FALSE(popUp->isEnabled());
+    types->chooseItemAtIndex(1);
+    EXPECT_EQ(panel->requiredFileType(), "ics");
+    EXPECT_TRUE(popUp->isEnabled());
+    popUp->chooseItemAtIndex(popUp->indexOfItemWithTag(5)); // ISO Latin 1
+    panel->setNameFieldStringValue("Latin");
+    panel->ok();
+    ASSERT_FALSE(recording->contexts.empty());
+    EXPECT_EQ(recording->contexts.back().value("Encoding").toULongLong(), 5u);
+    EXPECT_EQ(document->fileName(), path("Latin.ics"));
+    EXPECT_EQ(document->Document::fileType(), DyiCalendarDocumentType);
+    DyEncodingManagerSupport::setSharedInstance(doubles.encodings);
 }

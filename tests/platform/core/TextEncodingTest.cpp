@@ -1,5 +1,6 @@
 #include "platform/core/TextEncoding.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using platform::TextEncoding;
@@ -56,4 +57,24 @@ TEST(TextEncoding, PlatformNumbers)
     EXPECT_EQ(unicode->encode("A\u00e9"), QByteArray("\xFF\xFE" "A\0\xE9\0", 6));
     EXPECT_EQ(unicode->decode(QByteArray("\xFF\xFE" "A\0\xE9\0", 6)), QStringLiteral("A\u00e9"));
     EXPECT_FALSE(TextEncoding::encodingWithNumber(1)->encode(QStringLiteral("\u00e9")));
+}
+
+TEST(TextEncoding, NumberedEncodingsListUnicodeFirstWithTheirNames)
+{
+    const QList<quint32> numbers = TextEncoding::availableEncodingNumbers();
+    ASSERT_GE(numbers.size(), 10);
+    EXPECT_EQ(numbers.first(), 4u);
+    EXPECT_TRUE(numbers.contains(5u) && numbers.contains(12u));
+    // The Unicode forms come before the first other encoding, which is ASCII.
+    const qsizetype ascii = numbers.indexOf(1u);
+    EXPECT_TRUE(numbers.indexOf(0x9C000100u) < ascii && numbers.indexOf(10u) < ascii);
+    EXPECT_TRUE(std::is_sorted(numbers.begin() + ascii, numbers.end()));
+    for (const quint32 number : numbers) {
+        EXPECT_TRUE(TextEncoding::encodingWithNumber(number)) << number;
+        EXPECT_FALSE(TextEncoding::localizedNameOfEncoding(number).isEmpty()) << number;
+    }
+    EXPECT_EQ(TextEncoding::localizedNameOfEncoding(5), QStringLiteral("Western (ISO Latin 1)"));
+    EXPECT_TRUE(TextEncoding::localizedNameOfEncoding(2).isNull());
+    const auto system = TextEncoding::systemEncodingNumber();
+    EXPECT_TRUE(!system || numbers.contains(*system));
 }
