@@ -8,11 +8,16 @@
 #include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
+#include "daybrook/model/DyExportSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
-#include "daybrook/views/DySharedTimebarSupport.h"
+#include "daybrook/model/DySubscribeSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
+#include "daybrook/views/DyScriptLoaderSupport.h"
+#include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
+#include "daybrook/window/DyLoadedCalendarsSupport.h"
+#include "daybrook/window/DyMissingFilesSupport.h"
 #include "platform/core/InstalledService.h"
 #include "platform/core/SharedInstances.h"
 
@@ -39,6 +44,12 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"copies for other programs", [] { return bool(platform::InstalledService<DyCalendarExporter>::get()); }},
         {"e-mail", [] { return bool(EventSendMail::sharedMailer()); }},
         {"hour scales", [] { return bool(DySharedTimebarSupport::sharedService()); }},
+        {"subscription sheet", [] { return bool(DySubscribeWindowSupport::sharedController()); }},
+        {"loaded calendars", [] { return bool(DyLoadedCalendarsSupport::sharedCalendarController()); }},
+        {"script bundles", [] { return bool(DyScriptLoaderSupport::sharedScriptLoader()); }},
+        {"encodings accessory", [] { return bool(DyEncodingManagerSupport::sharedInstance()); }},
+        {"export accessory", [] { return bool(DyExportManagerSupport::sharedInstance()); }},
+        {"missing calendars", [] { return bool(DyMissingFilesSupport::sharedController()); }},
     };
     ApplicationDelegate::installProgramServices();
     for (const auto& service : services)
