@@ -194,6 +194,10 @@ TEST_F(DrawerListsEndToEndTest, TheEventListShowsSummariesAcrossTheDrawerWhichFo
 {
     writeCalendar(QStringLiteral("Home"), appointment("H-1", today, 10,
                                                       QStringLiteral("Budget meeting with the whole finance team about next year")));
+    // Every calendar the tree names is there: a missing one would bring up
+    // the window of missing calendars over this one.
+    writeCalendar(QStringLiteral("Sports"), QByteArray());
+    writeCalendar(QStringLiteral("Work"), QByteArray());
     writeTree();
     const QPoint origin = startOnHome();
     ASSERT_NE(window, 0ul);
