@@ -1,6 +1,7 @@
 #include <plugins/addressbook/DyABSupport.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
+#include <plugins/addressbook/ResponderDyABMenuItemSupport.h>
 #include <plugins/addressbook/StringDyABStringSupport.h>
 
 #include <daybrookLogic/Attendee.h>
@@ -9,8 +10,8 @@
 #include <platform/core/Log.h>
 #include <platform/core/StringsTable.h>
 #include <platform/ui/Image.h>
+#include <platform/ui/URLOpener.h>
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QUrl>
 
@@ -50,8 +51,10 @@ bool DyABSupport::hasAddressBook() { return availability().available; }
 std::shared_ptr<DyABSupport> DyABSupport::sharedABSupport()
 {
     static std::shared_ptr<DyABSupport> shared;
-    if (!shared && hasAddressBook())
+    if (!shared && hasAddressBook()) {
         shared.reset(new DyABSupport());
+        ResponderDyABMenuItemSupport::registerActions();
+    }
     return shared;
 }
 
@@ -189,7 +192,7 @@ bool DyABSupport::openRecordLink(const QString& link)
         platform::log(QStringLiteral("address book: no card for %1").arg(link));
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return platform::URLOpener::openFile(path);
 }
 
 } // namespace AddressBookPlugIn
