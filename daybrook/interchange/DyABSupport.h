@@ -2,6 +2,8 @@
 
 #include <daybrook/interchange/ABRecord.h>
 
+#include <daybrook/interchange/DyABSelection.h>
+
 #include <platform/core/InstalledService.h>
 
 #include <QString>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class Attendee;
+class DyABSelection;
 
 namespace platform {
 class Image;
@@ -86,4 +89,13 @@ public:
     // "DyABRecordsSelected" with the attendees chosen; a plug-in without a
     // picker shows nothing.
     virtual void showPeoplePicker(platform::Object* sender) {}
+    // Runs the people picker modally and returns when it closes; the
+    // responder (held weakly, kept alive by the caller) gets
+    // recordsSelected or selectionAborted. A plug-in without a picker
+    // aborts at once.
+    virtual void showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder)
+    {
+        if (responder)
+            responder->selectionAborted(nullptr);
+    }
 };

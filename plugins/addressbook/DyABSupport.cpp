@@ -1,6 +1,7 @@
 #include <plugins/addressbook/DyABSupport.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
+#include <plugins/addressbook/DyABPeoplePicker.h>
 #include <plugins/addressbook/ResponderDyABMenuItemSupport.h>
 #include <plugins/addressbook/StringDyABStringSupport.h>
 
@@ -193,6 +194,13 @@ bool DyABSupport::openRecordLink(const QString& link)
         return false;
     }
     return platform::URLOpener::openFile(path);
+}
+
+void DyABSupport::showPeoplePicker(platform::Object* sender) { DyABPeoplePicker::sharedPeoplePicker()->showWindow(sender); }
+
+void DyABSupport::showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder)
+{
+    DyABPeoplePicker::sharedPeoplePicker()->showModalForSender(responder);
 }
 
 } // namespace AddressBookPlugIn

@@ -39,6 +39,8 @@ public:
     std::shared_ptr<platform::Menu> menuForAttendee(const std::shared_ptr<Attendee>& attendee) override;
     std::shared_ptr<platform::Menu> emailMenuForRecord(const ABRecordRef& record, const QString& action) override;
     bool handleAddress(const QString& address, const QString& action) override;
+    void showPeoplePicker(platform::Object* sender) override;
+    void showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder) override;
 
     // A label or value of a card as shown: the built-in labels ("work",
     // "home", "cell" …) as the interface names them, other text as it is.

@@ -2,6 +2,7 @@
 // for them (tests/data/addressbook-menus), the plug-in loaded as the plug-in
 // loader opens it.
 #include "support/PlugInLoading.h"
+#include "CardFolder.h"
 
 #include <daybrook/interchange/ABRecord.h>
 #include <daybrook/interchange/DyABSupport.h>
@@ -69,11 +70,7 @@ class AddressBookMenus : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new QTemporaryDir();
-        const QDir fixtures(QStringLiteral(DY_TEST_DATA_DIR "/addressbook-menus"));
-        for (const QString& name : fixtures.entryList(QDir::Files))
-            EXPECT_TRUE(QFile::copy(fixtures.filePath(name), s_folder->filePath(name)));
-        platform::UserDefaults::standard().setObject(s_folder->path(), QStringLiteral("AddressBookFolder"));
+        s_folder = cardFolderCopy(QStringLiteral("addressbook-menus"));
         s_instance = new std::shared_ptr<platform::Object>(loadPlugIn(QStringLiteral("AddressBookPlugIn")).instance);
         DyABSupport::setSharedAddressBook(std::dynamic_pointer_cast<DyABSupport>(*s_instance));
     }
