@@ -10,6 +10,7 @@
 #include <platform/core/StringsTable.h>
 #include <platform/ui/Application.h>
 #include <platform/ui/Button.h>
+#include <platform/ui/Panel.h>
 #include <platform/ui/SearchField.h>
 #include <platform/ui/TableColumn.h>
 #include <platform/ui/URLOpener.h>
@@ -67,7 +68,10 @@ DyABPeoplePicker::DyABPeoplePicker()
 
 std::shared_ptr<platform::Window> DyABPeoplePicker::makeWindow()
 {
-    auto window = std::make_shared<platform::Window>(Rect(0, 0, 560, 400));
+    // A panel: it never becomes the main window, so the calendar window
+    // that is main while people are picked is the one that takes them.
+    auto window = std::make_shared<platform::Panel>(
+        Rect(0, 0, 560, 400), platform::TitledWindowMask | platform::ClosableWindowMask | platform::ResizableWindowMask);
     window->setTitle(platform::StringsTable::localizedString(QStringLiteral("Address Book")));
     platform::View& content = *window->contentView();
     m_search = std::make_shared<platform::SearchField>(Rect(340, 364, 208, 24));

@@ -97,6 +97,8 @@ TEST_F(PeoplePicker, ModelessAdditionsPostAttendeesAndStayOpen)
 
     AddressBookPlugIn::DyABSupport::sharedABSupport()->showPeoplePicker(nullptr);
     EXPECT_TRUE(picker().window()->isVisible());
+    // The window that takes the attendees stays the main window.
+    EXPECT_FALSE(picker().window()->canBecomeMainWindow());
     // Two people of a group, and the group: the people count.
     picker().selectGroup(record(kFriends));
     EXPECT_EQ(picker().shownPeople(), (std::vector<ABRecordRef>{record(kIda), record(kMax)}));
