@@ -89,6 +89,18 @@ std::shared_ptr<ABRecord> ABRecord::recordWithCard(const VCard& card, const QStr
     for (const VCard::Property* email : emails)
         record->addEmail(email->text(), labelOf(card, *email));
 
+    for (const VCard::Property* phone : card.propertiesNamed(u"tel"))
+        if (const QString number = phone->text(); !number.isEmpty())
+            record->m_phones.append({labelOf(card, *phone), number});
+    for (const VCard::Property* url : card.propertiesNamed(u"url"))
+        if (const QString address = url->text(); !address.isEmpty())
+            record->m_urls.append({labelOf(card, *url), address});
+    // ADR: post office box; extended address; street; city; region; postal code; country.
+    for (const VCard::Property* address : card.propertiesNamed(u"adr")) {
+        const QStringList parts = address->components();
+        record->m_addresses.append({labelOf(card, *address), parts.value(2), parts.value(3), parts.value(5)});
+    }
+
     for (const VCard::Property* photo : card.propertiesNamed(u"photo"))
         if (const QByteArray data = photo->inlineData(); !data.isNull()) {
             record->m_imageData = data;

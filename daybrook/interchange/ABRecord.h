@@ -28,6 +28,14 @@ public:
         bool operator==(const LabeledValue&) const = default;
     };
     using MultiValue = QList<LabeledValue>;
+    // One postal address (ADR) with its label; parts the card leaves out are empty.
+    struct PostalAddress {
+        QString label;
+        QString street;
+        QString city;
+        QString zip;
+        bool operator==(const PostalAddress&) const = default;
+    };
 
     static inline const QString kABEmailWorkLabel = QStringLiteral("work");
     static inline const QString kABHomeLabel = QStringLiteral("home");
@@ -65,6 +73,12 @@ public:
     const MultiValue& emails() const { return m_emails; }
     void addEmail(const QString& address, const QString& label) { m_emails.append({label, address}); }
 
+    // The phone numbers (TEL), web addresses (URL) and postal addresses
+    // (ADR) in the card's order.
+    const MultiValue& phones() const { return m_phones; }
+    const MultiValue& urls() const { return m_urls; }
+    const QList<PostalAddress>& addresses() const { return m_addresses; }
+
     // The picture held in the card itself; null without one (a picture named
     // by a remote address is never fetched).
     QByteArray imageData() const { return m_imageData; }
@@ -79,6 +93,9 @@ private:
     QString m_formattedName;
     QString m_groupName;
     MultiValue m_emails;
+    MultiValue m_phones;
+    MultiValue m_urls;
+    QList<PostalAddress> m_addresses;
     QByteArray m_imageData;
     QStringList m_memberKeys;
 };

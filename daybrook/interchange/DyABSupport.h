@@ -2,6 +2,8 @@
 
 #include <daybrook/interchange/ABRecord.h>
 
+#include <daybrook/interchange/DyABSelection.h>
+
 #include <platform/core/InstalledService.h>
 
 #include <QString>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class Attendee;
+class DyABSelection;
 
 namespace platform {
 class Image;
@@ -75,8 +78,24 @@ public:
     // "Send Email To Attendee" and "Add To Address Book" for a person not in
     // the address book; nothing without an address.
     virtual std::shared_ptr<platform::Menu> menuForAttendee(const std::shared_ptr<Attendee>& attendee) { return nullptr; }
+    // The record's e-mail addresses (a group: its name), each item sending
+    // the action with the address as represented object; nothing without
+    // the record.
+    virtual std::shared_ptr<platform::Menu> emailMenuForRecord(const ABRecordRef& record, const QString& action) { return nullptr; }
+    // Opens the record a record id or e-mail address finds when the action
+    // is "open"; false otherwise.
+    virtual bool handleAddress(const QString& address, const QString& action) { return false; }
     // Shows the shared modeless people picker, which posts
     // "DyABRecordsSelected" with the attendees chosen; a plug-in without a
     // picker shows nothing.
     virtual void showPeoplePicker(platform::Object* sender) {}
+    // Runs the people picker modally and returns when it closes; the
+    // responder (held weakly, kept alive by the caller) gets
+    // recordsSelected or selectionAborted. A plug-in without a picker
+    // aborts at once.
+    virtual void showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder)
+    {
+        if (responder)
+            responder->selectionAborted(nullptr);
+    }
 };

@@ -7,6 +7,9 @@
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include <algorithm>
@@ -178,8 +181,70 @@ void Application::windowOpened(Window* window)
         windows.push_back(window);
 }
 
+namespace {
+
+struct ModalRun {
+    Window* window;
+    QEventLoop* loop;
+    int code;
+};
+
+std::vector<ModalRun>& modalRuns()
+{
+    static std::vector<ModalRun> runs;
+    return runs;
+}
+
+void endInnermostRun(int code)
+{
+    if (modalRuns().empty())
+        return;
+    ModalRun& run = modalRuns().back();
+    run.code = code;
+    run.loop->exit();
+}
+
+} // namespace
+
+int Application::runModalForWindow(Window& window)
+{
+    QPointer<QWidget> host = window.host();
+    // Qt takes a change of modality only while the window is hidden.
+    const bool wasVisible = host && host->isVisible();
+    if (wasVisible)
+        host->hide();
+    if (host)
+        host->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    modalRuns().push_back({&window, &loop, kRunAbortedResponse});
+    window.makeKeyAndOrderFront();
+    loop.exec();
+    const int code = modalRuns().back().code;
+    modalRuns().pop_back();
+    if (host) {
+        const bool visible = host->isVisible();
+        if (visible)
+            host->hide();
+        host->setWindowModality(Qt::NonModal);
+        if (visible)
+            host->show();
+    }
+    return code;
+}
+
+void Application::stopModal() { endInnermostRun(kRunStoppedResponse); }
+
+void Application::stopModalWithCode(int code) { endInnermostRun(code); }
+
+void Application::abortModal() { endInnermostRun(kRunAbortedResponse); }
+
+Window* Application::modalWindow() { return modalRuns().empty() ? nullptr : modalRuns().back().window; }
+
 void Application::windowClosed(Window* window)
 {
+    for (ModalRun& run : modalRuns())
+        if (run.window == window)
+            run.loop->exit();
     std::erase(state().windows, window);
     if (state().key == window)
         state().key = nullptr;

@@ -60,6 +60,22 @@ public:
     // One update pass: the hook, then each visible window once.
     static void updateWindows();
 
+    // ---- Modal runs. The window is shown and made key, and until the run
+    // ends the other windows take no input (the window's own sheets and
+    // menus do); the call returns with the code the run ended with. Runs
+    // nest: stopping or aborting ends the innermost. Closing the window
+    // aborts its run.
+    static constexpr int kRunStoppedResponse = -1000;
+    static constexpr int kRunAbortedResponse = -1001;
+    static int runModalForWindow(Window& window);
+    // Ends the innermost run with kRunStoppedResponse, or with the code.
+    static void stopModal();
+    static void stopModalWithCode(int code);
+    // Ends the innermost run with kRunAbortedResponse.
+    static void abortModal();
+    // The window of the innermost run; nullptr outside one.
+    static Window* modalWindow();
+
     // Kept up to date by the windows.
     static void windowOpened(Window* window);
     static void windowClosed(Window* window);

@@ -317,7 +317,8 @@ void Menu::fillQMenu(QMenu* qmenu, bool validate)
         // The key shows after a tab, as Qt menus show shortcuts; it is not a
         // Qt shortcut: keys reach the menus through the windows.
         const QString key = item->keyEquivalentText();
-        const QString title = qtMenuText(item->title());
+        // Qt menus know no indentation: the title is set in by blanks.
+        const QString title = QString(item->indentationLevel() * 4, u' ') + qtMenuText(item->title());
         QAction* action = qmenu->addAction(key.isEmpty() ? title : title + QLatin1Char('\t') + key);
         action->setEnabled(item->isEnabled());
         if (item->state() != 0) {

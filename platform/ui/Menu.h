@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     void setState(int state) { m_state = state; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
+    // How far the item is set in under a header item above it (0 to 15).
+    int indentationLevel() const { return m_indentationLevel; }
+    void setIndentationLevel(int level) { m_indentationLevel = std::clamp(level, 0, 15); }
     const std::shared_ptr<Menu>& submenu() const { return m_submenu; }
     void setSubmenu(const std::shared_ptr<Menu>& submenu) { m_submenu = submenu; }
     bool hasSubmenu() const { return m_submenu != nullptr; }
@@ -74,6 +78,7 @@ private:
     QVariant m_representedObject;
     std::shared_ptr<Image> m_image;
     int m_state = 0;
+    int m_indentationLevel = 0;
     bool m_enabled = true;
     bool m_separator = false;
     std::shared_ptr<Menu> m_submenu;

@@ -35,6 +35,26 @@ DY_FORWARD_EVENT(flagsChanged)
 
 #undef DY_FORWARD_EVENT
 
+namespace {
+
+QHash<QString, Responder::SharedAction>& sharedActions()
+{
+    static QHash<QString, Responder::SharedAction> actions;
+    return actions;
+}
+
+} // namespace
+
+void Responder::registerSharedAction(const QString& action, SharedAction perform)
+{
+    sharedActions().insert(action, std::move(perform));
+}
+
+void Responder::unregisterSharedAction(const QString& action)
+{
+    sharedActions().remove(action);
+}
+
 void Responder::registerAction(const QString& action, Action perform)
 {
     m_actions.insert(action, std::move(perform));
@@ -42,14 +62,20 @@ void Responder::registerAction(const QString& action, Action perform)
 
 bool Responder::respondsToAction(const QString& action) const
 {
-    return m_actions.contains(action);
+    return m_actions.contains(action) || sharedActions().contains(action);
 }
 
 bool Responder::performAction(const QString& action, Object* sender)
 {
     const auto it = m_actions.constFind(action);
-    if (it == m_actions.constEnd())
-        return false;
+    if (it == m_actions.constEnd()) {
+        const auto shared = sharedActions().constFind(action);
+        if (shared == sharedActions().constEnd())
+            return false;
+        const SharedAction perform = *shared;
+        perform(*this, sender);
+        return true;
+    }
     // A copy: the action may replace the table's entry while it runs.
     const Action perform = *it;
     perform(sender);

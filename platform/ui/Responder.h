@@ -55,7 +55,16 @@ public:
     virtual void keyUp(const Event& event);
     virtual void flagsChanged(const Event& event);
 
-    // Actions by name. A responder answers the actions registered with it.
+    // An action every responder answers (a plug-in's menu actions, which
+    // travel the chain from whichever view shows the menu): it is given the
+    // responder that performs it. A responder's own action of that name
+    // comes first. Main thread.
+    using SharedAction = std::function<void(Responder& receiver, Object* sender)>;
+    static void registerSharedAction(const QString& action, SharedAction perform);
+    static void unregisterSharedAction(const QString& action);
+
+    // Actions by name. A responder answers the actions registered with it
+    // and the shared ones.
     virtual bool respondsToAction(const QString& action) const;
     // Performs the action when this responder answers it.
     virtual bool performAction(const QString& action, Object* sender);

@@ -2,6 +2,10 @@
 
 #include <daybrook/interchange/StringVContentParsingExtension.h>
 #include <daybrook/interchange/VCard.h>
+#include <daybrook/interchange/VContentOutput.h>
+
+#include <platform/core/AtomicFile.h>
+#include <platform/core/Folders.h>
 
 #include <platform/core/Log.h>
 #include <platform/core/PathText.h>
@@ -11,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace AddressBookPlugIn {
@@ -92,6 +97,67 @@ QString ABAddressBook::pathForRecord(const ABRecordRef& record)
 {
     update();
     return m_paths.value(record.get());
+}
+
+namespace {
+
+// "name;TYPE=label:value" for each labelled value.
+void appendLabeledLines(VContentOutput& out, QLatin1StringView name, const ABRecord::MultiValue& values)
+{
+    for (const ABRecord::LabeledValue& entry : values) {
+        const qsizetype start = out.beginLine();
+        out.append(name);
+        // A label is a parameter value: only one of plain letters is written.
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9-]+$"));
+        if (plain.match(entry.label).hasMatch()) {
+            out.append(QLatin1StringView(";TYPE="));
+            out.append(entry.label);
+        }
+        out.append(':');
+        out.appendEscaped(entry.value);
+        out.endLine(start);
+    }
+}
+
+} // namespace
+
+QByteArray ABAddressBook::cardData(const ABRecord& record)
+{
+    VContentOutput out;
+    out.appendLine(QLatin1StringView("BEGIN"), u"VCARD");
+    out.appendLine(QLatin1StringView("VERSION"), u"3.0");
+    const qsizetype start = out.beginLine();
+    out.append(QLatin1StringView("N:"));
+    out.appendEscaped(record.lastName());
+    out.append(';');
+    out.appendEscaped(record.firstName());
+    out.append(QLatin1StringView(";;;"));
+    out.endLine(start);
+    const QString name = QStringList{record.firstName(), record.lastName()}.join(u' ').trimmed();
+    out.appendTextLine(QLatin1StringView("FN"), name);
+    appendLabeledLines(out, QLatin1StringView("EMAIL"), record.emails());
+    appendLabeledLines(out, QLatin1StringView("TEL"), record.phones());
+    appendLabeledLines(out, QLatin1StringView("URL"), record.urls());
+    out.appendTextLine(QLatin1StringView("UID"), record.key());
+    out.appendLine(QLatin1StringView("END"), u"VCARD");
+    return out.takeBytes();
+}
+
+bool ABAddressBook::addRecord(const ABRecordRef& record)
+{
+    if (!record || record->isGroup())
+        return false;
+    const QString folder = folderPath();
+    const QString path = stringByAppendingPathComponent(folder, platform::PathText::safePathComponent(record->key()) + QStringLiteral(".vcf"));
+    QString error;
+    if (QFileInfo::exists(path))
+        error = QStringLiteral("a card of that name is there already");
+    else if (platform::Folders::makePath(folder, &error) && platform::AtomicFile::writeFileAtomically(path, cardData(*record), &error)) {
+        m_stale = true;
+        return true;
+    }
+    platform::log(QStringLiteral("address book: cannot write %1: %2").arg(path, error));
+    return false;
 }
 
 void ABAddressBook::update()

@@ -51,6 +51,14 @@ public:
     // The file of the card the record was read from; null for a record in
     // no file.
     QString pathForRecord(const ABRecordRef& record);
+    // Writes a new person as a vCard 3.0 file of its own in the folder,
+    // atomically, named after the record's key; the record is found from
+    // then on. False, with a log line, when the file cannot be written or
+    // a card of that name is there already.
+    bool addRecord(const ABRecordRef& record);
+    // The vCard 3.0 text of a person: names, e-mail addresses, phone
+    // numbers and web addresses, its key as UID.
+    static QByteArray cardData(const ABRecord& record);
 
 private:
     struct CardFile {

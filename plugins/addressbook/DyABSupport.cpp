@@ -1,6 +1,8 @@
 #include <plugins/addressbook/DyABSupport.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
+#include <plugins/addressbook/DyABPeoplePicker.h>
+#include <plugins/addressbook/ResponderDyABMenuItemSupport.h>
 #include <plugins/addressbook/StringDyABStringSupport.h>
 
 #include <daybrookLogic/Attendee.h>
@@ -9,8 +11,8 @@
 #include <platform/core/Log.h>
 #include <platform/core/StringsTable.h>
 #include <platform/ui/Image.h>
+#include <platform/ui/URLOpener.h>
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QUrl>
 
@@ -50,8 +52,10 @@ bool DyABSupport::hasAddressBook() { return availability().available; }
 std::shared_ptr<DyABSupport> DyABSupport::sharedABSupport()
 {
     static std::shared_ptr<DyABSupport> shared;
-    if (!shared && hasAddressBook())
+    if (!shared && hasAddressBook()) {
         shared.reset(new DyABSupport());
+        ResponderDyABMenuItemSupport::registerActions();
+    }
     return shared;
 }
 
@@ -189,7 +193,14 @@ bool DyABSupport::openRecordLink(const QString& link)
         platform::log(QStringLiteral("address book: no card for %1").arg(link));
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return platform::URLOpener::openFile(path);
+}
+
+void DyABSupport::showPeoplePicker(platform::Object* sender) { DyABPeoplePicker::sharedPeoplePicker()->showWindow(sender); }
+
+void DyABSupport::showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder)
+{
+    DyABPeoplePicker::sharedPeoplePicker()->showModalForSender(responder);
 }
 
 } // namespace AddressBookPlugIn

@@ -35,6 +35,21 @@ public:
     QString nameForRecord(const ABRecordRef& record) override;
     std::shared_ptr<platform::Image> imageForID(const QString& text) override;
     bool openRecordLink(const QString& link) override;
+    std::shared_ptr<platform::Menu> menuForRecordID(const QString& recordId) override;
+    std::shared_ptr<platform::Menu> menuForAttendee(const std::shared_ptr<Attendee>& attendee) override;
+    std::shared_ptr<platform::Menu> emailMenuForRecord(const ABRecordRef& record, const QString& action) override;
+    bool handleAddress(const QString& address, const QString& action) override;
+    void showPeoplePicker(platform::Object* sender) override;
+    void showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder) override;
+
+    // A label or value of a card as shown: the built-in labels ("work",
+    // "home", "cell" …) as the interface names them, other text as it is.
+    static QString localizedLabel(const QString& label);
+    // The one-line address of a postal address ("street, ZIP city" parts)
+    // and its label for an envelope, with the record's name; null for an
+    // address without street or city.
+    static QString oneLineAddress(const ABRecord::PostalAddress& address);
+    QString addressLabel(const ABRecordRef& record, const ABRecord::PostalAddress& address);
 
 private:
     DyABSupport() = default;

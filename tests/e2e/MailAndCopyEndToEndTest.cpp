@@ -77,15 +77,10 @@ TEST_F(MailAndCopyEndToEndTest, TheItemGoesToItsAttendeesAndToTheClipboard)
 {
     ASSERT_TRUE(x.startWindowManager());
     RunningProgram& running = start({package});
-    const unsigned long window = x.waitForWindow(QStringLiteral("Work"));
-    ASSERT_NE(window, 0ul) << running.output().toStdString();
-    const auto frame = settledFrame(x, window);
-    ASSERT_TRUE(frame.has_value());
-    ASSERT_TRUE(x.focus(window));
-    const QPoint item = frame->topLeft() + QPoint(frame->width() * 35 / 100, frame->height() * 6 / 10);
-    drawnCapture(x, window, item - frame->topLeft());
-    ASSERT_TRUE(x.moveMouse(item.x(), item.y()) && x.click());
-    QThread::msleep(500);
+    const auto shown = selectDayFillingItem(x);
+    ASSERT_TRUE(shown) << running.output().toStdString();
+    const unsigned long window = shown->window;
+    const QPoint item = shown->item;
 
     // Event > Email All Attendees.
     const QList<QPoint> rows = MenuProbe::openMenu(x, window, kEventTitle, 10);

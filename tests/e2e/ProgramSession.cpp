@@ -68,6 +68,22 @@ QImage aroundHour(const QImage& capture, const QPoint& point)
     return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
 }
 
+std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)
+{
+    SelectedDayItem shown;
+    shown.window = x.waitForWindow(QStringLiteral("Work"));
+    const auto frame = shown.window ? settledFrame(x, shown.window) : std::nullopt;
+    if (!frame || !x.focus(shown.window))
+        return std::nullopt;
+    shown.frame = *frame;
+    shown.item = frame->topLeft() + QPoint(frame->width() * 35 / 100, frame->height() * 6 / 10);
+    drawnCapture(x, shown.window, shown.item - frame->topLeft());
+    if (!x.moveMouse(shown.item.x(), shown.item.y()) || !x.click())
+        return std::nullopt;
+    QThread::msleep(500);
+    return shown;
+}
+
 bool writeCalendarPackage(const QString& package, const QByteArray& events, const QByteArray& todos, const QByteArray& notes)
 {
     const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -370,6 +386,19 @@ bool ProgramTest::writeRecordingProgram(const QString& path, const QString& reco
     QFile program(path);
     return program.open(QIODevice::WriteOnly | QIODevice::Truncate) && program.write(text.toUtf8()) == text.toUtf8().size()
         && program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool ProgramTest::installPlugIn(const QString& name) const
+{
+    const QString bundle = name + QStringLiteral(".bundle");
+    const QString target = folder.filePath(QStringLiteral("bin/PlugIns/") + bundle);
+    const QDir source(QStringLiteral(DY_PROGRAM_FOLDER "/PlugIns/") + bundle);
+    if (!source.exists() || !QDir().mkpath(target))
+        return false;
+    for (const QString& file : source.entryList(QDir::Files))
+        if (!QFile::copy(source.filePath(file), target + u'/' + file))
+            return false;
+    return true;
 }
 
 void ProgramTest::keep(const QImage& image, const QString& name) const

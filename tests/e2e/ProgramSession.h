@@ -40,6 +40,17 @@ QImage aroundHour(const QImage& capture, const QPoint& point);
 // pointer leaves the window (its frame), so that no tip covers the item.
 bool makeAppointment(const XSession& x, const QPoint& at, const QString& summary, const QRect& frame);
 
+// The window "Work", settled and focused, with the item that fills today's
+// page (from just after midnight to just before the next) clicked once it
+// is drawn, so that it is selected: the window, its frame and the item's
+// screen point; nothing when the window did not come or settle.
+struct SelectedDayItem {
+    unsigned long window = 0;
+    QRect frame;
+    QPoint item;
+};
+std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x);
+
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.
 bool writeCalendarPackage(const QString& package, const QByteArray& events = {}, const QByteArray& todos = {},
@@ -128,6 +139,9 @@ protected:
     // record file named (its arguments, then "input:" and what it read on
     // its standard input, then "---"); whether it could be written.
     bool writeRecordingProgram(const QString& path, const QString& record) const;
+    // Puts the build's plug-in bundle ("AddressBookPlugIn") into bin/PlugIns,
+    // where the program loads its plug-ins from; whether it could.
+    bool installPlugIn(const QString& name) const;
     // Saves a capture beside the test's files (or in $DAYBROOK_TEST_PNG_DIR
     // to look at it).
     void keep(const QImage& image, const QString& name) const;

@@ -116,7 +116,7 @@ TEST_F(MenuWalkTest, EveryEnabledItemOfTheMainMenuAndTheItemMenuReachesAHandler)
 
     // The window's commands of services are there, disabled while their
     // services are not installed.
-    for (const char* action : {"printDocument:", "showLoadedCalendars:", "showAlarmWindow:"}) {
+    for (const char* action : {"printDocument:", "showLoadedCalendars:", "showAlarmWindow:", "showAddresses:"}) {
         const auto found = std::find_if(bar.begin(), bar.end(), [&](const Command& c) { return c.action == QLatin1String(action); });
         ASSERT_NE(found, bar.end()) << action;
         EXPECT_TRUE(found->handled) << action;

@@ -474,3 +474,42 @@ TEST_F(MenuTest, AMenuBarIsBuiltFromItsDescription)
     window.close();
     EXPECT_EQ(log, (std::vector<std::pair<QString, int>>{{"snooze:", 3600}, {"toggle:", 0}}));
 }
+
+// Items under a header are set in; an action every responder answers is
+// performed by the first one along the chain, after a responder's own.
+TEST_F(MenuTest, IndentedItemsAndActionsEveryResponderAnswers)
+{
+    auto menu = std::make_shared<Menu>();
+    menu->addItemWithTitle(QStringLiteral("Phones"), QString());
+    auto phone = menu->addItemWithTitle(QStringLiteral("Work: 123"), QStringLiteral("dial:"));
+    phone->setIndentationLevel(1);
+    auto deep = menu->addItemWithTitle(QStringLiteral("Deep"), QStringLiteral("dial:"));
+    deep->setIndentationLevel(99);
+    EXPECT_EQ(deep->indentationLevel(), 15);
+    std::unique_ptr<QMenu> shown(menu->makeQMenu());
+    ASSERT_EQ(shown->actions().size(), 3);
+    const QString header = shown->actions()[0]->text();
+    const QString item = shown->actions()[1]->text();
+    EXPECT_TRUE(item.endsWith(QStringLiteral("Work: 123")));
+    EXPECT_GT(item.size() - QStringLiteral("Work: 123").size(), header.size() - QStringLiteral("Phones").size());
+
+    std::vector<const Responder*> performedBy;
+    Responder::registerSharedAction(QStringLiteral("dial:"), [&performedBy](Responder& receiver, Object*) {
+        performedBy.push_back(&receiver);
+    });
+    Responder view;
+    view.setNextResponder(&target);
+    EXPECT_TRUE(view.respondsToAction(QStringLiteral("dial:")));
+    EXPECT_TRUE(view.tryToPerform(QStringLiteral("dial:"), phone.get()));
+    EXPECT_TRUE(view.tryToPerform(QStringLiteral("snooze:"), phone.get()));
+    Responder::registerSharedAction(QStringLiteral("snooze:"), [&performedBy](Responder& receiver, Object*) {
+        performedBy.push_back(&receiver);
+    });
+    // The target's own "snooze:" still comes first for it.
+    EXPECT_TRUE(target.tryToPerform(QStringLiteral("snooze:"), phone.get()));
+    Responder::unregisterSharedAction(QStringLiteral("dial:"));
+    Responder::unregisterSharedAction(QStringLiteral("snooze:"));
+    EXPECT_FALSE(view.tryToPerform(QStringLiteral("dial:"), phone.get()));
+    EXPECT_EQ(performedBy, std::vector<const Responder*>{&view});
+    EXPECT_EQ(log, (std::vector<std::pair<QString, int>>{{"snooze:", 0}, {"snooze:", 0}}));
+}
