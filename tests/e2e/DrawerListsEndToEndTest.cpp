@@ -338,6 +338,8 @@ TEST_F(DrawerListsEndToEndTest, ADateTypedPartByPartIntoGoToDateAndReturnShowTha
     // The panel, which stays open, is moved off the window (a capture of a
     // window that another one of a deeper visual covers does not read).
     ASSERT_TRUE(x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("900"), QStringLiteral("100")}));
+    // Return goes to the panel whatever the move did to the focus.
+    ASSERT_TRUE(x.focus(panel));
     ASSERT_TRUE(x.key(QStringLiteral("Return")));
 
     // The window shows that day: the marathon, not today's meeting.
