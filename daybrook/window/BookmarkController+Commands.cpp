@@ -76,7 +76,13 @@ DyXMLNodeRef BookmarkController::addItemWithName(const QString& name, const QUrl
 DyXMLNodeRef BookmarkController::addItem(const DyXMLNodeRef& node, bool asChild)
 {
     const DyXMLNodeRef reference = referenceForNewNode();
-    addNewData(node, reference, asChild, false);
+    // A calendar's window shows the calendars below it: one added as a child
+    // of a selected calendar goes below it even while it is collapsed, so
+    // that the window that asked for it shows it.
+    if (asChild && reference && node != reference && Cat::isCalendar(*reference))
+        insertNewData(node, reference.get(), false);
+    else
+        addNewData(node, reference, asChild, false);
     return node;
 }
 

@@ -29,7 +29,12 @@ void BookmarkController::addNewData(const DyXMLNodeRef& node, const DyXMLNodeRef
     DyXMLNode* parent = reference->parentNode();
     if (asChild && (Cat::isGroup(*reference) || (m_outlineView && m_outlineView->isItemExpanded(reference.get()))))
         parent = reference.get();
-    if (!parent)
+    insertNewData(node, parent, editName);
+}
+
+void BookmarkController::insertNewData(const DyXMLNodeRef& node, DyXMLNode* parent, bool editName)
+{
+    if (!node || !parent || node.get() == parent)
         return;
     // A node already under that parent keeps its place.
     if (node->parentNode() != parent) {

@@ -167,6 +167,8 @@ public:
     {
         return addItemWithName(name, href, QUrl(), type, std::nullopt, asChild, true);
     }
+    // The node next to the last selected node, or with asChild under it
+    // when that is a group, an expanded node or a calendar.
     DyXMLNodeRef addItem(const DyXMLNodeRef& node, bool asChild);
     void newCalendar(platform::Object* sender);
     void newiCalendar(platform::Object* sender);
@@ -194,6 +196,8 @@ public:
     // and it is a group or expanded; with editName its name is edited at once.
     void addNewData(const DyXMLNodeRef& node, const DyXMLNodeRef& reference, bool asChild, bool editName);
     void addNewData(const DyXMLNodeRef& node, const DyXMLNodeRef& reference) { addNewData(node, reference, false, true); }
+    // Appends the new node to the parent (a node already there keeps its place).
+    void insertNewData(const DyXMLNodeRef& node, DyXMLNode* parent, bool editName);
     void addNewDataToSelection(const DyXMLNodeRef& node);
     bool canPublishDocument() const;
 

@@ -1,8 +1,8 @@
 // Subscribing as a user does from a browser: a webcal link handed to the
 // running program by a second start opens the subscription sheet over the
 // calendar window with the previewed items; Return accepts, the calendar's
-// file lies in the calendars folder and the tree names it, and View ▸ Loaded
-// Calendars opens the window of loads.
+// file lies in the calendars folder and the tree names it, the window's page
+// shows its items, and View ▸ Loaded Calendars opens the window of loads.
 #include "MenuProbe.h"
 #include "ProgramSession.h"
 
@@ -39,6 +39,18 @@ QByteArray holidays()
     return text + "END:VCALENDAR\r\n";
 }
 
+// How many pixels of the page (the window left of the source list) differ.
+int changedPagePixels(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return before.width() * before.height();
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width() * 3 / 4; ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    return changed;
+}
+
 class SubscriptionEndToEndTest : public ProgramTest {};
 
 TEST_F(SubscriptionEndToEndTest, AWebcalLinkOpensThePreviewSheetAndReturnSubscribes)
@@ -60,6 +72,8 @@ TEST_F(SubscriptionEndToEndTest, AWebcalLinkOpensThePreviewSheetAndReturnSubscri
     const unsigned long window = x.waitForWindow(QStringLiteral("Home"));
     ASSERT_NE(window, 0ul) << running.output().toStdString();
     ASSERT_TRUE(settledFrame(x, window));
+    QThread::msleep(800);
+    const QImage emptyPage = x.capture(window);
 
     // As a browser hands a link over: the program once more, with the address.
     ASSERT_TRUE(startAgain({address})) << running.output().toStdString();
@@ -87,8 +101,16 @@ TEST_F(SubscriptionEndToEndTest, AWebcalLinkOpensThePreviewSheetAndReturnSubscri
     const QByteArray tree = readTestFile(folder.filePath("data/daybrook/categories.xml"));
     EXPECT_TRUE(tree.contains("name=\"Holidays\"")) << tree.toStdString();
     EXPECT_TRUE(tree.contains(address.toUtf8())) << tree.toStdString();
-    QThread::msleep(1000);
-    keep(x.capture(window), QStringLiteral("SubscribedWindow"));
+    // The window's page loads the subscription: its two items appear.
+    QImage subscribed;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            subscribed = x.capture(window);
+            return changedPagePixels(emptyPage, subscribed) > 1000;
+        },
+        15000))
+        << running.output().toStdString();
+    keep(subscribed, QStringLiteral("SubscribedWindow"));
 
     ASSERT_TRUE(x.focus(window));
     const QList<QPoint> rows = MenuProbe::openMenu(x, window, kViewTitle, kLoadedCalendarsRow + 1);

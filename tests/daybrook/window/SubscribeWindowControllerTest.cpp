@@ -1,6 +1,7 @@
 #include "SourceListFixture.h"
 
 #include "daybrook/interchange/DyiCalendarConverter.h"
+#include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyCalendarLoadList.h"
 #include "daybrook/model/DyRemoteDocument.h"
 #include "daybrook/views/DyEventTableController.h"
@@ -260,6 +261,26 @@ TEST_F(SubscribeWindowControllerTest, AcceptingMovesTheDownloadIntoTheCalendarsF
     passDismissDelay();
     EXPECT_FALSE(window->attachedSheet());
     EXPECT_FALSE(panel->currentDocument());
+}
+
+// A calendar's window shows the calendars below it: a subscription taken while
+// a collapsed calendar is selected goes below that calendar, so that the
+// calendar's document loads it.
+TEST_F(SubscribeWindowControllerTest, ASelectedCalendarTakesTheSubscriptionBelowIt)
+{
+    controller->selectCategory(node(QStringLiteral("S-office")), false);
+    ASSERT_FALSE(outline->isItemExpanded(node(QStringLiteral("S-office")).get()));
+    load(address("/Holidays.ics"));
+    panel->nameField().sendAction();
+
+    const DyXMLNodeRef added = node(panel->firstCalendar()->category()->attributeValueForName(QStringLiteral("uid")));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->parentNode(), node(QStringLiteral("S-office")).get());
+    const DyCalendarList shown = DyCalendar::calendarWithCategory(node(QStringLiteral("S-office")))->calendarsToLoad();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const DyCalendarRef& calendar) {
+        return calendar->category() == added;
+    })) << "the calendar's document loads the subscription";
+    EXPECT_EQ(selectedUids(), QStringList{added->attributeValueForName(QStringLiteral("uid"))});
 }
 
 TEST_F(SubscribeWindowControllerTest, ATakenNameAsksAndAChangeKeepsTheOldFileAsTheBackup)
