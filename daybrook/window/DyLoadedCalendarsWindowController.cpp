@@ -16,6 +16,8 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/TableColumn.h"
 
+#include <set>
+
 using platform::Rect;
 
 class DyLoadedCalendarsWindowController::Row : public platform::Object {
@@ -178,6 +180,7 @@ void DyLoadedCalendarsWindowController::rebuildRows()
         return row;
     };
     m_topRows.clear();
+    std::set<QString> listedMissing;
     const std::optional<DyLoadList> loads = displayURLs();
     for (const DyLoadGroup& group : loads.value_or(DyLoadList())) {
         const QString groupKey = QStringLiteral("load:%1").arg(group.identifier);
@@ -185,7 +188,13 @@ void DyLoadedCalendarsWindowController::rebuildRows()
         for (const DyLoadEntry& entry : group.urlArray) {
             if (m_displayMissing && !isMissing(entry))
                 continue;
-            auto row = take(groupKey + QStringLiteral("/url:") + entry.urlText);
+            const QString address = entry.urlText.isEmpty() ? urlText(entry.url) : entry.urlText;
+            // A calendar whose files failed, in one load or several, is one
+            // row of the missing.
+            const QString missingKey = entry.calendar ? urlText(entry.calendar->usedURL()) : address;
+            if (m_displayMissing && !listedMissing.insert(missingKey).second)
+                continue;
+            auto row = take(groupKey + QStringLiteral("/url:") + address);
             row->kind = Row::Kind::URL;
             row->entry = entry;
             row->group = group;
@@ -211,6 +220,7 @@ void DyLoadedCalendarsWindowController::rebuildRows()
                 auto child = take(documentKey + QStringLiteral("/calendar:") + pointerKey(calendar.get()));
                 child->kind = Row::Kind::Calendar;
                 child->calendar = calendar;
+                child->document = document;
                 row->children.push_back(child);
             }
             m_topRows.push_back(row);
@@ -258,7 +268,12 @@ QVariant DyLoadedCalendarsWindowController::outlineViewObjectValue(platform::Out
             return row->group.urlArray.front().calendar->localizedName();
         return unescaped(platform::PathText::lastPathComponent(repositoryName(row->group.document)));
     case Row::Kind::URL:
-        return name ? unescaped(platform::PathText::lastPathComponent(urlText(row->entry.url))) : row->entry.status;
+        if (!name)
+            return row->entry.status;
+        // Without the load's row above it, a missing calendar's row names the calendar.
+        if (m_displayMissing && row->entry.calendar)
+            return row->entry.calendar->localizedName();
+        return unescaped(platform::PathText::lastPathComponent(urlText(row->entry.url)));
     case Row::Kind::Document:
         return name ? unescaped(platform::PathText::lastPathComponent(repositoryName(row->document->document()))) : QVariant();
     case Row::Kind::Calendar: {
@@ -292,6 +307,26 @@ QString DyLoadedCalendarsWindowController::uriForItem(const platform::ObjectRef&
     case Row::Kind::Calendar: return unescaped(urlText(row->calendar->usedURL()));
     }
     return QString();
+}
+
+DyCalendarRef DyLoadedCalendarsWindowController::calendarForItem(const platform::ObjectRef& item) const
+{
+    const auto row = std::dynamic_pointer_cast<Row>(item);
+    if (!row)
+        return nullptr;
+    if (row->kind == Row::Kind::URL)
+        return row->entry.calendar;
+    return row->kind == Row::Kind::Calendar ? row->calendar : nullptr;
+}
+
+DyCalendarDocumentRef DyLoadedCalendarsWindowController::documentForItem(const platform::ObjectRef& item) const
+{
+    const auto row = std::dynamic_pointer_cast<Row>(item);
+    if (!row)
+        return nullptr;
+    if (row->kind == Row::Kind::Load || row->kind == Row::Kind::URL)
+        return row->group.document;
+    return row->document ? row->document->document() : nullptr;
 }
 
 std::optional<std::vector<platform::ObjectRef>> DyLoadedCalendarsWindowController::itemsMatchingURL(const QUrl& url)

@@ -54,7 +54,8 @@ public:
     // Fixed for the life of a controller; set before the window loads.
     bool displayMissing() const { return m_displayMissing; }
     void setDisplayMissing(bool flag) { m_displayMissing = flag; }
-    std::optional<DyLoadList> displayURLs() const;
+    // The loads listed: the manager's failed ones in missing mode, else all.
+    virtual std::optional<DyLoadList> displayURLs() const;
     // The text a row stands for, without percent escapes; nothing for others.
     QString uriForItem(const platform::ObjectRef& item) const;
     std::optional<std::vector<platform::ObjectRef>> itemsMatchingURL(const QUrl& url);
@@ -83,6 +84,10 @@ public:
 protected:
     // Where a subclass adds its own parts before the notices are observed.
     virtual void windowDidLoad() {}
+    // What a row stands for: its calendar (of a URL or a document) and the
+    // document that loads or holds it; nothing for other rows.
+    DyCalendarRef calendarForItem(const platform::ObjectRef& item) const;
+    DyCalendarDocumentRef documentForItem(const platform::ObjectRef& item) const;
 
 private:
     void loadWindow();

@@ -15,19 +15,15 @@
 #include "platform/ui/DocumentController.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SavePanel.h"
-#include "platform/ui/TableColumn.h"
 #include "platform/ui/TextField.h"
 
 #include <QAbstractButton>
-#include <QSet>
 
 namespace {
 
 const QString kSender = QStringLiteral("Sender");
 const QString kCategory = QStringLiteral("Category");
 const QString kDocument = QStringLiteral("Document");
-const QString kAddressColumn = QStringLiteral("uri");
-const QString kStatusColumn = QStringLiteral("status");
 
 QString localized(const char* text) { return platform::StringsTable::localizedString(QString::fromLatin1(text)); }
 
@@ -53,98 +49,67 @@ MissingFilesController::MissingFilesController() = default;
 
 MissingFilesController::~MissingFilesController()
 {
-    if (m_table) {
-        m_table->setDataSource(nullptr);
-        m_table->setDelegate(nullptr);
-    }
+    if (m_locateButton)
+        QObject::disconnect(m_locateButton->button(), nullptr, nullptr, nullptr);
 }
 
-void MissingFilesController::loadWindow()
+void MissingFilesController::windowDidLoad()
 {
-    if (m_window)
-        return;
-    const double width = 460, height = 260;
-    m_window = std::make_shared<platform::Panel>(platform::Rect(200, 200, width, height));
-    m_window->setTitle(localized("Missing Calendars"));
-    m_window->setLevel(platform::ModalPanelWindowLevel);
-    m_table = std::make_shared<platform::TableView>(platform::Rect(12, 76, width - 24, height - 88));
-    const auto address = std::make_shared<platform::TableColumn>(kAddressColumn);
-    address->setHeaderTitle(localized("Calendar"));
-    address->setWidth(width - 140);
-    address->setEditable(false);
-    const auto status = std::make_shared<platform::TableColumn>(kStatusColumn);
-    status->setHeaderTitle(localized("Status"));
-    status->setWidth(90);
-    status->setEditable(false);
-    m_table->addTableColumn(address);
-    m_table->addTableColumn(status);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
+    setDisplayMissing(true);
+    platform::Window* panel = window();
+    panel->setTitle(localized("Missing Calendars"));
+    panel->setLevel(platform::ModalPanelWindowLevel);
+    // The outline keeps the top; the message and the button sit below it.
+    const platform::Rect content = panel->contentView()->bounds();
+    const double width = content.size.width;
+    outlineView()->setFrame(platform::Rect(0, 76, width, content.size.height - 76));
     m_messageField = std::make_shared<platform::TextField>(platform::Rect(12, 44, width - 24, 22));
     m_messageField->setEditable(false);
+    m_messageField->setAutoresizingMask(platform::ViewWidthSizable);
     m_locateButton = std::make_shared<platform::Button>(platform::Rect(width - 112, 8, 100, 28));
+    m_locateButton->setAutoresizingMask(platform::ViewMinXMargin);
     QObject::connect(m_locateButton->button(), &QAbstractButton::clicked, m_locateButton->button(), [this] { locateAction(); });
-    for (const std::shared_ptr<platform::View>& view : std::initializer_list<std::shared_ptr<platform::View>>{m_table, m_messageField, m_locateButton})
-        m_window->contentView()->addSubview(view);
+    panel->contentView()->addSubview(m_messageField);
+    panel->contentView()->addSubview(m_locateButton);
+    outlineView()->deselectAll();
     m_locateButton->setTitle(localized("Retry"));
 }
 
-void MissingFilesController::showWindow(platform::Object*)
+void MissingFilesController::showWindow(platform::Object* sender)
 {
-    calendarLoadFailed();
-}
-
-void MissingFilesController::calendarLoadFailed()
-{
-    loadWindow();
-    update();
-    m_window->orderFront();
+    DyLoadedCalendarsWindowController::showWindow(sender);
+    outlineView()->deselectAll();
+    selectionDidChange();
     m_messageField->setStringValue(QString());
 }
 
-void MissingFilesController::update()
+void MissingFilesController::calendarLoadFailed() { showWindow(nullptr); }
+
+bool MissingFilesController::windowShouldClose(platform::Window*) { return true; }
+
+std::vector<platform::ObjectRef> MissingFilesController::selectedNodes()
 {
-    setMissingURLs(DyCalendarManager::sharedCalendarManager().missingURLs().value_or(DyLoadList()));
+    std::vector<platform::ObjectRef> nodes;
+    for (const int row : outlineView()->selectedRows())
+        if (platform::ObjectRef item = outlineView()->itemAtRow(row))
+            nodes.push_back(std::move(item));
+    return nodes;
 }
 
-void MissingFilesController::setMissingURLs(const DyLoadList& groups)
+QUrl MissingFilesController::selectedFile()
 {
-    loadWindow();
-    m_rows.clear();
-    // Each load that failed lists its addresses again: one row per address shown.
-    QSet<QString> shown;
-    for (const DyLoadGroup& group : groups)
-        for (const DyLoadEntry& entry : group.urlArray) {
-            m_rows.push_back(Row{group.document, entry});
-            if (!shown.contains(uriForRow(int(m_rows.size()) - 1)))
-                shown.insert(uriForRow(int(m_rows.size()) - 1));
-            else
-                m_rows.pop_back();
-        }
-    m_table->deselectAll();
-    m_table->reloadData();
-    selectionDidChange();
-}
-
-QString MissingFilesController::uriForRow(int row) const
-{
-    if (row < 0 || size_t(row) >= m_rows.size())
-        return QString();
-    const Row& item = m_rows[size_t(row)];
-    if (item.entry.calendar && item.entry.calendar->usedURL().isValid())
-        return withoutPercentEscapes(item.entry.calendar->usedURL());
-    if (item.document)
-        return item.document->documentRepositoryName();
-    return withoutPercentEscapes(item.entry.url);
-}
-
-QUrl MissingFilesController::selectedFile() const
-{
-    const QString address = m_table ? uriForRow(m_table->selectedRow()) : QString();
+    const std::vector<platform::ObjectRef> nodes = selectedNodes();
+    const QString address = nodes.empty() ? QString() : uriForItem(nodes.front());
     if (address.isEmpty())
         return QUrl();
     const QUrl url = QUrl::fromUserInput(address);
     return url.isValid() && url.isLocalFile() ? url : QUrl();
+}
+
+void MissingFilesController::outlineViewSelectionDidChange(const platform::Notification& notification)
+{
+    if (notification.objectRef().get() == outlineView())
+        selectionDidChange();
 }
 
 void MissingFilesController::selectionDidChange()
@@ -171,7 +136,7 @@ void MissingFilesController::locateAction()
         return;
     }
     const QString path = file.toLocalFile();
-    m_locating = m_rows[size_t(m_table->selectedRow())];
+    m_locating = selectedNodes().front();
     m_openPanel = std::make_shared<platform::OpenPanel>();
     m_openPanel->setCanChooseDirectories(true);
     m_openPanel->setAllowsMultipleSelection(false);
@@ -180,18 +145,18 @@ void MissingFilesController::locateAction()
         m_openPanel->setPackageExtensions(documents->packageExtensions());
     m_openPanel->setTitle(QStringLiteral("%1 %2").arg(localized("Locate:"), path));
     m_openPanel->beginSheetForDirectory(platform::PathText::stringByDeletingLastPathComponent(path),
-                                        platform::PathText::lastPathComponent(path), m_window.get(),
+                                        platform::PathText::lastPathComponent(path), window(),
                                         [this](int code) { setMissingFileDidEnd(code); });
 }
 
 void MissingFilesController::setMissingFileDidEnd(int returnCode)
 {
-    const std::optional<Row> row = std::move(m_locating);
-    m_locating.reset();
+    const platform::ObjectRef row = std::exchange(m_locating, nullptr);
     const QStringList chosen = m_openPanel ? m_openPanel->filenames() : QStringList();
     if (returnCode != platform::SavePanel::kOKButton || !row || chosen.size() != 1)
         return;
-    const DyXMLNodeRef node = row->entry.calendar ? row->entry.calendar->category() : nullptr;
+    const DyCalendarRef calendar = calendarForItem(row);
+    const DyXMLNodeRef node = calendar ? calendar->category() : nullptr;
     const QString& path = chosen.first();
     if (!node || !isCalendarFile(path)) {
         platform::Alert::Content content;
@@ -199,7 +164,7 @@ void MissingFilesController::setMissingFileDidEnd(int returnCode)
         content.messageText = localized("Locate");
         content.informativeText =
             platform::StringsTable::localizedString(QStringLiteral("%1 is not a calendar file.")).arg(path);
-        platform::Alert::beginSheetModalForWindow(content, m_window.get());
+        platform::Alert::beginSheetModalForWindow(content, window());
         return;
     }
     // The moved file becomes the calendar's location, written to the tree
@@ -213,22 +178,9 @@ void MissingFilesController::setMissingFileDidEnd(int returnCode)
         if (!CategoryNodeExtensions::writeOwnerDocument(*node, &error))
             platform::log(QStringLiteral("can't store the new location %1: %2").arg(path, error));
     }
-    m_window->close();
+    window()->close();
     QVariantMap info{{kSender, platform::objectVariant(this)}, {kCategory, platform::toVariant(node)}};
-    if (row->document)
-        info.insert(kDocument, platform::objectVariant(row->document.get()));
+    if (const DyCalendarDocumentRef document = documentForItem(row))
+        info.insert(kDocument, platform::objectVariant(document.get()));
     postReload(info);
 }
-
-int MissingFilesController::numberOfRowsInTableView(platform::TableView*) { return int(m_rows.size()); }
-
-QVariant MissingFilesController::tableViewObjectValueForTableColumn(platform::TableView*, platform::TableColumn* column, int row)
-{
-    if (row < 0 || size_t(row) >= m_rows.size())
-        return {};
-    if (column->identifier() == kStatusColumn)
-        return m_rows[size_t(row)].entry.status;
-    return uriForRow(row);
-}
-
-void MissingFilesController::tableViewSelectionDidChange(const platform::Notification&) { selectionDidChange(); }

@@ -18,7 +18,7 @@ const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 // The height of the window's table header and of a row.
 constexpr int kHeaderHeight = 20;
-constexpr int kTableTop = 12;
+constexpr int kTableTop = 0;
 
 // How many pixels of the capture are of the Sports calendar's magenta,
 // which nothing else of the window shows.

@@ -176,7 +176,8 @@ TEST_F(DyLoadedCalendarsWindowControllerTest, AFailingURLIsExpandedAndListedAtTh
     EXPECT_EQ(shown[1], QStringLiteral("-gone.ics | ") + failed) << "the load of the failed URL was expanded";
 
     std::swap(missing, windowController);
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("gone.ics | ") + failed});
+    // Without the load's row, the missing address names its calendar.
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Gone | ") + failed});
     std::swap(missing, windowController);
     missing->orderOut();
     preview->close();

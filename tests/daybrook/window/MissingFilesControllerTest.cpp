@@ -39,6 +39,13 @@ struct Reloads {
     }
 };
 
+// The window over the failed loads a test gives.
+class GivenMissingFiles : public MissingFilesController {
+public:
+    std::optional<DyLoadList> displayURLs() const override { return missing; }
+    DyLoadList missing;
+};
+
 class MissingFilesControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,14 +75,19 @@ protected:
         group.urlArray = {DyLoadEntry{moved->usedURL(), moved->usedURL(), QStringLiteral("failed"), moved, QUrl(), QString()},
                           DyLoadEntry{remote->usedURL(), remote->usedURL(), QStringLiteral("404"), remote, QUrl(), QString()}};
         // A second load that failed the same way adds no rows.
-        controller->setMissingURLs({group, group});
+        group.identifier = 1;
+        DyLoadGroup again = group;
+        again.identifier = 2;
+        controller->missing = {group, again};
+        controller->showWindow(nullptr);
     }
+    void TearDown() override { controller->orderOut(); }
 
     QTemporaryDir folder;
     std::shared_ptr<DyXMLDocument> categories;
     DyCalendarRef moved, remote;
     std::shared_ptr<TreeDocument> document = std::make_shared<TreeDocument>();
-    std::shared_ptr<MissingFilesController> controller = std::make_shared<MissingFilesController>();
+    std::shared_ptr<GivenMissingFiles> controller = std::make_shared<GivenMissingFiles>();
     Reloads reloads;
 };
 
