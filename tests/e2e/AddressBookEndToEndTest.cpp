@@ -1,7 +1,8 @@
 // People come from the address book as a user picks them: with an item
 // selected, View > Address Book opens the picker over the cards of the
 // private data folder; a person picked and added is an attendee of the item,
-// saved with Ctrl+S.
+// saved with Ctrl+S; the attendee's menu shows the phone number in large
+// type, which a click puts away.
 #include "MenuProbe.h"
 #include "ProgramSession.h"
 
@@ -27,6 +28,14 @@ const QPoint kAddButton(506, 377);
 
 class AddressBookEndToEndTest : public ProgramTest {
 protected:
+    // The program's visible windows (those of the window's class).
+    QStringList programWindows(unsigned long window) const
+    {
+        return x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), x.windowClass(window)})
+            .value_or(QString())
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
     void SetUp() override
     {
         ProgramTest::SetUp();
@@ -86,6 +95,46 @@ TEST_F(AddressBookEndToEndTest, APersonPickedFromTheAddressBookIsSavedAsAnAttend
     }, 20000)) << saved.toStdString() << running.output().toStdString();
     EXPECT_TRUE(saved.contains("addressbook://33333333-3333-4333-8333-333333333333:ABPerson")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("mailto:max@work.example")) << saved.toStdString();
+
+    // The attendee's own menu: a right click on the item offers its
+    // attendees (Add Attendee..., Max Post, Add Attachment...); Max Post's
+    // submenu ends with the phone number, which shows in large type.
+    ASSERT_TRUE(x.closeWindow(picker));
+    ASSERT_TRUE(x.waitForNoWindow(QStringLiteral("^Address Book$"), 10000));
+    const QList<QPoint> attendees = MenuProbe::clickForMenu(x, window, shown->item + QPoint(40, 0), 3, 3);
+    ASSERT_EQ(attendees.size(), 3) << running.output().toStdString();
+    const QList<QPoint> personMenu = MenuProbe::hoverForSubmenu(x, window, attendees[1], 4);
+    ASSERT_GE(personMenu.size(), 4) << running.output().toStdString();
+    const QStringList before = programWindows(window);
+    ASSERT_TRUE(x.moveMouse(personMenu.back().x(), personMenu.back().y()) && x.click());
+    unsigned long plate = 0;
+    ASSERT_TRUE(runUntil([&] {
+        for (const QString& id : programWindows(window))
+            if (!before.contains(id))
+                plate = id.toULong();
+        return plate != 0;
+    }, 15000)) << running.output().toStdString();
+    QThread::msleep(500);
+    const QImage large = x.capture(plate);
+    keep(large, QStringLiteral("large-type"));
+    ASSERT_FALSE(large.isNull());
+    int dark = 0, white = 0;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x) {
+            const int grey = qGray(large.pixel(x, y));
+            dark += grey < 60;
+            white += grey > 220;
+        }
+    const int all = large.width() * large.height();
+    EXPECT_GT(dark, all / 2) << "a dark plate";
+    EXPECT_GT(white, all / 50) << "white text on it";
+    EXPECT_GT(large.width(), large.height()) << "the number in one line";
+
+    // A click on it puts it away.
+    const auto plateFrame = x.windowGeometry(plate);
+    ASSERT_TRUE(plateFrame);
+    ASSERT_TRUE(x.moveMouse(plateFrame->center().x(), plateFrame->center().y()) && x.click());
+    EXPECT_TRUE(runUntil([&] { return !programWindows(window).contains(QString::number(plate)); }, 10000));
 
     ASSERT_TRUE(running.quitOverBus()) << running.output().toStdString();
     EXPECT_TRUE(running.endsCleanly());

@@ -73,18 +73,20 @@ QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int m
     return clickForMenu(x, window, frame->topLeft() + titles[title], 1, minimumRows);
 }
 
-QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint& at, int button, int minimumRows)
+namespace {
+
+// The program's visible windows.
+QStringList programWindows(const XSession& x, unsigned long window)
 {
-    // The menu is a window of the program's own that comes with the click.
-    const auto shown = [&] {
-        return x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                          x.windowClass(window)})
-            .value_or(QString())
-            .split(u'\n', Qt::SkipEmptyParts);
-    };
-    const QStringList before = shown();
-    if (!x.moveMouse(at.x(), at.y()) || !x.click(button))
-        return {};
+    return x.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), x.windowClass(window)})
+        .value_or(QString())
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The rows on the screen of the menu among the program's windows that were
+// not there before, once it shows at least minimumRows of them.
+QList<QPoint> rowsOfNewMenu(const XSession& x, unsigned long window, const QStringList& before, int minimumRows)
+{
     QList<QPoint> rows;
     // A loaded machine can take seconds to show it.
     const QDeadlineTimer deadline(15000);
@@ -92,7 +94,7 @@ QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint
         QThread::msleep(100);
         // A tip can come beside the menu: the new window with the most rows.
         rows.clear();
-        for (const QString& id : shown()) {
+        for (const QString& id : programWindows(x, window)) {
             if (before.contains(id))
                 continue;
             const auto menu = x.windowGeometry(id.toULong());
@@ -109,6 +111,25 @@ QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint
         }
     } while (rows.size() < minimumRows && !deadline.hasExpired());
     return rows;
+}
+
+} // namespace
+
+QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint& at, int button, int minimumRows)
+{
+    // The menu is a window of the program's own that comes with the click.
+    const QStringList before = programWindows(x, window);
+    if (!x.moveMouse(at.x(), at.y()) || !x.click(button))
+        return {};
+    return rowsOfNewMenu(x, window, before, minimumRows);
+}
+
+QList<QPoint> hoverForSubmenu(const XSession& x, unsigned long window, const QPoint& row, int minimumRows)
+{
+    const QStringList before = programWindows(x, window);
+    if (!x.moveMouse(row.x(), row.y()))
+        return {};
+    return rowsOfNewMenu(x, window, before, minimumRows);
 }
 
 } // namespace MenuProbe

@@ -38,4 +38,8 @@ QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int m
 // that comes with the click, as openMenu does.
 QList<QPoint> clickForMenu(const XSession& x, unsigned long window, const QPoint& at, int button, int minimumRows = 1);
 
+// Rests the pointer on a menu's row that holds a submenu and answers the
+// centres of the submenu's rows on the screen, as clickForMenu does.
+QList<QPoint> hoverForSubmenu(const XSession& x, unsigned long window, const QPoint& row, int minimumRows = 1);
+
 } // namespace MenuProbe

@@ -278,9 +278,14 @@ QImage imageFromWindowDump(const QByteArray& dump)
     const quint32 width = field(PixmapWidth);
     const quint32 height = field(PixmapHeight);
     const quint32 bytesPerLine = field(BytesPerLine);
-    // ZPixmap of 32-bit pixels on a true-colour visual: what Xvfb's 24-bit screens give.
-    if (field(FileVersion) != 7 || field(PixmapFormat) != 2 || field(BitsPerPixel) != 32 || field(VisualClass) != 4
-        || headerSize < FieldCount * 4 || width == 0 || height == 0 || bytesPerLine < width * 4)
+    // ZPixmap on a true- or direct-colour visual, as Xvfb's 24-bit screens
+    // give: pixels of 4 bytes, or of 3 once a program has installed a
+    // direct-colour map (xwd then reports 24 bits a pixel).
+    if (field(FileVersion) != 7 || field(PixmapFormat) != 2 || (field(VisualClass) != 4 && field(VisualClass) != 5)
+        || headerSize < FieldCount * 4 || width == 0 || height == 0)
+        return QImage();
+    const quint32 step = bytesPerLine / width;
+    if ((field(BitsPerPixel) != 32 && field(BitsPerPixel) != 24) || (step != 3 && step != 4))
         return QImage();
     const qsizetype pixels = qsizetype(headerSize) + qsizetype(field(ColorCount)) * kColorSize;
     if (pixels < 0 || pixels + qsizetype(bytesPerLine) * height > dump.size())
@@ -290,13 +295,24 @@ QImage imageFromWindowDump(const QByteArray& dump)
     const auto channel = [](quint32 value, quint32 mask) {
         return mask ? int((value & mask) >> std::countr_zero(mask)) * 255 / int(mask >> std::countr_zero(mask)) : 0;
     };
+    // A direct-colour visual looks each channel up in the dump's colour map.
+    const quint32 colours = field(ColorCount);
+    const bool direct = field(VisualClass) == 5 && colours >= 256;
+    const auto mapped = [&](int index, int offset) {
+        const char* entry = dump.constData() + headerSize + qsizetype(index) * kColorSize;
+        return int(qFromBigEndian<quint16>(entry + 4 + offset * 2) >> 8);
+    };
     QImage image(int(width), int(height), QImage::Format_RGB32);
     for (quint32 y = 0; y < height; ++y) {
         const char* row = dump.constData() + pixels + qsizetype(y) * bytesPerLine;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (quint32 x = 0; x < width; ++x) {
-            const quint32 value = littleEndian ? qFromLittleEndian<quint32>(row + x * 4) : qFromBigEndian<quint32>(row + x * 4);
-            out[x] = qRgb(channel(value, masks[0]), channel(value, masks[1]), channel(value, masks[2]));
+            const char* at = row + x * step;
+            const quint32 value = step == 4 ? (littleEndian ? qFromLittleEndian<quint32>(at) : qFromBigEndian<quint32>(at))
+                                            : (littleEndian ? quint32(uchar(at[0])) | quint32(uchar(at[1])) << 8 | quint32(uchar(at[2])) << 16
+                                                            : quint32(uchar(at[2])) | quint32(uchar(at[1])) << 8 | quint32(uchar(at[0])) << 16);
+            const int red = channel(value, masks[0]), green = channel(value, masks[1]), blue = channel(value, masks[2]);
+            out[x] = direct ? qRgb(mapped(red, 0), mapped(green, 1), mapped(blue, 2)) : qRgb(red, green, blue);
         }
     }
     return image;
