@@ -9,10 +9,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+// The timers of one thread by fire date (equal dates in scheduling order),
+// and the one system timer of that thread's loop, armed for the earliest.
+struct Timer::ThreadQueue {
+    std::multimap<qint64, TimerRef> timers;
+    QTimer* wakeUp = nullptr; // lives in the thread; deleted when the thread ends
+};
 
 namespace {
 
@@ -26,14 +35,104 @@ std::mutex& scheduledMutex()
     return mutex;
 }
 
-// The scheduled timers; the loop keeps them alive until they stop.
-std::vector<TimerRef>& scheduled()
+// The queue of each thread that scheduled timers; the queues keep their
+// timers alive until they stop. Never destroyed: timers may be dropped
+// during the process's end.
+std::unordered_map<QThread*, Timer::ThreadQueue*>& queues()
 {
-    static std::vector<TimerRef> timers;
-    return timers;
+    static auto* const map = new std::unordered_map<QThread*, Timer::ThreadQueue*>();
+    return *map;
 }
 
 qint64 intervalMSecs(double seconds) { return qint64(std::ceil(std::max(seconds, 0.0) * 1000.0)); }
+
+void removeLocked(Timer::ThreadQueue& queue, const Timer* timer, qint64 fireMSecs, TimerRef& removed)
+{
+    auto [first, last] = queue.timers.equal_range(fireMSecs);
+    for (auto it = first; it != last; ++it)
+        if (it->second.get() == timer) {
+            removed = std::move(it->second);
+            queue.timers.erase(it);
+            return;
+        }
+}
+
+// Arms the thread's system timer for the earliest fire date; called on the
+// queue's own thread.
+void arm(Timer::ThreadQueue& queue)
+{
+    qint64 earliest = -1;
+    {
+        std::lock_guard lock(scheduledMutex());
+        if (!queue.timers.empty())
+            earliest = queue.timers.begin()->first;
+    }
+    if (earliest < 0) {
+        queue.wakeUp->stop();
+        return;
+    }
+    const qint64 remaining = std::clamp<qint64>(earliest - Clock::nowMSecsSinceEpoch(), 0, kLongestWait);
+    queue.wakeUp->start(int(remaining));
+}
+
+// Fires the queue's due timers in fire-date order (the process clock
+// decides; a wake before any is due only waits again); answers how many.
+int fireDue(Timer::ThreadQueue& queue)
+{
+    std::vector<TimerRef> due;
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    {
+        std::lock_guard lock(scheduledMutex());
+        for (auto it = queue.timers.begin(); it != queue.timers.end() && it->first <= now; ++it)
+            due.push_back(it->second);
+    }
+    int fired = 0;
+    for (const TimerRef& timer : due) {
+        if (!timer->isValid() || timer->fireDate().toMSecsSinceEpoch() > now)
+            continue; // an earlier callback invalidated or moved it
+        timer->fire();
+        ++fired;
+    }
+    arm(queue);
+    return fired;
+}
+
+// The calling thread's queue, made with its system timer on first use.
+Timer::ThreadQueue& queueOfCurrentThread()
+{
+    QThread* thread = QThread::currentThread();
+    {
+        std::lock_guard lock(scheduledMutex());
+        if (const auto found = queues().find(thread); found != queues().end())
+            return *found->second;
+    }
+    auto* queue = new Timer::ThreadQueue();
+    queue->wakeUp = new QTimer();
+    queue->wakeUp->setSingleShot(true);
+    queue->wakeUp->setTimerType(Qt::PreciseTimer);
+    QObject::connect(queue->wakeUp, &QTimer::timeout, queue->wakeUp, [queue] { fireDue(*queue); });
+    // A thread that ends takes its timers with it: they could never fire.
+    QObject::connect(thread, &QThread::finished, queue->wakeUp, [thread] {
+        Timer::ThreadQueue* ended = nullptr;
+        std::multimap<qint64, TimerRef> dropped;
+        {
+            std::lock_guard lock(scheduledMutex());
+            const auto found = queues().find(thread);
+            if (found == queues().end())
+                return;
+            ended = found->second;
+            queues().erase(found);
+            dropped.swap(ended->timers);
+        }
+        for (auto& [when, timer] : dropped)
+            timer->invalidate();
+        ended->wakeUp->deleteLater();
+        delete ended;
+    }, Qt::DirectConnection);
+    std::lock_guard lock(scheduledMutex());
+    queues().emplace(thread, queue);
+    return *queue;
+}
 
 } // namespace
 
@@ -56,45 +155,16 @@ TimerRef Timer::scheduledTimer(double seconds, Callback callback, const QVariant
 
 void Timer::schedule()
 {
-    m_timer = std::make_unique<QTimer>();
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    std::weak_ptr<Timer> weak = sharedAs<Timer>();
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [weak] {
-        TimerRef timer = weak.lock();
-        if (!timer)
-            return;
-        timer->wake();
-        // When this is the last reference, the QTimer is still inside its
-        // own signal: let the loop delete it once the signal is done.
-        if (timer.use_count() == 1 && timer->m_timer)
-            timer->m_timer.release()->deleteLater();
-    });
+    ThreadQueue& queue = queueOfCurrentThread();
+    bool earliest = false;
     {
         std::lock_guard lock(scheduledMutex());
-        scheduled().push_back(sharedAs<Timer>());
+        m_queue = &queue;
+        const auto placed = queue.timers.emplace(m_fireMSecs, sharedAs<Timer>());
+        earliest = placed == queue.timers.begin();
     }
-    arm();
-}
-
-void Timer::arm()
-{
-    if (!m_valid || !m_timer)
-        return;
-    const qint64 remaining = std::clamp<qint64>(m_fireMSecs - Clock::nowMSecsSinceEpoch(), 0, kLongestWait);
-    m_timer->start(int(remaining));
-}
-
-void Timer::wake()
-{
-    if (!m_valid)
-        return;
-    // The process clock decides: a wake before the fire date only waits again.
-    if (Clock::nowMSecsSinceEpoch() < m_fireMSecs) {
-        arm();
-        return;
-    }
-    fire();
+    if (earliest || !queue.wakeUp->isActive())
+        arm(queue);
 }
 
 void Timer::fire()
@@ -118,11 +188,17 @@ void Timer::fire()
         return;
     const qint64 now = Clock::nowMSecsSinceEpoch();
     const qint64 step = intervalMSecs(m_interval);
+    std::lock_guard lock(scheduledMutex());
+    TimerRef self;
+    if (m_queue)
+        removeLocked(*m_queue, this, m_fireMSecs, self);
     if (step == 0)
         m_fireMSecs = now;
     else if (m_fireMSecs <= now)
         m_fireMSecs += ((now - m_fireMSecs) / step + 1) * step;
-    arm();
+    if (m_queue && self)
+        m_queue->timers.emplace(m_fireMSecs, std::move(self));
+    // The queue arms itself again once its due timers have fired.
 }
 
 void Timer::invalidate()
@@ -130,16 +206,11 @@ void Timer::invalidate()
     if (!m_valid)
         return;
     m_valid = false;
-    if (m_timer)
-        m_timer->stop();
     TimerRef self; // dropped after the lock is released
     std::lock_guard lock(scheduledMutex());
-    auto& timers = scheduled();
-    auto found = std::find_if(timers.begin(), timers.end(), [this](const TimerRef& t) { return t.get() == this; });
-    if (found != timers.end()) {
-        self = std::move(*found);
-        timers.erase(found);
-    }
+    if (m_queue)
+        removeLocked(*m_queue, this, m_fireMSecs, self);
+    // The queue's system timer may wake for nothing once; it then waits for the next.
 }
 
 QDateTime Timer::fireDate() const
@@ -149,24 +220,13 @@ QDateTime Timer::fireDate() const
 
 int Timer::fireDueTimers()
 {
-    std::vector<TimerRef> due;
-    const qint64 now = Clock::nowMSecsSinceEpoch();
+    ThreadQueue* queue = nullptr;
     {
         std::lock_guard lock(scheduledMutex());
-        for (const TimerRef& timer : scheduled())
-            if (timer->m_fireMSecs <= now && timer->m_timer && timer->m_timer->thread() == QThread::currentThread())
-                due.push_back(timer);
+        if (const auto found = queues().find(QThread::currentThread()); found != queues().end())
+            queue = found->second;
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const TimerRef& a, const TimerRef& b) { return a->m_fireMSecs < b->m_fireMSecs; });
-    int fired = 0;
-    for (const TimerRef& timer : due) {
-        if (!timer->isValid())
-            continue; // an earlier callback invalidated it
-        timer->fire();
-        ++fired;
-    }
-    return fired;
+    return queue ? fireDue(*queue) : 0;
 }
 
 } // namespace platform

@@ -7,14 +7,17 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
-
 namespace platform {
 
 // A timer on the event loop of the thread that schedules it: one-shot or
 // repeating, with user info, a validity flag and a fire date. A scheduled
 // timer is kept by its loop until it is invalidated or, for a one-shot,
 // until it has fired, so the caller may keep it or not.
+//
+// The timers of a thread wait in one queue ordered by fire date, behind one
+// system timer armed for the earliest: tens of thousands of timers (one per
+// reminder of a large calendar) cost a queue entry each, not a timer of the
+// event loop each.
 //
 // Fire dates come from the process clock (Clock): a timer is due when
 // Clock::now() has reached its fire date. The loop wakes at the real time
@@ -60,10 +63,10 @@ public:
     };
     Timer(Token, double seconds, Callback callback, const QVariant& userInfo, bool repeats);
 
+    struct ThreadQueue;
+
 private:
     void schedule();
-    void wake();
-    void arm();
 
     Callback m_callback;
     QVariant m_userInfo;
@@ -71,7 +74,7 @@ private:
     bool m_repeats = false;
     bool m_valid = true;
     qint64 m_fireMSecs = 0; // since the epoch, by the process clock
-    std::unique_ptr<QTimer> m_timer;
+    ThreadQueue* m_queue = nullptr; // the queue of the scheduling thread
 };
 
 using TimerRef = std::shared_ptr<Timer>;

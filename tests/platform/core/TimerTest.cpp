@@ -3,9 +3,12 @@
 #include "platform/core/Timer.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <vector>
 
 using platform::Clock;
 using platform::FixedClock;
@@ -136,4 +139,46 @@ TEST(Timer, ACallbackMayInvalidateAnotherDueTimer)
     clock.advance(5000);
     EXPECT_EQ(Timer::fireDueTimers(), 1);
     EXPECT_EQ(fired.count, 0);
+}
+
+// All timers of a thread wait in one queue: however they were scheduled, due
+// ones fire in fire-date order, equal dates in scheduling order, and the
+// ones stopped before their date never fire.
+TEST(Timer, ManyTimersFireInFireDateOrderAndStoppedOnesNever)
+{
+    FixedClock clock(kStart);
+    std::vector<int> order;
+    std::vector<platform::TimerRef> timers;
+    const int seconds[] = {5, 3, 9, 3, 1, 7, 3};
+    for (int i = 0; i < int(std::size(seconds)); ++i)
+        timers.push_back(Timer::scheduledTimer(seconds[i], [&order, i](Timer&) { order.push_back(i); }));
+    timers[5]->invalidate();
+    clock.advance(8000);
+    EXPECT_EQ(Timer::fireDueTimers(), 5);
+    EXPECT_EQ(order, (std::vector<int>{4, 1, 3, 6, 0}));
+    clock.advance(1000);
+    EXPECT_EQ(Timer::fireDueTimers(), 1);
+    EXPECT_EQ(order.back(), 2);
+}
+
+// A thread's timers fire on that thread's loop; the thread's end lets them go.
+TEST(Timer, TimersOfAnotherThreadFireOnItsLoopAndEndWithIt)
+{
+    QThread worker;
+    std::atomic<QThread*> firedOn = nullptr;
+    std::weak_ptr<Timer> pending;
+    QObject context;
+    context.moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(&context, [&] {
+        Timer::scheduledTimer(0, [&firedOn](Timer&) { firedOn = QThread::currentThread(); });
+        pending = Timer::scheduledTimer(3600, [](Timer&) {});
+    }, Qt::BlockingQueuedConnection);
+    for (int wait = 0; wait < 200 && !firedOn; ++wait)
+        QThread::msleep(10);
+    EXPECT_EQ(firedOn.load(), &worker);
+    EXPECT_FALSE(pending.expired());
+    worker.quit();
+    worker.wait();
+    EXPECT_TRUE(pending.expired()) << "a timer whose thread ended can never fire";
 }
