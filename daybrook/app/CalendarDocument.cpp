@@ -210,9 +210,17 @@ DyCalendarRef CalendarDocument::registeredCalendar(const DyCalendarRef& calendar
     return cached ? cached : calendar;
 }
 
+DyXMLNodeRef CalendarDocument::categoryToRead() const
+{
+    // The selected node names the calendar a read installs, unless it has no
+    // place of its own (a group, a link): then the file read is the calendar.
+    const DyXMLNodeRef node = category();
+    return node && !DyCalendar::calendarWithCategory(node)->usedLocation().key().isEmpty() ? node : nullptr;
+}
+
 bool CalendarDocument::installModelForURL(const QUrl& url, bool markLoaded)
 {
-    const DyXMLNodeRef node = category();
+    const DyXMLNodeRef node = categoryToRead();
     const DyCalendarRef calendar =
         registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(url));
     const std::shared_ptr<CalendarModel> model = CalendarModel::modelWithCalendar(calendar);
@@ -238,7 +246,7 @@ bool CalendarDocument::readFromFile(const QString& path, const QString&)
 {
     const QString documentPath = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(path));
     const QUrl url = platform::URLText::fileURLWithPath(documentPath);
-    const DyXMLNodeRef node = category();
+    const DyXMLNodeRef node = categoryToRead();
     std::shared_ptr<CalendarModel> model;
     if (url.isValid() && url.isLocalFile()) {
         const DyCalendarRef calendar =

@@ -488,6 +488,8 @@ private:
     std::vector<std::shared_ptr<CalendarDocument>> documentsOfSelectedCalendar() const;
     // A calendar for the URL or the category, the registry's equal one preferred.
     static DyCalendarRef registeredCalendar(const DyCalendarRef& calendar);
+    // The selected node when it names the calendar a read installs.
+    DyXMLNodeRef categoryToRead() const;
     bool installModelForURL(const QUrl& url, bool markLoaded);
     // The calendar of the document's category (else of its model's calendar,
     // else of its location), the registry's equal one preferred.

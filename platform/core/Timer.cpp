@@ -89,7 +89,10 @@ int fireDue(Timer::ThreadQueue& queue)
     int fired = 0;
     for (const TimerRef& timer : due) {
         if (!timer->isValid() || timer->fireDate().toMSecsSinceEpoch() > now)
-            continue; // an earlier callback invalidated or moved it
+            continue; // an earlier callback (or a loop it ran) invalidated or fired it
+        // Armed before each callback: one that runs a loop of its own (a
+        // modal panel) lets the other timers fire inside it.
+        arm(queue);
         timer->fire();
         ++fired;
     }
@@ -172,6 +175,14 @@ void Timer::fire()
     if (!m_valid)
         return;
     const TimerRef keep = sharedAs<Timer>(); // the callback may drop the last other reference
+    // Out of the queue while it runs, so that a loop the callback runs
+    // never fires it again.
+    {
+        TimerRef queued;
+        std::lock_guard lock(scheduledMutex());
+        if (m_queue)
+            removeLocked(*m_queue, this, m_fireMSecs, queued);
+    }
     try {
         if (m_callback)
             m_callback(*this);
@@ -188,16 +199,13 @@ void Timer::fire()
         return;
     const qint64 now = Clock::nowMSecsSinceEpoch();
     const qint64 step = intervalMSecs(m_interval);
-    std::lock_guard lock(scheduledMutex());
-    TimerRef self;
-    if (m_queue)
-        removeLocked(*m_queue, this, m_fireMSecs, self);
     if (step == 0)
         m_fireMSecs = now;
     else if (m_fireMSecs <= now)
         m_fireMSecs += ((now - m_fireMSecs) / step + 1) * step;
-    if (m_queue && self)
-        m_queue->timers.emplace(m_fireMSecs, std::move(self));
+    std::lock_guard lock(scheduledMutex());
+    if (m_queue)
+        m_queue->timers.emplace(m_fireMSecs, keep);
     // The queue arms itself again once its due timers have fired.
 }
 

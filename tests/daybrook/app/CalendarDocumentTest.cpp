@@ -174,6 +174,26 @@ TEST_F(CalendarDocumentTest, SelectionNamesTheDocumentAfterTheSelectedItemsCalen
     EXPECT_FALSE(m_document->documentContainsEvent(nullptr));
 }
 
+// Revert reads the document's file again; a group selected in the source
+// list (no place of its own) leaves the file's own calendar in place.
+TEST_F(CalendarDocumentTest, RevertWithAGroupSelectedReadsTheFilesOwnCalendar)
+{
+    const QString work = writeCalendar(QStringLiteral("Work"), QStringLiteral("<Appointment uid=\"W-1\"/>\n"));
+    writeTree(QStringLiteral("<Category uid=\"W\" name=\"Work\" display=\"true\" href=\"file://@DIR@/Work.calendar\"/>\n"
+                             "<Category uid=\"G\" type=\"group\" name=\"Set\" display=\"true\"/>\n"));
+    const auto document = open(work);
+    ASSERT_TRUE(document);
+    auto* window = static_cast<CalendarWindowControllerDouble*>(document->windowControllers()[0].get());
+    window->category = DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("G"), QStringLiteral("uid"), true);
+    ASSERT_TRUE(window->category);
+
+    const QUrl before = document->calendar()->url();
+    EXPECT_TRUE(document->revertToSavedFromFile(document->fileName(), document->fileType()));
+    ASSERT_TRUE(document->calendar());
+    EXPECT_EQ(document->calendar()->url(), before);
+    EXPECT_EQ(document->fileName(), work);
+}
+
 TEST_F(CalendarDocumentTest, FileNamesAreTheCalendarsDocumentPath)
 {
     const QString every = copyCalendar(QStringLiteral("Every"));

@@ -3,7 +3,9 @@
 #include "platform/core/Timer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -181,4 +183,26 @@ TEST(Timer, TimersOfAnotherThreadFireOnItsLoopAndEndWithIt)
     worker.quit();
     worker.wait();
     EXPECT_TRUE(pending.expired()) << "a timer whose thread ended can never fire";
+}
+
+// A callback that runs a loop of its own (as a modal panel does) lets the
+// other timers fire inside it, and is not fired again by it.
+TEST(Timer, ACallbackRunningALoopLetsOthersFireButNeverItselfAgain)
+{
+    int outer = 0;
+    bool inner = false;
+    bool innerSeenInsideLoop = false;
+    const auto second = Timer::scheduledTimer(0.02, [&inner](Timer&) { inner = true; });
+    const auto first = Timer::scheduledTimer(0, [&](Timer&) {
+        ++outer;
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        innerSeenInsideLoop = inner;
+    });
+    QEventLoop wait;
+    QTimer::singleShot(600, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_EQ(outer, 1);
+    EXPECT_TRUE(innerSeenInsideLoop);
 }
