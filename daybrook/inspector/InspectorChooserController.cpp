@@ -13,7 +13,7 @@ using platform::Rect;
 
 namespace {
 
-constexpr double kCellWidth = 62;
+constexpr double kCellWidth = 74;
 constexpr double kHeight = 22;
 
 const platform::ClassRegistration<ToolbarItemController, InspectorChooserController> registration(

@@ -53,7 +53,7 @@ const QString kChooserItem = QStringLiteral("InspectorChooser");
 
 // The panel's layout, in content coordinates (y up): the pane area on top,
 // the preview button and the line under it, the preview place at the bottom.
-constexpr double kWidth = 280;
+constexpr double kWidth = 600;
 constexpr double kPaneHeight = 300;
 constexpr double kPlaceholderHeight = 4;
 constexpr double kPreviewHeight = 44;
@@ -227,16 +227,17 @@ void InspectorController::windowDidLoad()
     // The chooser lists this inspector's panes.
     if (platform::Matrix* matrix = chooser())
         InspectorChooserController::fillChooser(*matrix, m_configuration);
-    m_loaded = true;
+    // The frame kept is read before the preview's resizing could store another.
     auto& defaults = platform::UserDefaults::standard();
+    const QString frame = defaults.objectForKey(kFrameKey).toString();
     const QVariant show = defaults.objectForKey(kShowPreviewKey);
     if (!show.isValid() || show.toBool()) {
         m_expandPreviewButton->setState(1);
         setPreviewVisible(true);
     }
-    const QString frame = defaults.objectForKey(kFrameKey).toString();
     if (!frame.isEmpty())
         shown->setFrameFromString(frame);
+    m_loaded = true;
 
     const auto self = sharedAs<InspectorController>();
     auto& center = platform::NotificationCenter::defaultCenter();

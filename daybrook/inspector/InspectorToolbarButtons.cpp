@@ -8,15 +8,15 @@
 
 namespace {
 
-platform::ViewBuilders::Builder toggleButton(const char* title)
+platform::ViewBuilders::Builder toggleButton(const char* title, double width)
 {
-    return [title](platform::Object& owner) {
+    return [title, width](platform::Object& owner) {
         auto* outlets = dynamic_cast<ToolbarItemOutlets*>(&owner);
         if (!outlets)
             return false;
-        auto button = std::make_shared<platform::Button>(platform::Rect(0, 0, 64, 22), platform::Button::Type::Toggle);
+        auto button = std::make_shared<platform::Button>(platform::Rect(0, 0, width, 22), platform::Button::Type::Toggle);
         button->setTitle(platform::StringsTable::localizedString(QString::fromLatin1(title)));
-        auto container = std::make_shared<platform::View>(platform::Rect(0, 0, 64, 24));
+        auto container = std::make_shared<platform::View>(platform::Rect(0, 0, width, 24));
         container->addSubview(button);
         outlets->setContentView(button);
         outlets->setNibView(container);
@@ -24,7 +24,7 @@ platform::ViewBuilders::Builder toggleButton(const char* title)
     };
 }
 
-const platform::ViewBuilders::Registration lockButton(QStringLiteral("InspectorLockButton"), toggleButton("Lock"));
-const platform::ViewBuilders::Registration previewButton(QStringLiteral("InspectorPreviewButton"), toggleButton("Preview"));
+const platform::ViewBuilders::Registration lockButton(QStringLiteral("InspectorLockButton"), toggleButton("Lock", 56));
+const platform::ViewBuilders::Registration previewButton(QStringLiteral("InspectorPreviewButton"), toggleButton("Preview", 70));
 
 } // namespace

@@ -278,8 +278,14 @@ QImage imageFromWindowDump(const QByteArray& dump)
     const quint32 width = field(PixmapWidth);
     const quint32 height = field(PixmapHeight);
     const quint32 bytesPerLine = field(BytesPerLine);
-    // ZPixmap of 32-bit pixels on a true-colour visual: what Xvfb's 24-bit screens give.
-    if (field(FileVersion) != 7 || field(PixmapFormat) != 2 || field(BitsPerPixel) != 32 || field(VisualClass) != 4
+    // ZPixmap of 32-bit pixels on a true-colour visual: what Xvfb's 24-bit
+    // screens give. Some dumps name the direct-colour class and 24 bits per
+    // pixel for the same 32-bit pixels (once a window of the program
+    // installed a colour map); the channel masks read them alike.
+    const quint32 visualClass = field(VisualClass);
+    const quint32 bitsPerPixel = field(BitsPerPixel);
+    if (field(FileVersion) != 7 || field(PixmapFormat) != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)
+        || (visualClass != 4 && visualClass != 5)
         || headerSize < FieldCount * 4 || width == 0 || height == 0 || bytesPerLine < width * 4)
         return QImage();
     const qsizetype pixels = qsizetype(headerSize) + qsizetype(field(ColorCount)) * kColorSize;

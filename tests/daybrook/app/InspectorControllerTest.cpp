@@ -531,4 +531,30 @@ TEST_F(InspectorControllerTest, ThePanelTakesTheKeyboardFromCalendarWindowsButNo
     DyAlarmControllerSupport::setSharedAlarmController(nullptr);
 }
 
+TEST_F(InspectorControllerTest, ThePanelKeepsItsPlaceAndComesBackAfterClosing)
+{
+    showInspectingA1();
+    platform::Window& panel = *m_inspector->window();
+    const Rect moved(150, 234, panel.frame().size.width, panel.frame().size.height);
+    panel.setFrame(moved);
+    m_inspector->windowDidMove(&panel);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey(InspectorController::kFrameKey), panel.stringWithSavedFrame());
+
+    // Closed, the panel forgets its item; shown again, it inspects the selection.
+    panel.performClose();
+    EXPECT_FALSE(m_inspector->isVisible());
+    EXPECT_EQ(m_inspector->event(), nullptr);
+    m_inspector->showWindow(nullptr);
+    EXPECT_TRUE(m_inspector->isVisible());
+    EXPECT_EQ(m_inspector->event(), m_a1);
+
+    // Another inspector opens where this one was.
+    auto next = std::make_shared<InspectorController>(testConfiguration());
+    next->showWindow(nullptr);
+    // (Within the two points by which a host window may settle.)
+    EXPECT_NEAR(next->window()->frame().origin.x, moved.origin.x, 3);
+    EXPECT_NEAR(next->window()->frame().origin.y, moved.origin.y, 3);
+    next->window()->close();
+}
+
 } // namespace
