@@ -43,7 +43,6 @@ QImage itemTop(const QImage& capture, const QPoint& item, const QRect& frame)
     return capture.isNull() ? QImage() : capture.copy(QRect(30, 0, at.x() - 30, at.y()));
 }
 
-} // namespace
 
 TEST_F(InspectorEndToEndTest, TheLockButtonLocksTheItemUndoablyAndTheLockIsSaved)
 {
@@ -110,3 +109,5 @@ TEST_F(InspectorEndToEndTest, TheLockButtonLocksTheItemUndoablyAndTheLockIsSaved
     ASSERT_TRUE(running.quitOverBus()) << running.output().toStdString();
     EXPECT_TRUE(running.endsCleanly());
 }
+
+} // namespace
