@@ -41,6 +41,7 @@
 #include "daybrook/views/EncodingManager.h"
 #include "daybrook/views/ExportManager.h"
 #include "daybrook/views/GoToDateController.h"
+#include "daybrook/inspector/InspectorController.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/CalendarWindowController.h"
 #include "daybrook/window/MissingFilesController.h"
@@ -174,6 +175,9 @@ void ApplicationDelegate::installProgramServices()
     // The Go to Date command opens it.
     DyGoToDateSupport::install(GoToDateController::sharedController());
     releaseAtEnd([] { DyGoToDateSupport::install(nullptr); });
+    // Event > Info…, the toolbar's Info, the item views and the event list open it.
+    DyInspectorSupport::install(InspectorController::sharedInspectorController());
+    releaseAtEnd([] { DyInspectorSupport::install(nullptr); });
     // Loads the plug-in bundles at launch; what it installs goes at the end.
     DyPlugInLoaderSupport::install(std::make_shared<DyPlugInLoader>());
     releaseAtEnd([] {

@@ -834,6 +834,8 @@ void DyAlarmWindowController::showWithDisplayType(int type)
 
 bool DyAlarmWindowController::isWindowVisible() const { return m_window && m_window->isVisible(); }
 
+platform::Window* DyAlarmWindowController::alarmWindow() const { return m_window.get(); }
+
 void DyAlarmWindowController::displayTypeAction(int type)
 {
     setDisplayType(type);

@@ -185,6 +185,7 @@ public:
     void stopMovie();
     bool isWindowVisible() const;
     DyAlarmWindow* window() const { return m_window.get(); }
+    platform::Window* alarmWindow() const override;
 
     // The rows of the shown list (none outside it).
     int numberOfEvents() const { return int(m_currentTimers.size()); }

@@ -6,6 +6,10 @@
 #include <QVariantMap>
 #include <memory>
 
+namespace platform {
+class Window;
+}
+
 // The application's alarm scheduler as the calendar model and the documents
 // hand items to it. The application installs its alarm controller at start;
 // without one, sharedAlarmController answers nothing and no alarm is raised.
@@ -36,4 +40,7 @@ public:
     virtual void showWindow() {}
     // Closes the alarms' desktop notices (the program ends).
     virtual void closeNotices() {}
+    // The alarm window once it is made, else nothing (other windows that
+    // take the keyboard step back while it is the key window).
+    virtual platform::Window* alarmWindow() const { return nullptr; }
 };

@@ -3,7 +3,7 @@
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/EventClientView.h"
 #include "daybrook/views/EventItem.h"
-#include "daybrook/window/ToolbarOwner.h"
+#include "daybrook/views/ToolbarOwner.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"

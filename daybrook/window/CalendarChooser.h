@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/window/ToolbarItemController.h"
+#include "daybrook/views/ToolbarItemController.h"
 #include "platform/ui/Cell.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/window/ToolbarItemController.h"
+#include "daybrook/views/ToolbarItemController.h"
 
 // The controller of a navigator item: its interface is a navigator matrix
 // of buttons that send "setSelectedDateByTag:" to the first responder with

@@ -22,7 +22,7 @@
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/EventController.h"
 #include "daybrook/window/StatusViewController.h"
-#include "daybrook/window/ToolbarDelegate.h"
+#include "daybrook/views/ToolbarDelegate.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"

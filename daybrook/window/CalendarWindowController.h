@@ -5,7 +5,7 @@
 #include "daybrook/window/BookmarkControllerOwner.h"
 #include "daybrook/window/DyCalendarWindow.h"
 #include "daybrook/window/EventControllerDelegate.h"
-#include "daybrook/window/ToolbarOwner.h"
+#include "daybrook/views/ToolbarOwner.h"
 #include "daybrook/views/CalendarViewController.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/WindowController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/window/ToolbarItemController.h"
+#include "daybrook/views/ToolbarItemController.h"
 
 namespace platform {
 class SearchField;

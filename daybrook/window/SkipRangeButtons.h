@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/window/ToolbarItemController.h"
+#include "daybrook/views/ToolbarItemController.h"
 
 // The controller of the calendar window's range-skipping item: a button
 // back and a button on, tagged -1 and 1, sending "skipVisibleRangeByTag:"

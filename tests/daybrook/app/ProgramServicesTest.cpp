@@ -12,6 +12,7 @@
 #include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrook/model/DySubscribeSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
+#include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/views/DyScriptLoaderSupport.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
@@ -38,6 +39,7 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"documents", [] { return bool(DyDocumentControllerSupport::sharedDocumentController()); }},
         {"preferences", [] { return bool(DyPreferencesSupport::sharedPreferencesController()); }},
         {"go to date", [] { return bool(DyGoToDateSupport::sharedController()); }},
+        {"inspector", [] { return bool(DyInspectorSupport::sharedInspectorController()); }},
         {"plug-in loader", [] { return bool(DyPlugInLoaderSupport::sharedLoader()); }},
         {"update check", [] { return bool(DyUpdateCheckSupport::sharedUpdateCheckController()); }},
         {"item pages", [] { return bool(DyEventHTMLSupport::shared()); }},

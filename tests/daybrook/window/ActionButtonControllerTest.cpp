@@ -1,7 +1,7 @@
 #include "tests/daybrook/views/ItemViewFixture.h"
 
 #include "daybrook/window/ActionButtonController.h"
-#include "daybrook/window/ToolbarOwner.h"
+#include "daybrook/views/ToolbarOwner.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewBuilders.h"

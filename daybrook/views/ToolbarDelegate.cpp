@@ -1,6 +1,6 @@
-#include "daybrook/window/ToolbarDelegate.h"
+#include "daybrook/views/ToolbarDelegate.h"
 
-#include "daybrook/window/ToolbarOwner.h"
+#include "daybrook/views/ToolbarOwner.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
