@@ -97,9 +97,13 @@ TEST_F(SharedPackageEndToEndTest, EachCopyKeepsWhatTheOtherSavedAndShowsIt)
     const unsigned long theirs = windowOf(other->pid());
     ASSERT_NE(theirs, 0ul) << other->output().toStdString();
     ASSERT_NE(theirs, mine);
-    const auto frame = settledFrame(x, mine);
-    ASSERT_TRUE(frame.has_value());
-    ASSERT_EQ(settledFrame(x, theirs), frame) << "both windows lie on one place of the screen";
+    // Each window's drawer slides out after it shows; on a busy machine one
+    // slide can pause long enough to look settled, so both are asked again.
+    std::optional<QRect> frame;
+    ASSERT_TRUE(runUntil([&] {
+        frame = settledFrame(x, mine);
+        return frame && settledFrame(x, theirs) == frame;
+    }, 30000)) << "both windows lie on one place of the screen";
 
     // Two empty hours low on today's page, one for each copy's item.
     const QPoint lunch(frame->width() * 35 / 100, frame->height() * 6 / 10);
