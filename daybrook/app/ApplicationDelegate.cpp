@@ -36,6 +36,7 @@
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
+#include "daybrook/printing/DyViewPrinting.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/EncodingManager.h"
@@ -174,6 +175,9 @@ void ApplicationDelegate::installProgramServices()
     // The Go to Date command opens it.
     DyGoToDateSupport::install(GoToDateController::sharedController());
     releaseAtEnd([] { DyGoToDateSupport::install(nullptr); });
+    // The calendar page's "Print Page…" prints through it.
+    DyViewPrintingSupport::install(std::make_shared<DyViewPrinting>());
+    releaseAtEnd([] { DyViewPrintingSupport::install(nullptr); });
     // Loads the plug-in bundles at launch; what it installs goes at the end.
     DyPlugInLoaderSupport::install(std::make_shared<DyPlugInLoader>());
     releaseAtEnd([] {
