@@ -6,8 +6,6 @@
 
 #include "support/QtPrinters.h"
 
-#include <QPainter>
-#include <QPdfWriter>
 
 using platform::Color;
 using platform::Point;
@@ -20,16 +18,7 @@ protected:
     // A template with a dark square in the paper's top-left corner.
     std::shared_ptr<platform::PDFImage> cornerTemplate()
     {
-        const QString path = m_folder.filePath(QStringLiteral("corner.pdf"));
-        {
-            QPdfWriter writer(path);
-            writer.setPageSize(QPageSize(QPageSize::Letter));
-            writer.setPageMargins(QMarginsF());
-            writer.setResolution(72);
-            QPainter painter(&writer);
-            painter.fillRect(QRectF(0, 0, 60, 60), QColor(20, 60, 20));
-        }
-        return platform::PDFImage::imageWithContentsOfFile(path);
+        return platform::PDFImage::imageWithContentsOfFile(templateFile(QStringLiteral("corner"), std::nullopt, 60));
     }
 };
 

@@ -8,8 +8,6 @@
 
 #include "support/QtPrinters.h"
 
-#include <QPainter>
-#include <QPdfWriter>
 
 using platform::PrintInfo;
 
@@ -17,20 +15,8 @@ namespace {
 
 class DyCalPrintViewPDFTest : public PrintFixture {
 protected:
-    // A one-page template: light green paper with a dark square in its
-    // top-left corner, opaque everywhere.
-    QString templateFile()
-    {
-        const QString path = m_folder.filePath(QStringLiteral("template.pdf"));
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.fillRect(QRectF(0, 0, 612, 792), QColor(200, 240, 200));
-        painter.fillRect(QRectF(0, 0, 40, 40), QColor(20, 60, 20));
-        return path;
-    }
+    // Light green paper with a dark square in its top-left corner, opaque everywhere.
+    QString templateFile() { return PrintFixture::templateFile(QStringLiteral("template"), QColor(200, 240, 200), 40); }
 };
 
 // The color of a pixel of a page rendered at 72 dots per inch.

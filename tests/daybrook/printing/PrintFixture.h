@@ -13,7 +13,10 @@
 
 #include "support/PDFProbes.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <optional>
 
 using platform::Rect;
 using platform::Size;
@@ -64,6 +67,23 @@ protected:
         EXPECT_TRUE(operation->runOperation()) << operation->failureReason().toStdString();
         if (qEnvironmentVariableIsSet("DAYBROOK_TEST_PNG_DIR"))
             QFile::copy(path, qEnvironmentVariable("DAYBROOK_TEST_PNG_DIR") + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+        return path;
+    }
+
+    // A one-page Letter template in the test's folder: the paper filled with
+    // paper (none: left empty) and a dark square of side points in its
+    // top-left corner.
+    QString templateFile(const QString& name, const std::optional<QColor>& paper, double side)
+    {
+        const QString path = m_folder.filePath(name + QStringLiteral(".pdf"));
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        if (paper)
+            painter.fillRect(QRectF(0, 0, 612, 792), *paper);
+        painter.fillRect(QRectF(0, 0, side, side), QColor(20, 60, 20));
         return path;
     }
 
