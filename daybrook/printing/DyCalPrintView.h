@@ -15,7 +15,7 @@ class PDFImage;
 class DyMiniCalView;
 class DyPrintTitleView;
 
-// One printed page of a calendar: the page's pieces as subviews (the
+// One printed page of a calendar: the page's parts as subviews (the
 // container of day views or the printed event list, the title, the mini
 // month calendars and the legend), the whole bounds printed as every page.
 // Before each page is drawn the view moves its container onto the range, or
@@ -35,7 +35,7 @@ public:
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return false; }
 
-    // The pieces, also subviews (held by the view tree, not here).
+    // The parts, also subviews (held by the view tree, not here).
     void setTitleView(DyPrintTitleView* view) { m_titleView = view; }
     DyPrintTitleView* titleView() const { return m_titleView; }
     void setPrintContainer(platform::View* view) { m_printContainer = view; }
