@@ -212,7 +212,9 @@ bool PrintOperation::runOnDevice(QPagedPaintDevice& device, int dotsPerInch, boo
     g_current = m_previous;
     m_currentPage = 0;
     if (!ok) {
-        // Whatever the device wrote so far is thrown away by the caller.
+        // A printer drops the job; PDF output is thrown away by the caller.
+        if (auto* printer = dynamic_cast<QPrinter*>(&device))
+            printer->abort();
         painter.end();
         return false;
     }

@@ -82,6 +82,13 @@ TEST_F(DyCalPrintPreviewTest, SheetShadowTemplateAndMarks)
     EXPECT_GT(mark.value(), 150) << "light grey";
     EXPECT_EQ(colourAt(area.x() - 2, area.y()), QColor(Qt::white)) << "short of the corner";
     EXPECT_LT(colourAt(area.x() - 3.6, area.y()).value(), 250);
+
+    // No footer on the screen: the sheet below the printable area is blank.
+    int marked = 0;
+    for (double y = sheet.y() + 1; y < area.y() - 1; y += 0.5)
+        for (double x = area.x() + 1; x < area.maxX() - 1; x += 0.5)
+            marked += colourAt(x, y) != QColor(Qt::white);
+    EXPECT_EQ(marked, 0) << "no page number, no footer line";
 }
 
 // Without an image, or under 10 points high, the preview is only ground.
