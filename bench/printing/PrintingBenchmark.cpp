@@ -96,22 +96,52 @@ void BM_MonthAsList(benchmark::State& state)
                                                                                | benchmark::Counter::kInvert);
 }
 
-// The preview of the month page, its PDF made once: the whole preview drawn
-// as a 600 x 800 raster, its page rendered anew by poppler each time.
+// The preview of the month page, its PDF made once: its page rendered anew
+// by poppler at the printable area's pixels, then the whole preview drawn
+// as a 600 x 800 raster; each step on its own too.
+struct Preview {
+    Preview()
+    {
+        month.printed.view->rectForPage(1);
+        preview = std::make_shared<DyCalPrintPreview>(Rect(0, 0, 600, 800));
+        preview->setPrintInfo(letter());
+        preview->setPreview(month.printed.view);
+        data = month.printed.view->dataWithPDFInsideRect(month.printed.view->bounds()).value_or(QByteArray());
+        area = preview->printableRect();
+    }
+    void renderPage() const
+    {
+        const auto page = platform::PDFImage::imageWithData(data);
+        benchmark::DoNotOptimize(page ? page->renderedImage(int(area.width()), int(area.height())) : QImage());
+    }
+
+    PrintedMonth month;
+    std::shared_ptr<DyCalPrintPreview> preview;
+    QByteArray data;
+    Rect area;
+};
+
 void BM_PreviewRaster(benchmark::State& state)
 {
-    PrintedMonth month;
-    month.printed.view->rectForPage(1);
-    auto preview = std::make_shared<DyCalPrintPreview>(Rect(0, 0, 600, 800));
-    preview->setPrintInfo(letter());
-    preview->setPreview(month.printed.view);
-    const std::optional<QByteArray> data = month.printed.view->dataWithPDFInsideRect(month.printed.view->bounds());
-    const Rect area = preview->printableRect();
+    Preview preview;
     for (auto _ : state) {
-        const auto page = platform::PDFImage::imageWithData(data.value_or(QByteArray()));
-        benchmark::DoNotOptimize(page ? page->renderedImage(int(area.width()), int(area.height())) : QImage());
-        benchmark::DoNotOptimize(preview->renderToImage());
+        preview.renderPage();
+        benchmark::DoNotOptimize(preview.preview->renderToImage());
     }
+}
+
+void BM_PreviewPageRender(benchmark::State& state)
+{
+    Preview preview;
+    for (auto _ : state)
+        preview.renderPage();
+}
+
+void BM_PreviewDrawing(benchmark::State& state)
+{
+    Preview preview;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(preview.preview->renderToImage());
 }
 
 } // namespace
@@ -130,6 +160,8 @@ int main(int argc, char** argv)
             else
                 list->Arg(500)->Arg(1000)->Arg(2000);
             benchmark::RegisterBenchmark("BM_PreviewRaster", BM_PreviewRaster)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_PreviewPageRender", BM_PreviewPageRender)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_PreviewDrawing", BM_PreviewDrawing)->Unit(benchmark::kMillisecond);
         },
         [](bool) {});
 }

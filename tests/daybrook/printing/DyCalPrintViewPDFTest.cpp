@@ -97,7 +97,9 @@ TEST_F(DyCalPrintViewPDFTest, FooterLiesAtTheMarginsInBothOrientations)
         const auto page = pageOf(QStringLiteral("Week"), 7, 1, day(2005, 3, 7));
         const auto view = printViewOf(*page, info);
         view->setPagesToPrint(3);
+        const Rect containerFrame = view->printContainer()->frame();
         const QString path = printToFile(*view, info, QStringLiteral("footer-%1").arg(int(orientation)));
+        EXPECT_EQ(view->printContainer()->frame(), containerFrame) << "the page's border leaves the content alone";
         const auto words = PDFProbes::words(path);
         const bool landscape = orientation == PrintInfo::LandscapeOrientation;
         const double width = landscape ? 792 : 612;

@@ -106,6 +106,28 @@ TEST_F(DyEventListViewTest, DatesColoursAndPages)
     }
 }
 
+// With dividers, a light line runs over the whole first item of a day and
+// only over the summary of the others.
+TEST_F(DyEventListViewTest, DividersSpanTheFirstItemOfADay)
+{
+    const auto list = listOf(Size(500, 600), march(),
+                             {{QStringLiteral("display-divider"), true}, {QStringLiteral("display-colors"), false}});
+    const QImage image = list->renderToImage();
+    uitest::savePNG(image, QStringLiteral("list-dividers"));
+    int firsts = 0, others = 0;
+    for (const auto& item : *list->eventItems()) {
+        const Rect frame = item->frame();
+        // At the item's top edge, left of its summary (past its icon).
+        if (frame.maxY() > 600 || item->summaryRect().x() < frame.x() + 4)
+            continue;
+        const bool lined = image.pixelColor(int(frame.x() + 2), int(frame.y())) != QColor(Qt::white);
+        EXPECT_EQ(lined, item->displayDate()) << item->event()->summary()->string().toStdString();
+        ++(item->displayDate() ? firsts : others);
+    }
+    EXPECT_GT(firsts, 0);
+    EXPECT_GT(others, 0);
+}
+
 // The list's HTML: the escaped heading, then three nested divisions
 // around the items.
 TEST_F(DyEventListViewTest, HTMLWrapsTheItemsUnderAnEscapedHeading)
