@@ -10,7 +10,10 @@
 #include "support/PDFProbes.h"
 #include "support/QtPrinters.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -146,6 +149,20 @@ TEST(PrintOperation, FailedAndCancelledRunsLeaveNoFile)
     QByteArray data("old");
     EXPECT_FALSE(PrintOperation::PDFOperationWithView(view, &data, letter())->runOperation());
     EXPECT_TRUE(data.isEmpty());
+}
+
+// The print dialog refused: nothing is drawn, false and the reason.
+TEST(PrintOperation, ARefusedPrintDialogPrintsNothing)
+{
+    PagedView view(Rect(0, 0, 100, 100));
+    const auto operation = PrintOperation::printOperationWithView(view, letter());
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    EXPECT_FALSE(operation->runOperation());
+    EXPECT_TRUE(operation->failureReason().contains(QStringLiteral("cancelled"))) << operation->failureReason().toStdString();
+    EXPECT_TRUE(view.calls.isEmpty());
 }
 
 // A rect of a view as PDF: one page of the rect's size, without pagination.
