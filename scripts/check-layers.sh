@@ -18,6 +18,7 @@ declare -A allowed=(
   [platform/ui]="platform/core"
   [platform/secrets]="platform/core"
   [platform/sound]="platform/core"
+  [platform/pdf]="platform/ui platform/core"
   [DyFoundation]="platform/core"
   [DyXMLParser]="platform/core"
   [DyDOMModel]="DyXMLParser DyFoundation platform/core"
@@ -29,7 +30,7 @@ declare -A allowed=(
   [Datefold]="DyFoundation platform/ui platform/core"
 )
 libraries="${allowed[daybrook/model]} daybrook/model"
-platforms="platform/core platform/ui platform/secrets platform/sound"
+platforms="platform/core platform/ui platform/secrets platform/sound platform/pdf"
 # The application's layers and what comes after it sit above all of these.
 allowed[daybrook/interchange]="daybrook/model DyXMLInterface/ui $libraries $platforms"
 allowed[daybrook/views]="daybrook/interchange Datefold ${allowed[daybrook/interchange]}"

@@ -14,6 +14,7 @@ packages=(
   libsystemd-dev pkexec
   libcanberra-dev sound-theme-freedesktop
   xvfb xdotool xclip x11-apps x11-utils openbox
+  libpoppler-qt6-dev poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

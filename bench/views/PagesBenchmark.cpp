@@ -35,6 +35,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
+#include "BusyMonthCalendar.h"
 #include "ViewBenchmarkMain.h"
 
 #include <QElapsedTimer>
@@ -53,67 +54,6 @@ namespace {
 
 constexpr double kWidth = 1400;
 constexpr double kHeight = 900;
-int g_calendarItems = 20000;
-int g_monthItems = 2000;
-
-CalendarDate day(int year, int month, int dayOfMonth, int hour = 0)
-{
-    return CalendarDate::dateWithYear(year, month, dayOfMonth, hour, 0, 0);
-}
-
-// The shown month: March 2025, inside the generated years.
-CalendarDate shownDay() { return day(2025, 3, 12, 12); }
-
-// The generated calendar, its items of March 2025 made up to the month's share.
-QByteArray calendarEvents()
-{
-    QString text = QString::fromUtf8(generateEventsDocument(g_calendarItems - g_monthItems));
-    QString month;
-    for (int i = 0; i < g_monthItems; ++i) {
-        const int d = 1 + i % 31;
-        const int hour = 7 + (i / 31) % 14;
-        month += QStringLiteral("\n    <Appointment startTime=\"2025-03-%1 %2:%3:00\" endTime=\"2025-03-%1 %2:50:00\" "
-                                "uid=\"M-%4\" status=\"confirmed\">\n\t<summary>Month item %4</summary>\n    </Appointment>")
-                     .arg(d, 2, 10, QLatin1Char('0'))
-                     .arg(hour, 2, 10, QLatin1Char('0'))
-                     .arg((i / 434) * 10, 2, 10, QLatin1Char('0'))
-                     .arg(i);
-    }
-    month += QStringLiteral("\n    <Appointment startTime=\"1926-12-16 10:00:00\" endTime=\"2026-12-16 10:00:00\" "
-                            "uid=\"hundred-years\">\n\t<summary>A hundred years, every day</summary>\n"
-                            "\t<recurrence frequence=\"daily\"/>\n    </Appointment>");
-    text.replace(QStringLiteral("\n</events>"), month + QStringLiteral("\n</events>"));
-    return text.toUtf8();
-}
-
-// The calendar package, written and opened once.
-struct Calendar {
-    Calendar()
-    {
-        const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
-        writeCalendarPackage(folder, calendarEvents());
-        url = DyDocumentLocation::withPath(folder).url();
-        model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
-    }
-    ~Calendar()
-    {
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(url),
-                                                                           CalendarModel::entities());
-    }
-
-    QUrl url;
-    std::shared_ptr<CalendarModel> model;
-
-private:
-    QTemporaryDir m_folder;
-};
-
-Calendar& calendar()
-{
-    static Calendar shared;
-    return shared;
-}
-
 // A month page in a scroll view of a window.
 struct MonthPage {
     explicit MonthPage(bool collapse = false)
@@ -404,10 +344,7 @@ int main(int argc, char** argv)
     return runViewBenchmarks(
         argc, argv,
         [](bool smoke) {
-            if (smoke) {
-                g_calendarItems = 600;
-                g_monthItems = 200;
-            }
+            useSmallCalendarForSmokeRun(smoke);
             benchmark::RegisterBenchmark("BM_MonthPageFirstDrawing", BM_MonthPageFirstDrawing)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_RedrawMonthPage", BM_RedrawMonthPage)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_MoveSelectionCollapsing", BM_MoveSelectionCollapsing)->Unit(benchmark::kMillisecond);

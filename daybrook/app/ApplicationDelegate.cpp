@@ -36,6 +36,7 @@
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
+#include "daybrook/printing/DyViewPrinting.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/EncodingManager.h"
@@ -178,6 +179,9 @@ void ApplicationDelegate::installProgramServices()
     // Event > Info…, the toolbar's Info, the item views and the event list open it.
     DyInspectorSupport::install(InspectorController::sharedInspectorController());
     releaseAtEnd([] { DyInspectorSupport::install(nullptr); });
+    // The calendar page's "Print Page…" prints through it.
+    DyViewPrintingSupport::install(std::make_shared<DyViewPrinting>());
+    releaseAtEnd([] { DyViewPrintingSupport::install(nullptr); });
     // Loads the plug-in bundles at launch; what it installs goes at the end.
     DyPlugInLoaderSupport::install(std::make_shared<DyPlugInLoader>());
     releaseAtEnd([] {

@@ -8,7 +8,9 @@
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyCalendarDocument.h"
+#include "daybrook/views/CalendarViewController.h"
 #include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/views/DyViewPrintingSupport.h"
 #include "daybrook/views/EventClientView.h"
 #include "daybrook/window/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
@@ -82,6 +84,8 @@ void CalendarWindowController::registerMenuActions()
     registerAction(QStringLiteral("showAlarmWindow:"), [this](Object* sender) { showAlarmWindow(sender); });
     registerAction(QStringLiteral("showAddresses:"), [this](Object* sender) { showAddresses(sender); });
     registerAction(QStringLiteral("showSyncManager:"), [this](Object* sender) { showSyncManager(sender); });
+    // Print Page… prints the page the window shows: the page's controller answers it.
+    registerAction(QStringLiteral("print:"), [this](Object* sender) { perform(QStringLiteral("print:"), viewController(), sender); });
 }
 
 // ================= Validation
@@ -94,6 +98,8 @@ std::optional<bool> CalendarWindowController::validateMenuItem(MenuItem& item)
 
     if (is("printDocument:"))
         return DyCalendarPrintSupport::sharedPrintController() != nullptr;
+    if (is("print:"))
+        return DyViewPrintingSupport::sharedPrinting() && viewController() && viewController()->calendarView();
     if (is("showAlarmWindow:"))
         return DyAlarmControllerSupport::sharedAlarmController() != nullptr;
     if (is("showAddresses:"))

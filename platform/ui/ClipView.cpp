@@ -2,6 +2,7 @@
 
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -125,6 +126,19 @@ void ClipView::tellScrollView()
 {
     if (auto* scroll = dynamic_cast<ScrollView*>(superview()))
         scroll->reflectScrolledClipView(this);
+}
+
+void ClipView::setDocumentCursor(const std::optional<Cursor>& cursor)
+{
+    m_documentCursor = cursor;
+    if (Window* w = window())
+        w->invalidateCursorRectsForView(this);
+}
+
+void ClipView::resetCursorRects()
+{
+    if (m_documentCursor)
+        addCursorRect(bounds(), *m_documentCursor);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Color.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -37,6 +38,11 @@ public:
     Color backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const Color& color);
 
+    // The cursor over the visible document (nothing: the document's own).
+    const std::optional<Cursor>& documentCursor() const { return m_documentCursor; }
+    void setDocumentCursor(const std::optional<Cursor>& cursor);
+    void resetCursorRects() override;
+
     bool isFlipped() const override;
     bool isOpaque() const override { return m_drawsBackground; }
     bool acceptsFirstResponder() const override { return false; }
@@ -52,6 +58,7 @@ private:
     bool m_copiesOnScroll = true;
     bool m_drawsBackground = true;
     Color m_backgroundColor = Color::controlBackgroundColor();
+    std::optional<Cursor> m_documentCursor;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QPageSize>
+#include <QPrinter>
 #include <algorithm>
 #include <optional>
 
@@ -58,6 +59,81 @@ void PrintInfo::setOrientation(Orientation orientation)
         return;
     m_orientation = orientation;
     m_paperSize = Size(m_paperSize.height, m_paperSize.width);
+}
+
+// The upright sheet's width runs between the left and right margins, its
+// height between the top and bottom ones.
+bool PrintInfo::setMargin(double& field, double margin, double opposite, bool acrossWidth)
+{
+    const double extent = acrossWidth ? std::min(m_paperSize.width, m_paperSize.height)
+                                      : std::max(m_paperSize.width, m_paperSize.height);
+    if (margin < 0 || extent - margin - opposite < MinimumPrintableExtent)
+        return false;
+    field = margin;
+    return true;
+}
+
+bool PrintInfo::setLeftMargin(double margin) { return setMargin(m_leftMargin, margin, m_rightMargin, true); }
+bool PrintInfo::setRightMargin(double margin) { return setMargin(m_rightMargin, margin, m_leftMargin, true); }
+bool PrintInfo::setTopMargin(double margin) { return setMargin(m_topMargin, margin, m_bottomMargin, false); }
+bool PrintInfo::setBottomMargin(double margin) { return setMargin(m_bottomMargin, margin, m_topMargin, false); }
+
+bool PrintInfo::setScalingFactor(double factor)
+{
+    if (!(factor > 0))
+        return false;
+    m_scalingFactor = factor;
+    return true;
+}
+
+QPageLayout PrintInfo::pageLayout() const
+{
+    const std::optional<QPageSize> named = pageSizeWithKey(m_paperName);
+    const double shorter = std::min(m_paperSize.width, m_paperSize.height);
+    const double longer = std::max(m_paperSize.width, m_paperSize.height);
+    const QSizeF upright(shorter, longer);
+    const QPageSize paper = named && named->size(QPageSize::Point) == upright
+                                ? *named
+                                : QPageSize(upright, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // Turned to landscape, the upright sheet's top edge lies on the left.
+    const QMarginsF margins = m_orientation == LandscapeOrientation
+                                  ? QMarginsF(m_topMargin, m_rightMargin, m_bottomMargin, m_leftMargin)
+                                  : QMarginsF(m_leftMargin, m_topMargin, m_rightMargin, m_bottomMargin);
+    return QPageLayout(paper, m_orientation == LandscapeOrientation ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       margins, QPageLayout::Point);
+}
+
+bool PrintInfo::setPageLayout(const QPageLayout& layout)
+{
+    if (!layout.isValid())
+        return false;
+    PrintInfo next = *this;
+    next.m_orientation = layout.orientation() == QPageLayout::Landscape ? LandscapeOrientation : PortraitOrientation;
+    const QSizeF upright = layout.pageSize().size(QPageSize::Point);
+    next.m_paperName = layout.pageSize().key();
+    const double shorter = std::min(upright.width(), upright.height());
+    const double longer = std::max(upright.width(), upright.height());
+    next.m_paperSize = next.m_orientation == LandscapeOrientation ? Size(longer, shorter) : Size(shorter, longer);
+    const QMarginsF m = layout.margins(QPageLayout::Point);
+    next.m_leftMargin = next.m_rightMargin = next.m_topMargin = next.m_bottomMargin = 0;
+    const bool landscape = next.m_orientation == LandscapeOrientation;
+    if (!next.setLeftMargin(landscape ? m.bottom() : m.left()) || !next.setRightMargin(landscape ? m.top() : m.right())
+        || !next.setTopMargin(landscape ? m.left() : m.top()) || !next.setBottomMargin(landscape ? m.right() : m.bottom()))
+        return false;
+    *this = next;
+    return true;
+}
+
+PrintInfo PrintInfo::fromPrinter(const QPrinter& printer)
+{
+    PrintInfo info;
+    info.setPageLayout(printer.pageLayout());
+    return info;
+}
+
+void PrintInfo::applyToPrinter(QPrinter& printer) const
+{
+    printer.setPageLayout(pageLayout());
 }
 
 Rect PrintInfo::imageablePageBounds() const

@@ -2,7 +2,10 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <QPageLayout>
 #include <QString>
+
+class QPrinter;
 
 namespace platform {
 
@@ -38,14 +41,26 @@ public:
     // Turns the paper when the orientation changes.
     void setOrientation(Orientation orientation);
 
+    // The margins are named as on the sheet held upright (portrait): in
+    // landscape the top margin lies on the left of the turned sheet, the
+    // left one at its bottom. A margin below 0, or one that leaves less than
+    // 72 points to print between it and its opposite, is refused (false,
+    // nothing changes).
     double leftMargin() const { return m_leftMargin; }
     double rightMargin() const { return m_rightMargin; }
     double topMargin() const { return m_topMargin; }
     double bottomMargin() const { return m_bottomMargin; }
-    void setLeftMargin(double margin) { m_leftMargin = margin; }
-    void setRightMargin(double margin) { m_rightMargin = margin; }
-    void setTopMargin(double margin) { m_topMargin = margin; }
-    void setBottomMargin(double margin) { m_bottomMargin = margin; }
+    bool setLeftMargin(double margin);
+    bool setRightMargin(double margin);
+    bool setTopMargin(double margin);
+    bool setBottomMargin(double margin);
+    // The smallest width and height left to print.
+    static constexpr double MinimumPrintableExtent = 72;
+
+    // How much the content is enlarged on paper (1: as it is). A factor not
+    // above 0 is refused.
+    double scalingFactor() const { return m_scalingFactor; }
+    bool setScalingFactor(double factor);
 
     PaginationMode horizontalPagination() const { return m_horizontalPagination; }
     PaginationMode verticalPagination() const { return m_verticalPagination; }
@@ -59,9 +74,21 @@ public:
     // The part of the paper inside the margins (origin at the bottom left).
     Rect imageablePageBounds() const;
 
+    // The page as Qt lays it out: the paper, its orientation and the margins
+    // of the sheet as it lies, in points.
+    QPageLayout pageLayout() const;
+    // Takes the paper, orientation and margins of a Qt page layout; false
+    // (nothing changes) for an invalid one or margins this refuses.
+    bool setPageLayout(const QPageLayout& layout);
+    // The printer's page set-up, and this one given to a printer.
+    static PrintInfo fromPrinter(const QPrinter& printer);
+    void applyToPrinter(QPrinter& printer) const;
+
     friend bool operator==(const PrintInfo&, const PrintInfo&) = default;
 
 private:
+    bool setMargin(double& field, double margin, double opposite, bool acrossWidth);
+
     QString m_paperName;
     Size m_paperSize;
     Orientation m_orientation = PortraitOrientation;
@@ -73,6 +100,7 @@ private:
     PaginationMode m_verticalPagination = AutoPagination;
     bool m_horizontallyCentered = true;
     bool m_verticallyCentered = true;
+    double m_scalingFactor = 1;
 };
 
 } // namespace platform

@@ -40,9 +40,9 @@ const QStringList kKeys = {
 constexpr int kFirstMenu = 1;
 constexpr int kLastMenu = 4;
 // File's rows that open modal panels and dialogs (New iCalendar File…,
-// Open…, Save As…, Export…, Publish…, Print…), which would hold the rest of
-// the stream.
-const QSet<int> kAvoidedFileRows = {2, 4, 8, 10, 11, 12};
+// Open…, Save As…, Export…, Publish…, Print…, Print Page…), which would hold
+// the rest of the stream.
+const QSet<int> kAvoidedFileRows = {2, 4, 8, 10, 11, 12, 13};
 
 // The calendar the monkey works on: appointments over a few months around
 // today, to-dos and notes, drawn from the seed.

@@ -2,7 +2,9 @@
 
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/views/CalendarView.h"
 #include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/views/DyViewPrintingSupport.h"
 #include "daybrook/window/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
@@ -241,6 +243,16 @@ public:
     ServiceCalls& m_log;
 };
 
+class PagePrintingDouble : public DyViewPrintingSupport {
+public:
+    explicit PagePrintingDouble(ServiceCalls& log) : m_log(log) {}
+    void printView(platform::View& view, platform::Object*) override
+    {
+        m_log.calls << (dynamic_cast<CalendarView*>(&view) ? "page" : "another view");
+    }
+    ServiceCalls& m_log;
+};
+
 class LoadedCalendarsDouble : public DyLoadedCalendarsSupport {
 public:
     explicit LoadedCalendarsDouble(ServiceCalls& log) : m_log(log) {}
@@ -294,6 +306,7 @@ TEST_F(CalendarWindowMenuTest, CommandsOfServicesAreDisabledUntilTheServiceIsIns
     const std::vector<Case> cases = {
         {"printDocument:", "print",
          [&](bool on) { DyCalendarPrintSupport::install(on ? std::make_shared<PrintDouble>(log) : nullptr); }},
+        {"print:", "page", [&](bool on) { DyViewPrintingSupport::install(on ? std::make_shared<PagePrintingDouble>(log) : nullptr); }},
         {"showLoadedCalendars:", "loaded calendars",
          [&](bool on) { DyLoadedCalendarsSupport::install(on ? std::make_shared<LoadedCalendarsDouble>(log) : nullptr); }},
         {"showAlarmWindow:", "alarms",

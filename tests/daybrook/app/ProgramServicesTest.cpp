@@ -16,6 +16,7 @@
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/views/DyScriptLoaderSupport.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
+#include "daybrook/views/DyViewPrintingSupport.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DyMissingFilesSupport.h"
@@ -52,6 +53,7 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"encodings accessory", [] { return bool(DyEncodingManagerSupport::sharedInstance()); }},
         {"export accessory", [] { return bool(DyExportManagerSupport::sharedInstance()); }},
         {"missing calendars", [] { return bool(DyMissingFilesSupport::sharedController()); }},
+        {"page printing", [] { return bool(DyViewPrintingSupport::sharedPrinting()); }},
     };
     ApplicationDelegate::installProgramServices();
     for (const auto& service : services)

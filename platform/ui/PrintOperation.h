@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/PrintInfo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+class QProgressDialog;
+
+namespace platform {
+
+class View;
+
+// Prints a view: asks the view's pagination (PrintPagination) for each page
+// in reading order and draws it, with its border, onto one device: a
+// printer chosen in the print dialog, PDF data, or a PDF file written
+// atomically. Main thread only; the view's drawing is told it goes to paper
+// (GraphicsContext::isDrawingToScreen() is false, views keep no pictures,
+// text stays text).
+//
+// A run that the print dialog refuses, that cannot write or that is
+// cancelled between pages (the progress panel's Cancel, or cancel())
+// answers false with the reason and leaves no file.
+class PrintOperation {
+public:
+    enum class Output { Printer, PDFData, PDFFile };
+
+    ~PrintOperation();
+    PrintOperation(const PrintOperation&) = delete;
+    PrintOperation& operator=(const PrintOperation&) = delete;
+
+    // To a printer, through the print dialog unless setShowsPrintPanel(false).
+    static std::unique_ptr<PrintOperation> printOperationWithView(View& view, const PrintInfo& info);
+    // The view's pages as PDF into *data (emptied first; left empty on failure).
+    static std::unique_ptr<PrintOperation> PDFOperationWithView(View& view, QByteArray* data, const PrintInfo& info);
+    // The rect of the view as it is now, as one PDF page of the rect's size
+    // (no pagination, no border), into *data.
+    static std::unique_ptr<PrintOperation> PDFOperationWithView(View& view, const Rect& rect, QByteArray* data);
+    // The view's pages as a PDF file at path.
+    static std::unique_ptr<PrintOperation> PDFOperationWithView(View& view, const QString& path, const PrintInfo& info);
+
+    // The operation running now, and its page (0 before the first).
+    static PrintOperation* currentOperation();
+    int currentPage() const { return m_currentPage; }
+    int pageCount() const { return m_pageCount; }
+    const PrintInfo& printInfo() const { return m_info; }
+    Output output() const { return m_output; }
+
+    void setShowsPrintPanel(bool flag) { m_showsPrintPanel = flag; }
+    void setShowsProgressPanel(bool flag) { m_showsProgressPanel = flag; }
+    // The dialog's printer, to look at or set up before the run.
+    QPrinter& printer();
+    // Device pixels per point of PDF output (300 dots per inch unless set).
+    void setPDFResolution(int dotsPerInch) { m_pdfResolution = dotsPerInch; }
+
+    // Runs it; true when every page was written.
+    bool runOperation();
+    // Why the last run failed (a null string after success).
+    const QString& failureReason() const { return m_failureReason; }
+    // Stops the run before the next page.
+    void cancel() { m_cancelled = true; }
+
+private:
+    PrintOperation(View& view, Output output, const PrintInfo& info);
+
+    bool runOnDevice(QPagedPaintDevice& device, int dotsPerInch, bool showProgress);
+    void drawPage(class GraphicsContext& context, int page, double pixelsPerPoint);
+    bool runToPDF(QByteArray& bytes);
+    bool runToPDFFile(const QString& path);
+    bool fail(const QString& reason);
+
+    View& m_view;
+    Output m_output;
+    PrintInfo m_info;
+    Rect m_insideRect;
+    bool m_hasInsideRect = false;
+    QByteArray* m_data = nullptr;
+    QString m_path;
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_showsPrintPanel = true;
+    bool m_showsProgressPanel = true;
+    int m_pdfResolution = 300;
+    int m_currentPage = 0;
+    int m_pageCount = 0;
+    bool m_cancelled = false;
+    QString m_failureReason;
+    PrintOperation* m_previous = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,186 @@
+#include "platform/ui/PrintOperation.h"
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/PrintPagination.h"
+#include "platform/ui/QtFont.h"
+#include "platform/ui/StringDrawing.h"
+#include "platform/ui/View.h"
+#include "UITestSupport.h"
+
+#include "support/PDFProbes.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A flipped view of three pages that says which page it shows, and records
+// what the operation asked and in which order.
+class PagedView : public View, public PrintPagination {
+public:
+    explicit PagedView(const Rect& frame) : View(frame) {}
+    bool isFlipped() const override { return true; }
+
+    std::optional<std::pair<int, int>> knowsPageRange() override { return std::make_pair(1, pages); }
+    Rect rectForPage(int page) override
+    {
+        shown = page;
+        calls << QStringLiteral("rect %1").arg(page);
+        return bounds();
+    }
+    void drawPageBorderWithSize(const Size& paper, BorderLayer layer) override
+    {
+        calls << QStringLiteral("%1 %2").arg(layer == BorderLayer::BeneathContent ? "beneath" : "above").arg(shown);
+        paperSeen = paper;
+    }
+    void drawRect(const Rect&) override
+    {
+        auto& context = GraphicsContext::current();
+        calls << QStringLiteral("draw %1").arg(shown);
+        toScreen = context.isDrawingToScreen();
+        const PrintOperation* operation = PrintOperation::currentOperation();
+        operationPage = operation ? operation->currentPage() : -1;
+        TextAttributes attributes;
+        attributes.font = QtFont::systemFontOfSize(12);
+        StringDrawing::drawAtPoint(QStringLiteral("Sheet%1").arg(shown), Point(10, 10), attributes);
+        if (cancelOnPage == shown)
+            PrintOperation::currentOperation()->cancel();
+    }
+
+    int pages = 3;
+    int shown = 0;
+    int cancelOnPage = 0;
+    QStringList calls;
+    Size paperSeen;
+    bool toScreen = true;
+    int operationPage = 0;
+};
+
+PrintInfo letter()
+{
+    PrintInfo info;
+    info.setPaperName(QStringLiteral("Letter"));
+    return info;
+}
+
+} // namespace
+
+// Every page is asked for in reading order, its border beneath the content
+// first and above it last, onto paper, and the pages come out in order.
+TEST(PrintOperation, PagesAreAskedForInOrderAndWrittenAsPDF)
+{
+    QTemporaryDir dir;
+    const PrintInfo info = letter();
+    PagedView view(Rect(0, 0, 300, 200));
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    const auto operation = PrintOperation::PDFOperationWithView(view, path, info);
+    ASSERT_TRUE(operation->runOperation()) << operation->failureReason().toStdString();
+    EXPECT_TRUE(operation->failureReason().isNull());
+    EXPECT_EQ(PrintOperation::currentOperation(), nullptr) << "no operation after the run";
+
+    QStringList expected;
+    for (int page = 1; page <= 3; ++page)
+        expected << QStringLiteral("rect %1").arg(page) << QStringLiteral("beneath %1").arg(page)
+                 << QStringLiteral("draw %1").arg(page) << QStringLiteral("above %1").arg(page);
+    EXPECT_EQ(view.calls, expected);
+    EXPECT_EQ(view.paperSeen, Size(612, 792));
+    EXPECT_FALSE(view.toScreen);
+    EXPECT_EQ(view.operationPage, 3);
+
+    const PDFProbes::Info pdf = PDFProbes::info(path);
+    EXPECT_EQ(pdf.pages, 3);
+    EXPECT_NEAR(pdf.pageSize.width(), 612, 0.5);
+    EXPECT_NEAR(pdf.pageSize.height(), 792, 0.5);
+    const auto words = PDFProbes::words(path);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_EQ(PDFProbes::pageText(words, page), QStringLiteral("Sheet%1").arg(page)) << "text stays text, in order";
+    // The view's rect lies at the left and bottom margins: its top at
+    // 792 - 90 - 200 points from the paper's top.
+    ASSERT_FALSE(words.empty());
+    EXPECT_NEAR(words.front().box.left(), 72 + 10, 1.5);
+    EXPECT_GT(words.front().box.top(), 792 - 90 - 200 + 10 - 3);
+    EXPECT_LT(words.front().box.top(), 792 - 90 - 200 + 10 + 3);
+}
+
+// A run that cannot finish answers false and why, and leaves no file (nor
+// anything else) behind.
+TEST(PrintOperation, FailedAndCancelledRunsLeaveNoFile)
+{
+    struct Case {
+        const char* name;
+        QString path;        // in the temporary folder
+        int cancelOnPage;    // 0: not cancelled
+        QString reasonPart;
+    };
+    QTemporaryDir dir;
+    const std::vector<Case> cases = {
+        {"folder missing", QStringLiteral("missing/out.pdf"), 0, QString()},
+        {"cancelled on page 2", QStringLiteral("cancelled.pdf"), 2, QStringLiteral("cancelled")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PagedView view(Rect(0, 0, 100, 100));
+        view.cancelOnPage = c.cancelOnPage;
+        const QString path = dir.filePath(c.path);
+        const auto operation = PrintOperation::PDFOperationWithView(view, path, letter());
+        EXPECT_FALSE(operation->runOperation());
+        EXPECT_FALSE(operation->failureReason().isEmpty());
+        if (!c.reasonPart.isEmpty()) {
+            EXPECT_TRUE(operation->failureReason().contains(c.reasonPart)) << operation->failureReason().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        if (c.cancelOnPage) {
+            EXPECT_FALSE(view.calls.contains(QStringLiteral("rect %1").arg(c.cancelOnPage + 1))) << "stopped between pages";
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "nothing left behind";
+
+    // PDF data of a failed run stays empty.
+    PagedView view(Rect(0, 0, 100, 100));
+    view.cancelOnPage = 1;
+    QByteArray data("old");
+    EXPECT_FALSE(PrintOperation::PDFOperationWithView(view, &data, letter())->runOperation());
+    EXPECT_TRUE(data.isEmpty());
+}
+
+// The print dialog refused: nothing is drawn, false and the reason.
+TEST(PrintOperation, ARefusedPrintDialogPrintsNothing)
+{
+    PagedView view(Rect(0, 0, 100, 100));
+    const auto operation = PrintOperation::printOperationWithView(view, letter());
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    EXPECT_FALSE(operation->runOperation());
+    EXPECT_TRUE(operation->failureReason().contains(QStringLiteral("cancelled"))) << operation->failureReason().toStdString();
+    EXPECT_TRUE(view.calls.isEmpty());
+}
+
+// A rect of a view as PDF: one page of the rect's size, without pagination.
+TEST(PrintOperation, ARectBecomesOnePageOfItsSize)
+{
+    PagedView view(Rect(0, 0, 300, 200));
+    QByteArray data;
+    ASSERT_TRUE(PrintOperation::PDFOperationWithView(view, Rect(0, 0, 150, 100), &data)->runOperation());
+    EXPECT_TRUE(data.startsWith("%PDF"));
+    EXPECT_EQ(view.calls, QStringList{QStringLiteral("draw 0")}) << "no page was loaded, no border drawn";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rect.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    const PDFProbes::Info pdf = PDFProbes::info(path);
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.pageSize.width(), 150, 0.5);
+    EXPECT_NEAR(pdf.pageSize.height(), 100, 0.5);
+}
