@@ -25,6 +25,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowKeyNotifications.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "support/EventLoop.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -119,11 +120,18 @@ TEST_F(CalendarWindowControllerTest, WindowsOfADocumentCountOnAndOnlyTheFirstKee
     second->saveLayout();
     auto& defaults = platform::UserDefaults::standard();
     EXPECT_FALSE(defaults.persistentDomainForName(CalendarLayout::LayoutDomain).contains(first->calendarLayoutKey()));
+    // The side panel the first window opened is stored as shown, and once
+    // closed as hidden (waiting for its slide, however slow the machine).
+    const auto storedLayout = [&] {
+        first->saveLayout();
+        return defaults.persistentDomainForName(CalendarLayout::LayoutDomain).value(first->calendarLayoutKey()).toMap();
+    };
     pageOf(*first).setCalendarType(QStringLiteral("Month"));
-    first->saveLayout();
-    const QVariantMap stored = defaults.persistentDomainForName(CalendarLayout::LayoutDomain).value(first->calendarLayoutKey()).toMap();
-    EXPECT_EQ(stored.value(QStringLiteral("Layout")).toString(), "Month");
-    EXPECT_EQ(stored.value(QStringLiteral("ShowDrawer")), QVariant(false));
+    ASSERT_TRUE(runUntil([&] { return first->bookmarkState() == 2; }));
+    EXPECT_EQ(storedLayout().value(QStringLiteral("Layout")).toString(), "Month");
+    EXPECT_EQ(storedLayout().value(QStringLiteral("ShowDrawer")), QVariant(true));
+    first->closeBookmark(nullptr);
+    EXPECT_EQ(storedLayout().value(QStringLiteral("ShowDrawer")), QVariant(false));
 
     // The counter never goes down: a window made after one closed is the third.
     second->close();
