@@ -2,6 +2,7 @@
 
 #include "daybrook/printing/DyCalPrintView.h"
 #include "daybrook/printing/DyDraggableScrollView.h"
+#include "daybrook/printing/DyPrintPageLayout.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ViewPageImage.h"
 #include "platform/ui/GraphicsContext.h"
@@ -31,12 +32,7 @@ std::shared_ptr<platform::ViewPageImage> DyCalPrintPreview::imageRepForView(cons
 
 DyCalPrintPreview::Rect DyCalPrintPreview::pageBounds() const
 {
-    const Size paper = m_printInfo.paperSize();
-    const double sides = std::ceil(m_printInfo.leftMargin() + m_printInfo.rightMargin());
-    const double ends = std::ceil(m_printInfo.topMargin() + m_printInfo.bottomMargin());
-    if (m_printInfo.orientation() == PrintInfo::LandscapeOrientation)
-        return Rect(0, 0, paper.width - ends, paper.height - sides);
-    return Rect(0, 0, paper.width - sides, paper.height - ends);
+    return DyPrintPageLayout::pageBoundsForPrintInfo(m_printInfo);
 }
 
 double DyCalPrintPreview::paperScale() const
