@@ -2,8 +2,8 @@
 // month page printed as one Letter PDF page (goal: 0.5 s); the month's
 // items as a printed list of 500, 1,000 and 2,000 items, laid out and
 // printed over all its pages (goal: 2 s for 2,000; the time per item stays
-// flat); and the preview of the month page drawn as a 600 x 800 raster
-// from its PDF (goal: 50 ms).
+// flat); and the preview of the month page handed over anew and drawn as a
+// 600 x 800 raster (goal: 50 ms).
 
 #include "BusyMonthCalendar.h"
 #include "ViewBenchmarkMain.h"
@@ -96,9 +96,11 @@ void BM_MonthAsList(benchmark::State& state)
                                                                                | benchmark::Counter::kInvert);
 }
 
-// The preview of the month page, its PDF made once: its page rendered anew
-// by poppler at the printable area's pixels, then the whole preview drawn
-// as a 600 x 800 raster; each step on its own too.
+// The preview of the month page as a 600 x 800 raster. Fresh: the page
+// handed to the preview anew (as the print panel does after every change)
+// and drawn; kept: only drawn again. Beside them, the way the page used to
+// reach the preview: its PDF made once, then rendered anew by poppler at
+// the printable area's pixels.
 struct Preview {
     Preview()
     {
@@ -108,11 +110,6 @@ struct Preview {
         preview->setPreview(month.printed.view);
         data = month.printed.view->dataWithPDFInsideRect(month.printed.view->bounds()).value_or(QByteArray());
         area = preview->printableRect();
-    }
-    void renderPage() const
-    {
-        const auto page = platform::PDFImage::imageWithData(data);
-        benchmark::DoNotOptimize(page ? page->renderedImage(int(area.width()), int(area.height())) : QImage());
     }
 
     PrintedMonth month;
@@ -125,16 +122,9 @@ void BM_PreviewRaster(benchmark::State& state)
 {
     Preview preview;
     for (auto _ : state) {
-        preview.renderPage();
+        preview.preview->setPreview(preview.month.printed.view);
         benchmark::DoNotOptimize(preview.preview->renderToImage());
     }
-}
-
-void BM_PreviewPageRender(benchmark::State& state)
-{
-    Preview preview;
-    for (auto _ : state)
-        preview.renderPage();
 }
 
 void BM_PreviewDrawing(benchmark::State& state)
@@ -142,6 +132,15 @@ void BM_PreviewDrawing(benchmark::State& state)
     Preview preview;
     for (auto _ : state)
         benchmark::DoNotOptimize(preview.preview->renderToImage());
+}
+
+void BM_PreviewPageAsPDFRendered(benchmark::State& state)
+{
+    Preview preview;
+    for (auto _ : state) {
+        const auto page = platform::PDFImage::imageWithData(preview.data);
+        benchmark::DoNotOptimize(page ? page->renderedImage(int(preview.area.width()), int(preview.area.height())) : QImage());
+    }
 }
 
 } // namespace
@@ -160,8 +159,8 @@ int main(int argc, char** argv)
             else
                 list->Arg(500)->Arg(1000)->Arg(2000);
             benchmark::RegisterBenchmark("BM_PreviewRaster", BM_PreviewRaster)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("BM_PreviewPageRender", BM_PreviewPageRender)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_PreviewDrawing", BM_PreviewDrawing)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_PreviewPageAsPDFRendered", BM_PreviewPageAsPDFRendered)->Unit(benchmark::kMillisecond);
         },
         [](bool) {});
 }

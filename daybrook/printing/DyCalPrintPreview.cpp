@@ -2,8 +2,9 @@
 
 #include "daybrook/printing/DyCalPrintView.h"
 #include "daybrook/printing/DyDraggableScrollView.h"
+#include "daybrook/printing/DyPrintPageLayout.h"
 #include "platform/core/Log.h"
-#include "platform/pdf/PDFImage.h"
+#include "platform/ui/ViewPageImage.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <QPainterPath>
@@ -20,26 +21,18 @@ void DyCalPrintPreview::setPreview(const std::shared_ptr<DyCalPrintView>& view)
 {
     m_imageRep.reset();
     m_preview = view;
-    m_imageRep = imageRepForView(view.get());
+    m_imageRep = imageRepForView(view);
     setNeedsDisplay(true);
 }
 
-std::shared_ptr<platform::PDFImage> DyCalPrintPreview::imageRepForView(DyCalPrintView* view)
+std::shared_ptr<platform::ViewPageImage> DyCalPrintPreview::imageRepForView(const std::shared_ptr<DyCalPrintView>& view)
 {
-    if (!view)
-        return nullptr;
-    const std::optional<QByteArray> data = view->dataWithPDFInsideRect(view->bounds());
-    return data ? platform::PDFImage::imageWithData(*data) : nullptr;
+    return view ? platform::ViewPageImage::imageWithView(view, view->bounds()) : nullptr;
 }
 
 DyCalPrintPreview::Rect DyCalPrintPreview::pageBounds() const
 {
-    const Size paper = m_printInfo.paperSize();
-    const double sides = std::ceil(m_printInfo.leftMargin() + m_printInfo.rightMargin());
-    const double ends = std::ceil(m_printInfo.topMargin() + m_printInfo.bottomMargin());
-    if (m_printInfo.orientation() == PrintInfo::LandscapeOrientation)
-        return Rect(0, 0, paper.width - ends, paper.height - sides);
-    return Rect(0, 0, paper.width - sides, paper.height - ends);
+    return DyPrintPageLayout::pageBoundsForPrintInfo(m_printInfo);
 }
 
 double DyCalPrintPreview::paperScale() const

@@ -6,14 +6,17 @@
 #include <memory>
 
 namespace platform {
-class PDFImage;
+class ViewPageImage;
 }
 class DyCalPrintView;
 
 // The print preview: a white sheet of the paper with a drop shadow on a
-// grey ground, the template beneath and the print view's page as PDF in the
+// grey ground, the template beneath and the print view's page in the
 // printable area, and light-grey marks where the margins run, stopping 3
-// points short of the area's corners. Not flipped. Main thread only.
+// points short of the area's corners. The page is the print view drawn as
+// on paper, by the drawing that makes its PDF, straight into an image at
+// the preview's pixels: writing the PDF and rendering it back showed the
+// same page at many times the cost. Not flipped. Main thread only.
 class DyCalPrintPreview : public platform::View {
 public:
     using Rect = platform::Rect;
@@ -29,9 +32,9 @@ public:
     // Keeps the print view and makes its page's image anew.
     void setPreview(const std::shared_ptr<DyCalPrintView>& view);
     const std::shared_ptr<DyCalPrintView>& preview() const { return m_preview; }
-    // The page as PDF; nothing without a view or when it yields no PDF.
-    static std::shared_ptr<platform::PDFImage> imageRepForView(DyCalPrintView* view);
-    const std::shared_ptr<platform::PDFImage>& imageRep() const { return m_imageRep; }
+    // The view's bounds as a page; nothing without a view or for empty bounds.
+    static std::shared_ptr<platform::ViewPageImage> imageRepForView(const std::shared_ptr<DyCalPrintView>& view);
+    const std::shared_ptr<platform::ViewPageImage>& imageRep() const { return m_imageRep; }
 
     // The paper less the margins, at the origin.
     Rect pageBounds() const;
@@ -59,5 +62,5 @@ private:
 
     platform::PrintInfo m_printInfo;
     std::shared_ptr<DyCalPrintView> m_preview;
-    std::shared_ptr<platform::PDFImage> m_imageRep;
+    std::shared_ptr<platform::ViewPageImage> m_imageRep;
 };

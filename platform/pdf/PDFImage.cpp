@@ -129,32 +129,9 @@ QImage PDFImage::renderedImage(int width, int height)
 bool PDFImage::drawInRect(const Rect& rect)
 {
     GraphicsContext* context = GraphicsContext::currentOrNull();
-    if (!context || rect.width() <= 0 || rect.height() <= 0)
-        return false;
-    QPainter& painter = context->painter();
-    const QTransform& t = painter.transform();
-    double xScale = std::hypot(t.m11(), t.m12());
-    double yScale = std::hypot(t.m21(), t.m22());
-    if (!context->isDrawingToScreen()) {
-        const double most = MaximumPaperDotsPerInch / 72.0;
-        xScale = std::min(xScale, most);
-        yScale = std::min(yScale, most);
-    }
-    const QImage image = renderedImage(std::max(1, int(std::lround(rect.width() * xScale))),
-                                       std::max(1, int(std::lround(rect.height() * yScale))));
-    if (image.isNull())
-        return false;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (context->isFlipped()) {
-        painter.drawImage(rect.toQt(), image);
-    } else {
-        painter.translate(rect.x(), rect.maxY());
-        painter.scale(1, -1);
-        painter.drawImage(QRectF(0, 0, rect.width(), rect.height()), image);
-    }
-    painter.restore();
-    return true;
+    return context
+           && context->drawRenderedImage(rect, MaximumPaperDotsPerInch,
+                                         [this](int width, int height) { return renderedImage(width, height); });
 }
 
 } // namespace platform

@@ -418,6 +418,20 @@ void GraphicsContext::fillRect(const Rect& rect, CompositingOperation op)
     const auto paint = [&](QPainter& p) { p.fillRect(rect.toQt(), color); };
     if (!m_state.shadow && fillInPicture(m_painter.transform().mapRect(rect.toQt()), color, op, paint))
         return;
+    // A rectangle casts its shadow by shape, as a filled path does: blurred
+    // once for its size and kept, where a layer would blur it at every fill.
+    if (m_state.shadow && (op == CompositingOperation::SourceOver || op == CompositingOperation::Copy)) {
+        QPainterPath outline;
+        outline.addRect(rect.toQt());
+        const CompositingOperation current = m_state.operation;
+        m_state.operation = op;
+        const bool cast = castPathShadow(outline, color.alphaF());
+        m_state.operation = current;
+        if (cast) {
+            drawPlain(op, paint);
+            return;
+        }
+    }
     draw(rect, op, paint);
 }
 
@@ -646,6 +660,36 @@ bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, 
     }
     if (!picture.m_image.isNull())
         blit(origin + picture.m_offset, picture.m_image);
+    return true;
+}
+
+bool GraphicsContext::drawRenderedImage(const Rect& rect, double mostDotsPerInch,
+                                        const std::function<QImage(int width, int height)>& make)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return false;
+    const QTransform& t = m_painter.transform();
+    double xScale = std::hypot(t.m11(), t.m12());
+    double yScale = std::hypot(t.m21(), t.m22());
+    if (!m_drawingToScreen) {
+        const double most = mostDotsPerInch / 72.0;
+        xScale = std::min(xScale, most);
+        yScale = std::min(yScale, most);
+    }
+    const QImage image = make(std::max(1, int(std::lround(rect.width() * xScale))),
+                              std::max(1, int(std::lround(rect.height() * yScale))));
+    if (image.isNull())
+        return false;
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (isFlipped()) {
+        m_painter.drawImage(rect.toQt(), image);
+    } else {
+        m_painter.translate(rect.x(), rect.maxY());
+        m_painter.scale(1, -1);
+        m_painter.drawImage(QRectF(0, 0, rect.width(), rect.height()), image);
+    }
+    m_painter.restore();
     return true;
 }
 

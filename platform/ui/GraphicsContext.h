@@ -180,6 +180,11 @@ public:
     // span filler, which hands blends of 96 rows and more to its thread
     // pool and waits).
     static void drawImage(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
+    // Draws into rect an image that make renders at the pixels rect covers
+    // on this context's device (on paper at most mostDotsPerInch), its top
+    // row at rect's top whether the coordinates are flipped or not. False,
+    // drawing nothing, for an empty rect or when make gives a null image.
+    bool drawRenderedImage(const Rect& rect, double mostDotsPerInch, const std::function<QImage(int width, int height)>& make);
 
     // Whether drawKeptPicture keeps pictures here (yes unless switched off:
     // drawings that must come out fresh, or comparing with direct painting).

@@ -41,15 +41,28 @@ std::unique_ptr<PrintOperation> PrintOperation::PDFOperationWithView(View& view,
     return operation;
 }
 
-std::unique_ptr<PrintOperation> PrintOperation::PDFOperationWithView(View& view, const Rect& rect, QByteArray* data)
+std::unique_ptr<PrintOperation> PrintOperation::rectOperation(View& view, const Rect& rect, Output output)
 {
     PrintInfo info;
     info.setPaperSize(rect.size);
-    std::unique_ptr<PrintOperation> operation(new PrintOperation(view, Output::PDFData, info));
+    std::unique_ptr<PrintOperation> operation(new PrintOperation(view, output, info));
     operation->m_insideRect = rect;
     operation->m_hasInsideRect = true;
-    operation->m_data = data;
     operation->m_showsProgressPanel = false;
+    return operation;
+}
+
+std::unique_ptr<PrintOperation> PrintOperation::PDFOperationWithView(View& view, const Rect& rect, QByteArray* data)
+{
+    std::unique_ptr<PrintOperation> operation = rectOperation(view, rect, Output::PDFData);
+    operation->m_data = data;
+    return operation;
+}
+
+std::unique_ptr<PrintOperation> PrintOperation::imageOperationWithView(View& view, const Rect& rect, QImage* image)
+{
+    std::unique_ptr<PrintOperation> operation = rectOperation(view, rect, Output::Image);
+    operation->m_image = image;
     return operation;
 }
 
@@ -98,6 +111,8 @@ bool PrintOperation::runOperation()
     }
     case Output::PDFFile:
         return runToPDFFile(m_path);
+    case Output::Image:
+        return runToImage(*m_image);
     case Output::Printer:
         break;
     }
@@ -160,6 +175,28 @@ bool PrintOperation::runToPDF(QByteArray& bytes)
     if (!ok)
         bytes.clear();
     return ok;
+}
+
+bool PrintOperation::runToImage(QImage& image)
+{
+    const Size paper = m_insideRect.size;
+    if (image.isNull() || !(paper.width > 0 && paper.height > 0))
+        return fail(QCoreApplication::translate("PrintOperation", "The page has no size."));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    m_previous = g_current;
+    g_current = this;
+    m_pageCount = 1;
+    m_currentPage = 1;
+    {
+        GraphicsContext context(painter, false);
+        context.setKeepsPictures(false);
+        drawPage(context, 1, image.width() / paper.width);
+    }
+    g_current = m_previous;
+    m_currentPage = 0;
+    return true;
 }
 
 bool PrintOperation::runOnDevice(QPagedPaintDevice& device, int dotsPerInch, bool showProgress)

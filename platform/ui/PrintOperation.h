@@ -4,6 +4,7 @@
 #include "platform/ui/PrintInfo.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -17,8 +18,9 @@ class View;
 
 // Prints a view: asks the view's pagination (PrintPagination) for each page
 // in reading order and draws it, with its border, onto one device: a
-// printer chosen in the print dialog, PDF data, or a PDF file written
-// atomically. Main thread only; the view's drawing is told it goes to paper
+// printer chosen in the print dialog, PDF data, a PDF file written
+// atomically, or an image of one rectangle (a preview of what is printed,
+// drawn exactly as on paper without writing PDF and reading it back). Main thread only; the view's drawing is told it goes to paper
 // (GraphicsContext::isDrawingToScreen() is false, views keep no pictures,
 // text stays text).
 //
@@ -27,7 +29,7 @@ class View;
 // answers false with the reason and leaves no file.
 class PrintOperation {
 public:
-    enum class Output { Printer, PDFData, PDFFile };
+    enum class Output { Printer, PDFData, PDFFile, Image };
 
     ~PrintOperation();
     PrintOperation(const PrintOperation&) = delete;
@@ -42,6 +44,10 @@ public:
     static std::unique_ptr<PrintOperation> PDFOperationWithView(View& view, const Rect& rect, QByteArray* data);
     // The view's pages as a PDF file at path.
     static std::unique_ptr<PrintOperation> PDFOperationWithView(View& view, const QString& path, const PrintInfo& info);
+    // The view's rect as one page drawn into *image over white paper, at the
+    // image's width in pixels per rect's width (the image keeps its size; an
+    // empty one fails).
+    static std::unique_ptr<PrintOperation> imageOperationWithView(View& view, const Rect& rect, QImage* image);
 
     // The operation running now, and its page (0 before the first).
     static PrintOperation* currentOperation();
@@ -66,11 +72,14 @@ public:
 
 private:
     PrintOperation(View& view, Output output, const PrintInfo& info);
+    // One page of the view's rect, the paper of its size.
+    static std::unique_ptr<PrintOperation> rectOperation(View& view, const Rect& rect, Output output);
 
     bool runOnDevice(QPagedPaintDevice& device, int dotsPerInch, bool showProgress);
     void drawPage(class GraphicsContext& context, int page, double pixelsPerPoint);
     bool runToPDF(QByteArray& bytes);
     bool runToPDFFile(const QString& path);
+    bool runToImage(QImage& image);
     bool fail(const QString& reason);
 
     View& m_view;
@@ -79,6 +88,7 @@ private:
     Rect m_insideRect;
     bool m_hasInsideRect = false;
     QByteArray* m_data = nullptr;
+    QImage* m_image = nullptr;
     QString m_path;
     std::unique_ptr<QPrinter> m_printer;
     bool m_showsPrintPanel = true;

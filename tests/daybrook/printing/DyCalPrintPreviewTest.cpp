@@ -3,6 +3,7 @@
 #include "daybrook/printing/DyCalPrintPreview.h"
 #include "daybrook/printing/DyDraggableScrollView.h"
 #include "platform/pdf/PDFImage.h"
+#include "platform/ui/ViewPageImage.h"
 
 #include "support/QtPrinters.h"
 
@@ -201,4 +202,50 @@ TEST_F(DyCalPrintPreviewTest, CursorFollowsTheZoom)
     EXPECT_NEAR(scroll->documentVisibleRect().midX(), 300, 1) << "the middle stays in the middle";
     scroll->setZoom(1);
     EXPECT_EQ(scroll->contentView()->documentCursor(), platform::Cursor::arrowCursor());
+}
+
+// The page the preview shows is the page printed: the print view drawn as
+// on paper matches its PDF rendered back, block by block, in portrait and
+// landscape; the preview keeps its image while its size stays.
+TEST_F(DyCalPrintPreviewTest, PreviewedPageMatchesItsPDF)
+{
+    for (const PrintInfo::Orientation orientation : {PrintInfo::PortraitOrientation, PrintInfo::LandscapeOrientation}) {
+        SCOPED_TRACE(orientation);
+        const auto page = pageOf(QStringLiteral("Week"), 7, 1, day(2005, 3, 7));
+        const auto view = printViewOf(*page, letter(orientation));
+        view->rectForPage(1);
+        const auto pdf = platform::PDFImage::imageWithData(view->dataWithPDFInsideRect(view->bounds()).value_or(QByteArray()));
+        ASSERT_TRUE(pdf);
+        const auto shown = DyCalPrintPreview::imageRepForView(view);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->size(), view->bounds().size);
+        const int w = int(view->bounds().width() * 1.5), h = int(view->bounds().height() * 1.5);
+        const QImage printed = pdf->renderedImage(w, h).convertToFormat(QImage::Format_RGB32);
+        const QImage previewed = shown->renderedImage(w, h).convertToFormat(QImage::Format_RGB32);
+        uitest::savePNG(previewed, QStringLiteral("print-preview-page"));
+        uitest::savePNG(printed, QStringLiteral("print-preview-page-pdf"));
+        ASSERT_EQ(previewed.size(), printed.size());
+
+        const int block = 8;
+        int blocks = 0, apart = 0, inked = 0;
+        for (int by = 0; by + block <= h; by += block)
+            for (int bx = 0; bx + block <= w; bx += block) {
+                int sum[2][3] = {};
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x) {
+                        const QColor a = previewed.pixelColor(x, y), b = printed.pixelColor(x, y);
+                        sum[0][0] += a.red(), sum[0][1] += a.green(), sum[0][2] += a.blue();
+                        sum[1][0] += b.red(), sum[1][1] += b.green(), sum[1][2] += b.blue();
+                    }
+                int most = 0;
+                for (int c = 0; c < 3; ++c)
+                    most = std::max(most, std::abs(sum[0][c] - sum[1][c]) / (block * block));
+                ++blocks;
+                apart += most > 24;
+                inked += sum[1][0] + sum[1][1] + sum[1][2] < 3 * 235 * block * block;
+            }
+        EXPECT_GT(inked, blocks / 20) << "the page has drawing to compare";
+        EXPECT_LT(apart, blocks / 50) << apart << " of " << blocks << " blocks differ";
+        EXPECT_EQ(shown->renderedImage(w, h).constBits(), shown->renderedImage(w, h).constBits()) << "kept while its size stays";
+    }
 }

@@ -360,6 +360,8 @@ TEST(Drawing, TranslucentFillsPaintAsQtPaintsThem)
         {"a small shape over its shadow", QRectF(10.3, 10.6, 40, 60), 1, false, false, false, true},
         {"a rect", QRectF(10.3, 10.6, 150, 220), 1, false, false, true, false},
         {"a rect scaled, flipped and clipped", QRectF(4.3, 5.6, 90, 120), 1.5, true, true, true, false},
+        {"a rect over its shadow", QRectF(10.3, 10.6, 150, 220), 1, false, false, true, true},
+        {"a rect scaled and flipped over its shadow", QRectF(4.3, 5.6, 90, 120), 1.5, true, false, true, true},
     };
     const QColor color = QColor::fromRgbF(0.2f, 0.4f, 0.8f, 0.7f);
     const Shadow shadow{Size(0, -2), 4, Color(0, 0, 0, 0.5)};
@@ -380,8 +382,8 @@ TEST(Drawing, TranslucentFillsPaintAsQtPaintsThem)
                 context.setShadow(shadow);
             if (direct && c.shadow)
                 // The fill as Qt blends it, in a layer casting its shadow.
-                context.draw(Rect::fromQt(path.boundingRect()), CompositingOperation::SourceOver,
-                             [&](QPainter& p) { p.fillPath(path, color); });
+                context.draw(Rect::fromQt(c.rect ? c.shape : path.boundingRect()), CompositingOperation::SourceOver,
+                             [&](QPainter& p) { c.rect ? p.fillRect(c.shape, color) : p.fillPath(path, color); });
             else if (direct && c.rect)
                 painter.fillRect(c.shape, color);
             else if (direct)

@@ -184,3 +184,33 @@ TEST(PrintOperation, ARectBecomesOnePageOfItsSize)
     EXPECT_NEAR(pdf.pageSize.width(), 150, 0.5);
     EXPECT_NEAR(pdf.pageSize.height(), 100, 0.5);
 }
+
+// A rect drawn as an image is drawn as on paper, at the image's pixels per
+// point, over white: no page loaded, no border; an image without pixels
+// fails with the reason.
+TEST(PrintOperation, ARectBecomesAnImageDrawnAsOnPaper)
+{
+    PagedView view(Rect(0, 0, 300, 200));
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    const auto operation = PrintOperation::imageOperationWithView(view, Rect(0, 0, 150, 100), &image);
+    ASSERT_TRUE(operation->runOperation());
+    EXPECT_EQ(view.calls, QStringList{QStringLiteral("draw 0")});
+    EXPECT_FALSE(view.toScreen);
+    EXPECT_EQ(view.operationPage, 1);
+    EXPECT_EQ(PrintOperation::currentOperation(), nullptr);
+    uitest::savePNG(image, QStringLiteral("print-rect-image"));
+    EXPECT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixelColor(290, 190), QColor(Qt::white)) << "the paper";
+    // "Sheet0" at (10, 10) points, 12 points high: dark pixels at twice that.
+    int dark = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 20; x < 120; ++x)
+            dark += image.pixelColor(x, y).value() < 100;
+    EXPECT_GT(dark, 30) << "the text";
+
+    QImage none;
+    const auto failing = PrintOperation::imageOperationWithView(view, Rect(0, 0, 150, 100), &none);
+    EXPECT_FALSE(failing->runOperation());
+    EXPECT_FALSE(failing->failureReason().isEmpty());
+}
