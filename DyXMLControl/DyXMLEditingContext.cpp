@@ -199,6 +199,11 @@ bool DyXMLEditingContext::hasDocumentsForPath(const DyDocumentLocation& calendar
     return registry().hasDocumentsAt(calendar);
 }
 
+bool DyXMLEditingContext::hasDocumentForEntity(const DyDocumentLocation& calendar, const QString& entity) const
+{
+    return !entity.isEmpty() && registry().documentAt(calendar.entity(entity)) != nullptr;
+}
+
 std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromPath(const QString& path, const QString& entity)
 {
     if (path.isEmpty() || entity.isEmpty())

@@ -67,6 +67,9 @@ public:
     // Some entity document of the calendar is loaded.
     bool hasDocumentsForPath(const QString& path) const;
     bool hasDocumentsForPath(const DyDocumentLocation& calendar) const;
+    // The calendar's document of the entity is loaded, so objects can be
+    // inserted into it (not when its file could not be read).
+    bool hasDocumentForEntity(const DyDocumentLocation& calendar, const QString& entity) const;
     std::shared_ptr<DyXMLDocument> documentFromPath(const QString& path, const QString& entity);
     std::shared_ptr<DyXMLDocument> documentFromPath(const DyDocumentLocation& calendar, const QString& entity);
     std::shared_ptr<DyXMLDocument> documentFromURL(const QUrl& url, const QString& entity);

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 constexpr int kMaxLoginAttempts = 3;
+constexpr int kDefaultDownloadTimeout = 600;
 
 using platform::URLText::stringWithoutUserInfo;
 
@@ -79,6 +80,10 @@ struct DyDownload::Download {
     platform::HTTPClient::Response response;
     QUrl finalURL;
     std::optional<platform::URLCredential> login;
+    // Where the login is sent: the URL whose server asked for it. A load
+    // with a login starts there, so that a login for one server never goes
+    // to another that redirected to it.
+    QUrl loginURL;
     QString realm; // of the server's latest login request
     bool loginFromUser = false;
     bool triedKnownLogin = false;
@@ -124,12 +129,13 @@ bool DyDownload::startDownloadURL(const QUrl& url, const QString& localPath, DyD
 void DyDownload::load(const DownloadRef& download)
 {
     platform::HTTPClient::Request request;
-    request.url = download->url;
+    request.url = download->login ? download->loginURL : download->url;
     request.userAgent = DyUserAgent();
     request.maxRedirects = kMaxRedirects;
     request.connectTimeoutSeconds = settingOr(QStringLiteral("DownloadConnectTimeout"), 15);
     request.idleTimeoutSeconds = settingOr(QStringLiteral("DownloadIdleTimeout"), 60);
-    request.timeoutSeconds = 0; // the idle limit ends a stalled download
+    // The idle limit ends a stalled download, this one a trickling one.
+    request.timeoutSeconds = settingOr(QStringLiteral("DownloadTimeout"), kDefaultDownloadTimeout);
     if (download->login) {
         request.user = download->login->user();
         request.password = download->login->password();
@@ -174,6 +180,7 @@ void DyDownload::askForLogin(const DownloadRef& download)
     const QString realm = download->response.realm();
     const QUrl server = download->finalURL;
     download->realm = realm;
+    download->loginURL = server;
     // A login known from this session or the Secret Service is tried once
     // before the user is asked.
     if (!download->triedKnownLogin) {

@@ -27,8 +27,11 @@ class URLLoading;
 // safe component, under a new name when that one is taken; every file is
 // written to a temporary file in its folder and renamed. Only http and https
 // are fetched, redirects too (at most 10); a download gives up when the
-// server cannot be reached within "DownloadConnectTimeout" seconds or sends
-// nothing for "DownloadIdleTimeout" seconds (15 and 60 when not set).
+// server cannot be reached within "DownloadConnectTimeout" seconds, sends
+// nothing for "DownloadIdleTimeout" seconds or has not sent the whole answer
+// within "DownloadTimeout" seconds (15, 60 and 600 when not set). A login
+// goes only to the server that asked for it: the load that offers it starts
+// at the URL whose answer asked, never at one that redirected there.
 class DyDownload : public platform::Object, public DyDownloadSupport {
 public:
     static std::shared_ptr<DyDownload> sharedDownloadManager();

@@ -401,7 +401,16 @@ void ApplicationDelegate::createFolders()
 
 void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
 {
+    QStringList refused;
     for (const QString& given : urls) {
+        if (given.size() > kLongestURIToOpen) {
+            // No file or link is this long; laying it out in a title or a
+            // message would cost far more than it could be worth.
+            platform::log(QStringLiteral("can't open a link of %1 characters starting %2")
+                              .arg(given.size())
+                              .arg(given.left(80)));
+            continue;
+        }
         const QString text = calendarLocationForURI(given);
         if (text.isNull())
             continue;
@@ -411,11 +420,21 @@ void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
         } else if (!url.isLocalFile()) {
             DyScriptGetURLCommand(text).performDefaultImplementation();
         } else if (const auto controller = DyDocumentControllerSupport::sharedDocumentController()) {
-            controller->openDocumentWithContentsOfFile(url.toLocalFile(), true);
+            // A calendar of the tree whose file is missing is made from the
+            // template; any other file must be there and be one to read.
+            const auto documents = platform::DocumentController::sharedDocumentController();
+            const QString reason = text != given || !documents ? QString() : documents->reasonFileCannotBeOpened(url.toLocalFile());
+            if (reason.isNull()) {
+                controller->openDocumentWithContentsOfFile(url.toLocalFile(), true);
+            } else {
+                platform::log(QStringLiteral("can't open %1: %2").arg(url.toLocalFile(), reason));
+                refused += QStringLiteral("%1: %2").arg(url.fileName(), reason);
+            }
         } else {
             platform::log(QStringLiteral("no document controller: %1 not opened").arg(url.toLocalFile()));
         }
     }
+    platform::DocumentController::alertFilesNotOpened(refused);
 }
 
 QString ApplicationDelegate::calendarLocationForURI(const QString& uri)

@@ -57,7 +57,11 @@ public:
     // registered), any other link through the URL command; a calendar of
     // the tree named by its identifier (ApplicationInstance::kCalendarScheme)
     // opens as its location does.
+    // A file that is missing or no regular file or package is not opened:
+    // one alert names all such files. A link longer than kLongestURIToOpen
+    // is refused with a log line.
     void applicationOpenURLs(const QStringList& urls) override;
+    static constexpr qsizetype kLongestURIToOpen = 8192;
     // The location of the calendar a calendar URI names (the URI itself when
     // it names none by identifier); null when the tree has no such
     // calendar, whose place the default calendar's window takes.

@@ -15,6 +15,7 @@
 #include "daybrookLogic/ToDo.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/URLText.h"
 
 #include <QTimeZone>
@@ -178,6 +179,17 @@ void CalendarModel::insertEventAt(const EventRef& event, const QString& path, co
     if (!event)
         return;
     const QString entity = entityNameForEvent(*event);
+    if (!editingContext().hasDocumentForEntity(calendar, entity)) {
+        // A calendar whose file could not be read has nothing to add to: the
+        // user is told, and nothing changes.
+        const QString message = QStringLiteral("The item could not be added: the calendar \u201c%1\u201d could not be read.")
+                                    .arg(calendar.displayText());
+        platform::log(message);
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            QStringLiteral("DisplayLoadMessage"),
+            QVariant(QVariantMap{{QStringLiteral("url"), calendar.url().adjusted(QUrl::RemoveUserInfo)}, {QStringLiteral("message"), message}}));
+        return;
+    }
     if (event->uid().isEmpty()) {
         event->setUid(ObjectDyUniqueKeySupport::uidString());
     } else if (!event->recurid().isValid()) {

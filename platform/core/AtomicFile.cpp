@@ -3,11 +3,13 @@
 #include "platform/core/PathText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::AtomicFile {
@@ -21,6 +23,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no file name"));
+    if (QFileInfo::exists(path) && !isMarkedWritable(path))
+        return fail(QStringLiteral("the file is read-only"));
     // QSaveFile writes a temporary file beside the target and renames it over
     // the target; it never falls back to writing the target in place unless
     // asked to.
@@ -42,6 +46,19 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+bool isMarkedWritable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0 || ::access(name.constData(), W_OK) != 0)
+        return false;
+    if (status.st_uid == ::geteuid())
+        return status.st_mode & S_IWUSR;
+    if (status.st_gid == ::getegid())
+        return status.st_mode & S_IWGRP;
+    return status.st_mode & S_IWOTH;
 }
 
 bool writeStringAtomically(const QString& path, const QString& text, QString* error)

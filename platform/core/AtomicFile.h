@@ -14,7 +14,14 @@ namespace platform {
 // link is followed and its target replaced.
 namespace AtomicFile {
 
+// An existing target (or the file its link names) that is read-only (see
+// isMarkedWritable) is refused and left as it is.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Whether the file or folder at path (a link followed) may be written: the
+// system allows it and its mode grants the user's class write permission,
+// so that one marked read-only is treated so whoever runs the program.
+// False when there is nothing at path.
+bool isMarkedWritable(const QString& path);
 // The text as UTF-8.
 bool writeStringAtomically(const QString& path, const QString& text, QString* error = nullptr);
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -29,12 +30,30 @@ bool isPlainName(const QString& name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != u"." && name != u"..";
 }
 
+// The link's own text, as written (a relative link stays relative); null
+// when path is no symbolic link.
+QString linkText(const QString& path)
+{
+    QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer.data(), buffer.size());
+    if (length <= 0 || length >= buffer.size())
+        return QString();
+    return QFile::decodeName(buffer.left(length));
+}
+
+// A link at `to` with the same text as the link at `from`.
+bool copyLink(const QString& from, const QString& to)
+{
+    const QString text = linkText(from);
+    return !text.isNull() && ::symlink(QFile::encodeName(text).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 // Copies a file or a folder with everything in it.
 bool copyRecursively(const QString& from, const QString& to, QString* error)
 {
     const QFileInfo info(from);
     if (info.isSymLink() || info.isFile()) {
-        const bool copied = info.isSymLink() ? QFile::link(info.symLinkTarget(), to) : QFile::copy(from, to);
+        const bool copied = info.isSymLink() ? copyLink(from, to) : QFile::copy(from, to);
         if (!copied && error)
             *error = QStringLiteral("could not copy %1 to %2").arg(from, to);
         return copied;
@@ -155,6 +174,20 @@ bool FileWrapper::writeToFile(const QString& path, bool atomically, bool updateF
         if (!QFileInfo(parent).isDir())
             return fail(QStringLiteral("could not write %1: no folder %2").arg(path, parent));
 
+        const bool replacing = targetInfo.exists();
+        // A package the user may not write is refused as a read-only file
+        // is, never swapped for a writable copy; so is one whose file the
+        // wrapper would replace is read-only.
+        if (replacing) {
+            if (!AtomicFile::isMarkedWritable(target))
+                return fail(QStringLiteral("could not write %1: %2 is read-only").arg(path, targetInfo.fileName()));
+            for (const auto& [name, child] : m_children) {
+                const QString file = QDir(target).filePath(name);
+                if (QFileInfo::exists(file) && !AtomicFile::isMarkedWritable(file))
+                    return fail(QStringLiteral("could not write %1: %2 is read-only").arg(path, name));
+            }
+        }
+
         // Built beside the target; removed on every way out unless it
         // became the target.
         removeLeftoverBuildFolders(target);
@@ -162,10 +195,17 @@ bool FileWrapper::writeToFile(const QString& path, bool atomically, bool updateF
         if (!building.isValid())
             return fail(QStringLiteral("could not write %1: %2").arg(path, building.errorString()));
         const QString staged = building.path();
-        for (const auto& [name, child] : m_children)
-            if (!AtomicFile::writeFileAtomically(QDir(staged).filePath(name), child->m_contents, error))
+        for (const auto& [name, child] : m_children) {
+            // A file of the package that is a link stays one, and the save
+            // goes through it: the linked file is replaced atomically where
+            // it lies, so whatever else links to it sees the change.
+            const QString stagedFile = QDir(staged).filePath(name);
+            if (replacing && QFileInfo(QDir(target).filePath(name)).isSymLink()
+                && !copyLink(QDir(target).filePath(name), stagedFile))
+                return fail(QStringLiteral("could not write %1: the link %2 could not be kept").arg(path, name));
+            if (!AtomicFile::writeFileAtomically(stagedFile, child->m_contents, error))
                 return false;
-        const bool replacing = targetInfo.exists();
+        }
         if (replacing && targetInfo.isDir()) {
             const QDir old(target);
             for (const QString& name :

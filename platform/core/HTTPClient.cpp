@@ -35,11 +35,20 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer->response->body.size() + qint64(bytes) > transfer->limit) {
+    QByteArray& body = transfer->response->body;
+    const qint64 needed = body.size() + qint64(bytes);
+    if (needed > transfer->limit) {
         transfer->tooLarge = true;
         return 0; // aborts the transfer
     }
-    transfer->response->body.append(data, qsizetype(bytes));
+    if (needed > body.capacity()) {
+        // An eighth more at a time (within the limit): a large body costs
+        // little more than its bytes, where doubling could hold twice the
+        // limit. An announced length is not trusted with the memory.
+        const qint64 room = std::max(needed, body.size() + body.size() / 8 + 16 * 1024);
+        body.reserve(qsizetype(std::min(room, transfer->limit)));
+    }
+    body.append(data, qsizetype(bytes));
     return bytes;
 }
 

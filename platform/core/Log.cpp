@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include "platform/core/HeldThreadLog.h"
+#include "platform/core/URLText.h"
 
 #include <QStringList>
 #include <mutex>
@@ -19,8 +20,10 @@ LogSink& sink()
 }
 } // namespace
 
-void log(const QString& line)
+void log(const QString& text)
 {
+    // A link's user name and password never reach a log, whoever wrote the line.
+    const QString line = URLText::stringWithoutUserInfo(text);
     if (t_held) {
         t_held->m_lines.append(line);
         return;

@@ -7,7 +7,8 @@
 namespace platform {
 
 // One line per recoverable failure. All of daybrook logs through here so that
-// tests can capture what was logged.
+// tests can capture what was logged. The user name and password of any
+// link in the line are left out.
 void log(const QString& line);
 
 using LogSink = std::function<void(const QString&)>;

@@ -82,17 +82,32 @@ QString stringWithoutUserInfo(const QUrl& url)
 
 QString stringWithoutUserInfo(const QString& text)
 {
-    const qsizetype marker = text.indexOf(u"://");
-    if (marker < 0)
+    // Every "scheme://user:password@host" in the text, so that a line naming
+    // several links (or a link inside a sentence) leaks none of them. An
+    // authority ends at a path, query or fragment, a blank, a quotation mark
+    // or an angle bracket: characters a user name or password never holds
+    // unescaped (a comma or a semicolon may be part of a password).
+    static const QStringView authorityEnds(u"/?#\"<>");
+    QString result;
+    qsizetype copied = 0;
+    qsizetype marker = text.indexOf(u"://");
+    while (marker >= 0) {
+        const qsizetype start = marker + 3;
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace() && !authorityEnds.contains(text.at(end)))
+            ++end;
+        const qsizetype at = QStringView(text).mid(start, end - start).lastIndexOf(QLatin1Char('@'));
+        if (at >= 0 && start >= copied) {
+            result += QStringView(text).mid(copied, start - copied);
+            copied = start + at + 1;
+        }
+        // The next link may begin right at the end of this one ("a,b://").
+        marker = text.indexOf(u"://", start);
+    }
+    if (copied == 0)
         return text;
-    const qsizetype start = marker + 3;
-    qsizetype end = start;
-    while (end < text.size() && !QStringView(u"/?#").contains(text.at(end)))
-        ++end;
-    const qsizetype at = QStringView(text).mid(start, end - start).lastIndexOf(QLatin1Char('@'));
-    if (at < 0)
-        return text;
-    return text.left(start) + text.mid(start + at + 1);
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
 QString percentEscapedQueryValue(const QString& value)

@@ -29,7 +29,8 @@ QUrl normalizedFileURL(const QUrl& url);
 
 // The URL as text without its user name and password, for logs and messages.
 QString stringWithoutUserInfo(const QUrl& url);
-// The same for text that may not even parse as a URL.
+// The same for text that may not even parse as a URL, and for every URL
+// in a longer text (a log line, a message).
 QString stringWithoutUserInfo(const QString& text);
 
 // One query value (or name) percent-escaped on its own: everything but

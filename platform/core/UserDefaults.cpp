@@ -148,6 +148,18 @@ struct UserDefaults::Private {
             return ReadResult::Malformed;
         }
         *values = value.toMap();
+        // A value that could not be written back (a text with half a
+        // surrogate pair, which some encodings of the file can give) would
+        // make every later save fail: it is left out here, once, with a line.
+        for (auto it = values->begin(); it != values->end();) {
+            QString reason;
+            if (PropertyList::normalized(QVariantMap{{it.key(), it.value()}}, &reason).isValid()) {
+                ++it;
+                continue;
+            }
+            log(QStringLiteral("the setting %1 of %2 was left out: %3").arg(it.key(), file.fileName(), reason));
+            it = values->erase(it);
+        }
         return ReadResult::Read;
     }
 

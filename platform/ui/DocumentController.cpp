@@ -5,6 +5,7 @@
 #include "platform/core/PathText.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/URLText.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/Window.h"
@@ -266,6 +267,38 @@ DocumentRef DocumentController::openDocumentWithContentsOfFile(const QString& pa
     return openDocumentWithContentsOfURL(URLText::fileURLWithPath(path), display);
 }
 
+QString DocumentController::reasonFileCannotBeOpened(const QString& path) const
+{
+    // Asked of the file system without opening it, so a FIFO never blocks here.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (info.isDir()) {
+        if (packageExtensions().contains(info.suffix(), Qt::CaseInsensitive))
+            return QString();
+        return QStringLiteral("The folder is not a document.");
+    }
+    if (!info.isFile())
+        return QStringLiteral("It is not a regular file.");
+    return QString();
+}
+
+void DocumentController::alertFilesNotOpened(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    constexpr qsizetype kShownLines = 10;
+    QStringList shown = lines.mid(0, kShownLines);
+    if (lines.size() > kShownLines)
+        shown += QStringLiteral("and %1 more").arg(lines.size() - kShownLines);
+    Alert::beginSheetModalForWindow({Alert::Style::Warning,
+                                     lines.size() == 1 ? QStringLiteral("A file could not be opened")
+                                                       : QStringLiteral("%1 files could not be opened").arg(lines.size()),
+                                     shown.join(u'\n'),
+                                     {}},
+                                    nullptr);
+}
+
 DocumentRef DocumentController::makeUntitledDocumentOfType(const QString& type)
 {
     DocumentRef document = ClassRegistry<Document>::shared().create(documentClassForType(type));
@@ -326,10 +359,17 @@ void DocumentController::openDocument(Object*)
         const auto panel = controller->m_runningOpenPanel;
         if (returnCode != SavePanel::kOKButton || !panel)
             return;
+        QStringList refused;
         for (const QUrl& url : panel->URLs()) {
-            if (!controller->openDocumentWithContentsOfURL(url, true))
+            const QString reason = url.isLocalFile() ? controller->reasonFileCannotBeOpened(url.toLocalFile()) : QString();
+            if (!reason.isNull()) {
+                log(QStringLiteral("can't open %1: %2").arg(url.toLocalFile(), reason));
+                refused += QStringLiteral("%1: %2").arg(PathText::lastPathComponent(url.toLocalFile()), reason);
+            } else if (!controller->openDocumentWithContentsOfURL(url, true)) {
                 log(QStringLiteral("can't open %1").arg(URLText::stringWithoutUserInfo(url)));
+            }
         }
+        alertFilesNotOpened(refused);
     });
 }
 

@@ -90,6 +90,14 @@ public:
     // shouldCreateUI, given windows and shown.
     virtual DocumentRef openDocumentWithContentsOfURL(const QUrl& url, bool display);
     virtual DocumentRef openDocumentWithContentsOfFile(const QString& path, bool display);
+    // Why a file given or chosen to open cannot become a document: it is
+    // missing, or it is neither a regular file nor a folder of a package
+    // type (a FIFO or a device would hold the read for good); null when it
+    // can be opened.
+    QString reasonFileCannotBeOpened(const QString& path) const;
+    // Tells the user in one alert which files were not opened and why, each
+    // line "name: reason" (a long list names the first and counts the rest).
+    static void alertFilesNotOpened(const QStringList& lines);
     virtual DocumentRef makeUntitledDocumentOfType(const QString& type);
     virtual DocumentRef openUntitledDocumentOfType(const QString& type, bool display);
     bool shouldCreateUI() const { return m_shouldCreateUI; }

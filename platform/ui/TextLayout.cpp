@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QStaticText>
 #include <algorithm>
+#include <functional>
 
 namespace platform {
 
@@ -34,6 +35,38 @@ QString withoutTrailingSpaces(const QString& text)
 }
 
 const QString ellipsis = QStringLiteral("\u2026");
+
+// The most characters of text from `from` on that fit (fits answers whether
+// a part does; a longer part is never narrower), never ending between the
+// two halves of a surrogate pair. A hint (the length that fitted last time)
+// is tried first, with one more character: lines of like text cost two
+// measurements. Without it, or past it, the length is found by growing in
+// doubling steps, then halving, so a text of any length costs a few
+// measurements of parts at most about twice the answer long.
+qsizetype fittingLength(const QString& text, qsizetype from, const std::function<bool(const QString&)>& fits, qsizetype hint = 0)
+{
+    const qsizetype available = text.size() - from;
+    qsizetype good = 0;  // fits
+    qsizetype bad = available + 1;  // does not (or lies past the end)
+    const auto probe = [&](qsizetype n) {
+        if (fits(text.mid(from, n)))
+            good = n;
+        else
+            bad = n;
+    };
+    if (hint > 0 && hint <= available) {
+        probe(hint);
+        if (good == hint && hint < available)
+            probe(hint + 1);
+    }
+    for (qsizetype step = std::max<qsizetype>(1, good); bad > available && good < available; step *= 2)
+        probe(std::min(available, good + step));
+    while (bad - good > 1)
+        probe(good + (bad - good) / 2);
+    if (good > 0 && good < available && text[from + good - 1].isHighSurrogate() && text[from + good].isLowSurrogate())
+        --good;
+    return good;
+}
 
 // Shaped text, so that text drawn again is not shaped again.
 const QStaticText& shaped(const QString& text, const QFont& font)
@@ -196,17 +229,19 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             endLine(piece.run);
         if (wrap && needed > width) {
             // A word longer than the line: as many characters per line as fit (at least one).
-            QString rest = piece.text;
-            while (!rest.isEmpty()) {
-                qsizetype n = 1;
-                while (n < rest.size() && line.width + measure(rest.left(n + 1), piece.run) <= width)
-                    ++n;
-                const QString part = rest.left(n);
+            const QString& word = piece.text;
+            qsizetype from = 0;
+            qsizetype n = 0;  // the length of the line before
+            while (from < word.size()) {
+                const double room = width - line.width;
+                n = std::max<qsizetype>(
+                    1, fittingLength(word, from, [&](const QString& part) { return measure(part, piece.run) <= room; }, n));
+                const QString part = word.mid(from, n);
                 const Measured partMeasured = measureWord(part, piece.run);
                 append(part, piece.run, partMeasured.width);
                 trailing = partMeasured.width == partMeasured.trailing ? trailing + partMeasured.width : partMeasured.trailing;
-                rest = rest.mid(n);
-                if (!rest.isEmpty())
+                from += n;
+                if (from < word.size())
                     endLine(piece.run);
             }
         } else if (!piece.text.isEmpty()) {
@@ -236,9 +271,8 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
                     continue;
                 }
                 const double room = width - last.x - metrics.widthOfString(ellipsis, last.font);
-                qsizetype n = last.text.size();
-                while (n > 0 && metrics.widthOfString(last.text.left(n), last.font) > room)
-                    --n;
+                const qsizetype n = fittingLength(
+                    last.text, 0, [&](const QString& part) { return metrics.widthOfString(part, last.font) <= room; });
                 if (n > 0 || l.fragments.size() == 1) {
                     last.text = last.text.left(n) + ellipsis;
                     last.width = metrics.widthOfString(last.text, last.font);

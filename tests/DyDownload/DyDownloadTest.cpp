@@ -18,6 +18,9 @@
 #include <QDirIterator>
 #include <QLineEdit>
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 using Credential = platform::URLCredential;
@@ -506,3 +509,60 @@ TEST_F(DyDownloadTest, ACancelledLoginFailsTheDownload)
 }
 
 } // namespace
+
+// A login remembered for one server goes to that server only: a server
+// that redirects there and then asks for a login itself gets nothing.
+TEST_F(DyDownloadTest, ALoginGoesOnlyToTheServerItWasGivenForAcrossARedirect)
+{
+    LoopbackHTTPServer trusted([](const LoopbackHTTPServer::Request& r) { return answerWithLogin(r, "private"); });
+    platform::Window window(platform::Rect(100, 100, 400, 300));
+    RecordingDownloadDelegate first;
+    first.window = &window;
+    ASSERT_TRUE(engine->startDownloadURL(QUrl::fromEncoded(trusted.url("/private/a.ics")), QString(), &first));
+    QDialog* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    answerSheet(sheet, QStringLiteral("ann"), QStringLiteral("s3cret!"), false);
+    ASSERT_TRUE(runUntil([&] { return first.ended(); }));
+    ASSERT_EQ(first.last().kind, QStringLiteral("finish"));
+
+    std::atomic<int> asked{0};
+    QList<QByteArray> offered; // written on the server's thread, read after it ends
+    std::mutex lock;
+    const QByteArray target = trusted.url("/private/b.ics");
+    LoopbackHTTPServer hostile([&](const LoopbackHTTPServer::Request& r) -> LoopbackHTTPServer::Answer {
+        for (const auto& h : r.headers)
+            if (h.first.compare("Authorization", Qt::CaseInsensitive) == 0) {
+                std::lock_guard guard(lock);
+                offered << h.second;
+                return {200, {}, "taken"};
+            }
+        if (asked++ == 0)
+            return {302, {{"Location", target}}, {}};
+        return {401, {{"WWW-Authenticate", "Basic realm=\"Team\""}}, "no"};
+    });
+    RecordingDownloadDelegate second;
+    second.window = &window;
+    ASSERT_TRUE(download(hostile.url("/calendar.ics"), second));
+    EXPECT_EQ(second.last().kind, QStringLiteral("finish")) << qPrintable(second.last().reason);
+    EXPECT_EQ(second.windowRequests, 0) << "the remembered login served";
+    EXPECT_EQ(readTestFile(second.last().other.toLocalFile()), QByteArray("private"));
+    std::lock_guard guard(lock);
+    EXPECT_TRUE(offered.isEmpty()) << "the redirecting server was offered " << offered.value(0).constData();
+    EXPECT_EQ(asked.load(), 1);
+}
+
+// A server that sends a byte now and then is never idle, yet the download
+// ends at its total time limit.
+TEST_F(DyDownloadTest, ATricklingAnswerEndsAtTheTotalTimeLimit)
+{
+    platform::UserDefaults::standard().setObject(1, QStringLiteral("DownloadTimeout"));
+    platform::UserDefaults::standard().setObject(5, QStringLiteral("DownloadIdleTimeout"));
+    LoopbackHTTPServer server([](const LoopbackHTTPServer::Request&) -> LoopbackHTTPServer::Answer {
+        return {200, {}, QByteArray(100, 'x'), 0, 300};
+    });
+    RecordingDownloadDelegate delegate;
+    ASSERT_TRUE(download(server.url("/slow.ics"), delegate));
+    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("DownloadTimeout"));
+    EXPECT_EQ(delegate.last().kind, QStringLiteral("fail"));
+    EXPECT_FALSE(QFileInfo::exists(calendars() + QStringLiteral("/slow.ics")));
+}

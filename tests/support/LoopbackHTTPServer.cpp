@@ -103,8 +103,18 @@ void LoopbackHTTPServer::Private::answer(int connection)
     if (!hasLength)
         out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += a.body;
+    if (a.trickleMilliseconds <= 0) {
+        writeAll(connection, out + a.body);
+        return;
+    }
     writeAll(connection, out);
+    for (qsizetype i = 0; i < a.body.size() && !stopping; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(a.trickleMilliseconds);
+        while (!stopping && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::send(connection, a.body.constData() + i, 1, MSG_NOSIGNAL) != 1)
+            return;
+    }
 }
 
 void LoopbackHTTPServer::Private::serve()

@@ -22,6 +22,8 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         int delayMilliseconds = 0; // before anything is sent
+        // The body sent a byte at a time with this pause before each (0: at once).
+        int trickleMilliseconds = 0;
     };
     using Handler = std::function<Answer(const Request&)>;
 

@@ -3,12 +3,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-DyCalendarStream::DyCalendarStream(std::unique_ptr<QTcpSocket> connection, qint64 maxBytes, int silenceMilliseconds, End end)
-    : m_connection(std::move(connection)), m_silence(std::make_unique<QTimer>()), m_maxBytes(maxBytes), m_end(std::move(end))
+DyCalendarStream::DyCalendarStream(std::unique_ptr<QTcpSocket> connection, qint64 maxBytes, int silenceMilliseconds,
+                                   int wholeMilliseconds, End end)
+    : m_connection(std::move(connection)), m_silence(std::make_unique<QTimer>()), m_whole(std::make_unique<QTimer>()),
+      m_maxBytes(maxBytes), m_end(std::move(end))
 {
     m_peer = m_connection->peerAddress();
     m_silence->setSingleShot(true);
     m_silence->setInterval(silenceMilliseconds);
+    m_whole->setSingleShot(true);
+    m_whole->setInterval(wholeMilliseconds);
 }
 
 DyCalendarStream::~DyCalendarStream()
@@ -32,7 +36,11 @@ void DyCalendarStream::readAndParse()
     QObject::connect(m_silence.get(), &QTimer::timeout, m_silence.get(), [this] {
         finish(QStringLiteral("the peer sent nothing for %1 s").arg(m_silence->interval() / 1000.0));
     });
+    QObject::connect(m_whole.get(), &QTimer::timeout, m_whole.get(), [this] {
+        finish(QStringLiteral("the peer did not send its message within %1 s").arg(m_whole->interval() / 1000.0));
+    });
     m_silence->start();
+    m_whole->start();
     dataAvailable(); // what came before the connections were made
     if (!m_ended && socket->state() != QAbstractSocket::ConnectedState)
         finish(QString());
@@ -61,6 +69,7 @@ void DyCalendarStream::finish(const QString& failure)
         return;
     m_ended = true;
     m_silence->stop();
+    m_whole->stop();
     QObject::disconnect(m_connection.get(), nullptr, nullptr, nullptr);
     m_connection->abort();
     // The callback may destroy this stream: nothing is touched after it.

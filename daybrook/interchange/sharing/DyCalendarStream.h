@@ -10,15 +10,17 @@ class QTcpSocket;
 class QTimer;
 
 // One accepted connection read to its end: the peer sends one message and
-// closes. The stream gives up on a message larger than maxBytes and on a
-// peer silent for silenceMilliseconds; either way, or at the end of the
-// data, it calls its end callback once with the bytes, or with nothing and
-// the reason.
+// closes. The stream gives up on a message larger than maxBytes, on a peer
+// silent for silenceMilliseconds, and on one that has not sent its whole
+// message within wholeMilliseconds however steadily it trickles; either way,
+// or at the end of the data, it calls its end callback once with the bytes,
+// or with nothing and the reason.
 class DyCalendarStream {
 public:
     using End = std::function<void(DyCalendarStream& stream, const QByteArray* message, const QString& failure)>;
 
-    DyCalendarStream(std::unique_ptr<QTcpSocket> connection, qint64 maxBytes, int silenceMilliseconds, End end);
+    DyCalendarStream(std::unique_ptr<QTcpSocket> connection, qint64 maxBytes, int silenceMilliseconds, int wholeMilliseconds,
+                     End end);
     ~DyCalendarStream();
     DyCalendarStream(const DyCalendarStream&) = delete;
     DyCalendarStream& operator=(const DyCalendarStream&) = delete;
@@ -34,6 +36,7 @@ private:
 
     std::unique_ptr<QTcpSocket> m_connection;
     std::unique_ptr<QTimer> m_silence;
+    std::unique_ptr<QTimer> m_whole;
     QHostAddress m_peer;
     QByteArray m_currentDownload;
     qint64 m_maxBytes;

@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace Sharing {
 
 using platform::ServiceDiscovery;
@@ -237,11 +239,22 @@ void DyNetManager::deliver(const QByteArray& message, const ServiceDiscovery::Ad
 
 // ---- Receiving
 
-void DyNetManager::TCPServerDidReceiveConnection(TCPServer&, const QHostAddress&, std::unique_ptr<QTcpSocket> connection)
+void DyNetManager::TCPServerDidReceiveConnection(TCPServer&, const QHostAddress& peer, std::unique_ptr<QTcpSocket> connection)
 {
+    const size_t fromPeer = size_t(std::count_if(m_streams.begin(), m_streams.end(),
+                                                 [&](const auto& entry) { return entry.first->peer().isEqual(peer); }));
+    if (m_streams.size() >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
+        // Closed at once: a flood holds no descriptor and starves no one else.
+        connection->abort();
+        if (!m_refusedPeers.contains(peer)) {
+            m_refusedPeers.push_back(peer);
+            platform::log(QStringLiteral("DyNetManager: refusing connections from %1: too many connections").arg(peer.toString()));
+        }
+        return;
+    }
     const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
     auto stream = std::make_unique<DyCalendarStream>(
-        std::move(connection), kMaxMessageBytes, m_silenceMilliseconds,
+        std::move(connection), kMaxMessageBytes, m_silenceMilliseconds, 3 * m_silenceMilliseconds,
         [weakSelf](DyCalendarStream& s, const QByteArray* message, const QString& failure) {
             if (const auto self = weakSelf.lock())
                 self->calendarConnectionClosed(s, message, failure);
@@ -254,6 +267,7 @@ void DyNetManager::TCPServerDidReceiveConnection(TCPServer&, const QHostAddress&
 void DyNetManager::calendarConnectionClosed(DyCalendarStream& stream, const QByteArray* message, const QString& failure)
 {
     const QString peer = stream.peer().toString();
+    m_refusedPeers.removeAll(stream.peer());
     // The stream goes on the next pass of the loop: it may be inside a
     // signal of its connection now.
     const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
@@ -290,6 +304,18 @@ std::optional<QVariantMap> DyNetManager::noticeOfMessage(const QByteArray& messa
     for (const char* key : {"publishingURL", "publicName", "User"})
         if (dictionary.value(QString::fromLatin1(key)).typeId() != QMetaType::QString)
             return refused(QStringLiteral("\"%1\" is no text").arg(QString::fromLatin1(key)));
+    if (dictionary.value(QStringLiteral("publishingURL")).toString().size() > kMaxURLLength)
+        return refused(QStringLiteral("the link is longer than %1 characters").arg(kMaxURLLength));
+    for (const QString& key : {QStringLiteral("publicName"), QStringLiteral("User")}) {
+        const QString text = dictionary.value(key).toString();
+        if (text.size() > kMaxNameLength) {
+            // Never between the halves of a surrogate pair.
+            qsizetype length = kMaxNameLength;
+            if (text.at(length - 1).isHighSurrogate())
+                --length;
+            dictionary.insert(key, text.left(length));
+        }
+    }
     return dictionary;
 }
 

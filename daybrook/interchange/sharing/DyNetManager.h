@@ -26,13 +26,24 @@ namespace Sharing {
 // received dictionary whose "publishingURL", "publicName" and "User" are
 // texts posts "CalendarNeedsRefetch" (object the manager, the dictionary as
 // user info); anything else posts nothing and logs one line. A message is at
-// most 64 KiB; a silent peer is dropped after 10 s. Sending never blocks: a
+// most 64 KiB; a silent peer is dropped after 10 s, and one that has not sent
+// its message after three times that. At most kMaxConnections connections
+// are held, at most kMaxConnectionsPerPeer of them from one address: any
+// further one is closed as soon as it is accepted (one log line per peer
+// until one of its connections ends), so no peer can use up the process's
+// file descriptors. The names of a notice are cut to kMaxNameLength
+// characters and a link longer than kMaxURLLength is refused, so a text
+// from the network never costs more to show than a sane one. Sending never blocks: a
 // service is resolved (5 s), connected and written within time limits, and
 // a failing peer never stops the others. Main thread only.
 class DyNetManager : public platform::Object, public ::DyNetManagerSupport, public TCPServerConnectionDelegate {
 public:
     static inline const QString kServiceType = QStringLiteral("_daybrook._tcp.");
     static constexpr qint64 kMaxMessageBytes = 64 * 1024;
+    static constexpr size_t kMaxConnections = 64;
+    static constexpr size_t kMaxConnectionsPerPeer = 8;
+    static constexpr qsizetype kMaxNameLength = 256;
+    static constexpr qsizetype kMaxURLLength = 8192;
 
     // The program's manager: Avahi, the user's full name.
     static std::shared_ptr<DyNetManager> sharedManager();
@@ -71,9 +82,13 @@ public:
     // message, and a silent peer.
     void setTimeLimits(int resolveMilliseconds, int sendMilliseconds, int silenceMilliseconds);
 
+    // The connections held now (being read).
+    size_t connectionCount() const { return m_streams.size(); }
+
     // The notice a received message holds: an XML property-list dictionary
-    // whose "publishingURL", "publicName" and "User" are texts; nothing for
-    // anything else, with the reason.
+    // whose "publishingURL", "publicName" and "User" are texts, the names cut
+    // to kMaxNameLength; nothing for anything else (a link longer than
+    // kMaxURLLength too), with the reason.
     static std::optional<QVariantMap> noticeOfMessage(const QByteArray& message, QString* reason = nullptr);
 
     // ---- TCPServerConnectionDelegate
@@ -94,6 +109,9 @@ private:
     std::unique_ptr<platform::ServiceDiscovery::Browsing> m_browsing;
     std::vector<platform::ServiceDiscovery::Service> m_services;
     std::map<DyCalendarStream*, std::unique_ptr<DyCalendarStream>> m_streams;
+    // Peers whose refused connection was logged; a peer leaves when one of
+    // its connections ends.
+    QList<QHostAddress> m_refusedPeers;
     int m_resolveMilliseconds = 5000;
     int m_sendMilliseconds = 5000;
     int m_silenceMilliseconds = 10000;

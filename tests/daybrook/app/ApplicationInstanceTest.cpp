@@ -8,6 +8,11 @@
 
 #include "support/EventLoop.h"
 #include "support/PrivateSessionBus.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -43,9 +48,13 @@ TEST(ApplicationInstance, ASecondStartHandsItsLinksToTheFirstAndEnds)
         first.serve(delegate);
         ASSERT_EQ(second.start(), ApplicationInstance::Role::Second);
 
+        // The second start's folder, holding the file it names.
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir(home.path()).mkpath("notes"));
+        ASSERT_TRUE(writeTestFile(home.filePath("notes/x.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
         const auto handOver = [&](const QStringList& arguments) {
             std::optional<QString> outcome;
-            second.handOver(ApplicationInstance::urisForArguments(arguments, "/home/u"),
+            second.handOver(ApplicationInstance::urisForArguments(arguments, home.path()),
                             [&](bool ok, const QString& error) { outcome = ok ? QString() : error; });
             runUntil([&] { return outcome.has_value(); });
             return outcome;
@@ -53,7 +62,8 @@ TEST(ApplicationInstance, ASecondStartHandsItsLinksToTheFirstAndEnds)
         // A webcal link and a relative path given to the second start.
         EXPECT_EQ(handOver({"webcal://127.0.0.1:8080/team.ics?key=a", "notes/x.ics"}), QString());
         ASSERT_TRUE(runUntil([&] { return calls.calls.size() == 2; }));
-        EXPECT_EQ(calls.calls, QStringList({"open webcal://127.0.0.1:8080/team.ics?key=a 1", "open file:///home/u/notes/x.ics 1"}));
+        EXPECT_EQ(calls.calls, QStringList({"open webcal://127.0.0.1:8080/team.ics?key=a 1",
+                                            "open " + QUrl::fromLocalFile(home.filePath("notes/x.ics")).toString() + " 1"}));
         EXPECT_FALSE(calls.offMainThread);
 
         // Without arguments: the first comes forward.

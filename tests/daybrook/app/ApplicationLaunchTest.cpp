@@ -7,7 +7,13 @@
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/ApplicationInstance.h"
 #include "platform/core/Log.h"
+#include "platform/core/URLText.h"
 #include "platform/ui/Window.h"
+
+#include "support/Alerts.h"
+
+#include <QDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,4 +114,34 @@ TEST_F(ApplicationLaunchTest, ActivateWithACalendarOpenBringsItForwardAndOpensNo
     delegate->activate();
     EXPECT_EQ(openFile(), path(QStringLiteral("Work.calendar")));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ApplicationLaunchTest, FilesThatAreMissingOrNoFilesAreRefusedInOneAlertWithNoDocument)
+{
+    const QString fifo = path(QStringLiteral("pipe.ics"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.ics"))));
+    QStringList given{platform::URLText::fileURLWithPath(fifo).toString(),
+                      platform::URLText::fileURLWithPath(path(QStringLiteral("folder.ics"))).toString(),
+                      QStringLiteral("file:///tmp/") + QString(20000, u'a') + QStringLiteral(".ics")};
+    for (int i = 0; i < 300; ++i)
+        given += platform::URLText::fileURLWithPath(path(QStringLiteral("missing-%1.ics").arg(i))).toString();
+    // A file that is there still opens beside them.
+    given += platform::URLText::fileURLWithPath(path(QStringLiteral("Home.calendar"))).toString();
+
+    platform::LogCapture log;
+    delegate->applicationOpenURLs(given);
+    EXPECT_EQ(openFile(), path(QStringLiteral("Home.calendar"))) << "the one file that is there, and no document for the others";
+    const QStringList alert = openAlertContents();
+    ASSERT_EQ(alert.size(), 3) << alert.join('|').toStdString();
+    EXPECT_EQ(alert[0], "302 files could not be opened");
+    const QStringList lines = alert[1].split('\n');
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], "pipe.ics: It is not a regular file.");
+    EXPECT_EQ(lines[1], "folder.ics: The folder is not a document.");
+    EXPECT_EQ(lines[2], "missing-0.ics: The file does not exist.");
+    EXPECT_EQ(lines[10], "and 292 more");
+    EXPECT_TRUE(log.contains(QStringLiteral("can't open a link of 20016 characters starting file:///tmp/aaa")));
+    EXPECT_TRUE(log.contains(QStringLiteral("missing-299.ics: The file does not exist.")));
+    closeAlerts();
 }

@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QDir>
@@ -552,4 +553,35 @@ TEST_F(CalendarModelEditingTest, FollowsTheDocumentsFileName)
     EXPECT_FALSE(context().hasDocumentsForPath(m_path));
     EXPECT_EQ(m_home->url(), QUrl(renamedPath)) << "the calendar follows";
     context().closeDocumentsForPath(renamedPath, kEntities);
+}
+
+// A calendar whose file could not be read takes no new item: the user is
+// told, and neither the days nor the stored items change.
+TEST_F(CalendarModelEditingTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
+{
+    const QString broken = DyDocumentLocation::resolvedPath(m_dir.filePath("Broken.calendar"));
+    QDir().mkpath(broken);
+    for (const QString& entity : kEntities) {
+        QFile file(broken + QStringLiteral("/%1.xml").arg(entity));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x00\xff<not a calendar");
+    }
+    const QString brokenPath = urlText(broken);
+    context().elementsForDocumentPath(brokenPath, "events", nullptr, true);
+    ASSERT_FALSE(context().hasDocumentForEntity(DyDocumentLocation::withKey(brokenPath), "events"));
+
+    QStringList messages;
+    const auto observer = std::make_shared<int>(0);
+    platform::NotificationCenter::defaultCenter().addObserver(
+        observer, "DisplayLoadMessage", QVariant(),
+        [&](const platform::Notification& n) { messages << n.objectDictionary().value("message").toString(); });
+    platform::LogCapture log;
+    EXPECT_NO_THROW(m_model->insertEvent(appointment("new", at(2006, 5, 13, 9), at(2006, 5, 13, 10)), brokenPath));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith("The item could not be added: the calendar")) << messages.front().toStdString();
+    EXPECT_TRUE(log.contains("could not be read"));
+    EXPECT_EQ(day(13), QStringList()) << "nothing shown";
+    EXPECT_FALSE(m_model->hasChanges()) << "nothing to save";
+    platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
+    context().closeDocumentsForPath(brokenPath, kEntities);
 }

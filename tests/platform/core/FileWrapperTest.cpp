@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::FileWrapper;
 
@@ -110,6 +111,70 @@ TEST_F(FileWrapperTest, FailedPackageWriteLeavesTheOldOne)
     EXPECT_FALSE(package("a", "b")->writeToFile(path("plain/Home.calendar"), true, false, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readTestFile(path("plain")), "file");
+}
+
+// A package, or a file of it, that is marked read-only is refused with a
+// clear reason and left exactly as it was: no writable copy in its place,
+// nothing beside it.
+TEST_F(FileWrapperTest, AReadOnlyPackageIsRefusedAndLeftAlone)
+{
+    struct Case {
+        const char* what;
+        const char* readOnly; // relative to the package
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the package folder", "", "Home.calendar is read-only"},
+        {"a file the save replaces", "events.xml", "events.xml is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = path("Home.calendar");
+        ASSERT_TRUE(package("<events>old</events>", "<todos>old</todos>")->writeToFile(target, true, false));
+        const QString locked = *c.readOnly ? target + "/" + c.readOnly : target;
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), QFileInfo(locked).isDir() ? 0555 : 0444), 0);
+
+        QString error;
+        EXPECT_FALSE(package("<events>new</events>", "<todos>new</todos>")->writeToFile(target, true, false, &error));
+        EXPECT_TRUE(error.endsWith(QString::fromLatin1(c.reason))) << error.toStdString();
+        EXPECT_EQ(readTestFile(target + "/events.xml"), "<events>old</events>");
+        EXPECT_EQ(entries(m_dir.path()), QStringList{"Home.calendar"});
+        ::chmod(QFile::encodeName(locked).constData(), QFileInfo(locked).isDir() ? 0755 : 0644);
+        QDir(target).removeRecursively();
+    }
+    // A lone file marked read-only is refused the same way.
+    ASSERT_TRUE(writeTestFile(path("Work.ics"), "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("Work.ics")).constData(), 0444), 0);
+    QString error;
+    EXPECT_FALSE(FileWrapper::regularFileWithContents("new")->writeToFile(path("Work.ics"), true, false, &error));
+    EXPECT_TRUE(error.contains("read-only")) << error.toStdString();
+    EXPECT_EQ(readTestFile(path("Work.ics")), "old");
+}
+
+// A file of the package that is a link stays the link, and the linked file
+// gets the new contents in place.
+TEST_F(FileWrapperTest, ASaveWritesThroughALinkedFileOfThePackage)
+{
+    const QString target = path("Home.calendar");
+    ASSERT_TRUE(package("<events>old</events>", "<todos>old</todos>")->writeToFile(target, true, false));
+    ASSERT_TRUE(QDir().mkpath(path("shared")));
+    ASSERT_TRUE(writeTestFile(path("shared/events.xml"), "<events>old</events>"));
+    QFile::remove(target + "/events.xml");
+    ASSERT_EQ(::symlink("../shared/events.xml", QFile::encodeName(target + "/events.xml").constData()), 0);
+    ASSERT_EQ(::symlink("../shared/events.xml", QFile::encodeName(target + "/other.xml").constData()), 0);
+
+    QString error;
+    ASSERT_TRUE(package("<events>new</events>", "<todos>new</todos>")->writeToFile(target, true, false, &error))
+        << error.toStdString();
+    EXPECT_EQ(readTestFile(path("shared/events.xml")), "<events>new</events>") << "the linked file has the change";
+    for (const char* name : {"events.xml", "other.xml"}) {
+        EXPECT_EQ(QFileInfo(target + "/" + name).symLinkTarget(), QFileInfo(path("shared/events.xml")).absoluteFilePath()) << name;
+        char text[256] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(target + "/" + name).constData(), text, sizeof text - 1), 0);
+        EXPECT_STREQ(text, "../shared/events.xml") << "a relative link stays relative";
+    }
+    EXPECT_EQ(readTestFile(target + "/todos.xml"), "<todos>new</todos>");
+    EXPECT_EQ(entries(path("shared")), QStringList{"events.xml"}) << "nothing left beside the linked file";
 }
 
 TEST_F(FileWrapperTest, FolderWrittenFileByFile)

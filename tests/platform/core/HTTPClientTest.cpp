@@ -10,6 +10,9 @@ using namespace platform;
 
 namespace {
 
+// Just past a power of two, where a body grown by doubling holds nearly twice its bytes.
+constexpr qsizetype kLargeBody = (qsizetype(2) << 20) + 1000;
+
 LoopbackHTTPServer::Answer route(const LoopbackHTTPServer::Request& r)
 {
     if (r.path == "/calendar.ics")
@@ -28,6 +31,10 @@ LoopbackHTTPServer::Answer route(const LoopbackHTTPServer::Request& r)
         return {302, {{"Location", "/calendar.ics X"}}, {}};
     if (r.path == "/bracketed")
         return {302, {{"Location", "/calendar.ics>)(<x"}}, {}};
+    if (r.path == "/large")
+        return {200, {}, QByteArray(kLargeBody, 'x')};
+    if (r.path == "/trickle")
+        return {200, {}, QByteArray(100, 'x'), 0, 300};
     if (r.path == "/echo")
         return {201, {}, r.method + " " + r.body};
     return {404, {}, "no such calendar"};
@@ -137,4 +144,26 @@ TEST(HTTPClient, HeadersHoldingControlCharactersAreNotSent)
         EXPECT_TRUE(response.error.contains(QStringLiteral("no URL"))) << response.error.toStdString();
         EXPECT_EQ(received.load(), 1) << path.constData();
     }
+}
+
+// A large answer costs little more memory than its bytes, and one that
+// trickles in ends at the total time limit however steadily it comes.
+TEST(HTTPClient, ALargeOrTricklingAnswerIsBounded)
+{
+    LoopbackHTTPServer server(route);
+    HTTPClient::Request large;
+    large.url = QUrl::fromEncoded(server.url("/large"));
+    const HTTPClient::Response whole = HTTPClient::perform(large);
+    ASSERT_TRUE(whole.succeeded()) << whole.error.toStdString();
+    ASSERT_EQ(whole.body.size(), kLargeBody);
+    EXPECT_LE(whole.body.capacity(), kLargeBody + kLargeBody / 5) << "the body holds little more than its bytes";
+
+    HTTPClient::Request trickle;
+    trickle.url = QUrl::fromEncoded(server.url("/trickle"));
+    trickle.idleTimeoutSeconds = 2; // a byte comes more often than that
+    trickle.timeoutSeconds = 1;
+    const HTTPClient::Response cut = HTTPClient::perform(trickle);
+    EXPECT_FALSE(cut.completed());
+    EXPECT_TRUE(cut.error.contains(QStringLiteral("imeout"))) << cut.error.toStdString();
+    EXPECT_LT(cut.body.size(), 100);
 }

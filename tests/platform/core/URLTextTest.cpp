@@ -1,3 +1,4 @@
+#include "platform/core/Log.h"
 #include "platform/core/URLText.h"
 
 #include <QDir>
@@ -109,10 +110,25 @@ TEST(URLText, LoggedTextCarriesNoUserInformation)
         {"https://dav.example.com/path@x", "https://dav.example.com/path@x"},
         {"not a url user:pw@host", "not a url user:pw@host"},
         {"ht tp://user:secret@host/bad url", "ht tp://host/bad url"},
+        // Every link of a longer text, and nothing around them.
+        {"load: webcal://a:pw@one.example/x.ics, https://b:pw2@two.example failed for tom@example.com",
+         "load: webcal://one.example/x.ics, https://two.example failed for tom@example.com"},
+        {"(\"http://u:p@h\") 'ftp://v@i' <https://w:q@j>", "(\"http://h\") 'ftp://i' <https://j>"},
+        {"https://user:secret@dav.example.com,https://x@y.example", "https://dav.example.com,https://y.example"},
+        {"https://ann:pa;ss,w(o)rd@dav.example.com/", "https://dav.example.com/"},
+        {"http://u:p@[::1]:8080/x", "http://[::1]:8080/x"},
+        {"://@", "://"},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(URLText::stringWithoutUserInfo(c.text), c.expected) << c.text.toStdString();
     EXPECT_EQ(URLText::stringWithoutUserInfo(QUrl("https://user:secret@dav.example.com/cal/")), "https://dav.example.com/cal/");
+
+    // Whoever writes the line, the log gets none.
+    LogCapture capture;
+    log(QStringLiteral("calendarsToLoadForDocument: %1").arg(QUrl("webcal://me:secret@cal.example/team.ics").toString()));
+    ASSERT_EQ(capture.lines().size(), 1);
+    EXPECT_EQ(capture.lines().front(), "calendarsToLoadForDocument: webcal://cal.example/team.ics");
 }
 
 TEST(URLText, QueryValuesAreEscapedOneByOne)

@@ -284,6 +284,29 @@ TEST_F(UserDefaultsTest, UnreadableDomainFileIsKeptAsideNotLost)
     EXPECT_EQ(kept.readAll(), "<plist><dict><key>Half");
 }
 
+// A value read that could never be written again (a text with half a
+// surrogate pair, which a UTF-7 file can give) is left out when read, with
+// a log line naming it, so the other settings go on being saved.
+TEST_F(UserDefaultsTest, ValuesReadThatCannotBeWrittenAreLeftOut)
+{
+    ASSERT_TRUE(writeTestFile(file(), "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"
+                                      "<plist version=\"1.0\"><dict>"
+                                      "<key>Good</key><string>fine</string>"
+                                      "<key>Lone</key><string>+2D0-</string>"
+                                      "<key>Nested</key><dict><key>Inner</key><array><string>a+2D0-</string></array></dict>"
+                                      "</dict></plist>\n"));
+    auto defaults = make();
+    LogCapture capture;
+    EXPECT_EQ(defaults->stringForKey("Good"), "fine");
+    EXPECT_FALSE(defaults->objectForKey("Lone").isValid());
+    EXPECT_FALSE(defaults->objectForKey("Nested").isValid());
+    EXPECT_TRUE(capture.contains("Lone")) << capture.lines().join('\n').toStdString();
+    EXPECT_TRUE(capture.contains("Nested"));
+    defaults->setObject("saved", "Later");
+    ASSERT_TRUE(defaults->synchronize()) << "the later save still works";
+    EXPECT_EQ(onDisk(), (QVariantMap{{"Good", "fine"}, {"Later", "saved"}}));
+}
+
 TEST_F(UserDefaultsTest, ValuesThatAreNotPropertyListsAreNotStored)
 {
     auto defaults = make();

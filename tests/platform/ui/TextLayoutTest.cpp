@@ -73,6 +73,53 @@ TEST_F(FixedMetrics, MeasuresAndWrapsWithTheInstalledMetrics)
     EXPECT_EQ(wrapped.lines()[0].ascent, 8);
 }
 
+// Fixed metrics that count what they measure.
+struct CountingMetrics : FixedFontMetrics {
+    mutable qsizetype calls = 0;
+    mutable qsizetype characters = 0;
+    double widthOfString(const QString& text, const QFont& font) const override
+    {
+        ++calls;
+        characters += text.size();
+        return FixedFontMetrics::widthOfString(text, font);
+    }
+};
+
+TEST_F(FixedMetrics, ALongTextIsCutOrWrappedWithAFewMeasurements)
+{
+    // Every character 5 wide: 19 characters and the ellipsis fill 100.
+    const QString longName(30000, u'x');
+    const QString paired = QString::fromUcs4(U"\U0001F600", 1).repeated(15000);
+    struct Case {
+        QString text;
+        double width;
+        LineBreakMode mode;
+        qsizetype lines;
+        QString firstLine;
+        qsizetype mostCalls;       // measurements in all
+        qsizetype mostPerCharacter; // characters measured per character of the text
+    };
+    const Case cases[] = {
+        {longName, 100, LineBreakMode::TruncateTail, 1, QString(19, u'x') + u'\u2026', 80, 10},
+        {longName + u'\n' + longName, 100, LineBreakMode::TruncateTail, 2, QString(19, u'x') + u'\u2026', 160, 10},
+        // 20 units on a line in 100, never half a pair: 10 faces.
+        {paired, 100, LineBreakMode::WordWrap, 1500, paired.left(20), 1500 * 20, 10},
+        {longName, 500, LineBreakMode::CharWrap, 300, QString(100, u'x'), 40000, 10},
+        {longName, 500, LineBreakMode::WordWrap, 300, QString(100, u'x'), 300 * 20, 10},
+    };
+    for (const Case& c : cases) {
+        auto counting = std::make_shared<CountingMetrics>();
+        FontMetrics::setShared(counting);
+        const TextLayout layout(c.text, attributes, c.width, c.mode);
+        const auto texts = lines(layout);
+        ASSERT_EQ(qsizetype(texts.size()), c.lines) << c.width;
+        EXPECT_EQ(texts.front(), c.firstLine) << c.width;
+        EXPECT_LE(layout.usedSize().width, c.width);
+        EXPECT_LE(counting->calls, c.mostCalls) << c.width << ": a few measurements per line, however long the text";
+        EXPECT_LE(counting->characters, c.mostPerCharacter * c.text.size()) << c.width;
+    }
+}
+
 TEST_F(FixedMetrics, RunsOfAttributesKeepTheirFontsAndColours)
 {
     TextAttributes big = attributes;

@@ -239,3 +239,100 @@ TEST_F(DyNetManagerTest, APeerThatNeverAcceptsDoesNotHoldUpTheSender)
 }
 
 } // namespace
+
+// A flood of connections that send nothing: the listener holds no more than
+// one peer's share, closes the rest at once with one line, and serves the
+// next notice once the flood is gone.
+TEST_F(DyNetManagerTest, AConnectionFloodHoldsABoundedNumberOfConnections)
+{
+    // In waves as large as the listening backlog, so that the system takes
+    // each connection at once and the listener alone decides about it.
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    size_t mostHeld = 0;
+    const auto closed = [&] {
+        return std::count_if(flood.begin(), flood.end(), [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    };
+    for (int wave = 0; wave < 6; ++wave) {
+        for (int i = 0; i < 50; ++i) {
+            flood.push_back(std::make_unique<QTcpSocket>());
+            flood.back()->connectToHost(QHostAddress::LocalHost, bob->port());
+        }
+        ASSERT_TRUE(runUntil([&] {
+            mostHeld = std::max(mostHeld, bob->connectionCount());
+            return closed() >= qsizetype(flood.size()) - qsizetype(DyNetManager::kMaxConnectionsPerPeer);
+        })) << "every connection past the peer's share is closed by the listener; closed: " << closed() << " of "
+            << flood.size() << ", held: " << bob->connectionCount();
+    }
+    EXPECT_LE(mostHeld, DyNetManager::kMaxConnectionsPerPeer);
+    const qsizetype refusals = log.lines().filter(QStringLiteral("refusing connections from 127.0.0.1")).size();
+    EXPECT_GE(refusals, 1);
+    EXPECT_LT(refusals, 30) << "a line when refusing starts, not one per connection";
+
+    flood.clear();
+    ASSERT_TRUE(runUntil([&] { return bob->connectionCount() == 0; }));
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, bob->port());
+    ASSERT_TRUE(next.waitForConnected(5000));
+    next.write(message({{"publishingURL", "http://dav.test/a.ics"}, {"publicName", "A"}, {"User", "Peer"}}));
+    next.disconnectFromHost();
+    EXPECT_TRUE(runUntil([&] { return notices.size() == 1; }));
+}
+
+// A peer trickling its message a byte at a time is never silent for long,
+// yet it is dropped when the whole message takes too long.
+TEST_F(DyNetManagerTest, ATricklingPeerIsDroppedAtTheMessageTimeLimit)
+{
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, bob->port());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] { peer.write("<"); });
+    trickle.start(100); // well within the silence limit of 300 ms
+    EXPECT_TRUE(runUntil([&] { return log.contains(QStringLiteral("did not send its message within")); }, 5000));
+    EXPECT_TRUE(notices.empty());
+}
+
+// The names of a notice are cut where they come in, and a link no one would
+// send is refused.
+TEST_F(DyNetManagerTest, LongTextsOfANoticeAreCutOrRefused)
+{
+    const QString longName(30000, u'n');
+    const QString paired = QString::fromUcs4(U"\U0001F600", 1).repeated(200);
+    struct Case {
+        const char* what;
+        QVariantMap dictionary;
+        qsizetype publicName; // -1: refused
+        qsizetype user;
+    };
+    const Case cases[] = {
+        {"a long name", {{"publishingURL", "http://dav.test/a.ics"}, {"publicName", longName}, {"User", "Peer"}},
+         DyNetManager::kMaxNameLength, 4},
+        // The cut would fall between the halves of a pair: the pair goes whole.
+        {"a long user of pairs", {{"publishingURL", "http://dav.test/a.ics"}, {"publicName", "A"}, {"User", "x" + paired}}, 1,
+         DyNetManager::kMaxNameLength - 1},
+        {"a long link", {{"publishingURL", "http://dav.test/" + QString(20000, u'a')}, {"publicName", "A"}, {"User", "Peer"}}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString reason;
+        const auto notice = DyNetManager::noticeOfMessage(message(c.dictionary), &reason);
+        if (c.publicName < 0) {
+            EXPECT_FALSE(notice);
+            EXPECT_TRUE(reason.contains("longer than")) << reason.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(notice) << reason.toStdString();
+        EXPECT_EQ(notice->value("publicName").toString().size(), c.publicName);
+        EXPECT_EQ(notice->value("User").toString().size(), c.user);
+        EXPECT_FALSE(notice->value("User").toString().back().isHighSurrogate());
+    }
+
+    // Through the real listener.
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, bob->port());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    peer.write(message(cases[0].dictionary));
+    peer.disconnectFromHost();
+    ASSERT_TRUE(runUntil([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notices[0].userInfo.value("publicName").toString(), longName.left(DyNetManager::kMaxNameLength));
+}
