@@ -11,12 +11,9 @@ namespace CalendarWindowControllerSupport {
 
 namespace {
 
-// A node the script named needs no name typed: the editor the source list
-// opens on it closes, and the tree is written at once.
+// A node the script named gets no name editor; the tree is written at once.
 void keepScriptedNode(CalendarWindowController& controller, const QString& name)
 {
-    if (platform::Window* window = controller.window())
-        window->endEditingFor(nullptr);
     BookmarkController* list = controller.bookmarkController();
     if (const DyXMLNodeRef made = list && !name.isEmpty() ? list->categoryWithName(name) : nullptr)
         list->saveChangesForItem(made);
