@@ -46,6 +46,7 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/CalendarWindowController.h"
 #include "daybrook/window/MissingFilesController.h"
+#include "daybrook/window/MessageWindowController.h"
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
 #include "DyFoundation/UserDefaultTimeUtilities.h"
@@ -219,6 +220,9 @@ void ApplicationDelegate::installProgramServices()
     // The accessories of the save and export panels.
     DyEncodingManagerSupport::setSharedInstance(EncodingManager::sharedInstance());
     DyExportManagerSupport::setSharedInstance(ExportManager::sharedInstance());
+    // Load messages and the link pages of the calendar windows.
+    DyMessageWindowSupport::install(MessageWindowController::sharedMessageController());
+    releaseAtEnd([] { DyMessageWindowSupport::install(nullptr); });
     // The window of the calendars that failed to load.
     DyMissingFilesSupport::install(MissingFilesController::sharedController());
     releaseAtEnd([] {

@@ -6,6 +6,7 @@
 #include "daybrook/app/DyScriptGetURLCommand.h"
 #include "daybrook/app/Event+ScriptingSupport.h"
 #include "daybrook/window/CalendarWindowController.h"
+#include "daybrook/window/CalendarWindowControllerSupport.h"
 #include "daybrook/window/DyCalendarPrintSupport.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
@@ -37,6 +38,13 @@ const QString kApplicationXML = QStringLiteral(
     "  <method name=\"NewCalendar\"/>\n"
     "  <method name=\"NewCalendarWithName\"><arg type=\"s\" name=\"name\" direction=\"in\"/></method>\n"
     "  <method name=\"NewGroup\"/>\n"
+    "  <method name=\"MakeCalendar\"><arg type=\"s\" name=\"name\" direction=\"in\"/></method>\n"
+    "  <method name=\"MakeICalendar\"><arg type=\"s\" name=\"name\" direction=\"in\"/></method>\n"
+    "  <method name=\"MakeGroup\"><arg type=\"s\" name=\"name\" direction=\"in\"/></method>\n"
+    "  <method name=\"OpenCalendar\"><arg type=\"s\" name=\"name\" direction=\"in\"/>"
+    "<arg type=\"b\" name=\"opened\" direction=\"out\"/></method>\n"
+    "  <method name=\"Add\"><arg type=\"s\" name=\"attachment\" direction=\"in\"/>"
+    "<arg type=\"s\" name=\"to\" direction=\"in\"/></method>\n"
     "</interface>\n");
 
 const QString kDocumentXML = QStringLiteral(
@@ -181,7 +189,10 @@ const QMap<QString, QString>& applicationMembers()
     static const QMap<QString, QString> members = {
         {QStringLiteral("Documents"), QStringLiteral("")},       {QStringLiteral("Document"), QStringLiteral("i")},
         {QStringLiteral("GetURL"), QStringLiteral("s")},         {QStringLiteral("NewCalendar"), QStringLiteral("")},
-        {QStringLiteral("NewCalendarWithName"), QStringLiteral("s")}, {QStringLiteral("NewGroup"), QStringLiteral("")}};
+        {QStringLiteral("NewCalendarWithName"), QStringLiteral("s")}, {QStringLiteral("NewGroup"), QStringLiteral("")},
+        {QStringLiteral("MakeCalendar"), QStringLiteral("s")},   {QStringLiteral("MakeICalendar"), QStringLiteral("s")},
+        {QStringLiteral("MakeGroup"), QStringLiteral("s")},      {QStringLiteral("OpenCalendar"), QStringLiteral("s")},
+        {QStringLiteral("Add"), QStringLiteral("ss")}};
     return members;
 }
 
@@ -228,7 +239,19 @@ QDBusMessage ScriptingService::Model::performApplication(const QDBusMessage& mes
             return refuse(message, {QStringLiteral("NotOpened"), QStringLiteral("no calendar was opened for the link")});
         return reply(message, {QVariant::fromValue(pathForDocument(document))});
     }
-    if (member == u"NewCalendar")
+    // The front calendar window's source list; without one nothing happens.
+    const QString name = arguments.value(0).toString();
+    if (member == u"MakeCalendar")
+        CalendarWindowControllerSupport::newCalendarCommand(name);
+    else if (member == u"MakeICalendar")
+        CalendarWindowControllerSupport::newICalendarCommand(name);
+    else if (member == u"MakeGroup")
+        CalendarWindowControllerSupport::newGroupCommand(name);
+    else if (member == u"OpenCalendar")
+        return reply(message, {CalendarWindowControllerSupport::openCalendarCommand(name)});
+    else if (member == u"Add")
+        CalendarWindowControllerSupport::addCommand(member, name, arguments.value(1).toString());
+    else if (member == u"NewCalendar")
         ApplicationDelegate::newcalendarCommand(member);
     else if (member == u"NewCalendarWithName")
         ApplicationDelegate::newcalendarCommandWithName(arguments.value(0).toString());

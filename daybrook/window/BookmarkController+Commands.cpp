@@ -115,13 +115,15 @@ void BookmarkController::newCalendarWithName(const QString& name, const QString&
                                       : type == QLatin1String("iCalendar") ? QStringLiteral("New iCalendar")
                                                                            : QStringLiteral("New Calendar"));
     const bool asChild = reference && (Cat::isGroup(*reference) || (m_outlineView && m_outlineView->isItemExpanded(reference.get())));
-    // The new node's name is edited at once; its file is made when it is first shown.
-    addItemWithName(label, QUrl(), type, asChild);
+    // The new node's name is edited at once, unless the caller named it;
+    // its file is made when it is first shown.
+    addItemWithName(label, QUrl(), QUrl(), type, std::nullopt, asChild, name.isEmpty());
 }
 
 void BookmarkController::newGroupWithName(const QString& name)
 {
-    addItemWithName(name.isEmpty() ? defaultText(QStringLiteral("New Group")) : name, QUrl(), QStringLiteral("group"), false);
+    addItemWithName(name.isEmpty() ? defaultText(QStringLiteral("New Group")) : name, QUrl(), QUrl(), QStringLiteral("group"),
+                    std::nullopt, false, name.isEmpty());
 }
 
 // ---------------------------------------------------------------- Deleting

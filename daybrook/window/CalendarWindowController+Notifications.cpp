@@ -283,6 +283,7 @@ void CalendarWindowController::documentLoaded(const platform::Notification& noti
     m_calendarViewController->setAnimationMode(6);
     updateViews(true);
     synchronizeWindowTitleWithDocumentName();
+    checkSubscriptionOfDocument();
 }
 
 void CalendarWindowController::calendarDataReplaced(const platform::Notification& notification)

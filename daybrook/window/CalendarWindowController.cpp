@@ -180,6 +180,7 @@ void CalendarWindowController::windowDidLoad()
     configureDrawer();
     synchronizeWindowTitleWithDocumentName();
     update();
+    checkSubscriptionOfDocument();
 }
 
 QString CalendarWindowController::restoredCalendarType() const

@@ -426,6 +426,36 @@ private:
     // The actions answer from construction on, whatever constructor runs.
     bool m_lookUpActionsRegistered = (registerLookUpActions(), true);
 
+    // ================= SECTION subscriptions:
+    // CalendarWindowController+SubscriptionSupport.cpp
+public:
+    // Checks a calendar address against the subscriptions of the source
+    // list: a "webcal" or "http" address of a subscription (the selected
+    // one with a local copy, else one under "Subscribed Calendars", made
+    // when missing) writes the document as iCalendar to the subscription's
+    // copy, names the document after it and stamps the node's "lastLoad";
+    // an unknown address opens the subscribe window for it; any other
+    // address only refreshes the window. A copy that cannot be written is
+    // reported and leaves the file and the node as they were.
+    void checkSubscriptionURL(const QUrl& url);
+    // File > Subscribe…: the subscribe sheet over the main window.
+    void subscribeAction(platform::Object* sender);
+    // The first window of a document opened from a "webcal" or "http"
+    // address checks it once, when the window has loaded and the
+    // document's data has arrived.
+    void checkSubscriptionOfDocument();
+    // Windows are not in the bus's object model: none.
+    QString objectSpecifier() const { return QString(); }
+
+private:
+    void registerSubscriptionActions();
+    // Writes the document to the match's copy; false, reported, when it fails.
+    bool keepLocalCopy(const DyXMLNodeRef& match);
+    bool m_subscriptionActionsRegistered = (registerSubscriptionActions(), true);
+    bool m_subscriptionChecked = false;
+    // The address a document opened from a subscription's address was opened from.
+    QUrl m_subscriptionURL;
+
     // ================= Core state
 protected:
     std::shared_ptr<platform::Window> makeWindow() override;

@@ -7,9 +7,8 @@
 #include <memory>
 
 // The message window that shows a calendar's load message and pages that
-// offer a link to follow.
-// Its own subsystem installs the real one; until then nothing is installed
-// and the application does without (tests install doubles).
+// offer a link to follow. The application installs its MessageWindowController;
+// without one the callers do without (tests install doubles).
 class DyMessageWindowSupport {
 public:
     virtual ~DyMessageWindowSupport() = default;

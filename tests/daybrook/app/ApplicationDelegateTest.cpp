@@ -215,12 +215,12 @@ TEST_F(ApplicationDelegateTest, LoadMessagesReachTheMessageWindowOnTheMainThread
     platform::LogCapture log;
     std::thread([] {
         platform::NotificationCenter::defaultCenter().postNotificationName(
-            "DisplayLoadMessage", QVariantMap{{"url", QUrl("http://user:pw@example.org/team.ics")}, {"message", "<b>Moved</b>"}});
+            "DisplayLoadMessage", QVariantMap{{"url", QUrl("http://user:pw@example.org/team.ics")}, {"message", "<b>Moved</b> 100% %1"}});
     }).join();
     ASSERT_TRUE(runUntil([&] { return !calls.calls.isEmpty(); }));
-    EXPECT_EQ(calls.calls, QStringList{"message <b>Moved</b> http://user:pw@example.org/team.ics"});
+    EXPECT_EQ(calls.calls, QStringList{"message <b>Moved</b> 100% %1 http://user:pw@example.org/team.ics"});
     EXPECT_FALSE(calls.offMainThread);
-    EXPECT_TRUE(log.contains("load message: http://example.org/team.ics\n<b>Moved</b>"));
+    EXPECT_TRUE(log.contains("load message: http://example.org/team.ics\n<b>Moved</b> 100% %1"));
     EXPECT_FALSE(log.lines().join('\n').contains("pw@"));
 }
 

@@ -77,6 +77,7 @@ TEST_F(MainMenuTest, TheMenuBarNamesTheCommandsTheirTagsAndKeys)
         {"daybrook/Quit daybrook", "terminate:", 0, "q", CommandKeyMask},
         {"File/Save", "saveDocument:", 0, "s", CommandKeyMask},
         {"File/Close", "performClose:", 0, "w", CommandKeyMask},
+        {"File/Subscribe…", "subscribeAction:", 0, "", CommandKeyMask},
         {"Edit/Undo", "undo:", 0, "z", CommandKeyMask},
         {"Edit/Redo", "redo:", 0, "Z", CommandKeyMask},
         {"Edit/Find", "search:", 0, "f", CommandKeyMask},

@@ -11,6 +11,7 @@
 #include "daybrook/model/DyExportSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/window/DyMessageWindowSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
@@ -54,6 +55,7 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"export accessory", [] { return bool(DyExportManagerSupport::sharedInstance()); }},
         {"missing calendars", [] { return bool(DyMissingFilesSupport::sharedController()); }},
         {"page printing", [] { return bool(DyViewPrintingSupport::sharedPrinting()); }},
+        {"message window", [] { return bool(DyMessageWindowSupport::sharedMessageController()); }},
     };
     ApplicationDelegate::installProgramServices();
     for (const auto& service : services)

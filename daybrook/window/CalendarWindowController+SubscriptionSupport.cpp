@@ -1,0 +1,169 @@
+// The window's subscriptions: a calendar address checked against the
+// subscriptions of the source list, the subscription's local copy kept in
+// step with the window's document, and File > Subscribe….
+
+#include "daybrook/window/CalendarWindowController.h"
+
+#include "DyDOMModel/DyXMLNode.h"
+#include "DyXMLControl/DyCalendarDocumentTypes.h"
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CategoryExtensions.h"
+#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/window/BookmarkController.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/CalendarDate.h"
+#include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/StringsTable.h"
+#include "platform/core/URLText.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The group subscriptions stand under; this text, never translated.
+const QString kSubscribedCalendars = QStringLiteral("Subscribed Calendars");
+
+bool isSubscriptionScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"webcal" || scheme == u"http";
+}
+
+QString text(const char* key) { return platform::StringsTable::localizedString(QString::fromLatin1(key)); }
+
+} // namespace
+
+void CalendarWindowController::registerSubscriptionActions()
+{
+    registerAction(QStringLiteral("subscribeAction:"), [this](platform::Object* sender) { subscribeAction(sender); });
+}
+
+void CalendarWindowController::subscribeAction(platform::Object*)
+{
+    const auto subscriptions = DySubscribeWindowSupport::sharedController();
+    if (!subscriptions)
+        return;
+    platform::Window* main = platform::Application::mainWindow();
+    subscriptions->subscribeForWindow(main ? main : window());
+}
+
+void CalendarWindowController::checkSubscriptionOfDocument()
+{
+    if (m_subscriptionChecked || m_sheetCount != 0)
+        return;
+    // The address the document was opened from: a failed load may name the
+    // document after the local copy it read instead.
+    if (!m_subscriptionURL.isValid()) {
+        const platform::Document* own = platform::WindowController::document();
+        const QUrl url = own ? own->fileURL() : QUrl();
+        if (!isSubscriptionScheme(url)) {
+            m_subscriptionChecked = true;
+            return;
+        }
+        m_subscriptionURL = url;
+    }
+    // Not before the calendar's data has arrived: the check may write the
+    // document over the subscription's copy. The load's notice asks again.
+    const std::shared_ptr<CalendarModel> model = calendarModel();
+    if (!model || !model->hasData())
+        return;
+    m_subscriptionChecked = true;
+    // After the window has settled: the check may open the subscribe window.
+    platform::performOnMainThread([weak = weak_from_this(), url = m_subscriptionURL] {
+        if (const auto self = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock()))
+            self->checkSubscriptionURL(url);
+    });
+}
+
+void CalendarWindowController::checkSubscriptionURL(const QUrl& url)
+{
+    BookmarkController* list = bookmarkController();
+    if (!isSubscriptionScheme(url) || !list) {
+        updateViews(false);
+        return;
+    }
+    const auto subscriptions = DySubscribeWindowSupport::sharedController();
+    const QUrl subscriptionURL = subscriptions ? subscriptions->checkLocalURL(url) : url;
+    const QString subscriptionText = DyDocumentLocation::absoluteString(subscriptionURL);
+
+    DyXMLNodeRef match;
+    if (const DyXMLNodeRef selected = list->selectedBookmark();
+        selected && !selected->attributeValueForName(QStringLiteral("local")).isNull()
+        && DyDocumentLocation::isEqualToURLString(selected->attributeValueForName(QStringLiteral("href")), subscriptionText))
+        match = selected;
+    if (!match) {
+        DyXMLNodeRef group = list->categoryMatching(kSubscribedCalendars, QStringLiteral("name"));
+        if (!group) {
+            list->addItemWithName(kSubscribedCalendars, QUrl(), QStringLiteral("group"), false);
+            group = list->categoryMatching(kSubscribedCalendars, QStringLiteral("name"));
+            if (group)
+                list->saveChangesForItem(group);
+        }
+        if (group) {
+            list->selectCategory(group, true);
+            if (const DyXMLNodeRef found = BookmarkController::categoryMatching(group, subscriptionText);
+                found && found != group) {
+                list->selectCategory(found, true);
+                match = found;
+            }
+        }
+    }
+    if (!match) {
+        updateViews(true);
+        if (subscriptions)
+            subscriptions->subscribeWithDictionary(
+                {{QStringLiteral("url"), subscriptionURL}, {QStringLiteral("windowController"), platform::toVariant(shared_from_this())}});
+        return;
+    }
+    if (!keepLocalCopy(match))
+        return;
+    platform::CalendarDate now = platform::CalendarDate::now();
+    CategoryExtensions::setLastLoaded(*match, now);
+    list->saveChangesForItem(match);
+    updateViews(true);
+}
+
+bool CalendarWindowController::keepLocalCopy(const DyXMLNodeRef& match)
+{
+    QUrl local = CategoryExtensions::localURL(*match);
+    if (!local.isValid() || local.isEmpty()) {
+        const QString name = match->attributeValueForName(QStringLiteral("name"));
+        if (const auto subscriptions = DySubscribeWindowSupport::sharedController(); subscriptions && !name.isEmpty()) {
+            // The calendars folder and one safe component of the name: the
+            // subscription service's rule.
+            local = subscriptions->checkLocalURLWithName(name);
+            if (local.isLocalFile())
+                CategoryExtensions::setLocalURL(*match, local);
+        }
+    }
+    platform::Document* own = platform::WindowController::document();
+    const std::shared_ptr<CalendarModel> model = calendarModel();
+    if (!local.isLocalFile() || !own || !model)
+        return true;
+    // The document's calendar as iCalendar text, replacing the copy whole
+    // or not at all.
+    const QString path = local.toLocalFile();
+    const QString documentPath = model->selectedDocumentPath().isEmpty() ? model->documentPath() : model->selectedDocumentPath();
+    const QByteArray data = model->dataOfType(DyiCalendarDocumentType, documentPath, QVariantMap());
+    QString reason;
+    if (data.isEmpty())
+        reason = QStringLiteral("the calendar gave no iCalendar text");
+    else
+        platform::AtomicFile::writeFileAtomically(path, data, &reason);
+    if (data.isEmpty() || !reason.isEmpty()) {
+        platform::log(QStringLiteral("the subscription's copy %1 can't be written: %2").arg(path, reason));
+        platform::Alert::beginSheetModalForWindow({platform::Alert::Style::Warning,
+                                                   text("The subscribed calendar's copy could not be saved."),
+                                                   path + QStringLiteral("\n") + reason,
+                                                   {text("OK")}},
+                                                  window());
+        return false;
+    }
+    own->setFileName(path);
+    return true;
+}
