@@ -23,6 +23,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <QLineEdit>
 #include <QVariantMap>
 #include <algorithm>
 #include <cstdint>
@@ -512,6 +513,12 @@ void DyPublishingController::update()
         explanation = QStringLiteral("Activating Shared Editing will load the last version of the calendar from the server before you add, "
                                      "modify or delete events.");
     m_sharedCalendarTextField->setStringValue(text(explanation));
+    // A one-line label: it shows the start of a long text, and the whole
+    // text as its tip.
+    if (QLineEdit* line = m_sharedCalendarTextField->lineEdit()) {
+        line->setCursorPosition(0);
+        line->setToolTip(text(explanation));
+    }
 
     QString name = unescaped(categoryAttribute(m_calendar, QStringLiteral("publicName")));
     if (name.isEmpty())
