@@ -9,7 +9,7 @@ packages=(
   libical-dev libicu-dev python3-icalendar
   dbus-daemon xdg-utils
   libsecret-1-dev gnome-keyring
-  apache2 apache2-utils curl
+  apache2 apache2-utils curl openssl
   libavahi-client-dev avahi-daemon
   libsystemd-dev pkexec
   libcanberra-dev sound-theme-freedesktop

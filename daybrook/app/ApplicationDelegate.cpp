@@ -11,6 +11,7 @@
 #include "daybrook/window/DyMessageWindowSupport.h"
 #include "daybrook/interchange/DyABSupport.h"
 #include "daybrook/interchange/DyPlugInLoader.h"
+#include "daybrook/interchange/DyPublishingController.h"
 #include "daybrook/interchange/DySearchSupport.h"
 #include "daybrook/interchange/DySync.h"
 #include "daybrook/views/DyCustomColorExtensions.h"
@@ -195,6 +196,10 @@ void ApplicationDelegate::installProgramServices()
     // The launch check and the "Check for Updates…" command run it.
     DyUpdateCheckSupport::install(DyUpdateCheckController::sharedUpdateCheckController());
     releaseAtEnd([] { DyUpdateCheckSupport::install(nullptr); });
+    // File ▸ Publish… opens its sheet; shared calendars are fetched, put and
+    // unlocked through it.
+    DyAuthenticationController::setSharedController(DyPublishingController::sharedPublishingController());
+    releaseAtEnd([] { DyAuthenticationController::setSharedController(nullptr); });
     // Remote calendar addresses the tree does not know open the subscription sheet.
     DySubscribeWindowSupport::setSharedController(SubscribeWindowController::sharedController());
     releaseAtEnd([] { DySubscribeWindowSupport::setSharedController(nullptr); });

@@ -140,6 +140,7 @@ QUrl publishingURL(const DyXMLNode& node)
         QUrl url;
         url.setScheme(server.scheme());
         url.setHost(server.host());
+        url.setPort(server.port());
         QString path = server.path();
         url.setPath(path.endsWith(QLatin1Char('/')) ? path + file : path + QLatin1Char('/') + file);
         return url;

@@ -175,6 +175,12 @@ Response perform(const Request& request)
     transfer.currentURL = request.url;
     const QByteArray url = request.url.toEncoded();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    // The certificates OpenSSL's own variable names take the place of the
+    // system's (a private authority, a test's server); libcurl's built-in
+    // bundle path would otherwise hide it.
+    const QByteArray authorities = qgetenv("SSL_CERT_FILE");
+    if (!authorities.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

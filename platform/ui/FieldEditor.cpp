@@ -415,6 +415,9 @@ void FieldEditor::selectAll(Object*)
 
 void FieldEditor::copy(Object*)
 {
+    // A password never leaves its field, not even for the clipboard.
+    if (m_field && m_field->isSecure())
+        return;
     const TextRange s = selectedRange();
     if (s.length > 0)
         QGuiApplication::clipboard()->setText(string().mid(s.location, s.length));
@@ -422,6 +425,8 @@ void FieldEditor::copy(Object*)
 
 void FieldEditor::cut(Object* sender)
 {
+    if (m_field && m_field->isSecure())
+        return;
     copy(sender);
     const TextRange s = selectedRange();
     if (s.length > 0)

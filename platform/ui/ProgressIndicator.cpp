@@ -3,6 +3,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/BezierPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -23,7 +24,7 @@ bool ProgressIndicator::isAnimating() const
 
 void ProgressIndicator::startAnimation(Object*)
 {
-    if (isAnimating())
+    if (isAnimating() || !m_indeterminate)
         return;
     schedule();
     setNeedsDisplay(true);
@@ -72,8 +73,57 @@ void ProgressIndicator::setDisplayedWhenStopped(bool flag)
     setNeedsDisplay(true);
 }
 
+void ProgressIndicator::setIndeterminate(bool flag)
+{
+    if (m_indeterminate == flag)
+        return;
+    if (!flag)
+        stopAnimation();
+    m_indeterminate = flag;
+    setNeedsDisplay(true);
+}
+
+void ProgressIndicator::setMinValue(double value)
+{
+    m_min = value;
+    setDoubleValue(m_value);
+    setNeedsDisplay(true);
+}
+
+void ProgressIndicator::setMaxValue(double value)
+{
+    m_max = value;
+    setDoubleValue(m_value);
+    setNeedsDisplay(true);
+}
+
+void ProgressIndicator::setDoubleValue(double value)
+{
+    m_value = std::clamp(value, m_min, std::max(m_min, m_max));
+    setNeedsDisplay(true);
+}
+
+double ProgressIndicator::fraction() const
+{
+    return m_max > m_min ? (m_value - m_min) / (m_max - m_min) : 0.0;
+}
+
 void ProgressIndicator::drawRect(const Rect&)
 {
+    if (!m_indeterminate) {
+        const Rect b = bounds().insetBy(0.5, 0.5);
+        const double radius = std::min(3.0, b.height() / 2);
+        BezierPath track = BezierPath::withRoundedRect(b, radius, radius);
+        Color::white(0.92, 1).setFill();
+        track.fill();
+        Color::white(0.6, 1).setStroke();
+        track.stroke();
+        if (const double filled = b.width() * fraction(); filled > 0) {
+            Color(0.24, 0.5, 0.9).setFill();
+            BezierPath::withRoundedRect(Rect(b.x(), b.y(), filled, b.height()), radius, radius).fill();
+        }
+        return;
+    }
     const bool animating = isAnimating();
     if (!animating && !m_displayedWhenStopped)
         return;

@@ -11,6 +11,10 @@ class Timer;
 // wheel is animated. Stopped, it stands still (shown or not, as set).
 // Ticks follow the process clock, so tests step the wheel with a fixed
 // clock and Timer::fireDueTimers().
+//
+// Made determinate, it is a bar instead, filled from the left by the part
+// of its range (minValue to maxValue) that its value has reached; the
+// wheel's animation calls do nothing then.
 class ProgressIndicator : public View {
 public:
     static constexpr int kSpokes = 12;
@@ -32,6 +36,19 @@ public:
     bool isDisplayedWhenStopped() const { return m_displayedWhenStopped; }
     void setDisplayedWhenStopped(bool flag);
 
+    // ---- The bar.
+    bool isIndeterminate() const { return m_indeterminate; }
+    void setIndeterminate(bool flag);
+    double minValue() const { return m_min; }
+    void setMinValue(double value);
+    double maxValue() const { return m_max; }
+    void setMaxValue(double value);
+    // Kept within minValue and maxValue.
+    double doubleValue() const { return m_value; }
+    void setDoubleValue(double value);
+    // The filled part of the bar, 0 to 1 (0 for an empty range).
+    double fraction() const;
+
     void drawRect(const Rect& rect) override;
 
 private:
@@ -42,6 +59,10 @@ private:
     double m_delay = 1.0 / 12.0;
     int m_step = 0;
     bool m_displayedWhenStopped = true;
+    bool m_indeterminate = true;
+    double m_min = 0;
+    double m_max = 100;
+    double m_value = 0;
 };
 
 } // namespace platform

@@ -59,6 +59,14 @@ TextField::~TextField()
         m_editor->endEditing();
 }
 
+bool TextField::isSecure() const { return lineEdit() && lineEdit()->echoMode() != QLineEdit::Normal; }
+
+void TextField::setSecure(bool flag)
+{
+    if (lineEdit())
+        lineEdit()->setEchoMode(flag ? QLineEdit::Password : QLineEdit::Normal);
+}
+
 QLineEdit* TextField::lineEdit() const
 {
     return static_cast<QLineEdit*>(widget());

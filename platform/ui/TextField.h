@@ -42,6 +42,10 @@ public:
     bool isBordered() const;
     void setBordered(bool flag);
     void setDrawsBackground(bool flag);
+    // A secure field shows a mark for each character instead of the text
+    // and never hands its text to the clipboard (copy and cut do nothing).
+    bool isSecure() const;
+    void setSecure(bool flag);
     // A field that shows text only: not editable, without frame and background.
     static std::shared_ptr<TextField> labelWithString(const QString& text, const Rect& frame);
 

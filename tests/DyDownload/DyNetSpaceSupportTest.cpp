@@ -1,4 +1,4 @@
-#include "DyDownload/ApacheDAVServer.h"
+#include "support/ApacheDAVServer.h"
 #include "DyDownload/DownloadTestSupport.h"
 #include "support/EventLoop.h"
 

@@ -2,6 +2,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -54,4 +58,48 @@ TestKeyring::~TestKeyring()
             m_daemon.waitForFinished(5000);
         }
     }
+}
+
+bool TestKeyring::lockDefaultCollection()
+{
+    const QString connectionName = QStringLiteral("TestKeyringLock");
+    bool locked = false;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")), connectionName);
+        const QString service = QStringLiteral("org.freedesktop.secrets");
+        const QString path = QStringLiteral("/org/freedesktop/secrets");
+        const QString interface = QStringLiteral("org.freedesktop.Secret.Service");
+        QDBusMessage alias = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("ReadAlias"));
+        alias << QStringLiteral("default");
+        const QDBusReply<QDBusObjectPath> collection = connection.call(alias, QDBus::Block, 10000);
+        if (collection.isValid() && collection.value().path() != QStringLiteral("/")) {
+            QDBusMessage lock = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Lock"));
+            lock << QVariant::fromValue(QList<QDBusObjectPath>{collection.value()});
+            const QDBusMessage answer = connection.call(lock, QDBus::Block, 10000);
+            locked = answer.type() == QDBusMessage::ReplyMessage;
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return locked;
+}
+
+int TestKeyring::itemCount(const QMap<QString, QString>& attributes)
+{
+    const QString connectionName = QStringLiteral("TestKeyringSearch");
+    int count = -1;
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")), connectionName);
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage search = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                                                             QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+        search << QVariant::fromValue(attributes);
+        const QDBusMessage answer = connection.call(search, QDBus::Block, 10000);
+        if (answer.type() == QDBusMessage::ReplyMessage && answer.arguments().size() == 2) {
+            count = 0;
+            for (const QVariant& paths : answer.arguments())
+                count += int(qdbus_cast<QList<QDBusObjectPath>>(paths).size());
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return count;
 }

@@ -2,6 +2,7 @@
 
 #include "PrivateSessionBus.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,6 +21,12 @@ public:
 
     bool isRunning() const { return m_reason.isEmpty(); }
     const QString& reason() const { return m_reason; }
+    // Locks the default collection, as a keyring left locked at login is;
+    // false when the service refused.
+    bool lockDefaultCollection();
+    // How many items the service holds whose attributes include these
+    // (another client's view, locked items too); -1 when it did not answer.
+    int itemCount(const QMap<QString, QString>& attributes);
 
 private:
     QTemporaryDir m_runtime;

@@ -7,6 +7,7 @@
 #include "daybrook/interchange/DyUpdateCheckSupport.h"
 #include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyExportSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
@@ -49,6 +50,7 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"e-mail", [] { return bool(EventSendMail::sharedMailer()); }},
         {"hour scales", [] { return bool(DySharedTimebarSupport::sharedService()); }},
         {"subscription sheet", [] { return bool(DySubscribeWindowSupport::sharedController()); }},
+        {"publishing", [] { return bool(DyAuthenticationController::sharedController()); }},
         {"loaded calendars", [] { return bool(DyLoadedCalendarsSupport::sharedCalendarController()); }},
         {"script bundles", [] { return bool(DyScriptLoaderSupport::sharedScriptLoader()); }},
         {"encodings accessory", [] { return bool(DyEncodingManagerSupport::sharedInstance()); }},

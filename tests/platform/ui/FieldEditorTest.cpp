@@ -84,6 +84,29 @@ protected:
     std::shared_ptr<TextField> second = std::make_shared<TextField>(Rect(10, 20, 200, 24));
 };
 
+// A secure field takes typing like any other but shows marks, and its text
+// never reaches the clipboard.
+TEST_F(FieldEditorTest, ASecureFieldHidesItsTextAndKeepsItFromTheClipboard)
+{
+    first->setSecure(true);
+    EXPECT_TRUE(first->isSecure());
+    EXPECT_FALSE(second->isSecure());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ASSERT_TRUE(window->makeFirstResponder(first.get()));
+    typeText(*window, QStringLiteral("pässwörd"));
+    EXPECT_EQ(first->stringValue(), QStringLiteral("pässwörd"));
+    EXPECT_NE(first->lineEdit()->displayText(), first->stringValue());
+    EXPECT_FALSE(first->lineEdit()->displayText().contains(QStringLiteral("ss")));
+    for (const char* key : {"c", "x"}) {
+        pressKey(*window, QStringLiteral("a"), CommandKeyMask);
+        pressKey(*window, QString::fromLatin1(key), CommandKeyMask);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << key;
+    }
+    EXPECT_EQ(first->stringValue(), QStringLiteral("pässwörd")) << "cut takes nothing away";
+    first->setSecure(false);
+    EXPECT_EQ(first->lineEdit()->displayText(), QStringLiteral("pässwörd"));
+}
+
 TEST_F(FieldEditorTest, KeysFromTheWindowsQueueEditTheField)
 {
     first->setStringValue(QStringLiteral("old"));

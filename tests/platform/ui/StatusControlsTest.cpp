@@ -65,6 +65,39 @@ TEST(ProgressIndicator, TurnsOnItsTimerAndStandsStill)
     Timer::fireDueTimers();
 }
 
+// Determinate, it is a bar filled from the left by the part of its range
+// its value reached; values outside the range are held at its ends, and
+// the wheel's animation does not start.
+TEST(ProgressIndicator, DeterminateBarFillsByItsValue)
+{
+    auto bar = std::make_shared<ProgressIndicator>(Rect(0, 0, 100, 12));
+    bar->setIndeterminate(false);
+    bar->startAnimation();
+    EXPECT_FALSE(bar->isAnimating());
+    bar->setMaxValue(4000);
+    struct Case {
+        double value, fraction;
+    };
+    for (const Case c : {Case{0, 0}, Case{1000, 0.25}, Case{2250, 0.5625}, Case{4000, 1}, Case{5000, 1}, Case{-3, 0}}) {
+        bar->setDoubleValue(c.value);
+        EXPECT_DOUBLE_EQ(bar->fraction(), c.fraction) << c.value;
+    }
+    const Color white = Color::whiteColor();
+    const auto filledColumns = [&](double value) {
+        bar->setDoubleValue(value);
+        const QImage image = bar->renderToImage(bar->bounds(), 1.0, white);
+        int filled = 0;
+        for (int x = 0; x < image.width(); ++x)
+            filled += uitest::pixelIs(image, x, image.height() / 2, Color(0.24, 0.5, 0.9), 20) ? 1 : 0;
+        return filled;
+    };
+    EXPECT_EQ(filledColumns(0), 0);
+    EXPECT_NEAR(filledColumns(1000), 25, 2);
+    EXPECT_NEAR(filledColumns(4000), 99, 2);
+    bar->setMaxValue(0);
+    EXPECT_EQ(bar->fraction(), 0) << "an empty range shows nothing";
+}
+
 // Styled text with a light shadow below it: the shadow shows under the
 // dark glyphs; a plain value takes the label font.
 TEST(StyledLabel, DrawsStyledTextWithItsShadow)

@@ -1,4 +1,4 @@
-#include "DyDownload/ApacheDAVServer.h"
+#include "ApacheDAVServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -73,11 +73,33 @@ ApacheDAVServer::ApacheDAVServer()
         return;
     }
 
+    // A certificate of its own for the TLS host.
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                                              QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                              QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                                              QStringLiteral("-keyout"), root + QStringLiteral("/server.key"), QStringLiteral("-out"),
+                                              certificatePath()});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0 || !QFileInfo::exists(kModules + QStringLiteral("/mod_ssl.so"))) {
+        m_reason = QStringLiteral("cannot make the TLS host's certificate (openssl, mod_ssl)");
+        return;
+    }
+
     m_port = freePort();
+    do
+        m_httpsPort = freePort();
+    while (m_httpsPort == m_port);
     QString config;
-    config += QStringLiteral("ServerRoot %1\nServerName 127.0.0.1\nListen 127.0.0.1:%2\n").arg(root).arg(m_port);
-    for (const char* module : {"mpm_event", "authz_core", "authz_user", "authn_core", "authn_file", "auth_basic", "dav", "dav_fs"})
+    config += QStringLiteral("ServerRoot %1\nServerName 127.0.0.1\nListen 127.0.0.1:%2\nListen 127.0.0.1:%3\n").arg(root).arg(m_port).arg(m_httpsPort);
+    for (const char* module : {"mpm_event", "authz_core", "authz_user", "authn_core", "authn_file", "auth_basic", "dav", "dav_fs", "socache_shmcb", "ssl"})
         config += QStringLiteral("LoadModule %1_module %2/mod_%1.so\n").arg(QString::fromLatin1(module), kModules);
+    config += QStringLiteral("LogFormat \"%m %U %>s\" requests\nCustomLog %1/access.log requests\n"
+                             "SSLSessionCache shmcb:%1/run/ssl_cache(512000)\n"
+                             "<VirtualHost 127.0.0.1:%2>\n  SSLEngine on\n  SSLCertificateFile %3\n  SSLCertificateKeyFile %1/server.key\n"
+                             "</VirtualHost>\n")
+                  .arg(root)
+                  .arg(m_httpsPort)
+                  .arg(certificatePath());
     if (::geteuid() == 0)
         config += QStringLiteral("User www-data\nGroup www-data\n");
     config += QStringLiteral("PidFile %1/run/httpd.pid\nDefaultRuntimeDir %1/run\nMutex file:%1/run default\n"
@@ -95,7 +117,7 @@ ApacheDAVServer::ApacheDAVServer()
     m_apache.setProcessChannelMode(QProcess::MergedChannels);
     m_apache.start(apache, {QStringLiteral("-f"), file.fileName(), QStringLiteral("-DFOREGROUND")});
     QDeadlineTimer deadline(20000);
-    while (!accepts(m_port)) {
+    while (!accepts(m_port) || !accepts(m_httpsPort)) {
         if (deadline.hasExpired() || m_apache.state() == QProcess::NotRunning) {
             m_apache.waitForFinished(1000);
             m_reason = QStringLiteral("Apache did not start: %1").arg(QString::fromUtf8(m_apache.readAll()));
@@ -117,6 +139,18 @@ ApacheDAVServer::~ApacheDAVServer()
 }
 
 QString ApacheDAVServer::url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+QString ApacheDAVServer::httpsURL(const QString& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(m_httpsPort).arg(path); }
+
+QString ApacheDAVServer::certificatePath() const { return m_root.path() + QStringLiteral("/server.crt"); }
+
+QStringList ApacheDAVServer::requests() const
+{
+    QFile file(m_root.path() + QStringLiteral("/access.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 QString ApacheDAVServer::localPath(const QString& path) const { return m_root.path() + QStringLiteral("/www") + path; }
 
@@ -153,6 +187,17 @@ bool ApacheDAVServer::makeFolder(const QString& path) const
         return false;
     own(localPath(path));
     return true;
+}
+
+bool ApacheDAVServer::setWritable(const QString& path, bool writable) const
+{
+    const QFileInfo info(localPath(path));
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (info.isDir())
+        permissions |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    if (writable)
+        permissions |= QFile::WriteOwner;
+    return QFile::setPermissions(info.filePath(), permissions);
 }
 
 QByteArray ApacheDAVServer::curl(const QStringList& arguments) const

@@ -1,0 +1,225 @@
+#include "PublishingTestSupport.h"
+
+#include "support/ApacheDAVServer.h"
+#include "support/EventLoop.h"
+#include "support/PlugInLoading.h"
+
+#include "daybrook/model/DyDAVImplementation.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+using Controller = DyPublishingController;
+
+const QByteArray kCalendarData = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//daybrook//test//EN\r\nBEGIN:VEVENT\r\nUID:team-1\r\n"
+                                 "DTSTART:20261217T100000Z\r\nDTEND:20261217T110000Z\r\nSUMMARY:Team meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+const QString kLockInfo = QStringLiteral("<?xml version=\"1.0\"?><D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
+                                         "<D:locktype><D:write/></D:locktype><D:owner>curl</D:owner></D:lockinfo>");
+
+// The publishing sheet against Apache with mod_dav over TLS, through the
+// download and WebDAV plug-ins as the program loads them.
+class PublishingTransactionsTest : public PublishingTest {
+protected:
+    static void SetUpTestSuite() { server = new ApacheDAVServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!server->isRunning())
+            GTEST_SKIP() << "no WebDAV server for this test: " << qPrintable(server->reason());
+        PublishingTest::SetUp();
+        static const LoadedPlugIn download = loadPlugIn(QStringLiteral("DownloadPlugIn"));
+        static const LoadedPlugIn dav = loadPlugIn(QStringLiteral("NetSpacePlugIn"));
+        engine = std::dynamic_pointer_cast<DyDownloadSupport>(download.instance);
+        ASSERT_TRUE(engine);
+        engine->setDAVImplementation(std::dynamic_pointer_cast<DyDAVImplementation>(dav.instance));
+        DyDownloadSupport::setSharedDownloadManager(engine);
+        qputenv("SSL_CERT_FILE", server->certificatePath().toUtf8());
+        ASSERT_TRUE(server->makeFolder(QStringLiteral("/pub")));
+        parent.orderFront();
+    }
+    void TearDown() override
+    {
+        if (engine)
+            engine->setDAVImplementation(nullptr);
+        PublishingTest::TearDown();
+    }
+
+    // A calendar node publishing to /pub/<name>.ics of the server.
+    QString node(const QString& uid, const QString& extra) const
+    {
+        return QStringLiteral("uid=\"%1\" name=\"%1\" href=\"file://%2/Docs/%1.ics\" %3").arg(uid, path(QString()), extra);
+    }
+    // Opens the sheet for the calendar, types the server, path and login,
+    // and presses the default button.
+    void publish(const DyCalendarRef& cal, const QString& password = QStringLiteral("s3cret"))
+    {
+        controller->sendCalendar(cal, kCalendarData, &parent);
+        ASSERT_EQ(parent.attachedSheet(), controller->window());
+        controller->serverField().setStringValue(QStringLiteral("127.0.0.1:%1").arg(server->httpsPort()));
+        controller->pathField().setStringValue(QStringLiteral("/pub/"));
+        controller->usernameField().setStringValue(QStringLiteral("ann"));
+        controller->passwordField().setStringValue(password);
+        controller->okButton().performClick();
+    }
+    bool waitForTheEnd() const
+    {
+        return runUntil([&] { return controller->okButton().isEnabled() && controller->transactionState() != Controller::TransactionLock
+                                     && controller->transactionState() != Controller::TransactionGet
+                                     && controller->transactionState() != Controller::TransactionPut
+                                     && controller->transactionState() != Controller::TransactionUnlock; },
+                        30000);
+    }
+    // The publishing steps the server served for a path since `from`.
+    QStringList steps(const QString& file, qsizetype from = 0) const
+    {
+        QStringList methods;
+        const QStringList all = server->requests();
+        for (qsizetype i = from; i < all.size(); ++i) {
+            const QStringList fields = all[i].split(QLatin1Char(' '));
+            if (fields.size() == 3 && fields[1] == file && fields[2] != QStringLiteral("401")
+                && QStringList{"LOCK", "GET", "PUT", "UNLOCK"}.contains(fields[0]))
+                methods.append(fields[0]);
+        }
+        return methods;
+    }
+    QByteArray curlLock(const QString& file) const
+    {
+        return server->curl({QStringLiteral("-X"), QStringLiteral("LOCK"), QStringLiteral("--data"), kLockInfo, server->url(file)});
+    }
+
+    static inline ApacheDAVServer* server = nullptr;
+    std::shared_ptr<DyDownloadSupport> engine;
+    platform::Window parent{platform::Rect(100, 100, 600, 560)};
+};
+
+TEST_F(PublishingTransactionsTest, EachSituationRunsItsStepsOnTheServerAndTheSheetEndsHalfASecondLater)
+{
+    struct Case {
+        const char* uid;
+        const char* attributes;
+        bool onServer;    // the file is there before
+        bool lockedHere;  // taken (with a fetch) before the sheet runs
+        QStringList steps;
+        bool sent;
+    };
+    const char* locking = "shared=\"yes\" useLocking=\"yes\"";
+    const std::vector<Case> cases = {
+        {"Plain", "useLocking=\"no\"", false, false, {"PUT"}, true},
+        {"Missing", locking, false, false, {"LOCK", "PUT", "UNLOCK"}, true},
+        {"Present", locking, true, false, {"LOCK", "GET", "UNLOCK"}, false},
+        {"Changed", locking, true, true, {"PUT", "UNLOCK"}, true},
+    };
+    QStringList nodes;
+    for (const Case& c : cases)
+        nodes.append(node(QString::fromLatin1(c.uid),
+                          QString::fromLatin1(c.attributes) + QStringLiteral(" publicType=\"WebDAV\" publicURL=\"%1\" publicName=\"%2\" login=\"ann\"")
+                                                                   .arg(server->httpsURL(QStringLiteral("/pub")), QString::fromLatin1(c.uid))));
+    writeTree(nodes);
+    platform::FixedClock clock{QDateTime::fromString(QStringLiteral("2026-12-17T10:00:00Z"), Qt::ISODate)};
+    for (const Case& c : cases) {
+        const QString file = QStringLiteral("/pub/%1.ics").arg(QString::fromLatin1(c.uid));
+        const QByteArray before = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//server//EN\r\nBEGIN:VEVENT\r\nUID:s-1\r\n"
+                                  "DTSTART:20261201T090000Z\r\nSUMMARY:From the server\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        if (c.onServer)
+            ASSERT_TRUE(server->writeFile(file, before));
+        const DyCalendarRef cal = calendar(QString::fromLatin1(c.uid));
+        ASSERT_TRUE(cal);
+        cal->setStatus(DyCalendar::Loaded);
+        if (c.lockedHere) {
+            // Fetched and locked for shared editing with the login the
+            // earlier sheets kept, then changed here.
+            int result = -7;
+            ASSERT_TRUE(controller->getLastVersionOfCalendar(cal, true, nullptr, &result)) << result;
+            ASSERT_TRUE(cal->isLocked());
+            cal->setStatus(DyCalendar::Changed);
+        }
+        const qsizetype served = server->requests().size();
+        NotificationCount replaced(QStringLiteral("CalendarDataReplaced"));
+        NotificationCount unlocked(QStringLiteral("CalendarUnlocked"));
+        publish(cal);
+        ASSERT_TRUE(runUntil([&] { return unlocked.count > 0 || controller->transactionState() == Controller::TransactionError; }, 30000))
+            << c.uid;
+        ASSERT_EQ(controller->transactionState(), Controller::TransactionIdle)
+            << c.uid << ": " << qPrintable(controller->statusTextField().stringValue()) << "\n" << qPrintable(server->requests().join(u'\n'));
+        EXPECT_EQ(steps(file, served), c.steps) << c.uid;
+        EXPECT_EQ(unlocked.count, 1) << c.uid;
+        EXPECT_EQ(replaced.count, c.sent ? 0 : 1) << c.uid;
+        EXPECT_EQ(server->fileContents(file), c.sent ? kCalendarData : before) << c.uid;
+        EXPECT_FALSE(cal->isLocked());
+
+        // The sheet ends half a second after the last step, with its settings saved.
+        clock.advance(499);
+        platform::Timer::fireDueTimers();
+        EXPECT_EQ(parent.attachedSheet(), controller->window()) << c.uid;
+        clock.advance(2);
+        platform::Timer::fireDueTimers();
+        EXPECT_EQ(parent.attachedSheet(), nullptr) << c.uid;
+        EXPECT_EQ(controller->sheetWindow(), nullptr);
+        EXPECT_EQ(controller->passwordField().stringValue(), QString()) << "the sheet does not keep the password";
+        forgetTree();
+        const DyCalendarRef saved = calendar(QString::fromLatin1(c.uid));
+        EXPECT_EQ(attribute(saved, "publicURL"), server->httpsURL(QStringLiteral("/pub"))) << c.uid;
+        EXPECT_EQ(attribute(saved, "publicType"), QStringLiteral("WebDAV"));
+        EXPECT_EQ(attribute(saved, "shared"), QString::fromLatin1(c.attributes).contains(QStringLiteral("shared")) ? "yes" : "no");
+    }
+    EXPECT_EQ(filesHolding(QStringLiteral("s3cret")), QStringList());
+}
+
+TEST_F(PublishingTransactionsTest, AForeignLockIsReportedAndStays)
+{
+    writeTree({node(QStringLiteral("Foreign"), QStringLiteral("shared=\"yes\" useLocking=\"yes\" publicURL=\"%1\" publicName=\"Foreign\" login=\"ann\"")
+                                                   .arg(server->httpsURL(QStringLiteral("/pub"))))});
+    const QString file = QStringLiteral("/pub/Foreign.ics");
+    ASSERT_TRUE(server->writeFile(file, kCalendarData));
+    ASSERT_TRUE(curlLock(file).contains(" 200 "));
+    publish(calendar(QStringLiteral("Foreign")));
+    ASSERT_TRUE(waitForTheEnd());
+    EXPECT_EQ(controller->transactionState(), Controller::TransactionError);
+    EXPECT_EQ(controller->statusTextField().stringValue(), QStringLiteral("The calendar is locked by another user."));
+    EXPECT_EQ(parent.attachedSheet(), controller->window()) << "the sheet stays open";
+    EXPECT_TRUE(controller->cancelButton().isEnabled());
+    EXPECT_TRUE(server->curl({QStringLiteral("-T"), QStringLiteral("/dev/null"), server->url(file)}).contains(" 423 ")) << "the lock stays";
+    EXPECT_FALSE(steps(file).contains(QStringLiteral("UNLOCK")));
+    controller->cancelButton().performClick();
+    EXPECT_EQ(parent.attachedSheet(), nullptr);
+}
+
+TEST_F(PublishingTransactionsTest, AFailedPutAfterOurLockLeavesNoLock)
+{
+    writeTree({node(QStringLiteral("Frozen"), QStringLiteral("shared=\"yes\" useLocking=\"yes\" publicURL=\"%1\" publicName=\"Frozen\" login=\"ann\"")
+                                                  .arg(server->httpsURL(QStringLiteral("/ro"))))});
+    ASSERT_TRUE(server->makeFolder(QStringLiteral("/ro")));
+    const QString file = QStringLiteral("/ro/Frozen.ics");
+    ASSERT_TRUE(server->writeFile(file, "old"));
+    ASSERT_TRUE(server->setWritable(file, false));
+    ASSERT_TRUE(server->setWritable(QStringLiteral("/ro"), false));
+    const DyCalendarRef cal = calendar(QStringLiteral("Frozen"));
+    cal->setStatus(DyCalendar::Changed);
+    controller->sendCalendar(cal, kCalendarData, &parent);
+    controller->serverField().setStringValue(QStringLiteral("127.0.0.1:%1").arg(server->httpsPort()));
+    controller->pathField().setStringValue(QStringLiteral("/ro"));
+    controller->usernameField().setStringValue(QStringLiteral("ann"));
+    controller->passwordField().setStringValue(QStringLiteral("s3cret"));
+    controller->okButton().performClick();
+    ASSERT_TRUE(waitForTheEnd());
+    EXPECT_EQ(steps(file), (QStringList{"LOCK", "PUT", "UNLOCK"}));
+    EXPECT_EQ(controller->transactionState(), Controller::TransactionError);
+    EXPECT_TRUE(controller->statusTextField().stringValue().startsWith(QStringLiteral("Network error"))
+                || controller->statusTextField().stringValue().startsWith(QStringLiteral("The server")))
+        << qPrintable(controller->statusTextField().stringValue());
+    EXPECT_FALSE(cal->isLocked());
+    server->setWritable(QStringLiteral("/ro"), true);
+    EXPECT_TRUE(curlLock(file).contains(" 200 ")) << "no lock of ours is left";
+    EXPECT_EQ(server->fileContents(file), QByteArray("old"));
+}
+
+} // namespace
