@@ -7,6 +7,7 @@
 #include "platform/ui/Matrix.h"
 #include "platform/ui/ViewBuilders.h"
 
+#include <cmath>
 #include <map>
 
 using platform::Rect;
@@ -55,11 +56,15 @@ void InspectorChooserController::fillChooser(platform::Matrix& matrix, const QVa
     }
     matrix.renewRows(1, std::max<int>(1, int(labels.size())));
     int column = 0;
+    // Every cell is as wide as the widest title needs, so that no title is cut.
+    double width = matrix.cellSize().width;
     for (const auto& [tag, label] : labels) {
         const platform::CellRef cell = matrix.cellAtRow(0, column++);
         cell->setTitle(platform::StringsTable::localizedString(label));
         cell->setTag(tag);
+        width = std::max(width, std::ceil(cell->cellSize().width));
     }
+    matrix.setCellSize(platform::Size(width, matrix.cellSize().height));
     matrix.sizeToCells();
     if (!labels.empty())
         matrix.selectCellAtRow(0, 0);

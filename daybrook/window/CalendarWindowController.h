@@ -337,6 +337,10 @@ public:
     // The source list's calendars and groups.
     DyXMLNodeRef selectedCategory() const override;
     DyXMLNodeRef categoryForEvent(const Event& event) const;
+    DyXMLNodeRef categoryForEvent(const std::shared_ptr<Event>& event) const override
+    {
+        return event ? categoryForEvent(*event) : nullptr;
+    }
     void newBookmark(platform::Object* sender) override;
     void newGroup(platform::Object* sender);
     void selectCalendarWithName(const QString& identifier) override;
