@@ -17,7 +17,7 @@ const QString kURL = QStringLiteral("InspectorAlarmURLController");
 constexpr double kFooterHeight = 36;
 constexpr double kButtonWidth = 120;
 
-const platform::ClassRegistration<InspectorViewController, InspectorAlarmController> registration(
+const platform::ClassRegistration<InspectorViewController, InspectorAlarmController> alarmRegistration(
     QStringLiteral("InspectorAlarmController"));
 
 // The list's interface, and a band under the panes with "Use Defaults".
@@ -36,7 +36,7 @@ bool buildAlarmInterface(platform::Object& owner)
     return true;
 }
 
-const platform::ViewBuilders::Registration interface(InspectorAlarmController::kNibName, buildAlarmInterface);
+const platform::ViewBuilders::Registration alarmInterface(InspectorAlarmController::kNibName, buildAlarmInterface);
 
 } // namespace
 

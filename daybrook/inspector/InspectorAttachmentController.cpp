@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr double kWidth = 400;
-constexpr double kHeight = 220;
+constexpr double kAttachmentPageWidth = 400;
+constexpr double kAttachmentPageHeight = 220;
 
-const platform::ClassRegistration<InspectorViewController, InspectorAttachmentController> registration(
+const platform::ClassRegistration<InspectorViewController, InspectorAttachmentController> attachmentRegistration(
     QStringLiteral("InspectorAttachmentController"));
 
 // The page's view holds the table's view, which sizes with it.
@@ -20,7 +20,7 @@ bool buildAttachmentInterface(platform::Object& owner)
     auto* page = dynamic_cast<InspectorAttachmentController*>(&owner);
     if (!page)
         return false;
-    auto view = std::make_shared<platform::View>(platform::Rect(0, 0, kWidth, kHeight));
+    auto view = std::make_shared<platform::View>(platform::Rect(0, 0, kAttachmentPageWidth, kAttachmentPageHeight));
     view->setAutoresizesSubviews(true);
     page->setContentView(view);
     auto table = platform::ClassRegistry<DyAttachmentTableSupport>::shared().create(DyAttachmentTableSupport::kClassName);
@@ -37,7 +37,7 @@ bool buildAttachmentInterface(platform::Object& owner)
     return true;
 }
 
-const platform::ViewBuilders::Registration interface(InspectorAttachmentController::kNibName, buildAttachmentInterface);
+const platform::ViewBuilders::Registration attachmentInterface(InspectorAttachmentController::kNibName, buildAttachmentInterface);
 
 } // namespace
 

@@ -52,18 +52,18 @@ using StringDyXMLURLStringExtensions::unpercentEscapeString;
 
 namespace {
 
-const QString kName = QStringLiteral("name");
+const QString kNameAttribute = QStringLiteral("name");
 const QString kLocal = QStringLiteral("local");
 const QString kHref = QStringLiteral("href");
-const QString kColor = QStringLiteral("color");
+const QString kColorAttribute = QStringLiteral("color");
 const QString kSync = QStringLiteral("sync");
 const QString kSyncURL = QStringLiteral("syncURL");
 const QString kYes = QStringLiteral("yes");
-const QString kCategory = QStringLiteral("Category");
+const QString kCategoryEntry = QStringLiteral("Category");
 const QString kSender = QStringLiteral("Sender");
 const QString kKey = QStringLiteral("Key");
 
-const platform::ClassRegistration<InspectorViewController, InspectorCategoryController> registration(
+const platform::ClassRegistration<InspectorViewController, InspectorCategoryController> categoryRegistration(
     QStringLiteral("InspectorCategoryController"));
 
 QString categoriesText(const char* key)
@@ -92,8 +92,8 @@ QString locationKey(const DyXMLNode& node) { return node.attributeForName(kLocal
 
 // ---------------------------------------------------------------- The interface
 
-constexpr double kWidth = 400;
-constexpr double kHeight = 240;
+constexpr double kCategoryPageWidth = 400;
+constexpr double kCategoryPageHeight = 240;
 constexpr double kLabelWidth = 100;
 constexpr double kFieldX = 112;
 constexpr double kFieldWidth = 276;
@@ -124,7 +124,7 @@ bool buildCategoryInterface(platform::Object& owner)
     auto* pane = dynamic_cast<InspectorCategoryController*>(&owner);
     if (!pane)
         return false;
-    auto view = std::make_shared<InspectorFlippedView>(Rect(0, 0, kWidth, kHeight));
+    auto view = std::make_shared<InspectorFlippedView>(Rect(0, 0, kCategoryPageWidth, kCategoryPageHeight));
     InspectorCategoryController::Outlets o;
     double y = 8;
     label(*view, "Name:", y);
@@ -172,7 +172,7 @@ bool buildCategoryInterface(platform::Object& owner)
     return true;
 }
 
-const platform::ViewBuilders::Registration interface(InspectorCategoryController::kNibName, buildCategoryInterface);
+const platform::ViewBuilders::Registration categoryInterface(InspectorCategoryController::kNibName, buildCategoryInterface);
 
 } // namespace
 
@@ -369,7 +369,7 @@ void InspectorCategoryController::mainWindowResigned(const platform::Notificatio
 
 void InspectorCategoryController::categoryChanged(const platform::Notification& notification)
 {
-    DyXMLNodeRef node = platform::fromVariant<DyXMLNodeRef>(notification.objectDictionary().value(kCategory));
+    DyXMLNodeRef node = platform::fromVariant<DyXMLNodeRef>(notification.objectDictionary().value(kCategoryEntry));
     if (!node)
         node = selectedCategory();
     setCategory(node);
@@ -378,7 +378,7 @@ void InspectorCategoryController::categoryChanged(const platform::Notification& 
 
 void InspectorCategoryController::categorySelected(const platform::Notification& notification)
 {
-    const DyXMLNodeRef node = platform::fromVariant<DyXMLNodeRef>(notification.objectDictionary().value(kCategory));
+    const DyXMLNodeRef node = platform::fromVariant<DyXMLNodeRef>(notification.objectDictionary().value(kCategoryEntry));
     if (node == m_category)
         return;
     setCategory(node);
@@ -551,12 +551,12 @@ void InspectorCategoryController::setCategoryLabel(platform::Object*)
     if (!node || Cat::categoryName(*node) == kSubscribedCalendars)
         return;
     const QString typed = m_labelField->stringValue();
-    const QString previous = node->attributeValueForName(kName);
+    const QString previous = node->attributeValueForName(kNameAttribute);
     if (typed == Cat::localizedName(*node))
         return;
     const QString escaped = percentEscapeString(typed);
     CategoryEditingExtensions::setCategoryLabel(*node, escaped);
-    if (node->attributeValueForName(kName) == previous)
+    if (node->attributeValueForName(kNameAttribute) == previous)
         return;
     if (Cat::isCalendar(*node)) {
         const QString location = Cat::categoryURLString(*node);
@@ -644,7 +644,7 @@ void InspectorCategoryController::renameCalendar(int returnCode, const QVariantM
                 calendarDocument->setSelectedDocumentPath(oldValue);
         saveChangesForCategory(node, QStringLiteral("URL"));
     } else if (context.contains(QStringLiteral("oldName"))) {
-        node->setStringValueForAttributeWithName(context.value(QStringLiteral("oldName")).toString(), kName);
+        node->setStringValueForAttributeWithName(context.value(QStringLiteral("oldName")).toString(), kNameAttribute);
         if (node == m_category)
             updateCategory(node);
     }
@@ -743,8 +743,8 @@ void InspectorCategoryController::setColor(const std::optional<platform::Color>&
     if (stored == Cat::colorString(*node))
         return;
     if (stored.isEmpty())
-        node->removeAttributeValueWithName(kColor);
+        node->removeAttributeValueWithName(kColorAttribute);
     else
-        node->setStringValueForAttributeWithName(stored, kColor);
+        node->setStringValueForAttributeWithName(stored, kColorAttribute);
     saveChangesForCategory(node, QStringLiteral("Color"));
 }

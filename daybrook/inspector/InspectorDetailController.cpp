@@ -14,9 +14,9 @@ const QString kToDo = QStringLiteral("InspectorToDoController");
 const QString kNotes = QStringLiteral("InspectorNotesController");
 const QString kCreated = QStringLiteral("InspectorCreatedController");
 
-const platform::ClassRegistration<InspectorViewController, InspectorDetailController> registration(
+const platform::ClassRegistration<InspectorViewController, InspectorDetailController> detailRegistration(
     QStringLiteral("InspectorDetailController"));
-const platform::ViewBuilders::Registration interface(InspectorDetailController::kNibName,
+const platform::ViewBuilders::Registration detailInterface(InspectorDetailController::kNibName,
                                                      InspectorViewListController::buildListInterface);
 
 } // namespace

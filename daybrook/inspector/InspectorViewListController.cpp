@@ -203,7 +203,10 @@ void InspectorViewListController::sizeToFit()
     platform::ScrollView* scroll = listView ? listView->enclosingScrollView() : nullptr;
     if (!scroll)
         return;
-    const double width = scroll->documentVisibleRect().size.width - kMargin;
+    // The width of the pane area (the clip view), not of the visible part of
+    // the document: the document takes the list's width, so measuring it
+    // would narrow the list by the margin at every layout.
+    const double width = scroll->contentSize().width - kMargin;
     double y = 0;
     double height = 0;
     const auto stack = [&](platform::View& view) {

@@ -60,8 +60,8 @@ public:
 
     void viewFrameChanged(const platform::Notification& notification);
     void textViewSizeChanged(const platform::Notification& notification);
-    // Lays the displayed sub-panes out from the top at the visible width of
-    // the enclosing scroll view less kMargin; the list's size (and its size
+    // Lays the displayed sub-panes out from the top at the width of the
+    // enclosing scroll view's clip view less kMargin; the list's size (and its size
     // limits, and the scroll view's document) change only when the stack's
     // size differs from the list's.
     void sizeToFit() override;

@@ -32,7 +32,7 @@ constexpr int kProbeY = 4;
 
 // The inspector as the calendar page asks it: the document of the
 // frontmost window, nothing inspected.
-class PanelDouble : public InspectorViewDelegate {
+class InspectorPanelDouble : public InspectorViewDelegate {
 public:
     DyEventEditingDocument* inspectedDocument() override { return document; }
     InspectorContentView* contentView() const override { return nullptr; }
@@ -143,7 +143,7 @@ protected:
     }
     QByteArray tree() const { return readTestFile(DyCalendarController::categoriesPath()); }
 
-    PanelDouble m_panel;
+    InspectorPanelDouble m_panel;
     CalendarDocumentRef m_document;
     CalendarWindowControllerDouble* m_window = nullptr;
     std::shared_ptr<InspectorCategoryController> m_pane;

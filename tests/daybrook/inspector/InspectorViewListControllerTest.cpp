@@ -95,7 +95,7 @@ private:
 
 // The inspector as far as a list pane asks it: the inspected item and the
 // panel's content view.
-class PanelDouble : public InspectorViewDelegate {
+class ListPanelDouble : public InspectorViewDelegate {
 public:
     DyEventEditingDocument* inspectedDocument() override { return nullptr; }
     InspectorContentView* contentView() const override { return content.get(); }
@@ -185,7 +185,7 @@ protected:
 
     QStringList m_hooks;
     QStringList m_registered;
-    PanelDouble m_panel;
+    ListPanelDouble m_panel;
     std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<platform::ScrollView> m_scroll;
     std::shared_ptr<InspectorViewController> m_pane;
@@ -210,10 +210,11 @@ TEST_F(InspectorViewListControllerTest, TheDetailsStackTheirDisplayedPanesAtTheV
         SCOPED_TRACE(c.name);
         auto& page = show<InspectorDetailController>(InspectorDetailController::kNibName, c.item());
         EXPECT_EQ(stack(page), QString::fromLatin1(c.stack));
-        const double width = m_scroll->documentVisibleRect().size.width - InspectorViewListController::kMargin;
-        for (const auto& pane : page.controllers())
+        const double width = 400 - InspectorViewListController::kMargin;
+        for (const auto& pane : page.controllers()) {
             if (pane->shouldDisplay())
                 EXPECT_EQ(pane->contentView()->frame().size.width, width) << pane->className().toStdString();
+        }
         EXPECT_EQ(page.contentView()->frame().size, Size(width, c.height));
         EXPECT_EQ(page.minSize(), Size(width, c.height));
         EXPECT_EQ(page.maxSize(), Size(width, c.height));
@@ -261,9 +262,10 @@ TEST_F(InspectorViewListControllerTest, TheListFollowsThePanelsWidthAndItsTextPa
     m_scroll->setFrameSize(Size(520, 300));
     m_panel.content->setFrameSize(Size(520, m_panel.content->frame().size.height));
     EXPECT_EQ(page.contentView()->frame().size.width, 508);
-    for (const auto& pane : page.controllers())
+    for (const auto& pane : page.controllers()) {
         if (pane->shouldDisplay())
             EXPECT_EQ(pane->contentView()->frame().size.width, 508);
+    }
 
     // The notes need another line: their window says so, the created line moves down.
     static_cast<StandInPane*>(page.notesController())->grow = 15;
