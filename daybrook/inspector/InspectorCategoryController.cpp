@@ -1,6 +1,7 @@
 #include "daybrook/inspector/InspectorCategoryController.h"
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
+#include "DyXMLControl/DyDocumentLocation.h"
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/inspector/InspectorFlippedView.h"
@@ -309,7 +310,13 @@ DyCalendarRef InspectorCategoryController::calendarForNode(const DyXMLNodeRef& n
     auto* document = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr);
     CalendarModel* model = document ? document->calendarModel() : nullptr;
     const QUrl url = platform::URLText::urlWithString(Cat::categoryURLString(*node));
-    return model && url.isLocalFile() ? model->calendarForPath(url.toLocalFile()) : nullptr;
+    if (!model || !url.isLocalFile())
+        return nullptr;
+    if (DyCalendarRef calendar = model->calendarForPath(url.toLocalFile()))
+        return calendar;
+    // The document's own calendar, which the model keeps without the node's identifier.
+    const DyCalendarRef own = document->calendar();
+    return own && DyDocumentLocation::isEqual(own->url(), url) ? own : nullptr;
 }
 
 QString InspectorCategoryController::defaultFilePath(const QString& path, const QString& type)
@@ -577,9 +584,9 @@ void InspectorCategoryController::setCategoryLabel(platform::Object*)
     saveChangesForCategory(node, QStringLiteral("Label"));
 }
 
-void InspectorCategoryController::followNewLocation(const DyXMLNodeRef& node, const QString& newValue, const QString& oldValue)
+void InspectorCategoryController::followNewLocation(const DyCalendarRef& calendar, const QString& newValue,
+                                                    const QString& oldValue)
 {
-    const DyCalendarRef calendar = calendarForNode(node);
     if (!calendar || newValue == oldValue)
         return;
     if (const QUrl url = platform::URLText::urlWithString(newValue); url.isValid())
@@ -606,7 +613,7 @@ void InspectorCategoryController::setCategoryURL(platform::Object*)
                 document->saveDocument(this);
         const QString before = node->attributeValueForName(key);
         CategoryEditingExtensions::renameToURI(*node, newValue);
-        followNewLocation(node, node->attributeValueForName(key), before);
+        followNewLocation(calendar, node->attributeValueForName(key), before);
         saveChangesForCategory(node, QStringLiteral("URL"));
         return;
     }
@@ -636,7 +643,7 @@ void InspectorCategoryController::renameCalendar(int returnCode, const QVariantM
                 location.chop(1);
             node->setStringValueForAttributeWithName(location, key);
         }
-        followNewLocation(node, node->attributeValueForName(key), oldValue);
+        followNewLocation(calendar, node->attributeValueForName(key), oldValue);
         saveChangesForCategory(node, QStringLiteral("URL"));
     } else if (returnCode == platform::Alert::kOtherReturn) {
         if (calendar)

@@ -135,8 +135,8 @@ private:
     void updateWithoutNode();
     void showLabel(const std::shared_ptr<platform::TextField>& label, bool shown);
     void selectColorMenuItem(bool custom);
-    // The node's calendar and the inspected document follow a new location.
-    void followNewLocation(const DyXMLNodeRef& node, const QString& newValue, const QString& oldValue);
+    // The node's calendar (found before the move) and the inspected document follow a new location.
+    void followNewLocation(const DyCalendarRef& calendar, const QString& newValue, const QString& oldValue);
 
     std::shared_ptr<platform::TextField> m_labelField;
     std::shared_ptr<platform::TextField> m_typeField;
