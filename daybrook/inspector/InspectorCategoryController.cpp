@@ -69,13 +69,13 @@ const platform::ClassRegistration<InspectorViewController, InspectorCategoryCont
 
 QString categoriesText(const char* key)
 {
-    return platform::StringsTable::localizedString(QString::fromLatin1(key), InspectorCategoryController::kCategoriesTable);
+    return platform::StringsTable::localizedString(QString::fromUtf8(key), InspectorCategoryController::kCategoriesTable);
 }
 QString colorsText(const char* key)
 {
-    return platform::StringsTable::localizedString(QString::fromLatin1(key), DyCustomColorExtensions::kColorsTable);
+    return platform::StringsTable::localizedString(QString::fromUtf8(key), DyCustomColorExtensions::kColorsTable);
 }
-QString text(const char* key) { return platform::StringsTable::localizedString(QString::fromLatin1(key)); }
+QString text(const char* key) { return platform::StringsTable::localizedString(QString::fromUtf8(key)); }
 
 // The format with each "%@" replaced by the next value.
 QString filled(QString format, const QStringList& values)

@@ -134,6 +134,7 @@ public:
     void toggleSheetForDate(const platform::Notification& notification);
     void toggleExpandMode(const platform::Notification& notification);
     void categorySelected(const platform::Notification& notification);
+    void categoriesChanged(const platform::Notification& notification);
     void categoryToggled(const platform::Notification& notification);
     void reloadNotification(const platform::Notification& notification);
     void syncFinished(const platform::Notification& notification);

@@ -46,10 +46,25 @@ protected:
 // the chooser's first cell and its cells' width; the page's name field and
 // its colour pop-up.
 constexpr int kToolbarMiddle = 14;
-constexpr int kChooserLeft = 8;
-constexpr int kChooserCell = 90;
-constexpr QPoint kNameField(200, 60);
-constexpr QPoint kColorPopUp(240, 256);
+constexpr int kChooserLeft = 2;
+constexpr int kChooserCell = 91;
+constexpr QPoint kNameField(250, 48);
+constexpr QPoint kColorPopUp(240, 244);
+// Beside the kind field's icon, above the letters of the name.
+constexpr QPoint kKindField(135, 68);
+
+// The second colour of the menu, orange, as the tree's cells draw it.
+bool isOrange(const QColor& color) { return color.red() > 200 && color.green() > 90 && color.green() < 200 && color.blue() < 110; }
+bool orangeIn(const QImage& image, const QRect& area)
+{
+    if (image.isNull())
+        return false;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.valid(x, y) && isOrange(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
 
 TEST_F(CalendarPaneEndToEndTest, TheCalendarIsRenamedWithItsFileAndColouredFromThePage)
 {
@@ -98,7 +113,28 @@ TEST_F(CalendarPaneEndToEndTest, TheCalendarIsRenamedWithItsFileAndColouredFromT
     QThread::msleep(400);
     ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
     EXPECT_TRUE(runUntil([&] { return tree().contains("color=\"#"); }, 20000)) << tree().toStdString();
-    keep(x.capture(panel), QStringLiteral("calendar-pane-coloured"));
+    // Off the pop-up, so that the page shows.
+    x.moveMouse(1275, 955);
+    EXPECT_TRUE(runUntil([&] { return tree().contains("color=\"#"); }, 20000)) << tree().toStdString();
+    // The colour shows behind the calendar's name in the page's kind field
+    // and in the window's source list.
+    QImage page;
+    EXPECT_TRUE(runUntil([&] {
+        page = x.capture(panel);
+        return !page.isNull() && isOrange(page.pixelColor(kKindField));
+    }, 20000));
+    keep(page, QStringLiteral("calendar-pane-coloured"));
+    // Captured with the panel put away and the window focused: the screen's
+    // colours are then the window's own.
+    ASSERT_TRUE(x.closeWindow(panel));
+    QImage window;
+    EXPECT_TRUE(runUntil([&] {
+        x.focus(shown->window);
+        QThread::msleep(200);
+        window = x.capture(shown->window);
+        return orangeIn(window, QRect(window.width() - 160, 60, 150, 80));
+    }, 20000));
+    keep(window, QStringLiteral("calendar-pane-source-list"));
 
     ASSERT_TRUE(running.quitOverBus()) << running.output().toStdString();
     EXPECT_TRUE(running.endsCleanly());
