@@ -15,6 +15,7 @@
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/EventDisplayDateExtensions.h"
+#include "daybrook/views/AlertExtensions.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
@@ -537,17 +538,8 @@ bool InspectorCategoryController::saveChangesForCategory(const DyXMLNodeRef& nod
 void InspectorCategoryController::ask(const QString& title, const QString& message, const QStringList& buttons,
                                       std::function<void(int)> answer)
 {
-    platform::Alert::Content content;
-    content.style = platform::Alert::Style::Informational;
-    content.messageText = title;
-    content.informativeText = message;
-    content.buttons = buttons;
-    const std::weak_ptr<InspectorCategoryController> weak = sharedAs<InspectorCategoryController>();
-    platform::Window* panel = contentView() ? contentView()->window() : nullptr;
-    platform::Alert::beginSheetModalForWindow(content, panel, [weak, answer = std::move(answer)](int code) {
-        if (weak.lock() && answer)
-            answer(code);
-    });
+    AlertExtensions::ask(sharedAs<InspectorCategoryController>(), contentView() ? contentView()->window() : nullptr, title,
+                         message, buttons, std::move(answer));
 }
 
 // ================= Actions
@@ -591,8 +583,9 @@ void InspectorCategoryController::followNewLocation(const DyCalendarRef& calenda
         return;
     if (const QUrl url = platform::URLText::urlWithString(newValue); url.isValid())
         calendar->setURL(url);
-    if (auto* document = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr))
-        document->setPathForDocumentRegisteredWithPath(newValue, oldValue);
+    auto* document = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr);
+    if (CalendarModel* model = document ? document->calendarModel() : nullptr)
+        model->setPathForDocumentRegisteredWithPath(newValue, oldValue);
 }
 
 void InspectorCategoryController::setCategoryURL(platform::Object*)
@@ -646,9 +639,9 @@ void InspectorCategoryController::renameCalendar(int returnCode, const QVariantM
         followNewLocation(calendar, node->attributeValueForName(key), oldValue);
         saveChangesForCategory(node, QStringLiteral("URL"));
     } else if (returnCode == platform::Alert::kOtherReturn) {
-        if (calendar)
-            if (auto* calendarDocument = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr))
-                calendarDocument->setSelectedDocumentPath(oldValue);
+        auto* calendarDocument = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr);
+        if (CalendarModel* model = calendar && calendarDocument ? calendarDocument->calendarModel() : nullptr)
+            model->setSelectedDocumentPath(oldValue);
         saveChangesForCategory(node, QStringLiteral("URL"));
     } else if (context.contains(QStringLiteral("oldName"))) {
         node->setStringValueForAttributeWithName(context.value(QStringLiteral("oldName")).toString(), kNameAttribute);

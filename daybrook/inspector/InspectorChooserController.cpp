@@ -27,6 +27,9 @@ bool buildChooser(platform::Object& owner)
         return false;
     auto prototype = std::make_shared<platform::ButtonCell>();
     prototype->setButtonType(platform::ButtonType::PushOnPushOff);
+    // The small size of a toolbar's segments: six pane names and the two
+    // buttons fit the panel's width.
+    prototype->setControlSize(platform::ControlSize::Small);
     auto matrix = std::make_shared<platform::Matrix>(Rect(0, 1, kCellWidth, kHeight), platform::MatrixMode::Radio, prototype, 1, 1);
     matrix->setCellSize(platform::Size(kCellWidth, kHeight));
     matrix->setIntercellSpacing(platform::Size(0, 0));

@@ -25,11 +25,6 @@ public:
     // The calendars it shows.
     virtual DyCalendarList calendars() const = 0;
     virtual CalendarModel* calendarModel() const { return nullptr; }
-    // The calendar at oldPath now lives at path: the model registers its
-    // document under the new path.
-    virtual void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) {}
-    // The calendar whose items the document's window names and edits.
-    virtual void setSelectedDocumentPath(const QString& path) {}
     // Whether the item belongs to the document's calendar or one it shows.
     virtual bool documentContainsEvent(const std::shared_ptr<Event>& event) const { return false; }
     // The elements of the items whose texts hold the text (ignoring case);

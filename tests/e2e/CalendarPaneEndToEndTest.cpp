@@ -46,8 +46,8 @@ protected:
 // the chooser's first cell and its cells' width; the page's name field and
 // its colour pop-up.
 constexpr int kToolbarMiddle = 14;
-constexpr int kChooserLeft = 2;
-constexpr int kChooserCell = 91;
+constexpr int kChooserLeft = 4;
+constexpr int kChooserCell = 79;
 constexpr QPoint kNameField(250, 48);
 constexpr QPoint kColorPopUp(240, 244);
 // Beside the kind field's icon, above the letters of the name.

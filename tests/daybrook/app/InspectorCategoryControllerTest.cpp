@@ -221,6 +221,25 @@ TEST_F(InspectorCategoryControllerTest, AFailedWriteOfTheTreeIsToldAndTheChangeS
     QDir(DyCalendarController::categoriesPath()).removeRecursively();
 }
 
+TEST_F(InspectorCategoryControllerTest, DefaultFilesAreOneSafeNameInTheirSettingsFolder)
+{
+    struct Case {
+        const char* location;
+        QString type;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"file:///elsewhere/Work.calendar", DyiCalendarDocumentType, path("Docs/Work.ics")},
+        {"file:///elsewhere/Work%20Plans.calendar", DyXMLCalendarDocumentType, path("Docs/Work Plans.calendar")},
+        {"http://127.0.0.1:9/feeds/..%2F..%2Fetc.ics", DyiCalendarDocumentType, path("Docs/.._.._etc.ics")},
+        {"file:///elsewhere/Work.calendar", DyvCalDocumentType, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        EXPECT_EQ(InspectorCategoryController::defaultFilePath(QString::fromLatin1(c.location), c.type), c.expected);
+    }
+}
+
 TEST(NSBundleExtensionsTest, TheDeclaredDocumentTypesHaveTheirIcons)
 {
     struct Case {

@@ -212,8 +212,9 @@ TEST_F(InspectorViewListControllerTest, TheDetailsStackTheirDisplayedPanesAtTheV
         EXPECT_EQ(stack(page), QString::fromLatin1(c.stack));
         const double width = 400 - InspectorViewListController::kMargin;
         for (const auto& pane : page.controllers()) {
-            if (pane->shouldDisplay())
+            if (pane->shouldDisplay()) {
                 EXPECT_EQ(pane->contentView()->frame().size.width, width) << pane->className().toStdString();
+            }
         }
         EXPECT_EQ(page.contentView()->frame().size, Size(width, c.height));
         EXPECT_EQ(page.minSize(), Size(width, c.height));
@@ -263,8 +264,9 @@ TEST_F(InspectorViewListControllerTest, TheListFollowsThePanelsWidthAndItsTextPa
     m_panel.content->setFrameSize(Size(520, m_panel.content->frame().size.height));
     EXPECT_EQ(page.contentView()->frame().size.width, 508);
     for (const auto& pane : page.controllers()) {
-        if (pane->shouldDisplay())
+        if (pane->shouldDisplay()) {
             EXPECT_EQ(pane->contentView()->frame().size.width, 508);
+        }
     }
 
     // The notes need another line: their window says so, the created line moves down.
