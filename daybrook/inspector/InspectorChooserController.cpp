@@ -7,6 +7,7 @@
 #include "platform/ui/Matrix.h"
 #include "platform/ui/ViewBuilders.h"
 
+#include <cmath>
 #include <map>
 
 using platform::Rect;
@@ -26,6 +27,9 @@ bool buildChooser(platform::Object& owner)
         return false;
     auto prototype = std::make_shared<platform::ButtonCell>();
     prototype->setButtonType(platform::ButtonType::PushOnPushOff);
+    // The small size of a toolbar's segments: six pane names and the two
+    // buttons fit the panel's width.
+    prototype->setControlSize(platform::ControlSize::Small);
     auto matrix = std::make_shared<platform::Matrix>(Rect(0, 1, kCellWidth, kHeight), platform::MatrixMode::Radio, prototype, 1, 1);
     matrix->setCellSize(platform::Size(kCellWidth, kHeight));
     matrix->setIntercellSpacing(platform::Size(0, 0));
@@ -55,11 +59,15 @@ void InspectorChooserController::fillChooser(platform::Matrix& matrix, const QVa
     }
     matrix.renewRows(1, std::max<int>(1, int(labels.size())));
     int column = 0;
+    // Every cell is as wide as the widest title needs, so that no title is cut.
+    double width = matrix.cellSize().width;
     for (const auto& [tag, label] : labels) {
         const platform::CellRef cell = matrix.cellAtRow(0, column++);
         cell->setTitle(platform::StringsTable::localizedString(label));
         cell->setTag(tag);
+        width = std::max(width, std::ceil(cell->cellSize().width));
     }
+    matrix.setCellSize(platform::Size(width, matrix.cellSize().height));
     matrix.sizeToCells();
     if (!labels.empty())
         matrix.selectCellAtRow(0, 0);

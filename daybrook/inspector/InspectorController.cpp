@@ -53,7 +53,9 @@ const QString kChooserItem = QStringLiteral("InspectorChooser");
 
 // The panel's layout, in content coordinates (y up): the pane area on top,
 // the preview button and the line under it, the preview place at the bottom.
-constexpr double kWidth = 600;
+// Wide enough for the whole toolbar: six pane cells as wide as "Attachments"
+// needs in their small size, the lock and the preview button.
+constexpr double kWidth = 640;
 constexpr double kPaneHeight = 300;
 constexpr double kPlaceholderHeight = 4;
 constexpr double kPreviewHeight = 44;

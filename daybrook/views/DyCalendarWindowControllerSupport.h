@@ -40,6 +40,8 @@ public:
     // The node selected in the window's source list, else the source list's
     // node of the document.
     virtual DyXMLNodeRef selectedCategory() const = 0;
+    // The source list's node that holds the item; nothing when none does.
+    virtual DyXMLNodeRef categoryForEvent(const std::shared_ptr<Event>& event) const { return nullptr; }
     // The source list adds a new calendar or group.
     virtual void newBookmark(platform::Object* sender) = 0;
     virtual void newCalendarOfType(const QString& type, bool display) = 0;

@@ -6,6 +6,7 @@
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/CategoryNodeExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
+#include "daybrook/views/AlertExtensions.h"
 #include "daybrook/views/CategoryColorSwitchCell.h"
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/ImageAndTextCell.h"
@@ -527,17 +528,8 @@ bool BookmarkController::saveChangesForCategory(const DyXMLNodeRef& node, const 
 void BookmarkController::ask(const QString& title, const QString& message, const QStringList& buttons,
                              std::function<void(int)> answer)
 {
-    platform::Alert::Content content;
-    content.style = platform::Alert::Style::Informational;
-    content.messageText = title;
-    content.informativeText = message;
-    content.buttons = buttons;
-    const std::weak_ptr<BookmarkController> weak = self();
-    platform::Alert::beginSheetModalForWindow(content, nullptr, [weak, answer = std::move(answer)](int code) {
-        // The answer keeps the controller only while its window does.
-        if (weak.lock() && answer)
-            answer(code);
-    });
+    // The answer comes only while the window keeps the controller.
+    AlertExtensions::ask(self(), nullptr, title, message, buttons, std::move(answer));
 }
 
 void BookmarkController::tell(const QString& title, const QString& message)

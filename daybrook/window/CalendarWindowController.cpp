@@ -230,6 +230,7 @@ void CalendarWindowController::observeNotifications()
         {QStringLiteral("DyFetchDone"), &CalendarWindowController::fetchDone},
         {QStringLiteral("DySyncFinished"), &CalendarWindowController::syncFinished},
         {BookmarkController::kCategorySelected, &CalendarWindowController::categorySelected},
+        {BookmarkController::kCategoriesChanged, &CalendarWindowController::categoriesChanged},
         {BookmarkController::kCategoryToggled, &CalendarWindowController::categoryToggled},
         {DyCalendarClosed, &CalendarWindowController::calendarClosed},
         {kReloadDocument, &CalendarWindowController::reloadNotification},
@@ -612,6 +613,12 @@ void CalendarWindowController::categorySelected(const platform::Notification& no
         return;
     if (const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory))))
         setSelectedCategory(node);
+}
+
+void CalendarWindowController::categoriesChanged(const platform::Notification&)
+{
+    // A calendar renamed elsewhere (the inspector) names the window anew.
+    synchronizeWindowTitleWithDocumentName();
 }
 
 void CalendarWindowController::setSelectedCategory(const DyXMLNodeRef& node)

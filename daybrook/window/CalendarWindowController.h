@@ -134,6 +134,7 @@ public:
     void toggleSheetForDate(const platform::Notification& notification);
     void toggleExpandMode(const platform::Notification& notification);
     void categorySelected(const platform::Notification& notification);
+    void categoriesChanged(const platform::Notification& notification);
     void categoryToggled(const platform::Notification& notification);
     void reloadNotification(const platform::Notification& notification);
     void syncFinished(const platform::Notification& notification);
@@ -337,6 +338,10 @@ public:
     // The source list's calendars and groups.
     DyXMLNodeRef selectedCategory() const override;
     DyXMLNodeRef categoryForEvent(const Event& event) const;
+    DyXMLNodeRef categoryForEvent(const std::shared_ptr<Event>& event) const override
+    {
+        return event ? categoryForEvent(*event) : nullptr;
+    }
     void newBookmark(platform::Object* sender) override;
     void newGroup(platform::Object* sender);
     void selectCalendarWithName(const QString& identifier) override;
