@@ -309,10 +309,10 @@ void DySyncDocument::checkDocumentForCalendarRecord(const QVariantMap& record, c
 
 void DySyncDocument::appendCalendar(const DyCalendarRef& calendar)
 {
-    auto& list = calendarList();
-    if (!list)
-        list.emplace();
-    list->push_back(calendar);
+    m_usesSessionCalendars = true;
+    if (!m_sessionCalendars)
+        m_sessionCalendars.emplace();
+    m_sessionCalendars->push_back(calendar);
 }
 
 bool DySyncDocument::addCalendarFromDict(const QVariantMap& record, const QString& identifier)

@@ -16,12 +16,6 @@
 
 namespace {
 
-bool isTrue(const QString& value)
-{
-    return value == QLatin1String("1") || value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-           || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 // The item elements of an entity document.
 DyXMLNodeList itemsOf(const std::shared_ptr<DyXMLDocument>& document, const QString& entity)
 {
@@ -47,13 +41,28 @@ void DySyncDocument::willResetDocument()
 {
     if (m_dataSource)
         m_dataSource->revertSource();
+    m_sessionCalendars.reset();
+    m_usesSessionCalendars = false;
+}
+
+void DySyncDocument::willClearDocument()
+{
+    DyRemoteDocument::willClearDocument();
+    m_sessionCalendars.reset();
+    m_usesSessionCalendars = true;
+}
+
+DyCalendarList DySyncDocument::calendars() const
+{
+    return m_usesSessionCalendars ? m_sessionCalendars.value_or(DyCalendarList()) : DyRemoteDocument::calendars();
 }
 
 void DySyncDocument::willPrepareLoad(const DyCalendarRef& calendar, const DyXMLNodeRef& registeredCategory)
 {
     if (!calendar)
         return;
-    const unsigned status = calendar->status();
+    // Always marked for loading, also a calendar loaded elsewhere: the
+    // side's new model gets its items only from a load.
     DyRemoteDocument::willPrepareLoad(calendar, registeredCategory);
     const DyXMLNodeRef& node = calendar->category();
     if (!registeredCategory || !node)
@@ -63,9 +72,6 @@ void DySyncDocument::willPrepareLoad(const DyCalendarRef& calendar, const DyXMLN
         return;
     node->setStringValueForAttributeWithName(registeredCategory->attributeValueForName(QStringLiteral("href")), QStringLiteral("href"));
     node->setStringValueForAttributeWithName(QStringLiteral("yes"), QStringLiteral("sync"));
-    if (isTrue(registeredCategory->attributeValueForName(QStringLiteral("display"))) && calendar->url().isValid()
-        && hasDocumentsForPath(calendar->location().key()))
-        calendar->setStatus(status);
 }
 
 // ---------------------------------------------------------------- The session
@@ -153,7 +159,7 @@ void DySyncDocument::finalizePullData()
     }
     // The tree takes in this document's calendars when the session ends; one
     // without a file must not be among them.
-    if (auto& list = calendarList(); list && !unwritten.empty())
+    if (auto& list = m_sessionCalendars; list && !unwritten.empty())
         list->erase(std::remove_if(list->begin(), list->end(),
                                    [&](const DyCalendarRef& c) { return std::find(unwritten.begin(), unwritten.end(), c) != unwritten.end(); }),
                     list->end());

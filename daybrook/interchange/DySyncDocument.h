@@ -30,10 +30,17 @@ public:
     const std::shared_ptr<DySyncDataSource>& dataSource() const { return m_dataSource; }
     void setDataSource(std::shared_ptr<DySyncDataSource> source) { m_dataSource = std::move(source); }
 
+    // --- The calendars: those handed over to load until the list is
+    // dropped (prepareToSync, push, pull), then those made from records.
+    DyCalendarList calendars() const override;
+
     // --- Hooks of the remote document
     QString extension() const override { return classExtension(); }
     void willInitWithIdentifier(const QString& identifier) override;
+    // Empties the store; the calendars handed over count again.
     void willResetDocument() override;
+    // Drops the calendar list; from now on the session's own.
+    void willClearDocument() override;
     // Takes the tree's address and sync mark for a calendar the tree knows,
     // and keeps a loaded calendar loaded.
     void willPrepareLoad(const DyCalendarRef& calendar, const DyXMLNodeRef& registeredCategory) override;
@@ -80,4 +87,7 @@ private:
     void appendCalendar(const DyCalendarRef& calendar);
 
     std::shared_ptr<DySyncDataSource> m_dataSource;
+    // The calendars made from records, once the loaded list was dropped.
+    std::optional<DyCalendarList> m_sessionCalendars;
+    bool m_usesSessionCalendars = false;
 };

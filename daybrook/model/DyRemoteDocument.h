@@ -119,11 +119,6 @@ public:
     // node of the tree is not used here.
     virtual void willPrepareLoad(const DyCalendarRef& calendar, const DyXMLNodeRef& registeredCategory);
 
-protected:
-    // The calendar list itself, for a subclass that builds it calendar by
-    // calendar without loading them again.
-    std::optional<DyCalendarList>& calendarList() { return m_calendars; }
-
 private:
     std::shared_ptr<DyCalendarDocument> self();
     void replaceModel(const DyCalendarRef& calendar, const QUrl& documentURL);

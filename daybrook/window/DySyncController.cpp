@@ -121,7 +121,7 @@ void DySyncController::observe()
                        [this](const platform::Notification& n) { categoriesChanged(n); });
 }
 
-void DySyncController::stopObserving() { platform::NotificationCenter::defaultCenter().removeObserver(m_observer); }
+void DySyncController::stopObserving() { platform::NotificationCenter::defaultCenter().removeObserver(m_observer.get()); }
 
 // ================= Sides
 
@@ -337,7 +337,7 @@ void DySyncController::logMessageError(const QString& message, bool error)
     platform::TextAttributes attributes;
     attributes.font = platform::QtFont::userFixedPitchFontOfSize(10);
     attributes.foregroundColor = error ? platform::RGBColor{204, 0, 0, 255} : platform::RGBColor{64, 64, 64, 255};
-    platform::AttributedString text = logView().attributedString();
+    platform::MutableAttributedString text(logView().attributedString());
     text.append(message + u'\n', attributes);
     logView().setAttributedString(text);
 }

@@ -7,6 +7,7 @@
 #include "daybrook/interchange/DyCalendarSyncSupport.h"
 #include "daybrook/interchange/DySyncDocument.h"
 #include "daybrook/interchange/VItemValues.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "platform/core/Log.h"
@@ -268,6 +269,34 @@ TEST_F(DySyncDocumentTest, PullingTheSameItemAgainReplacesOnlyItsLikeness)
     platform::LogCapture log;
     EXPECT_FALSE(document->addElementFromDict({{"calendar", QVariantList{"sync:H"}}}, "sync:n", "Note", "notes"));
     EXPECT_TRUE(log.contains("Can't create event for document:"));
+}
+
+TEST_F(DySyncDocumentTest, NewCalendarsAreWrittenWholeAndOneThatCannotBeIsLeftOut)
+{
+    // One calendar of its own place, one whose registered address lies
+    // where nothing can be written.
+    const QString blocked = registerCalendarAt(QStringLiteral("file:///dev/null/Blocked.calendar"));
+    auto& store = *document->dataSource();
+    store.setRecord({{"title", "Fresh"}}, "sync:FRESH", kCal);
+    store.setRecord({{"title", "Blocked"}, {"url", blocked}}, "sync:B", kCal);
+    store.setRecord({{"com.norwent.daybrook.uid", "f1"}, {"start date", "2026-12-18"}, {"calendar", QVariantList{"sync:FRESH"}}},
+                    "sync:f1", kEvt);
+    const QString fresh = DySyncDocument::calendarPathForKey("sync:FRESH");
+    registered.append(fresh);
+    platform::LogCapture log;
+    document->finalizePullData();
+    ASSERT_EQ(document->calendars().size(), 1u);
+    EXPECT_EQ(document->calendars()[0]->localizedName(), "Fresh");
+    EXPECT_TRUE(log.lines().contains("synced calendar written to: " + fresh)) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains("synced calendar can't writeToFile: " + blocked));
+    const QString file = CalendarModel::filePathForDocumentPath(fresh);
+    QFile events(file + "/events.xml");
+    ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << file.toStdString();
+    EXPECT_TRUE(events.readAll().contains("uid=\"f1\""));
+    // No half-written calendar beside it.
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({"." + QFileInfo(file).fileName() + "*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    QDir(file).removeRecursively();
 }
 
 TEST_F(DySyncDocumentTest, AnItemWithoutAnyCalendarIsNotAdded)

@@ -67,13 +67,13 @@ protected:
         ASSERT_TRUE(DySync::sharedSyncManager());
         platform::NotificationCenter::defaultCenter().addObserver(token, QStringLiteral("DySyncFinished"), QVariant(),
                                                                   [this](const platform::Notification& n) {
-                                                                      finished.append(n.objectRef());
+                                                                      finished.push_back(n.objectRef());
                                                                   });
         controller = std::make_shared<DySyncController>();
     }
     void TearDown() override
     {
-        platform::NotificationCenter::defaultCenter().removeObserver(token);
+        platform::NotificationCenter::defaultCenter().removeObserver(token.get());
         controller->windowShouldClose(controller->window());
         controller->window()->orderOut();
         controller.reset();
@@ -89,7 +89,7 @@ protected:
     }
     void syncAndWait()
     {
-        const qsizetype before = finished.size();
+        const size_t before = finished.size();
         controller->syncButton().performClick();
         ASSERT_TRUE(runUntil([&] { return finished.size() > before; }));
         QCoreApplication::processEvents();
