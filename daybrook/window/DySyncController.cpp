@@ -12,6 +12,7 @@
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedInstances.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawer.h"
@@ -45,8 +46,13 @@ bool isSameObject(const platform::ObjectRef& object, const platform::Object* oth
 
 std::shared_ptr<DySyncController> DySyncController::sharedController()
 {
-    static const auto controller = std::make_shared<DySyncController>();
-    return controller;
+    static std::shared_ptr<DySyncController> shared;
+    if (!shared) {
+        shared = std::make_shared<DySyncController>();
+        // Its window goes while the application object still lives.
+        platform::SharedInstances::releaseAtEnd([] { shared.reset(); });
+    }
+    return shared;
 }
 
 DySyncController::DySyncController() : m_observer(std::make_shared<platform::Object>())
@@ -87,16 +93,25 @@ void DySyncController::showWindow(platform::Object*)
         m_pushDocument = DyRemoteDocument::documentWithIdentifier<DySyncDocument>(kPushSession);
     }
     m_pushDocument->dataSource()->revertSource();
-    const auto toPush = calendarsToPush();
-    m_pushDocument->setCalendars(toPush);
-    // Nothing to load sends no end of loading: the (empty) push is ready now,
-    // so that a computer with nothing marked can still pull.
-    if (!toPush) {
-        m_pushDocument->finalizePushData();
+    if (!pushMarkedCalendars())
         setSyncing(false);
-    }
     resetDisplayMode();
     update();
+}
+
+bool DySyncController::pushMarkedCalendars()
+{
+    if (const auto toPush = calendarsToPush()) {
+        m_pushDocument->setCalendars(toPush);
+        return true;
+    }
+    // Nothing marked: nothing to load (loading the side's own empty place
+    // would only fail), the empty push is ready now, and this computer can
+    // still pull.
+    m_pushDocument->prepareToSync(nullptr);
+    m_pushDocument->dataSource()->revertSource();
+    m_pushDocument->finalizePushData();
+    return false;
 }
 
 bool DySyncController::windowShouldClose(platform::Window*)
@@ -243,10 +258,7 @@ void DySyncController::categoriesChanged(const platform::Notification& notificat
     if (isSameObject(sender, this) || !m_window || !m_window->isVisible() || !m_pushDocument)
         return;
     setEvents(std::nullopt);
-    const auto toPush = calendarsToPush();
-    m_pushDocument->setCalendars(toPush);
-    if (!toPush)
-        m_pushDocument->finalizePushData();
+    pushMarkedCalendars();
     resetDisplayMode();
     update();
 }
@@ -428,27 +440,28 @@ void DySyncController::loadWindow()
         view->setAutoresizingMask(platform::ViewMinYMargin);
         content->addSubview(view);
     };
-    m_displayModeButton = std::make_shared<platform::PopUpButton>(Rect(20, 34, 170, 26));
+    // The controls a session needs sit at the left: the log drawer opens at the right.
+    m_displayModeButton = std::make_shared<platform::PopUpButton>(Rect(146, 34, 170, 26));
     m_displayModeButton->addItemWithTitle(localizedString(QStringLiteral("Calendars to Sync")), 0);
     m_displayModeButton->addItemWithTitle(localizedString(QStringLiteral("Synced Calendars")), 1);
     m_displayModeButton->setAction(QStringLiteral("setDisplayModeAction:"), this);
     top(m_displayModeButton);
-    m_syncModeButton = std::make_shared<platform::PopUpButton>(Rect(200, 34, 210, 26));
+    m_syncModeButton = std::make_shared<platform::PopUpButton>(Rect(326, 34, 214, 26));
     // The order is the mode number the engine gets.
     m_syncModeButton->addItemsWithTitles({localizedString(QStringLiteral("Merge")),
                                           localizedString(QStringLiteral("Replace Data on Sync Folder")),
                                           localizedString(QStringLiteral("Replace Data on This Computer"))});
     top(m_syncModeButton);
-    m_syncProgress = std::make_shared<platform::ProgressIndicator>(Rect(416, 39, 16, 16));
+    m_syncProgress = std::make_shared<platform::ProgressIndicator>(Rect(122, 39, 16, 16));
     m_syncProgress->setHidden(true);
     top(m_syncProgress);
-    m_syncButton = std::make_shared<platform::Button>(Rect(444, 32, 96, 30));
+    m_syncButton = std::make_shared<platform::Button>(Rect(20, 32, 96, 30));
     m_syncButton->setTitle(localizedString(QStringLiteral("Sync")));
     m_syncButton->setAction(QStringLiteral("syncNow:"), this);
     top(m_syncButton);
-    m_countLabel = platform::TextField::labelWithString(QString(), Rect(20, 6, 420, 22));
+    m_countLabel = platform::TextField::labelWithString(QString(), Rect(100, 6, 440, 22));
     top(m_countLabel);
-    auto logButton = std::make_shared<platform::Button>(Rect(444, 2, 96, 28));
+    auto logButton = std::make_shared<platform::Button>(Rect(20, 2, 70, 28));
     logButton->setTitle(localizedString(QStringLiteral("Log")));
     logButton->setAction(QStringLiteral("toggleLog:"), this);
     top(logButton);

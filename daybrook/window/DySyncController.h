@@ -123,6 +123,9 @@ public:
 private:
     void loadWindow();
     void setSyncing(bool syncing);
+    // Hands the push side the calendars marked for syncing to load (true),
+    // or, with none marked, pushes nothing at once (false).
+    bool pushMarkedCalendars();
     // The items of the checked calendars of the side shown; none while no
     // calendar is checked.
     void showItemsOfCheckedCalendars();

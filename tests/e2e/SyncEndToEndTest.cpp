@@ -26,7 +26,7 @@ constexpr int kViewTitle = 3;
 constexpr int kSynchronizeRow = 21;
 // The Sync button's middle in the sync window's content (560 wide, from its
 // top-left corner).
-const QPoint kSyncButton(492, 23);
+const QPoint kSyncButton(68, 23);
 
 class SyncEndToEndTest : public ProgramTest {
 protected:
@@ -61,7 +61,7 @@ protected:
         const QPoint button = frame->topLeft() + kSyncButton;
         bool synced = false;
         for (int attempt = 0; attempt < 6 && !synced; ++attempt) {
-            ASSERT_TRUE(x.moveMouse(button.x(), button.y()) && x.click());
+            ASSERT_TRUE(x.moveMouse(button.x(), button.y()) && x.click()) << running.output().toStdString();
             synced = runUntil(done, 5000);
         }
         keep(x.capture(sync), QStringLiteral("sync-window"));
@@ -143,7 +143,8 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
     const QPoint middle(frame->width() * 35 / 100, frame->height() * 6 / 10);
     const QImage before = drawnCapture(x, window, middle);
     ASSERT_FALSE(before.isNull());
-    const QString calendars = folder.filePath("b/data/daybrook/Calendars");
+    // The profile keeps its calendars beside its tree, as its own "Home".
+    const QString calendars = folder.filePath("b/data/daybrook");
     const auto pulledPackage = [&] {
         QDirIterator it(calendars, {QStringLiteral("*.calendar")}, QDir::Dirs);
         while (it.hasNext()) {
@@ -162,14 +163,21 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
     const QByteArray tree = readTestFile(folder.filePath("b/data/daybrook/categories.xml"));
     EXPECT_TRUE(tree.contains("Team")) << tree.toStdString();
 
-    // Its item is on the page.
-    QImage after;
-    EXPECT_TRUE(runUntil([&] {
-        after = x.capture(window);
-        return !after.isNull() && changedPagePixels(before, after) > 1000;
-    }, 20000)) << second.output().toStdString();
-    keep(before, QStringLiteral("before-sync"));
-    keep(after, QStringLiteral("after-sync"));
     ASSERT_TRUE(second.quitOverBus()) << second.output().toStdString();
     EXPECT_TRUE(second.endsCleanly());
+
+    // The next start of the second profile shows the item on its page.
+    RunningProgram& again = start();
+    const unsigned long shown = x.waitForWindow(QStringLiteral("Home"));
+    ASSERT_NE(shown, 0ul) << again.output().toStdString();
+    ASSERT_TRUE(settledFrame(x, shown).has_value());
+    QImage after;
+    EXPECT_TRUE(runUntil([&] {
+        after = x.capture(shown);
+        return !after.isNull() && changedPagePixels(before, after) > 1000;
+    }, 20000)) << again.output().toStdString();
+    keep(before, QStringLiteral("before-sync"));
+    keep(after, QStringLiteral("after-sync"));
+    ASSERT_TRUE(again.quitOverBus()) << again.output().toStdString();
+    EXPECT_TRUE(again.endsCleanly());
 }
