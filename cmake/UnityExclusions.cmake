@@ -5,6 +5,15 @@
 # class of the program also has, at file scope would reach into the files
 # after it is listed too. A file added here needs no other change.
 set(DY_UNITY_EXCLUDED
+  daybrook/interchange/DySyncDataSource.cpp
+  daybrook/interchange/DySyncDocument.cpp
+  daybrook/interchange/DySyncDocument+DySyncDocumentConverter.cpp
+  daybrook/interchange/DyCalendarSyncSupport.cpp
+  daybrook/window/DySyncController.cpp
+  tests/daybrook/interchange/DySyncDataSourceTest.cpp
+  tests/daybrook/interchange/DySyncDocumentTest.cpp
+  tests/daybrook/window/DySyncControllerTest.cpp
+  tests/plugins/sync/DySyncEngineTest.cpp
   Datefold/InfoWindow.cpp
   Datefold/MonthView.cpp
   DyDOMModel/DyXMLNode.cpp

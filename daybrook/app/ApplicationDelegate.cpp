@@ -21,6 +21,7 @@
 #include "daybrook/interchange/DyUpdateCheckController.h"
 #include "daybrook/window/DyLoadedCalendarsWindowController.h"
 #include "daybrook/window/SubscribeWindowController.h"
+#include "daybrook/window/DySyncController.h"
 #include "daybrook/app/DyiCalendarURLHandle.h"
 #include "daybrook/interchange/DyiCalendarConverter.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
@@ -279,6 +280,7 @@ void ApplicationDelegate::applicationWillFinishLaunching()
         defaults().removeObjectForKey(QString::fromLatin1(key));
     if (const auto loader = DyPlugInLoaderSupport::sharedLoader())
         loader->loadAllBundles();
+    installSyncWindow();
     // Without a download plug-in, subscriptions load through the
     // application's own handle.
     if (!DyDownloadSupport::sharedDownloadManager())
@@ -288,6 +290,14 @@ void ApplicationDelegate::applicationWillFinishLaunching()
     createFolders();
     if (const auto network = DyNetManagerSupport::sharedManager())
         network->startService();
+}
+
+void ApplicationDelegate::installSyncWindow()
+{
+    if (!DySync::sharedSyncManager() || DySyncWindowSupport::sharedController())
+        return;
+    DySyncWindowSupport::install(DySyncController::sharedController());
+    platform::SharedInstances::releaseAtEnd([] { DySyncWindowSupport::install(nullptr); });
 }
 
 void ApplicationDelegate::takeCurrentDate()

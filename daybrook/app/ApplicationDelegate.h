@@ -41,6 +41,9 @@ public:
     // instead): the local-network manager, the alarm controller, the document
     // controller, the preferences window and the iCalendar converter.
     static void installProgramServices();
+    // The synchronisation window, installed when the plug-in loader has
+    // loaded a sync engine (nothing otherwise); gone at the end.
+    static void installSyncWindow();
 
     // The program's menu bar, from its resource "MainMenu.menu"; the
     // windows' controllers fill in the Event menu's submenus as the

@@ -682,8 +682,10 @@ void CalendarWindowController::reloadDocument()
 void CalendarWindowController::syncFinished(const platform::Notification& notification)
 {
     QStringList names;
-    for (const QVariant& calendar : notification.userInfo.value(QStringLiteral("calendars")).toList())
-        names << platform::valueDescription(calendar);
+    if (const auto session = std::dynamic_pointer_cast<DyCalendarDocument>(notification.objectRef()))
+        for (const DyCalendarRef& calendar : session->calendars())
+            if (calendar)
+                names << calendar->localizedName();
     platform::log(QStringLiteral("CalendarWindowController: syncFinished for calendars: (%1)").arg(names.join(QStringLiteral(", "))));
     updateViews(true);
 }

@@ -9,8 +9,8 @@ class Object;
 }
 
 // The synchronisation window, present while a synchronisation plug-in is
-// loaded; the plug-in installs it. Without one nothing is installed and the
-// command to show it does nothing.
+// loaded; the application installs it after loading the plug-ins. Without
+// one nothing is installed and the command to show it does nothing.
 class DySyncWindowSupport {
 public:
     virtual ~DySyncWindowSupport() = default;

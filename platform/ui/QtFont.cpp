@@ -1,5 +1,6 @@
 #include "platform/ui/QtFont.h"
 
+#include <QFontDatabase>
 #include <vector>
 
 namespace platform::QtFont {
@@ -17,6 +18,12 @@ Font systemFontOfSize(float pointSize)
 Font boldSystemFontOfSize(float pointSize)
 {
     return systemFontOfSize(pointSize).addingTraits(BoldFontMask);
+}
+
+Font userFixedPitchFontOfSize(float pointSize)
+{
+    return Font(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), pointSize > 0 ? pointSize : 10.0f,
+                FixedPitchFontMask);
 }
 
 namespace {

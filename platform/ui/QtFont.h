@@ -15,6 +15,8 @@ namespace QtFont {
 QString systemFontFamily();
 Font systemFontOfSize(float pointSize);
 Font boldSystemFontOfSize(float pointSize);
+// The system's fixed-width font (logs, raw text), with the fixed-pitch trait.
+Font userFixedPitchFontOfSize(float pointSize);
 
 // A null font gives the system font of 12 points.
 QFont toQFont(const Font& font);

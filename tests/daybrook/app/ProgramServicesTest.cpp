@@ -22,6 +22,8 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DyMissingFilesSupport.h"
+#include "daybrook/window/DySyncWindowSupport.h"
+#include "daybrook/interchange/DySync.h"
 #include "platform/core/InstalledService.h"
 #include "platform/core/SharedInstances.h"
 
@@ -65,6 +67,30 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
     platform::SharedInstances::releaseAll();
     for (const auto& service : services)
         EXPECT_FALSE(service.installed()) << service.name << " outlives the program";
+}
+
+// A sync engine that does nothing: stands for the loaded plug-in.
+class IdleSync : public platform::Object, public DySync {
+public:
+    bool hasSyncSupport() const override { return true; }
+    void setPreferredSyncMode(int) override {}
+    int preferredSyncMode() const override { return 0; }
+    std::shared_ptr<DySyncSource> syncSource() const override { return nullptr; }
+    void setSyncSource(std::shared_ptr<DySyncSource>) override {}
+    void syncNow(DySyncDelegate*) override {}
+};
+
+// The sync window comes with a loaded sync engine only, and goes at the end.
+TEST(ProgramServicesTest, TheSyncWindowIsInstalledWhenAnEngineIsLoaded)
+{
+    ApplicationDelegate::installSyncWindow();
+    EXPECT_FALSE(DySyncWindowSupport::sharedController()) << "no engine, no window";
+    DySync::setSharedSyncManager(std::make_shared<IdleSync>());
+    ApplicationDelegate::installSyncWindow();
+    EXPECT_TRUE(DySyncWindowSupport::sharedController());
+    DySync::setSharedSyncManager(nullptr);
+    platform::SharedInstances::releaseAll();
+    EXPECT_FALSE(DySyncWindowSupport::sharedController()) << "outlives the program";
 }
 
 // A calendar window's hour scale and its editor are kept for the window

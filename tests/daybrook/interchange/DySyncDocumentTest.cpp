@@ -1,0 +1,309 @@
+#include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLElement.h"
+#include "DyDOMModel/DyXMLText.h"
+#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "daybrook/interchange/DyCalendarSyncSupport.h"
+#include "daybrook/interchange/DySyncDocument.h"
+#include "daybrook/interchange/VItemValues.h"
+#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/DyCalendarController.h"
+#include "daybrook/model/DyCalendarManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/PrivateTemporaryDirectory.h"
+#include "platform/core/URLText.h"
+#include "platform/core/UserDefaults.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const QString kCal = QString::fromLatin1(DySyncDataSource::kCalendarEntity);
+const QString kEvt = QString::fromLatin1(DySyncDataSource::kEventEntity);
+const QString kTask = QString::fromLatin1(DySyncDataSource::kTaskEntity);
+
+// An item element of the attributes, with summary and note children when given.
+DyXMLNodeRef item(const QString& tag, std::initializer_list<std::pair<const char*, QString>> attributes,
+                  const QString& summary = QString(), const QString& note = QString())
+{
+    auto element = DyXMLElement::elementWithTagName(tag);
+    for (const auto& [name, value] : attributes)
+        element->setStringValueForAttributeWithName(value, QString::fromLatin1(name));
+    for (const auto& [child, text] : {std::pair{"summary", summary}, std::pair{"note", note}}) {
+        if (text.isNull())
+            continue;
+        auto node = DyXMLElement::elementWithTagName(QString::fromLatin1(child));
+        node->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>(text));
+        element->appendChild(node);
+    }
+    return element;
+}
+
+QString attr(const DyXMLNodeRef& node, const char* name) { return node->attributeValueForName(QString::fromLatin1(name)); }
+
+QString childText(const DyXMLNodeRef& node, const char* name)
+{
+    for (const DyXMLNodeRef& child : node->childNodes())
+        if (child->isElementNode() && child->name() == QLatin1String(name))
+            return VItemValues::plainText(child);
+    return QString();
+}
+
+struct PushCase {
+    const char* name;
+    DyXMLNodeRef element;
+    QVariantMap record;
+};
+
+TEST(DySyncDocumentMappingTest, PushedItemRecordsCarryTheFileTexts)
+{
+    const std::vector<PushCase> cases = {
+        {"a to-do in process, its dates as written, its uid whole",
+         item("ToDo", {{"startTime", "2026-12-17"}, {"expirationTime", "2026-12-20"}, {"uid", "urn:uuid:a-1"},
+                       {"sequence", "3"}, {"status", "in-process"}, {"created", "2026-01-02 10:00:00"}},
+              "Taxes", "Receipts"),
+         {{"start date", "2026-12-17"}, {"due date", "2026-12-20"}, {"com.norwent.daybrook.uid", "urn:uuid:a-1"},
+          {"com.norwent.daybrook.sequence", 3LL}, {"status", "inprocess"}, {"com.norwent.daybrook.creationdate", "2026-01-02 10:00:00"},
+          {"summary", "Taxes"}, {"description", "Receipts"}}},
+        {"other status words pass, empty texts are left out",
+         item("ToDo", {{"status", "completed"}}, "", ""), {{"status", "completed"}}},
+        {"a zoned appointment keeps its zone text",
+         item("Appointment", {{"startTime", "2026-12-17 09:00:00 +0100"}, {"endTime", "2026-12-17 10:00:00 +0100"},
+                              {"status", "needs-action"}}),
+         {{"start date", "2026-12-17 09:00:00 +0100"}, {"end date", "2026-12-17 10:00:00 +0100"}, {"status", "needs-action"}}},
+    };
+    for (const PushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DySyncDocument::userDictFromEvent(*c.element), c.record);
+    }
+}
+
+struct PullCase {
+    const char* name;
+    QString type;
+    QVariantMap record;
+    // Attributes and child texts expected, and nothing else of these names.
+    std::vector<std::pair<const char*, QString>> attributes;
+    QString summary;
+    QString logged;
+};
+
+TEST(DySyncDocumentMappingTest, PulledItemRecordsBecomeItemsAndDamagedValuesAreDropped)
+{
+    const std::vector<PullCase> cases = {
+        {"inprocess is read back, a uid with colons is taken whole", "ToDo",
+         {{"status", "inprocess"}, {"com.norwent.daybrook.uid", "urn:uuid:a-1"}, {"due date", "2026-12-20"}},
+         {{"status", "in-process"}, {"uid", "urn:uuid:a-1"}, {"expirationTime", "2026-12-20"}}, QString(), ""},
+        {"a due date of an appointment is ignored; an empty summary sets none", "Appointment",
+         {{"due date", "2026-12-20"}, {"summary", ""}, {"start date", "2026-12-17"}, {"status", "completed"}},
+         {{"startTime", "2026-12-17"}, {"expirationTime", ""}, {"status", "completed"}}, QString(), ""},
+        {"a uid without colon, a sequence and a summary", "Appointment",
+         {{"com.norwent.daybrook.uid", "plain"}, {"com.norwent.daybrook.sequence", 4}, {"summary", "Lunch"}},
+         {{"uid", "plain"}, {"sequence", "4"}}, "Lunch", ""},
+        {"values of the wrong kind are dropped with a line", "Appointment",
+         {{"status", 7}, {"start date", QVariantList{1}}, {"com.norwent.daybrook.sequence", "high"}, {"summary", "Kept"}},
+         {{"status", ""}, {"startTime", ""}, {"sequence", ""}}, "Kept",
+         "DySyncDocument: pulled value of status dropped, wrong kind: int"},
+    };
+    for (const PullCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LogCapture log;
+        const DyXMLNodeRef element = DySyncDocument::userRecord(c.record, c.type);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->name(), c.type);
+        for (const auto& [name, value] : c.attributes)
+            EXPECT_EQ(attr(element, name), value) << name;
+        EXPECT_EQ(childText(element, "summary"), c.summary);
+        if (!QString(c.logged).isEmpty()) {
+            EXPECT_TRUE(log.lines().contains(c.logged)) << log.lines().join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(DySyncDocument::userRecord({}, QStringLiteral("Note")), nullptr);
+}
+
+TEST(DySyncDocumentMappingTest, CalendarRecordsCarryTheUidPartAndTheTitle)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, QString>> attributes;
+        QVariantMap record;
+    };
+    const std::vector<Case> cases = {
+        {"a uid with a colon: node and uid carry the part after it",
+         {{"uid", "x:ABC"}, {"name", "Work%20Days"}, {"href", "file:///tmp/w.ics"}},
+         {{"com.norwent.syncservices.RecordEntityName", kCal}, {"com.norwent.daybrook.node", QVariantList{"com.norwent.syncservices:ABC"}},
+          {"com.norwent.daybrook.Calendar.uid", "ABC"}, {"title", "Work Days"}, {"url", "file:///tmp/w.ics"}}},
+        {"no name, no address",
+         {{"uid", "U1"}},
+         {{"com.norwent.syncservices.RecordEntityName", kCal}, {"com.norwent.daybrook.node", QVariantList{"com.norwent.syncservices:U1"}},
+          {"com.norwent.daybrook.Calendar.uid", "U1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = DyXMLElement::elementWithTagName(QStringLiteral("Category"));
+        for (const auto& [name, value] : c.attributes)
+            node->setStringValueForAttributeWithName(value, QString::fromLatin1(name));
+        EXPECT_EQ(DyCalendarSyncSupport::dictFromCalendar(*DyCalendar::calendarWithCategory(node)), c.record);
+    }
+}
+
+// A session document over a private tree, with documents registered where a
+// test puts them.
+class DySyncDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        root = QFileInfo(m_dir.path()).canonicalFilePath();
+        QDir().mkpath(root + QStringLiteral("/Library"));
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setVolatileObject(root + QStringLiteral("/Library"), QStringLiteral("LibraryPath"));
+        defaults.setVolatileObject(root + QStringLiteral("/Library"), QStringLiteral("DocumentPath"));
+        defaults.setVolatileObject(root + QStringLiteral("/Library"), QStringLiteral("CalendarPath"));
+        DyCalendarController::forgetCategories();
+        document = DyRemoteDocument::documentWithIdentifier<DySyncDocument>(QStringLiteral("SyncPullSession"));
+    }
+    void TearDown() override
+    {
+        document->close();
+        for (const QString& path : registered)
+            for (const char* entity : {"events", "todos", "notes"})
+                DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(
+                    platform::URLText::urlWithString(DyXMLDocumentManager::keyForPath(path, entity)));
+        DyCalendarController::forgetCategories();
+    }
+    // Registers empty documents of a calendar at the path and answers it.
+    QString registerCalendarAt(const QString& path)
+    {
+        for (const char* entity : {"events", "todos", "notes"})
+            DyXMLDocumentManager::sharedDocumentManager().setDocument(DyXMLEditingContext::documentWithElements(std::nullopt, entity),
+                                                                      DyXMLDocumentManager::keyForPath(path, entity));
+        registered.append(path);
+        return path;
+    }
+    QStringList uidsAt(const QString& path, const QString& entity = QStringLiteral("events")) const
+    {
+        QStringList uids;
+        for (const DyXMLNodeRef& e : DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(path, entity).value_or(DyXMLNodeList()))
+            uids.append(attr(e, "uid") + u'@' + attr(e, "startTime"));
+        return uids;
+    }
+
+    QTemporaryDir m_dir;
+    QString root;
+    std::shared_ptr<DySyncDocument> document;
+    QStringList registered;
+};
+
+TEST_F(DySyncDocumentTest, PulledRecordsLandInTheirCalendars)
+{
+    auto& store = *document->dataSource();
+    const QString known = registerCalendarAt(QStringLiteral("file://") + root + QStringLiteral("/Library/Known.ics"));
+    store.setRecord({{"title", "Known"}, {"url", known}}, "sync:K", kCal);
+    store.setRecord({{"title", "Far"}, {"url", "file:///elsewhere/Far.ics"}, {"local", "file:///elsewhere/copy.ics"}}, "sync:F", kCal);
+    const auto event = [](const char* uid, const char* start, const char* end, const char* calendar) {
+        QVariantMap record{{"com.norwent.daybrook.uid", uid}, {"start date", start}, {"calendar", QVariantList{calendar}}};
+        if (end)
+            record.insert("end date", end);
+        return record;
+    };
+    store.setRecord(event("a", "2026-12-01", "2026-12-02", "sync:K"), "sync:a", kEvt);
+    store.setRecord(event("b", "2026-12-03", nullptr, "sync:F"), "sync:b", kEvt);
+    store.setRecord(event("c", "2026-12-04", nullptr, "sync:nowhere"), "sync:c", kEvt);
+    store.setRecord({{"com.norwent.daybrook.uid", "t"}, {"calendar", QVariantList{"sync:F"}}, {"status", "inprocess"}}, "sync:t", kTask);
+
+    platform::LogCapture log;
+    document->prepareToSync(nullptr);
+    document->setupCalendarsFromSession();
+    document->setupEventsFromSession();
+    EXPECT_TRUE(log.lines().contains("setup 2 calendars"));
+    EXPECT_TRUE(log.lines().contains("setup 3 events, 1 tasks"));
+
+    ASSERT_EQ(document->calendars().size(), 2u);
+    // The registered address is the calendar's own; the far one is not
+    // taken, the calendar lives in this session's private place.
+    const DyCalendarRef far = document->calendars()[0]->localizedName() == "Far" ? document->calendars()[0] : document->calendars()[1];
+    const QString farPath = DySyncDocument::calendarPathForKey("sync:F");
+    registered.append(farPath);
+    EXPECT_EQ(document->documentPathForCalendar(*far), farPath);
+    EXPECT_TRUE(farPath.startsWith(QStringLiteral("file://") + platform::PrivateTemporaryDirectory::path()));
+    EXPECT_EQ(attr(far->category(), "local"), QString());
+    EXPECT_EQ(attr(far->category(), "sync"), "yes");
+    EXPECT_EQ(uidsAt(known), QStringList{"a@2026-12-01"});
+    // An item of an unknown calendar goes to the first calendar with documents.
+    const QString first = document->documentPathForCalendar(*document->calendars()[0]);
+    EXPECT_TRUE(uidsAt(first).contains("c@2026-12-04")) << uidsAt(first).join(',').toStdString();
+    EXPECT_TRUE(uidsAt(farPath).contains("b@2026-12-03"));
+    EXPECT_EQ(uidsAt(farPath, "todos"), QStringList{"t@"});
+}
+
+TEST_F(DySyncDocumentTest, PullingTheSameItemAgainReplacesOnlyItsLikeness)
+{
+    const QString path = registerCalendarAt(QStringLiteral("file://") + root + QStringLiteral("/Library/Home.ics"));
+    auto& store = *document->dataSource();
+    store.setRecord({{"title", "Home"}, {"url", path}}, "sync:H", kCal);
+    document->setupCalendarsFromSession();
+    auto& context = DyXMLEditingContext::defaultEditingContext();
+    context.insertObject(item("Appointment", {{"uid", "same"}, {"startTime", "2026-12-01 09:00:00"}}), path, "events");
+    context.insertObject(item("Appointment", {{"uid", "moved"}, {"startTime", "2026-12-02 09:00:00"}}), path, "events");
+    const auto pull = [&](const char* uid, const char* start, const char* end) {
+        return document->addElementFromDict({{"com.norwent.daybrook.uid", uid}, {"start date", start}, {"end date", end},
+                                             {"calendar", QVariantList{"sync:H"}}},
+                                            "sync:x", "Appointment", "events");
+    };
+    // A stored item without end is like one with the same uid and start.
+    EXPECT_TRUE(pull("same", "2026-12-01 09:00:00", "2026-12-01 10:00:00"));
+    EXPECT_TRUE(pull("same", "2026-12-01 09:00:00", "2026-12-01 10:00:00"));
+    // Another start is another occurrence: both stay.
+    EXPECT_TRUE(pull("moved", "2026-12-05 09:00:00", "2026-12-05 10:00:00"));
+    QStringList uids = uidsAt(path);
+    uids.sort();
+    EXPECT_EQ(uids, (QStringList{"moved@2026-12-02 09:00:00", "moved@2026-12-05 09:00:00", "same@2026-12-01 09:00:00"}));
+    // A type that names no item class makes nothing.
+    platform::LogCapture log;
+    EXPECT_FALSE(document->addElementFromDict({{"calendar", QVariantList{"sync:H"}}}, "sync:n", "Note", "notes"));
+    EXPECT_TRUE(log.contains("Can't create event for document:"));
+}
+
+TEST_F(DySyncDocumentTest, NewCalendarsAreWrittenWholeAndOneThatCannotBeIsLeftOut)
+{
+    // One calendar of its own place, one whose registered address lies
+    // where nothing can be written.
+    const QString blocked = registerCalendarAt(QStringLiteral("file:///dev/null/Blocked.calendar"));
+    auto& store = *document->dataSource();
+    store.setRecord({{"title", "Fresh"}}, "sync:FRESH", kCal);
+    store.setRecord({{"title", "Blocked"}, {"url", blocked}}, "sync:B", kCal);
+    store.setRecord({{"com.norwent.daybrook.uid", "f1"}, {"start date", "2026-12-18"}, {"calendar", QVariantList{"sync:FRESH"}}},
+                    "sync:f1", kEvt);
+    const QString fresh = DySyncDocument::calendarPathForKey("sync:FRESH");
+    registered.append(fresh);
+    platform::LogCapture log;
+    document->finalizePullData();
+    ASSERT_EQ(document->calendars().size(), 1u);
+    EXPECT_EQ(document->calendars()[0]->localizedName(), "Fresh");
+    EXPECT_TRUE(log.lines().contains("synced calendar written to: " + fresh)) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains("synced calendar can't writeToFile: " + blocked));
+    const QString file = CalendarModel::filePathForDocumentPath(fresh);
+    QFile events(file + "/events.xml");
+    ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << file.toStdString();
+    EXPECT_TRUE(events.readAll().contains("uid=\"f1\""));
+    // No half-written calendar beside it.
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({"." + QFileInfo(file).fileName() + "*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    QDir(file).removeRecursively();
+}
+
+TEST_F(DySyncDocumentTest, AnItemWithoutAnyCalendarIsNotAdded)
+{
+    platform::LogCapture log;
+    EXPECT_FALSE(document->addElementFromDict({{"com.norwent.daybrook.uid", "lost"}}, "sync:lost", "Appointment", "events"));
+    EXPECT_TRUE(log.lines().contains("no documents for path: ")) << log.lines().join('\n').toStdString();
+}
+
+} // namespace
