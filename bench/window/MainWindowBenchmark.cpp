@@ -22,6 +22,7 @@
 // bin/ and lib/), that build's starts take their turns beside this one's.
 
 #include "EventsGenerator.h"
+#include "PeakMemory.h"
 #include "SampleTimes.h"
 
 #include "DyXMLControl/DyDocumentLocation.h"
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -133,10 +135,12 @@ void print(const char* step, const StepTimes& times, int goalMs)
 }
 
 // One start of a program in a process of its own, to its end: the wall
-// time and the peak resident memory.
+// time, the processor time of the process (which other programs on the
+// machine disturb less) and its peak resident memory.
 struct ProcessRun {
     bool succeeded = false;
     double wallMs = 0;
+    double cpuMs = 0;
     double peakMiB = 0;
 };
 
@@ -157,6 +161,9 @@ ProcessRun runProcess(const QStringList& arguments, const QString& libraries = Q
             environment.emplace_back(*variable);
     if (!libraries.isEmpty())
         environment.push_back("LD_LIBRARY_PATH=" + libraries.toLocal8Bit());
+    QTemporaryDir peakFolder;
+    const QString peakFile = peakFolder.filePath(QStringLiteral("peak"));
+    environment.push_back("BENCH_PEAK_FILE=" + peakFile.toLocal8Bit());
     std::vector<char*> envp;
     for (QByteArray& variable : environment)
         envp.push_back(variable.data());
@@ -172,26 +179,33 @@ ProcessRun runProcess(const QStringList& arguments, const QString& libraries = Q
     if (wait4(pid, &status, 0, &usage) != pid)
         return run;
     run.wallMs = elapsedMs(wall);
-    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    QFile peak(peakFile);
+    const double peakKiB = peak.open(QIODevice::ReadOnly) ? peak.readAll().trimmed().toDouble() : 0;
+    run.peakMiB = peakKiB / 1024.0;
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakKiB > 0;
     return run;
 }
 
 struct ProcessTimes {
     Times wall;
+    Times cpu;
     Times peakMiB;
     void add(const ProcessRun& run)
     {
         wall.ms.push_back(run.wallMs);
+        cpu.ms.push_back(run.cpuMs);
         peakMiB.ms.push_back(run.peakMiB);
     }
 };
 
 void printProcess(const QString& what, const ProcessTimes& times)
 {
-    std::printf("  %-40s wall fastest %6.0f ms, median %6.0f ms, worst %6.0f ms; peak memory %5.0f MiB\n",
-                qPrintable(what), times.wall.fastest(), times.wall.median(), times.wall.worst(),
-                times.peakMiB.worst());
+    std::printf("  %-34s wall fastest %5.0f ms, median %5.0f ms, worst %5.0f ms; cpu fastest %5.0f ms, median %5.0f ms; "
+                "peak memory %4.0f MiB\n",
+                qPrintable(what), times.wall.fastest(), times.wall.median(), times.wall.worst(), times.cpu.fastest(),
+                times.cpu.median(), times.peakMiB.worst());
 }
 
 // One program whose starts are timed: this one, or the same benchmark of
@@ -239,13 +253,16 @@ bool compareStarts(const QString& smallPackage, int smallCount, const QString& l
     printProcess(QStringLiteral("minimal Qt program, 2,000 texts"), minimal);
     for (const Contender& contender : contenders) {
         printProcess(QStringLiteral("%1, %2 items").arg(contender.name).arg(smallCount), contender.small);
-        std::printf("    fastest start %.2fx the minimal program's (goal <= 1.5x)\n",
-                    contender.small.wall.fastest() / minimal.wall.fastest());
+        std::printf("    fastest start %.2fx the minimal program's in wall time, %.2fx in processor time (goal <= 1.5x)\n",
+                    contender.small.wall.fastest() / minimal.wall.fastest(),
+                    contender.small.cpu.fastest() / minimal.cpu.fastest());
         if (largePackage.isEmpty())
             continue;
         printProcess(QStringLiteral("%1, %2 items").arg(contender.name).arg(largeCount), contender.large);
-        std::printf("    fastest start %.2fx its %d-item start (goal <= 2.5x); peak memory goal <= 250 MiB\n",
-                    contender.large.wall.fastest() / contender.small.wall.fastest(), smallCount);
+        std::printf("    fastest start %.2fx its %d-item start in wall time, %.2fx in processor time (goal <= 2.5x); "
+                    "peak memory goal <= 250 MiB\n",
+                    contender.large.wall.fastest() / contender.small.wall.fastest(),
+                    contender.large.cpu.fastest() / contender.small.cpu.fastest(), smallCount);
     }
     return true;
 }
@@ -255,6 +272,7 @@ bool compareStarts(const QString& smallPackage, int smallCount, const QString& l
 int startOnce(CalendarDocumentController& controller, const QString& path)
 {
     const Opened opened = open(controller, path);
+    writePeakMemory();
     std::fflush(stdout);
     std::_Exit(opened.window ? 0 : 1);
 }

@@ -4,6 +4,8 @@
 // picture is drawn, so that the time from its start to its end, and its peak
 // memory, are what any Qt program pays before its first picture.
 
+#include "PeakMemory.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
@@ -41,5 +43,8 @@ int main(int argc, char** argv)
     window.repaint();
     while (!window.drawn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return 0;
+    writePeakMemory();
+    // Ends at once, as the program's start in bench_main_window does.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
