@@ -65,7 +65,10 @@ function(dy_add_library name)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   dy_publish_folder(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_link_options(${name} PRIVATE ${DY_NO_UNDEFINED})
+  # A library's calls to its own functions are bound when it is linked, not
+  # looked up by name at every start: no program replaces a library's
+  # functions, and the program's start pays for every lookup.
+  target_link_options(${name} PRIVATE ${DY_NO_UNDEFINED} -Wl,-Bsymbolic-functions)
 endfunction()
 
 # dy_test_executable(NAME GUI SOURCES LIBS)
@@ -136,3 +139,4 @@ function(dy_plugin_bundle target)
     add_dependencies(daybrook ${target})
   endif()
 endfunction()
+
