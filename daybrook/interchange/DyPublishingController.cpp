@@ -1,10 +1,13 @@
 #include "daybrook/interchange/DyPublishingController.h"
 
+#include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/interchange/PublishingKeychain.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
+#include "daybrook/model/DyCalendarDocument.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDownloadSupport.h"
 
 #include "platform/core/HTTPStatusText.h"
@@ -17,11 +20,14 @@
 #include "platform/core/Timer.h"
 #include "platform/core/URLText.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowController.h"
+#include "platform/ui/WindowKeyNotifications.h"
 
 #include <QLineEdit>
 #include <QVariantMap>
@@ -88,6 +94,9 @@ DyPublishingController::DyPublishingController()
         const auto* view = dynamic_cast<platform::View*>(sender);
         dismissAction(view ? view->tag() : kCancelButtonTag);
     });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        m_alive, platform::WindowDidBecomeKeyNotification, QVariant(),
+        [this](const platform::Notification& notification) { windowDidBecomeKey(notification); });
     // Return in a field presses the default button while it can be pressed.
     registerAction(QStringLiteral("performDefaultButton:"), [this](platform::Object*) {
         if (okButton().isEnabled())
@@ -129,6 +138,28 @@ void DyPublishingController::sendCalendar(const DyCalendarRef& calendar, const Q
         sheet->makeKeyAndOrderFront();
     }
     sheet->makeFirstResponder(m_nameField.get());
+}
+
+void DyPublishingController::windowDidBecomeKey(const platform::Notification& notification)
+{
+    // Back at the sheet, the user sees the calendar now selected in the window
+    // behind it, with its data as it is now, not what was chosen when it opened.
+    const auto* key = dynamic_cast<platform::Window*>(notification.objectRef().get());
+    if (!m_sheetWindow || !m_window || key != m_window.get())
+        return;
+    const auto* controller = dynamic_cast<platform::WindowController*>(m_sheetWindow->delegate());
+    const auto* document = controller ? dynamic_cast<DyCalendarDocument*>(controller->document()) : nullptr;
+    CalendarModel* model = document ? document->calendarModel() : nullptr;
+    if (!model)
+        return;
+    const QString path = model->selectedDocumentPath();
+    const DyCalendarRef selected = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(path);
+    if (!selected)
+        return;
+    setCalendar(selected);
+    setData(model->dataOfType(DyiCalendarDocumentType, path, QVariantMap()));
+    setCredential(std::nullopt);
+    prepareTransaction();
 }
 
 bool DyPublishingController::prepareOperation(const DyCalendarRef& calendar, int* result, QUrl* url)

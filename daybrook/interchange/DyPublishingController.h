@@ -16,6 +16,7 @@
 
 namespace platform {
 class Button;
+struct Notification;
 class Panel;
 class PopUpButton;
 class ProgressIndicator;
@@ -162,6 +163,7 @@ private:
     }
     void loadWindow();
     void didEndSheet(int returnCode);
+    void windowDidBecomeKey(const platform::Notification& notification);
     void setStatus(const QString& text);
     void setButtonsEnabled(bool enabled);
     void failStep(const QString& message);

@@ -4,6 +4,7 @@
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "daybrook/interchange/DyPublishingController.h"
 #include "daybrook/views/EncodingManager.h"
 #include "daybrook/views/EncodingPopUpButton.h"
 #include "daybrook/views/ExportManager.h"
@@ -515,4 +516,29 @@ TEST_F(CalendarDocumentSavingTest, TheEncodingAccessoryGivesTheSaveItsTypeAndEnc
     EXPECT_EQ(document->fileName(), path("Latin.ics"));
     EXPECT_EQ(document->Document::fileType(), DyiCalendarDocumentType);
     DyEncodingManagerSupport::setSharedInstance(doubles.encodings);
+}
+
+// Coming back to the publishing sheet shows the calendar selected meanwhile
+// in the window behind it, with that calendar's data as it is now.
+TEST_F(CalendarDocumentSavingTest, ThePublishingSheetTakesTheCalendarSelectedBehindItWhenItBecomesKey)
+{
+    const auto group = openGroupOfThree();
+    ASSERT_TRUE(group);
+    const DyCalendarList calendars = group->calendars();
+    const auto two = std::find_if(calendars.begin(), calendars.end(),
+                                  [](const DyCalendarRef& c) { return c->localizedName() == "Two"; });
+    ASSERT_NE(two, calendars.end());
+
+    const auto publishing = std::make_shared<DyPublishingController>();
+    publishing->sendCalendar(group->calendar(), QByteArrayLiteral("BEGIN:VCALENDAR\nEVERY"), windowOf(*group));
+    ASSERT_EQ(publishing->sheetWindow(), windowOf(*group));
+    group->calendarModel()->setSelectedDocumentPath((*two)->url().toString());
+
+    EXPECT_EQ(publishing->calendar(), group->calendar());
+
+    publishing->window()->becomeKeyWindow();
+    EXPECT_EQ(publishing->calendar(), *two);
+    EXPECT_TRUE(publishing->data().contains("TWO-1")) << publishing->data().toStdString();
+    EXPECT_FALSE(publishing->data().contains("THREE-1"));
+    platform::Window::endSheet(*publishing->window(), 0);
 }
