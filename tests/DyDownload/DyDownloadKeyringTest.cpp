@@ -14,20 +14,8 @@
 namespace {
 
 // Runs on a session bus of its own with GNOME Keyring unlocked on it.
-class DyDownloadKeyringTest : public ::testing::Test {
+class DyDownloadKeyringTest : public KeyringSuite<::testing::Test> {
 protected:
-    static void SetUpTestSuite()
-    {
-        bus = new PrivateSessionBus;
-        keyring = new TestKeyring(*bus);
-    }
-    static void TearDownTestSuite()
-    {
-        delete keyring;
-        delete bus;
-        keyring = nullptr;
-        bus = nullptr;
-    }
     void SetUp() override
     {
         if (!keyring->isRunning())
@@ -36,8 +24,6 @@ protected:
     }
     void TearDown() override { platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("CalendarPath")); }
 
-    static inline PrivateSessionBus* bus = nullptr;
-    static inline TestKeyring* keyring = nullptr;
     QTemporaryDir folder;
 };
 

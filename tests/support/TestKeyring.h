@@ -33,3 +33,25 @@ private:
     QProcess m_daemon;
     QString m_reason;
 };
+
+// A test suite whose tests share one private session bus with the keyring on
+// it, started once for the suite. A test still skips when
+// `keyring->isRunning()` is false, saying `keyring->reason()`.
+template <class Base> class KeyringSuite : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        bus = new PrivateSessionBus;
+        keyring = new TestKeyring(*bus);
+    }
+    static void TearDownTestSuite()
+    {
+        delete keyring;
+        delete bus;
+        keyring = nullptr;
+        bus = nullptr;
+    }
+
+    static inline PrivateSessionBus* bus = nullptr;
+    static inline TestKeyring* keyring = nullptr;
+};

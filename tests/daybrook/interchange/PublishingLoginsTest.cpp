@@ -15,20 +15,8 @@ using platform::URLCredential;
 const QString kFolder = QStringLiteral("daybrook DAV Access : https://dav.test/calendars");
 
 // Logins of publishing folders in GNOME Keyring on a private bus.
-class PublishingLoginsTest : public PublishingTest {
+class PublishingLoginsTest : public KeyringSuite<PublishingTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        bus = new PrivateSessionBus;
-        keyring = new TestKeyring(*bus);
-    }
-    static void TearDownTestSuite()
-    {
-        delete keyring;
-        delete bus;
-        keyring = nullptr;
-        bus = nullptr;
-    }
     void SetUp() override
     {
         if (!keyring->isRunning())
@@ -53,8 +41,6 @@ protected:
     }
     static int entries(const QString& service) { return keyring->itemCount({{QStringLiteral("service"), service}}); }
 
-    static inline PrivateSessionBus* bus = nullptr;
-    static inline TestKeyring* keyring = nullptr;
 };
 
 TEST_F(PublishingLoginsTest, OneEntryPerFolderAndUserWhosePasswordReadsBackAndIsReplaced)

@@ -11,27 +11,13 @@ namespace {
 using namespace platform;
 
 // GNOME Keyring on a session bus of the test's own.
-class SecretStoreTest : public ::testing::Test {
+class SecretStoreTest : public KeyringSuite<::testing::Test> {
 protected:
-    static void SetUpTestSuite()
-    {
-        bus = new PrivateSessionBus;
-        keyring = new TestKeyring(*bus);
-    }
-    static void TearDownTestSuite()
-    {
-        delete keyring;
-        delete bus;
-        keyring = nullptr;
-        bus = nullptr;
-    }
     void SetUp() override
     {
         if (!keyring->isRunning())
             GTEST_SKIP() << "no Secret Service for this test: " << qPrintable(keyring->reason());
     }
-    static inline PrivateSessionBus* bus = nullptr;
-    static inline TestKeyring* keyring = nullptr;
 };
 
 TEST_F(SecretStoreTest, PasswordsAreKeptInTheSecretServiceByServiceAndAccount)
