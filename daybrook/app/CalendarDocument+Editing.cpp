@@ -20,6 +20,7 @@
 #include "platform/core/StringsTable.h"
 #include "platform/core/UndoManager.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/WindowController.h"
 
 #include <QApplication>
@@ -844,7 +845,7 @@ bool CalendarDocument::refetchSharedCalendar(const DyCalendarRef& calendar)
         return true;
     const auto publishing = DyAuthenticationController::sharedController();
     int result = 0;
-    if (!publishing || !publishing->getLastVersionOfCalendar(calendar, false, nullptr, &result)) {
+    if (!publishing || !publishing->getLastVersionOfCalendar(calendar, false, platform::Application::mainWindow(), &result)) {
         platform::log(QStringLiteral("can't get last version: %1").arg(result));
         return false;
     }
@@ -864,7 +865,7 @@ bool CalendarDocument::canUpdateEvent(const EventRef& event)
     const EventRef keep = event; // the fetch lets go of the calendar's old objects
     const auto publishing = DyAuthenticationController::sharedController();
     int result = 0;
-    if (!publishing || !publishing->getLastVersionOfCalendar(calendar, true, nullptr, &result)) {
+    if (!publishing || !publishing->getLastVersionOfCalendar(calendar, true, platform::Application::mainWindow(), &result)) {
         platform::log(QStringLiteral("can't get last version: %1").arg(result));
         return false;
     }

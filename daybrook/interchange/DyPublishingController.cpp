@@ -10,6 +10,7 @@
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyDownloadSupport.h"
 
+#include "platform/core/Assertion.h"
 #include "platform/core/HTTPStatusText.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
@@ -118,7 +119,6 @@ DyPublishingController::~DyPublishingController()
 
 void DyPublishingController::sendCalendar(const DyCalendarRef& calendar, const QByteArray& data, void* window)
 {
-    auto* parent = static_cast<platform::Window*>(window);
     platform::Window* sheet = this->window();
     if (sheet->sheetParent())
         platform::Window::endSheet(*sheet, kCancelButtonTag);
@@ -126,6 +126,12 @@ void DyPublishingController::sendCalendar(const DyCalendarRef& calendar, const Q
     setData(data);
     setCredential(std::nullopt);
     prepareTransaction();
+    showSheetOver(static_cast<platform::Window*>(window));
+}
+
+void DyPublishingController::showSheetOver(platform::Window* parent)
+{
+    platform::Window* sheet = this->window();
     m_sheetWindow = parent;
     const std::weak_ptr<int> alive = m_alive;
     if (!parent || !parent->beginSheet(*sheet, [this, alive](int code) {
@@ -162,75 +168,207 @@ void DyPublishingController::windowDidBecomeKey(const platform::Notification& no
     prepareTransaction();
 }
 
-bool DyPublishingController::prepareOperation(const DyCalendarRef& calendar, int* result, QUrl* url)
+// ================= Shared-editing operations
+
+namespace {
+
+const QString kStartProgress = QStringLiteral("DyStartProgress");
+const QString kEndProgress = QStringLiteral("DyEndProgress");
+
+// The status bar's progress: the wheel, and a text when there is one.
+void postProgress(const QString& name, bool showWheel, const QString& string = QString())
 {
-    int ignored = 0;
-    int& code = result ? *result : ignored;
-    code = 0;
-    setCalendar(calendar);
-    setData(QByteArray());
-    prepareTransaction();
-    *url = calendar ? calendar->publishingURL() : QUrl();
-    if (!downloadManager() || !url->isValid())
-        return false;
-    return hasAccount();
+    QVariantMap info{{QStringLiteral("showWheel"), showWheel}};
+    if (!string.isEmpty())
+        info.insert(QStringLiteral("string"), string);
+    platform::NotificationCenter::defaultCenter().postNotificationName(name, QVariant(), info);
 }
 
-bool DyPublishingController::getLastVersionOfCalendar(const DyCalendarRef& calendar, bool lock, void*, int* result)
+void postCalendarNotification(const QString& name, const DyCalendarRef& calendar)
 {
-    // The calendar's own stored login, not the last one typed.
-    setCredential(std::nullopt);
-    QUrl url;
-    if (!prepareOperation(calendar, result, &url))
-        return false;
-    QVariantMap answer;
-    const bool got = downloadManager()->getResourceForURL(url, lock, storedPublishingType(calendar),
-                                                          m_credential.value_or(platform::URLCredential()), &answer);
+    platform::NotificationCenter::defaultCenter().postNotificationName(name, platform::toVariant(calendar));
+}
+
+QString calendarName(const DyCalendarRef& calendar) { return calendar ? calendar->localizedName() : QString(); }
+
+} // namespace
+
+QString DyPublishingController::pathText(const QUrl& url, int type)
+{
+    if (type != DyPublishDAV)
+        return url.path();
+    return QUrl::fromPercentEncoding(url.toString(QUrl::RemoveUserInfo).toUtf8());
+}
+
+void DyPublishingController::beginOperation(const DyCalendarRef& calendar, int* result)
+{
     if (result)
-        *result = got ? 0 : answer.value(DyHTTPStatusCodeKey).toInt();
-    if (!got)
+        *result = 0;
+    setCalendar(calendar);
+    setData(QByteArray());
+    // Every operation sends its own calendar's login, read for that
+    // calendar's address and user, never the one the last operation used.
+    setCredential(std::nullopt);
+    m_operating = true;
+    prepareTransaction();
+    m_operating = false;
+}
+
+QUrl DyPublishingController::operationURL() const
+{
+    const QUrl url = m_calendar ? m_calendar->publishingURL() : QUrl();
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+}
+
+bool DyPublishingController::getLastVersionOfCalendar(const DyCalendarRef& calendar, bool lock, void* window, int* result)
+{
+    beginOperation(calendar, result);
+    if (!hasAccount()) {
+        if (auto* parent = static_cast<platform::Window*>(window)) {
+            platform::Window* sheet = this->window();
+            if (sheet->sheetParent())
+                platform::Window::endSheet(*sheet, kCancelButtonTag);
+            showSheetOver(parent);
+        } else {
+            // Nobody to ask: a sheet is never begun on nothing.
+            platform::log(QStringLiteral("no login for shared calendar %1: its last version is not fetched").arg(calendarName(calendar)));
+        }
         return false;
-    if (lock)
-        calendar->setLocked(true);
-    const QByteArray data = answer.value(DyTransactionResultKey).toByteArray();
-    if (!data.isEmpty() && DyCalendarController::replaceCalendarWithData(calendar, data))
-        platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CalendarDataReplaced"),
-                                                                          platform::toVariant(calendar));
-    return true;
+    }
+    const QUrl url = operationURL();
+    if (url.isEmpty())
+        return true;
+    const int type = storedPublishingType(calendar);
+    setStatus(text(QStringLiteral("Get last version")));
+    postProgress(kStartProgress, true, QStringLiteral("%1: %2").arg(text(QStringLiteral("Get last version")), pathText(url, type)));
+    const bool locking = lock && supportsLocking() && useLocking();
+    QVariantMap answer;
+    const auto download = downloadManager();
+    const bool got = download && download->getResourceForURL(url, locking, type, m_credential.value_or(platform::URLCredential()), &answer);
+    int code = 0;
+    QString message;
+    if (got) {
+        const QByteArray data = answer.value(DyTransactionResultKey).toByteArray();
+        if (locking)
+            calendar->setLocked(true);
+        if (!data.isEmpty() && DyCalendarController::replaceCalendarWithData(calendar, data)) {
+            if (locking)
+                scheduleRelock(calendar, answer.value(DyLockDurationKey).toDouble());
+            postCalendarNotification(QStringLiteral("CalendarDataReplaced"), calendar);
+        } else {
+            code = -1;
+            if (data.isEmpty())
+                message = text(QStringLiteral("Calendar has no data"));
+        }
+    } else {
+        code = answer.value(DyHTTPStatusCodeKey).toInt();
+        message = messageForCode(code);
+    }
+    if (result)
+        *result = code;
+    postProgress(kEndProgress, false, message);
+    return got && code == 0;
 }
 
 bool DyPublishingController::unlockCalendar(const DyCalendarRef& calendar, void*, int* result)
 {
-    QUrl url;
-    if (!prepareOperation(calendar, result, &url))
-        return false;
-    QVariantMap answer;
-    const bool unlocked =
-        downloadManager()->unlockURL(url, storedPublishingType(calendar), m_credential.value_or(platform::URLCredential()), &answer);
-    if (result)
-        *result = unlocked ? 0 : answer.value(DyHTTPStatusCodeKey).toInt();
-    if (unlocked) {
-        calendar->setLocked(false);
-        platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CalendarUnlocked"),
-                                                                          platform::toVariant(calendar));
+    if (!supportsLocking() || !calendar || !calendar->useLocking()) {
+        // Nothing was locked on the server: only the mark goes.
+        if (result)
+            *result = 0;
+        if (calendar)
+            calendar->setLocked(false);
+        postCalendarNotification(QStringLiteral("CalendarUnlocked"), calendar);
+        postProgress(kEndProgress, false);
+        return true;
     }
-    return unlocked;
+    beginOperation(calendar, result);
+    const QUrl url = operationURL();
+    if (!hasAccount() || url.isEmpty())
+        return true;
+    const int type = storedPublishingType(calendar);
+    setStatus(text(QStringLiteral("Unlocking")));
+    postProgress(kStartProgress, true);
+    QVariantMap answer;
+    const auto download = downloadManager();
+    const bool unlocked = download && download->unlockURL(url, type, m_credential.value_or(platform::URLCredential()), &answer);
+    return endReleasingOperation(calendar, unlocked, answer, QStringLiteral("%1 %2").arg(text(QStringLiteral("Unlocking calendar")), pathText(url, type)),
+                                 result);
+}
+
+bool DyPublishingController::endReleasingOperation(const DyCalendarRef& calendar, bool succeeded, const QVariantMap& answer,
+                                                   const QString& doneText, int* result)
+{
+    QString message = doneText;
+    if (succeeded) {
+        calendar->setLocked(false);
+        postCalendarNotification(QStringLiteral("CalendarUnlocked"), calendar);
+    } else {
+        const int code = answer.value(DyHTTPStatusCodeKey).toInt();
+        if (result)
+            *result = code;
+        message = messageForCode(code);
+    }
+    postProgress(kEndProgress, false, message);
+    return succeeded;
 }
 
 bool DyPublishingController::putCalendar(const DyCalendarRef& calendar, const QByteArray& data, void*, int* result)
 {
-    QUrl url;
-    if (!prepareOperation(calendar, result, &url))
-        return false;
-    const bool unlock = calendar->isLocked() && calendar->useLocking() && supportsLocking();
+    DY_ASSERT(!data.isEmpty(), QStringLiteral("data length is 0 for publishing calendar"));
+    beginOperation(calendar, result);
+    const QUrl url = operationURL();
+    if (!hasAccount() || url.isEmpty())
+        return true;
+    const int type = storedPublishingType(calendar);
+    setStatus(text(QStringLiteral("Publish")));
+    postProgress(kStartProgress, true, QStringLiteral("%1: %2").arg(text(QStringLiteral("Publishing calendar")), pathText(url, type)));
+    // Only a lock taken here is given back, with our token.
+    const bool unlock = supportsLocking() && useLocking() && calendar->isLocked();
     QVariantMap answer;
-    const bool put = downloadManager()->putData(data, url, unlock, storedPublishingType(calendar),
-                                                m_credential.value_or(platform::URLCredential()), &answer);
-    if (result)
-        *result = put ? 0 : answer.value(DyHTTPStatusCodeKey).toInt();
-    if (put && unlock)
-        calendar->setLocked(false);
-    return put;
+    const auto download = downloadManager();
+    const bool put = download && download->putData(data, url, unlock, type, m_credential.value_or(platform::URLCredential()), &answer);
+    // Marked unlocked also when no unlock was asked for: nothing is held here any more.
+    return endReleasingOperation(calendar, put, answer, QStringLiteral("%1 %2").arg(text(QStringLiteral("Calendar published")), pathText(url, type)),
+                                 result);
+}
+
+void DyPublishingController::scheduleRelock(const DyCalendarRef& calendar, double duration)
+{
+    if (!(duration > kRelockLead))
+        return;
+    const std::weak_ptr<int> alive = m_alive;
+    const std::weak_ptr<DyCalendar> held = calendar;
+    platform::Timer::scheduledTimer(duration - kRelockLead, [this, alive, held](platform::Timer&) {
+        if (alive.expired())
+            return;
+        if (const DyCalendarRef calendar = held.lock())
+            relockTimerFired(calendar);
+    });
+}
+
+void DyPublishingController::relockTimerFired(const DyCalendarRef& calendar)
+{
+    if (!calendar || !calendar->isLocked() || !calendar->useLocking())
+        return;
+    beginOperation(calendar, nullptr);
+    const QUrl url = operationURL();
+    if (url.isEmpty())
+        return;
+    const int type = storedPublishingType(calendar);
+    postProgress(kStartProgress, true, QStringLiteral("%1: %2").arg(text(QStringLiteral("Relock calendar")), pathText(url, type)));
+    QVariantMap answer;
+    const auto download = downloadManager();
+    QString message;
+    if (download && download->relockResourceForURL(url, type, m_credential.value_or(platform::URLCredential()), &answer)) {
+        calendar->setLocked(true);
+        scheduleRelock(calendar, answer.value(DyLockDurationKey).toDouble());
+    } else {
+        const int code = answer.value(DyHTTPStatusCodeKey).toInt();
+        message = messageForCode(code);
+        platform::log(QStringLiteral("relock of calendar %1 failed with error: %2").arg(calendarName(calendar)).arg(code));
+    }
+    postProgress(kEndProgress, false, message);
 }
 
 // ================= Logins
@@ -571,7 +709,10 @@ void DyPublishingController::update()
     const QString login = unescaped(categoryAttribute(m_calendar, QStringLiteral("login")));
     if (!login.isEmpty())
         m_usernameField->setStringValue(login);
-    m_okButton->setTitle(text(shouldPutCalendar() ? QStringLiteral("Publish") : QStringLiteral("Get last version")));
+    // The title asks the server whether the file is there: not while an
+    // operation that does not show the sheet prepares.
+    if (!m_operating)
+        m_okButton->setTitle(text(shouldPutCalendar() ? QStringLiteral("Publish") : QStringLiteral("Get last version")));
     if (m_credential && !m_credential->user().isEmpty())
         m_usernameField->setStringValue(m_credential->user());
     if (m_credential && m_credential->hasPassword())

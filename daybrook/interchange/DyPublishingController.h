@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,14 @@ public:
     bool getLastVersionOfCalendar(const DyCalendarRef& calendar, bool lock, void* window, int* result) override;
     bool unlockCalendar(const DyCalendarRef& calendar, void* window, int* result) override;
     bool putCalendar(const DyCalendarRef& calendar, const QByteArray& data, void* window, int* result) override;
+    // Renews the lock of a calendar still locked here and using locking, and
+    // chains the next renewal; anything else ends the chain.
+    void relockTimerFired(const DyCalendarRef& calendar);
+    // A lock granted for `duration` seconds is renewed this much earlier;
+    // a shorter grant is not renewed.
+    static constexpr double kRelockLead = 5.0;
+    // The address as the progress texts show it.
+    static QString pathText(const QUrl& url, int type);
 
     const DyCalendarRef& calendar() const { return m_calendar; }
     void setCalendar(const DyCalendarRef& calendar) { m_calendar = calendar; }
@@ -168,9 +177,20 @@ private:
     void setButtonsEnabled(bool enabled);
     void failStep(const QString& message);
     void finishTransaction();
+    // Begins the sheet over the window, or, without one, shows it alone.
+    void showSheetOver(platform::Window* parent);
     // The start of a synchronous operation: the controller takes the
-    // calendar and prepares; nothing when it has no address or login.
-    bool prepareOperation(const DyCalendarRef& calendar, int* result, QUrl* url);
+    // calendar and prepares with that calendar's own login.
+    void beginOperation(const DyCalendarRef& calendar, int* result);
+    // The calendar's address when it can be used (with a scheme).
+    QUrl operationURL() const;
+    // The end of an unlock or a put: on success the calendar is marked
+    // unlocked, otherwise the result is the failure's status; the status
+    // bar's progress ends with the text.
+    bool endReleasingOperation(const DyCalendarRef& calendar, bool succeeded, const QVariantMap& answer, const QString& doneText, int* result);
+    // Schedules the renewal of a lock granted for `duration` seconds; the
+    // timer holds the calendar weakly, so a calendar let go ends its chain.
+    void scheduleRelock(const DyCalendarRef& calendar, double duration);
 
     DyCalendarRef m_calendar;
     QByteArray m_data;
@@ -184,6 +204,8 @@ private:
     // Whether the calendar's file was on the server before our lock.
     bool m_serverHasFile = false;
     platform::Window* m_sheetWindow = nullptr;
+    // While a synchronous operation prepares without showing the sheet.
+    bool m_operating = false;
     std::shared_ptr<platform::Timer> m_progressTimer;
     std::shared_ptr<platform::Timer> m_dismissTimer;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

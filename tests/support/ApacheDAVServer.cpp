@@ -94,6 +94,7 @@ ApacheDAVServer::ApacheDAVServer()
     for (const char* module : {"mpm_event", "authz_core", "authz_user", "authn_core", "authn_file", "auth_basic", "dav", "dav_fs", "socache_shmcb", "ssl"})
         config += QStringLiteral("LoadModule %1_module %2/mod_%1.so\n").arg(QString::fromLatin1(module), kModules);
     config += QStringLiteral("LogFormat \"%m %U %>s\" requests\nCustomLog %1/access.log requests\n"
+                             "LogFormat \"%u %m %U %>s\" logins\nCustomLog %1/logins.log logins\n"
                              "SSLSessionCache shmcb:%1/run/ssl_cache(512000)\n"
                              "<VirtualHost 127.0.0.1:%2>\n  SSLEngine on\n  SSLCertificateFile %3\n  SSLCertificateKeyFile %1/server.key\n"
                              "</VirtualHost>\n")
@@ -150,6 +151,22 @@ QStringList ApacheDAVServer::requests() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList ApacheDAVServer::requestsWithUsers() const
+{
+    QFile file(m_root.path() + QStringLiteral("/logins.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool ApacheDAVServer::addUser(const QString& user, const QString& password) const
+{
+    QProcess passwords;
+    passwords.start(QStandardPaths::findExecutable(QStringLiteral("htpasswd")),
+                    {QStringLiteral("-b"), m_root.path() + QStringLiteral("/passwd"), user, password});
+    return passwords.waitForFinished(10000) && passwords.exitCode() == 0;
 }
 
 QString ApacheDAVServer::localPath(const QString& path) const { return m_root.path() + QStringLiteral("/www") + path; }

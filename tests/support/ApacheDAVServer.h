@@ -32,6 +32,11 @@ public:
     QString certificatePath() const;
     // The requests served so far, "METHOD path status" each, oldest first.
     QStringList requests() const;
+    // The same requests with the login that sent them first: "user METHOD
+    // path status" ("-" for none).
+    QStringList requestsWithUsers() const;
+    // Another login the folder accepts (besides "ann").
+    bool addUser(const QString& user, const QString& password) const;
     // The file behind a path of the DAV folder, written as the server's user.
     QByteArray fileContents(const QString& path) const;
     bool exists(const QString& path) const;
@@ -40,7 +45,8 @@ public:
     // Takes away (or gives back) the server's right to write a file or folder.
     bool setWritable(const QString& path, bool writable) const;
 
-    // Runs curl (the foreign client) with the login and the arguments; its
+    // Runs curl (the foreign client) with the login and the arguments (a
+    // "-u user:password" among them sends that login instead); its
     // output with the answer's headers first.
     QByteArray curl(const QStringList& arguments) const;
 
