@@ -4,7 +4,12 @@
 
 #include "daybrook/interchange/PublishingKeychain.h"
 
+#include <QElapsedTimer>
+#include <arpa/inet.h>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +261,48 @@ TEST_F(SharedEditingOperationsTest, EachCalendarSendsItsOwnLoginToItsOwnServer)
     EXPECT_EQ(users(*server, QStringLiteral("/pub/A.ics")), (QSet<QString>{QStringLiteral("ann")})) << qPrintable(server->requestsWithUsers().join(u'\n'));
     EXPECT_EQ(users(second, QStringLiteral("/pub/B.ics")), (QSet<QString>{QStringLiteral("bea")})) << qPrintable(second.requestsWithUsers().join(u'\n'));
     qputenv("SSL_CERT_FILE", server->certificatePath().toUtf8());
+}
+
+TEST_F(SharedEditingOperationsTest, ASilentServerFailsTheFetchWithinItsTimeLimitAndTheProgramGoesOn)
+{
+    // A server that takes connections and never says a word.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const QString folder = QStringLiteral("http://127.0.0.1:%1/pub").arg(ntohs(address.sin_port));
+    writeTree({node(QStringLiteral("Quiet"), QStringLiteral("shared=\"yes\" useLocking=\"yes\" publicType=\"WebDAV\" publicURL=\"%1\" "
+                                                            "publicName=\"Quiet\" login=\"ann\"")
+                                                 .arg(folder)),
+               sharedNode(QStringLiteral("Team"))});
+    keepLogin(folder, QStringLiteral("ann"), kPassword);
+    keepLogin(server->httpsURL(QStringLiteral("/pub")), QStringLiteral("ann"), kPassword);
+    ASSERT_TRUE(server->writeFile(QStringLiteral("/pub/Team.ics"), kServerCopy));
+    const DyCalendarRef quiet = calendar(QStringLiteral("Quiet"));
+    quiet->setStatus(DyCalendar::Loaded);
+
+    Notices notices;
+    QElapsedTimer waited;
+    waited.start();
+    int result = -7;
+    EXPECT_FALSE(controller->getLastVersionOfCalendar(quiet, true, &parent, &result));
+    // The limits of a synchronous call: 15 s to connect, 60 s in all.
+    EXPECT_LT(waited.elapsed(), 75000);
+    EXPECT_LE(result, 0) << "no HTTP status";
+    EXPECT_FALSE(quiet->isLocked());
+    EXPECT_EQ(notices.names, (QStringList{"DyStartProgress", "DyEndProgress"}));
+    EXPECT_EQ(notices.texts.last(), DyPublishingController::messageForCode(result));
+    ::close(silent);
+
+    // The next operation, on a server that answers, works as ever.
+    const DyCalendarRef team = calendar(QStringLiteral("Team"));
+    team->setStatus(DyCalendar::Loaded);
+    ASSERT_TRUE(controller->getLastVersionOfCalendar(team, true, &parent, &result)) << result;
+    ASSERT_TRUE(controller->unlockCalendar(team, &parent, &result)) << result;
 }
 
 } // namespace
