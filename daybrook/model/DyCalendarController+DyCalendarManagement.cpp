@@ -24,8 +24,15 @@ bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const 
         return false;
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
     for (auto it = documents.documents.cbegin(); it != documents.documents.cend(); ++it)
-        if (it.value())
-            registry.setDocument(it.value(), DyXMLDocumentManager::keyForPath(uri, it.key()));
+        if (it.value()) {
+            const QString key = DyXMLDocumentManager::keyForPath(uri, it.key());
+            // The calendar's files still hold what this program last knew of
+            // them: the replacement is no change someone else made on disk.
+            const DyDocumentLocation location = DyDocumentLocation::withKey(key);
+            const QByteArray known = registry.sourceDataAt(location);
+            registry.setDocument(it.value(), key);
+            registry.setSourceDataAt(location, known);
+        }
     return true;
 }
 
