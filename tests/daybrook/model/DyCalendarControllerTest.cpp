@@ -511,13 +511,22 @@ TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
     EXPECT_TRUE(events->description().contains(QStringLiteral("NEW-1")));
     EXPECT_TRUE(registry.documentForKey(todosKey));
 
+    // A second replacement keeps what the program knew its files held, so
+    // that a later save sees no change made on disk by someone else.
+    const DyDocumentLocation eventsLocation = DyDocumentLocation::withKey(eventsKey);
+    registry.setSourceDataAt(eventsLocation, QByteArrayLiteral("<events>as written</events>"));
+    ASSERT_TRUE(DyCalendarController::replaceCalendarWithData(calendar, QByteArrayLiteral("NEWER-2")));
+    EXPECT_TRUE(registry.documentForKey(eventsKey)->description().contains(QStringLiteral("NEWER-2")));
+    EXPECT_EQ(registry.sourceDataAt(eventsLocation), QByteArrayLiteral("<events>as written</events>"));
+    const auto newer = registry.documentForKey(eventsKey);
+
     // Nothing converted, a single entry, or no place: the registered documents stay.
     EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(calendar, QByteArray()));
     DyCalendarController::ConvertedCalendar single;
     single.documents.insert(QStringLiteral("events"), DyXMLDocument::documentWithString(QStringLiteral("<events/>")));
     EXPECT_FALSE(DyCalendarController::replaceCalendar(calendar, single));
     EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(std::make_shared<DyCalendar>(), QByteArrayLiteral("OTHER")));
-    EXPECT_EQ(registry.documentForKey(eventsKey), events);
+    EXPECT_EQ(registry.documentForKey(eventsKey), newer);
 
     registry.forgetDocumentFromURL(platform::URLText::urlWithString(eventsKey));
     registry.forgetDocumentFromURL(platform::URLText::urlWithString(todosKey));
