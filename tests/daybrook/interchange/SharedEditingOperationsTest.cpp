@@ -109,6 +109,12 @@ TEST_F(SharedEditingOperationsTest, EachOperationAnswersNotifiesAndAsksTheServer
     }
     calendars[QStringLiteral("Other")]->setLocked(true);
 
+    // Without a window (a load) a missing login is a refusal: no sheet is begun on nothing.
+    int refused = -7;
+    EXPECT_FALSE(controller->getLastVersionOfCalendar(calendars[QStringLiteral("Nobody")], true, nullptr, &refused));
+    EXPECT_EQ(refused, 0);
+    EXPECT_FALSE(controller->window()->isVisible());
+
     using Operation = std::function<bool(const DyCalendarRef&, int*)>;
     const Operation getLocking = [&](const DyCalendarRef& c, int* r) { return controller->getLastVersionOfCalendar(c, true, &parent, r); };
     const Operation get = [&](const DyCalendarRef& c, int* r) { return controller->getLastVersionOfCalendar(c, false, &parent, r); };
@@ -278,10 +284,10 @@ TEST_F(SharedEditingOperationsTest, ASilentServerFailsTheFetchWithinItsTimeLimit
     writeTree({node(QStringLiteral("Quiet"), QStringLiteral("shared=\"yes\" useLocking=\"yes\" publicType=\"WebDAV\" publicURL=\"%1\" "
                                                             "publicName=\"Quiet\" login=\"ann\"")
                                                  .arg(folder)),
-               sharedNode(QStringLiteral("Team"))});
+               sharedNode(QStringLiteral("Later"))});
     keepLogin(folder, QStringLiteral("ann"), kPassword);
     keepLogin(server->httpsURL(QStringLiteral("/pub")), QStringLiteral("ann"), kPassword);
-    ASSERT_TRUE(server->writeFile(QStringLiteral("/pub/Team.ics"), kServerCopy));
+    ASSERT_TRUE(server->writeFile(QStringLiteral("/pub/Later.ics"), kServerCopy));
     const DyCalendarRef quiet = calendar(QStringLiteral("Quiet"));
     quiet->setStatus(DyCalendar::Loaded);
 
@@ -299,10 +305,10 @@ TEST_F(SharedEditingOperationsTest, ASilentServerFailsTheFetchWithinItsTimeLimit
     ::close(silent);
 
     // The next operation, on a server that answers, works as ever.
-    const DyCalendarRef team = calendar(QStringLiteral("Team"));
-    team->setStatus(DyCalendar::Loaded);
-    ASSERT_TRUE(controller->getLastVersionOfCalendar(team, true, &parent, &result)) << result;
-    ASSERT_TRUE(controller->unlockCalendar(team, &parent, &result)) << result;
+    const DyCalendarRef later = calendar(QStringLiteral("Later"));
+    later->setStatus(DyCalendar::Loaded);
+    ASSERT_TRUE(controller->getLastVersionOfCalendar(later, true, &parent, &result)) << result;
+    ASSERT_TRUE(controller->unlockCalendar(later, &parent, &result)) << result;
 }
 
 } // namespace
