@@ -14,7 +14,7 @@
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
-#include "daybrook/model/DyExportSupport.h"
+#include "daybrook/views/DyExportSupport.h"
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrookLogic/Attachment.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/model/DyExportSupport.h"
+#include "daybrook/views/DyExportSupport.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyAuthenticationController.h"
-#include "daybrook/model/DyExportSupport.h"
-#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/views/DyExportSupport.h"
+#include "daybrook/window/DySubscribeSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/ui/SavePanel.h"

@@ -14,9 +14,9 @@ namespace platform {
 class SavePanel;
 }
 
-// The interchange layer's accessories of the save panels, as the calendar
-// document uses them. The interchange layer installs them; without them the
-// panels show no accessory and the defaults below apply.
+// The accessories of the save panels (ExportManager, EncodingManager), as
+// the calendar document uses them. The program installs them at start-up;
+// without them the panels show no accessory and the defaults below apply.
 
 // The export accessory: a list of the calendars with tick boxes and the
 // choice between iCalendar ("iCalendar files", extension "ics") and "HTML"
