@@ -39,6 +39,7 @@
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
 #include "daybrook/printing/DyViewPrinting.h"
+#include "daybrook/views/ClockController.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/EncodingManager.h"
@@ -144,7 +145,6 @@ void ApplicationDelegate::initialize()
     ApplicationExceptionHandler::install();
     UserDefaultTimeUtilities::setLocalizedStringLookup(
         [](const QString& key) { return platform::StringsTable::localizedString(key); });
-    DyAlertPresenter::setSharedPresenter(std::make_shared<ApplicationAlertPresenter>());
     // The form controls of item texts show as controls where the texts show.
     DyXMLDrawnAttachmentCell::drawFormControlsInText();
 }
@@ -156,6 +156,9 @@ void ApplicationDelegate::installProgramServices()
     // Each goes again in the application's ordered end, the latest first,
     // while the application object still lives.
     using platform::SharedInstances::releaseAtEnd;
+    // The calendar loader's alerts (a calendar that fails to load) show through it.
+    DyAlertPresenter::setSharedPresenter(std::make_shared<ApplicationAlertPresenter>());
+    releaseAtEnd([] { DyAlertPresenter::setSharedPresenter(nullptr); });
     DyNetManagerSupport::setSharedManager(Sharing::DyNetManager::sharedManager());
     releaseAtEnd([] { DyNetManagerSupport::setSharedManager(nullptr); });
     // Documents and the calendar model hand their items with reminders to it.
@@ -168,13 +171,17 @@ void ApplicationDelegate::installProgramServices()
     // A closed calendar window's hour scale and its editor go with it.
     DySharedTimebarSupport::setSharedService(SharedTimebarExtensions::sharedService());
     releaseAtEnd([] { DySharedTimebarSupport::setSharedService(nullptr); });
+    // The floating clock beside a dragged item; the preferences window hides it.
+    DyClockControllerSupport::install(ClockController::sharedClockController());
+    releaseAtEnd([] { DyClockControllerSupport::install(nullptr); });
     // Calendar documents make their windows with it, by name.
     CalendarWindowController::registerClass();
     // Opens the calendars (launch files, links, the tree) as documents; the
     // documents and their windows go with it.
     CalendarDocumentController::install();
     releaseAtEnd(&CalendarDocumentController::uninstall);
-    // The Preferences command opens it.
+    // The Preferences command opens it; it installs its durations pane as
+    // the theme editor (DySelectionThemeEditorSupport) and takes it at the end.
     DyPreferencesSupport::install(PreferencesController::sharedPreferencesController());
     // The Go to Date command opens it.
     DyGoToDateSupport::install(GoToDateController::sharedController());

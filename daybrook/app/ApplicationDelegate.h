@@ -34,12 +34,14 @@ public:
 
     // Class initialisation, before the delegate is first used: the
     // registered defaults, then the assertion handler; the lower layers'
-    // texts and alerts go to the strings tables and the platform's alerts.
+    // texts go to the strings tables.
     static void initialize();
-    // The program's own services of the other layers, installed where the
-    // lower layers and the delegate find them (tests install doubles
-    // instead): the local-network manager, the alarm controller, the document
-    // controller, the preferences window and the iCalendar converter.
+    // Every service interface the program implements, installed in one
+    // place where the lower layers and the delegate find them (tests
+    // install doubles instead), each taken again in the application's
+    // ordered end. The services that plug-ins provide come with the plug-in
+    // loader at launch; those of subsystems not built yet are listed in
+    // docs/architecture.md.
     static void installProgramServices();
     // The synchronisation window, installed when the plug-in loader has
     // loaded a sync engine (nothing otherwise); gone at the end.

@@ -8,7 +8,7 @@
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarLoadList.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
-#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/window/DySubscribeWindowSupport.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"

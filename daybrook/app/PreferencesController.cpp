@@ -6,7 +6,7 @@
 #include "daybrook/app/DyWakeUpHelper.h"
 #include "daybrook/model/EventDisplayDateExtensions.h"
 #include "daybrook/views/DyClockControllerSupport.h"
-#include "daybrook/views/DySelectionThemeEditorSupport.h"
+#include "daybrook/window/DySelectionThemeEditorSupport.h"
 #include "daybrook/window/SelectionThemeController.h"
 #include "Datefold/ClockView.h"
 #include "DyFoundation/DayUtilities.h"

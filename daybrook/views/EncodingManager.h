@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/model/DyExportSupport.h"
+#include "daybrook/views/DyEncodingManagerSupport.h"
 
 #include <QList>
 #include <QPointer>

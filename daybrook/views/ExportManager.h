@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/model/DyExportSupport.h"
+#include "daybrook/views/DyExportManagerSupport.h"
 #include "daybrook/views/DyCalendarTableController.h"
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "DyXMLControl/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
-#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/window/DySubscribeWindowSupport.h"
 #include "daybrook/window/BookmarkController.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/CalendarDate.h"

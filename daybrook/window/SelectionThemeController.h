@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daybrook/views/DySelectionThemeEditorSupport.h"
+#include "daybrook/window/DySelectionThemeEditorSupport.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TableView.h"
 

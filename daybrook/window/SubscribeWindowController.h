@@ -2,7 +2,7 @@
 
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/DyRemoteDocument.h"
-#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/window/DySubscribeWindowSupport.h"
 #include "daybrook/views/DyEventViewDelegate.h"
 #include "daybrook/window/EventFilterController.h"
 

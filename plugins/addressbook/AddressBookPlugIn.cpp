@@ -1,4 +1,4 @@
-#include <plugins/addressbook/DyABSupport.h>
+#include <plugins/addressbook/AddressBookSupport.h>
 
 #include <daybrook/model/DyPlugIn.h>
 
@@ -12,7 +12,7 @@ class AddressBookPlugInRoot : public QObject, public DyPlugIn {
     Q_INTERFACES(DyPlugIn)
 
 public:
-    std::shared_ptr<platform::Object> principalInstance() override { return AddressBookPlugIn::DyABSupport::sharedABSupport(); }
+    std::shared_ptr<platform::Object> principalInstance() override { return AddressBookPlugIn::AddressBookSupport::sharedABSupport(); }
 };
 
 #include "AddressBookPlugIn.moc"

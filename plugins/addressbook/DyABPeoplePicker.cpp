@@ -1,7 +1,7 @@
 #include <plugins/addressbook/DyABPeoplePicker.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
-#include <plugins/addressbook/DyABSupport.h>
+#include <plugins/addressbook/AddressBookSupport.h>
 
 #include <daybrookLogic/Attendee.h>
 #include <platform/core/KeyValueCoding.h>
@@ -106,7 +106,7 @@ void DyABPeoplePicker::reload()
 {
     const ABRecordRef group = m_groupsTable && m_groupsTable->selectedRow() > 0 ? m_groups[size_t(m_groupsTable->selectedRow() - 1)] : nullptr;
     const QString search = m_search ? m_search->stringValue().trimmed() : QString();
-    const auto support = DyABSupport::sharedABSupport();
+    const auto support = AddressBookSupport::sharedABSupport();
     m_groups.clear();
     m_people.clear();
     for (const ABRecordRef& record : addressBook().records()) {
@@ -135,7 +135,7 @@ int DyABPeoplePicker::numberOfRowsInTableView(platform::TableView* table)
 
 QVariant DyABPeoplePicker::tableViewObjectValueForTableColumn(platform::TableView* table, platform::TableColumn*, int row)
 {
-    const auto support = DyABSupport::sharedABSupport();
+    const auto support = AddressBookSupport::sharedABSupport();
     if (table == m_groupsTable.get())
         return row == 0 ? pickerText(QStringLiteral("All")) : m_groups.at(size_t(row - 1))->groupName();
     return support && row >= 0 && size_t(row) < m_people.size() ? support->nameForRecord(m_people[size_t(row)]) : QString();
@@ -225,7 +225,7 @@ void DyABPeoplePicker::addButtonAction(platform::Object*)
     // Groups count only when no person is chosen.
     if (selection.empty())
         selection = selectedGroups();
-    const auto support = DyABSupport::sharedABSupport();
+    const auto support = AddressBookSupport::sharedABSupport();
     const auto attendees = support && !selection.empty() ? support->attendeesFromArray(selection) : std::nullopt;
     if (!attendees || attendees->empty())
         return;

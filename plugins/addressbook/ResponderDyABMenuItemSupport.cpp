@@ -1,7 +1,7 @@
 #include <plugins/addressbook/ResponderDyABMenuItemSupport.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
-#include <plugins/addressbook/DyABSupport.h>
+#include <plugins/addressbook/AddressBookSupport.h>
 #include <plugins/addressbook/DyScreenInfoWindow.h>
 
 #include <daybrookLogic/Attendee.h>
@@ -54,7 +54,7 @@ void urlSelected(Responder&, Object* sender)
 
 void openInAddressBook(Responder&, Object* sender)
 {
-    const auto support = DyABSupport::sharedABSupport();
+    const auto support = AddressBookSupport::sharedABSupport();
     const auto record = platform::fromVariant<ABRecordRef>(representedObject(sender));
     if (support && record)
         support->openRecordLink(support->uriForRecord(record));
@@ -63,7 +63,7 @@ void openInAddressBook(Responder&, Object* sender)
 void addToAddressBook(Responder&, Object* sender)
 {
     const auto attendee = platform::fromVariant<std::shared_ptr<Attendee>>(representedObject(sender));
-    const auto support = DyABSupport::sharedABSupport();
+    const auto support = AddressBookSupport::sharedABSupport();
     if (!attendee || !support) {
         platform::log(QStringLiteral("address book: no attendee to add"));
         return;

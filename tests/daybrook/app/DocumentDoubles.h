@@ -2,8 +2,9 @@
 
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyAuthenticationController.h"
-#include "daybrook/model/DyExportSupport.h"
-#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/views/DyEncodingManagerSupport.h"
+#include "daybrook/views/DyExportManagerSupport.h"
+#include "daybrook/window/DySubscribeWindowSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/ui/SavePanel.h"

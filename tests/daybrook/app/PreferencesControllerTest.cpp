@@ -4,7 +4,7 @@
 #include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/app/DyPriorityColorsController.h"
 #include "daybrook/views/DyClockControllerSupport.h"
-#include "daybrook/views/DySelectionThemeEditorSupport.h"
+#include "daybrook/window/DySelectionThemeEditorSupport.h"
 #include "daybrook/window/SelectionThemeController.h"
 #include "Datefold/ClockView.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"

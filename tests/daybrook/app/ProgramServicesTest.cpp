@@ -1,18 +1,22 @@
 #include "CalendarWindowFixture.h"
 
 #include "daybrook/app/ApplicationDelegate.h"
+#include "daybrook/app/CalendarDocumentController.h"
 #include "daybrook/interchange/DyCalendarExporter.h"
 #include "daybrook/interchange/DyEventHTMLSupport.h"
 #include "daybrook/interchange/DyPlugInLoaderSupport.h"
 #include "daybrook/interchange/DyUpdateCheckSupport.h"
 #include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/DyAlertPresenter.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyDocumentControllerSupport.h"
-#include "daybrook/model/DyExportSupport.h"
+#include "daybrook/views/DyEncodingManagerSupport.h"
+#include "daybrook/views/DyExportManagerSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
-#include "daybrook/model/DySubscribeSupport.h"
+#include "daybrook/window/DySubscribeWindowSupport.h"
 #include "daybrook/window/DyMessageWindowSupport.h"
+#include "daybrook/views/DyClockControllerSupport.h"
 #include "daybrook/views/DyGoToDateSupport.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
@@ -22,10 +26,12 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DyMissingFilesSupport.h"
+#include "daybrook/window/DySelectionThemeEditorSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
 #include "daybrook/interchange/DySync.h"
 #include "platform/core/InstalledService.h"
 #include "platform/core/SharedInstances.h"
+#include "platform/ui/DocumentController.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +66,12 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"missing calendars", [] { return bool(DyMissingFilesSupport::sharedController()); }},
         {"page printing", [] { return bool(DyViewPrintingSupport::sharedPrinting()); }},
         {"message window", [] { return bool(DyMessageWindowSupport::sharedMessageController()); }},
+        {"load alerts", [] { return bool(DyAlertPresenter::sharedPresenter()); }},
+        {"clock", [] { return bool(DyClockControllerSupport::sharedClockController()); }},
+        {"durations theme editor", [] { return bool(DySelectionThemeEditorSupport::sharedEditor()); }},
+        {"document controller of the platform's panels and menus",
+         [] { return bool(std::dynamic_pointer_cast<CalendarDocumentController>(
+                  platform::InstalledService<platform::DocumentController>::get())); }},
     };
     ApplicationDelegate::installProgramServices();
     for (const auto& service : services)
@@ -109,14 +121,24 @@ protected:
     }
 };
 
-TEST_F(ClosedWindowTest, AClosedWindowsHourScaleGoesWithIt)
+TEST_F(ClosedWindowTest, AClosedWindowsHourScaleAndEditorGoWithIt)
 {
-    m_controller->window()->display();
-    ASSERT_TRUE(SharedTimebarExtensions::sharedTimebarForWindow(m_controller->window())) << "the day page has its scale";
-    const std::weak_ptr<Timebar> scale = SharedTimebarExtensions::sharedTimebarForWindow(m_controller->window());
+    platform::Window* window = m_controller->window();
+    window->display();
+    ASSERT_TRUE(SharedTimebarExtensions::sharedTimebarForWindow(window)) << "the day page has its scale";
+    const std::weak_ptr<Timebar> scale = SharedTimebarExtensions::sharedTimebarForWindow(window);
+    // The item views keep their in-place editor for the window this way.
+    std::weak_ptr<platform::View> editor;
+    {
+        const auto view = std::make_shared<platform::View>(platform::Rect(0, 0, 100, 20));
+        SharedTimebarExtensions::setEditorForWindow(view, window);
+        editor = view;
+    }
+    ASSERT_EQ(SharedTimebarExtensions::sharedEditorForWindow(window), editor.lock()) << "kept while the window is open";
     m_controller->close();
     EXPECT_EQ(SharedTimebarExtensions::registeredCount(), 0);
-    EXPECT_TRUE(scale.expired()) << "nothing else keeps it";
+    EXPECT_TRUE(scale.expired()) << "nothing else keeps the scale";
+    EXPECT_TRUE(editor.expired()) << "nothing else keeps the editor";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -168,16 +169,20 @@ TEST(Timer, TimersOfAnotherThreadFireOnItsLoopAndEndWithIt)
 {
     QThread worker;
     std::atomic<QThread*> firedOn = nullptr;
+    QSemaphore fired;
     std::weak_ptr<Timer> pending;
     QObject context;
     context.moveToThread(&worker);
     worker.start();
     QMetaObject::invokeMethod(&context, [&] {
-        Timer::scheduledTimer(0, [&firedOn](Timer&) { firedOn = QThread::currentThread(); });
+        Timer::scheduledTimer(0, [&firedOn, &fired](Timer&) {
+            firedOn = QThread::currentThread();
+            fired.release();
+        });
         pending = Timer::scheduledTimer(3600, [](Timer&) {});
     }, Qt::BlockingQueuedConnection);
-    for (int wait = 0; wait < 200 && !firedOn; ++wait)
-        QThread::msleep(10);
+    // Waits for the worker's loop (bounded), without sleeping.
+    EXPECT_TRUE(fired.tryAcquire(1, 2000)) << "the worker's timer fired";
     EXPECT_EQ(firedOn.load(), &worker);
     EXPECT_FALSE(pending.expired());
     worker.quit();

@@ -6,7 +6,7 @@
 
 #include <plugins/addressbook/ABAddressBook.h>
 #include <plugins/addressbook/DyABPeoplePicker.h>
-#include <plugins/addressbook/DyABSupport.h>
+#include <plugins/addressbook/AddressBookSupport.h>
 #include <plugins/addressbook/DyScreenInfoView.h>
 #include <plugins/addressbook/DyScreenInfoWindow.h>
 
@@ -68,7 +68,7 @@ protected:
     static void TearDownTestSuite() { delete s_folder; }
     void SetUp() override
     {
-        ASSERT_TRUE(AddressBookPlugIn::DyABSupport::sharedABSupport());
+        ASSERT_TRUE(AddressBookPlugIn::AddressBookSupport::sharedABSupport());
         platform::NotificationCenter::defaultCenter().addObserver(
             m_token, DyABPeoplePicker::kRecordsSelectedNotification, QVariant(),
             [this](const platform::Notification& note) { m_posted.push_back(attendeeNames(note.object)); });
@@ -95,7 +95,7 @@ TEST_F(PeoplePicker, ModelessAdditionsPostAttendeesAndStayOpen)
     ASSERT_TRUE(picker().isWindowLoaded());
     EXPECT_EQ(picker().selectedRecords(), std::vector<ABRecordRef>{record(kWim)});
 
-    AddressBookPlugIn::DyABSupport::sharedABSupport()->showPeoplePicker(nullptr);
+    AddressBookPlugIn::AddressBookSupport::sharedABSupport()->showPeoplePicker(nullptr);
     EXPECT_TRUE(picker().window()->isVisible());
     // The window that takes the attendees stays the main window.
     EXPECT_FALSE(picker().window()->canBecomeMainWindow());
@@ -148,7 +148,7 @@ TEST_F(PeoplePicker, AModalRunAnswersItsResponderOnce)
         picker().selectRecord(record(kMax));
         picker().addButton()->performClick();
     });
-    AddressBookPlugIn::DyABSupport::sharedABSupport()->showModalPeoplePicker(responder);
+    AddressBookPlugIn::AddressBookSupport::sharedABSupport()->showModalPeoplePicker(responder);
     EXPECT_EQ(responder->selected, std::vector<QStringList>{{"Max Post"}});
     EXPECT_EQ(responder->aborted, 0);
     EXPECT_FALSE(picker().window()->isVisible());
@@ -156,9 +156,9 @@ TEST_F(PeoplePicker, AModalRunAnswersItsResponderOnce)
 
     // Closing with the window's control gives up the choice.
     QTimer::singleShot(0, [] { picker().window()->performClose(); });
-    AddressBookPlugIn::DyABSupport::sharedABSupport()->showModalPeoplePicker(responder);
+    AddressBookPlugIn::AddressBookSupport::sharedABSupport()->showModalPeoplePicker(responder);
     QTimer::singleShot(0, [] { picker().cancel(nullptr); });
-    AddressBookPlugIn::DyABSupport::sharedABSupport()->showModalPeoplePicker(responder);
+    AddressBookPlugIn::AddressBookSupport::sharedABSupport()->showModalPeoplePicker(responder);
     EXPECT_EQ(responder->aborted, 2);
     EXPECT_EQ(responder->selected.size(), 1u);
     EXPECT_TRUE(m_posted.empty());
@@ -169,7 +169,7 @@ TEST_F(PeoplePicker, AModalRunAnswersItsResponderOnce)
         gone.reset();
         picker().cancel(nullptr);
     });
-    AddressBookPlugIn::DyABSupport::sharedABSupport()->showModalPeoplePicker(gone);
+    AddressBookPlugIn::AddressBookSupport::sharedABSupport()->showModalPeoplePicker(gone);
     EXPECT_EQ(platform::Application::modalWindow(), nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include <plugins/addressbook/DyABSupport.h>
+#include <plugins/addressbook/AddressBookSupport.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
 
@@ -37,7 +37,7 @@ void addHeader(Menu& menu, const QString& title)
 
 QString labeledTitle(const ABRecord::LabeledValue& entry)
 {
-    const QString label = DyABSupport::localizedLabel(entry.label);
+    const QString label = AddressBookSupport::localizedLabel(entry.label);
     return label.isEmpty() ? entry.value : label + QStringLiteral(": ") + entry.value;
 }
 
@@ -66,7 +66,7 @@ QUrl webURL(const QString& text)
 
 } // namespace
 
-QString DyABSupport::localizedLabel(const QString& label)
+QString AddressBookSupport::localizedLabel(const QString& label)
 {
     static const QStringList builtIn{QStringLiteral("work"), QStringLiteral("home"), QStringLiteral("other"),
                                      QStringLiteral("cell"), QStringLiteral("fax"),  QStringLiteral("pager"),
@@ -76,7 +76,7 @@ QString DyABSupport::localizedLabel(const QString& label)
     return plugInText(label.left(1).toUpper() + label.mid(1));
 }
 
-QString DyABSupport::oneLineAddress(const ABRecord::PostalAddress& address)
+QString AddressBookSupport::oneLineAddress(const ABRecord::PostalAddress& address)
 {
     if (address.street.isEmpty() || address.city.isEmpty())
         return QString();
@@ -84,14 +84,14 @@ QString DyABSupport::oneLineAddress(const ABRecord::PostalAddress& address)
                                  : QStringLiteral("%1, %2, %3").arg(address.street, address.zip, address.city);
 }
 
-QString DyABSupport::addressLabel(const ABRecordRef& record, const ABRecord::PostalAddress& address)
+QString AddressBookSupport::addressLabel(const ABRecordRef& record, const ABRecord::PostalAddress& address)
 {
     const QString name = nameForRecord(record);
     return address.zip.isEmpty() ? QStringLiteral("%1\n%2\n%3\n").arg(name, address.street, address.city)
                                  : QStringLiteral("%1\n%2\n%3 %4\n").arg(name, address.street, address.zip, address.city);
 }
 
-std::shared_ptr<platform::Menu> DyABSupport::menuForRecordID(const QString& recordId)
+std::shared_ptr<platform::Menu> AddressBookSupport::menuForRecordID(const QString& recordId)
 {
     const ABRecordRef record = searchWithString(recordId);
     if (!record)
@@ -145,7 +145,7 @@ std::shared_ptr<platform::Menu> DyABSupport::menuForRecordID(const QString& reco
     return added ? menu : nullptr;
 }
 
-std::shared_ptr<platform::Menu> DyABSupport::menuForAttendee(const std::shared_ptr<Attendee>& attendee)
+std::shared_ptr<platform::Menu> AddressBookSupport::menuForAttendee(const std::shared_ptr<Attendee>& attendee)
 {
     if (!attendee)
         return nullptr;
@@ -157,7 +157,7 @@ std::shared_ptr<platform::Menu> DyABSupport::menuForAttendee(const std::shared_p
     return menu;
 }
 
-std::shared_ptr<platform::Menu> DyABSupport::emailMenuForRecord(const ABRecordRef& record, const QString& action)
+std::shared_ptr<platform::Menu> AddressBookSupport::emailMenuForRecord(const ABRecordRef& record, const QString& action)
 {
     if (!record)
         return nullptr;
@@ -171,7 +171,7 @@ std::shared_ptr<platform::Menu> DyABSupport::emailMenuForRecord(const ABRecordRe
     return menu;
 }
 
-bool DyABSupport::handleAddress(const QString& address, const QString& action)
+bool AddressBookSupport::handleAddress(const QString& address, const QString& action)
 {
     if (action != QLatin1String("open"))
         return false;

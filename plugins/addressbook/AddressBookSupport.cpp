@@ -1,4 +1,4 @@
-#include <plugins/addressbook/DyABSupport.h>
+#include <plugins/addressbook/AddressBookSupport.h>
 
 #include <plugins/addressbook/ABAddressBook.h>
 #include <plugins/addressbook/DyABPeoplePicker.h>
@@ -47,31 +47,31 @@ ABAddressBook& book() { return ABAddressBook::sharedAddressBook(); }
 
 } // namespace
 
-bool DyABSupport::hasAddressBook() { return availability().available; }
+bool AddressBookSupport::hasAddressBook() { return availability().available; }
 
-std::shared_ptr<DyABSupport> DyABSupport::sharedABSupport()
+std::shared_ptr<AddressBookSupport> AddressBookSupport::sharedABSupport()
 {
-    static std::shared_ptr<DyABSupport> shared;
+    static std::shared_ptr<AddressBookSupport> shared;
     if (!shared && hasAddressBook()) {
-        shared.reset(new DyABSupport());
+        shared.reset(new AddressBookSupport());
         ResponderDyABMenuItemSupport::registerActions();
     }
     return shared;
 }
 
-QString DyABSupport::defaultOrganizerEmail() { return defaultEmailAddressForRecord(book().me()); }
+QString AddressBookSupport::defaultOrganizerEmail() { return defaultEmailAddressForRecord(book().me()); }
 
-QString DyABSupport::defaultGroupNameForRecord(const ABRecordRef& record)
+QString AddressBookSupport::defaultGroupNameForRecord(const ABRecordRef& record)
 {
     return record && record->isGroup() ? record->groupName() : QString();
 }
 
-QString DyABSupport::defaultEmailAddressForRecord(const ABRecordRef& record)
+QString AddressBookSupport::defaultEmailAddressForRecord(const ABRecordRef& record)
 {
     return record && !record->emails().isEmpty() ? record->emails().first().value : QString();
 }
 
-std::optional<std::vector<std::shared_ptr<Attendee>>> DyABSupport::attendeesFromPropertyList(const QStringList& recordIds)
+std::optional<std::vector<std::shared_ptr<Attendee>>> AddressBookSupport::attendeesFromPropertyList(const QStringList& recordIds)
 {
     if (recordIds.isEmpty())
         return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<std::vector<std::shared_ptr<Attendee>>> DyABSupport::attendeesFrom
     return attendees;
 }
 
-std::optional<std::vector<std::shared_ptr<Attendee>>> DyABSupport::attendeesFromArray(const std::vector<ABRecordRef>& records)
+std::optional<std::vector<std::shared_ptr<Attendee>>> AddressBookSupport::attendeesFromArray(const std::vector<ABRecordRef>& records)
 {
     if (records.empty())
         return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<std::vector<std::shared_ptr<Attendee>>> DyABSupport::attendeesFrom
     return attendees;
 }
 
-ABRecordRef DyABSupport::abRecordForAttendee(Attendee& attendee)
+ABRecordRef AddressBookSupport::abRecordForAttendee(Attendee& attendee)
 {
     const QString source = attendee.src();
     if (!source.isEmpty()) {
@@ -122,12 +122,12 @@ ABRecordRef DyABSupport::abRecordForAttendee(Attendee& attendee)
     return person;
 }
 
-ABRecordRef DyABSupport::recordFromAttendee(const std::shared_ptr<Attendee>& attendee)
+ABRecordRef AddressBookSupport::recordFromAttendee(const std::shared_ptr<Attendee>& attendee)
 {
     return attendee ? abRecordForAttendee(*attendee) : nullptr;
 }
 
-std::shared_ptr<Attendee> DyABSupport::attendeeFromRecord(const ABRecordRef& record)
+std::shared_ptr<Attendee> AddressBookSupport::attendeeFromRecord(const ABRecordRef& record)
 {
     if (!record)
         return nullptr;
@@ -139,7 +139,7 @@ std::shared_ptr<Attendee> DyABSupport::attendeeFromRecord(const ABRecordRef& rec
     return attendee;
 }
 
-ABRecordRef DyABSupport::searchWithString(const QString& text)
+ABRecordRef AddressBookSupport::searchWithString(const QString& text)
 {
     if (ABRecord::isRecordID(text))
         if (ABRecordRef record = book().recordForUniqueId(text))
@@ -152,12 +152,12 @@ ABRecordRef DyABSupport::searchWithString(const QString& text)
     return groups.empty() ? nullptr : groups.front();
 }
 
-QString DyABSupport::uriForRecord(const ABRecordRef& record)
+QString AddressBookSupport::uriForRecord(const ABRecordRef& record)
 {
     return record && !record->uniqueId().isEmpty() ? kRecordLinkPrefix + record->uniqueId() : QString();
 }
 
-QString DyABSupport::nameForRecord(const ABRecordRef& record)
+QString AddressBookSupport::nameForRecord(const ABRecordRef& record)
 {
     if (!record)
         return QString();
@@ -173,7 +173,7 @@ QString DyABSupport::nameForRecord(const ABRecordRef& record)
     return platform::StringsTable::localizedString(QStringLiteral("Attendee"));
 }
 
-std::shared_ptr<platform::Image> DyABSupport::imageForID(const QString& text)
+std::shared_ptr<platform::Image> AddressBookSupport::imageForID(const QString& text)
 {
     const ABRecordRef record = searchWithString(text);
     if (!record)
@@ -184,7 +184,7 @@ std::shared_ptr<platform::Image> DyABSupport::imageForID(const QString& text)
     return picture.isNull() ? nullptr : std::make_shared<platform::Image>(picture);
 }
 
-bool DyABSupport::openRecordLink(const QString& link)
+bool AddressBookSupport::openRecordLink(const QString& link)
 {
     const QString id = StringDyXMLStringExtensions::addressBookUID(link);
     const ABRecordRef record = id.isEmpty() ? nullptr : book().recordForUniqueId(id);
@@ -196,9 +196,9 @@ bool DyABSupport::openRecordLink(const QString& link)
     return platform::URLOpener::openFile(path);
 }
 
-void DyABSupport::showPeoplePicker(platform::Object* sender) { DyABPeoplePicker::sharedPeoplePicker()->showWindow(sender); }
+void AddressBookSupport::showPeoplePicker(platform::Object* sender) { DyABPeoplePicker::sharedPeoplePicker()->showWindow(sender); }
 
-void DyABSupport::showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder)
+void AddressBookSupport::showModalPeoplePicker(const std::shared_ptr<DyABSelection>& responder)
 {
     DyABPeoplePicker::sharedPeoplePicker()->showModalForSender(responder);
 }

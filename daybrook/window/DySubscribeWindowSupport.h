@@ -11,7 +11,7 @@ namespace platform {
 class Window;
 }
 
-// The subscription window of the interchange layer, as the document
+// The subscription sheet (SubscribeWindowController), as the document
 // controller hands it a remote calendar that the calendar tree does not
 // know. Without it installed, nothing is subscribed (a log line says so).
 class DySubscribeWindowSupport {

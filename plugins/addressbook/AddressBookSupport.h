@@ -8,16 +8,17 @@
 
 namespace AddressBookPlugIn {
 
-// The Address Book plug-in's principal class: attendees from and to the
-// records of the user's address book (ABAddressBook, a folder of vCard
-// files). The address book is available when its folder exists or can be
-// made; without it there is no shared instance. Main thread only.
-class DyABSupport : public platform::Object, public ::DyABSupport {
+// The Address Book plug-in's principal class, known to the loader by the
+// name "DyABSupport" (its className): attendees from and to the records of
+// the user's address book (ABAddressBook, a folder of vCard files). The
+// address book is available when its folder exists or can be made; without
+// it there is no shared instance. Main thread only.
+class AddressBookSupport : public platform::Object, public ::DyABSupport {
 public:
     // Whether the address book is available; asked once, then remembered.
     static bool hasAddressBook();
     // The one instance; nothing without an address book.
-    static std::shared_ptr<DyABSupport> sharedABSupport();
+    static std::shared_ptr<AddressBookSupport> sharedABSupport();
 
     QString className() const override { return QStringLiteral("DyABSupport"); }
 
@@ -52,7 +53,7 @@ public:
     QString addressLabel(const ABRecordRef& record, const ABRecord::PostalAddress& address);
 
 private:
-    DyABSupport() = default;
+    AddressBookSupport() = default;
 };
 
 } // namespace AddressBookPlugIn
