@@ -305,6 +305,9 @@ void ApplicationDelegate::installSyncWindow()
         return;
     DySyncWindowSupport::install(DySyncController::sharedController());
     platform::SharedInstances::releaseAtEnd([] { DySyncWindowSupport::install(nullptr); });
+    // With an engine at hand, View > Synchronize… is on unless the user
+    // turned it off.
+    platform::UserDefaults::standard().registerDefaults({{QStringLiteral("EnabledSync"), true}});
 }
 
 void ApplicationDelegate::takeCurrentDate()

@@ -657,7 +657,10 @@ void InspectorCategoryController::moveCalendarAction(platform::Object*)
     if (!location.isValid() || !location.isLocalFile())
         return;
     const QString path = location.toLocalFile();
+    if (m_movePanel && m_movePanel->isRunning())
+        return;
     auto panel = std::make_shared<platform::OpenPanel>();
+    m_movePanel = panel;
     panel->setCanChooseDirectories(true);
     panel->setAllowsMultipleSelection(false);
     panel->setTitle(filled(QStringLiteral("%@ %@"), {text("Move:"), path}));

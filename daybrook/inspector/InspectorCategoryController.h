@@ -3,6 +3,7 @@
 #include "DyDOMModel/DyXMLNode.h"
 #include "daybrook/inspector/InspectorViewController.h"
 #include "daybrook/model/DyCalendar.h"
+#include "platform/ui/SavePanel.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -14,6 +15,7 @@ class Color;
 class ColorWell;
 class Menu;
 struct Notification;
+class OpenPanel;
 class PopUpButton;
 class TextField;
 } // namespace platform
@@ -125,6 +127,8 @@ public:
     void renameCalendar(int returnCode, const QVariantMap& context);
     // The folder chosen for the calendar file: the location changes as if typed.
     void moveFileDidEnd(const QString& folder);
+    // The folder panel of the last move while it runs (its sheet), else nothing.
+    platform::OpenPanel* movePanel() const { return m_movePanel && m_movePanel->isRunning() ? m_movePanel.get() : nullptr; }
 
 protected:
     // The controller of the frontmost calendar window, or nothing.
@@ -156,4 +160,5 @@ private:
     DyXMLNodeRef m_category;
     // The colour menu the pop-up shows, item for item.
     std::shared_ptr<platform::Menu> m_colorMenu;
+    std::shared_ptr<platform::OpenPanel> m_movePanel;
 };

@@ -89,6 +89,11 @@ QString firstText(const QVariant& value)
 
 DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
 
+// A new element made as a calendar file's elements are: a record that
+// becomes its item when first asked. A plain element would be stored but
+// never listed as an item by the side's model.
+std::shared_ptr<DyXMLElement> newElement(const QString& tag) { return DyXMLDocument().elementClass()(tag); }
+
 QString urlTextOf(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QUrl>())
@@ -142,7 +147,7 @@ DyXMLNodeRef DySyncDocument::userRecord(const QVariantMap& record, const QString
 {
     if (type != QLatin1String("Appointment") && type != QLatin1String("ToDo"))
         return nullptr;
-    auto element = DyXMLElement::elementWithTagName(type);
+    auto element = newElement(type);
     for (const DateKey& date : kDates) {
         if (date.toDoOnly && type != QLatin1String("ToDo"))
             continue;
@@ -171,7 +176,7 @@ DyXMLNodeRef DySyncDocument::userRecord(const QVariantMap& record, const QString
         const QString text = pulledText(record, QString::fromLatin1(key));
         if (text.isEmpty())
             continue;
-        auto node = DyXMLElement::elementWithTagName(QString::fromLatin1(child));
+        auto node = newElement(QString::fromLatin1(child));
         node->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>(text));
         element->appendChild(node);
     }
@@ -179,7 +184,7 @@ DyXMLNodeRef DySyncDocument::userRecord(const QVariantMap& record, const QString
         if (rule->metaType() != QMetaType::fromType<QVariantMap>()) {
             dropped(kRecurrenceKey, *rule);
         } else {
-            auto node = DyXMLElement::elementWithTagName(QStringLiteral("recurrence"));
+            auto node = newElement(QStringLiteral("recurrence"));
             const QVariantMap values = rule->toMap();
             for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
                 if (isText(it.value()))
@@ -255,6 +260,18 @@ std::shared_ptr<DyXMLDocument> DySyncDocument::documentForCalendar(const DyCalen
         if (hasDocumentsForPath(path))
             return context().documentFromPath(path, entity);
     return nullptr;
+}
+
+std::shared_ptr<DyXMLDocument> DySyncDocument::documentForCalendarRecord(const QVariantMap& record, const QString& entity) const
+{
+    const QString path = documentPathForCalendarRecord(record, QString());
+    return hasDocumentsForPath(path) ? context().documentFromPath(path, entity) : nullptr;
+}
+
+std::shared_ptr<DyXMLDocument> DySyncDocument::documentForEventRecord(const QVariantMap& record, const QString& entity) const
+{
+    const QString path = documentPathForEventRecord(record, QString());
+    return hasDocumentsForPath(path) ? context().documentFromPath(path, entity) : nullptr;
 }
 
 bool DySyncDocument::hasDocumentForCalendar(const DyCalendar& calendar) const
@@ -411,4 +428,84 @@ void DySyncDocument::setupEventsFromSession()
         }
     }
     platform::log(QStringLiteral("setup %1 events, %2 tasks").arg(counts[0]).arg(counts[1]));
+}
+
+void DySyncDocument::logCalendarsFromSession() const
+{
+    const auto describe = [](const QString& path, const QString& entity) {
+        const auto document = context().documentFromPath(path, entity);
+        return document ? document->description() : QString();
+    };
+    for (const DyCalendarRef& calendar : calendars()) {
+        if (!calendar || !calendar->usedURL().isValid())
+            continue;
+        const QString path = calendar->usedLocation().key();
+        if (!hasDocumentsForPath(path))
+            continue;
+        platform::log(QStringLiteral("%1:\nevents: %2\ntodos:\n%3 notes: %4")
+                          .arg(path, describe(path, QStringLiteral("events")), describe(path, QStringLiteral("todos")),
+                               describe(path, QStringLiteral("notes"))));
+    }
+}
+
+std::optional<DyCalendarList> DySyncDocument::calendarsInSession()
+{
+    const QVariantMap records = m_dataSource ? m_dataSource->recordsForType(QStringLiteral("Calendar")).value_or(QVariantMap()) : QVariantMap();
+    DyCalendarList made;
+    const DyCalendarRef session = calendar();
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+        if (it.value().metaType() != QMetaType::fromType<QVariantMap>()) {
+            dropped(it.key(), it.value());
+            continue;
+        }
+        const DyCalendarRef calendar = calendarFromDict(it.value().toMap(), it.key());
+        calendar->setStatus(DyCalendar::Loaded);
+        if (session && session->category() && calendar->category())
+            session->category()->appendChild(calendar->category());
+        made.push_back(calendar);
+    }
+    if (made.empty())
+        return std::nullopt;
+    return made;
+}
+
+DyCalendarRef DySyncDocument::groupFromDict(const QVariantMap& record, const QString& identifier)
+{
+    auto node = DyXMLElement::elementWithTagName(CategoryExtensions::kCategoryTag);
+    const QString uid = StringDyStringIDParsing::uidPart(identifier);
+    if (!uid.isEmpty())
+        node->setStringValueForAttributeWithName(uid, QStringLiteral("uid"));
+    const QString title = pulledText(record, QStringLiteral("title"));
+    if (!title.isEmpty())
+        node->setStringValueForAttributeWithName(title, QStringLiteral("name"));
+    const QString place = calendarPathForKey(identifier);
+    if (!place.isEmpty())
+        node->setStringValueForAttributeWithName(StringDyXMLURLStringExtensions::percentEscapeString(place), QStringLiteral("href"));
+    node->setStringValueForAttributeWithName(QStringLiteral("group"), QStringLiteral("type"));
+    node->setStringValueForAttributeWithName(QStringLiteral("1"), QStringLiteral("sync"));
+    node->setStringValueForAttributeWithName(QStringLiteral("true"), QStringLiteral("display"));
+    return DyCalendar::calendarWithCategory(node);
+}
+
+void DySyncDocument::addStringValue(const QString& text, const QString& key, DyXMLNode& element)
+{
+    DyXMLNodeRef found;
+    DyXMLNode::forEachDescendant(element, [&](const DyXMLNodeRef& node) {
+        if (node && node->isElementNode() && node->name() == key) {
+            found = node;
+            return DyXMLNode::Walk::Stop;
+        }
+        return DyXMLNode::Walk::Descend;
+    });
+    if (found) {
+        // The element's text is its first child's; an empty element gets one.
+        if (const DyXMLNodeRef first = found->firstChild())
+            first->setStringValue(text);
+        else
+            found->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>(text));
+        return;
+    }
+    auto child = DyXMLElement::elementWithTagName(key);
+    child->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>(text));
+    element.appendChild(child);
 }

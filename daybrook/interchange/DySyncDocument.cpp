@@ -163,4 +163,5 @@ void DySyncDocument::finalizePullData()
         list->erase(std::remove_if(list->begin(), list->end(),
                                    [&](const DyCalendarRef& c) { return std::find(unwritten.begin(), unwritten.end(), c) != unwritten.end(); }),
                     list->end());
+    logCalendarsFromSession();
 }

@@ -74,6 +74,9 @@ public:
     QString documentPathForCalendarRecord(const QVariantMap& record, const QString& identifier) const;
     QString documentPathForEventRecord(const QVariantMap& record, const QString& identifier) const;
     std::shared_ptr<DyXMLDocument> documentForCalendar(const DyCalendar& calendar, const QString& entity) const;
+    // The entity document where a record, taken without its identifier, lands.
+    std::shared_ptr<DyXMLDocument> documentForCalendarRecord(const QVariantMap& record, const QString& entity) const;
+    std::shared_ptr<DyXMLDocument> documentForEventRecord(const QVariantMap& record, const QString& entity) const;
     bool hasDocumentForCalendar(const DyCalendar& calendar) const;
     void checkDocumentForCalendarRecord(const QVariantMap& record, const QString& identifier);
     bool addCalendarFromDict(const QVariantMap& record, const QString& identifier);
@@ -81,6 +84,18 @@ public:
     bool addRecord(const QVariantMap& record, const QString& type, const QString& identifier, const QString& entity);
     void setupCalendarsFromSession();
     void setupEventsFromSession();
+    // One log line for every calendar of the session with documents: its
+    // address and what its entity documents hold.
+    void logCalendarsFromSession() const;
+    // A calendar for every calendar record, loaded and under the session
+    // calendar, without documents or registration; nothing when there is none.
+    std::optional<DyCalendarList> calendarsInSession();
+    // A group node over a calendar record: its title, the session place of
+    // the identifier, marked for syncing.
+    static DyCalendarRef groupFromDict(const QVariantMap& record, const QString& identifier);
+    // Sets the text of the first descendant element named key, or appends
+    // such a child holding the text.
+    static void addStringValue(const QString& text, const QString& key, DyXMLNode& element);
 
 private:
     std::optional<QVariantMap> calendarRecord(const QString& identifier) const;

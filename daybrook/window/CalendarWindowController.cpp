@@ -26,6 +26,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/URLText.h"
@@ -682,12 +683,48 @@ void CalendarWindowController::reloadDocument()
 void CalendarWindowController::syncFinished(const platform::Notification& notification)
 {
     QStringList names;
+    QStringList uids;
     if (const auto session = std::dynamic_pointer_cast<DyCalendarDocument>(notification.objectRef()))
         for (const DyCalendarRef& calendar : session->calendars())
-            if (calendar)
+            if (calendar) {
                 names << calendar->localizedName();
+                uids << calendar->uniqueID();
+            }
     platform::log(QStringLiteral("CalendarWindowController: syncFinished for calendars: (%1)").arg(names.join(QStringLiteral(", "))));
     updateViews(true);
+    // The calendar tree takes the session's new calendars in on the same
+    // notice; once every receiver has run, the window's calendar, when it
+    // gained calendars it does not hold yet, is loaded again, which loads them.
+    platform::performOnMainThread([weak = weak_from_this(), uids] {
+        const auto self = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock());
+        const DyCalendarDocumentRef own = self ? self->document() : nullptr;
+        if (!own || !self->gainsAnyOf(uids))
+            return;
+        if (const DyCalendarRef calendar = own->calendar(); calendar && calendar->isLoaded())
+            calendar->setStatus(DyCalendar::Refresh);
+        platform::log(QStringLiteral("CalendarWindowController: loading the calendars the session brought"));
+        self->reloadDocument();
+    });
+}
+
+bool CalendarWindowController::gainsAnyOf(const QStringList& uids) const
+{
+    const DyCalendarDocumentRef own = document();
+    const DyCalendarRef calendar = own ? own->calendar() : nullptr;
+    const DyXMLNode* top = calendar && calendar->category() ? calendar->category().get() : nullptr;
+    const DyXMLNodeRef root = DyCalendarController::rootCategory();
+    if (!top || !root)
+        return false;
+    auto& tree = DyCalendarController::sharedController();
+    for (const QString& uid : uids) {
+        const DyXMLNodeRef node = uid.isEmpty() ? nullptr : tree.categoryMatchingID(root, uid);
+        if (!node || calendarManager().isIDChildOfDocument(uid, own))
+            continue;
+        for (const DyXMLNode* above = node->parentNode(); above; above = above->parentNode())
+            if (above == top)
+                return true;
+    }
+    return false;
 }
 
 void CalendarWindowController::calendarClosed(const platform::Notification& notification)

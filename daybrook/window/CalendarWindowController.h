@@ -138,6 +138,9 @@ public:
     void categoryToggled(const platform::Notification& notification);
     void reloadNotification(const platform::Notification& notification);
     void syncFinished(const platform::Notification& notification);
+    // Whether the tree node of one of the uids lies below this window's
+    // calendar while the window does not hold its calendar yet.
+    bool gainsAnyOf(const QStringList& uids) const;
     void calendarClosed(const platform::Notification& notification);
     void setSelectedCategory(const DyXMLNodeRef& node);
     void reloadDocument();

@@ -5,6 +5,7 @@
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarDataSource.h"
 #include "daybrook/model/DyCalendarLoadList.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/views/DyEventTableController.h"
 #include "daybrook/views/DyEventTableView.h"
 
@@ -157,6 +158,14 @@ std::optional<DyCalendarList> DySyncController::calendarsToPush()
     return DyCalendarController::sharedController().calendarsToSync();
 }
 
+std::optional<DyCalendarList> DySyncController::calendarsToPull() const
+{
+    DySyncDocument* document = currentDocument();
+    if (!document)
+        return std::nullopt;
+    return DyCalendarManager::sharedCalendarManager().calendarsExcludingDocumentPath(document->documentRepositoryName());
+}
+
 void DySyncController::setDisplayModeAction(platform::Object*)
 {
     const bool push = displayModeButton().selectedTag() == 0;
@@ -291,6 +300,7 @@ void DySyncController::setSyncing(bool syncing)
 void DySyncController::syncWillStartSession(const platform::ObjectRef&)
 {
     setSyncing(true);
+    m_undoManager.removeAllActions();
     if (const auto engine = DySync::sharedSyncManager())
         engine->setPreferredSyncMode(syncModeButton().indexOfSelectedItem());
 }
@@ -386,7 +396,7 @@ void DySyncController::showContentView()
     Rect frame = window()->frame();
     frame.origin.y -= kContentHeight;
     frame.size.height += kContentHeight;
-    m_window->setFrame(frame, true);
+    m_window->setFrame(frame, true, true);
     const Rect place = m_placeHolderView->frame();
     m_contentView->setFrameOrigin(platform::Point(place.origin.x, place.origin.y + place.size.height - kContentHeight));
     m_placeHolderView->removeFromSuperview();
@@ -500,4 +510,7 @@ void DySyncController::loadWindow()
     m_logDrawer->setContentView(m_logView);
     m_logDrawer->setParentWindow(m_window.get());
     m_window->center();
+    // Above the calendar windows, as a modal panel: the session it shows
+    // changes what they show.
+    m_window->setLevel(platform::windowLevelForKey(10));
 }

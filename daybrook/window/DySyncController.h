@@ -6,6 +6,7 @@
 #include "daybrook/views/DyEventViewDelegate.h"
 #include "daybrook/window/DySyncWindowSupport.h"
 
+#include "platform/core/UndoManager.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/WindowDelegate.h"
 
@@ -56,6 +57,9 @@ public:
     // --- Showing and closing
     void showWindow(platform::Object* sender) override;
     bool windowShouldClose(platform::Window* window) override;
+    // The window's own history, emptied when a session starts: what was
+    // done before names items the session replaces.
+    platform::UndoManager* windowWillReturnUndoManager(platform::Window*) override { return &m_undoManager; }
 
     // --- Actions
     void syncNow();
@@ -73,6 +77,8 @@ public:
     bool useCalendarsToPush() const { return m_displayType; }
     void setUseCalendarsToPush(bool push);
     static std::optional<DyCalendarList> calendarsToPush();
+    // The calendars the calendar manager holds for the side shown.
+    std::optional<DyCalendarList> calendarsToPull() const;
     void resetDisplayMode();
     void update();
     QVariantMap fetchConfiguration() const;
@@ -148,6 +154,7 @@ private:
     std::shared_ptr<platform::Button> m_syncButton;
     std::shared_ptr<platform::Object> m_observer;
 
+    platform::UndoManager m_undoManager;
     std::shared_ptr<DySyncDocument> m_pushDocument;
     std::shared_ptr<DySyncDocument> m_pullDocument;
     std::optional<EventList> m_events;

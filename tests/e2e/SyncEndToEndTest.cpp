@@ -3,7 +3,7 @@
 // window and Sync keeps the calendar marked for syncing in the engine's
 // file; a second profile pointed at the same folder syncs from its window,
 // writes the calendar into its calendars folder and shows its item on its
-// page.
+// page at once, and again after a restart.
 #include "MenuProbe.h"
 #include "ProgramSession.h"
 
@@ -73,13 +73,14 @@ protected:
     QString engine;
 };
 
-// How many pixels of the page (the window left of the source list) differ.
+// How many pixels of the page (the window left of the source list, above
+// the status bar) differ.
 int changedPagePixels(const QImage& before, const QImage& after)
 {
     if (before.size() != after.size())
         return before.width() * before.height();
     int changed = 0;
-    for (int y = 0; y < before.height(); ++y)
+    for (int y = 0; y < before.height() - 40; ++y)
         for (int x = 0; x < before.width() * 3 / 4; ++x)
             changed += before.pixel(x, y) != after.pixel(x, y);
     return changed;
@@ -162,6 +163,16 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
     // The tree knows it, below the default calendar, marked for syncing.
     const QByteArray tree = readTestFile(folder.filePath("b/data/daybrook/categories.xml"));
     EXPECT_TRUE(tree.contains("Team")) << tree.toStdString();
+    // The open window shows the pulled item at once, without a restart.
+    const auto pageChanges = [&](unsigned long shown, QImage& capture) {
+        return runUntil([&] {
+            capture = x.capture(shown);
+            return !capture.isNull() && changedPagePixels(before, capture) > 1000;
+        }, 20000);
+    };
+    QImage synced;
+    EXPECT_TRUE(pageChanges(window, synced)) << second.output().toStdString();
+    keep(synced, QStringLiteral("after-sync-same-run"));
 
     ASSERT_TRUE(second.quitOverBus()) << second.output().toStdString();
     EXPECT_TRUE(second.endsCleanly());
@@ -172,10 +183,7 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
     ASSERT_NE(shown, 0ul) << again.output().toStdString();
     ASSERT_TRUE(settledFrame(x, shown).has_value());
     QImage after;
-    EXPECT_TRUE(runUntil([&] {
-        after = x.capture(shown);
-        return !after.isNull() && changedPagePixels(before, after) > 1000;
-    }, 20000)) << again.output().toStdString();
+    EXPECT_TRUE(pageChanges(shown, after)) << again.output().toStdString();
     keep(before, QStringLiteral("before-sync"));
     keep(after, QStringLiteral("after-sync"));
     ASSERT_TRUE(again.quitOverBus()) << again.output().toStdString();

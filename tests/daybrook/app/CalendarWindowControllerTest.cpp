@@ -7,6 +7,7 @@
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/app/ApplicationDelegate.h"
+#include "daybrook/interchange/DySyncDocument.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/views/DyInspectorSupport.h"
@@ -16,7 +17,9 @@
 #include "daybrook/window/CalendarWindowController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/URLText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuBar.h"
@@ -441,6 +444,58 @@ TEST_F(CalendarWindowControllerTest, TheNavigatorBoxHoldsTheDateButtonsAndAClick
     controller->toggleCalendarNavigator(nullptr);
     EXPECT_EQ(box->superview(), window.contentView().get());
     EXPECT_EQ(matrix->window(), &window);
+}
+
+
+// The window's part of taking in a synced calendar: the tree takes the
+// new calendar below the window's calendar and the window loads it at once
+// (the end-to-end journey shows its item on the page); calendars the window
+// holds already load nothing again.
+TEST_F(CalendarWindowControllerTest, ACalendarASyncSessionBringsIsLoadedIntoTheWindowAtOnce)
+{
+    const auto document = open(m_file);
+    ASSERT_TRUE(windowOf(document));
+    ASSERT_TRUE(runUntil([&] { return document->calendars().size() == 1; }));
+    const QString loading = QStringLiteral("CalendarWindowController: loading the calendars the session brought");
+    const auto finish = [](const std::shared_ptr<DySyncDocument>& session) {
+        platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("DySyncFinished"),
+                                                                           QVariant::fromValue(platform::ObjectRef(session)));
+    };
+    const QString calendars = QString::fromLatin1(DySyncDataSource::kCalendarEntity);
+
+    // A session over the window's own calendar: nothing new to load.
+    {
+        platform::LogCapture log;
+        const auto session = DyRemoteDocument::documentWithIdentifier<DySyncDocument>(QStringLiteral("SyncSession"));
+        session->dataSource()->setRecord({{"title", "Work"}, {"url", platform::URLText::fileURLWithPath(m_file).toString()}},
+                                         QStringLiteral("com.norwent.syncservices:W"), calendars);
+        session->finalizePullData();
+        finish(session);
+        runUntil([] { return false; }, 300);
+        EXPECT_FALSE(log.lines().contains(loading)) << log.lines().join('\n').toStdString();
+        session->close();
+    }
+
+    // A calendar the engine brought, written by its session in its private place.
+    platform::LogCapture log;
+    const auto session = DyRemoteDocument::documentWithIdentifier<DySyncDocument>(QStringLiteral("SyncPullSession"));
+    const QString id = QStringLiteral("com.norwent.syncservices:FRESH");
+    session->dataSource()->setRecord({{"title", "Fresh"}}, id, calendars);
+    session->dataSource()->setRecord({{"com.norwent.daybrook.uid", "f-1"}, {"start date", "2006-05-04 09:00:00"}, {"summary", "Pulled"},
+                                      {"calendar", QVariantList{id}}},
+                                     QStringLiteral("com.norwent.syncservices:f-1"), QString::fromLatin1(DySyncDataSource::kEventEntity));
+    session->finalizePullData();
+    ASSERT_EQ(session->calendars().size(), 1u);
+    finish(session);
+    EXPECT_TRUE(runUntil([&] { return log.lines().contains(loading); })) << log.lines().join('\n').toStdString();
+    // The tree holds it below the window's calendar, its file in the calendars folder.
+    const DyXMLNodeRef fresh = node("FRESH");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->parentNode(), node("W").get());
+    const QUrl file = platform::URLText::urlWithString(fresh->attributeValueForName(QStringLiteral("href")));
+    EXPECT_TRUE(QFileInfo(file.toLocalFile() + "/events.xml").isFile()) << file.toString().toStdString();
+    session->close();
+    QDir(file.toLocalFile()).removeRecursively();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "InspectorCategoryFixture.h"
 
+#include <QFileDialog>
 #include <functional>
 
 namespace {
@@ -238,6 +239,121 @@ TEST_F(InspectorCategoryControllerTest, DefaultFilesAreOneSafeNameInTheirSetting
         SCOPED_TRACE(c.location);
         EXPECT_EQ(InspectorCategoryController::defaultFilePath(QString::fromLatin1(c.location), c.type), c.expected);
     }
+}
+
+TEST_F(InspectorCategoryControllerTest, MoveTakesTheCalendarFileIntoTheChosenFolder)
+{
+    struct Case {
+        const char* name;
+        const char* uid;
+        bool panel;         // a folder panel opens
+        const char* chosen; // relative to the test folder; nullptr: Cancel
+        const char* saved;
+        const char* locationAfter;
+        const char* existing;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"a package into a folder", "W", true, "Docs", "URL", "file://@DIR@/Docs/Work.calendar", "Docs/Work.calendar", "Work.calendar"},
+        {"an iCalendar file into a folder", "T", true, "Docs", "URL", "file://@DIR@/Docs/Trips.ics", "Docs/Trips.ics", "Trips.ics"},
+        {"Cancel moves nothing", "W", true, nullptr, "", "file://@DIR@/Work.calendar", "Work.calendar", "Docs/Work.calendar"},
+        {"a file is no folder to move into", "W", true, "Trips.ics", "", "file://@DIR@/Work.calendar", "Work.calendar Trips.ics", ""},
+        {"a remote calendar has no file to move", "R", false, nullptr, "", "http://127.0.0.1:9/feeds/Team.ics", "", ""},
+        {"a group has none either", "G", false, nullptr, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver(&c == cases);
+        ASSERT_TRUE(QDir().mkpath(path("Docs")));
+        const DyXMLNodeRef shown = node(c.uid);
+        ASSERT_TRUE(shown);
+        const DyCalendarRef calendar = m_pane->calendarForNode(shown);
+        show(shown);
+        const QByteArray before = tree();
+        m_pane->moveCalendarAction(m_pane->moveButton());
+        platform::OpenPanel* panel = m_pane->movePanel();
+        ASSERT_EQ(panel != nullptr, c.panel);
+        if (panel) {
+            const QString file = QUrl(Cat::categoryURLString(*shown)).toLocalFile();
+            EXPECT_EQ(panel->title(), "Move: " + file);
+            EXPECT_EQ(QFileInfo(panel->directory()).canonicalFilePath(), QFileInfo(m_root).canonicalFilePath());
+            EXPECT_TRUE(panel->canChooseDirectories());
+            if (c.chosen) {
+                panel->dialog()->selectFile(path(QString::fromLatin1(c.chosen)));
+                panel->ok();
+            } else {
+                panel->cancel();
+            }
+            EXPECT_FALSE(m_pane->movePanel());
+        }
+        EXPECT_EQ(m_saves.join(u' '), QString::fromLatin1(c.saved));
+        if (!*c.saved)
+            EXPECT_EQ(tree(), before) << "nothing written";
+        EXPECT_EQ(Cat::categoryURLString(*shown), QString::fromLatin1(c.locationAfter).replace(QStringLiteral("@DIR@"), m_root));
+        if (calendar && *c.saved) {
+            EXPECT_EQ(calendar->url(), platform::URLText::urlWithString(Cat::categoryURLString(*shown)));
+            EXPECT_EQ(m_pane->calendarForNode(shown), calendar) << "the document keeps the calendar at its new place";
+        }
+        for (const QString& file : QString::fromLatin1(c.existing).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(QFileInfo::exists(path(file))) << file.toStdString();
+        for (const QString& file : QString::fromLatin1(c.missing).split(u' ', Qt::SkipEmptyParts))
+            EXPECT_FALSE(QFileInfo::exists(path(file))) << file.toStdString();
+    }
+}
+
+TEST_F(InspectorCategoryControllerTest, ThePageFollowsTheFrontWindowAndTheSourceList)
+{
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto post = [&](const QString& name, const QVariantMap& info) { center.postNotificationName(name, info); };
+    const auto windowObject = [](const std::shared_ptr<platform::Window>& window) {
+        return QVariant::fromValue(platform::ObjectRef(window));
+    };
+    const auto category = [&](const char* uid) { return QVariantMap{{"Category", platform::toVariant(node(uid))}}; };
+    show(node("W"));
+
+    // The source list selects another node: shown and filled.
+    post(InspectorCategoryController::kCategorySelected, category("T"));
+    EXPECT_EQ(m_pane->category(), node("T"));
+    EXPECT_EQ(m_pane->labelField()->stringValue(), QStringLiteral("Trips"));
+    // Selecting the node shown again refreshes nothing.
+    node("T")->setStringValueForAttributeWithName(QStringLiteral("Voyages"), QStringLiteral("name"));
+    post(InspectorCategoryController::kCategorySelected, category("T"));
+    EXPECT_EQ(m_pane->labelField()->stringValue(), QStringLiteral("Trips"));
+    // A changed tree refreshes, whoever tells: its node, else the window's selection.
+    post(InspectorCategoryController::kCategoriesChanged, category("T"));
+    EXPECT_EQ(m_pane->labelField()->stringValue(), QStringLiteral("Voyages"));
+    m_window->category = node("P");
+    post(InspectorCategoryController::kCategoriesChanged, {});
+    EXPECT_EQ(m_pane->category(), node("P"));
+    EXPECT_EQ(m_pane->labelField()->stringValue(), QStringLiteral("Shared"));
+
+    // A calendar window that becomes main shows its selection.
+    m_window->category = node("W");
+    const int refreshes = m_panel.refreshes;
+    center.postNotificationName(platform::Window::DidBecomeMainNotification, windowObject(m_window->window()->sharedAs<platform::Window>()));
+    EXPECT_EQ(m_pane->category(), node("W"));
+    EXPECT_EQ(m_panel.refreshes, refreshes + 1);
+    // Another kind of window changes nothing.
+    auto other = std::make_shared<platform::Window>(platform::Rect(0, 0, 100, 100), platform::TitledWindowMask);
+    center.postNotificationName(platform::Window::DidBecomeMainNotification, windowObject(other));
+    EXPECT_EQ(m_pane->category(), node("W"));
+    EXPECT_EQ(m_panel.refreshes, refreshes + 1);
+    // The inspector's own panel resigning keeps the node; another window
+    // resigning empties the page and asks for a refresh.
+    auto inspector = std::make_shared<platform::Window>(platform::Rect(0, 0, 300, 400), platform::TitledWindowMask);
+    inspector->contentView()->addSubview(m_pane->contentView());
+    center.postNotificationName(platform::Window::DidResignMainNotification, windowObject(inspector));
+    EXPECT_EQ(m_pane->category(), node("W"));
+    center.postNotificationName(platform::Window::DidResignMainNotification, windowObject(m_window->window()->sharedAs<platform::Window>()));
+    EXPECT_EQ(m_pane->category(), nullptr);
+    EXPECT_EQ(m_panel.refreshes, refreshes + 2);
+    m_pane->contentView()->removeFromSuperview();
+
+    // Not in the panel: nothing is followed any more.
+    m_pane->willRemoveContentView();
+    post(InspectorCategoryController::kCategorySelected, category("T"));
+    EXPECT_EQ(m_pane->category(), nullptr);
+    m_pane->willAddContentView();
 }
 
 TEST(NSBundleExtensionsTest, TheDeclaredDocumentTypesHaveTheirIcons)

@@ -33,7 +33,7 @@ class InspectorPanelDouble : public InspectorViewDelegate {
 public:
     DyEventEditingDocument* inspectedDocument() override { return document; }
     InspectorContentView* contentView() const override { return nullptr; }
-    void setNeedsUpdate(bool) override {}
+    void setNeedsUpdate(bool flag) override { refreshes += flag ? 1 : 0; }
     void setIsUpdatingData(bool) override {}
     bool isUpdatingData() const override { return false; }
     bool isLocked() const override { return false; }
@@ -43,6 +43,7 @@ public:
     bool canUpdateEvent(std::shared_ptr<Event>&) override { return false; }
 
     DyEventEditingDocument* document = nullptr;
+    int refreshes = 0;
 };
 
 // A tree of a package calendar "Work" (the open document), an iCalendar

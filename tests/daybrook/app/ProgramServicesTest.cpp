@@ -28,6 +28,7 @@
 #include "daybrook/window/DyMissingFilesSupport.h"
 #include "daybrook/window/DySelectionThemeEditorSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
+#include "platform/core/UserDefaults.h"
 #include "daybrook/interchange/DySync.h"
 #include "platform/core/InstalledService.h"
 #include "platform/core/SharedInstances.h"
@@ -95,11 +96,18 @@ public:
 // The sync window comes with a loaded sync engine only, and goes at the end.
 TEST(ProgramServicesTest, TheSyncWindowIsInstalledWhenAnEngineIsLoaded)
 {
+    auto& defaults = platform::UserDefaults::standard();
     ApplicationDelegate::installSyncWindow();
     EXPECT_FALSE(DySyncWindowSupport::sharedController()) << "no engine, no window";
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("EnabledSync"))) << "no engine, no Synchronize…";
     DySync::setSharedSyncManager(std::make_shared<IdleSync>());
     ApplicationDelegate::installSyncWindow();
     EXPECT_TRUE(DySyncWindowSupport::sharedController());
+    // The engine's window is on unless the user turned it off.
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("EnabledSync")));
+    defaults.setVolatileObject(false, QStringLiteral("EnabledSync"));
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("EnabledSync")));
+    defaults.setVolatileObject(QVariant(), QStringLiteral("EnabledSync"));
     DySync::setSharedSyncManager(nullptr);
     platform::SharedInstances::releaseAll();
     EXPECT_FALSE(DySyncWindowSupport::sharedController()) << "outlives the program";

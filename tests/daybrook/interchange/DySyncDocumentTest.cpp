@@ -17,9 +17,11 @@
 #include "support/QtPrinters.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -304,6 +306,126 @@ TEST_F(DySyncDocumentTest, AnItemWithoutAnyCalendarIsNotAdded)
     platform::LogCapture log;
     EXPECT_FALSE(document->addElementFromDict({{"com.norwent.daybrook.uid", "lost"}}, "sync:lost", "Appointment", "events"));
     EXPECT_TRUE(log.lines().contains("no documents for path: ")) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(DySyncDocumentTest, RecordsFindTheirDocumentsWithoutAnIdentifier)
+{
+    auto& store = *document->dataSource();
+    const QString known = registerCalendarAt(QStringLiteral("file://") + root + QStringLiteral("/Library/Known.ics"));
+    const QString byUid = registerCalendarAt(DySyncDocument::calendarPathForKey("sync:U1"));
+    store.setRecord({{"title", "Known"}, {"url", known}}, "sync:K", kCal);
+    // A calendar record finds the documents at its address, or of its uid.
+    const std::vector<std::tuple<const char*, QVariantMap, QString>> cases = {
+        {"a registered address", {{"url", known}}, known},
+        {"the uid of a calendar with documents", {{"com.norwent.daybrook.Calendar.uid", "U1"}}, byUid},
+        {"a node without documents", {{"com.norwent.daybrook.node", QVariantList{"sync:N"}}}, QString()},
+        {"nothing to go by", {}, QString()},
+    };
+    for (const auto& [name, record, path] : cases) {
+        SCOPED_TRACE(name);
+        const auto found = document->documentForCalendarRecord(record, "events");
+        EXPECT_EQ(found != nullptr, !path.isEmpty());
+        if (found)
+            EXPECT_EQ(found, DyXMLEditingContext::defaultEditingContext().documentFromPath(path, "events"));
+    }
+    // An item record finds its calendar record's documents, or the first
+    // calendar of the session with documents, or none.
+    EXPECT_EQ(document->documentForEventRecord({{"calendar", QVariantList{"sync:K"}}}, "todos"),
+              DyXMLEditingContext::defaultEditingContext().documentFromPath(known, "todos"));
+    EXPECT_EQ(document->documentForEventRecord({{"calendar", QVariantList{"sync:none"}}}, "events"), nullptr);
+    document->setupCalendarsFromSession();
+    EXPECT_EQ(document->documentForEventRecord({{"calendar", QVariantList{"sync:none"}}}, "events"),
+              DyXMLEditingContext::defaultEditingContext().documentFromPath(known, "events"));
+
+    // The diagnostics name every calendar with documents and its entities.
+    platform::LogCapture log;
+    DyXMLEditingContext::defaultEditingContext().insertObject(item("Appointment", {{"uid", "seen"}}), known, "events");
+    document->logCalendarsFromSession();
+    const QString lines = log.lines().join('\n');
+    EXPECT_TRUE(lines.contains(known + ":\nevents: ")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("uid=\"seen\"")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("\ntodos:\n")) << lines.toStdString();
+}
+
+TEST_F(DySyncDocumentTest, CalendarsInTheSessionAreMadeWithoutDocuments)
+{
+    EXPECT_FALSE(document->calendarsInSession()) << "no calendar records, no list";
+    auto& store = *document->dataSource();
+    store.setRecord({{"title", "One"}}, "sync:ONE", kCal);
+    store.setRecord({{"title", "Two"}}, "sync:TWO", kCal);
+    store.setRecord({{"com.norwent.daybrook.uid", "e"}}, "sync:e", kEvt);
+    const auto made = document->calendarsInSession();
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->size(), 2u);
+    for (const DyCalendarRef& calendar : *made) {
+        SCOPED_TRACE(calendar->localizedName().toStdString());
+        EXPECT_EQ(calendar->status(), DyCalendar::Loaded);
+        EXPECT_EQ(calendar->category()->parentNode(), document->calendar()->category().get());
+        EXPECT_FALSE(DySyncDocument::hasDocumentsForPath(DySyncDocument::calendarPathForKey("sync:" + attr(calendar->category(), "uid"))));
+        EXPECT_EQ(attr(calendar->category(), "sync"), "yes");
+    }
+    EXPECT_TRUE(document->calendars().empty()) << "nothing registered for the document";
+}
+
+TEST(DySyncDocumentMappingTest, AGroupNodeOverACalendarRecord)
+{
+    const DyCalendarRef group = DySyncDocument::groupFromDict({{"title", "Trips 50%"}}, "com.norwent.syncservices:G:1");
+    const DyXMLNodeRef node = group->category();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(attr(node, "uid"), "G:1");
+    EXPECT_EQ(attr(node, "name"), "Trips 50%") << "the title unchanged";
+    EXPECT_EQ(attr(node, "type"), "group");
+    EXPECT_EQ(attr(node, "sync"), "1");
+    EXPECT_EQ(attr(node, "display"), "true");
+    const QString place = DySyncDocument::calendarPathForKey("com.norwent.syncservices:G:1");
+    EXPECT_FALSE(place.isEmpty());
+    EXPECT_EQ(platform::URLText::urlWithString(attr(node, "href")), platform::URLText::urlWithString(place));
+    EXPECT_TRUE(attr(node, "href").endsWith(".calendar")) << attr(node, "href").toStdString();
+    // A title of the wrong kind is no name.
+    EXPECT_EQ(attr(DySyncDocument::groupFromDict({{"title", 3}}, "sync:G2")->category(), "name"), QString());
+}
+
+TEST(DySyncDocumentMappingTest, AStringValueGoesIntoTheFirstElementOfItsNameOrANewChild)
+{
+    struct Case {
+        const char* name;
+        QString before; // the element's children, as XML text
+        QString after;
+    };
+    const auto parse = [](const QString& children) {
+        auto element = DyXMLElement::elementWithTagName("item");
+        if (children.contains("<summary>deep</summary>")) {
+            auto wrap = DyXMLElement::elementWithTagName("wrap");
+            auto summary = DyXMLElement::elementWithTagName("summary");
+            summary->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>("deep"));
+            wrap->appendChild(summary);
+            element->appendChild(wrap);
+            auto second = DyXMLElement::elementWithTagName("summary");
+            second->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>("second"));
+            element->appendChild(second);
+        } else if (children == "<summary/>") {
+            element->appendChild(DyXMLElement::elementWithTagName("summary"));
+        } else if (children == "<note>n</note>") {
+            auto note = DyXMLElement::elementWithTagName("note");
+            note->appendChild(DyXMLNode::nodeWithStringValue<DyXMLText>("n"));
+            element->appendChild(note);
+        }
+        return element;
+    };
+    const std::vector<Case> cases = {
+        {"the first descendant of the name, however deep", "<wrap><summary>deep</summary></wrap><summary>second</summary>",
+         "<item><wrap><summary>new</summary></wrap><summary>second</summary></item>"},
+        {"an empty element gets the text", "<summary/>", "<item><summary>new</summary></item>"},
+        {"none of the name: a new child", "<note>n</note>", "<item><note>n</note><summary>new</summary></item>"},
+        {"no children at all", "", "<item><summary>new</summary></item>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto element = parse(c.before);
+        DySyncDocument::addStringValue("new", "summary", *element);
+        // Compared without the writer's line breaks and indentation.
+        EXPECT_EQ(element->description().remove(QRegularExpression(QStringLiteral("\\s*\n\\s*"))), c.after);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/views/DyEventTableController.h"
 #include "daybrook/window/DySyncController.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UndoManager.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawer.h"
@@ -86,6 +88,7 @@ protected:
     {
         controller->showWindow(nullptr);
         ASSERT_TRUE(runUntil([&] { return controller->syncButton().isEnabled() && controller->events() && !controller->events()->empty(); }));
+        ASSERT_TRUE(runUntil([&] { return !controller->window()->isAnimatingFrame(); }));
     }
     void syncAndWait()
     {
@@ -165,6 +168,73 @@ TEST_F(DySyncControllerTest, ASessionTurnsTheControlsOffAndOnAndEndsWithOneNotic
     EXPECT_TRUE(controller->syncProgress().isHidden());
     EXPECT_TRUE(controller->logView().string().contains("sync did finish successful"));
     EXPECT_TRUE(QFile::exists(base + "/Engine/Records.plist"));
+}
+
+TEST_F(DySyncControllerTest, AfterASessionEachSideShowsWhatItHolds)
+{
+    showAndLoad();
+    platform::LogCapture log;
+    syncAndWait();
+    // The push side took its records back: the same calendar and items.
+    EXPECT_TRUE(controller->useCalendarsToPush());
+    EXPECT_EQ(controller->summaryLine(), "1 Calendar(s) with 3 Event(s)") << log.lines().join('\n').toStdString();
+    EXPECT_EQ(controller->numberOfEventsInView(nullptr), 3);
+    EXPECT_EQ(controller->countLabel().stringValue(), controller->summaryLine());
+    EXPECT_TRUE(log.lines().contains("setup 2 events, 1 tasks")) << log.lines().join('\n').toStdString();
+
+    // The pull side of the same run syncs from the engine's records too.
+    auto& mode = controller->displayModeButton();
+    mode.selectItemWithTag(1);
+    controller->setDisplayModeAction(&mode);
+    syncAndWait();
+    EXPECT_FALSE(controller->useCalendarsToPush());
+    EXPECT_EQ(controller->summaryLine(), "1 Calendar(s) with 3 Event(s)") << log.lines().join('\n').toStdString();
+    // Back on the push side, its calendars and items are still there.
+    mode.selectItemWithTag(0);
+    controller->setDisplayModeAction(&mode);
+    EXPECT_EQ(controller->summaryLine(), "1 Calendar(s) with 3 Event(s)");
+}
+
+TEST_F(DySyncControllerTest, TheWindowFloatsAsAModalPanelGrowsAnimatedAndASessionEmptiesItsHistory)
+{
+    controller->showWindow(nullptr);
+    EXPECT_EQ(controller->window()->level(), platform::ModalPanelWindowLevel);
+    // The content comes in with the window growing in steps, its top edge kept.
+    EXPECT_TRUE(controller->window()->isAnimatingFrame());
+    ASSERT_TRUE(runUntil([&] { return !controller->window()->isAnimatingFrame(); }));
+    EXPECT_EQ(controller->window()->frame().size.height, 370);
+    ASSERT_TRUE(runUntil([&] { return controller->syncButton().isEnabled() && controller->events() && !controller->events()->empty(); }));
+
+    platform::UndoManager* history = controller->window()->undoManager();
+    ASSERT_TRUE(history);
+    history->registerUndo(this, [] {});
+    history->endAutomaticGroup();
+    EXPECT_TRUE(history->canUndo());
+    syncAndWait();
+    EXPECT_FALSE(history->canUndo()) << "the session started with an empty history";
+}
+
+TEST_F(DySyncControllerTest, CalendarsToPullAreTheManagersForTheSideShown)
+{
+    showAndLoad();
+    const auto push = controller->calendarsToPull();
+    ASSERT_TRUE(push);
+    ASSERT_EQ(push->size(), 1u);
+    EXPECT_EQ((*push)[0]->localizedName(), "Team");
+    auto& mode = controller->displayModeButton();
+    mode.selectItemWithTag(1);
+    controller->setDisplayModeAction(&mode);
+    EXPECT_FALSE(controller->calendarsToPull()) << "nothing pulled yet";
+    // This computer's calendars go to the engine, then come back on the pull side.
+    mode.selectItemWithTag(0);
+    controller->setDisplayModeAction(&mode);
+    syncAndWait();
+    mode.selectItemWithTag(1);
+    controller->setDisplayModeAction(&mode);
+    syncAndWait();
+    const auto pulled = controller->calendarsToPull();
+    ASSERT_TRUE(pulled);
+    EXPECT_EQ(pulled->size(), 1u);
 }
 
 TEST_F(DySyncControllerTest, AnEngineErrorIsARedLineAndOneNotice)
