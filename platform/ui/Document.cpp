@@ -1,6 +1,7 @@
 #include "platform/ui/Document.h"
 
 #include "platform/core/DeferredRelease.h"
+#include "platform/core/FileReading.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
@@ -55,21 +56,23 @@ bool Document::readFromFile(const QString& path, const QString& type)
     if (info.isDir()) {
         FileWrapper::Children children;
         for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-            QFile file(entry.filePath());
-            if (!file.open(QIODevice::ReadOnly)) {
-                log(QStringLiteral("can't read %1: %2").arg(entry.filePath(), file.errorString()));
+            QString error;
+            const std::optional<QByteArray> bytes = FileReading::contentsOfFile(entry.filePath(), &error);
+            if (!bytes) {
+                log(QStringLiteral("can't read %1: %2").arg(entry.filePath(), error));
                 return false;
             }
-            children[entry.fileName()] = FileWrapper::regularFileWithContents(file.readAll());
+            children[entry.fileName()] = FileWrapper::regularFileWithContents(*bytes);
         }
         return loadFileWrapperRepresentation(FileWrapper::directoryWithFileWrappers(children), type);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("can't read %1: %2").arg(path, file.errorString()));
+    QString error;
+    const std::optional<QByteArray> bytes = FileReading::contentsOfFile(path, &error);
+    if (!bytes) {
+        log(QStringLiteral("can't read %1: %2").arg(path, error));
         return false;
     }
-    return loadDataRepresentation(file.readAll(), type);
+    return loadDataRepresentation(*bytes, type);
 }
 
 bool Document::loadDataRepresentation(const QByteArray&, const QString&) { return false; }
