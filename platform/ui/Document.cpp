@@ -275,7 +275,19 @@ void Document::saveToFile(const QString& path, SaveOperationType operation, Save
         content.messageText = StringFormat::formatText(
             StringsTable::localizedString(QStringLiteral("The document \u201c%@\u201d could not be saved.")), {displayName()});
         content.informativeText = m_lastSaveError;
-        Alert::beginSheetModalForWindow(content, sheetWindow());
+        // A document that cannot be saved where it is (a read-only package,
+        // a full disk) may still be saved where the user chooses; its own
+        // place is never swapped for a copy.
+        const bool offerElsewhere = operation == SaveOperation;
+        if (offerElsewhere)
+            content.buttons = {StringsTable::localizedString(QStringLiteral("Save As\u2026")),
+                               StringsTable::localizedString(QStringLiteral("Cancel"))};
+        std::weak_ptr<Document> weak = keep;
+        Alert::beginSheetModalForWindow(content, sheetWindow(), [weak, offerElsewhere](int code) {
+            const auto document = weak.lock();
+            if (document && offerElsewhere && code == Alert::kDefaultReturn)
+                document->runModalSavePanelForSaveOperation(SaveAsOperation, nullptr);
+        });
     }
     if (completion)
         completion(saved);
