@@ -116,7 +116,7 @@ QUrl Document::fileURL() const
 QString Document::displayName() const
 {
     if (!m_fileName.isEmpty())
-        return PathText::stringByDeletingPathExtension(PathText::lastPathComponent(m_fileName));
+        return PathText::stringByDeletingPathExtension(PathText::lastPathComponent(URLText::stringWithoutUserInfo(m_fileName)));
     const QString untitled = StringsTable::localizedString(QStringLiteral("Untitled"));
     return m_untitledNumber > 1 ? QStringLiteral("%1 %2").arg(untitled).arg(m_untitledNumber) : untitled;
 }
