@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,13 @@ namespace platform::FileReading {
 namespace {
 
 std::atomic<int> limitMilliseconds{10000};
+
+std::mutex readerMutex;
+Reader& installedReader()
+{
+    static Reader reader;
+    return reader;
+}
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
@@ -70,6 +78,12 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path, QString* error
 
 int setTimeLimit(int milliseconds) { return limitMilliseconds.exchange(milliseconds); }
 
+Reader setReader(Reader reader)
+{
+    const std::lock_guard lock(readerMutex);
+    return std::exchange(installedReader(), std::move(reader));
+}
+
 int timeLimit() { return limitMilliseconds.load(); }
 
 std::optional<QByteArray> withTimeLimit(std::function<std::optional<QByteArray>(QString* error)> read, QString* error)
@@ -120,6 +134,13 @@ std::optional<QByteArray> contentsOfFile(const QString& path, QString* error)
             *error = QStringLiteral("The file does not exist.");
         return std::nullopt;
     }
+    Reader reader;
+    {
+        const std::lock_guard lock(readerMutex);
+        reader = installedReader();
+    }
+    if (reader)
+        return withTimeLimit([reader, path](QString* reason) { return reader(path, reason); }, error);
     return withTimeLimit([encoded = QFile::encodeName(path)](QString* reason) { return readRegularFile(encoded, reason); }, error);
 }
 

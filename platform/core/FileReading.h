@@ -26,6 +26,13 @@ std::optional<QByteArray> contentsOfFile(const QString& path, QString* error = n
 // past that, nothing and "Reading it took longer than N seconds."
 std::optional<QByteArray> withTimeLimit(std::function<std::optional<QByteArray>(QString* error)> read, QString* error = nullptr);
 
+// What reads one file on the reading thread; by default the regular-file
+// read above. A test puts its own in place to hold a read as a stalled
+// volume would (a pipe read as a file); an empty one restores the default.
+// Answers the previous one.
+using Reader = std::function<std::optional<QByteArray>(const QString& path, QString* error)>;
+Reader setReader(Reader reader);
+
 inline constexpr qint64 kMaxBytes = qint64(1) << 30;
 // In milliseconds; 10 s unless set (tests set a short one). Answers the
 // previous limit.
