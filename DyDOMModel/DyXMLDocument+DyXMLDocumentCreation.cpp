@@ -3,6 +3,7 @@
 #include "DyXMLParser/DyXMLParser.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "DyXMLParser/URLDyXMLURLExtensions.h"
+#include "platform/core/FileReading.h"
 #include "platform/core/Log.h"
 
 #include <QFile>
@@ -49,12 +50,13 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithData(const QByteArray&
 
 std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithContentsOfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::log(QStringLiteral("documentWithContentsOfFile: can't read %1: %2").arg(path, file.errorString()));
+    QString error;
+    const std::optional<QByteArray> bytes = platform::FileReading::contentsOfFile(path, &error);
+    if (!bytes) {
+        platform::log(QStringLiteral("documentWithContentsOfFile: can't read %1: %2").arg(path, error));
         return nullptr;
     }
-    auto document = documentWithData(file.readAll());
+    auto document = documentWithData(*bytes);
     if (document)
         document->setName(path);
     return document;

@@ -1,5 +1,6 @@
 #include "DyXMLControl/DyXMLURLReading.h"
 
+#include "platform/core/FileReading.h"
 #include "platform/core/HTTPClient.h"
 #include "platform/core/Log.h"
 #include "platform/core/URLText.h"
@@ -15,12 +16,11 @@ bool isRemote(const QUrl& url) { return url.scheme() == u"http" || url.scheme() 
 
 std::optional<QByteArray> fileContents(const QString& path, const QString& reader)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::log(QStringLiteral("%1: can't read %2: %3").arg(reader, path, file.errorString()));
-        return std::nullopt;
-    }
-    return file.readAll();
+    QString error;
+    std::optional<QByteArray> bytes = platform::FileReading::contentsOfFile(path, &error);
+    if (!bytes)
+        platform::log(QStringLiteral("%1: can't read %2: %3").arg(reader, path, error));
+    return bytes;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "DyXMLParser/DyXMLParser.h"
 
+#include "platform/core/FileReading.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -22,10 +24,10 @@ std::shared_ptr<DyXMLParser> DyXMLParser::parserWithContentsOfFile(const QString
 
 QString DyXMLParser::contentsOfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = platform::FileReading::contentsOfFile(path);
+    if (!read)
         return QString();
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     // A byte-order mark names the encoding (and is dropped); without one the
     // text is in the system's 8-bit encoding.
     QString text;

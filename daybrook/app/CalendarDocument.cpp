@@ -20,6 +20,7 @@
 #include "daybrook/views/DySharedTimebarSupport.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Event.h"
+#include "platform/core/FileReading.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
@@ -293,11 +294,11 @@ void CalendarDocument::setData(const QByteArray& bytes, const QUrl& url, const Q
     if (data.isEmpty() && localCopy) {
         // The download failed or was cancelled: the local copy stands in.
         const QString copy = alternateURL.toLocalFile();
-        QFile file(copy);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
+        QString error;
+        if (const std::optional<QByteArray> read = platform::FileReading::contentsOfFile(copy, &error))
+            data = *read;
         else
-            platform::log(QStringLiteral("can't read the local copy %1: %2").arg(copy, file.errorString()));
+            platform::log(QStringLiteral("can't read the local copy %1: %2").arg(copy, error));
         dataType = platform::PathText::pathExtension(copy);
         if (m_calendarModel->documentPath() == stringForm(url))
             m_calendarModel->setDocumentPath(DyDocumentLocation::absoluteString(alternateURL));

@@ -441,11 +441,12 @@ void InspectorCategoryController::updateCategory(const DyXMLNodeRef& node)
     }
     updateNodeType(*node);
     m_labelField->setStringValue(Cat::localizedName(*node));
-    m_urlField->setStringValue(unpercentEscapeString(Cat::categoryURLString(*node)));
+    // A link's login is never on screen; an edit gets it back (setCategoryURL).
+    m_urlField->setStringValue(platform::URLText::stringWithoutUserInfo(unpercentEscapeString(Cat::categoryURLString(*node))));
 
     const bool hasOriginal = node->attributeForName(kLocal) && node->attributeForName(kHref);
     showLabel(m_origLabel, hasOriginal);
-    m_origField->setStringValue(hasOriginal ? node->attributeValueForName(kHref) : QString());
+    m_origField->setStringValue(hasOriginal ? platform::URLText::stringWithoutUserInfo(node->attributeValueForName(kHref)) : QString());
 
     const QUrl published = Cat::publicType(*node).isEmpty() ? QUrl() : Cat::publishingURL(*node);
     showLabel(m_publishedLabel, published.isValid());
@@ -595,7 +596,8 @@ void InspectorCategoryController::setCategoryURL(platform::Object*)
         return;
     const QString key = locationKey(*node);
     const QString oldValue = node->attributeValueForName(key);
-    const QString newValue = percentEscapeString(m_urlField->stringValue());
+    const QString newValue = percentEscapeString(platform::URLText::stringRestoringUserInfo(
+        m_urlField->stringValue(), unpercentEscapeString(Cat::categoryURLString(*node))));
     if (newValue.isEmpty() || newValue == oldValue)
         return;
     if (CategoryEditingExtensions::canRenamedToURI(*node, newValue)) {

@@ -433,6 +433,18 @@ std::optional<DyCalendarList> DyCalendarController::calendarsToSync()
     return list.empty() ? std::nullopt : std::optional<DyCalendarList>(std::move(list));
 }
 
+bool DyCalendarController::hasSharedCalendar()
+{
+    const DyXMLNodeRef root = rootCategory();
+    bool shared = false;
+    if (root)
+        visitBelow(*root, [&](const DyXMLNodeRef& node) {
+            shared = shared || (Cat::isCalendar(*node) && StringDyStringCompareExtensions::isTrue(Cat::shared(*node)) &&
+                                Cat::publishingURL(*node).isValid());
+        });
+    return shared;
+}
+
 // ---------------------------------------------------------------- The default calendar
 
 QString DyCalendarController::fileNameForCategory(const DyXMLNode& node)

@@ -115,6 +115,10 @@ public:
     static bool addCalendarsToSync(DyCalendarList& list, const DyXMLNodeRef& start);
     // The calendars of the whole tree that take part in sync; nothing when none.
     std::optional<DyCalendarList> calendarsToSync();
+    // Whether a calendar of the tree is published with shared editing, so
+    // that the copies of the program on the network tell each other of its
+    // changes.
+    static bool hasSharedCalendar();
 
     // --- The default calendar
     // The node's document path; nothing for a group and for an "href" that

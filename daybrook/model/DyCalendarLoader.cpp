@@ -12,6 +12,7 @@
 #include "daybrook/model/DyFolderSettings.h"
 #include "daybrook/model/EventDisplayDateExtensions.h"
 #include "platform/core/Assertion.h"
+#include "platform/core/FileReading.h"
 #include "platform/core/HeldThreadLog.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
@@ -57,10 +58,7 @@ QString loggedURL(const QUrl& url) { return platform::URLText::stringWithoutUser
 // on the main thread.
 QByteArray readFile(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return platform::FileReading::contentsOfFile(path).value_or(QByteArray());
 }
 
 QByteArray readLocalResource(const QUrl& url)

@@ -12,6 +12,7 @@
 #include "platform/core/PathText.h"
 #include "platform/core/SharedInstances.h"
 #include "platform/core/StringsTable.h"
+#include "platform/core/URLText.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TableColumn.h"
@@ -297,14 +298,16 @@ QString DyLoadedCalendarsWindowController::uriForItem(const platform::ObjectRef&
     const auto row = std::dynamic_pointer_cast<Row>(item);
     if (!row)
         return QString();
+    // Shown in the window: a link's login never is.
+    const auto shown = [](const QString& text) { return platform::URLText::stringWithoutUserInfo(unescaped(text)); };
     switch (row->kind) {
     case Row::Kind::Load:
         if (!row->group.urlArray.empty() && row->group.urlArray.front().calendar)
-            return unescaped(urlText(row->group.urlArray.front().calendar->usedURL()));
-        return unescaped(repositoryName(row->group.document));
-    case Row::Kind::URL: return unescaped(urlText(row->entry.url));
-    case Row::Kind::Document: return unescaped(repositoryName(row->document->document()));
-    case Row::Kind::Calendar: return unescaped(urlText(row->calendar->usedURL()));
+            return shown(urlText(row->group.urlArray.front().calendar->usedURL()));
+        return shown(repositoryName(row->group.document));
+    case Row::Kind::URL: return shown(urlText(row->entry.url));
+    case Row::Kind::Document: return shown(repositoryName(row->document->document()));
+    case Row::Kind::Calendar: return shown(urlText(row->calendar->usedURL()));
     }
     return QString();
 }

@@ -56,7 +56,8 @@ public:
     void setDisplayMissing(bool flag) { m_displayMissing = flag; }
     // The loads listed: the manager's failed ones in missing mode, else all.
     virtual std::optional<DyLoadList> displayURLs() const;
-    // The text a row stands for, without percent escapes; nothing for others.
+    // The text a row stands for, without percent escapes or a link's login;
+    // nothing for others.
     QString uriForItem(const platform::ObjectRef& item) const;
     std::optional<std::vector<platform::ObjectRef>> itemsMatchingURL(const QUrl& url);
     void expandItemsMatchingURL(const QUrl& url);

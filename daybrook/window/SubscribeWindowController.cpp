@@ -146,7 +146,7 @@ void SubscribeWindowController::subscribeForWindowWithURL(platform::Window* pare
     m_windowController.reset();
     m_sheetWindow = parent;
     if (url.isValid())
-        urlField().setStringValue(DyDocumentLocation::absoluteString(url));
+        showURL(url);
     resetContext();
     setEvents(std::nullopt);
     const std::weak_ptr<int> alive = m_alive;
@@ -184,7 +184,7 @@ void SubscribeWindowController::subscribeWithDictionary(const QVariantMap& dicti
     }
     const QString name = lastNameWithoutExtension(url.path());
     nameField().setStringValue(name.isEmpty() ? QStringLiteral("Calendar") : name);
-    urlField().setStringValue(DyDocumentLocation::absoluteString(url));
+    showURL(url);
 }
 
 QUrl SubscribeWindowController::checkLocalURL(const QUrl& url) const
@@ -317,13 +317,24 @@ void SubscribeWindowController::close()
 
 // ================= The download
 
+void SubscribeWindowController::showURL(const QUrl& url)
+{
+    m_shownURLText = DyDocumentLocation::absoluteString(url);
+    urlField().setStringValue(platform::URLText::stringWithoutUserInfo(m_shownURLText));
+}
+
+QString SubscribeWindowController::typedURLText()
+{
+    return platform::URLText::stringRestoringUserInfo(urlField().stringValue().trimmed(), m_shownURLText);
+}
+
 void SubscribeWindowController::subscribe()
 {
     if (const auto shown = events(); shown && !shown->empty()) {
         helpField().setStringValue(QString());
         return;
     }
-    const QString text = urlField().stringValue().trimmed();
+    const QString text = typedURLText();
     if (text.isEmpty()) {
         helpField().setStringValue(localizedString(QStringLiteral("Please enter a valid URL!")));
         return;
@@ -351,7 +362,7 @@ void SubscribeWindowController::subscribe()
     m_loadFailed = false;
     m_failureMessage.clear();
     helpField().setStringValue(
-        QStringLiteral("%1: %2").arg(localizedString(QStringLiteral("loading")), DyDocumentLocation::absoluteString(address)));
+        QStringLiteral("%1: %2").arg(localizedString(QStringLiteral("loading")), platform::URLText::stringWithoutUserInfo(address)));
     m_currentDocument->setCalendars(std::nullopt);
 }
 
@@ -373,7 +384,7 @@ void SubscribeWindowController::documentLoaded(const platform::Notification& not
     if (CalendarModel* model = m_currentDocument->calendarModel())
         name = model->configurationDictionary().value(kCalendarName).toString();
     if (name.isEmpty())
-        name = lastNameWithoutExtension(platform::URLText::urlWithString(urlField().stringValue().trimmed()).path());
+        name = lastNameWithoutExtension(platform::URLText::urlWithString(typedURLText()).path());
     nameField().setStringValue(name);
     resetDisplayMode();
     update();
@@ -398,7 +409,7 @@ void SubscribeWindowController::URLDidFailedLoading(const platform::Notification
     const QUrl location = entry.value(kURL).toUrl();
     QString message;
     if (location.isValid()) {
-        QString text = locationText(location);
+        QString text = platform::URLText::stringWithoutUserInfo(locationText(location));
         if (platform::PathText::pathExtension(text) == u"xml")
             text = platform::PathText::stringByDeletingLastPathComponent(text);
         message = QStringLiteral("%1... %2").arg(status.isEmpty() ? QString() : localizedString(status), text);

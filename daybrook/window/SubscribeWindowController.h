@@ -123,6 +123,10 @@ private:
     void scheduleDismiss();
     BookmarkController* sourceList() const;
     void askAboutCalendar(const QString& name, const QVariantMap& context, bool addressQuestion);
+    // The URL field shows a handed-over link without its login; what is
+    // read back from it gets the login again while it names the same server.
+    void showURL(const QUrl& url);
+    QString typedURLText();
 
     std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<platform::TextField> m_urlField;
@@ -149,6 +153,8 @@ private:
     bool m_accepting = false;
     bool m_loadFailed = false;
     QString m_failureMessage;
+    // The whole text of the link last put in the URL field.
+    QString m_shownURLText;
     int m_calendarConflict = 0;
     int m_fileConflict = 0;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

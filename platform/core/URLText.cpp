@@ -80,6 +80,17 @@ QString stringWithoutUserInfo(const QUrl& url)
     return url.toString(QUrl::RemoveUserInfo);
 }
 
+QString stringRestoringUserInfo(const QString& edited, const QString& shownFor)
+{
+    const QUrl original(shownFor);
+    QUrl url(edited);
+    if (original.userInfo().isEmpty() || !url.isValid() || !url.userInfo().isEmpty() || url.scheme() != original.scheme()
+        || url.host() != original.host() || url.port() != original.port())
+        return edited;
+    url.setUserInfo(original.userInfo(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url.toString();
+}
+
 QString stringWithoutUserInfo(const QString& text)
 {
     // Every "scheme://user:password@host" in the text, so that a line naming

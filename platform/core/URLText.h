@@ -32,6 +32,11 @@ QString stringWithoutUserInfo(const QUrl& url);
 // The same for text that may not even parse as a URL, and for every URL
 // in a longer text (a log line, a message).
 QString stringWithoutUserInfo(const QString& text);
+// An editable field shows a URL without its user information; its edited
+// text gets back the user name and password of the URL it was shown for
+// while it still names the same server (scheme, host and port) and gives
+// none of its own. Anything else is kept as typed.
+QString stringRestoringUserInfo(const QString& edited, const QString& shownFor);
 
 // One query value (or name) percent-escaped on its own: everything but
 // letters, digits and "-._~" is escaped, "&", "=", "+" and "#" included.

@@ -1,6 +1,7 @@
 #include "platform/ui/Document.h"
 
 #include "platform/core/DeferredRelease.h"
+#include "platform/core/FileReading.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
@@ -55,21 +56,23 @@ bool Document::readFromFile(const QString& path, const QString& type)
     if (info.isDir()) {
         FileWrapper::Children children;
         for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-            QFile file(entry.filePath());
-            if (!file.open(QIODevice::ReadOnly)) {
-                log(QStringLiteral("can't read %1: %2").arg(entry.filePath(), file.errorString()));
+            QString error;
+            const std::optional<QByteArray> bytes = FileReading::contentsOfFile(entry.filePath(), &error);
+            if (!bytes) {
+                log(QStringLiteral("can't read %1: %2").arg(entry.filePath(), error));
                 return false;
             }
-            children[entry.fileName()] = FileWrapper::regularFileWithContents(file.readAll());
+            children[entry.fileName()] = FileWrapper::regularFileWithContents(*bytes);
         }
         return loadFileWrapperRepresentation(FileWrapper::directoryWithFileWrappers(children), type);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log(QStringLiteral("can't read %1: %2").arg(path, file.errorString()));
+    QString error;
+    const std::optional<QByteArray> bytes = FileReading::contentsOfFile(path, &error);
+    if (!bytes) {
+        log(QStringLiteral("can't read %1: %2").arg(path, error));
         return false;
     }
-    return loadDataRepresentation(file.readAll(), type);
+    return loadDataRepresentation(*bytes, type);
 }
 
 bool Document::loadDataRepresentation(const QByteArray&, const QString&) { return false; }
@@ -113,7 +116,7 @@ QUrl Document::fileURL() const
 QString Document::displayName() const
 {
     if (!m_fileName.isEmpty())
-        return PathText::stringByDeletingPathExtension(PathText::lastPathComponent(m_fileName));
+        return PathText::stringByDeletingPathExtension(PathText::lastPathComponent(URLText::stringWithoutUserInfo(m_fileName)));
     const QString untitled = StringsTable::localizedString(QStringLiteral("Untitled"));
     return m_untitledNumber > 1 ? QStringLiteral("%1 %2").arg(untitled).arg(m_untitledNumber) : untitled;
 }
@@ -272,7 +275,19 @@ void Document::saveToFile(const QString& path, SaveOperationType operation, Save
         content.messageText = StringFormat::formatText(
             StringsTable::localizedString(QStringLiteral("The document \u201c%@\u201d could not be saved.")), {displayName()});
         content.informativeText = m_lastSaveError;
-        Alert::beginSheetModalForWindow(content, sheetWindow());
+        // A document that cannot be saved where it is (a read-only package,
+        // a full disk) may still be saved where the user chooses; its own
+        // place is never swapped for a copy.
+        const bool offerElsewhere = operation == SaveOperation;
+        if (offerElsewhere)
+            content.buttons = {StringsTable::localizedString(QStringLiteral("Save As\u2026")),
+                               StringsTable::localizedString(QStringLiteral("Cancel"))};
+        std::weak_ptr<Document> weak = keep;
+        Alert::beginSheetModalForWindow(content, sheetWindow(), [weak, offerElsewhere](int code) {
+            const auto document = weak.lock();
+            if (document && offerElsewhere && code == Alert::kDefaultReturn)
+                document->runModalSavePanelForSaveOperation(SaveAsOperation, nullptr);
+        });
     }
     if (completion)
         completion(saved);

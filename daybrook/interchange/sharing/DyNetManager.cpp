@@ -1,6 +1,7 @@
 #include "daybrook/interchange/sharing/DyNetManager.h"
 
 #include "daybrook/interchange/sharing/DyCalendarStream.h"
+#include "daybrook/model/DyCalendarController.h"
 
 #include "platform/core/AvahiServiceDiscovery.h"
 #include "platform/core/KeyValueCoding.h"
@@ -31,8 +32,12 @@ QString describe(const ServiceDiscovery::Service& service) { return service.name
 
 std::shared_ptr<DyNetManager> DyNetManager::sharedManager()
 {
-    static const std::shared_ptr<DyNetManager> shared =
-        std::make_shared<DyNetManager>(std::make_shared<platform::AvahiServiceDiscovery>(), platform::UserAccount::fullUserName());
+    static const std::shared_ptr<DyNetManager> shared = [] {
+        auto made =
+            std::make_shared<DyNetManager>(std::make_shared<platform::AvahiServiceDiscovery>(), platform::UserAccount::fullUserName());
+        made->setSharingCondition(&DyCalendarController::hasSharedCalendar);
+        return made;
+    }();
     return shared;
 }
 
@@ -54,7 +59,42 @@ QString DyNetManager::publishedName() const { return m_publication ? m_publicati
 
 // ---- The service
 
+void DyNetManager::setSharingCondition(std::function<bool()> isSharing) { m_isSharing = std::move(isSharing); }
+
 void DyNetManager::startService()
+{
+    if (!m_isSharing) {
+        publishService();
+        return;
+    }
+    if (!m_sharingObserver) {
+        m_sharingObserver = std::make_shared<int>(0);
+        const std::weak_ptr<DyNetManager> weakSelf = std::static_pointer_cast<DyNetManager>(shared_from_this());
+        platform::NotificationCenter::defaultCenter().addObserver(m_sharingObserver, QStringLiteral("CategoriesChanged"), QVariant(),
+                                                                   [weakSelf](const platform::Notification&) {
+                                                                       if (const auto self = weakSelf.lock())
+                                                                           self->followSharing();
+                                                                   });
+    }
+    followSharing();
+}
+
+void DyNetManager::followSharing()
+{
+    if (!m_sharingObserver)
+        return;
+    const bool sharing = m_isSharing();
+    if (sharing == bool(m_publication))
+        return;
+    platform::log(sharing ? QStringLiteral("DyNetManager: a calendar is shared; offering the service")
+                          : QStringLiteral("DyNetManager: no calendar is shared; the service is withdrawn"));
+    if (sharing)
+        publishService();
+    else
+        withdrawService();
+}
+
+void DyNetManager::publishService()
 {
     if (!createService(m_userName) || !m_server || m_publication)
         return;
@@ -120,6 +160,14 @@ bool DyNetManager::createService(const QString& userName)
 }
 
 void DyNetManager::stopService()
+{
+    if (m_sharingObserver)
+        platform::NotificationCenter::defaultCenter().removeObserver(m_sharingObserver.get());
+    m_sharingObserver.reset();
+    withdrawService();
+}
+
+void DyNetManager::withdrawService()
 {
     m_publication.reset();
     stopListening();

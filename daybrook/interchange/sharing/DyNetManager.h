@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <map>
 #include <optional>
@@ -54,12 +55,20 @@ public:
 
     // Publishes and browses (creating what is missing). Connections are
     // accepted only while the service is published: on loopback and on the
-    // addresses of the interfaces it is announced on.
+    // addresses of the interfaces it is announced on. With a sharing
+    // condition, it follows the condition instead: publishing and browsing
+    // while it holds, nothing (no port held) while it does not.
     void startService();
+    // What makes the service worth offering: asked at startService and again
+    // each time the calendar tree changes ("CategoriesChanged"), so that no
+    // port is open to the network while no calendar is shared. The program's
+    // manager asks whether a calendar is published with shared editing.
+    void setSharingCondition(std::function<bool()> isSharing);
     // Makes the listener (its port held, not yet listening), the service and
     // the browser, each when missing; false when no port can be held.
     bool createService(const QString& userName);
-    // Stops publishing, listening and browsing; the list of found services stays.
+    // Stops publishing, listening and browsing (and following the sharing
+    // condition); the list of found services stays.
     void stopService();
     // Gives up the listener and its port.
     void stopListening();
@@ -95,6 +104,9 @@ public:
     void TCPServerDidReceiveConnection(TCPServer& server, const QHostAddress& peer, std::unique_ptr<QTcpSocket> connection) override;
 
 private:
+    void publishService();
+    void withdrawService();
+    void followSharing();
     void listen();
     void stopAccepting(const QString& why);
     void deliver(const QByteArray& message, const platform::ServiceDiscovery::Address& address, const QString& serviceName);
@@ -112,6 +124,9 @@ private:
     // Peers whose refused connection was logged; a peer leaves when one of
     // its connections ends.
     QList<QHostAddress> m_refusedPeers;
+    std::function<bool()> m_isSharing;
+    // Alive while the sharing condition is followed.
+    std::shared_ptr<int> m_sharingObserver;
     int m_resolveMilliseconds = 5000;
     int m_sendMilliseconds = 5000;
     int m_silenceMilliseconds = 10000;

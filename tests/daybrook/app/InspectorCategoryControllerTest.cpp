@@ -111,6 +111,30 @@ TEST_F(InspectorCategoryControllerTest, NamesAndLocationsChangeThroughTheTreesSa
     }
 }
 
+// A subscription's login is never on the page; a location typed for the
+// same server keeps it, one for another server does not carry it there.
+TEST_F(InspectorCategoryControllerTest, ALinksLoginIsNeverShownAndAnEditForItsServerKeepsIt)
+{
+    const DyXMLNodeRef remote = node("R");
+    ASSERT_TRUE(remote);
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"http://127.0.0.1:9/feeds/Crew.ics", "http://me:secret@127.0.0.1:9/feeds/Crew.ics"},
+        {"http://127.0.0.2:9/feeds/Crew.ics", "http://127.0.0.2:9/feeds/Crew.ics"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        remote->setStringValueForAttributeWithName(QStringLiteral("http://me:secret@127.0.0.1:9/feeds/Team.ics"), QStringLiteral("href"));
+        show(remote);
+        EXPECT_EQ(m_pane->urlField()->stringValue(), QStringLiteral("http://127.0.0.1:9/feeds/Team.ics"));
+        type(m_pane->urlField(), QString::fromLatin1(c.typed));
+        closeAlerts();
+        EXPECT_EQ(Cat::categoryURLString(*remote), QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_F(InspectorCategoryControllerTest, ARenamedCalendarTakesItsDocumentAlongAndThePageFollowsTheSelection)
 {
     const DyXMLNodeRef work = node("W");

@@ -388,6 +388,34 @@ TEST_F(DyCalendarControllerTest, CalendarsToSyncAreCopiesOfTheNodesThatTakePart)
     EXPECT_TRUE(fileText(treePath()).contains(innerUid.toUtf8()));
 }
 
+// A calendar counts as shared while it is published (somewhere to put it)
+// with shared editing, wherever it sits in the tree.
+TEST_F(DyCalendarControllerTest, ASharedCalendarIsOnePublishedWithSharedEditing)
+{
+    const QString published = QStringLiteral("publicType=\"WebDAV\" publicName=\"Home\" publicURL=\"https://dav.test/cal/\"");
+    const struct {
+        const char* what;
+        QString attributes;
+        bool inGroup;
+        bool shared;
+    } cases[] = {
+        {"published with shared editing", "shared=\"yes\" " + published, false, true},
+        {"the same inside a group", "shared=\"yes\" " + published, true, true},
+        {"published alone", "shared=\"no\" " + published, false, false},
+        {"shared editing without a place to publish", "shared=\"yes\" publicType=\"WebDAV\"", false, false},
+        {"neither", QString(), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetTree();
+        const QString calendar = QStringLiteral("<Category uid=\"ONE\" name=\"One\" href=\"file://@DIR@/Docs/One.calendar\" %1/>")
+                                     .arg(c.attributes);
+        writeTree(QStringLiteral("<Category uid=\"PLAIN\" name=\"Plain\" href=\"file://@DIR@/Docs/Plain.calendar\"/>")
+                  + (c.inGroup ? QStringLiteral("<Category type=\"group\" name=\"Set\">%1</Category>").arg(calendar) : calendar));
+        EXPECT_EQ(DyCalendarController::hasSharedCalendar(), c.shared);
+    }
+}
+
 class DyCalendarSyncMergeTest : public DyCalendarControllerTest {
 protected:
     void SetUp() override

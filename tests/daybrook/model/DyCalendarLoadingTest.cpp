@@ -17,6 +17,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FileReading.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
@@ -691,7 +692,14 @@ TEST_F(DyCalendarLoadingTest, LocalCopyNames)
 TEST_F(DyCalendarLoadingTest, NewLoadRetriesWhileTheWorkerRuns)
 {
     platform::FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()));
-    // The first calendar is a pipe: the worker's read waits until the test writes.
+    // The first calendar is a pipe, read here as a plain file would be (the
+    // program reads regular files only): the worker's read waits until the
+    // test writes, as on a slow volume.
+    const platform::FileReading::Reader previous = platform::FileReading::setReader([](const QString& file, QString*) {
+        QFile plain(file);
+        return plain.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(plain.readAll()) : std::nullopt;
+    });
+    const std::shared_ptr<void> restore(nullptr, [&](void*) { platform::FileReading::setReader(previous); });
     const QString pipe = path(QStringLiteral("Slow.ics"));
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
     write(QStringLiteral("Two.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");

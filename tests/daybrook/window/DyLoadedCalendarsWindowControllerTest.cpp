@@ -156,7 +156,8 @@ TEST_F(DyLoadedCalendarsWindowControllerTest, AFailingURLIsExpandedAndListedAtTh
         answer.status = 404;
         return answer;
     });
-    const QString address = QString::fromLatin1(server.url("/gone.ics"));
+    // With a login, which no row shows.
+    const QString address = QString::fromLatin1(server.url("/gone.ics")).replace(QStringLiteral("://"), QStringLiteral("://me:secret@"));
     auto missing = std::make_shared<DyLoadedCalendarsWindowController>();
     missing->setDisplayMissing(true);
     missing->showWindow(nullptr);
@@ -174,6 +175,13 @@ TEST_F(DyLoadedCalendarsWindowControllerTest, AFailingURLIsExpandedAndListedAtTh
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown[0], QStringLiteral("Gone | ") + failed) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[1], QStringLiteral("-gone.ics | ") + failed) << "the load of the failed URL was expanded";
+    bool linkShown = false;
+    for (int row = 0; row < windowController->outlineView()->numberOfRows(); ++row) {
+        const QString uri = windowController->uriForItem(windowController->outlineView()->itemAtRow(row));
+        EXPECT_FALSE(uri.contains(QStringLiteral("secret"))) << uri.toStdString();
+        linkShown = linkShown || uri.endsWith(QStringLiteral("127.0.0.1:%1/gone.ics").arg(QUrl(address).port()));
+    }
+    EXPECT_TRUE(linkShown);
 
     std::swap(missing, windowController);
     // Without the load's row, the missing address names its calendar.

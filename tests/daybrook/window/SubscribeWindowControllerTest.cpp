@@ -194,6 +194,31 @@ TEST_F(SubscribeWindowControllerTest, TheSheetGoesFromIdleThroughLoadingToPrevie
     }
 }
 
+// A link handed over with its login: the sheet shows it nowhere (field,
+// loading line, failure line), yet the download keeps it.
+TEST_F(SubscribeWindowControllerTest, ALinksLoginIsNeverShownYetKeptForItsServer)
+{
+    for (const char* file : {"/named.ics", "/gone.ics"}) {
+        SCOPED_TRACE(file);
+        QUrl link(address(file));
+        link.setUserInfo(QStringLiteral("me:secret"));
+        panel->subscribeForWindowWithURL(window.get(), link);
+        QStringList shown{panel->urlField().stringValue(), help()};
+        EXPECT_EQ(shown[0], address(file));
+        ASSERT_TRUE(panel->currentDocument());
+        EXPECT_TRUE(panel->currentDocument()->calendar()->category()->attributeValueForName(QStringLiteral("href")).contains(
+            QStringLiteral("//me:secret@")))
+            << "the download goes with the login";
+        ASSERT_TRUE(runUntil([&] {
+            shown << help();
+            return panel->subscribeButton().isEnabled();
+        }));
+        EXPECT_TRUE(help().endsWith(QStringLiteral("/gone.ics")) || help() == QStringLiteral("3 Events")) << help().toStdString();
+        for (const QString& text : shown)
+            EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
+    }
+}
+
 TEST_F(SubscribeWindowControllerTest, NoticesOfOtherDocumentsChangeNothingAndEachNoticeIsHandledOnce)
 {
     // Opened several ways, several times: one observation.

@@ -131,6 +131,28 @@ TEST(URLText, LoggedTextCarriesNoUserInformation)
     EXPECT_EQ(capture.lines().front(), "calendarsToLoadForDocument: webcal://cal.example/team.ics");
 }
 
+// A field shows a link without its login; what the user types back keeps it
+// for the same server only.
+TEST(URLText, AnEditedLinkGetsBackTheLoginOfItsServerOnly)
+{
+    const QString shownFor = "https://me:s%40cret@dav.example.com/cal/home.ics";
+    const struct {
+        const char* edited;
+        const char* expected;
+    } cases[] = {
+        {"https://dav.example.com/cal/work.ics", "https://me:s%40cret@dav.example.com/cal/work.ics"},
+        {"https://dav.example.com/cal/home.ics", "https://me:s%40cret@dav.example.com/cal/home.ics"},
+        {"https://other.example.com/cal/home.ics", "https://other.example.com/cal/home.ics"},
+        {"http://dav.example.com/cal/home.ics", "http://dav.example.com/cal/home.ics"},
+        {"https://dav.example.com:8443/cal/home.ics", "https://dav.example.com:8443/cal/home.ics"},
+        {"https://you:pw@dav.example.com/cal/home.ics", "https://you:pw@dav.example.com/cal/home.ics"},
+        {"/Users/me/home.ics", "/Users/me/home.ics"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(URLText::stringRestoringUserInfo(c.edited, shownFor), c.expected) << c.edited;
+    EXPECT_EQ(URLText::stringRestoringUserInfo("https://dav.example.com/x", "https://dav.example.com/y"), "https://dav.example.com/x");
+}
+
 TEST(URLText, QueryValuesAreEscapedOneByOne)
 {
     EXPECT_EQ(URLText::percentEscapedQueryValue("a+b&c=d #e/f?g~h.i-j_k"), "a%2Bb%26c%3Dd%20%23e%2Ff%3Fg~h.i-j_k");

@@ -63,11 +63,21 @@ public:
     QString className() const override { return QStringLiteral("PackDocument"); }
     bool loadFileWrapperRepresentation(const std::shared_ptr<FileWrapper>& wrapper, const QString&) override
     {
-        for (const auto& [name, file] : wrapper->fileWrappers())
+        for (const auto& [name, file] : wrapper->fileWrappers()) {
             names += name;
+            files[name] = file->regularFileContents();
+        }
         return true;
     }
+    std::shared_ptr<FileWrapper> fileWrapperRepresentationOfType(const QString&) override
+    {
+        FileWrapper::Children children;
+        for (const auto& [name, bytes] : files)
+            children[name] = FileWrapper::regularFileWithContents(bytes);
+        return FileWrapper::directoryWithFileWrappers(children);
+    }
     QStringList names;
+    std::map<QString, QByteArray> files;
 };
 
 const ClassRegistration<Document, TextDocument> textRegistration("TextDocument");
@@ -507,6 +517,43 @@ TEST_F(DocumentTest, AFailedSaveSaysSoAndChangesNothing)
     document->saveToFile(path("c.pack"), SaveOperation, [&](bool ok) { saved = ok; });
     EXPECT_EQ(saved, false);
     closeAlerts();
+}
+
+// A package the user may not write is refused with the reason and left as
+// it is, nothing beside it; the alert offers to save it where the user
+// chooses instead.
+TEST_F(DocumentTest, AReadOnlyPackageIsRefusedAndMayBeSavedElsewhere)
+{
+    const DocumentRef document = m_controller->openDocumentWithContentsOfFile(path("Box.pack"), true);
+    ASSERT_TRUE(document);
+    auto* pack = static_cast<PackDocument*>(document.get());
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(path("Box.pack"), readOnly));
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    for (const char* button : {"Cancel", "Save As\u2026"}) {
+        SCOPED_TRACE(button);
+        pack->files["one"] = button;
+        document->updateChangeCount(ChangeDone);
+        std::optional<bool> saved;
+        document->saveDocumentWithDelegate([&](bool ok) { saved = ok; });
+        EXPECT_EQ(saved, false);
+        EXPECT_EQ(readTestFile(path("Box.pack/one")), "1");
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        EXPECT_FALSE(QFileInfo(path("Box.pack")).permission(QFile::WriteOwner)) << "still read-only";
+        ASSERT_EQ(openAlerts().size(), 1);
+        EXPECT_TRUE(openAlerts()[0]->informativeText().contains("read-only")) << openAlerts()[0]->informativeText().toStdString();
+        alertButton(openAlerts()[0], QString::fromUtf8(button))->click();
+        EXPECT_EQ(bool(document->savePanel() && document->savePanel()->isRunning()), button != std::string_view("Cancel"));
+    }
+    const auto panel = document->savePanel();
+    panel->setNameFieldStringValue("Copy");
+    panel->ok();
+    EXPECT_EQ(readTestFile(path("Copy.pack/one")), QByteArray("Save As\u2026"));
+    EXPECT_EQ(QFileInfo(document->fileName()).fileName(), "Copy.pack");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(readTestFile(path("Box.pack/one")), "1");
+    QFile::setPermissions(path("Box.pack"), readOnly | QFile::WriteOwner);
 }
 
 TEST_F(DocumentTest, ClosingAnEditedDocumentAsksWhetherToSave)

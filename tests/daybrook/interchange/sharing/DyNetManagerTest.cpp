@@ -162,6 +162,51 @@ TEST(DyNetManagerListeningTest, ListensOnlyWhilePublished)
     EXPECT_FALSE(manager->isListening());
 }
 
+// The program's manager opens no port while no calendar is shared: the
+// real listener on 127.0.0.1 comes when the tree first holds a shared
+// calendar and goes, port and all, when it holds none.
+TEST(DyNetManagerListeningTest, ListensOnlyWhileACalendarIsShared)
+{
+    platform::LogCapture log;
+    auto registry = std::make_shared<platform::LoopbackServiceRegistry>();
+    auto manager = std::make_shared<DyNetManager>(registry, QStringLiteral("Ann Example"));
+    bool shared = false;
+    manager->setSharingCondition([&] { return shared; });
+    const auto treeChanged = [] { platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CategoriesChanged")); };
+
+    manager->startService();
+    EXPECT_EQ(manager->port(), 0) << "no port is held at start while nothing is shared";
+    EXPECT_TRUE(manager->publishedName().isEmpty());
+
+    quint16 lastPort = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        shared = true;
+        treeChanged();
+        ASSERT_TRUE(runUntil([&] { return manager->isListening(); }));
+        lastPort = manager->port();
+        EXPECT_TRUE(accepts(lastPort));
+        EXPECT_EQ(manager->publishedName(), QStringLiteral("Calendars from Ann Example"));
+
+        treeChanged(); // still shared: the same listener goes on
+        EXPECT_EQ(manager->port(), lastPort);
+
+        shared = false;
+        treeChanged();
+        EXPECT_FALSE(manager->isListening());
+        EXPECT_EQ(manager->port(), 0);
+        EXPECT_TRUE(manager->publishedName().isEmpty());
+        EXPECT_FALSE(accepts(lastPort));
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("no calendar is shared")).size(), 2);
+
+    // Once stopped, the tree's changes no longer start it.
+    manager->stopService();
+    shared = true;
+    treeChanged();
+    EXPECT_EQ(manager->port(), 0);
+}
+
 QByteArray message(const QVariantMap& dictionary) { return platform::PropertyList::dataFromPropertyList(dictionary); }
 
 TEST_F(DyNetManagerTest, BadPeersAreIgnoredWithOneLineEachAndTheNextPeerIsServed)
@@ -276,6 +321,36 @@ TEST_F(DyNetManagerTest, AConnectionFloodHoldsABoundedNumberOfConnections)
     next.write(message({{"publishingURL", "http://dav.test/a.ics"}, {"publicName", "A"}, {"User", "Peer"}}));
     next.disconnectFromHost();
     EXPECT_TRUE(runUntil([&] { return notices.size() == 1; }));
+}
+
+// Peers at many addresses together are held to the listener's whole cap:
+// no crowd uses up the process's descriptors, and each peer past it is
+// refused with one line.
+TEST_F(DyNetManagerTest, ACrowdOfPeersIsHeldToTheWholeCap)
+{
+    bob->setTimeLimits(1000, 1000, 30000); // nobody is dropped for silence meanwhile
+    constexpr int kPeers = 10;
+    static_assert(kPeers * DyNetManager::kMaxConnectionsPerPeer > DyNetManager::kMaxConnections);
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    const auto closed = [&] {
+        return std::count_if(crowd.begin(), crowd.end(), [](const auto& s) { return s->state() == QAbstractSocket::UnconnectedState; });
+    };
+    size_t mostHeld = 0;
+    for (int peer = 0; peer < kPeers; ++peer) {
+        for (size_t i = 0; i < DyNetManager::kMaxConnectionsPerPeer; ++i) {
+            crowd.push_back(std::make_unique<QTcpSocket>());
+            ASSERT_TRUE(crowd.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(peer + 2))));
+            crowd.back()->connectToHost(QHostAddress::LocalHost, bob->port());
+        }
+        ASSERT_TRUE(runUntil([&] {
+            mostHeld = std::max(mostHeld, bob->connectionCount());
+            return bob->connectionCount() + size_t(closed()) == crowd.size();
+        })) << "held " << bob->connectionCount() << ", closed " << closed() << " of " << crowd.size();
+    }
+    EXPECT_EQ(mostHeld, DyNetManager::kMaxConnections);
+    EXPECT_EQ(size_t(closed()), kPeers * DyNetManager::kMaxConnectionsPerPeer - DyNetManager::kMaxConnections);
+    const qsizetype refusals = log.lines().filter(QStringLiteral("refusing connections from 127.0.0.")).size();
+    EXPECT_EQ(refusals, qsizetype(kPeers) - qsizetype(DyNetManager::kMaxConnections / DyNetManager::kMaxConnectionsPerPeer));
 }
 
 // A peer trickling its message a byte at a time is never silent for long,
