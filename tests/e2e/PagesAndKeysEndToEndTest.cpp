@@ -98,6 +98,24 @@ QImage settledCapture(const XSession& x, unsigned long window)
     return now;
 }
 
+// Whether two captures of the day page are the same beside the hour column,
+// where the marker of the present moment blinks with the seconds and moves
+// with the minutes.
+bool sameBesideTheHourColumn(const QImage& a, const QImage& b)
+{
+    constexpr int hourColumn = 28;
+    if (a.size() != b.size())
+        return false;
+    const QImage left = a.convertToFormat(QImage::Format_RGB32), right = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        if (!std::equal(l + hourColumn, l + left.width(), r + hourColumn))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Each page type, shown by its key, fills the window's content however the
@@ -168,8 +186,9 @@ TEST_F(PagesAndKeysEndToEndTest, EveryPageTypeFillsTheWindowAsItIsResizedAndMaxi
 // type a control character: the keys match all the same.
 // The day page shown again after the month and the year pages looks as it
 // did at the start: nothing of the pages before it stays beside it or under
-// it. (The line of the present moment may move between two captures: the
-// round is made again, three times at most.)
+// it. (The marker of the present moment blinks and moves: the hour column
+// is left out, and a round is made again, three times at most, for a page
+// caught while it redrew.)
 TEST_F(PagesAndKeysEndToEndTest, APageShownAgainAfterOtherPagesLooksAsItDid)
 {
     ASSERT_TRUE(x.startWindowManager());
@@ -185,7 +204,7 @@ TEST_F(PagesAndKeysEndToEndTest, APageShownAgainAfterOtherPagesLooksAsItDid)
             QThread::msleep(600);
         }
         const QImage after = settledCapture(x, window);
-        same = after == before;
+        same = sameBesideTheHourColumn(before, after);
         if (!same) {
             keep(before, QStringLiteral("day-before-round-%1").arg(round));
             keep(after, QStringLiteral("day-after-round-%1").arg(round));
