@@ -9,6 +9,7 @@
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
 #include "daybrookLogic/Event.h"
@@ -244,7 +245,7 @@ void EventClientView::addEventWithTemplate(platform::Object* sender)
             controller->selectCalendarWithName(calendars[std::size_t(tag)]->uniqueID());
         }
     }
-    recordInHistory(QStringLiteral("Inserted Template"), QStringLiteral("addEventWithTemplate:"), sender);
+    EventItemCommands::recordInHistory(*this, QStringLiteral("Inserted Template"), QStringLiteral("addEventWithTemplate:"), sender);
     DyEventEditingDocument* document = editingDocument();
     if (!document || !document->canInsertEventForDate(day)) {
         platform::log(QStringLiteral("Can't insert template %1 to date %2").arg(templateEvent->description(), day.description()));

@@ -7,6 +7,7 @@
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventAttributeActions.h"
 #include "daybrook/views/DyTextStorage.h"
 #include "daybrook/views/SharedTextViewUndoManager.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
@@ -355,7 +356,7 @@ void EventClientView::textDidEndEditing(TextView* view)
         if (series && series->recurrence() && dayModel())
             updateRepeatedEvent(series, dayModel()->date(), *record);
         else
-            updateEventWithDictionary(*record);
+            EventAttributeActions::updateEventWithDictionary(*this, *record);
     }
     setNeedsDisplay(true);
 }

@@ -15,6 +15,7 @@
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -43,6 +44,11 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     registerItemActions();
     registerAttachmentActions();
     registerPasteboardActions();
+    // The item commands are the window's; the view answers them by name.
+    for (const EventItemCommands::NamedCommand& command : EventItemCommands::namedCommands())
+        registerAction(command.name, [this, perform = command.perform](platform::Object* sender) {
+            perform(EventItemCommands::forView(*this), *this, sender);
+        });
 }
 
 EventClientView::~EventClientView()

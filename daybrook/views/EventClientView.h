@@ -582,30 +582,14 @@ public:
     // through the document and selects it; the item, or nothing.
     virtual ItemRef createItem(const QString& className);
 
-    // ---- Attribute actions (recorded in the action history)
-    void cloneItem(platform::Object* sender);
-    void toggleEndTime(platform::Object* sender);
-    void toggleEndTimeForItem(EventItem& item) { item.toggleEndTime(); }
-    void toggleLocked(platform::Object* sender);
-    void colorMenuAction(platform::Object* sender);
-    void changeColor(platform::Object* sender);
-    void setColorForItem(const std::optional<platform::Color>& color, EventItem& item);
-    void setPriorityFromMenuItem(platform::Object* sender);
-    void setStatusFromMenuItem(platform::Object* sender);
-    // The apply operations of change records.
-    bool updateColorWithDictionary(const QVariantMap& record);
-    bool updatePriorityWithDictionary(const QVariantMap& record);
-    bool updateStatusWithDictionary(const QVariantMap& record);
-    bool updateEventWithDictionary(const QVariantMap& record);
+    // ---- Attribute actions: EventAttributeActions, through the window's
+    // EventItemCommands, answered here by name.
     // The banner edits the selected item's note below or beside the item;
     // without a selected item it follows nothing and fades out.
     virtual void showNoteEditor(platform::Object* sender);
     // The view's own rule: a locked item may change only "locked"; a
     // refusal beeps. No key: any change.
     bool willUpdateEvent(const EventRef& event, const QString& key);
-    // Records the action under its history name with the sender, before
-    // its checks, so that the history can apply it to another item.
-    void recordInHistory(const QString& name, const QString& action, platform::Object* sender);
 
     // ---- Attachments, attendees and templates (EventClientView+Attachments):
     // the commands of the Attachments and template menus, each taking its
@@ -727,25 +711,6 @@ private:
     void registerItemActions();
     // copy:, cut:, paste:, clear: and the delete keys.
     void registerPasteboardActions();
-    // The document's own object for a change by a menu command and the
-    // view's consent; nothing when either refuses.
-    EventRef preparedEventForCommand(const EventRef& event);
-    // A record of an attribute change of the item on the view's day.
-    QVariantMap changeRecord(EventItem& item, const QString& key, const QString& action);
-    // Sends the record to its apply operation, or to the repeated-event
-    // question when the item repeats.
-    void applyChangeRecord(const EventRef& event, const QVariantMap& record);
-    void postEventChanged(const EventRef& event, const QString& key);
-    // A value chosen in a menu (its tag) for the key of the selected item:
-    // recorded, then applied when changes says the item takes it.
-    struct ValueAction {
-        QString historyName;
-        QString action;
-        QString key;
-        QString apply;
-    };
-    void setValueFromMenuItem(platform::Object* sender, const ValueAction& action,
-                              const std::function<bool(const Event&, int)>& changes);
     // The press's tracking loop after the gate let it through.
     void trackPress(const platform::Event& event);
     void postEventSelected(const EventItem* item);
