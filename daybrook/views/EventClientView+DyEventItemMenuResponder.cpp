@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/URLOpener.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -175,7 +176,7 @@ void EventClientView::moveToCalendar(platform::Object* sender)
         return;
     const ItemRef item = selectedItem();
     const EventRef event = item ? item->event() : nullptr;
-    if (isEditing())
+    if (SummaryEditor::shared().isEditing())
         endEditing();
     EventItemCommands::recordInHistory(*this, QStringLiteral("Moved Event"), QStringLiteral("moveToCalendar:"), sender);
     if (const EventRef prepared = EventItemCommands::preparedEventForCommand(*this, event))
@@ -187,7 +188,7 @@ void EventClientView::moveByTimeAction(platform::Object* sender)
     const int seconds = tagOf(sender);
     if (seconds == 0)
         return;
-    if (isEditing())
+    if (SummaryEditor::shared().isEditing())
         endEditing();
     EventItemCommands::recordInHistory(*this, QStringLiteral("Moved Event"), QStringLiteral("moveByTimeAction:"), sender);
     const ItemRef item = selectedItem();

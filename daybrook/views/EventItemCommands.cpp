@@ -25,25 +25,62 @@ EventItemCommands& EventItemCommands::forView(const EventClientView& view)
     return unattached;
 }
 
+namespace {
+
+// Adds the commands of one part of the window's item commands, each by name.
+template <class Part>
+void addCommands(std::vector<EventItemCommands::NamedCommand>& list, Part& (EventItemCommands::*part)(),
+                 std::initializer_list<std::pair<const char*, void (Part::*)(EventClientView&, EventItemCommands::Sender)>> commands)
+{
+    for (const auto& [name, method] : commands)
+        list.push_back({QString::fromLatin1(name),
+                        [part, method = method](EventItemCommands& all, EventClientView& view, EventItemCommands::Sender sender) {
+                            ((all.*part)().*method)(view, sender);
+                        }});
+}
+
+} // namespace
+
 const std::vector<EventItemCommands::NamedCommand>& EventItemCommands::namedCommands()
 {
-    using Attribute = void (EventAttributeActions::*)(EventClientView&, Sender);
     static const std::vector<NamedCommand> commands = [] {
         std::vector<NamedCommand> list;
-        const std::pair<const char*, Attribute> attributeActions[] = {
-            {"cloneItem:", &EventAttributeActions::cloneItem},
-            {"toggleEndTime:", &EventAttributeActions::toggleEndTime},
-            {"toggleLocked:", &EventAttributeActions::toggleLocked},
-            {"colorMenuAction:", &EventAttributeActions::colorMenuAction},
-            {"changeColor:", &EventAttributeActions::changeColor},
-            {"setPriorityFromMenuItem:", &EventAttributeActions::setPriorityFromMenuItem},
-            {"setStatusFromMenuItem:", &EventAttributeActions::setStatusFromMenuItem},
-        };
-        for (const auto& [name, method] : attributeActions)
-            list.push_back({QString::fromLatin1(name), [method = method](EventItemCommands& commands, EventClientView& view,
-                                                                       Sender sender) {
-                                (commands.attributes().*method)(view, sender);
-                            }});
+        addCommands<EventAttributeActions>(list, &EventItemCommands::attributes,
+                                           {
+                                               {"cloneItem:", &EventAttributeActions::cloneItem},
+                                               {"toggleEndTime:", &EventAttributeActions::toggleEndTime},
+                                               {"toggleLocked:", &EventAttributeActions::toggleLocked},
+                                               {"colorMenuAction:", &EventAttributeActions::colorMenuAction},
+                                               {"changeColor:", &EventAttributeActions::changeColor},
+                                               {"setPriorityFromMenuItem:", &EventAttributeActions::setPriorityFromMenuItem},
+                                               {"setStatusFromMenuItem:", &EventAttributeActions::setStatusFromMenuItem},
+                                           });
+        addCommands<EventItemPasteboard>(list, &EventItemCommands::pasteboard,
+                                         {
+                                             {"copy:", &EventItemPasteboard::copy},
+                                             {"cut:", &EventItemPasteboard::cut},
+                                             {"paste:", &EventItemPasteboard::paste},
+                                             {"clear:", &EventItemPasteboard::clear},
+                                             {"deleteItem:", &EventItemPasteboard::clear},
+                                             {"deleteBackward:", &EventItemPasteboard::clear},
+                                             // The Delete key deletes the selected item as Backspace does.
+                                             {"deleteForward:", &EventItemPasteboard::clear},
+                                         });
+        addCommands<EventAttachmentCommands>(
+            list, &EventItemCommands::attachments,
+            {
+                {"openAttachmentByMenuItem:", &EventAttachmentCommands::openAttachmentByMenuItem},
+                {"revealAttachmentFromMenuInFileManager:", &EventAttachmentCommands::revealAttachmentFromMenuInFileManager},
+                {"openAllAttachmentsFromMenu:", &EventAttachmentCommands::openAllAttachmentsFromMenu},
+                {"deleteAttachmentFromMenu:", &EventAttachmentCommands::deleteAttachmentFromMenu},
+                {"deleteAllAttachmentsFromMenu:", &EventAttachmentCommands::deleteAllAttachmentsFromMenu},
+                {"addAttachmentFromMenuItem:", &EventAttachmentCommands::addAttachmentFromMenuItem},
+                {"deleteAllAttendeesFromMenu:", &EventAttachmentCommands::deleteAllAttendeesFromMenu},
+                {"abDeleteAttendee:", &EventAttachmentCommands::abDeleteAttendee},
+                {"addAttendeeFromMenuItem:", &EventAttachmentCommands::addAttendeeFromMenuItem},
+                {"addEventWithTemplate:", &EventAttachmentCommands::addEventWithTemplate},
+                {"addEventAsTemplate:", &EventAttachmentCommands::addEventAsTemplate},
+            });
         return list;
     }();
     return commands;

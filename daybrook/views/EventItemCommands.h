@@ -1,6 +1,8 @@
 #pragma once
 
+#include "daybrook/views/EventAttachmentCommands.h"
 #include "daybrook/views/EventAttributeActions.h"
+#include "daybrook/views/EventItemPasteboard.h"
 
 #include <QString>
 #include <functional>
@@ -14,7 +16,8 @@ class Object;
 } // namespace platform
 
 // The commands of a window's items: the attribute actions of the item menus
-// and the keys. One object per calendar window (its controller keeps it);
+// and the keys, the pasteboard commands of the Edit menu, and the commands
+// of the Attachments and template menus. One object per calendar window (its controller keeps it);
 // every command acts on the selected item of the item view that received
 // it, and changes it through the window's document. The item views keep
 // answering the commands by name, so that menus, keys and the action
@@ -49,7 +52,11 @@ public:
     static std::shared_ptr<Event> preparedEventForCommand(EventClientView& view, const std::shared_ptr<Event>& event);
 
     EventAttributeActions& attributes() { return m_attributes; }
+    EventItemPasteboard& pasteboard() { return m_pasteboard; }
+    EventAttachmentCommands& attachments() { return m_attachments; }
 
 private:
     EventAttributeActions m_attributes;
+    EventItemPasteboard m_pasteboard;
+    EventAttachmentCommands m_attachments;
 };
