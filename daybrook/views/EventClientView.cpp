@@ -47,9 +47,10 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     registerNavigationActions();
     registerItemActions();
     // The item commands are the window's; the view answers them by name.
+    // The table lives as long as the process: each action holds only its entry.
     for (const EventItemCommands::NamedCommand& command : EventItemCommands::namedCommands())
-        registerAction(command.name, [this, perform = command.perform](platform::Object* sender) {
-            perform(EventItemCommands::forView(*this), *this, sender);
+        registerAction(command.name, [this, entry = &command](platform::Object* sender) {
+            entry->perform(EventItemCommands::forView(*this), *this, sender);
         });
 }
 
