@@ -10,6 +10,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/DocumentController.h"
+#include "daybrook/views/SummaryEditor.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void CalendarDocument::calendarFilesChanged()
 {
     // The windows' refetch would end an item's text being typed in place:
     // what was saved elsewhere is taken once the typing is over.
-    if (EventClientView::isEditing()) {
+    if (SummaryEditor::shared().isEditing()) {
         if (m_filesChangedRetry)
             m_filesChangedRetry->invalidate();
         std::weak_ptr<CalendarDocument> weak = self();

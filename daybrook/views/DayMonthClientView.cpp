@@ -3,7 +3,6 @@
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/EventDateExtensions.h"
-#include "daybrook/views/SimpleDayView.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/ClipView.h"
 #include "platform/ui/GraphicsContext.h"
@@ -133,13 +132,13 @@ void DayMonthClientView::deleteEventItem(const ItemRef& item)
     DefaultDayClientView::deleteEventItem(item);
     if (ghost)
         --m_ghostCount;
-    verifyParentClientView();
+    heightNeedChanged();
 }
 
-void DayMonthClientView::verifyParentClientView()
+void DayMonthClientView::heightNeedChanged()
 {
-    if (auto* cell = dynamic_cast<SimpleDayView*>(parentEventView()))
-        cell->verifyClientView();
+    if (m_heightNeedChanged)
+        m_heightNeedChanged();
 }
 
 void DayMonthClientView::setDraggingItem(const ItemRef& item)
@@ -173,13 +172,6 @@ int DayMonthClientView::currentItemCount() const
 {
     const int n = itemsAsBuilt() ? int(itemsAsBuilt()->size()) : 0;
     return n + (draggingItem() && !acceptedItem() ? 1 : 0);
-}
-
-EventClientView* DayMonthClientView::parentEventView() const
-{
-    if (const auto* clip = dynamic_cast<const ClipView*>(superview()))
-        return dynamic_cast<EventClientView*>(clip->superview());
-    return dynamic_cast<EventClientView*>(superview());
 }
 
 double DayMonthClientView::rowHeight(const Rect& rect, int ghosts, bool fixedItem) const
@@ -309,7 +301,7 @@ void DayMonthClientView::setSelectedItem(const ItemRef& item, bool post)
         setLayoutChanged(true);
         setNeedsDisplay(true);
         if (post)
-            verifyParentClientView();
+            heightNeedChanged();
     }
 }
 

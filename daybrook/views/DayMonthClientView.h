@@ -2,6 +2,8 @@
 
 #include "daybrook/views/DefaultDayClientView.h"
 
+#include <functional>
+
 // The item list inside a month cell: all the day's items stacked from the
 // top, one row each in list order. The pieces of items that began on an
 // earlier day (ghosts for the days in between, and the last day's piece)
@@ -46,8 +48,10 @@ public:
     int currentItemCount() const;
     double bestItemHeight() const { return bestItemHeightForRect(eventItemRect()); }
     Size maxEventRectSize() const { return maxEventRectSizeForRect(eventItemRect()); }
-    // The cell around the list (through its clip view).
-    EventClientView* parentEventView() const;
+    // Called when the height the list needs may have changed (an item went,
+    // the selection changed its rows): the cell that holds the list fits it
+    // again, into its clip view or out of it.
+    void setHeightNeedChangedHandler(std::function<void()> handler) { m_heightNeedChanged = std::move(handler); }
 
     // Inside its clip view the wheel scrolls the list by rows; elsewhere it
     // steps days and weeks as in every item view.
@@ -94,7 +98,8 @@ private:
     // Whether the point lies on an arrow that is there.
     bool isOnArrow(const Point& point) const;
     void scrollToY(double y);
-    void verifyParentClientView();
+    void heightNeedChanged();
 
+    std::function<void()> m_heightNeedChanged;
     int m_ghostCount = 0;
 };

@@ -135,6 +135,11 @@ void DayMonthView::layoutDayModelViewWithFrame(const Rect& rect)
     if (!clientViewField()) {
         auto list = CalendarClientView::create<DayMonthClientView>(
             DayMonthClientView::frameForRect(rect, calendarLayout().get()), dayModel(), calendarLayout());
+        const std::weak_ptr<DayMonthView> cell = std::dynamic_pointer_cast<DayMonthView>(weak_from_this().lock());
+        list->setHeightNeedChangedHandler([cell] {
+            if (const auto owner = cell.lock())
+                owner->verifyClientView();
+        });
         addSubview(list);
         setClientViewField(list.get());
     } else {

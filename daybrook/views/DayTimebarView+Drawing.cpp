@@ -16,6 +16,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ bool DayTimebarView::drawsTimebarSelected() const
     if (draggingItem() || isFirstResponder())
         return true;
     // Editing an item's summary in place keeps the grid's focus look.
-    const auto editor = editorForWindow(window());
+    const auto editor = SummaryEditor::shared().editorForWindow(window());
     if (!editor || editor->superview() != this)
         return false;
     const auto* clip = dynamic_cast<const platform::ClipView*>(editor.get());

@@ -10,6 +10,7 @@
 class CalendarLayout;
 class DyCalendar;
 class Event;
+class EventItemCommands;
 namespace platform {
 class CalendarDate;
 class Menu;
@@ -104,4 +105,11 @@ public:
     }
     // Selects the calendar with that unique id or name in the source list.
     virtual void selectCalendarWithName(const QString& identifier) {}
+
+    // The commands of the window's items, made on first use and kept for
+    // the window's life.
+    EventItemCommands& itemCommands();
+
+private:
+    std::shared_ptr<EventItemCommands> m_itemCommands;
 };

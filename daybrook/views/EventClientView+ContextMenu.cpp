@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowDelegate.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include <cstdlib>
 
@@ -372,7 +373,7 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
         return !own;
     }
     if (action == QLatin1String("moveByTimeAction:")) {
-        if (isEditing())
+        if (SummaryEditor::shared().isEditing())
             return false;
         return !EventDateExtensions::isAllDayEvent(*event) || std::abs(tag) >= 86400;
     }

@@ -6,6 +6,7 @@
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyScriptLoaderSupport.h"
 #include "daybrookLogic/Appointment.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/URLOpener.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -61,13 +63,6 @@ void EventClientView::registerItemActions()
         {"moveByTimeAction:", &EventClientView::moveByTimeAction},
         {"openAttachmentFromMenu:", &EventClientView::openAttachmentFromMenu},
         {"abLocationSelected:", &EventClientView::abLocationSelected},
-        {"cloneItem:", &EventClientView::cloneItem},
-        {"toggleEndTime:", &EventClientView::toggleEndTime},
-        {"toggleLocked:", &EventClientView::toggleLocked},
-        {"colorMenuAction:", &EventClientView::colorMenuAction},
-        {"changeColor:", &EventClientView::changeColor},
-        {"setPriorityFromMenuItem:", &EventClientView::setPriorityFromMenuItem},
-        {"setStatusFromMenuItem:", &EventClientView::setStatusFromMenuItem},
         {"showNoteEditor:", &EventClientView::showNoteEditor},
         {"showInspector:", &EventClientView::showInspector},
         {"showInspectorByTag:", &EventClientView::showInspectorByTag},
@@ -82,23 +77,6 @@ void EventClientView::registerItemActions()
     registerAction(QStringLiteral("attachmentMenuAction:"), [](Sender sender) {
         platform::log(QStringLiteral("attachmentMenuAction: %1").arg(sender ? sender->description() : QString()));
     });
-}
-
-void EventClientView::recordInHistory(const QString& name, const QString& action, platform::Object* sender)
-{
-    DyHistoryManager& history = DyHistoryManager::historyManager();
-    if (history.isInvoking())
-        return;
-    const platform::ObjectRef senderRef = sender ? sender->weak_from_this().lock() : nullptr;
-    history.registerWithTarget(sharedAs<platform::Responder>(), platform::StringsTable::localizedString(name), senderRef)
-        .recordAction(action, senderRef);
-}
-
-EventClientView::EventRef EventClientView::preparedEventForCommand(const EventRef& event)
-{
-    DyEventEditingDocument* document = editingDocument();
-    const EventRef prepared = document && event ? document->prepareUpdateEvent(event) : nullptr;
-    return prepared && willUpdateEvent(prepared, QString()) ? prepared : nullptr;
 }
 
 // ================= New items
@@ -127,7 +105,7 @@ void EventClientView::newItem(platform::Object* sender)
     const int tag = tagOf(sender);
     if (tag == NewMainMenuTag || tag == NewMenuTag)
         return;
-    recordInHistory(QStringLiteral("Inserted Event"), QStringLiteral("newItem:"), sender);
+    EventItemCommands::recordInHistory(*this, QStringLiteral("Inserted Event"), QStringLiteral("newItem:"), sender);
     const QStringList& classes = newItemArray();
     if (tag < 0 || tag >= classes.size()) {
         DY_ASSERT_FAILURE(QStringLiteral("Inconsistent tag %1 for creating item").arg(tag));
@@ -174,7 +152,7 @@ void EventClientView::convertItem(platform::Object* sender)
     const int tag = tagOf(sender);
     if (tag == ConvertMenuTag)
         return;
-    recordInHistory(QStringLiteral("Convert Event"), QStringLiteral("convertItem:"), sender);
+    EventItemCommands::recordInHistory(*this, QStringLiteral("Convert Event"), QStringLiteral("convertItem:"), sender);
     const QStringList& classes = newItemArray();
     if (tag < 0 || tag >= classes.size()) {
         DY_ASSERT_FAILURE(QStringLiteral("Inconsistent tag %1 for creating item").arg(tag));
@@ -183,7 +161,7 @@ void EventClientView::convertItem(platform::Object* sender)
     const ItemRef item = selectedItem();
     if (!item || !item->event())
         return;
-    const EventRef prepared = preparedEventForCommand(item->event());
+    const EventRef prepared = EventItemCommands::preparedEventForCommand(*this, item->event());
     if (!prepared) {
         setNeedsDisplay(true);
         return;
@@ -198,10 +176,10 @@ void EventClientView::moveToCalendar(platform::Object* sender)
         return;
     const ItemRef item = selectedItem();
     const EventRef event = item ? item->event() : nullptr;
-    if (isEditing())
+    if (SummaryEditor::shared().isEditing())
         endEditing();
-    recordInHistory(QStringLiteral("Moved Event"), QStringLiteral("moveToCalendar:"), sender);
-    if (const EventRef prepared = preparedEventForCommand(event))
+    EventItemCommands::recordInHistory(*this, QStringLiteral("Moved Event"), QStringLiteral("moveToCalendar:"), sender);
+    if (const EventRef prepared = EventItemCommands::preparedEventForCommand(*this, event))
         editingDocument()->moveEventToCalendar(prepared, calendarIDForMenuItem(*menuItem), sharedAs<platform::Object>());
 }
 
@@ -210,13 +188,13 @@ void EventClientView::moveByTimeAction(platform::Object* sender)
     const int seconds = tagOf(sender);
     if (seconds == 0)
         return;
-    if (isEditing())
+    if (SummaryEditor::shared().isEditing())
         endEditing();
-    recordInHistory(QStringLiteral("Moved Event"), QStringLiteral("moveByTimeAction:"), sender);
+    EventItemCommands::recordInHistory(*this, QStringLiteral("Moved Event"), QStringLiteral("moveByTimeAction:"), sender);
     const ItemRef item = selectedItem();
     if (!item || !item->event())
         return;
-    if (const EventRef prepared = preparedEventForCommand(item->event()))
+    if (const EventRef prepared = EventItemCommands::preparedEventForCommand(*this, item->event()))
         editingDocument()->moveEventByInterval(prepared, seconds, sharedAs<platform::Object>());
 }
 

@@ -4,6 +4,7 @@
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventAttributeActions.h"
 #include "daybrookLogic/Event.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/views/MoveRecurrenceWindowController.h"
@@ -207,24 +208,31 @@ bool EventClientView::updateTimeWithDictionary(const QVariantMap& record)
                                  sharedAs<platform::Object>());
 }
 
+bool EventClientView::willUpdateEvent(const EventRef& event, const QString& key)
+{
+    if (!event)
+        return false;
+    // A locked item may still be unlocked.
+    if (event->isLocked() && key != QLatin1String("locked")) {
+        platform::beep();
+        return false;
+    }
+    return true;
+}
+
 bool EventClientView::performChangeWithDictionary(const QString& action, const QVariantMap& record)
 {
-    using Apply = bool (EventClientView::*)(const QVariantMap&);
-    static const std::pair<QLatin1String, Apply> operations[] = {
-        {QLatin1String("updateTimeWithDictionary:"), &EventClientView::updateTimeWithDictionary},
-        {QLatin1String("updateColorWithDictionary:"), &EventClientView::updateColorWithDictionary},
-        {QLatin1String("updatePriorityWithDictionary:"), &EventClientView::updatePriorityWithDictionary},
-        {QLatin1String("updateStatusWithDictionary:"), &EventClientView::updateStatusWithDictionary},
-        {QLatin1String("updateEventWithDictionary:"), &EventClientView::updateEventWithDictionary},
-    };
-    for (const auto& [name, apply] : operations)
-        if (action == name) {
-            // A refused change shows the items as their events are.
-            if (!(this->*apply)(record))
-                setNeedsDisplay(true);
-            return true;
-        }
-    return false;
+    bool applied = false;
+    if (action == QLatin1String("updateTimeWithDictionary:"))
+        applied = updateTimeWithDictionary(record);
+    else if (EventAttributeActions::hasChangeOperation(action))
+        applied = EventAttributeActions::applyChange(*this, action, record);
+    else
+        return false;
+    // A refused change shows the items as their events are.
+    if (!applied)
+        setNeedsDisplay(true);
+    return true;
 }
 
 // ================= Repeated events

@@ -10,6 +10,7 @@
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "daybrook/views/SummaryEditor.h"
 
 using platform::CalendarDate;
 
@@ -252,14 +253,14 @@ void EventClientView::setSelectedItem(const ItemRef& item, bool post)
         }
         return;
     }
-    if (isEditingItems()) {
+    if (SummaryEditor::shared().isEditing(*this)) {
         // The typed text belongs to the item it was typed on: it is
         // committed before another item is selected. The commit may lay
         // the items out anew, so the new item is looked up again by its event.
         const EventRef wanted = item ? item->event() : nullptr;
         endEditing();
-        if (isEditingItems())
-            releaseScrollView();
+        if (SummaryEditor::shared().isEditing(*this))
+            SummaryEditor::shared().release(*this);
         setSelectedItem(wanted ? searchItemForEvent(wanted) : nullptr, post);
         return;
     }

@@ -15,7 +15,12 @@
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventItemCommands.h"
+#include "daybrook/views/EventItemPasteboard.h"
+#include "daybrook/views/ItemDragging.h"
+#include "daybrook/views/SummaryEditor.h"
 #include "daybrookLogic/Event.h"
+#include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -41,14 +46,18 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     setLayoutChanged(true);
     registerNavigationActions();
     registerItemActions();
-    registerAttachmentActions();
-    registerPasteboardActions();
+    // The item commands are the window's; the view answers them by name.
+    // The table lives as long as the process: each action holds only its entry.
+    for (const EventItemCommands::NamedCommand& command : EventItemCommands::namedCommands())
+        registerAction(command.name, [this, entry = &command](platform::Object* sender) {
+            entry->perform(EventItemCommands::forView(*this), *this, sender);
+        });
 }
 
 EventClientView::~EventClientView()
 {
     // An edit of a view that goes ends without a commit.
-    releaseScrollView();
+    SummaryEditor::shared().release(*this);
     platform::NotificationCenter::defaultCenter().removeObserver(observerKey());
     removeAllToolTips();
 }
@@ -596,4 +605,72 @@ bool EventClientView::performAttachmentAction(platform::Object* sender)
     if (!popUpAttachmentMenuForItem(*item))
         item->performItemDoubleAction(this);
     return true;
+}
+
+// ================= Summary editing
+
+bool EventClientView::performItemAction(platform::Object* sender)
+{
+    return performItemDoubleAction(sender);
+}
+
+bool EventClientView::performSummaryAction(platform::Object* sender)
+{
+    auto* item = dynamic_cast<EventItem*>(sender);
+    DY_ASSERT(item, QStringLiteral("trying to edit summary for nil item"));
+    if (item)
+        SummaryEditor::shared().beginEditing(*this, *item);
+    return true;
+}
+
+void EventClientView::endEditing()
+{
+    SummaryEditor::shared().endEditing(*this);
+}
+
+void EventClientView::pasteboardProvideDataForType(platform::Pasteboard& pasteboard, const QString& type)
+{
+    EventItemPasteboard::provideDataForType(*this, pasteboard, type);
+}
+
+// ================= Drag and drop (ItemDragging does the work)
+
+unsigned EventClientView::draggingSourceOperationMaskForLocal(bool isLocal)
+{
+    return isLocal ? platform::DragOperationCopy : platform::DragOperationGeneric;
+}
+
+bool EventClientView::acceptsDragSource(const platform::DraggingInfo& info) const
+{
+    return info.draggingSource() != static_cast<const platform::Object*>(static_cast<const View*>(this));
+}
+
+void EventClientView::startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView)
+{
+    ItemDragging(*this).startDraggingAt(point, offset, event, sourceView);
+}
+
+unsigned EventClientView::draggingEntered(platform::DraggingInfo& info)
+{
+    return ItemDragging(*this).draggingEntered(info);
+}
+
+std::optional<unsigned> EventClientView::draggingUpdated(platform::DraggingInfo& info)
+{
+    return ItemDragging(*this).draggingUpdated(info);
+}
+
+void EventClientView::draggingExited(platform::DraggingInfo& info)
+{
+    ItemDragging(*this).draggingExited(info);
+}
+
+bool EventClientView::performDragOperation(platform::DraggingInfo& info)
+{
+    return ItemDragging(*this).performDragOperation(info);
+}
+
+void EventClientView::concludeDragOperation(platform::DraggingInfo& info)
+{
+    ItemDragging(*this).concludeDragOperation(info);
 }

@@ -4,7 +4,6 @@
 #include "daybrook/views/DyEventChangeTarget.h"
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemAction.h"
-#include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/DraggingInfo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
@@ -59,7 +58,6 @@ platform::Rect DyRectFromPoints(const platform::Point& a, const platform::Point&
 class EventClientView : public CalendarClientView,
                         public EventItemAction,
                         public platform::ToolTipOwner,
-                        public platform::TextViewDelegate,
                         public platform::MenuDelegate,
                         public platform::PasteboardOwner,
                         public platform::DraggingSource,
@@ -385,7 +383,7 @@ public:
     {
         popUpContextMenuWithEvent(event);
     }
-    // Runs an external drag of the selected item (EventClientView+Dragging).
+    // Runs an external drag of the selected item (ItemDragging).
     virtual void startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView);
 
     // ---- Keys and the wheel (EventClientView+Navigation)
@@ -467,44 +465,17 @@ public:
     // The user default "AnimateHours": the info window moves in steps.
     static bool wantsRichAnimation();
 
-    // ---- In-place editing of an item's summary (EventClientView+TextEditing)
-    // Starts typing the item's summary on the item; a locked item, or one
-    // narrower than 50 or lower than 18 points, opens the inspector's
-    // "Detail" pane instead. Answers YES. Return on a selected item and a
-    // new item start here too.
+    // ---- In-place editing of an item's summary: the application's
+    // SummaryEditor, which these entry points start and end.
+    // Starts typing the item's summary on the item (or opens the inspector's
+    // "Detail" pane). Answers YES. Return on a selected item and a new item
+    // start here too.
     bool performSummaryAction(platform::Object* sender) override;
     // What the double action does with the item.
     bool performItemAction(platform::Object* sender) override;
     // Ends (commits) a running edit of this view; without one, a view whose
     // day is not selected gives up the keyboard focus.
     virtual void endEditing();
-    // YES from the start of an edit, in any view of any window, until its
-    // editor is taken away.
-    static bool isEditing();
-    // Whether the running edit is this view's.
-    bool isEditingItems() const;
-    // The editor of the edit running in the window (a clip view whose
-    // document view is the edit's text view), or nullptr.
-    static std::shared_ptr<platform::View> editorForWindow(platform::Window* window);
-    // The window's editor prepared for an edit of rect (in this view): a
-    // new text view in it, of the size rect leaves inside the editable rectangle.
-    std::shared_ptr<platform::View> sharedScrollViewWithFrame(const Rect& rect);
-    // A new editor text view of the size, not editing yet.
-    static std::shared_ptr<platform::TextView> editingTextViewForRect(const Rect& rect);
-    // Takes the editor off the screen; nothing is stored.
-    void releaseScrollView();
-    // The size the running edit's text needs within maxWidth, and the size
-    // rule for any text, between minTextViewSize and maxTextViewSize.
-    Size requiredTextViewSize(double maxWidth);
-    Size requiredTextViewSize(double maxWidth, const platform::AttributedString& storage);
-    // The text view's delegate: Return and Tab end the edit (their character
-    // never enters the text), Shift-Return and, with "EnterKeyNewline",
-    // Return break the line; the text grows inside the editor; losing the
-    // focus commits.
-    bool textViewShouldChangeTextInRange(platform::TextView* view, platform::TextRange range, const QString& text) override;
-    bool textViewDoCommandBySelector(platform::TextView* view, const QString& action) override;
-    void textDidChange(platform::TextView* view) override;
-    void textDidEndEditing(platform::TextView* view) override;
 
     // ---- Item actions (EventItemAction, performed with the item as sender)
     bool performTipRectAction(platform::Object* sender) override;
@@ -582,114 +553,33 @@ public:
     // through the document and selects it; the item, or nothing.
     virtual ItemRef createItem(const QString& className);
 
-    // ---- Attribute actions (recorded in the action history)
-    void cloneItem(platform::Object* sender);
-    void toggleEndTime(platform::Object* sender);
-    void toggleEndTimeForItem(EventItem& item) { item.toggleEndTime(); }
-    void toggleLocked(platform::Object* sender);
-    void colorMenuAction(platform::Object* sender);
-    void changeColor(platform::Object* sender);
-    void setColorForItem(const std::optional<platform::Color>& color, EventItem& item);
-    void setPriorityFromMenuItem(platform::Object* sender);
-    void setStatusFromMenuItem(platform::Object* sender);
-    // The apply operations of change records.
-    bool updateColorWithDictionary(const QVariantMap& record);
-    bool updatePriorityWithDictionary(const QVariantMap& record);
-    bool updateStatusWithDictionary(const QVariantMap& record);
-    bool updateEventWithDictionary(const QVariantMap& record);
+    // ---- Attribute actions: EventAttributeActions, through the window's
+    // EventItemCommands, answered here by name.
     // The banner edits the selected item's note below or beside the item;
     // without a selected item it follows nothing and fades out.
     virtual void showNoteEditor(platform::Object* sender);
     // The view's own rule: a locked item may change only "locked"; a
     // refusal beeps. No key: any change.
     bool willUpdateEvent(const EventRef& event, const QString& key);
-    // Records the action under its history name with the sender, before
-    // its checks, so that the history can apply it to another item.
-    void recordInHistory(const QString& name, const QString& action, platform::Object* sender);
 
-    // ---- Attachments, attendees and templates (EventClientView+Attachments):
-    // the commands of the Attachments and template menus, each taking its
-    // menu item. Changes go through the window's document with the window
-    // as sender; refusals beep and change nothing.
-    // The represented attachment's link, opened with the desktop (one that
-    // finds a mail starts its script).
-    void openAttachmentByMenuItem(platform::Object* sender);
-    // A file attachment shown in the file manager; other links do nothing.
-    void revealAttachmentFromMenuInFileManager(platform::Object* sender);
-    // Every attachment of the selected item that has a URL, in order.
-    void openAllAttachmentsFromMenu(platform::Object* sender);
-    void deleteAttachmentFromMenu(platform::Object* sender);
-    // All at once; an item without attachments takes no undo step.
-    void deleteAllAttachmentsFromMenu(platform::Object* sender);
-    // Files and folders chosen in an open panel, a sheet of the view's
-    // window, become attachments of the selected item in one change.
-    void addAttachmentFromMenuItem(platform::Object* sender);
-    void addAttachmentsDidEnd(platform::OpenPanel& panel, int returnCode, const EventRef& event);
-    // One attachment per path, in order: the file URL with symbolic links
-    // resolved, named by the last component without its extension.
-    void addFileAttachments(const QStringList& paths, const EventRef& event);
-    // The open panel of addAttachmentFromMenuItem while it runs.
-    platform::OpenPanel* attachmentPanel() const { return m_attachmentPanel.get(); }
-    void deleteAllAttendeesFromMenu(platform::Object* sender);
-    // The first attendee of the represented Address Book record.
-    void abDeleteAttendee(platform::Object* sender);
-    void addAttendeeFromMenuItem(platform::Object* sender);
-    // A new item from the represented template on the view's day (in the
-    // calendar the tag picks when the window shows several), keeping its
-    // wall-clock times; the template and the user's pasteboard stay as they were.
-    void addEventWithTemplate(platform::Object* sender);
-    // Independent copies of the selected item's event become templates.
-    void addEventAsTemplate(platform::Object* sender);
+    // ---- Attachments, attendees and templates: EventAttachmentCommands,
+    // through the window's EventItemCommands, answered here by name.
 
-    // ---- The pasteboard (EventClientView+Pasteboard). Items travel as the
-    // calendar XML of their events ("DyXMLPasteboard"); other programs get
-    // plain text, RTF and HTML, made only when they ask.
-    // The selected item's event on the general pasteboard.
-    void copy(platform::Object* sender);
-    // copy: then clear:; a refused clear leaves the copy.
-    void cut(platform::Object* sender);
-    // The general pasteboard's events on the view's day; the first new item is selected.
-    void paste(platform::Object* sender);
-    // Deletes the selected item's event (a repeated one asks first); after
-    // deleting an occurrence's replacement, its series is announced changed.
-    void clear(platform::Object* sender);
-    // The text forms through the shared exporter, from the pasteboard's XML.
+    // ---- The pasteboard: EventItemPasteboard, through the window's
+    // EventItemCommands; the view owns what it copies, and makes its text
+    // forms when another program asks for them.
     void pasteboardProvideDataForType(platform::Pasteboard& pasteboard, const QString& type) override;
-    // The drag pasteboard with the selected item's event as it stands; nothing without a selection.
-    std::shared_ptr<platform::Pasteboard> dragPasteboardWithSelectedItems();
-    // One new item per event on the pasteboard: a new identity ("uid",
-    // "sequence" 0, "created" now, no occurrence it replaces), moved by
-    // whole days to the view's day (wall-clock times kept), fired reminders
-    // pending again on a future day, aligned by the view; none inserted.
-    ItemList eventsFromPasteboard(platform::Pasteboard& pasteboard);
-    // The items made, with those the view accepts inserted; nothing when
-    // the pasteboard has no items or the document refuses the day.
-    std::optional<ItemList> insertItemsFromPasteboard(platform::Pasteboard& pasteboard);
-    // The events as a calendar document, and back as new event objects.
-    static std::shared_ptr<DyXMLDocument> calendarDocumentForEvents(const DayModel::EventList& events);
-    static DayModel::EventList eventsFromCalendarDocument(const DyXMLDocument& document);
-    // The export options of the view's text forms.
-    QVariantMap exportOptions() const;
 
-    // ---- Drag and drop (EventClientView+Dragging)
-    // A half-transparent picture of the selected item's visible part, as the window shows it.
-    QImage dragImageFromView(View* sourceView);
-    QImage dragImageWithRect(const Rect& rect, View* view);
+    // ---- Drag and drop: the platform's entry points, done by ItemDragging
     // Copy inside the program, Generic outside it.
     unsigned draggingSourceOperationMaskForLocal(bool isLocal) override;
     // Every drag but one this very view started (its moves are the mouse loop's).
     virtual bool acceptsDragSource(const platform::DraggingInfo& info) const;
-    // The dragged data becomes a dragging item that follows the pointer
-    // (own items with a new identity; files, links, vCards, rich and plain
-    // text as new items of a kind chosen by the modifier keys), or an item
-    // hovered on its icon takes the dragged item's attachments and attendees.
     unsigned draggingEntered(platform::DraggingInfo& info) override;
     std::optional<unsigned> draggingUpdated(platform::DraggingInfo& info) override;
     void draggingExited(platform::DraggingInfo& info) override;
     bool prepareForDragOperation(platform::DraggingInfo& info) override { return true; }
     bool performDragOperation(platform::DraggingInfo& info) override;
-    // Inserts the new item, moves the dragged event, or adds to the
-    // accepted item's event: one undoable change.
     void concludeDragOperation(platform::DraggingInfo& info) override;
     // The pointer in window coordinates.
     Point pointForDragging(const platform::DraggingInfo& info) const { return info.draggingLocation(); }
@@ -725,27 +615,6 @@ protected:
 private:
     // The menu commands and attribute actions by name.
     void registerItemActions();
-    // copy:, cut:, paste:, clear: and the delete keys.
-    void registerPasteboardActions();
-    // The document's own object for a change by a menu command and the
-    // view's consent; nothing when either refuses.
-    EventRef preparedEventForCommand(const EventRef& event);
-    // A record of an attribute change of the item on the view's day.
-    QVariantMap changeRecord(EventItem& item, const QString& key, const QString& action);
-    // Sends the record to its apply operation, or to the repeated-event
-    // question when the item repeats.
-    void applyChangeRecord(const EventRef& event, const QVariantMap& record);
-    void postEventChanged(const EventRef& event, const QString& key);
-    // A value chosen in a menu (its tag) for the key of the selected item:
-    // recorded, then applied when changes says the item takes it.
-    struct ValueAction {
-        QString historyName;
-        QString action;
-        QString key;
-        QString apply;
-    };
-    void setValueFromMenuItem(platform::Object* sender, const ValueAction& action,
-                              const std::function<bool(const Event&, int)>& changes);
     // The press's tracking loop after the gate let it through.
     void trackPress(const platform::Event& event);
     void postEventSelected(const EventItem* item);
@@ -757,13 +626,11 @@ private:
     void cancelQuestion();
     void observeItemNotifications();
     void registerNavigationActions();
-    void registerAttachmentActions();
     // Inside a scroll view with a vertical scroller.
     bool scrollsVertically() const;
     // A page or line key: the scroll view's command, or a page turn.
     void scrollOrSkip(const QString& action, bool forward, platform::Object* sender);
 
-    std::shared_ptr<platform::OpenPanel> m_attachmentPanel;
     ItemRef m_draggingItem;
     ItemRef m_acceptedItem;
     ItemRef m_selectedItem;

@@ -12,6 +12,7 @@
 #include "daybrookLogic/Event.h"
 #include "platform/core/UndoManager.h"
 #include "platform/ui/Window.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -103,7 +104,7 @@ TEST_F(CalendarWindowNewItemTest, AnUndoneNewItemComesBackOnItsHourWhenRedoneAnd
     ASSERT_TRUE(runUntil([&] { return (menu = uitest::openMenu()) != nullptr; }, 5000)) << "the creation menu";
     uitest::pressKeyInMenu(menu, Qt::Key_Down);
     uitest::pressKeyInMenu(menu, Qt::Key_Return);
-    ASSERT_TRUE(runUntil([&] { return grid->isEditingItems(); }, 5000)) << "the summary opens for typing";
+    ASSERT_TRUE(runUntil([&] { return SummaryEditor::shared().isEditing(*grid); }, 5000)) << "the summary opens for typing";
     uitest::typeText(window(), QStringLiteral("Lunch"));
     uitest::pressKey(window(), u'\r');
     ASSERT_EQ(drawn(*grid), QStringList{"Lunch"});

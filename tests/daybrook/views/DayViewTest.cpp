@@ -5,6 +5,7 @@
 #include "daybrook/views/DyImageView.h"
 #include "daybrook/interchange/DyEventHTMLSupport.h"
 #include "platform/ui/Image.h"
+#include "daybrook/views/SummaryEditor.h"
 
 using platform::Point;
 using platform::Rect;
@@ -425,8 +426,8 @@ TEST_F(DayViewTest, TheCellHandsItsBannerItemsWorkToTheStrip)
     const auto items = *cell->eventItems();
     ASSERT_TRUE(cell->window()->makeFirstResponder(cell.get()));
     EXPECT_TRUE(cell->performSummaryAction(items[1].get()));
-    EXPECT_TRUE(strip->isEditingItems()) << "the banner item's summary is typed in the strip";
-    EXPECT_FALSE(cell->timebarView()->isEditingItems());
+    EXPECT_TRUE(SummaryEditor::shared().isEditing(*strip)) << "the banner item's summary is typed in the strip";
+    EXPECT_FALSE(SummaryEditor::shared().isEditing(*cell->timebarView()));
     EXPECT_EQ(cell->selectedItem(), items[1]);
     strip->endEditing();
 }

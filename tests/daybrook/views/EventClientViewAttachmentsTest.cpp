@@ -7,6 +7,7 @@
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyScriptLoaderSupport.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrook/views/EventMenuExtensions.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
@@ -118,6 +119,8 @@ public:
 // session bus of the tests' own.
 class EventClientViewAttachmentsTest : public WithPrivateSessionBus<EditingGridFixture> {
 protected:
+    // The attachment commands of the grid's window.
+    EventAttachmentCommands& attachments() { return EventItemCommands::forView(*m_grid).attachments(); }
     // Before anything in the process asks for the template calendar, which
     // is made in the documents folder on first use.
     static void SetUpTestSuite()
@@ -233,7 +236,7 @@ TEST_F(EventClientViewAttachmentsTest, TheOpenPanelAddsTwoFilesAndAFolderInOneCh
     const QStringList before = labels(*m_team);
     const std::size_t steps = undoSteps();
     ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("addAttachmentFromMenuItem:"))));
-    platform::OpenPanel* panel = m_grid->attachmentPanel();
+    platform::OpenPanel* panel = attachments().attachmentPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isRunning());
     EXPECT_TRUE(panel->canChooseDirectories());
@@ -260,7 +263,7 @@ TEST_F(EventClientViewAttachmentsTest, TheOpenPanelAddsTwoFilesAndAFolderInOneCh
 
     // A second choice, cancelled, changes nothing.
     ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("addAttachmentFromMenuItem:"))));
-    panel = m_grid->attachmentPanel();
+    panel = attachments().attachmentPanel();
     ASSERT_TRUE(panel && panel->isRunning());
     EXPECT_EQ(QFileInfo(panel->directory()).canonicalFilePath(), QFileInfo(m_dir.path()).canonicalFilePath())
         << "the panel starts in the folder of the last choice";
@@ -287,7 +290,7 @@ TEST_F(EventClientViewAttachmentsTest, FilesBecomeAttachmentsNamedByTheirPaths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_grid->addFileAttachments({path(c.name)}, m_team);
+        attachments().addFileAttachments(*m_grid, {path(c.name)}, m_team);
         const auto added = m_team->attachments().back();
         EXPECT_EQ(AttachmentDrawingExtensions::labelString(*added), c.summary);
         EXPECT_EQ(added->href(), c.href);
@@ -296,17 +299,17 @@ TEST_F(EventClientViewAttachmentsTest, FilesBecomeAttachmentsNamedByTheirPaths)
     EXPECT_TRUE(link(path("Quarter 2 #notes.txt")).endsWith(QStringLiteral("Quarter%202%20%23notes.txt")));
     EXPECT_EQ(m_attaching->attachmentCalls.size(), 3);
 
-    m_grid->addFileAttachments({}, m_team);
+    attachments().addFileAttachments(*m_grid, {}, m_team);
     EXPECT_EQ(m_attaching->attachmentCalls.size(), 3);
 
     platform::BeepCapture beeps;
     const auto board = select(QStringLiteral("Board meeting"))->event();
     ASSERT_TRUE(board->isLocked());
-    m_grid->addFileAttachments({path("report.pdf")}, board);
+    attachments().addFileAttachments(*m_grid, {path("report.pdf")}, board);
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_TRUE(perform(menuItem(board, QStringLiteral("addAttachmentFromMenuItem:"))));
     EXPECT_EQ(beeps.count(), 2);
-    EXPECT_FALSE(m_grid->attachmentPanel() && m_grid->attachmentPanel()->isRunning());
+    EXPECT_FALSE(attachments().attachmentPanel() && attachments().attachmentPanel()->isRunning());
     EXPECT_EQ(m_attaching->attachmentCalls.size(), 3);
     EXPECT_TRUE(board->attachments().empty());
 }
@@ -321,7 +324,7 @@ TEST_F(EventClientViewAttachmentsTest, OpenRevealAndOpenAll)
     const QString service = QStringLiteral("file-manager");
     auto manager = std::make_unique<RecordingFileManager>(platform::SessionBus::connectToBus(s_bus->address(), service));
     ASSERT_TRUE(manager->registered);
-    m_grid->addFileAttachments({path("report.pdf"), path("Holiday")}, m_team);
+    attachments().addFileAttachments(*m_grid, {path("report.pdf"), path("Holiday")}, m_team);
     ASSERT_EQ(m_team->attachments().size(), 3u);
     const QString web = m_team->attachments()[0]->url().toString(QUrl::FullyEncoded);
     const QString report = link(path("report.pdf"));
@@ -333,7 +336,7 @@ TEST_F(EventClientViewAttachmentsTest, OpenRevealAndOpenAll)
     ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("revealAttachmentFromMenuInFileManager:"))));
     // The web link's menu offers no Reveal; sent anyway, it does nothing.
     auto webItem = menuItem(m_team, QStringLiteral("openAttachmentByMenuItem:"), 0);
-    m_grid->revealAttachmentFromMenuInFileManager(webItem.get());
+    attachments().revealAttachmentFromMenuInFileManager(*m_grid, webItem.get());
     ASSERT_TRUE(runUntil([&] { return !manager->shown.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(manager->shown, QStringList{report});
@@ -351,14 +354,14 @@ TEST_F(EventClientViewAttachmentsTest, OpenRevealAndOpenAll)
     for (const auto& attachment : {none, std::make_shared<Attachment>()}) {
         MenuItem item(QStringLiteral("Open Attachment"), QStringLiteral("openAttachmentByMenuItem:"));
         item.setRepresentedObject(platform::toVariant(attachment));
-        m_grid->openAttachmentByMenuItem(&item);
-        m_grid->revealAttachmentFromMenuInFileManager(&item);
+        attachments().openAttachmentByMenuItem(*m_grid, &item);
+        attachments().revealAttachmentFromMenuInFileManager(*m_grid, &item);
     }
     EXPECT_TRUE(m_opened.isEmpty());
 
     platform::BeepCapture beeps;
     m_editing->permits = false;
-    m_grid->openAllAttachmentsFromMenu(nullptr);
+    attachments().openAllAttachmentsFromMenu(*m_grid, nullptr);
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(m_attaching->attachmentCalls.size(), 1) << "opening changes nothing";
@@ -410,7 +413,7 @@ TEST_F(EventClientViewAttachmentsTest, DeletingAttachmentsAndAttendees)
     undo().undo();
     EXPECT_EQ(labels(*m_team), before);
 
-    m_grid->addFileAttachments({path("report.pdf"), path("photo.jpeg")}, m_team);
+    attachments().addFileAttachments(*m_grid, {path("report.pdf"), path("photo.jpeg")}, m_team);
     steps = undoSteps();
     ASSERT_TRUE(perform(menuItem(m_team, QStringLiteral("deleteAllAttachmentsFromMenu:"))));
     EXPECT_TRUE(m_team->attachments().empty());
@@ -425,7 +428,7 @@ TEST_F(EventClientViewAttachmentsTest, DeletingAttachmentsAndAttendees)
     const auto lunch = select(QStringLiteral("Lunch with Carla"))->event();
     const int calls = int(m_attaching->attachmentCalls.size());
     steps = undoSteps();
-    m_grid->deleteAllAttachmentsFromMenu(nullptr);
+    attachments().deleteAllAttachmentsFromMenu(*m_grid, nullptr);
     EXPECT_EQ(m_attaching->attachmentCalls.size(), calls);
     EXPECT_EQ(undoSteps(), steps);
     EXPECT_EQ(lunch->attendees().size(), 1u);
@@ -433,7 +436,7 @@ TEST_F(EventClientViewAttachmentsTest, DeletingAttachmentsAndAttendees)
     platform::BeepCapture beeps;
     const auto board = select(QStringLiteral("Board meeting"))->event();
     board->addAttendeeWithName(QStringLiteral("Eve"), QStringLiteral("mailto:eve@example.org"));
-    m_grid->deleteAllAttendeesFromMenu(nullptr);
+    attachments().deleteAllAttendeesFromMenu(*m_grid, nullptr);
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(board->attendees().size(), 1u);
     EXPECT_EQ(m_attaching->attachmentCalls.size(), calls);
@@ -454,7 +457,7 @@ TEST_F(EventClientViewAttachmentsTest, AddressBookAttendeesGoOneAtATime)
     auto addressBook = std::make_shared<PickerAddressBook>();
     deleteItem->setRepresentedObject(platform::toVariant(addressBook->dora));
     EXPECT_TRUE(perform(deleteItem));
-    m_grid->addAttendeeFromMenuItem(nullptr);
+    attachments().addAttendeeFromMenuItem(*m_grid, nullptr);
     EXPECT_TRUE(m_attaching->attachmentCalls.isEmpty());
 
     DyABSupport::setSharedAddressBook(addressBook);
@@ -605,7 +608,7 @@ TEST_F(EventClientViewAttachmentsTest, TheTagOfATemplateItemPicksTheCalendar)
     QStringList failures;
     const auto previous =
         platform::setAssertionHandler([&](const platform::AssertionFailure& f) { failures << f.description; });
-    EXPECT_ANY_THROW(m_grid->addEventWithTemplate(far.get()));
+    EXPECT_ANY_THROW(attachments().addEventWithTemplate(*m_grid, far.get()));
     platform::setAssertionHandler(previous);
     EXPECT_EQ(failures, QStringList{"Inconsitent calendar tag to insert template"});
     EXPECT_EQ(m_attaching->inserted.size(), 2u);
@@ -628,6 +631,6 @@ TEST_F(EventClientViewAttachmentsTest, AnItemStoredAsTemplateIsACopy)
     ASSERT_TRUE(item);
     EXPECT_NE(platform::fromVariant<std::shared_ptr<Event>>(item->representedObject()), m_team);
 
-    m_grid->addEventAsTemplate(nullptr);
+    attachments().addEventAsTemplate(*m_grid, nullptr);
     EXPECT_EQ(templates.events()->size(), count + 1);
 }

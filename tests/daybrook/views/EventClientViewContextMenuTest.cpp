@@ -5,6 +5,7 @@
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/views/DyPriorityImage.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrook/views/EventMenuExtensions.h"
 #include "daybrook/views/MoveRecurrenceWindowController.h"
 #include "daybrookLogic/Attendee.h"
@@ -149,6 +150,8 @@ protected:
     }
 
     static QString historyName() { return DyHistoryManager::historyManager().nameAtIndex(0); }
+    // The attribute actions of the grid's window.
+    EventAttributeActions& attributes() { return EventItemCommands::forView(*m_grid).attributes(); }
 
     // The context menu validated as it opens.
     std::shared_ptr<Menu> validatedMenu()
@@ -488,12 +491,12 @@ TEST_F(EventClientViewContextMenuTest, ColoursChangeTheItemOnlyWhenTheyDiffer)
     const auto event = m_team->event();
     const QString blue = event->color();
     ASSERT_FALSE(blue.isEmpty());
-    m_grid->colorMenuAction(sender(0, QVariant::fromValue(QColor(blue))).get());
+    attributes().colorMenuAction(*m_grid, sender(0, QVariant::fromValue(QColor(blue))).get());
     EXPECT_TRUE(changed->seen.empty());
     EXPECT_TRUE(m_editing->changes.isEmpty());
     EXPECT_EQ(historyName(), "Changed Color");
 
-    m_grid->colorMenuAction(sender(0).get());
+    attributes().colorMenuAction(*m_grid, sender(0).get());
     EXPECT_TRUE(event->color().isEmpty());
     EXPECT_FALSE(m_team->backgroundColor().has_value());
     EXPECT_EQ(changed->seen.size(), 1u);
@@ -518,10 +521,10 @@ TEST_F(EventClientViewContextMenuTest, ColoursChangeTheItemOnlyWhenTheyDiffer)
 // recorded "Changed Priority" applies again to another item.
 TEST_F(EventClientViewContextMenuTest, PriorityAndStatusActionsAndTheirReplayFromTheHistory)
 {
-    m_grid->setPriorityFromMenuItem(sender(EventClientView::PriorityMenuTag).get());
+    attributes().setPriorityFromMenuItem(*m_grid, sender(EventClientView::PriorityMenuTag).get());
     EXPECT_EQ(DyHistoryManager::historyManager().historyCount(), 0);
 
-    m_grid->setPriorityFromMenuItem(sender(4).get());
+    attributes().setPriorityFromMenuItem(*m_grid, sender(4).get());
     EXPECT_EQ(m_team->event()->priorityType(), 4);
     EXPECT_EQ(historyName(), "Changed Priority");
 
@@ -536,7 +539,7 @@ TEST_F(EventClientViewContextMenuTest, PriorityAndStatusActionsAndTheirReplayFro
     EXPECT_EQ(m_editing->changes.size(), 2);
 
     select(QStringLiteral("Design review"));
-    m_grid->setStatusFromMenuItem(sender(2).get());
+    attributes().setStatusFromMenuItem(*m_grid, sender(2).get());
     EXPECT_EQ(review->event()->statusType(), 2);
     EXPECT_EQ(m_editing->changes.last(), "status Design review 2");
     EXPECT_EQ(historyName(), "Changed Status");
@@ -546,7 +549,7 @@ TEST_F(EventClientViewContextMenuTest, PriorityAndStatusActionsAndTheirReplayFro
     m_grid = m_menuGrid;
     const auto yoga = select(QStringLiteral("Yoga"));
     m_editing->changes.clear();
-    m_grid->setPriorityFromMenuItem(sender(1).get());
+    attributes().setPriorityFromMenuItem(*m_grid, sender(1).get());
     EXPECT_TRUE(MoveRecurrenceWindowController::sharedController()->hasRecord());
     EXPECT_TRUE(m_editing->changes.isEmpty());
     EXPECT_NE(yoga->event()->priorityType(), 1);

@@ -10,6 +10,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "daybrook/views/EventItemPasteboard.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -311,7 +312,7 @@ TEST_F(QtDropTest, UnknownTextIsRefusedAndOwnItemsFromAnotherProgramAreNewItems)
         << log.lines().join('\n').toStdString();
 
     QMimeData own;
-    own.setData(QStringLiteral("application/x-daybrook-xml"), EventClientView::calendarDocumentForEvents({m_team})->description().toUtf8());
+    own.setData(QStringLiteral("application/x-daybrook-xml"), EventItemPasteboard::calendarDocumentForEvents({m_team})->description().toUtf8());
     EXPECT_TRUE(drop(own, Qt::NoModifier));
     ASSERT_EQ(m_editing->inserts.size(), 1);
     const auto event = dropped();
@@ -330,7 +331,7 @@ TEST_F(QtDropTest, AnItemMadeInWinterDroppedOnASummerDayKeepsItsWallClockTimes)
     m_team->setStartTime(day(2005, 3, 10, 9));
     m_team->setEndTime(day(2005, 3, 10, 10));
     QMimeData own;
-    own.setData(QStringLiteral("application/x-daybrook-xml"), EventClientView::calendarDocumentForEvents({m_team})->description().toUtf8());
+    own.setData(QStringLiteral("application/x-daybrook-xml"), EventItemPasteboard::calendarDocumentForEvents({m_team})->description().toUtf8());
     ASSERT_TRUE(own.data(QStringLiteral("application/x-daybrook-xml")).contains("2005-03-10 09:00:00 +0100"));
     for (int dayOfMonth : {27, 28}) {
         SCOPED_TRACE(dayOfMonth);
@@ -362,7 +363,7 @@ TEST_F(QtDropTest, AnItemDroppedOnAnotherItemsIconHandsItsPeopleOverInOneUndoabl
     const Point onIcon(icon.x() + icon.width() / 2, icon.y() + icon.height() / 2);
 
     QMimeData own;
-    own.setData(QStringLiteral("application/x-daybrook-xml"), EventClientView::calendarDocumentForEvents({m_team})->description().toUtf8());
+    own.setData(QStringLiteral("application/x-daybrook-xml"), EventItemPasteboard::calendarDocumentForEvents({m_team})->description().toUtf8());
     QWidget* host = m_list->window()->host();
     const Point base = m_list->convertPointToView(onIcon, nullptr);
     const QPointF pos(base.x, host->height() - base.y);

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Pasteboard.h"
+#include "daybrook/views/EventItemPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,7 +29,7 @@ public:
     QString convertDocument(const DyXMLDocument& document, const QString& type, const QVariantMap& options) override
     {
         QStringList names;
-        for (const auto& event : EventClientView::eventsFromCalendarDocument(document))
+        for (const auto& event : EventItemPasteboard::eventsFromCalendarDocument(document))
             names << EditingDocumentDouble::summaryOf(*event);
         asked << QStringLiteral("%1 %2 %3").arg(type, names.join(','), QString::number(options.value("Date").value<platform::CalendarDate>().dayOfMonth()));
         lastOptions = options;
@@ -229,7 +230,7 @@ TEST_F(EventClientViewPasteboardTest, NothingIsPastedWithoutItemsOrWhereTheDocum
 TEST_F(EventClientViewPasteboardTest, AnotherProgramsItemsPasteAsNewItemsAndBrokenDataPastesNothing)
 {
     // Our own type as another program offers it.
-    const QString xml = EventClientView::calendarDocumentForEvents({m_review})->description();
+    const QString xml = EventItemPasteboard::calendarDocumentForEvents({m_review})->description();
     auto* foreign = new QMimeData;
     foreign->setData(QStringLiteral("application/x-daybrook-xml"), xml.toUtf8());
     QGuiApplication::clipboard()->setMimeData(foreign);

@@ -14,6 +14,7 @@
 #include "support/Alerts.h"
 #include "support/EventLoop.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include <QScrollBar>
 #include <QTextDocument>
@@ -78,12 +79,12 @@ protected:
     // The text view of the edit running in the window, or nullptr.
     static TextView* editedText(platform::Window* window)
     {
-        const auto editor = std::dynamic_pointer_cast<platform::ClipView>(EventClientView::editorForWindow(window));
+        const auto editor = std::dynamic_pointer_cast<platform::ClipView>(SummaryEditor::shared().editorForWindow(window));
         return editor && editor->superview() ? dynamic_cast<TextView*>(editor->documentView()) : nullptr;
     }
     static platform::View* editor(platform::Window* window)
     {
-        const auto editor = EventClientView::editorForWindow(window);
+        const auto editor = SummaryEditor::shared().editorForWindow(window);
         return editor && editor->superview() ? editor.get() : nullptr;
     }
 
@@ -127,7 +128,7 @@ TEST_F(EventClientViewTextEditingTest, ADoubleClickOnTheSummaryOpensAnEditorOver
 {
     TextView* text = editTeam();
     ASSERT_TRUE(text);
-    EXPECT_TRUE(EventClientView::isEditing());
+    EXPECT_TRUE(SummaryEditor::shared().isEditing());
     EXPECT_EQ(m_window->firstResponder(), text);
     EXPECT_EQ(text->string(), QStringLiteral("Team meeting"));
     EXPECT_EQ(text->selectedRange(), (TextRange{12, 0})) << "the caret at the end";
@@ -139,7 +140,7 @@ TEST_F(EventClientViewTextEditingTest, ADoubleClickOnTheSummaryOpensAnEditorOver
 
     // A new item still named after its kind: typing replaces the whole name.
     press(QStringLiteral("\r"));
-    ASSERT_FALSE(EventClientView::isEditing());
+    ASSERT_FALSE(SummaryEditor::shared().isEditing());
     m_team->event()->setSummary(platform::AttributedString(QStringLiteral("Appointment")));
     m_grid->updateEventItems();
     m_team = itemNamedIn(*m_grid, QStringLiteral("Appointment"));
@@ -173,11 +174,11 @@ TEST_F(EventClientViewTextEditingTest, ALockedOrSmallItemOpensTheDetailPaneInste
             item->setFrame(Rect(item->frame().origin, c.size));
         m_grid->setSelectedItem(item);
         EXPECT_TRUE(m_grid->performSummaryAction(item.get()));
-        EXPECT_EQ(EventClientView::isEditing(), c.edits);
+        EXPECT_EQ(SummaryEditor::shared().isEditing(), c.edits);
         EXPECT_EQ(m_inspector->panes, c.edits ? QStringList() : QStringList{"Detail"});
         EXPECT_EQ(editedText(m_window) != nullptr, c.edits);
         m_grid->endEditing();
-        EXPECT_FALSE(EventClientView::isEditing());
+        EXPECT_FALSE(SummaryEditor::shared().isEditing());
         m_grid->updateEventItems();
     }
 
@@ -189,7 +190,7 @@ TEST_F(EventClientViewTextEditingTest, ALockedOrSmallItemOpensTheDetailPaneInste
     lunch->setFrame(Rect(lunch->frame().origin, Size(45, lunch->frame().height())));
     EXPECT_TRUE(m_cell->performSummaryAction(lunch.get())) << "the cell hands it to its list";
     EXPECT_EQ(m_inspector->panes, QStringList{"Detail"});
-    EXPECT_FALSE(EventClientView::isEditing());
+    EXPECT_FALSE(SummaryEditor::shared().isEditing());
 }
 
 TEST_F(EventClientViewTextEditingTest, ReturnCommitsThroughTheDocumentAsOneUndoStep)
@@ -205,7 +206,7 @@ TEST_F(EventClientViewTextEditingTest, ReturnCommitsThroughTheDocumentAsOneUndoS
         type(QString::fromLatin1(typed));
         press(QStringLiteral("\r"));
 
-        EXPECT_FALSE(EventClientView::isEditing());
+        EXPECT_FALSE(SummaryEditor::shared().isEditing());
         EXPECT_FALSE(editor(m_window)) << "the editor is taken away";
         EXPECT_NE(m_window->firstResponder(), text);
         ASSERT_EQ(m_changes->seen.size(), 1u);
@@ -259,11 +260,11 @@ TEST_F(EventClientViewTextEditingTest, LineBreaksStayInTheTextAndTabCommitsWitho
             press(c.key, c.flags);
         } else {
             press(c.key, c.flags);
-            EXPECT_TRUE(EventClientView::isEditing()) << "the line break does not end the edit";
+            EXPECT_TRUE(SummaryEditor::shared().isEditing()) << "the line break does not end the edit";
             type(QStringLiteral("x"));
             press(kTab);
         }
-        EXPECT_FALSE(EventClientView::isEditing());
+        EXPECT_FALSE(SummaryEditor::shared().isEditing());
         EXPECT_EQ(m_editing->stored, QStringList{QString::fromUtf8(c.summary)});
     }
 }
@@ -294,7 +295,7 @@ TEST_F(EventClientViewTextEditingTest, AnEmptyOrUnchangedTextStoresAndPostsNothi
         ASSERT_TRUE(text);
         c.edit(*text);
         press(QStringLiteral("\r"));
-        EXPECT_FALSE(EventClientView::isEditing());
+        EXPECT_FALSE(SummaryEditor::shared().isEditing());
         EXPECT_EQ(summaryOf(QStringLiteral("Team meeting")), QStringLiteral("Team meeting"));
     }
     EXPECT_TRUE(m_changes->seen.empty());
@@ -450,7 +451,7 @@ TEST_F(EventClientViewTextEditingTest, ASelectionPostedByTheEventListCommitsToTh
         QStringLiteral("EventSelected"),
         QVariantMap{{"Sender", QVariant::fromValue(eventList)}, {"Window", ref(m_window)}, {"Event", platform::toVariant(lunch)}});
 
-    EXPECT_FALSE(EventClientView::isEditing());
+    EXPECT_FALSE(SummaryEditor::shared().isEditing());
     EXPECT_EQ(m_editing->stored, QStringList{"Team meeting moved"});
     EXPECT_EQ(lunch->summary()->string(), QStringLiteral("Lunch with Carla"));
     ASSERT_TRUE(m_grid->selectedItem());

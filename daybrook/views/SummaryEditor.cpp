@@ -1,34 +1,33 @@
-// Typing an item's summary directly on the item: an editor laid over the
-// item, growing with the text, ended by Return, Tab or any loss of focus,
-// and committed through the same change path as every other attribute
-// change (permission, lock, undo, repeated items, "EventChanged").
-#include "daybrook/views/EventClientView.h"
+#include "daybrook/views/SummaryEditor.h"
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/model/DyCalendarDocument.h"
-#include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/DyTextStorage.h"
+#include "daybrook/views/EventAttributeActions.h"
+#include "daybrook/views/EventClientView.h"
 #include "daybrook/views/SharedTextViewUndoManager.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/MainThread.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/UndoManager.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/ui/Beep.h"
 #include "platform/ui/ClipView.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using platform::AttributedString;
 using platform::ClipView;
+using platform::Rect;
+using platform::Size;
 using platform::TextView;
 
 namespace {
@@ -67,28 +66,6 @@ void retireTextView(std::shared_ptr<TextView> view)
     platform::performOnMainThread(releaseRetiredTextViews);
 }
 
-// The one edit that may run in the whole application.
-struct SummaryEdit {
-    // From the start of an edit until its editor is taken away.
-    bool editing = false;
-    // A Return or Tab ended the edit: its character must not enter the text.
-    bool ignoreNextChange = false;
-    // The view that edits (raw: it is forgotten in that view's destructor).
-    EventClientView* owner = nullptr;
-    // The item's event the edit started on: the text belongs to it alone.
-    std::shared_ptr<Event> event;
-    std::shared_ptr<ClipView> editor;
-    std::shared_ptr<TextView> textView;
-    // The size the text takes inside the editor (it scrolls there).
-    platform::Size textSize;
-};
-
-SummaryEdit& runningEdit()
-{
-    static SummaryEdit edit;
-    return edit;
-}
-
 bool sameItem(const Event* a, const Event* b)
 {
     return a && b && (a == b || a->uid() == b->uid());
@@ -100,54 +77,60 @@ bool shiftHeld(const platform::Window* window)
     return window && window->currentEvent() && (window->currentEvent()->modifierFlags() & platform::ShiftKeyMask);
 }
 
+// A new editor text view of the size, not editing yet.
+std::shared_ptr<TextView> editingTextViewForRect(const Rect& rect)
+{
+    auto textView = std::make_shared<TextView>(Rect(platform::Point(), rect.size));
+    textView->setTextContainerInset(Size(0, 0));
+    textView->setVerticallyResizable(false);
+    textView->setVerticalScrollerVisibility(TextView::ScrollerVisibility::Never);
+    return textView;
+}
+
 } // namespace
+
+SummaryEditor& SummaryEditor::shared()
+{
+    static SummaryEditor editor;
+    return editor;
+}
 
 // ================= Starting
 
-bool EventClientView::performItemAction(platform::Object* sender)
+void SummaryEditor::beginEditing(EventClientView& view, EventItem& sent)
 {
-    return performItemDoubleAction(sender);
-}
-
-bool EventClientView::performSummaryAction(platform::Object* sender)
-{
-    auto* sent = dynamic_cast<EventItem*>(sender);
-    DY_ASSERT(sent, QStringLiteral("trying to edit summary for nil item"));
-    if (!sent)
-        return true;
-    ItemRef item = std::dynamic_pointer_cast<EventItem>(sent->weak_from_this().lock());
-    const EventRef event = sent->event();
-    const Rect frame = sent->frame();
-    if (sent->isLocked() || frame.width() < kMinEditableWidth || frame.height() < kMinEditableHeight || !event) {
-        showInspectorByName(kDetailPane);
-        return true;
+    EventClientView::ItemRef item = std::dynamic_pointer_cast<EventItem>(sent.weak_from_this().lock());
+    const EventClientView::EventRef event = sent.event();
+    const Rect frame = sent.frame();
+    if (sent.isLocked() || frame.width() < kMinEditableWidth || frame.height() < kMinEditableHeight || !event) {
+        view.showInspectorByName(kDetailPane);
+        return;
     }
-    platform::Window* window = this->window();
+    platform::Window* window = view.window();
     if (!window)
-        return true;
+        return;
     // A running edit is committed first; the item may be laid out anew by it.
-    if (EventClientView* owner = runningEdit().owner) {
+    if (EventClientView* owner = m_owner) {
         owner->endEditing();
         // An edit whose focus could not be taken goes without a commit.
-        if (runningEdit().owner)
-            runningEdit().owner->releaseScrollView();
-        item = searchItemForEvent(event);
+        if (m_owner)
+            release(*m_owner);
+        item = view.searchItemForEvent(event);
         if (!item)
-            return true;
+            return;
     }
     // The commit goes to the selected item: the edited one.
-    if (selectedItem() != item)
-        setSelectedItem(item);
+    if (view.selectedItem() != item)
+        view.setSelectedItem(item);
 
     const Rect rect = item->editingRect();
     const AttributedString storage = event->summary().value_or(AttributedString());
-    const auto editor = std::dynamic_pointer_cast<ClipView>(sharedScrollViewWithFrame(rect));
-    SummaryEdit& edit = runningEdit();
-    const std::shared_ptr<TextView> textView = edit.textView;
+    const std::shared_ptr<ClipView> editor = editorWithFrame(view, rect);
+    const std::shared_ptr<TextView> textView = m_textView;
     if (!editor || !textView)
-        return true;
+        return;
 
-    const Size text = requiredTextViewSize(textView->frame().width(), storage);
+    const Size text = requiredTextViewSize(view, textView->frame().width(), storage);
     const Size container(std::max(text.width, rect.width()), std::max(text.height, rect.height()));
     Size frameSize = rect.size;
     bool scroller = false;
@@ -155,13 +138,13 @@ bool EventClientView::performSummaryAction(platform::Object* sender)
         frameSize = Size(container.width + kScrollerWidth + 2 * kBorder, container.height + 2 * kBorder);
         scroller = true;
     }
-    View* editing = editingView();
-    Rect placed = editingRect(Rect(rect.origin, frameSize), editing);
+    platform::View* editing = view.editingView();
+    Rect placed = view.editingRect(Rect(rect.origin, frameSize), editing);
     const Rect bounds = editing->bounds();
     placed.size.width = std::max(0.0, std::min(placed.width(), bounds.maxX() - placed.x()));
     placed.size.height = std::max(0.0, std::min(placed.height(), bounds.maxY() - placed.y()));
 
-    edit.textSize = container;
+    m_textSize = container;
     editor->setFrame(placed);
     textView->setFrame(Rect(platform::Point(), placed.size));
     textView->setAttributedString(storage);
@@ -179,23 +162,22 @@ bool EventClientView::performSummaryAction(platform::Object* sender)
 
     textView->setUndoManager(SharedTextViewUndoManager::shared());
     textView->setDelegate(this);
-    textView->setNextResponder(this);
-    edit.editing = true;
-    edit.ignoreNextChange = false;
-    edit.owner = this;
-    edit.event = event;
+    textView->setNextResponder(&view);
+    m_editing = true;
+    m_ignoreNextChange = false;
+    m_owner = &view;
+    m_event = event;
     window->makeFirstResponder(textView.get());
-    return true;
 }
 
-std::shared_ptr<platform::View> EventClientView::sharedScrollViewWithFrame(const Rect& rect)
+std::shared_ptr<ClipView> SummaryEditor::editorWithFrame(EventClientView& view, const Rect& rect)
 {
-    platform::Window* window = this->window();
-    View* editing = editingView();
+    platform::Window* window = view.window();
+    platform::View* editing = view.editingView();
     if (!window || !editing)
         return nullptr;
     auto editor = std::dynamic_pointer_cast<ClipView>(SharedTimebarExtensions::sharedEditorForWindow(window));
-    const Rect text = editingRect(rect, editing);
+    const Rect text = view.editingRect(rect, editing);
     if (!editor) {
         editor = std::make_shared<ClipView>(rect);
         editor->setDrawsBackground(false);
@@ -206,128 +188,97 @@ std::shared_ptr<platform::View> EventClientView::sharedScrollViewWithFrame(const
     textView->setDelegate(this);
     textView->setFrame(Rect(platform::Point(), text.size));
     editor->setDocumentView(textView);
-    textView->setNextResponder(this);
-    textView->setMinSize(minTextViewSize());
-    textView->setMaxSize(maxTextViewSize());
+    textView->setNextResponder(&view);
+    textView->setMinSize(EventClientView::minTextViewSize());
+    textView->setMaxSize(view.maxTextViewSize());
 
-    SummaryEdit& edit = runningEdit();
-    edit.editor = editor;
-    edit.textView = textView;
+    m_editor = editor;
+    m_textView = textView;
     return editor;
 }
 
-std::shared_ptr<TextView> EventClientView::editingTextViewForRect(const Rect& rect)
-{
-    auto textView = std::make_shared<TextView>(Rect(platform::Point(), rect.size));
-    textView->setTextContainerInset(Size(0, 0));
-    textView->setVerticallyResizable(false);
-    textView->setVerticalScrollerVisibility(TextView::ScrollerVisibility::Never);
-    return textView;
-}
-
-std::shared_ptr<platform::View> EventClientView::editorForWindow(platform::Window* window)
+std::shared_ptr<platform::View> SummaryEditor::editorForWindow(platform::Window* window) const
 {
     if (!window)
         return nullptr;
-    const SummaryEdit& edit = runningEdit();
-    if (edit.editor && edit.editor->window() == window)
-        return edit.editor;
+    if (m_editor && m_editor->window() == window)
+        return m_editor;
     return SharedTimebarExtensions::sharedEditorForWindow(window);
 }
 
-bool EventClientView::isEditing()
+Size SummaryEditor::requiredTextViewSize(EventClientView& view, double maxWidth, const AttributedString& storage)
 {
-    return runningEdit().editing;
-}
-
-bool EventClientView::isEditingItems() const
-{
-    return runningEdit().editing && runningEdit().owner == this;
-}
-
-// ================= Sizes
-
-platform::Size EventClientView::requiredTextViewSize(double maxWidth)
-{
-    const SummaryEdit& edit = runningEdit();
-    return requiredTextViewSize(maxWidth, edit.textView ? edit.textView->attributedString() : AttributedString());
-}
-
-platform::Size EventClientView::requiredTextViewSize(double maxWidth, const AttributedString& storage)
-{
-    return DyTextStorage::requiredTextViewSize(storage, maxWidth, minTextViewSize(), maxTextViewSize());
+    return DyTextStorage::requiredTextViewSize(storage, maxWidth, EventClientView::minTextViewSize(), view.maxTextViewSize());
 }
 
 // ================= The text view's delegate
 
-bool EventClientView::textViewDoCommandBySelector(TextView* view, const QString& action)
+bool SummaryEditor::textViewDoCommandBySelector(TextView* view, const QString& action)
 {
-    SummaryEdit& edit = runningEdit();
     if (action == QLatin1String("insertTab:") || action == QLatin1String("insertTabIgnoringFieldEditor:")) {
-        edit.ignoreNextChange = true;
+        m_ignoreNextChange = true;
         return false;
     }
     if (action == QLatin1String("insertNewline:")) {
-        if (platform::UserDefaults::standard().boolForKey(QStringLiteral("EnterKeyNewline")) || shiftHeld(window())) {
-            view->insertNewlineIgnoringFieldEditor(this);
-            edit.ignoreNextChange = false;
+        if (platform::UserDefaults::standard().boolForKey(QStringLiteral("EnterKeyNewline"))
+            || shiftHeld(m_owner ? m_owner->window() : nullptr)) {
+            view->insertNewlineIgnoringFieldEditor(m_owner);
+            m_ignoreNextChange = false;
             return true;
         }
-        edit.ignoreNextChange = true;
+        m_ignoreNextChange = true;
         return false;
     }
-    edit.ignoreNextChange = false;
+    m_ignoreNextChange = false;
     // Commands the text view does not know stop here: they must not reach
     // the item view behind it while the user types.
     if (view->respondsToAction(action))
-        view->performAction(action, this);
+        view->performAction(action, m_owner);
     return true;
 }
 
-bool EventClientView::textViewShouldChangeTextInRange(TextView*, platform::TextRange, const QString&)
+bool SummaryEditor::textViewShouldChangeTextInRange(TextView*, platform::TextRange, const QString&)
 {
-    SummaryEdit& edit = runningEdit();
-    if (!edit.ignoreNextChange)
+    if (!m_ignoreNextChange)
         return true;
-    edit.ignoreNextChange = false;
+    m_ignoreNextChange = false;
     // Taking the focus from the text view ends the edit.
-    if (platform::Window* window = this->window(); window && !window->makeFirstResponder(this))
+    if (platform::Window* window = m_owner ? m_owner->window() : nullptr; window && !window->makeFirstResponder(m_owner))
         window->makeFirstResponder(nullptr);
     return false;
 }
 
-void EventClientView::textDidChange(TextView* view)
+void SummaryEditor::textDidChange(TextView* view)
 {
-    SummaryEdit& edit = runningEdit();
-    if (view != edit.textView.get())
+    if (view != m_textView.get() || !m_owner)
         return;
-    const double frameWidth = edit.textSize.width;
-    const Size measured = requiredTextViewSize(frameWidth);
-    if (measured.width <= frameWidth && measured.height == edit.textSize.height)
+    const double frameWidth = m_textSize.width;
+    const Size measured = requiredTextViewSize(*m_owner, frameWidth, m_textView->attributedString());
+    if (measured.width <= frameWidth && measured.height == m_textSize.height)
         return;
     // The editor keeps its frame: the text grows in height and scrolls inside it.
-    edit.textSize = Size(frameWidth, measured.height);
-    const ItemRef item = selectedItem();
-    if (item && edit.textSize.height >= item->frame().height())
+    m_textSize = Size(frameWidth, measured.height);
+    const EventClientView::ItemRef item = m_owner->selectedItem();
+    if (item && m_textSize.height >= item->frame().height())
         view->setVerticalScrollerVisibility(TextView::ScrollerVisibility::Always);
 }
 
-void EventClientView::textDidEndEditing(TextView* view)
+void SummaryEditor::textDidEndEditing(TextView* view)
 {
-    SummaryEdit& edit = runningEdit();
-    if (edit.owner != this || view != edit.textView.get())
+    if (!m_owner || view != m_textView.get())
         return;
-    const ItemRef item = selectedItem();
-    const std::shared_ptr<TextView> textView = edit.textView;
-    const EventRef edited = edit.event;
+    EventClientView& owner = *m_owner;
+    const EventClientView::ItemRef item = owner.selectedItem();
+    const std::shared_ptr<TextView> textView = m_textView;
+    const EventClientView::EventRef edited = m_event;
     if (!item) {
-        releaseScrollView();
-        setNeedsDisplay(true);
+        release(owner);
+        owner.setNeedsDisplay(true);
         return;
     }
     // Typing steps cannot be undone once the text view is gone.
     SharedTextViewUndoManager::shared()->removeAllActions();
-    DY_ASSERT(edit.editor && edit.editor->superview(),
+    DY_ASSERT(m_editor && m_editor->superview(),
               QStringLiteral("NSScrollView has no superview: notification: %1").arg(QStringLiteral("textDidEndEditing")));
     DY_ASSERT(textView, QStringLiteral("NSTextField == nil: notification: %1").arg(QStringLiteral("textDidEndEditing")));
 
@@ -336,67 +287,65 @@ void EventClientView::textDidEndEditing(TextView* view)
     // The text belongs to the item the edit started on, never to another
     // that the selection may show by now. The editor changes characters
     // only: text typed again in the typing attributes is no change.
-    if (edit.editing && !text.isEmpty() && sameItem(item->event().get(), edited.get())
+    if (m_editing && !text.isEmpty() && sameItem(item->event().get(), edited.get())
         && !(edited->summary() && edited->summary()->string() == text.string())) {
         platform::CalendarDate start, end;
-        eventItemStartsEnds(*item, nullptr, &start, &end);
-        record = QVariantMap{{QStringLiteral("event"), platform::toVariant(seriesForEvent(edited))},
+        owner.eventItemStartsEnds(*item, nullptr, &start, &end);
+        record = QVariantMap{{QStringLiteral("event"), platform::toVariant(owner.seriesForEvent(edited))},
                              {QStringLiteral("value"), platform::toVariant(text)},
-                             {QStringLiteral("document"), platform::objectVariant(dynamic_cast<platform::Object*>(document()))},
+                             {QStringLiteral("document"), platform::objectVariant(dynamic_cast<platform::Object*>(owner.document()))},
                              {QStringLiteral("key"), kSummary},
-                             {QStringLiteral("target"), platform::objectVariant(this)},
+                             {QStringLiteral("target"), platform::objectVariant(&owner)},
                              {QStringLiteral("action"), kUpdateAction},
                              {QStringLiteral("start"), platform::toVariant(start)},
                              {QStringLiteral("end"), platform::toVariant(end)}};
     }
-    releaseScrollView();
+    release(owner);
     if (record) {
-        const EventRef series = platform::fromVariant<EventRef>(record->value(QStringLiteral("event")));
-        if (series && series->recurrence() && dayModel())
-            updateRepeatedEvent(series, dayModel()->date(), *record);
+        const EventClientView::EventRef series = platform::fromVariant<EventClientView::EventRef>(record->value(QStringLiteral("event")));
+        if (series && series->recurrence() && owner.dayModel())
+            owner.updateRepeatedEvent(series, owner.dayModel()->date(), *record);
         else
-            updateEventWithDictionary(*record);
+            EventAttributeActions::updateEventWithDictionary(owner, *record);
     }
-    setNeedsDisplay(true);
+    owner.setNeedsDisplay(true);
 }
 
 // ================= Ending
 
-void EventClientView::endEditing()
+void SummaryEditor::endEditing(EventClientView& view)
 {
-    platform::Window* window = this->window();
+    platform::Window* window = view.window();
     if (!window)
         return;
-    const SummaryEdit& edit = runningEdit();
-    if (isEditingItems() && edit.textView && window->firstResponder() == edit.textView.get()) {
+    if (isEditing(view) && m_textView && window->firstResponder() == m_textView.get()) {
         // Taking the focus away commits.
         if (!window->makeFirstResponder(nullptr))
             window->endEditingFor(nullptr);
         return;
     }
     // A day no longer selected keeps no keyboard focus.
-    if (!isSelected() && window->firstResponder() == this)
+    if (!view.isSelected() && window->firstResponder() == &view)
         window->makeFirstResponder(nullptr);
 }
 
-void EventClientView::releaseScrollView()
+void SummaryEditor::release(EventClientView& view)
 {
-    SummaryEdit& edit = runningEdit();
-    if (edit.owner != this || !edit.editor || !edit.editor->superview())
+    if (m_owner != &view || !m_editor || !m_editor->superview())
         return;
-    std::shared_ptr<TextView> textView = std::move(edit.textView);
+    std::shared_ptr<TextView> textView = std::move(m_textView);
     if (textView) {
         textView->setDelegate(nullptr);
         textView->setNextResponder(nullptr);
         textView->setVerticalScrollerVisibility(TextView::ScrollerVisibility::Never);
     }
-    edit.editor->setDocumentView(nullptr);
-    edit.editor->removeFromSuperview();
-    edit.editor.reset();
-    edit.event.reset();
-    edit.owner = nullptr;
-    edit.editing = false;
-    edit.ignoreNextChange = false;
+    m_editor->setDocumentView(nullptr);
+    m_editor->removeFromSuperview();
+    m_editor.reset();
+    m_event.reset();
+    m_owner = nullptr;
+    m_editing = false;
+    m_ignoreNextChange = false;
     // The text view may be the one whose key or click ended the edit: it
     // goes once that has returned.
     if (textView)

@@ -1,8 +1,5 @@
-// Item views as sources and destinations of drag and drop: the selected item
-// dragged out to another day, strip or window; dropped items, people,
-// vCards, files, links and text turned into new items at the drop place; an
-// item dragged onto another item's icon handing it its attachments and
-// attendees.
+#include "daybrook/views/ItemDragging.h"
+
 #include "daybrook/views/EventClientView.h"
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
@@ -24,6 +21,7 @@
 #include "platform/ui/DragSession.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "daybrook/views/EventItemPasteboard.h"
 
 #include <QPainter>
 #include <QStringDecoder>
@@ -99,31 +97,31 @@ EventClientView* responderOf(const EventClientView& view)
 
 // ================= The source side
 
-void EventClientView::startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, View* sourceView)
+void ItemDragging::startDraggingAt(const Point& point, const Point& offset, const platform::Event& event, platform::View* sourceView)
 {
-    const auto pasteboard = dragPasteboardWithSelectedItems();
+    const auto pasteboard = EventItemPasteboard::dragPasteboardWithSelectedItems(m_view);
     if (!pasteboard)
         return;
     _dragOffset = offset;
-    View* source = sourceView ? sourceView : this;
+    platform::View* source = sourceView ? sourceView : &m_view;
     const QImage image = dragImageFromView(source);
-    const Point at = convertPointFromView(point, source);
-    platform::DragSession::dragImage(image, at, offset, event, pasteboard, *this, true);
+    const Point at = m_view.convertPointFromView(point, source);
+    platform::DragSession::dragImage(image, at, offset, event, pasteboard, m_view, true);
 }
 
-QImage EventClientView::dragImageFromView(View* sourceView)
+QImage ItemDragging::dragImageFromView(platform::View* sourceView)
 {
-    const ItemRef item = selectedItem();
-    View* view = sourceView ? sourceView : this;
-    const Rect rect = item ? item->frame().intersection(visibleRect()) : Rect();
+    const EventClientView::ItemRef item = m_view.selectedItem();
+    platform::View* view = sourceView ? sourceView : &m_view;
+    const Rect rect = item ? item->frame().intersection(m_view.visibleRect()) : Rect();
     return dragImageWithRect(rect, view);
 }
 
-QImage EventClientView::dragImageWithRect(const Rect& rect, View* view)
+QImage ItemDragging::dragImageWithRect(const Rect& rect, platform::View* view)
 {
-    const auto shown = view && !rect.isEmpty() ? DyNSViewImageSupport::imageForView(*this, *view, rect, nullptr) : nullptr;
+    const auto shown = view && !rect.isEmpty() ? DyNSViewImageSupport::imageForView(m_view, *view, rect, nullptr) : nullptr;
     if (!shown || shown->pixels().isNull()) {
-        const ItemRef item = selectedItem();
+        const EventClientView::ItemRef item = m_view.selectedItem();
         const QString kind = item && item->event() ? item->event()->className() : QStringLiteral("Appointment");
         const auto fallback = platform::Image::imageNamed(kind + QStringLiteral("Cell"));
         return fallback ? fallback->pixels() : QImage();
@@ -138,21 +136,11 @@ QImage EventClientView::dragImageWithRect(const Rect& rect, View* view)
     return faded;
 }
 
-unsigned EventClientView::draggingSourceOperationMaskForLocal(bool isLocal)
-{
-    return isLocal ? platform::DragOperationCopy : platform::DragOperationGeneric;
-}
-
 // ================= The destination side
 
-bool EventClientView::acceptsDragSource(const DraggingInfo& info) const
+unsigned ItemDragging::draggingEntered(DraggingInfo& info)
 {
-    return info.draggingSource() != static_cast<const platform::Object*>(static_cast<const View*>(this));
-}
-
-unsigned EventClientView::draggingEntered(DraggingInfo& info)
-{
-    EventClientView* responder = responderOf(*this);
+    EventClientView* responder = responderOf(m_view);
     const unsigned mask = info.draggingSourceOperationMask();
     if (!responder || !responder->acceptsDragSource(info) || !(mask & kDropMask))
         return platform::DragOperationNone;
@@ -162,12 +150,12 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
     const QString best = pasteboard.availableTypeFromArray(preferredTypes());
     const bool useNote = !(mask & platform::DragOperationCopy);
     const bool useAlternate = !(mask & platform::DragOperationGeneric);
-    if (platform::Window* window = this->window())
+    if (platform::Window* window = m_view.window())
         window->endEditingFor(nullptr);
 
-    if (best == XMLPasteboardType) {
-        const ItemList items = responder->eventsFromPasteboard(pasteboard);
-        const ItemRef item = items.empty() ? nullptr : items.back();
+    if (best == EventClientView::XMLPasteboardType) {
+        const EventClientView::ItemList items = EventItemPasteboard::eventsFromPasteboard(*responder, pasteboard);
+        const EventClientView::ItemRef item = items.empty() ? nullptr : items.back();
         if (item && item->event() && responder->acceptsEvent(*item->event()) && item != responder->draggingItem()) {
             responder->setDraggingItem(item);
             responder->insertEventItem(item, false, false);
@@ -198,7 +186,7 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
         kind = plain;
     }
 
-    const ItemRef item = kind.isEmpty() ? nullptr : EventItem::newItemOfClass(kind + QStringLiteral("Item"));
+    const EventClientView::ItemRef item = kind.isEmpty() ? nullptr : EventItem::newItemOfClass(kind + QStringLiteral("Item"));
     if (!item) {
         const QVariant urls = pasteboard.propertyListForType(QStringLiteral("Platform URL pasteboard type"));
         platform::log(QStringLiteral("unknown class for pasteboard types: %1 string=<%2> URL=%3 vcard(%4) rtfd(%5)")
@@ -212,7 +200,7 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
     CalendarDate start, end;
     responder->startDateEndDateForClass(&start, &end, kind);
     item->initWithStartDate(start, end);
-    EventRef event = item->event();
+    EventClientView::EventRef event = item->event();
     if (event) {
         event->setUid(ObjectDyUniqueKeySupport::uidString());
         event = responder->alignedEvent(event);
@@ -265,25 +253,25 @@ unsigned EventClientView::draggingEntered(DraggingInfo& info)
     return platform::DragOperationGeneric;
 }
 
-std::optional<unsigned> EventClientView::draggingUpdated(DraggingInfo& info)
+std::optional<unsigned> ItemDragging::draggingUpdated(DraggingInfo& info)
 {
-    EventClientView* responder = responderOf(*this);
+    EventClientView* responder = responderOf(m_view);
     if (!responder || !responder->acceptsDragSource(info) || !(info.draggingSourceOperationMask() & kDropMask))
         return platform::DragOperationNone;
-    const Point location = convertPointFromView(pointForDragging(info), nullptr);
-    const ItemRef dragging = responder->draggingItem();
+    const Point location = m_view.convertPointFromView(m_view.pointForDragging(info), nullptr);
+    const EventClientView::ItemRef dragging = responder->draggingItem();
     if (!dragging)
         return platform::DragOperationGeneric;
     if (responder->acceptItem(dragging, location)) {
-        if (const ItemRef accepted = responder->acceptedItem())
+        if (const EventClientView::ItemRef accepted = responder->acceptedItem())
             responder->updateInfoForItem(accepted.get(), false);
         return platform::DragOperationGeneric;
     }
-    if (canMoveItems()) {
+    if (m_view.canMoveItems()) {
         responder->moveItem(dragging.get(), location, _dragOffset, DragItem);
         CalendarDate start, end;
         responder->eventItemStartsEnds(*dragging, nullptr, &start, &end);
-        if (const EventRef event = dragging->event()) {
+        if (const EventClientView::EventRef event = dragging->event()) {
             event->setStartTime(start);
             event->setEndTime(end);
         }
@@ -291,16 +279,16 @@ std::optional<unsigned> EventClientView::draggingUpdated(DraggingInfo& info)
     return platform::DragOperationGeneric;
 }
 
-void EventClientView::draggingExited(DraggingInfo& info)
+void ItemDragging::draggingExited(DraggingInfo& info)
 {
-    EventClientView* responder = responderOf(*this);
+    EventClientView* responder = responderOf(m_view);
     if (!responder)
         return;
     responder->updateInfoForItem(nullptr, false);
-    const ItemRef dragging = responder->draggingItem();
+    const EventClientView::ItemRef dragging = responder->draggingItem();
     if (!responder->acceptsDragSource(info) || !dragging)
         return;
-    if (const ItemRef accepted = responder->acceptedItem()) {
+    if (const EventClientView::ItemRef accepted = responder->acceptedItem()) {
         accepted->removeItem(*dragging);
         responder->setNeedsDisplayInRect(accepted->frame());
         responder->setAcceptedItem(nullptr);
@@ -311,23 +299,23 @@ void EventClientView::draggingExited(DraggingInfo& info)
     responder->setLayoutChanged(true);
 }
 
-bool EventClientView::performDragOperation(DraggingInfo& info)
+bool ItemDragging::performDragOperation(DraggingInfo& info)
 {
-    EventClientView* responder = responderOf(*this);
+    EventClientView* responder = responderOf(m_view);
     return (info.draggingSourceOperationMask() & kDropMask) && responder && responder->draggingItem();
 }
 
-void EventClientView::concludeDragOperation(DraggingInfo& info)
+void ItemDragging::concludeDragOperation(DraggingInfo& info)
 {
-    EventClientView* responder = responderOf(*this);
+    EventClientView* responder = responderOf(m_view);
     if (!responder || !(info.draggingSourceOperationMask() & kDropMask) || !responder->draggingItem())
         return;
-    const ItemRef dragging = responder->draggingItem();
+    const EventClientView::ItemRef dragging = responder->draggingItem();
     DyEventEditingDocument* document = responder->editingDocument();
 
-    if (const ItemRef accepted = responder->acceptedItem()) {
+    if (const EventClientView::ItemRef accepted = responder->acceptedItem()) {
         responder->setSelectedItem(accepted);
-        const EventRef event = accepted->event();
+        const EventClientView::EventRef event = accepted->event();
         // What hovering lent the item goes back, so that the undo step sees
         // the event as it was; then the drop adds it as one change.
         accepted->removeItem(*dragging);
@@ -336,14 +324,14 @@ void EventClientView::concludeDragOperation(DraggingInfo& info)
             accepted->addItem(*dragging);
             document->updateEvent(event);
             platform::NotificationCenter::defaultCenter().postNotificationName(
-                EventChangedNotification, QVariantMap{{QStringLiteral("Event"), platform::toVariant(event)},
+                EventClientView::EventChangedNotification, QVariantMap{{QStringLiteral("Event"), platform::toVariant(event)},
                                                       {QStringLiteral("Sender"), platform::objectVariant(responder)}});
         }
         responder->setNeedsDisplayInRect(accepted->frame());
     } else {
         auto* source = dynamic_cast<EventClientView*>(info.draggingSource());
-        const ItemRef sourceItem = source ? source->selectedItem() : nullptr;
-        const EventRef dragged = sourceItem ? sourceItem->event() : nullptr;
+        const EventClientView::ItemRef sourceItem = source ? source->selectedItem() : nullptr;
+        const EventClientView::EventRef dragged = sourceItem ? sourceItem->event() : nullptr;
         if (!dragged) {
             if (document && document->canInsertEvent(dragging->event())) {
                 responder->setDraggingItem(nullptr);
@@ -362,7 +350,7 @@ void EventClientView::concludeDragOperation(DraggingInfo& info)
                 moved = source->updateEvent(dragged, start, end);
             if (moved)
                 platform::NotificationCenter::defaultCenter().postNotificationName(
-                    EventSelectedNotification, QVariantMap{{QStringLiteral("Event"), platform::toVariant(dragged)},
+                    EventClientView::EventSelectedNotification, QVariantMap{{QStringLiteral("Event"), platform::toVariant(dragged)},
                                                            {QStringLiteral("Sender"), platform::objectVariant(source)}});
             else
                 source->setNeedsDisplay(true);

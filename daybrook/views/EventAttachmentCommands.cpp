@@ -1,3 +1,5 @@
+#include "daybrook/views/EventAttachmentCommands.h"
+
 #include "daybrook/views/EventClientView.h"
 
 #include "DyXMLControl/DyDocumentLocation.h"
@@ -9,6 +11,7 @@
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
 #include "daybrookLogic/Event.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
+#include "daybrook/views/EventItemPasteboard.h"
 
 #include <functional>
 
@@ -66,38 +70,18 @@ void deleteAllOf(EventClientView& view, const std::function<std::vector<platform
 
 } // namespace
 
-void EventClientView::registerAttachmentActions()
-{
-    using Sender = platform::Object*;
-    const std::pair<const char*, void (EventClientView::*)(Sender)> actions[] = {
-        {"openAttachmentByMenuItem:", &EventClientView::openAttachmentByMenuItem},
-        {"revealAttachmentFromMenuInFileManager:", &EventClientView::revealAttachmentFromMenuInFileManager},
-        {"openAllAttachmentsFromMenu:", &EventClientView::openAllAttachmentsFromMenu},
-        {"deleteAttachmentFromMenu:", &EventClientView::deleteAttachmentFromMenu},
-        {"deleteAllAttachmentsFromMenu:", &EventClientView::deleteAllAttachmentsFromMenu},
-        {"addAttachmentFromMenuItem:", &EventClientView::addAttachmentFromMenuItem},
-        {"deleteAllAttendeesFromMenu:", &EventClientView::deleteAllAttendeesFromMenu},
-        {"abDeleteAttendee:", &EventClientView::abDeleteAttendee},
-        {"addAttendeeFromMenuItem:", &EventClientView::addAttendeeFromMenuItem},
-        {"addEventWithTemplate:", &EventClientView::addEventWithTemplate},
-        {"addEventAsTemplate:", &EventClientView::addEventAsTemplate},
-    };
-    for (const auto& [name, method] : actions)
-        registerAction(QString::fromLatin1(name), [this, method = method](Sender sender) { (this->*method)(sender); });
-}
-
 // ================= Opening and revealing
 
-void EventClientView::openAttachmentByMenuItem(platform::Object* sender)
+void EventAttachmentCommands::openAttachmentByMenuItem(EventClientView& view, Sender sender)
 {
     const auto attachment = representedBy<Attachment>(sender);
-    if (!attachment || attachment->href().isEmpty() || startFindMailScript(attachment->href()))
+    if (!attachment || attachment->href().isEmpty() || EventClientView::startFindMailScript(attachment->href()))
         return;
     if (const QUrl url = attachment->url(); url.isValid())
         platform::URLOpener::openURL(url);
 }
 
-void EventClientView::revealAttachmentFromMenuInFileManager(platform::Object* sender)
+void EventAttachmentCommands::revealAttachmentFromMenuInFileManager(EventClientView& view, Sender sender)
 {
     const auto attachment = representedBy<Attachment>(sender);
     if (!attachment || attachment->href().isEmpty())
@@ -106,11 +90,11 @@ void EventClientView::revealAttachmentFromMenuInFileManager(platform::Object* se
         platform::URLOpener::selectFile(url.toLocalFile());
 }
 
-void EventClientView::openAllAttachmentsFromMenu(platform::Object*)
+void EventAttachmentCommands::openAllAttachmentsFromMenu(EventClientView& view, Sender)
 {
-    const ItemRef item = selectedItem();
+    const EventClientView::ItemRef item = view.selectedItem();
     const EventRef event = item ? item->event() : nullptr;
-    if (!event || !canUpdateEvent(event))
+    if (!event || !view.canUpdateEvent(event))
         return;
     // A copy: opening may hand control to the loop, which may change the item.
     const Event::AttachmentList attachments = event->attachments();
@@ -121,32 +105,32 @@ void EventClientView::openAllAttachmentsFromMenu(platform::Object*)
 
 // ================= Deleting
 
-void EventClientView::deleteAttachmentFromMenu(platform::Object* sender)
+void EventAttachmentCommands::deleteAttachmentFromMenu(EventClientView& view, Sender sender)
 {
     const auto attachment = representedBy<Attachment>(sender);
-    const ItemRef item = selectedItem();
+    const EventClientView::ItemRef item = view.selectedItem();
     const EventRef event = item ? item->event() : nullptr;
-    DyEventEditingDocument* document = editingDocument();
-    if (!attachment || !event || !document || !canUpdateEvent(event))
+    DyEventEditingDocument* document = view.editingDocument();
+    if (!attachment || !event || !document || !view.canUpdateEvent(event))
         return;
-    if (event->attachments().empty() || !willUpdateEvent(event, QString()))
+    if (event->attachments().empty() || !view.willUpdateEvent(event, QString()))
         return;
-    document->deleteAttachments({attachment}, event, windowOf(*this));
+    document->deleteAttachments({attachment}, event, windowOf(view));
 }
 
-void EventClientView::deleteAllAttachmentsFromMenu(platform::Object*)
+void EventAttachmentCommands::deleteAllAttachmentsFromMenu(EventClientView& view, Sender)
 {
-    deleteAllOf(*this, [](const Event& event) { return objectList(event.attachments()); });
+    deleteAllOf(view, [](const Event& event) { return objectList(event.attachments()); });
 }
 
-void EventClientView::deleteAllAttendeesFromMenu(platform::Object*)
+void EventAttachmentCommands::deleteAllAttendeesFromMenu(EventClientView& view, Sender)
 {
-    deleteAllOf(*this, [](const Event& event) { return objectList(event.attendees()); });
+    deleteAllOf(view, [](const Event& event) { return objectList(event.attendees()); });
 }
 
-void EventClientView::abDeleteAttendee(platform::Object* sender)
+void EventAttachmentCommands::abDeleteAttendee(EventClientView& view, Sender sender)
 {
-    const ItemRef item = selectedItem();
+    const EventClientView::ItemRef item = view.selectedItem();
     const auto addressBook = DyABSupport::sharedAddressBook();
     if (!item || !addressBook)
         return;
@@ -154,32 +138,32 @@ void EventClientView::abDeleteAttendee(platform::Object* sender)
         StringDyXMLStringExtensions::addressBookUID(addressBook->uriForRecord(representedBy<ABRecord>(sender)));
     if (identifier.isEmpty())
         return;
-    DyEventEditingDocument* document = editingDocument();
+    DyEventEditingDocument* document = view.editingDocument();
     const EventRef event = document ? document->prepareUpdateEvent(item->event()) : nullptr;
-    if (!event || !willUpdateEvent(event, QString()))
+    if (!event || !view.willUpdateEvent(event, QString()))
         return;
     // One entry per deletion: a person listed twice keeps the later one.
     for (const auto& attendee : event->attendees())
         if (AttachmentDrawingExtensions::addressBookUID(*attendee) == identifier) {
-            document->deleteAttachments({attendee}, event, windowOf(*this));
+            document->deleteAttachments({attendee}, event, windowOf(view));
             return;
         }
 }
 
 // ================= Adding
 
-void EventClientView::addAttendeeFromMenuItem(platform::Object*)
+void EventAttachmentCommands::addAttendeeFromMenuItem(EventClientView& view, Sender)
 {
     const auto addressBook = DyABSupport::sharedAddressBook();
-    if (selectedItem() && addressBook)
-        addressBook->showPeoplePicker(this);
+    if (view.selectedItem() && addressBook)
+        addressBook->showPeoplePicker(&view);
 }
 
-void EventClientView::addAttachmentFromMenuItem(platform::Object*)
+void EventAttachmentCommands::addAttachmentFromMenuItem(EventClientView& view, Sender)
 {
-    const ItemRef item = selectedItem();
+    const EventClientView::ItemRef item = view.selectedItem();
     const EventRef event = item ? item->event() : nullptr;
-    if (!event || !canUpdateEvent(event) || !willUpdateEvent(event, QString()))
+    if (!event || !view.canUpdateEvent(event) || !view.willUpdateEvent(event, QString()))
         return;
     // One choice at a time per view: a second request while the panel runs
     // leaves it as it is.
@@ -188,29 +172,23 @@ void EventClientView::addAttachmentFromMenuItem(platform::Object*)
     m_attachmentPanel = std::make_shared<platform::OpenPanel>();
     m_attachmentPanel->setCanChooseDirectories(true);
     m_attachmentPanel->setAllowsMultipleSelection(true);
-    const std::weak_ptr<EventClientView> weak = sharedAs<EventClientView>();
+    const std::weak_ptr<EventClientView> weak = view.sharedAs<EventClientView>();
     const std::weak_ptr<platform::OpenPanel> panel = m_attachmentPanel;
-    m_attachmentPanel->beginSheetForDirectory(QString(), QString(), window(), [weak, panel, event](int returnCode) {
-        const auto view = weak.lock();
+    m_attachmentPanel->beginSheetForDirectory(QString(), QString(), view.window(), [weak, panel, event](int returnCode) {
+        const auto chooser = weak.lock();
         const auto running = panel.lock();
-        if (view && running)
-            view->addAttachmentsDidEnd(*running, returnCode, event);
+        if (chooser && running && returnCode == platform::OpenPanel::kOKButton)
+            EventItemCommands::forView(*chooser).attachments().addFileAttachments(*chooser, running->filenames(), event);
     });
 }
 
-void EventClientView::addAttachmentsDidEnd(platform::OpenPanel& panel, int returnCode, const EventRef& event)
+void EventAttachmentCommands::addFileAttachments(EventClientView& view, const QStringList& paths, const EventRef& event)
 {
-    if (returnCode == platform::OpenPanel::kOKButton)
-        addFileAttachments(panel.filenames(), event);
-}
-
-void EventClientView::addFileAttachments(const QStringList& paths, const EventRef& event)
-{
-    DyEventEditingDocument* document = editingDocument();
+    DyEventEditingDocument* document = view.editingDocument();
     if (paths.isEmpty() || !document || !event)
         return;
     const EventRef prepared = document->prepareUpdateEvent(event);
-    if (!prepared || !willUpdateEvent(prepared, QString()))
+    if (!prepared || !view.willUpdateEvent(prepared, QString()))
         return;
     std::vector<platform::ObjectRef> attachments;
     for (const QString& path : paths) {
@@ -222,19 +200,19 @@ void EventClientView::addFileAttachments(const QStringList& paths, const EventRe
             DyXMLUserDefaultAttributes::defaultXMLUserAttributes()));
         attachments.push_back(std::move(attachment));
     }
-    document->addAttachments(attachments, prepared, windowOf(*this));
+    document->addAttachments(attachments, prepared, windowOf(view));
 }
 
 // ================= Templates
 
-void EventClientView::addEventWithTemplate(platform::Object* sender)
+void EventAttachmentCommands::addEventWithTemplate(EventClientView& view, Sender sender)
 {
     const auto* menuItem = dynamic_cast<MenuItem*>(sender);
     const EventRef templateEvent = representedBy<Event>(sender);
-    if (!menuItem || !templateEvent || !dayModel())
+    if (!menuItem || !templateEvent || !view.dayModel())
         return;
-    const platform::CalendarDate day = dayModel()->date();
-    if (DyCalendarWindowControllerSupport* controller = windowController()) {
+    const platform::CalendarDate day = view.dayModel()->date();
+    if (DyCalendarWindowControllerSupport* controller = view.windowController()) {
         const auto calendars = controller->displayedCalendars();
         if (calendars.size() > 1) {
             const int tag = menuItem->tag();
@@ -244,8 +222,8 @@ void EventClientView::addEventWithTemplate(platform::Object* sender)
             controller->selectCalendarWithName(calendars[std::size_t(tag)]->uniqueID());
         }
     }
-    recordInHistory(QStringLiteral("Inserted Template"), QStringLiteral("addEventWithTemplate:"), sender);
-    DyEventEditingDocument* document = editingDocument();
+    EventItemCommands::recordInHistory(view, QStringLiteral("Inserted Template"), QStringLiteral("addEventWithTemplate:"), sender);
+    DyEventEditingDocument* document = view.editingDocument();
     if (!document || !document->canInsertEventForDate(day)) {
         platform::log(QStringLiteral("Can't insert template %1 to date %2").arg(templateEvent->description(), day.description()));
         return;
@@ -254,23 +232,23 @@ void EventClientView::addEventWithTemplate(platform::Object* sender)
     // copy a new item on the view's day with the template's clock times,
     // while the template and the user's pasteboard stay as they were.
     const auto pasteboard = platform::Pasteboard::pasteboardWithUniqueName();
-    pasteboard->declareTypes({XMLPasteboardType}, nullptr);
-    pasteboard->setData(CopyPasteSupport::calendarDocumentDataForEvents({templateEvent}), XMLPasteboardType);
-    insertItemsFromPasteboard(*pasteboard);
-    setRubberbandRect(Rect(), platform::Event());
-    setLayoutChanged(true);
-    setNeedsDisplay(true);
+    pasteboard->declareTypes({EventClientView::XMLPasteboardType}, nullptr);
+    pasteboard->setData(CopyPasteSupport::calendarDocumentDataForEvents({templateEvent}), EventClientView::XMLPasteboardType);
+    EventItemPasteboard::insertItemsFromPasteboard(view, *pasteboard);
+    view.setRubberbandRect(platform::Rect(), platform::Event());
+    view.setLayoutChanged(true);
+    view.setNeedsDisplay(true);
 }
 
-void EventClientView::addEventAsTemplate(platform::Object*)
+void EventAttachmentCommands::addEventAsTemplate(EventClientView& view, Sender)
 {
-    const ItemRef item = selectedItem();
+    const EventClientView::ItemRef item = view.selectedItem();
     const EventRef event = item ? item->event() : nullptr;
     if (!event)
         return;
     // Copies read back from the item's calendar text share nothing with the
     // item, which stays in its own calendar.
-    const auto copies = eventsFromCalendarDocument(*calendarDocumentForEvents({event}));
+    const auto copies = EventItemPasteboard::eventsFromCalendarDocument(*EventItemPasteboard::calendarDocumentForEvents({event}));
     DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
     for (std::size_t i = 0; i < copies.size(); ++i)
         templates.insertEvent(copies[i], i + 1 == copies.size());

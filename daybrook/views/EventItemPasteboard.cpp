@@ -1,6 +1,5 @@
-// Copy, cut, paste and delete of items, and the pasteboards of drags: items
-// travel as the calendar XML of their events, and come back as new items
-// with identities of their own on the day they are pasted on.
+#include "daybrook/views/EventItemPasteboard.h"
+
 #include "daybrook/views/EventClientView.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
@@ -80,73 +79,56 @@ std::shared_ptr<DyXMLDocument> documentOfPasteboard(Pasteboard& pasteboard)
 
 } // namespace
 
-void EventClientView::registerPasteboardActions()
-{
-    using Command = void (EventClientView::*)(platform::Object*);
-    const std::pair<const char*, Command> commands[] = {
-        {"copy:", &EventClientView::copy},
-        {"cut:", &EventClientView::cut},
-        {"paste:", &EventClientView::paste},
-        {"clear:", &EventClientView::clear},
-        {"deleteItem:", &EventClientView::clear},
-        {"deleteBackward:", &EventClientView::clear},
-        // The Delete key deletes the selected item as Backspace does.
-        {"deleteForward:", &EventClientView::clear},
-    };
-    for (const auto& [name, command] : commands)
-        registerAction(QString::fromLatin1(name), [this, command](platform::Object* sender) { (this->*command)(sender); });
-}
-
 // ================= Copy, cut, paste, clear
 
-void EventClientView::copy(platform::Object*)
+void EventItemPasteboard::copy(EventClientView& view, Sender)
 {
-    const ItemRef item = selectedItem();
+    const ItemRef item = view.selectedItem();
     if (!item || !item->event())
         return;
     const QString text = DyXMLEditingContext::defaultEditingContext().committedDescriptionForUserObjects({item->event()}, kEvents);
     const auto pasteboard = Pasteboard::generalPasteboard();
-    pasteboard->declareTypes({XMLPasteboardType, platform::HTMLPboardType, platform::RTFPboardType, platform::StringPboardType},
-                             sharedAs<platform::PasteboardOwner>());
-    pasteboard->setData(text.toUtf8(), XMLPasteboardType);
+    pasteboard->declareTypes({EventClientView::XMLPasteboardType, platform::HTMLPboardType, platform::RTFPboardType, platform::StringPboardType},
+                             view.sharedAs<platform::PasteboardOwner>());
+    pasteboard->setData(text.toUtf8(), EventClientView::XMLPasteboardType);
 }
 
-void EventClientView::cut(platform::Object* sender)
+void EventItemPasteboard::cut(EventClientView& view, Sender sender)
 {
-    copy(sender);
-    clear(sender);
+    copy(view, sender);
+    clear(view, sender);
 }
 
-void EventClientView::paste(platform::Object*)
+void EventItemPasteboard::paste(EventClientView& view, Sender)
 {
     const auto pasteboard = Pasteboard::generalPasteboard();
-    const std::optional<ItemList> items = insertItemsFromPasteboard(*pasteboard);
-    setSelectedItem(items && !items->empty() ? items->front() : nullptr);
-    setLayoutChanged(true);
-    setNeedsDisplay(true);
+    const std::optional<ItemList> items = insertItemsFromPasteboard(view, *pasteboard);
+    view.setSelectedItem(items && !items->empty() ? items->front() : nullptr);
+    view.setLayoutChanged(true);
+    view.setNeedsDisplay(true);
 }
 
-void EventClientView::clear(platform::Object*)
+void EventItemPasteboard::clear(EventClientView& view, Sender)
 {
-    const ItemRef item = selectedItem();
-    const EventRef event = item ? item->event() : nullptr;
-    DyEventEditingDocument* document = editingDocument();
+    const ItemRef item = view.selectedItem();
+    const EventClientView::EventRef event = item ? item->event() : nullptr;
+    DyEventEditingDocument* document = view.editingDocument();
     if (!event || !document || !document->canDeleteEvent(event)) {
         if (event)
             platform::beep();
         return;
     }
-    selectItemForEvent(event, false);
-    if (!willUpdateEvent(event, QString()))
+    view.selectItemForEvent(event, false);
+    if (!view.willUpdateEvent(event, QString()))
         return;
-    CalendarModel* model = calendarModel();
-    const EventRef replaced = model ? model->recurringEventForReplaced(*event) : nullptr;
-    deleteEvent(event);
-    deleteEventItem(item);
+    CalendarModel* model = view.calendarModel();
+    const EventClientView::EventRef replaced = model ? model->recurringEventForReplaced(*event) : nullptr;
+    view.deleteEvent(event);
+    view.deleteEventItem(item);
     if (replaced) {
         platform::NotificationCenter::defaultCenter().postNotificationName(
-            EventChangedNotification, QVariantMap{{QStringLiteral("Event"), platform::toVariant(replaced)},
-                                                  {QStringLiteral("Sender"), platform::objectVariant(window())},
+            EventClientView::EventChangedNotification, QVariantMap{{QStringLiteral("Event"), platform::toVariant(replaced)},
+                                                  {QStringLiteral("Sender"), platform::objectVariant(view.window())},
                                                   {QStringLiteral("Key"), QStringLiteral("recurrence")},
                                                   {QStringLiteral("Inspector"), QStringLiteral("Inspector")}});
     }
@@ -154,16 +136,16 @@ void EventClientView::clear(platform::Object*)
 
 // ================= The text forms
 
-QVariantMap EventClientView::exportOptions() const
+QVariantMap EventItemPasteboard::exportOptions(const EventClientView& view)
 {
     QVariantMap options{{QStringLiteral("Template"), QStringLiteral("EventList")},
                         {QStringLiteral("SupressCopyright"), true},
                         {QStringLiteral("Style"), QStringLiteral("item")},
                         {QStringLiteral("display-divider"), true},
                         {QStringLiteral("display-date"), true}};
-    if (dayModel() && dayModel()->date().isValid())
-        options.insert(QStringLiteral("Date"), platform::toVariant(dayModel()->date()));
-    if (const CalendarLayout* layout = calendarLayout().get())
+    if (view.dayModel() && view.dayModel()->date().isValid())
+        options.insert(QStringLiteral("Date"), platform::toVariant(view.dayModel()->date()));
+    if (const CalendarLayout* layout = view.calendarLayout().get())
         for (const char* key : {"display-note", "display-location", "display-colors"}) {
             const QVariant value = layout->layoutValueForKey(QString::fromLatin1(key));
             options.insert(QString::fromLatin1(key), value.isValid() && value.toBool());
@@ -171,43 +153,43 @@ QVariantMap EventClientView::exportOptions() const
     return options;
 }
 
-void EventClientView::pasteboardProvideDataForType(Pasteboard& pasteboard, const QString& type)
+void EventItemPasteboard::provideDataForType(const EventClientView& view, Pasteboard& pasteboard, const QString& type)
 {
-    if (type == XMLPasteboardType)
+    if (type == EventClientView::XMLPasteboardType)
         return;
     const auto exporter = DyCalendarExporter::sharedCalendarExporter();
     const auto document = exporter ? documentOfPasteboard(pasteboard) : nullptr;
     if (!document)
         return;
-    const QString text = exporter->convertDocument(*document, type, exportOptions());
+    const QString text = exporter->convertDocument(*document, type, exportOptions(view));
     if (!text.isEmpty())
         pasteboard.setString(text, type);
 }
 
 // ================= Drag pasteboard
 
-std::shared_ptr<Pasteboard> EventClientView::dragPasteboardWithSelectedItems()
+std::shared_ptr<Pasteboard> EventItemPasteboard::dragPasteboardWithSelectedItems(const EventClientView& view)
 {
-    const ItemRef item = selectedItem();
+    const ItemRef item = view.selectedItem();
     if (!item || !item->event())
         return nullptr;
     // The event as it stands, also where its element has not caught up yet.
     const QString text = DyXMLEditingContext::defaultEditingContext().committedDescriptionForUserObjects({item->event()}, kEvents);
     const auto pasteboard = Pasteboard::pasteboardWithName(platform::DragPboard);
-    pasteboard->declareTypes({XMLPasteboardType}, nullptr);
-    pasteboard->setData(text.toUtf8(), XMLPasteboardType);
+    pasteboard->declareTypes({EventClientView::XMLPasteboardType}, nullptr);
+    pasteboard->setData(text.toUtf8(), EventClientView::XMLPasteboardType);
     return pasteboard;
 }
 
 // ================= Items from the pasteboard
 
-EventClientView::ItemList EventClientView::eventsFromPasteboard(Pasteboard& pasteboard)
+EventItemPasteboard::ItemList EventItemPasteboard::eventsFromPasteboard(EventClientView& view, Pasteboard& pasteboard)
 {
     ItemList items;
-    if (pasteboard.availableTypeFromArray({XMLPasteboardType}).isNull())
+    if (pasteboard.availableTypeFromArray({EventClientView::XMLPasteboardType}).isNull())
         return items;
     const auto document = documentOfPasteboard(pasteboard);
-    const CalendarDate day = dayModel() ? dayModel()->date() : CalendarDate();
+    const CalendarDate day = view.dayModel() ? view.dayModel()->date() : CalendarDate();
     if (!document || !day.isValid())
         return items;
     const QDateTime now = platform::Clock::now();
@@ -215,9 +197,9 @@ EventClientView::ItemList EventClientView::eventsFromPasteboard(Pasteboard& past
     try {
         events = eventsFromCalendarDocument(*document);
     } catch (const std::exception& e) {
-        platform::log(QStringLiteral("pasteboard: no items from %1: %2").arg(XMLPasteboardType, QString::fromUtf8(e.what())));
+        platform::log(QStringLiteral("pasteboard: no items from %1: %2").arg(EventClientView::XMLPasteboardType, QString::fromUtf8(e.what())));
     }
-    for (const EventRef& event : events) {
+    for (const EventClientView::EventRef& event : events) {
         // An item without a start (a note) starts at the beginning of the day.
         const CalendarDate start = event->startTime();
         const int days = start.isValid() ? day.ignoringTimeZone().dayOfCommonEra() - start.ignoringTimeZone().dayOfCommonEra() : 0;
@@ -230,7 +212,7 @@ EventClientView::ItemList EventClientView::eventsFromPasteboard(Pasteboard& past
         event->setRecurid(CalendarDate());
         if (TimeUtilities::isFuture(event->startTime()) && !event->reminders().empty() && !event->hasUncleanReminders())
             event->resetReminders();
-        const EventRef aligned = alignedEvent(event);
+        const EventClientView::EventRef aligned = view.alignedEvent(event);
         if (!aligned)
             continue;
         aligned->setXMLElement(nullptr);
@@ -243,22 +225,22 @@ EventClientView::ItemList EventClientView::eventsFromPasteboard(Pasteboard& past
     return items;
 }
 
-std::optional<EventClientView::ItemList> EventClientView::insertItemsFromPasteboard(Pasteboard& pasteboard)
+std::optional<EventItemPasteboard::ItemList> EventItemPasteboard::insertItemsFromPasteboard(EventClientView& view, Pasteboard& pasteboard)
 {
-    DyEventEditingDocument* document = editingDocument();
-    if (pasteboard.availableTypeFromArray({XMLPasteboardType}).isNull() || !document || !dayModel()
-        || !document->canInsertEventForDate(dayModel()->date()))
+    DyEventEditingDocument* document = view.editingDocument();
+    if (pasteboard.availableTypeFromArray({EventClientView::XMLPasteboardType}).isNull() || !document || !view.dayModel()
+        || !document->canInsertEventForDate(view.dayModel()->date()))
         return std::nullopt;
-    const ItemList items = eventsFromPasteboard(pasteboard);
+    const ItemList items = eventsFromPasteboard(view, pasteboard);
     for (const ItemRef& item : items)
-        if (acceptsEvent(*item->event()))
-            insertEventItem(item, true, false);
+        if (view.acceptsEvent(*item->event()))
+            view.insertEventItem(item, true, false);
     return items;
 }
 
 // ================= Events and documents
 
-std::shared_ptr<DyXMLDocument> EventClientView::calendarDocumentForEvents(const DayModel::EventList& events)
+std::shared_ptr<DyXMLDocument> EventItemPasteboard::calendarDocumentForEvents(const DayModel::EventList& events)
 {
     platform::ObjectList objects(events.begin(), events.end());
     std::erase(objects, nullptr);
@@ -266,11 +248,11 @@ std::shared_ptr<DyXMLDocument> EventClientView::calendarDocumentForEvents(const 
         DyXMLEditingContext::defaultEditingContext().committedDescriptionForUserObjects(objects, kEvents));
 }
 
-DayModel::EventList EventClientView::eventsFromCalendarDocument(const DyXMLDocument& document)
+DayModel::EventList EventItemPasteboard::eventsFromCalendarDocument(const DyXMLDocument& document)
 {
     DayModel::EventList events;
     for (const DyXMLNodeRef& element : eventElements(document))
-        if (EventRef event = eventOfElement(element))
+        if (EventClientView::EventRef event = eventOfElement(element))
             events.push_back(std::move(event));
     return events;
 }
