@@ -15,7 +15,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
@@ -88,7 +88,7 @@ public:
     }
     ~Package() { close(); }
 
-    void close() const { context().closeDocumentsForPath(path, CalendarModel::entities()); }
+    void close() const { context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(path), CalendarModel::entities()); }
     std::shared_ptr<CalendarModel> open() const
     {
         return CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
@@ -139,7 +139,7 @@ void BM_OneFetch(benchmark::State& state)
     std::size_t dated = 0;
     for (auto _ : state) {
         dated = 0;
-        context().enumerateObjectsInDocumentPath(package.path, CalendarModel::entities(), [&](const DyXMLNodeRef& element) {
+        context().enumerateObjectsInDocumentPath(DyDocumentLocation::withDocumentPath(package.path), CalendarModel::entities(), [&](const DyXMLNodeRef& element) {
             if (element->valueForKey(QStringLiteral("startTime")).isValid())
                 ++dated;
         });

@@ -12,7 +12,7 @@
 // hundred years (each day overlaps some 36,500 of its occurrences): the
 // pages' work must not grow with it.
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "EventsGenerator.h"
 #include "daybrook/model/CalendarLayout.h"

@@ -30,14 +30,15 @@ DyXMLEditingContext& editingContext() { return DyXMLEditingContext::defaultEditi
 // The documents and the calendar known under the old path take the new one.
 void renameRegisteredPath(const QString& path, const QString& oldPath)
 {
-    DyXMLDocumentManager::sharedDocumentManager().setName(path, oldPath);
+    DyXMLDocumentManager::sharedDocumentManager().moveDocumentsAt(DyDocumentLocation::withKey(oldPath),
+                                                                 DyDocumentLocation::withString(path));
     DyCalendarManager::sharedCalendarManager().setName(path, oldPath);
 }
 
-// The name of the document that holds the item's record; null for none.
-QString ownerDocumentName(const Event* event)
+// The location of the document that holds the item's record; null for none.
+DyDocumentLocation ownerDocument(const Event* event)
 {
-    return event ? DyXMLDocumentManager::documentNameForObject(event->XMLElement().get()) : QString();
+    return event ? DyXMLDocumentManager::locationOfObject(event->XMLElement().get()) : DyDocumentLocation();
 }
 
 const QString kStartTime = QStringLiteral("startTime");
@@ -102,7 +103,7 @@ void CalendarModel::setDocumentPath(const QString& path)
             renameDocument(path);
     }
     m_documentPath = path;
-    m_documentLocation = DyXMLEditingContext::locationForDocumentPath(path);
+    m_documentLocation = DyDocumentLocation::withDocumentPath(path);
     if (selectionFollows)
         setSelectedDocumentPath(path);
 }
@@ -118,22 +119,22 @@ void CalendarModel::setSelectedDocumentPath(const QString& path)
         return;
     // The model's own document, its calendar, or a calendar shown under it.
     const bool ownDocument = !path.isEmpty() && !m_documentPath.isEmpty() &&
-                             DyXMLDocumentManager::documentPathForPath(path) ==
-                                 DyXMLDocumentManager::documentPathForPath(m_documentPath);
+                             DyDocumentLocation::documentPathForKey(path) ==
+                                 DyDocumentLocation::documentPathForKey(m_documentPath);
     if (!ownDocument && !isPathCalendarPath(path) &&
         !DyCalendarManager::sharedCalendarManager().isURLStringChildOfDocumentPath(path, m_documentPath))
         return;
-    m_selectedDocumentPath = DyXMLDocumentManager::documentPathForPath(path);
+    m_selectedDocumentPath = DyDocumentLocation::documentPathForKey(path);
     m_selectedCalendar = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(m_selectedDocumentPath);
 }
 
 QString CalendarModel::pathForObject(const EventRef& event)
 {
-    QString name = ownerDocumentName(event.get());
-    if (name.isEmpty() && event)
-        name = ownerDocumentName(eventSimilar(event).get());
-    if (!name.isEmpty())
-        return DyXMLDocumentManager::documentPathForPath(name);
+    DyDocumentLocation owner = ownerDocument(event.get());
+    if (owner.isNull() && event)
+        owner = ownerDocument(eventSimilar(event).get());
+    if (!owner.isNull())
+        return owner.documentPath();
     platform::log(QStringLiteral("pathForObject: ownerDocument path is null! Using documentPath: %1").arg(m_documentPath));
     return m_documentPath;
 }
@@ -171,7 +172,7 @@ void CalendarModel::insertEvent(const EventRef& event, const QString& documentPa
     if (documentPath.isEmpty())
         insertEventAt(event, m_documentPath, m_documentLocation);
     else
-        insertEventAt(event, documentPath, DyXMLEditingContext::locationForDocumentPath(documentPath));
+        insertEventAt(event, documentPath, DyDocumentLocation::withDocumentPath(documentPath));
 }
 
 void CalendarModel::insertEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar)
@@ -271,7 +272,7 @@ void CalendarModel::deleteEvent(const EventRef& event, const QString& documentPa
     if (documentPath.isEmpty())
         deleteEventAt(event, m_documentPath, m_documentLocation);
     else
-        deleteEventAt(event, documentPath, DyXMLEditingContext::locationForDocumentPath(documentPath));
+        deleteEventAt(event, documentPath, DyDocumentLocation::withDocumentPath(documentPath));
 }
 
 void CalendarModel::deleteEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar)

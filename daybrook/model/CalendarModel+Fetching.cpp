@@ -6,7 +6,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/model/EventSort.h"
@@ -91,12 +91,12 @@ CalendarDate lastDayOf(const Event& event)
 }
 
 // The item was read from the calendar, or from a document that is gone (the
-// item is left over from an earlier load). Documents are named by their
-// registry keys, so the texts compare as they are.
+// item is left over from an earlier load). Documents hold their locations,
+// which compare as they are.
 bool isFromCalendarOrGone(const Event& event, const DyDocumentLocation& calendar)
 {
-    const QString owner = DyXMLDocumentManager::documentNameForObject(event.XMLElement().get());
-    return owner.isNull() || DyXMLDocumentManager::documentPathForPath(owner) == calendar.documentPath();
+    const DyDocumentLocation owner = DyXMLDocumentManager::locationOfObject(event.XMLElement().get());
+    return owner.isNull() || owner == calendar;
 }
 
 } // namespace
@@ -652,7 +652,7 @@ void CalendarModel::removeEventsForDocumentURLString(const QString& urlString)
     const DyDocumentLocation location = DyDocumentLocation::withString(urlString);
     if (location.isNull())
         return;
-    const auto document = DyXMLDocumentManager::sharedDocumentManager().documentForKey(location.key());
+    const auto document = DyXMLDocumentManager::sharedDocumentManager().registeredDocumentAt(location);
     if (!document)
         return;
     for (const auto& [key, month] : m_cache.monthDictionary())
@@ -771,7 +771,7 @@ std::optional<DyXMLNodeList> CalendarModel::elementsForEntityInCalendar(const QS
     if (location.isNull())
         return std::nullopt;
     // The store's search of a path (a bundled calendar when no file is there).
-    auto elements = editingContext().elementsForDocumentPath(location.key(), entity);
+    auto elements = editingContext().elementsForDocumentPath(DyDocumentLocation::withSearchPath(location.key()), entity);
     if (!elements || elements->empty())
         return std::nullopt;
     return elements;

@@ -6,7 +6,7 @@
 #include "DyFoundation/YearUtilities.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
@@ -242,7 +242,8 @@ std::optional<DyXMLNodeList> CalendarModel::eventsForFetchSpecification(
         if (!calendar || searchCalendar(calendar, calendars) != calendar)
             continue;
         const auto elements =
-            DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(calendar->usedLocation().key(), fetch);
+            DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(
+                DyDocumentLocation::withSearchPath(calendar->usedLocation().key()), fetch);
         if (elements)
             result.insert(result.end(), elements->begin(), elements->end());
     }
@@ -286,7 +287,7 @@ CalendarModel::EventRef CalendarModel::eventWithIdentifier(const QString& identi
     const QString url = calendar ? calendar->usedLocation().key() : QString();
     if (identifier.isEmpty() || url.isEmpty())
         return nullptr;
-    const auto elements = DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(url, entity);
+    const auto elements = DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(DyDocumentLocation::withSearchPath(url), entity);
     if (!elements)
         return nullptr;
     for (const DyXMLNodeRef& element : *elements) {

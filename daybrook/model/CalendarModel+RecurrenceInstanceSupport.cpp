@@ -2,6 +2,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/DyCalendarManager.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/RecurrenceLogging.h"
@@ -209,8 +210,7 @@ std::optional<platform::RGBColor> CalendarModel::colorForEvent(const Event& even
     // A colour text that reads as no colour gives way to the calendar's.
     if (auto own = DyXMLColorExtensions::colorFromXMLAttributeString(event.color()))
         return own;
-    const QString path = DyCalendarManager::documentPathForEvent(&event);
-    const DyCalendarRef calendar =
-        path.isEmpty() ? nullptr : DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(path);
+    const DyCalendarRef calendar = DyCalendarManager::sharedCalendarManager().calendarAt(
+        DyXMLDocumentManager::locationOfObject(&event).calendar());
     return calendar ? calendar->color() : std::nullopt;
 }

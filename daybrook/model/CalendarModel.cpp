@@ -2,7 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -123,12 +123,12 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
                 if (converted->configDict)
                     m_configDict = *converted->configDict;
                 for (auto it = converted->documents.cbegin(); it != converted->documents.cend(); ++it) {
-                    const QString key = DyXMLDocumentManager::keyForPath(location.key(), it.key());
+                    const QString key = DyDocumentLocation::entityKey(location.key(), it.key());
                     if (!it.value()) {
                         platform::log(QStringLiteral("%1: cannot create converted document").arg(key));
                         continue;
                     }
-                    registry().setDocument(it.value(), key);
+                    registry().setDocumentAt(it.value(), DyDocumentLocation::withKey(key));
                     loaded = true;
                 }
             }
@@ -147,9 +147,7 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
 void CalendarModel::initWithDocumentPath(const QString& path)
 {
     // A file path names its calendar package also through an entity document.
-    DyDocumentLocation location = DyDocumentLocation::withString(path);
-    if (location.isFile())
-        location = DyDocumentLocation::withPath(DyXMLDocumentManager::documentPathForPath(location.filePath()));
+    const DyDocumentLocation location = DyDocumentLocation::withCalendarPath(path);
     if (location.isNull())
         DY_ASSERT_FAILURE(QStringLiteral("can't create URL for path %1").arg(path));
     initWithDocumentURL(location.url());
@@ -190,10 +188,10 @@ std::optional<QStringList> CalendarModel::unloadedDocumentsForPathStatic(const Q
 {
     const QString extension = platform::PathText::pathExtension(path);
     if (extension.compare(kPackageExtension, Qt::CaseInsensitive) == 0)
-        return registry().unavailablePathNames(path, entities());
+        return registry().entityKeysAt(DyDocumentLocation::withKey(path), entities(), false);
     if (isForeignFileExtension(extension)) {
-        if (registry().hasDocumentsForPath(path))
-            return registry().unavailablePathNames(path, entities());
+        if (registry().hasDocumentsAt(DyDocumentLocation::withKey(path)))
+            return registry().entityKeysAt(DyDocumentLocation::withKey(path), entities(), false);
         return QStringList{path};
     }
     return std::nullopt;
@@ -222,7 +220,7 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
     QString oldPath;
     if (hasLocalCopy) {
         keyPath = key;
-        if (DyXMLDocumentManager::lookupKey(m_documentPath) == DyXMLDocumentManager::lookupKey(source.key())) {
+        if (DyDocumentLocation::lookupKey(m_documentPath) == DyDocumentLocation::lookupKey(source.key())) {
             oldPath = m_documentPath;
             setDocumentPath(key);
         }
@@ -245,11 +243,11 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
                 }
             }
             for (auto it = converted->documents.cbegin(); it != converted->documents.cend(); ++it) {
-                const QString documentKey = DyXMLDocumentManager::keyForPath(keyPath, it.key());
+                const QString documentKey = DyDocumentLocation::entityKey(keyPath, it.key());
                 if (!it.value())
                     platform::log(QStringLiteral("%1: cannot create converted document").arg(documentKey));
                 else
-                    registry().setDocument(it.value(), documentKey);
+                    registry().setDocumentAt(it.value(), DyDocumentLocation::withKey(documentKey));
             }
         }
         if (!oldPath.isEmpty())
@@ -264,7 +262,7 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
         // of the remote document.
         const QString entity = platform::PathText::safePathComponent(platform::PathText::stringByDeletingPathExtension(
             platform::PathText::lastPathComponent(url.path())));
-        const QString documentKey = DyXMLDocumentManager::keyForPath(key, entity);
+        const QString documentKey = DyDocumentLocation::entityKey(key, entity);
         target = DyDocumentLocation::withKey(documentKey);
         platform::log(QStringLiteral("alternateURL is calendar create document with URL: %1 key=%2 data %3 bytes")
                           .arg(target.displayText(), documentKey)
@@ -302,7 +300,7 @@ QByteArray CalendarModel::dataOfType(const QString& type, const QString& documen
 std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type, const QString& documentPath,
                                                                         const QVariantMap& contextInfo)
 {
-    return CalendarSaver::fileWrapperOfType(type, DyXMLEditingContext::locationForDocumentPath(documentPath),
+    return CalendarSaver::fileWrapperOfType(type, DyDocumentLocation::withDocumentPath(documentPath),
                                             platform::PathText::lastPathComponent(documentPath), contextInfo);
 }
 
@@ -355,7 +353,7 @@ QString CalendarModel::filePathForDocumentPath(const QString& path)
     const DyDocumentLocation location = DyDocumentLocation::withString(path);
     if (location.isNull())
         return path;
-    return DyXMLDocumentManager::documentPathForPath(location.isFile() ? location.filePath() : location.key());
+    return DyDocumentLocation::documentPathForKey(location.isFile() ? location.filePath() : location.key());
 }
 
 bool CalendarModel::isPathCalendarPath(const QString& path) const
@@ -402,7 +400,7 @@ void CalendarModel::setFileName(const QString& path)
 
 bool CalendarModel::hasChangesForDocumentPath(const QString& path) const
 {
-    return editingContext().hasChangesForPath(DyXMLDocumentManager::documentPathForPath(path), entities());
+    return editingContext().hasChangesForPath(DyDocumentLocation::withDocumentPath(DyDocumentLocation::documentPathForKey(path)), entities());
 }
 
 bool CalendarModel::hasChangesForSubUrls()
@@ -427,24 +425,24 @@ bool CalendarModel::hasLocks() const
 
 void CalendarModel::setChanged(bool changed)
 {
-    editingContext().setChanged(changed, currentDocumentPath(), entities());
+    editingContext().setChanged(changed, DyDocumentLocation::withDocumentPath(currentDocumentPath()), entities());
 }
 
 void CalendarModel::commitChangesForDocumentPath(const QString& path)
 {
-    editingContext().commitDocumentsForPath(path, entities());
+    editingContext().commitDocumentsForPath(DyDocumentLocation::withDocumentPath(path), entities());
 }
 
 void CalendarModel::commitChanges() { editingContext().commitDocumentsForPath(m_documentLocation, entities()); }
 
-bool CalendarModel::writeDocumentWithPathToFile(const QString& path, const QString& file)
+bool CalendarModel::writeDocumentWithPathToFile(const QString& path, const QString&)
 {
-    return editingContext().commitDocumentsForPathToFile(path, file, entities());
+    return editingContext().commitDocumentsForPathToFile(DyDocumentLocation::withDocumentPath(path), entities());
 }
 
 bool CalendarModel::writeDocumentWithPathToURL(const QString& path, const QUrl& url)
 {
-    return editingContext().commitDocumentsForPathToURL(path, url, entities());
+    return editingContext().commitDocumentsForPathToURL(DyDocumentLocation::withDocumentPath(path), url, entities());
 }
 
 // ================= Saving and closing

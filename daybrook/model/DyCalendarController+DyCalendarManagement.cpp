@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/ClassRegistry.h"
 
 std::optional<DyCalendarController::ConvertedCalendar> DyCalendarController::documentsWithData(const QByteArray& data)
@@ -25,7 +25,7 @@ bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const 
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
     for (auto it = documents.documents.cbegin(); it != documents.documents.cend(); ++it)
         if (it.value())
-            registry.setDocument(it.value(), DyXMLDocumentManager::keyForPath(uri, it.key()));
+            registry.setDocumentAt(it.value(), DyDocumentLocation::withKey(DyDocumentLocation::entityKey(uri, it.key())));
     return true;
 }
 

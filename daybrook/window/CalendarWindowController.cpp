@@ -1,6 +1,6 @@
 #include "daybrook/window/CalendarWindowController.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
@@ -368,8 +368,8 @@ QString CalendarWindowController::calendarLayoutKey() const
         url = parsed;
     }
     if (!url.isValid())
-        return DyXMLDocumentManager::documentPathForPath(location);
-    return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile()
+        return DyDocumentLocation::documentPathForKey(location);
+    return DyDocumentLocation::documentPathForKey(url.isLocalFile() ? url.toLocalFile()
                                                                        : DyDocumentLocation::absoluteString(url));
 }
 
@@ -433,9 +433,9 @@ bool CalendarWindowController::isDefaultWindowController() const
     DyCalendarController& controller = DyCalendarController::sharedController();
     const QUrl url = DyCalendarController::urlForDocument(*own);
     const QString documentSide = url.isLocalFile()
-                                     ? DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(url))
+                                     ? DyDocumentLocation::documentPathForKey(DyDocumentLocation::absoluteString(url))
                                      : DyCalendarController::urlStringForDocument(*own);
-    return documentSide == DyXMLDocumentManager::documentPathForPath(controller.defaultCategoryFileName());
+    return documentSide == DyDocumentLocation::documentPathForKey(controller.defaultCategoryFileName());
 }
 
 bool CalendarWindowController::containsDocument(const DyXMLNodeRef& node) const

@@ -4,7 +4,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLFetchSpecification.h"
 #include "DyXMLControl/DyXMLQualifier.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -107,8 +107,8 @@ protected:
         platform::UserDefaults::standard().removeObjectForKey("MoveTentativeAppointments");
         m_model.reset();
         m_other.reset();
-        context().closeDocumentsForPath(m_path, kEntities);
-        context().closeDocumentsForPath(m_workPath, kEntities);
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_path), kEntities);
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_workPath), kEntities);
         manager().reset();
     }
 
@@ -133,7 +133,7 @@ protected:
     EventRef stored(const QString& uid, const QString& entity = "events")
     {
         const auto found = context().objectsInDocumentPath(
-            m_path, DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+            DyDocumentLocation::withDocumentPath(m_path), DyXMLFetchSpecification::fetchSpecificationWithEntityName(
                         entity, DyXMLQualifier::qualifierWithFormat("uid = %@", uid)));
         if (!found || found->size() != 1)
             return nullptr;
@@ -210,7 +210,7 @@ TEST_F(CalendarModelEditingTest, InsertGivesANewUidOnAClash)
         }
         // Stored in its kind's document; a replacement beside its series.
         const auto sameUid = context().objectsInDocumentPath(
-            m_path, DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+            DyDocumentLocation::withDocumentPath(m_path), DyXMLFetchSpecification::fetchSpecificationWithEntityName(
                         CalendarModel::entityNameForEvent(*item), DyXMLQualifier::qualifierWithFormat("uid = %@", item->uid())));
         ASSERT_TRUE(sameUid);
         EXPECT_EQ(sameUid->size(), item->recurid().isValid() ? 2u : 1u);
@@ -549,10 +549,10 @@ TEST_F(CalendarModelEditingTest, FollowsTheDocumentsFileName)
     const QString renamedPath = urlText(renamed);
     m_model->setFileName(renamed);
     EXPECT_EQ(m_model->documentPath(), renamedPath);
-    EXPECT_TRUE(context().hasDocumentsForPath(renamedPath));
-    EXPECT_FALSE(context().hasDocumentsForPath(m_path));
+    EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath)));
+    EXPECT_FALSE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(m_path)));
     EXPECT_EQ(m_home->url(), QUrl(renamedPath)) << "the calendar follows";
-    context().closeDocumentsForPath(renamedPath, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath), kEntities);
 }
 
 // A calendar whose file could not be read takes no new item: the user is
@@ -567,7 +567,7 @@ TEST_F(CalendarModelEditingTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
         file.write("\x00\xff<not a calendar");
     }
     const QString brokenPath = urlText(broken);
-    context().elementsForDocumentPath(brokenPath, "events", nullptr, true);
+    context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(brokenPath), "events", nullptr, true);
     ASSERT_FALSE(context().hasDocumentForEntity(DyDocumentLocation::withKey(brokenPath), "events"));
 
     QStringList messages;
@@ -583,5 +583,5 @@ TEST_F(CalendarModelEditingTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
     EXPECT_EQ(day(13), QStringList()) << "nothing shown";
     EXPECT_FALSE(m_model->hasChanges()) << "nothing to save";
     platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
-    context().closeDocumentsForPath(brokenPath, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(brokenPath), kEntities);
 }

@@ -138,7 +138,7 @@ TEST_F(CalendarModelFetchingTest, RebuildingAFilledWeekReadsNothingUnlessForced)
     ASSERT_TRUE(nine);
 
     // Changes in the documents are not seen by a build that reads nothing.
-    DyXMLEditingContext::defaultEditingContext().deleteObject(nine, urlText(m_home), QStringLiteral("events"));
+    DyXMLEditingContext::defaultEditingContext().deleteObject(nine, DyDocumentLocation::withDocumentPath(urlText(m_home)), QStringLiteral("events"));
     const auto again = progressDuring([&] { m_model->buildWeekModelForDate(monday); });
     EXPECT_EQ(again.starts, 0);
     EXPECT_EQ(again.ends, 1);
@@ -381,9 +381,9 @@ TEST_F(CalendarModelFetchingTest, RefetchingADayOutsideTheRangeFetchesItAndTheRa
     const auto shown = m_model->calendarRange();
     const auto days = m_model->days();
     auto& context = DyXMLEditingContext::defaultEditingContext();
-    context.insertObject(appointment(QStringLiteral("added"), date(2026, 12, 15, 10), 3600), urlText(m_home),
+    context.insertObject(appointment(QStringLiteral("added"), date(2026, 12, 15, 10), 3600), DyDocumentLocation::withDocumentPath(urlText(m_home)),
                          QStringLiteral("events"));
-    context.insertObject(appointment(QStringLiteral("later"), date(2026, 12, 24, 10), 3600), urlText(m_home),
+    context.insertObject(appointment(QStringLiteral("later"), date(2026, 12, 24, 10), 3600), DyDocumentLocation::withDocumentPath(urlText(m_home)),
                          QStringLiteral("events"));
 
     const auto count = progressDuring([&] { m_model->refetchDayModelForDate(date(2026, 12, 24, 15)); });

@@ -2,7 +2,7 @@
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Event.h"
@@ -453,7 +453,7 @@ protected:
     {
         for (const auto& calendar : {m_a, m_b})
             if (calendar)
-                context().closeDocumentsForPath(pathOf(calendar), CalendarModel::entities());
+                context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(pathOf(calendar)), CalendarModel::entities());
     }
 
     static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
@@ -489,8 +489,8 @@ protected:
         auto calendar = DyCalendar::calendarWithURL(
             DyDocumentLocation::withPath(QDir(m_dir.path()).filePath(name)).url());
         for (const QString& entity : CalendarModel::entities())
-            context().loadElementsForDocumentPath(pathOf(calendar), entity);
-        EXPECT_TRUE(context().hasDocumentsForPath(pathOf(calendar)));
+            context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(pathOf(calendar)), entity);
+        EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(pathOf(calendar))));
         return calendar;
     }
 

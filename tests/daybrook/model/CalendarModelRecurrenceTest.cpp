@@ -152,9 +152,9 @@ TEST_F(CalendarModelRecurrenceTest, ACopiedSummaryIsNotWrittenAndComesBackAfterT
     // What a save writes lies between the two.
     auto& context = DyXMLEditingContext::defaultEditingContext();
     model->resetSummaryForRecuridEvents();
-    context.setChanged(true, urlText(url), {QStringLiteral("events")});
-    ASSERT_TRUE(context.commitDocumentsForPath(urlText(url), {QStringLiteral("events")}));
-    const QString written = QString::fromUtf8(context.dataForDocumentPath(urlText(url), QStringLiteral("events")).value());
+    context.setChanged(true, DyDocumentLocation::withDocumentPath(urlText(url)), {QStringLiteral("events")});
+    ASSERT_TRUE(context.commitDocumentsForPath(DyDocumentLocation::withDocumentPath(urlText(url)), {QStringLiteral("events")}));
+    const QString written = QString::fromUtf8(context.dataForDocumentPath(DyDocumentLocation::withDocumentPath(urlText(url)), QStringLiteral("events")).value());
     EXPECT_EQ(written.count(QStringLiteral("<summary>Standup</summary>")), 1) << written.toStdString();
     EXPECT_EQ(written.count(QStringLiteral("<summary>Standup in the garden</summary>")), 1);
     EXPECT_FALSE(m_replacement->summary());

@@ -105,7 +105,7 @@ protected:
     void forgetTree()
     {
         DyCalendarController::forgetCategories();
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromFile(treePath());
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withString(treePath()));
     }
 
     QString path(const QString& relative) const
@@ -501,15 +501,15 @@ TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
     const QString uri = QStringLiteral("http://dav.example.org/cal/shared.ics");
     const auto calendar = DyCalendar::calendarWithURL(platform::URLText::urlWithString(uri));
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
-    const QString eventsKey = DyXMLDocumentManager::keyForPath(uri, QStringLiteral("events"));
-    const QString todosKey = DyXMLDocumentManager::keyForPath(uri, QStringLiteral("todos"));
+    const QString eventsKey = DyDocumentLocation::entityKey(uri, QStringLiteral("events"));
+    const QString todosKey = DyDocumentLocation::entityKey(uri, QStringLiteral("todos"));
 
     ASSERT_TRUE(DyCalendarController::replaceCalendarWithData(calendar, QByteArrayLiteral("NEW-1")));
-    const auto events = registry.documentForKey(eventsKey);
+    const auto events = registry.registeredDocumentAt(DyDocumentLocation::withKey(eventsKey));
     ASSERT_TRUE(events);
     EXPECT_EQ(events->name(), eventsKey);
     EXPECT_TRUE(events->description().contains(QStringLiteral("NEW-1")));
-    EXPECT_TRUE(registry.documentForKey(todosKey));
+    EXPECT_TRUE(registry.registeredDocumentAt(DyDocumentLocation::withKey(todosKey)));
 
     // Nothing converted, a single entry, or no place: the registered documents stay.
     EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(calendar, QByteArray()));
@@ -517,8 +517,8 @@ TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
     single.documents.insert(QStringLiteral("events"), DyXMLDocument::documentWithString(QStringLiteral("<events/>")));
     EXPECT_FALSE(DyCalendarController::replaceCalendar(calendar, single));
     EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(std::make_shared<DyCalendar>(), QByteArrayLiteral("OTHER")));
-    EXPECT_EQ(registry.documentForKey(eventsKey), events);
+    EXPECT_EQ(registry.registeredDocumentAt(DyDocumentLocation::withKey(eventsKey)), events);
 
-    registry.forgetDocumentFromURL(platform::URLText::urlWithString(eventsKey));
-    registry.forgetDocumentFromURL(platform::URLText::urlWithString(todosKey));
+    registry.forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(eventsKey)));
+    registry.forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(todosKey)));
 }

@@ -83,7 +83,7 @@ protected:
         m_url = DyDocumentLocation::withPath(
                     QDir(QStringLiteral(DY_TEST_DATA_DIR)).filePath(QStringLiteral("window/List.calendar")))
                     .url();
-        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_url, CalendarModel::entities()));
+        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(m_url), CalendarModel::entities()));
         m_model = std::make_shared<CalendarModel>();
         m_model->setCalendar(DyCalendar::calendarWithURL(m_url));
         m_model->setCalendarsToDisplay(DyCalendarList{m_model->calendar()});
@@ -104,7 +104,7 @@ protected:
         for (const char* key : {"DurationThemes", "HideCompletedEvents", "HideCompletedNotes", "DefaultFontSize"})
             defaults.removeVolatileObjectForKey(QString::fromLatin1(key));
         DyCalendarManager::sharedCalendarManager().reset();
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(m_url),
                                                                            CalendarModel::entities());
         platform::FontMetrics::setShared(m_metrics);
     }
