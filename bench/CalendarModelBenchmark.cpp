@@ -16,6 +16,7 @@
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyDOMModel/DyDocumentLocation.h"
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
@@ -229,18 +230,18 @@ void BM_ChangeOneItemAndRefile(benchmark::State& state)
         const CalendarDate start = item->startTime().dateByAddingYears(0, 0, shift, 0, 0, 0);
         const CalendarDate end = item->endTime().dateByAddingYears(0, 0, shift, 0, 0, 0);
         QStringList keys;
-        if (!model->modelsNeedsUpdateEvent(item.get(), start, end, &keys)) {
+        if (!CalendarItemEditor::modelsNeedsUpdateEvent(item.get(), start, end, &keys)) {
             state.SkipWithError("the change was not seen");
             break;
         }
-        const auto entering = model->modelsToInsertEvent(*item, start, end);
-        const auto leaving = model->modelsToDeleteEvent(*item, start, end);
+        const auto entering = CalendarItemEditor(*model).modelsToInsertEvent(*item, start, end);
+        const auto leaving = CalendarItemEditor(*model).modelsToDeleteEvent(*item, start, end);
         if (leaving && !leaving->empty())
             model->deleteEventModels(item, *leaving);
-        model->setEvent(item, start, end, keys);
+        CalendarItemEditor(*model).setEvent(item, start, end, keys);
         if (entering && !entering->empty())
             model->insertEventModels(item, *entering);
-        model->updateEvent(item);
+        CalendarItemEditor(*model).updateEvent(item);
         shift = -shift;
     }
     const auto filed = model->dayModelForDate(item->startTime());

@@ -6,6 +6,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/CalendarSearch.h"
 #include "daybrook/model/ClassCast.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendarController.h"
@@ -620,7 +621,7 @@ std::optional<DyXMLNodeList> CalendarDocument::itemsForEntity(const QString& ent
 
 CalendarDocument::EventRef CalendarDocument::searchEventWithIdentifier(const QString& uid, const DyCalendarRef& calendar)
 {
-    return m_calendarModel ? m_calendarModel->searchEventWithIdentifier(uid, calendar) : nullptr;
+    return m_calendarModel ? CalendarSearch::searchEventWithIdentifier(uid, calendar) : nullptr;
 }
 
 // ================= Selection

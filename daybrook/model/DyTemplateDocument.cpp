@@ -95,7 +95,7 @@ QString DyTemplateDocument::documentPath() const { return DyDocumentLocation::ab
 QString DyTemplateDocument::entityNameForEvent(const platform::Object* item)
 {
     const auto* event = dynamic_cast<const Event*>(item);
-    return event ? CalendarModel::entityNameForEvent(*event) : QStringLiteral("events");
+    return event ? CalendarEntities::entityNameForEvent(*event) : QStringLiteral("events");
 }
 
 std::optional<DyXMLNodeList> DyTemplateDocument::elementsForEntity(const QString& entity) const

@@ -2,6 +2,7 @@
 
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -397,16 +398,16 @@ QString CalendarWindowController::calendarName() const
 QString CalendarWindowController::calendarTitle() const
 {
     const std::shared_ptr<CalendarModel> model = calendarModel();
-    return model ? model->descriptionForCalendarType(m_calendarViewController->calendarType(),
-                                                     m_calendarViewController->calendarRange(), false)
+    return model ? CalendarRanges::descriptionForCalendarType(m_calendarViewController->calendarType(),
+                                                              m_calendarViewController->calendarRange(), false)
                  : QString();
 }
 
 QString CalendarWindowController::calendarTitleForSelectedDay() const
 {
     const std::shared_ptr<CalendarModel> model = calendarModel();
-    return model ? model->descriptionForCalendarType(m_calendarViewController->calendarType(),
-                                                     m_calendarViewController->calendarRange(), true)
+    return model ? CalendarRanges::descriptionForCalendarType(m_calendarViewController->calendarType(),
+                                                              m_calendarViewController->calendarRange(), true)
                  : QString();
 }
 

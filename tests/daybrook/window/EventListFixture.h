@@ -2,6 +2,7 @@
 
 #include "tests/daybrook/views/ItemViewFixture.h"
 
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/window/DyEventListTableView.h"
 #include "daybrook/window/EventController.h"
@@ -28,12 +29,12 @@ public:
     void deleteEvent(const EventRef& event) override
     {
         deleted << summaryOf(event);
-        model()->deleteEvent(event);
+        CalendarItemEditor(*model()).deleteEvent(event);
     }
     void insertEvents(const EventList& events) override
     {
         inserted.push_back(events);
-        model()->insertEvents(events, model()->calendar()->usedLocation().key());
+        CalendarItemEditor(*model()).insertEvents(events, model()->calendar()->usedLocation().key());
         QVariantList list;
         for (const auto& event : events)
             list << platform::objectVariant(event.get());
