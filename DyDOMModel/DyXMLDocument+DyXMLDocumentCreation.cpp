@@ -2,7 +2,7 @@
 
 #include "DyXMLParser/DyXMLParser.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
-#include "DyXMLParser/URLDyXMLURLExtensions.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/FileReading.h"
 #include "platform/core/Log.h"
 
@@ -64,7 +64,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithContentsOfFile(const Q
 
 std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithContentsOfURL(const QUrl& url)
 {
-    const QUrl repaired = URLDyXMLURLExtensions::workaroundFileURL(url);
+    const QUrl repaired = DyDocumentLocation::repairedFileURL(url);
     if (!repaired.isLocalFile()) {
         platform::log(QStringLiteral("documentWithContentsOfURL: %1 is not a file URL; not read")
                           .arg(repaired.toString(QUrl::RemoveUserInfo)));
@@ -72,6 +72,6 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithContentsOfURL(const QU
     }
     auto document = documentWithContentsOfFile(repaired.toLocalFile());
     if (document)
-        document->setName(StringDyXMLURLStringExtensions::workaroundFileURLPath(repaired.toString()));
+        document->setName(DyDocumentLocation::repairedFileURLText(repaired.toString()));
     return document;
 }

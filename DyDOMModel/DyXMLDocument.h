@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyDOMModel/DyXMLNode.h"
 #include "DyXMLParser/DyXMLModel.h"
 
@@ -58,6 +59,16 @@ public:
     // Any other URL gives nothing and a log line: remote documents are
     // fetched, with time-outs, by the document registry.
     static std::shared_ptr<DyXMLDocument> documentWithContentsOfURL(const QUrl& url);
+
+    // Where the document lives, as the registry knows it; null for a
+    // document of no calendar (pasteboard, drags, parsed text). Setting it
+    // names the document by the location's key.
+    const DyDocumentLocation& location() const { return m_location; }
+    void setLocation(const DyDocumentLocation& location)
+    {
+        m_location = location;
+        setName(location.key());
+    }
 
     std::shared_ptr<DyXMLDocumentType> documentType() const { return m_documentType; }
     void setDocumentType(std::shared_ptr<DyXMLDocumentType> documentType);
@@ -177,6 +188,7 @@ private:
     std::shared_ptr<DyXMLDocumentType> m_documentType;
     mutable DyXMLNodeRef m_container;
     DyXMLOwnerLink m_ownerLink;
+    DyDocumentLocation m_location;
     qsizetype m_sourceLength = 0;
 
     friend class DyXMLDocumentModel;

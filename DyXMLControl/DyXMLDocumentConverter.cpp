@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLURLReading.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Log.h"
 #include "platform/core/URLText.h"

@@ -2,7 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLURLReading.h"
 #include "DyXMLControl/DyXMLUserObject.h"
@@ -17,18 +17,7 @@
 
 namespace {
 
-const QString kSchemeSeparator = QStringLiteral("://");
 const QString kReader = QStringLiteral("DyXMLDocumentManager");
-
-// The text with f applied to the part after "://" (scheme and "://" kept);
-// a text without "://" becomes "://" followed by f of the whole text.
-QString withRest(const QString& text, const std::function<QString(const QString&)>& f)
-{
-    const qsizetype separator = text.indexOf(kSchemeSeparator);
-    if (separator < 0)
-        return kSchemeSeparator + f(text);
-    return text.left(separator + kSchemeSeparator.size()) + f(text.mid(separator + kSchemeSeparator.size()));
-}
 
 QString parentOf(const QString& lookupKey) { return platform::PathText::stringByDeletingLastPathComponent(lookupKey); }
 
@@ -44,12 +33,6 @@ QStringList& converterNames()
     return names;
 }
 
-// A URL without a scheme names a file.
-QUrl withScheme(const QUrl& url)
-{
-    return url.scheme().isEmpty() ? platform::URLText::fileURLWithPath(url.path()) : url;
-}
-
 } // namespace
 
 QString DyXMLDocumentManager::className() const { return QStringLiteral("DyXMLDocumentManager"); }
@@ -60,55 +43,6 @@ DyXMLDocumentManager& DyXMLDocumentManager::sharedDocumentManager()
     return *shared;
 }
 
-// --- Keys
-
-QString DyXMLDocumentManager::keyForURL(const QUrl& url)
-{
-    if (!url.isValid() || url.isEmpty())
-        DY_ASSERT_FAILURE(QStringLiteral("url parameter can't be nil"));
-    return DyDocumentLocation::absoluteString(withScheme(url));
-}
-
-QString DyXMLDocumentManager::keyForPath(const QString& path)
-{
-    return DyDocumentLocation::withString(path).key();
-}
-
-QString DyXMLDocumentManager::keyForURL(const QUrl& url, const QString& entity)
-{
-    return keyForPath(DyDocumentLocation::absoluteString(url), entity);
-}
-
-QString DyXMLDocumentManager::keyForPath(const QString& path, const QString& entity)
-{
-    return withRest(documentPathForPath(path), [&](const QString& rest) {
-        return platform::PathText::stringByAppendingPathComponent(rest, entity + QStringLiteral(".xml"));
-    });
-}
-
-QString DyXMLDocumentManager::keyForPathExtension(const QString& path, const QString& extension)
-{
-    return withRest(path, [&](const QString& rest) { return rest + QLatin1Char('.') + extension; });
-}
-
-QString DyXMLDocumentManager::documentPathForPath(const QString& path)
-{
-    const qsizetype separator = path.indexOf(kSchemeSeparator);
-    const qsizetype start = separator < 0 ? 0 : separator + kSchemeSeparator.size();
-    QString rest = path.mid(start);
-    if (platform::PathText::pathExtension(platform::PathText::lastPathComponent(rest)) == u"xml")
-        rest = platform::PathText::stringByDeletingLastPathComponent(rest);
-    if (rest.endsWith(QLatin1Char('/')))
-        rest.chop(1);
-    return path.left(start) + rest;
-}
-
-QString DyXMLDocumentManager::lookupKey(const QString& keyOrPath)
-{
-    const qsizetype separator = keyOrPath.indexOf(kSchemeSeparator);
-    return separator < 0 ? keyOrPath : keyOrPath.mid(separator + kSchemeSeparator.size());
-}
-
 // --- Documents
 
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::registered(const QString& key) const
@@ -117,74 +51,47 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::registered(const QString& k
     return m_documents.value(key).document;
 }
 
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentForKey(const QString& key) const { return registered(key); }
-
-std::optional<DyXMLDocumentManager::Entry> DyXMLDocumentManager::dictionaryForKey(const QString& key) const
+std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::registeredDocumentAt(const DyDocumentLocation& location) const
 {
-    std::lock_guard lock(m_mutex);
-    auto it = m_documents.constFind(key);
-    return it == m_documents.constEnd() ? std::nullopt : std::optional<Entry>(*it);
+    return location.isNull() ? nullptr : registered(location.key());
 }
 
-void DyXMLDocumentManager::setDocument(const std::shared_ptr<DyXMLDocument>& document, const QString& key)
+std::optional<DyXMLDocumentManager::Entry> DyXMLDocumentManager::entryAt(const DyDocumentLocation& location) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_documents.constFind(location.key());
+    return location.isNull() || it == m_documents.constEnd() ? std::nullopt : std::optional<Entry>(*it);
+}
+
+void DyXMLDocumentManager::setDocumentAt(const std::shared_ptr<DyXMLDocument>& document, const DyDocumentLocation& location)
 {
     if (!document)
-        DY_ASSERT_FAILURE(QStringLiteral("document is nil for key: %1").arg(key));
-    document->setName(key);
+        DY_ASSERT_FAILURE(QStringLiteral("document is nil for key: %1").arg(location.key()));
+    document->setLocation(location);
     std::lock_guard lock(m_mutex);
-    m_documents.insert(key, Entry{document, false});
+    m_documents.insert(location.key(), Entry{document, false});
 }
 
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentFromURL(const QUrl& url)
+std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDocumentLocation& location)
 {
-    if (!url.isValid() || url.isEmpty())
+    if (location.isNull())
         return nullptr;
-    if (auto document = registered(DyDocumentLocation::absoluteString(url)))
-        return document;
-    if (auto document = registered(keyForURL(url)))
-        return document;
-    return createDocumentFromURL(url);
-}
-
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentFromFile(const QString& path)
-{
-    if (auto document = registered(keyForPath(path)))
-        return document;
-    return createDocumentFromFile(path);
-}
-
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentFromURL(const QUrl& url)
-{
-    if (!url.isValid() || url.isEmpty())
-        return nullptr;
-    const QUrl source = withScheme(url);
+    const QUrl source = location.url();
     if (DyXMLURLReading::isReadableScheme(source) || source.scheme() == u"afp") {
         const std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(source, kReader);
-        return data ? createDocumentFromURL(source, *data) : nullptr;
+        return data ? createDocumentAt(location, *data) : nullptr;
     }
     auto document = DyXMLDocument::document();
-    setDocument(document, keyForURL(source));
+    setDocumentAt(document, location);
     return document;
 }
 
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentFromFile(const QString& path)
+std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::reloadDocumentAt(const DyDocumentLocation& location)
 {
-    return createDocumentFromURL(DyDocumentLocation::withString(path).url());
-}
-
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentFromURL(const QUrl& url, const QByteArray& data)
-{
-    if (data.isEmpty())
+    if (location.isNull())
         return nullptr;
-    return createDocumentAt(DyDocumentLocation::withKey(keyForURL(url)), data);
-}
-
-std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::reloadDocumentFromURL(const QUrl& url)
-{
-    if (!url.isValid() || url.isEmpty())
-        return nullptr;
-    const std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(withScheme(url), kReader);
-    return data ? createDocumentFromURL(url, *data) : nullptr;
+    const std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(location.url(), kReader);
+    return data ? createDocumentAt(location, *data) : nullptr;
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentAt(const DyDocumentLocation& location)
@@ -193,7 +100,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::documentAt(const DyDocument
         return nullptr;
     if (auto document = registered(location.key()))
         return document;
-    return createDocumentFromURL(location.url());
+    return createDocumentAt(location);
 }
 
 namespace {
@@ -225,7 +132,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
     }
     if (!document)
         return nullptr;
-    setDocument(document, location.key());
+    setDocumentAt(document, location);
     setSourceDataAt(location, data);
     return document;
 }
@@ -270,153 +177,80 @@ void DyXMLDocumentManager::setChangedAt(bool changed, const DyDocumentLocation& 
     platform::log(QStringLiteral("DyXMLDocumentManager: document not found: %1").arg(location.displayText()));
 }
 
-bool DyXMLDocumentManager::hasDocumentsAt(const DyDocumentLocation& calendar) const
-{
-    return !calendar.isNull() && hasDocumentsForPath(calendar.documentPath());
-}
-
-void DyXMLDocumentManager::forgetDocumentFromURL(const QUrl& url)
-{
-    const QString key = keyForURL(url);
-    std::lock_guard lock(m_mutex);
-    m_documents.remove(key);
-}
-
-void DyXMLDocumentManager::forgetDocumentFromFile(const QString& path)
-{
-    const QString key = keyForPath(path);
-    std::lock_guard lock(m_mutex);
-    m_documents.remove(key);
-}
-
-bool DyXMLDocumentManager::hasChangesForURL(const QUrl& url) const
-{
-    if (!url.isValid() || url.isEmpty())
-        return false;
-    return hasChangesAt(DyDocumentLocation::withKey(keyForURL(url)));
-}
-
-void DyXMLDocumentManager::setChanged(bool changed, const QUrl& url)
-{
-    setChangedAt(changed, DyDocumentLocation::withKey(keyForURL(url)));
-}
-
 // --- The documents of nodes and domain objects
 
-QString DyXMLDocumentManager::documentNameForObject(const platform::Object* object)
+DyDocumentLocation DyXMLDocumentManager::locationOfObject(const platform::Object* object)
 {
     const auto* node = dynamic_cast<const DyXMLNode*>(object);
+    if (!node)
+        if (const auto* owner = dynamic_cast<const DyXMLUserObject*>(object))
+            if (const auto element = owner->XMLElement())
+                return locationOfObject(element.get());
     const DyXMLDocument* document = node ? node->ownerDocument() : nullptr;
-    return document ? document->name() : QString();
-}
-
-QUrl DyXMLDocumentManager::documentURLForObject(const platform::Object* object)
-{
-    const QString name = documentNameForObject(object);
-    if (name.isEmpty())
-        return {};
-    // The objects asked about one after another mostly share a document.
-    static auto& last = platform::LastAnswer<QString, QUrl>::make();
-    return last(name, packageURLOfDocumentNamed);
-}
-
-QUrl DyXMLDocumentManager::packageURLOfDocumentNamed(const QString& name)
-{
-    // Documents are named by their registry keys; a name without a scheme is a path.
-    const DyDocumentLocation location = DyDocumentLocation::withKey(name);
-    const QUrl url = location.url().scheme().isEmpty() ? platform::URLText::fileURLWithPath(name) : location.url();
-    if (url.path().isEmpty())
-        return {};
-    QUrl package;
-    package.setScheme(url.scheme());
-    package.setHost(url.host());
-    package.setPath(platform::PathText::stringByDeletingLastPathComponent(url.path()));
-    return package;
-}
-
-QUrl DyXMLDocumentManager::documentURLForUserObject(const platform::Object* object)
-{
-    const auto* owner = dynamic_cast<const DyXMLUserObject*>(object);
-    const auto element = owner ? owner->XMLElement() : nullptr;
-    return element ? documentURLForObject(element.get()) : QUrl();
+    return document ? document->location() : DyDocumentLocation();
 }
 
 // --- Calendars
 
-QStringList DyXMLDocumentManager::keysOfCalendar(const QString& lookupKeyOfPath) const
+QStringList DyXMLDocumentManager::keysOfCalendar(const QString& lookupKeyOfCalendar) const
 {
     QStringList keys;
     std::lock_guard lock(m_mutex);
     for (auto it = m_documents.constBegin(); it != m_documents.constEnd(); ++it)
-        if (parentOf(lookupKey(it.key())) == lookupKeyOfPath)
+        if (parentOf(DyDocumentLocation::lookupKey(it.key())) == lookupKeyOfCalendar)
             keys.append(it.key());
     return keys;
 }
 
-bool DyXMLDocumentManager::hasDocumentsForPath(const QString& path) const
+bool DyXMLDocumentManager::hasDocumentsAt(const DyDocumentLocation& calendar) const
 {
-    const QString target = lookupKey(documentPathForPath(path));
-    return !target.isEmpty() && !keysOfCalendar(target).isEmpty();
+    return !calendar.isNull() && !calendar.lookupKey().isEmpty() && !keysOfCalendar(calendar.lookupKey()).isEmpty();
 }
 
-std::optional<DyXMLDocumentManager::DocumentList> DyXMLDocumentManager::documentsWithPath(const QString& path) const
+std::optional<DyXMLDocumentManager::DocumentList> DyXMLDocumentManager::documentsAt(const DyDocumentLocation& calendar) const
 {
-    const QString target = lookupKey(path);
-    if (target.isEmpty())
+    const QString target = calendar.lookupKey();
+    if (calendar.isNull() || target.isEmpty())
         return std::nullopt;
     DocumentList documents;
     for (const QString& key : keysOfCalendar(target)) {
         if (auto document = registered(key))
             documents.push_back(std::move(document));
         else
-            platform::log(QStringLiteral("no document found for path: %1 lookupKey: %2")
-                              .arg(platform::URLText::stringWithoutUserInfo(path),
-                                   platform::URLText::stringWithoutUserInfo(kSchemeSeparator + target).mid(kSchemeSeparator.size())));
+            platform::log(QStringLiteral("no document found for calendar: %1").arg(calendar.displayText()));
     }
     return documents.empty() ? std::nullopt : std::optional<DocumentList>(std::move(documents));
 }
 
-std::optional<QStringList> DyXMLDocumentManager::pathNames(const QString& path, const QStringList& entities,
-                                                           bool available) const
+std::optional<QStringList> DyXMLDocumentManager::entityKeysAt(const DyDocumentLocation& calendar,
+                                                              const QStringList& entities, bool available) const
 {
     QStringList names;
     for (const QString& entity : entities) {
-        const QString key = keyForPath(path, entity);
+        const QString key = DyDocumentLocation::entityKey(calendar.key(), entity);
         if (bool(registered(key)) == available)
             names.append(key);
     }
     return names.isEmpty() ? std::nullopt : std::optional<QStringList>(names);
 }
 
-std::optional<QStringList> DyXMLDocumentManager::availablePathNames(const QString& path, const QStringList& entities) const
+void DyXMLDocumentManager::moveDocumentsAt(const DyDocumentLocation& calendar, const DyDocumentLocation& to)
 {
-    return pathNames(path, entities, true);
-}
-
-std::optional<QStringList> DyXMLDocumentManager::unavailablePathNames(const QString& path, const QStringList& entities) const
-{
-    return pathNames(path, entities, false);
-}
-
-void DyXMLDocumentManager::setName(const QString& name, const QString& oldPath)
-{
-    const QString location = keyForPath(name);
-    if (location.isEmpty())
+    if (calendar.isNull() || to.isNull())
         return;
-    for (const QString& key : keysOfCalendar(lookupKey(oldPath))) {
-        const QString newKey = withRest(location, [&](const QString& rest) {
-            return platform::PathText::stringByAppendingPathComponent(rest, platform::PathText::lastPathComponent(key));
-        });
+    for (const QString& key : keysOfCalendar(calendar.lookupKey())) {
+        const DyDocumentLocation moved =
+            DyDocumentLocation::withKey(to.key() + QLatin1Char('/') + platform::PathText::lastPathComponent(key));
         std::optional<Entry> entry;
         {
             std::lock_guard lock(m_mutex);
             entry = m_documents.take(key);
             if (entry->document)
-                m_documents.insert(newKey, *entry);
+                m_documents.insert(moved.key(), *entry);
         }
         if (!entry->document)
             DY_ASSERT_FAILURE(QStringLiteral("no document found for key"));
-        entry->document->setName(newKey);
+        entry->document->setLocation(moved);
     }
 }
 

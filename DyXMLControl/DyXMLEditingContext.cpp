@@ -11,17 +11,13 @@
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "DyXMLControl/DyXMLObjectList.h"
 #include "DyXMLControl/DyXMLUserObject.h"
-#include "DyXMLControl/DyDocumentLocation.h"
-#include "DyXMLParser/StringDyXMLURLStringExtensions.h"
-#include "DyXMLParser/URLDyXMLURLExtensions.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
-#include "platform/core/Resources.h"
 #include "platform/core/URLText.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -148,52 +144,6 @@ platform::ObjectRef DyXMLEditingContext::initObject(const platform::Object* obje
 
 // --- Locating documents
 
-QUrl DyXMLEditingContext::URLForDocumentPath(const QString& text)
-{
-    return DyDocumentLocation::checkedURLWithString(StringDyXMLURLStringExtensions::workaroundFileURLPath(text));
-}
-
-QUrl DyXMLEditingContext::URLForURL(const QUrl& url) { return URLDyXMLURLExtensions::workaroundFileURL(url); }
-
-QUrl DyXMLEditingContext::URLForDocumentPath(const QString& path, const QString& entity)
-{
-    return URLForURL(URLForDocumentPath(path), entity);
-}
-
-QUrl DyXMLEditingContext::URLForURL(const QUrl& url, const QString& entity)
-{
-    return DyDocumentLocation::withURL(URLForURL(url)).entity(entity).url();
-}
-
-QString DyXMLEditingContext::searchPath(const QString& path)
-{
-    const QUrl url = DyDocumentLocation::checkedURLWithString(path);
-    if (url.isValid() && !url.isLocalFile())
-        return DyDocumentLocation::absoluteString(url);
-    const QString local = url.toLocalFile();
-    if (path.isEmpty() || QFileInfo::exists(local))
-        return path;
-    const QString last = platform::PathText::lastPathComponent(local);
-    const QString resource = platform::Resources::pathForResource(platform::PathText::stringByDeletingPathExtension(last),
-                                                                  platform::PathText::pathExtension(last));
-    if (resource.isNull())
-        return path;
-    // ":/daybrook/Name.calendar" is read through the URL "qrc:///daybrook/Name.calendar".
-    const QString found = QStringLiteral("qrc://") + resource.mid(1);
-    platform::log(QStringLiteral("found: %1").arg(found));
-    return found;
-}
-
-DyDocumentLocation DyXMLEditingContext::locationForDocumentPath(const QString& path)
-{
-    return DyDocumentLocation::withString(StringDyXMLURLStringExtensions::workaroundFileURLPath(path));
-}
-
-bool DyXMLEditingContext::hasDocumentsForPath(const QString& path) const
-{
-    return !path.isEmpty() && registry().hasDocumentsForPath(path);
-}
-
 bool DyXMLEditingContext::hasDocumentsForPath(const DyDocumentLocation& calendar) const
 {
     return registry().hasDocumentsAt(calendar);
@@ -204,32 +154,18 @@ bool DyXMLEditingContext::hasDocumentForEntity(const DyDocumentLocation& calenda
     return !entity.isEmpty() && registry().documentAt(calendar.entity(entity)) != nullptr;
 }
 
-std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromPath(const QString& path, const QString& entity)
-{
-    if (path.isEmpty() || entity.isEmpty())
-        return nullptr;
-    return documentFromPath(locationForDocumentPath(path), entity);
-}
-
 std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromPath(const DyDocumentLocation& calendar,
                                                                     const QString& entity)
 {
     return registry().documentAt(calendar.entity(entity));
 }
 
-std::shared_ptr<DyXMLDocument> DyXMLEditingContext::documentFromURL(const QUrl& url, const QString& entity)
-{
-    if (!url.isValid() || url.isEmpty() || entity.isEmpty())
-        return nullptr;
-    return registry().documentFromURL(URLForURL(url, entity));
-}
-
-std::optional<DyXMLEditingContext::DocumentList> DyXMLEditingContext::documentsFromURL(const QUrl& url,
-                                                                                      const QStringList& entities)
+std::optional<DyXMLEditingContext::DocumentList> DyXMLEditingContext::documentsFromPath(const DyDocumentLocation& calendar,
+                                                                                       const QStringList& entities)
 {
     DocumentList documents;
     for (const QString& entity : entities)
-        if (auto document = documentFromURL(url, entity))
+        if (auto document = entity.isEmpty() ? nullptr : documentFromPath(calendar, entity))
             documents.push_back(std::move(document));
     return documents.empty() ? std::nullopt : std::optional<DocumentList>(std::move(documents));
 }
@@ -253,13 +189,6 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::openItemsOf(const DyDocumentLo
     return itemsOf(calendar, entity);
 }
 
-std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const QString& path, const QString& entity,
-                                                                          const std::shared_ptr<DyXMLQualifier>& qualifier,
-                                                                          bool forceLoad)
-{
-    return elementsForDocumentPath(locationForDocumentPath(searchPath(path)), entity, qualifier, forceLoad);
-}
-
 std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const DyDocumentLocation& calendar,
                                                                           const QString& entity,
                                                                           const std::shared_ptr<DyXMLQualifier>& qualifier,
@@ -272,26 +201,10 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const 
                                                                                 qualifier));
 }
 
-std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const QString& path, const QString& entity,
-                                                                          const std::shared_ptr<DyXMLQualifier>& qualifier)
+std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(const DyDocumentLocation& calendar,
+                                                                              const QString& entity)
 {
-    return elementsForDocumentPath(path, entity, qualifier, false);
-}
-
-std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(const QString& path, const QString& entity)
-{
-    return elementsForDocumentPath(path, entity, nullptr, false);
-}
-
-std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(const QString& path, const QString& entity)
-{
-    return elementsForDocumentPath(path, entity, nullptr, true);
-}
-
-std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(
-    const QString& path, const std::shared_ptr<DyXMLFetchSpecification>& specification, bool forceLoad)
-{
-    return elementsForDocumentPath(locationForDocumentPath(searchPath(path)), specification, forceLoad);
+    return elementsForDocumentPath(calendar, entity, nullptr, true);
 }
 
 std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(
@@ -307,15 +220,9 @@ std::optional<DyXMLNodeList> DyXMLEditingContext::elementsForDocumentPath(
 }
 
 std::optional<DyXMLNodeList> DyXMLEditingContext::loadElementsForDocumentPath(
-    const QString& path, const std::shared_ptr<DyXMLFetchSpecification>& specification)
+    const DyDocumentLocation& calendar, const std::shared_ptr<DyXMLFetchSpecification>& specification)
 {
-    return elementsForDocumentPath(path, specification, true);
-}
-
-std::optional<platform::ObjectList> DyXMLEditingContext::objectsInDocumentPath(
-    const QString& path, const std::shared_ptr<DyXMLFetchSpecification>& specification)
-{
-    return objectsInDocumentPath(locationForDocumentPath(path), specification);
+    return elementsForDocumentPath(calendar, specification, true);
 }
 
 std::optional<platform::ObjectList> DyXMLEditingContext::objectsInDocumentPath(
@@ -330,9 +237,9 @@ std::optional<platform::ObjectList> DyXMLEditingContext::objectsInDocumentPath(
         DyXMLObjectList::objectsFromNodes(*items), specification);
 }
 
-std::optional<platform::ObjectList> DyXMLEditingContext::fetchedObjectsInDocumentPath(const QString& path)
+std::optional<platform::ObjectList> DyXMLEditingContext::fetchedObjectsInDocumentPath(const DyDocumentLocation& calendar)
 {
-    return objectsInDocumentPath(path, m_fetchSpecification);
+    return objectsInDocumentPath(calendar, m_fetchSpecification);
 }
 
 std::optional<platform::ObjectList> DyXMLEditingContext::objectsWithValueInDocumentPath(const DyDocumentLocation& calendar,
@@ -390,12 +297,6 @@ std::vector<DyXMLEditingContext::ValueIndex*> DyXMLEditingContext::indexesInStep
     return indexes;
 }
 
-void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QString& entity,
-                                                         const ElementCallback& callback)
-{
-    enumerateObjectsInDocumentPath(locationForDocumentPath(path), entity, callback);
-}
-
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QString& entity,
                                                          const ElementCallback& callback)
 {
@@ -408,29 +309,11 @@ void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocatio
         callback(*it);
 }
 
-void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities,
-                                                         const ElementCallback& callback)
-{
-    enumerateObjectsInDocumentPath(locationForDocumentPath(path), entities, callback);
-}
-
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
                                                          const ElementCallback& callback)
 {
     for (const QString& entity : entities)
         enumerateObjectsInDocumentPath(calendar, entity, callback);
-}
-
-void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QString& entity,
-                                                         DyXMLElementEnumerator& delegate)
-{
-    enumerateObjectsInDocumentPath(path, entity, [&](const DyXMLNodeRef& element) { delegate.enumerateElement(element); });
-}
-
-void DyXMLEditingContext::enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities,
-                                                         DyXMLElementEnumerator& delegate)
-{
-    enumerateObjectsInDocumentPath(locationForDocumentPath(path), entities, delegate);
 }
 
 void DyXMLEditingContext::enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
@@ -455,11 +338,6 @@ DyXMLNodeList DyXMLEditingContext::elementsForUserObjects(const platform::Object
 }
 
 // --- Changing
-
-void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
-{
-    insertObject(object, locationForDocumentPath(path), entityName);
-}
 
 void DyXMLEditingContext::insertObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar,
                                        const QString& entityName)
@@ -501,11 +379,6 @@ DyXMLNodeRef itemStandingFor(const platform::ObjectRef& object)
 
 } // namespace
 
-void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
-{
-    deleteObject(object, locationForDocumentPath(path), entityName);
-}
-
 void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar,
                                        const QString& entityName)
 {
@@ -533,11 +406,6 @@ void DyXMLEditingContext::deleteObject(const platform::ObjectRef& object, const 
     registry().setChangedAt(true, location);
 }
 
-void DyXMLEditingContext::updateObject(const platform::ObjectRef& object, const QString& path, const QString& entityName)
-{
-    updateObject(object, locationForDocumentPath(path), entityName);
-}
-
 void DyXMLEditingContext::updateObject(const platform::ObjectRef&, const DyDocumentLocation& calendar,
                                        const QString& entityName)
 {
@@ -549,22 +417,12 @@ void DyXMLEditingContext::updateObject(const platform::ObjectRef&, const DyDocum
     registry().setChangedAt(true, location);
 }
 
-void DyXMLEditingContext::setChanged(bool changed, const QString& path, const QStringList& entities)
-{
-    setChanged(changed, locationForDocumentPath(path), entities);
-}
-
 void DyXMLEditingContext::setChanged(bool changed, const DyDocumentLocation& calendar, const QStringList& entities)
 {
     if (calendar.isNull() && !entities.isEmpty())
         DY_ASSERT_FAILURE(QStringLiteral("url parameter can't be nil"));
     for (const QString& entity : entities)
         registry().setChangedAt(changed, calendar.entity(entity));
-}
-
-bool DyXMLEditingContext::hasChangesForPath(const QString& path, const QStringList& entities) const
-{
-    return hasChangesForPath(locationForDocumentPath(path), entities);
 }
 
 bool DyXMLEditingContext::hasChangesForPath(const DyDocumentLocation& calendar, const QStringList& entities) const
@@ -593,11 +451,6 @@ bool DyXMLEditingContext::commitChangesInDocument(DyXMLDocument& document, const
     return true;
 }
 
-bool DyXMLEditingContext::commitDocumentsForPath(const QString& path, const QStringList& entities)
-{
-    return commitDocumentsForPath(locationForDocumentPath(path), entities);
-}
-
 bool DyXMLEditingContext::commitDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities)
 {
     for (const QString& entity : entities) {
@@ -609,12 +462,6 @@ bool DyXMLEditingContext::commitDocumentsForPath(const DyDocumentLocation& calen
         registry().setChangedAt(false, location);
     }
     return true;
-}
-
-bool DyXMLEditingContext::commitDocumentsForPathToFile(const QString& path, const QString&, const QStringList& entities,
-                                                       QString* error)
-{
-    return commitDocumentsForPathToFile(locationForDocumentPath(path), entities, error);
 }
 
 // The changed documents go into the package in one step, the way the
@@ -666,15 +513,10 @@ bool DyXMLEditingContext::commitDocumentsForPathToFile(const DyDocumentLocation&
     return failures.isEmpty();
 }
 
-bool DyXMLEditingContext::commitDocumentsForPathToURL(const QString&, const QUrl& url, const QStringList&)
+bool DyXMLEditingContext::commitDocumentsForPathToURL(const DyDocumentLocation&, const QUrl& url, const QStringList&)
 {
     DY_ASSERT_FAILURE(QStringLiteral("no implementation for - (BOOL)commitDocumentsForPath: toURL:%1 entities:")
                           .arg(platform::URLText::stringWithoutUserInfo(url)));
-}
-
-void DyXMLEditingContext::closeDocumentsForPath(const QString& path, const QStringList& entities)
-{
-    closeDocumentsForPath(locationForDocumentPath(path), entities);
 }
 
 void DyXMLEditingContext::closeDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities)
@@ -684,25 +526,15 @@ void DyXMLEditingContext::closeDocumentsForPath(const DyDocumentLocation& calend
             registry().forgetDocumentAt(location);
 }
 
-std::optional<QByteArray> DyXMLEditingContext::dataForDocumentPath(const QString& path, const QString& entity)
-{
-    return dataOf(documentFromPath(path, entity));
-}
-
 std::optional<QByteArray> DyXMLEditingContext::dataForDocumentPath(const DyDocumentLocation& calendar,
                                                                    const QString& entity)
 {
     return dataOf(documentFromPath(calendar, entity));
 }
 
-std::optional<QByteArray> DyXMLEditingContext::dataForDocumentURL(const QUrl& url, const QString& entity)
+std::optional<QByteArray> DyXMLEditingContext::dataForDocumentURL(const DyDocumentLocation& document)
 {
-    return dataOf(documentFromURL(url, entity));
-}
-
-std::optional<QByteArray> DyXMLEditingContext::dataForDocumentURL(const QUrl& url)
-{
-    return dataOf(registry().documentFromURL(URLForURL(url)));
+    return dataOf(registry().documentAt(document));
 }
 
 // --- Stand-alone documents

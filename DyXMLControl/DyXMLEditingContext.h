@@ -29,11 +29,9 @@ class DyXMLGlobalID;
 // changed, commits and writes them, and builds stand-alone documents for the
 // pasteboard, drags and mail.
 //
-// A "path" is the document path of a calendar: a file path or the text of
-// the package's URL (a path naming an entity document is reduced to its
-// package). The members that take a path make its location once
-// (locationForDocumentPath) and go on with the member of the same name that
-// takes the calendar's DyDocumentLocation, which uses the location as it is.
+// A calendar is named by its DyDocumentLocation, made where its path or URL
+// entered the program (a location naming an entity document stands for its
+// package), and used here as it is.
 // The store has no undo and posts no notifications. Use it from one thread at
 // a time (the application uses it from its main thread).
 class DyXMLEditingContext : public platform::Object {
@@ -49,63 +47,34 @@ public:
     static void encodeObject(const platform::Object* object, const platform::Object* coder);
     static platform::ObjectRef initObject(const platform::Object* object, const platform::Object* coder);
 
-    // --- Locating documents
-    // The URL of the entity document: a non-file URL with the entity and
-    // "xml" appended to its path; a file path (or file URL) with its symbolic
-    // links resolved, as a file URL.
-    static QUrl URLForDocumentPath(const QString& path, const QString& entity);
-    static QUrl URLForURL(const QUrl& url, const QString& entity);
-    // The URL of the text (a plain path as a file URL), repaired.
-    static QUrl URLForDocumentPath(const QString& path);
-    static QUrl URLForURL(const QUrl& url);
-    // The path under which the calendar is read: a non-file URL's text; a
-    // path that exists as given; else a bundled resource of that name and
-    // extension ("qrc:///daybrook/...", logged as "found: %@"); else the path.
-    static QString searchPath(const QString& path);
-    // The location of a path or URL text (a file URL repaired first).
-    static DyDocumentLocation locationForDocumentPath(const QString& path);
     // Some entity document of the calendar is loaded.
-    bool hasDocumentsForPath(const QString& path) const;
     bool hasDocumentsForPath(const DyDocumentLocation& calendar) const;
     // The calendar's document of the entity is loaded, so objects can be
     // inserted into it (not when its file could not be read).
     bool hasDocumentForEntity(const DyDocumentLocation& calendar, const QString& entity) const;
-    std::shared_ptr<DyXMLDocument> documentFromPath(const QString& path, const QString& entity);
     std::shared_ptr<DyXMLDocument> documentFromPath(const DyDocumentLocation& calendar, const QString& entity);
-    std::shared_ptr<DyXMLDocument> documentFromURL(const QUrl& url, const QString& entity);
     // The entity documents that could be had, in entity order; nothing when none.
-    std::optional<DocumentList> documentsFromURL(const QUrl& url, const QStringList& entities);
+    std::optional<DocumentList> documentsFromPath(const DyDocumentLocation& calendar, const QStringList& entities);
 
     // --- Reading. Queries never load a calendar that nobody opened unless
     // forceLoad (or a load… form) says so. Items are the children of the
     // entity element; a qualifier answers them in reverse document order, a
     // fetch specification in document order.
-    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path, const QString& entity,
-                                                         const std::shared_ptr<DyXMLQualifier>& qualifier,
-                                                         bool forceLoad);
-    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path, const QString& entity,
-                                                         const std::shared_ptr<DyXMLQualifier>& qualifier);
-    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path, const QString& entity);
-    std::optional<DyXMLNodeList> loadElementsForDocumentPath(const QString& path, const QString& entity);
-    std::optional<DyXMLNodeList> elementsForDocumentPath(const QString& path,
-                                                         const std::shared_ptr<DyXMLFetchSpecification>& specification,
-                                                         bool forceLoad = false);
-    std::optional<DyXMLNodeList> loadElementsForDocumentPath(const QString& path,
-                                                             const std::shared_ptr<DyXMLFetchSpecification>& specification);
     std::optional<DyXMLNodeList> elementsForDocumentPath(const DyDocumentLocation& calendar, const QString& entity,
                                                          const std::shared_ptr<DyXMLQualifier>& qualifier = nullptr,
                                                          bool forceLoad = false);
     std::optional<DyXMLNodeList> elementsForDocumentPath(const DyDocumentLocation& calendar,
                                                          const std::shared_ptr<DyXMLFetchSpecification>& specification,
                                                          bool forceLoad = false);
+    std::optional<DyXMLNodeList> loadElementsForDocumentPath(const DyDocumentLocation& calendar, const QString& entity);
+    std::optional<DyXMLNodeList> loadElementsForDocumentPath(const DyDocumentLocation& calendar,
+                                                             const std::shared_ptr<DyXMLFetchSpecification>& specification);
     // The application's main fetch: the selected items' domain objects (the
     // record itself for one without); nothing when no document of the
-    // calendar is loaded. The path is used as given.
-    std::optional<platform::ObjectList> objectsInDocumentPath(const QString& path,
-                                                              const std::shared_ptr<DyXMLFetchSpecification>& specification);
+    // calendar is loaded.
     std::optional<platform::ObjectList> objectsInDocumentPath(const DyDocumentLocation& calendar,
                                                               const std::shared_ptr<DyXMLFetchSpecification>& specification);
-    std::optional<platform::ObjectList> fetchedObjectsInDocumentPath(const QString& path);
+    std::optional<platform::ObjectList> fetchedObjectsInDocumentPath(const DyDocumentLocation& calendar);
     // The items of the entity whose value for the key is the text, as the
     // qualifier "key = %@" selects them (an item without a value for the key
     // among them), in no particular order; nothing when none is, or when no
@@ -124,10 +93,6 @@ public:
     // Hands every item of the entity to the receiver, from the last to the
     // first; nothing when no document of the calendar is loaded.
     using ElementCallback = std::function<void(const DyXMLNodeRef& element)>;
-    void enumerateObjectsInDocumentPath(const QString& path, const QString& entity, const ElementCallback& callback);
-    void enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities, const ElementCallback& callback);
-    void enumerateObjectsInDocumentPath(const QString& path, const QString& entity, DyXMLElementEnumerator& delegate);
-    void enumerateObjectsInDocumentPath(const QString& path, const QStringList& entities, DyXMLElementEnumerator& delegate);
     void enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QString& entity,
                                         const ElementCallback& callback);
     void enumerateObjectsInDocumentPath(const DyDocumentLocation& calendar, const QStringList& entities,
@@ -143,16 +108,11 @@ public:
     // Appends the object (a domain object is wrapped in a new record, its tag
     // the object's class name) to the entity element when the document type
     // allows it there, and marks the document changed.
-    void insertObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
     // Removes the item standing for the object (the object itself, or the
     // record bound to a domain object) where it stands, by identity; an
     // object with no such item removes every item equal to it (a record
     // equals its own domain object). Marks the document changed.
-    void deleteObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
     // Marks the document changed: the object already holds its new values.
-    void updateObject(const platform::ObjectRef& object, const QString& path, const QString& entityName);
-    void setChanged(bool changed, const QString& path, const QStringList& entities);
-    bool hasChangesForPath(const QString& path, const QStringList& entities) const;
     void insertObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar, const QString& entityName);
     void deleteObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar, const QString& entityName);
     void updateObject(const platform::ObjectRef& object, const DyDocumentLocation& calendar, const QString& entityName);
@@ -173,28 +133,23 @@ public:
     // Sends commitChanges to every item of the entity element.
     bool commitChangesInDocument(DyXMLDocument& document, const QString& entityName);
     // Commits the items of each changed entity document and clears its flag.
-    bool commitDocumentsForPath(const QString& path, const QStringList& entities);
     bool commitDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities);
     // For each changed entity document: commits its items and writes it as
-    // UTF-8 to its own file, atomically (the file argument is not used). A
+    // UTF-8 to its own file, atomically. A
     // written document's flag is cleared; one that could not be written (or
     // is not a file) keeps it, so that the next save tries again, and the
     // answer is false with the reasons in *error.
-    bool commitDocumentsForPathToFile(const QString& path, const QString& file, const QStringList& entities,
-                                      QString* error = nullptr);
     bool commitDocumentsForPathToFile(const DyDocumentLocation& calendar, const QStringList& entities,
                                       QString* error = nullptr);
     // Not supported: the assertion failure
     // "no implementation for - (BOOL)commitDocumentsForPath: toURL:%@ entities:".
-    bool commitDocumentsForPathToURL(const QString& path, const QUrl& url, const QStringList& entities);
+    bool commitDocumentsForPathToURL(const DyDocumentLocation& calendar, const QUrl& url, const QStringList& entities);
     // Drops the entity documents from the registry, unsaved changes included.
-    void closeDocumentsForPath(const QString& path, const QStringList& entities);
     void closeDocumentsForPath(const DyDocumentLocation& calendar, const QStringList& entities);
     // The document's text as UTF-8, without committing; nothing without a document.
-    std::optional<QByteArray> dataForDocumentPath(const QString& path, const QString& entity);
     std::optional<QByteArray> dataForDocumentPath(const DyDocumentLocation& calendar, const QString& entity);
-    std::optional<QByteArray> dataForDocumentURL(const QUrl& url, const QString& entity);
-    std::optional<QByteArray> dataForDocumentURL(const QUrl& url);
+    // The text of the document at the location itself (an entity document).
+    std::optional<QByteArray> dataForDocumentURL(const DyDocumentLocation& document);
 
     // --- Stand-alone documents (copy and paste, drags, mail)
     // The declaration and document type line of the calendar files, then an

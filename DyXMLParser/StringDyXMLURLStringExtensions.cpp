@@ -76,15 +76,6 @@ QString unpercentEscapeString(const QString& text)
     return result;
 }
 
-QString workaroundFileURLPath(const QString& text)
-{
-    static const QString broken = QStringLiteral("file:/localhost");
-    const qsizetype at = text.indexOf(broken);
-    if (at < 0)
-        return text;
-    return QStringLiteral("file://localhost") + text.mid(at + broken.size());
-}
-
 QString filePathForURL(const QString&, const QUrl&) { return QString(); }
 
 } // namespace StringDyXMLURLStringExtensions

@@ -16,10 +16,6 @@ QString percentEscapeString(const QString& text);
 // text) when a "%" is not followed by two hex digits or the bytes are not UTF-8.
 QString unpercentEscapeString(const QString& text);
 
-// "file:/localhost" (one slash, as some writers produce it) repaired to
-// "file://localhost"; anything before it is dropped.
-QString workaroundFileURLPath(const QString& text);
-
 // Always nothing: no path is derived from the URL.
 QString filePathForURL(const QString& text, const QUrl& url);
 

@@ -14,7 +14,7 @@
 #include "EventsGenerator.h"
 
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"

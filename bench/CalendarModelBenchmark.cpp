@@ -15,7 +15,8 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
@@ -88,7 +89,7 @@ public:
     }
     ~Package() { close(); }
 
-    void close() const { context().closeDocumentsForPath(path, CalendarModel::entities()); }
+    void close() const { context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(path), CalendarModel::entities()); }
     std::shared_ptr<CalendarModel> open() const
     {
         return CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
@@ -139,7 +140,7 @@ void BM_OneFetch(benchmark::State& state)
     std::size_t dated = 0;
     for (auto _ : state) {
         dated = 0;
-        context().enumerateObjectsInDocumentPath(package.path, CalendarModel::entities(), [&](const DyXMLNodeRef& element) {
+        context().enumerateObjectsInDocumentPath(DyDocumentLocation::withDocumentPath(package.path), CalendarModel::entities(), [&](const DyXMLNodeRef& element) {
             if (element->valueForKey(QStringLiteral("startTime")).isValid())
                 ++dated;
         });
@@ -229,18 +230,18 @@ void BM_ChangeOneItemAndRefile(benchmark::State& state)
         const CalendarDate start = item->startTime().dateByAddingYears(0, 0, shift, 0, 0, 0);
         const CalendarDate end = item->endTime().dateByAddingYears(0, 0, shift, 0, 0, 0);
         QStringList keys;
-        if (!model->modelsNeedsUpdateEvent(item.get(), start, end, &keys)) {
+        if (!CalendarItemEditor::modelsNeedsUpdateEvent(item.get(), start, end, &keys)) {
             state.SkipWithError("the change was not seen");
             break;
         }
-        const auto entering = model->modelsToInsertEvent(*item, start, end);
-        const auto leaving = model->modelsToDeleteEvent(*item, start, end);
+        const auto entering = CalendarItemEditor(*model).modelsToInsertEvent(*item, start, end);
+        const auto leaving = CalendarItemEditor(*model).modelsToDeleteEvent(*item, start, end);
         if (leaving && !leaving->empty())
             model->deleteEventModels(item, *leaving);
-        model->setEvent(item, start, end, keys);
+        CalendarItemEditor(*model).setEvent(item, start, end, keys);
         if (entering && !entering->empty())
             model->insertEventModels(item, *entering);
-        model->updateEvent(item);
+        CalendarItemEditor(*model).updateEvent(item);
         shift = -shift;
     }
     const auto filed = model->dayModelForDate(item->startTime());

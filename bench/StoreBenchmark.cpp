@@ -11,7 +11,7 @@
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
 #include "SmokeArguments.h"
@@ -41,12 +41,12 @@ public:
         writeCalendarPackage(folder, generateEventsDocument(count));
         path = DyDocumentLocation::withPath(folder).key();
     }
-    ~Package() { context().closeDocumentsForPath(path, kEntities); }
+    ~Package() { context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(path), kEntities); }
 
     // Loads the events and binds every item; answers the items.
     DyXMLNodeList loadAndBind() const
     {
-        const DyXMLNodeList items = context().loadElementsForDocumentPath(path, QStringLiteral("events")).value_or(DyXMLNodeList());
+        const DyXMLNodeList items = context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(path), QStringLiteral("events")).value_or(DyXMLNodeList());
         for (const DyXMLNodeRef& item : items)
             item->valueForKey(QStringLiteral("uid"));
         return items;
@@ -74,7 +74,7 @@ void BM_FetchWithDateQualifier(benchmark::State& state)
     const auto qualifier = DyXMLQualifier::qualifierWithFormat(QStringLiteral("startTime >= %@"), QVariant::fromValue(since));
     size_t found = 0;
     for (auto _ : state) {
-        const auto items = context().elementsForDocumentPath(package.path, QStringLiteral("events"), qualifier);
+        const auto items = context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(package.path), QStringLiteral("events"), qualifier);
         found = items ? items->size() : 0;
         benchmark::DoNotOptimize(found);
     }
@@ -86,11 +86,11 @@ void BM_LoadBindCommitWrite(benchmark::State& state)
 {
     Package package(int(state.range(0)));
     for (auto _ : state) {
-        context().closeDocumentsForPath(package.path, kEntities);
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(package.path), kEntities);
         const DyXMLNodeList items = package.loadAndBind();
-        context().updateObject(nullptr, package.path, QStringLiteral("events"));
+        context().updateObject(nullptr, DyDocumentLocation::withDocumentPath(package.path), QStringLiteral("events"));
         QString error;
-        if (!context().commitDocumentsForPathToFile(package.path, QString(), kEntities, &error))
+        if (!context().commitDocumentsForPathToFile(DyDocumentLocation::withDocumentPath(package.path), kEntities, &error))
             state.SkipWithError(qPrintable(error));
         benchmark::DoNotOptimize(items.size());
     }

@@ -1,7 +1,7 @@
 #include "daybrookLogic/Attachment.h"
 
 #include "DyXMLInterface/DyAttributedStringExtensions.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 #include "platform/core/URLText.h"
 

@@ -1,5 +1,6 @@
 #include "daybrookLogic/StringDyXMLStringExtensions.h"
 
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "platform/core/PathText.h"
 
@@ -138,7 +139,7 @@ QString URLStringDescription(const QString& text)
 {
     if (text.isNull())
         return QString();
-    const QString repaired = StringDyXMLURLStringExtensions::workaroundFileURLPath(text);
+    const QString repaired = DyDocumentLocation::repairedFileURLText(text);
     // Display names are read leniently: real-world texts hold blanks and
     // letters beyond ASCII.
     const QUrl url(repaired, QUrl::TolerantMode);

@@ -10,7 +10,7 @@
 #include "EventsGenerator.h"
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/app/CalendarDocument.h"
 #include "daybrook/app/CalendarDocumentController.h"
@@ -45,7 +45,7 @@ public:
     ~OpenCalendar()
     {
         document.reset();
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(m_url),
                                                                            CalendarModel::entities());
     }
 
@@ -114,7 +114,7 @@ public:
             document->reset();
         }
         CalendarDocumentController::uninstall();
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(m_url),
                                                                            CalendarModel::entities());
     }
     static platform::CalendarDate day(int day, int hour = 0)

@@ -8,6 +8,7 @@
 #include "BusyMonthCalendar.h"
 #include "ViewBenchmarkMain.h"
 
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/printing/DyCalPrintPreview.h"
@@ -39,7 +40,7 @@ struct PrintedMonth {
     {
         page = std::make_shared<DyCalContainer>(Rect(0, 0, 1400, 900));
         page->setCalendarLayout(CalendarLayout::layoutForTheme(QStringLiteral("Month"), QStringLiteral("Vertical")));
-        const DyCalendarViewRange range = CalendarModel::rangeForMonthWithDate(shownDay());
+        const DyCalendarViewRange range = CalendarRanges::rangeForMonthWithDate(shownDay());
         calendar().model->buildMonthModelForDate(shownDay());
         calendar().model->setCalendarRange({range.start, range.end, shownDay()});
         page->setCalendarRange({range.start, range.end, shownDay()});

@@ -5,7 +5,7 @@
 // that lasts a hundred years; written as a package and opened once. A
 // smoke run makes it smaller before first use.
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "EventsGenerator.h"
 #include "daybrook/model/CalendarModel.h"
@@ -68,7 +68,7 @@ struct Calendar {
     }
     ~Calendar()
     {
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(url),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(url),
                                                                            CalendarModel::entities());
     }
 

@@ -12,9 +12,10 @@
 // hundred years (each day overlaps some 36,500 of its occurrences): the
 // pages' work must not grow with it.
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "EventsGenerator.h"
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendar.h"
@@ -71,7 +72,7 @@ struct MonthPage {
     // The month built by the model, handed to the page and drawn.
     void show(CalendarModel& model)
     {
-        const DyCalendarViewRange range = CalendarModel::rangeForMonthWithDate(shownDay());
+        const DyCalendarViewRange range = CalendarRanges::rangeForMonthWithDate(shownDay());
         model.buildMonthModelForDate(shownDay());
         model.setCalendarRange({range.start, range.end, shownDay()});
         page->setCalendarRange({range.start, range.end, shownDay()});
@@ -287,7 +288,7 @@ void printSteps()
     QElapsedTimer timer;
     timer.start();
     model.buildMonthModelForDate(shownDay(), true);
-    const DyCalendarViewRange range = CalendarModel::rangeForMonthWithDate(shownDay());
+    const DyCalendarViewRange range = CalendarRanges::rangeForMonthWithDate(shownDay());
     model.setCalendarRange({range.start, range.end, shownDay()});
     const double build = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();

@@ -15,7 +15,7 @@
 #include "EventsGenerator.h"
 #include "SampleTimes.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/app/CalendarDocument.h"
 #include "daybrook/model/CalendarModel.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     if (!writeCalendarPackage(path, generateEventsDocument(count)))
         return 1;
     const QUrl url = DyDocumentLocation::withPath(path).url();
-    DyXMLEditingContext::defaultEditingContext().documentsFromURL(url, CalendarModel::entities());
+    DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(url), CalendarModel::entities());
     auto model = std::make_shared<CalendarModel>();
     model->setCalendar(DyCalendar::calendarWithURL(url));
     model->setCalendarsToDisplay(DyCalendarList{model->calendar()});
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     list->didHide(window.get());
     window.reset();
     document.reset();
-    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(url),
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(url),
                                                                        CalendarModel::entities());
     return 0;
 }

@@ -25,7 +25,7 @@
 #include "PeakMemory.h"
 #include "SampleTimes.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/app/ApplicationDelegate.h"
 #include "daybrook/app/CalendarDocument.h"
@@ -105,7 +105,7 @@ void close(CalendarDocumentController& controller, Opened& opened, const QUrl& u
     opened = {};
     QCoreApplication::processEvents();
     DyCalendarManager::sharedCalendarManager().clearCache();
-    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(url),
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(url),
                                                                        CalendarModel::entities());
 }
 

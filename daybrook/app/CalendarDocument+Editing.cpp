@@ -1,6 +1,8 @@
 #include "daybrook/app/CalendarDocument.h"
 
 #include "daybrook/app/CalendarDocumentController.h"
+#include "daybrook/model/CalendarItemEditor.h"
+#include "daybrook/model/OverdueItemMover.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
@@ -169,7 +171,7 @@ void CalendarDocument::updateEventInModels(const EventRef& event)
     if (!event || !m_calendarModel)
         return;
     // One change raises the sequence and writes the item once.
-    m_calendarModel->updateEvent(event);
+    CalendarItemEditor(*m_calendarModel).updateEvent(event);
     for (const auto& model : otherModelsForEvent(event))
         model->sortDayModelsForEvent(*event);
 }
@@ -203,7 +205,7 @@ void CalendarDocument::insertEvent(const EventRef& event, const QString& documen
                                                  {kKey, kRecurrenceKey}});
     });
     setUndoActionName(QStringLiteral("Insert Event"), *event);
-    m_calendarModel->insertEvent(event, documentPath);
+    CalendarItemEditor(*m_calendarModel).insertEvent(event, documentPath);
     // The model files what it stores; a calendar this window does not show
     // keeps the item out of its days.
     if (isInCalendarNotShown(event))
@@ -240,7 +242,7 @@ void CalendarDocument::insertEventsAtPaths(const EventList& events, const QStrin
     registerUndo([events](CalendarDocument& document) { document.deleteEvents(events); });
     setUndoActionNameWithCount(QStringLiteral("Insert Events"), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
-        m_calendarModel->insertEvent(events[i], paths.value(int(i)));
+        CalendarItemEditor(*m_calendarModel).insertEvent(events[i], paths.value(int(i)));
         if (isInCalendarNotShown(events[i]))
             m_calendarModel->deleteEventFromDayModels(events[i]);
     }
@@ -296,7 +298,7 @@ void CalendarDocument::deleteEvent(const EventRef& event, const QString& documen
 
     const ModelList others = otherModelsForEvent(event);
     removeTimerForEvent(event);
-    m_calendarModel->deleteEvent(event, path);
+    CalendarItemEditor(*m_calendarModel).deleteEvent(event, path);
     // The occurrence the item replaced shows again.
     if (series)
         m_calendarModel->updateAllModelsForRepeatedEvent(series);
@@ -345,7 +347,7 @@ void CalendarDocument::deleteEventsAtPaths(const EventList& events, const QStrin
 
     const ModelList others = otherModelsForEvents(events);
     for (std::size_t i = 0; i < events.size(); ++i)
-        m_calendarModel->deleteEvent(events[i], paths.value(int(i)));
+        CalendarItemEditor(*m_calendarModel).deleteEvent(events[i], paths.value(int(i)));
     for (const EventRef& repeated : series)
         m_calendarModel->updateAllModelsForRepeatedEvent(repeated);
     for (const auto& model : others) {
@@ -452,7 +454,7 @@ bool CalendarDocument::updateEvent(const EventRef& event, const CalendarDate& st
     if (!event || !m_calendarModel)
         return false;
     QString message;
-    if (!m_calendarModel->validateEvent(*event, start, end, &message)) {
+    if (!CalendarItemEditor::validateEvent(*event, start, end, &message)) {
         platform::Alert::Content content;
         content.style = platform::Alert::Style::Informational;
         content.messageText = platform::StringsTable::localizedString(QStringLiteral("Updating Event"));
@@ -462,7 +464,7 @@ bool CalendarDocument::updateEvent(const EventRef& event, const CalendarDate& st
         return false;
     }
     QStringList keys;
-    if (!m_calendarModel->modelsNeedsUpdateEvent(event.get(), start, end, &keys))
+    if (!CalendarItemEditor::modelsNeedsUpdateEvent(event.get(), start, end, &keys))
         return false;
 
     const ModelList models = allModelsForEvent(event);
@@ -475,8 +477,8 @@ bool CalendarDocument::updateEvent(const EventRef& event, const CalendarDate& st
     std::vector<std::pair<std::shared_ptr<CalendarModel>, CalendarModel::DayModelList>> entering;
     ModelList selecting; // the models that keep the item selected through the move
     for (const auto& model : models) {
-        const auto insert = model->modelsToInsertEvent(*event, start, end);
-        const auto remove = model->modelsToDeleteEvent(*event, start, end);
+        const auto insert = CalendarItemEditor(*model).modelsToInsertEvent(*event, start, end);
+        const auto remove = CalendarItemEditor(*model).modelsToDeleteEvent(*event, start, end);
         if (model->selectedEvent() == event)
             selecting.push_back(model);
         if (remove && !remove->empty()) {
@@ -494,12 +496,12 @@ bool CalendarDocument::updateEvent(const EventRef& event, const CalendarDate& st
         && !event->hasUncleanReminders())
         event->resetReminders();
 
-    m_calendarModel->setEvent(event, start, end, keys);
+    CalendarItemEditor(*m_calendarModel).setEvent(event, start, end, keys);
     for (const auto& [model, days] : entering)
         model->insertEventModels(event, days);
     for (const auto& model : selecting)
         model->setSelectedEvent(event);
-    m_calendarModel->updateEvent(event);
+    CalendarItemEditor(*m_calendarModel).updateEvent(event);
     for (const auto& model : models)
         model->updateAllModelsForRepeatedEvent(event);
     if (!entering.empty())
@@ -551,12 +553,12 @@ void CalendarDocument::moveEventByInterval(const EventRef& event, qint32 seconds
 
 bool CalendarDocument::modelWillMoveEvent(const EventRef& event) const
 {
-    return event && CalendarModel::willMoveEvent(*event);
+    return event && OverdueItemMover::willMoveEvent(*event);
 }
 
 bool CalendarDocument::modelWillMoveEventFromDictionary(const QVariantMap& dictionary) const
 {
-    return CalendarModel::willMoveEventFromDictionary(dictionary);
+    return OverdueItemMover::willMoveEventFromDictionary(dictionary);
 }
 
 void CalendarDocument::updateStatusWithDictionary(const QVariantMap& dictionary)
@@ -581,7 +583,7 @@ void CalendarDocument::updateStatus(const QVariantMap& dictionary, bool rolledOv
     bool moved = false;
     if (modelWillMoveEventFromDictionary(dictionary)) {
         CalendarDate start, end;
-        CalendarModel::moveTimeForEvent(*event, start, end);
+        OverdueItemMover::moveTimeForEvent(*event, start, end);
         moved = updateEvent(event, start, end, nullptr);
     }
     if (!moved) {
@@ -788,9 +790,9 @@ void CalendarDocument::addRecurrence(const std::shared_ptr<Recurrence>& recurren
     });
     setUndoActionName(QStringLiteral("Add Recurrence"), *event);
     event->setRecurrence(recurrence);
-    m_calendarModel->updateEvent(event);
+    CalendarItemEditor(*m_calendarModel).updateEvent(event);
     for (const auto& model : allModelsForEvent(event)) {
-        model->insertRepeatedEvent(event);
+        model->items().insertRepeatedEvent(event);
         model->updateAllModelsForRepeatedEvent(event);
     }
     updateWindowEditedState();
@@ -810,7 +812,7 @@ void CalendarDocument::deleteRecurrenceFromEvent(const EventRef& event, const pl
     // them): the item is written once.
     for (const auto& model : otherModelsForEvent(event))
         model->deleteRecurrenceForEvent(event);
-    m_calendarModel->deleteRecurrenceFromEvent(event);
+    CalendarItemEditor(*m_calendarModel).deleteRecurrenceFromEvent(event);
     updateWindowEditedState();
     postItemNotification(kEventChanged, itemDictionary(event, sender, kRecurrenceKey));
 }
@@ -828,9 +830,9 @@ void CalendarDocument::updateRecurrenceWith(const std::shared_ptr<Recurrence>& r
     const ModelList others = otherModelsForEvent(event);
     for (const auto& model : others)
         model->deleteRecurrenceForEvent(event);
-    m_calendarModel->updateRecurrenceWith(recurrence, event);
+    CalendarItemEditor(*m_calendarModel).updateRecurrenceWith(recurrence, event);
     for (const auto& model : allModelsForEvent(event)) {
-        model->insertRepeatedEvent(event);
+        model->items().insertRepeatedEvent(event);
         model->updateAllModelsForRepeatedEvent(event);
     }
     updateWindowEditedState();

@@ -1,11 +1,12 @@
 #include "daybrook/app/CalendarDocument.h"
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
+#include "daybrook/model/CalendarSearch.h"
 #include "daybrook/model/ClassCast.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendarController.h"
@@ -246,7 +247,7 @@ bool CalendarDocument::readFromURL(const QUrl& url, const QString&) { return ins
 
 bool CalendarDocument::readFromFile(const QString& path, const QString&)
 {
-    const QString documentPath = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(path));
+    const QString documentPath = DyDocumentLocation::documentPathForKey(DyDocumentLocation::resolvedPath(path));
     const QUrl url = platform::URLText::fileURLWithPath(documentPath);
     const DyXMLNodeRef node = categoryToRead();
     std::shared_ptr<CalendarModel> model;
@@ -255,7 +256,7 @@ bool CalendarDocument::readFromFile(const QString& path, const QString&)
             registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(url));
         model = CalendarModel::modelWithCalendar(calendar);
     } else {
-        model = CalendarModel::modelWithDocumentPath(DyXMLDocumentManager::documentPathForPath(path));
+        model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::documentPathForKey(path));
     }
     if (!model)
         return false;
@@ -321,17 +322,17 @@ void CalendarDocument::setFileName(const QString& name)
 {
     if (name == fileName())
         return;
-    const QString documentPath = DyXMLDocumentManager::documentPathForPath(name);
+    const QString documentPath = DyDocumentLocation::documentPathForKey(name);
     QUrl url = platform::URLText::urlWithString(documentPath);
     if (!url.isValid() || url.scheme().isEmpty())
         url = platform::URLText::fileURLWithPath(documentPath);
     QString stored;
     if (url.isLocalFile()) {
         // A file URL's path is decoded already.
-        stored = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(url.toLocalFile()));
+        stored = DyDocumentLocation::documentPathForKey(DyDocumentLocation::resolvedPath(url.toLocalFile()));
     } else {
         stored = StringDyXMLURLStringExtensions::unpercentEscapeString(
-            DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(url)));
+            DyDocumentLocation::documentPathForKey(DyDocumentLocation::absoluteString(url)));
     }
     Document::setFileName(stored);
     setFileTypeForFileName(stored);
@@ -506,7 +507,7 @@ QString CalendarDocument::documentStaticRepositoryName() const
 
 QString CalendarDocument::absoluteString() const
 {
-    return DyXMLDocumentManager::keyForPathExtension(selectedFileName(), QString());
+    return DyDocumentLocation::keyWithExtension(selectedFileName(), QString());
 }
 
 QString CalendarDocument::calendarLayoutKey() const
@@ -616,13 +617,13 @@ std::optional<DyXMLNodeList> CalendarDocument::itemsForEntity(const QString& ent
 {
     if (!m_calendarModel)
         return std::nullopt;
-    return DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(m_calendarModel->documentPath(), entity,
-                                                                                qualifier);
+    return DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(
+        DyDocumentLocation::withSearchPath(m_calendarModel->documentPath()), entity, qualifier);
 }
 
 CalendarDocument::EventRef CalendarDocument::searchEventWithIdentifier(const QString& uid, const DyCalendarRef& calendar)
 {
-    return m_calendarModel ? m_calendarModel->searchEventWithIdentifier(uid, calendar) : nullptr;
+    return m_calendarModel ? CalendarSearch::searchEventWithIdentifier(uid, calendar) : nullptr;
 }
 
 // ================= Selection
@@ -1017,7 +1018,7 @@ bool CalendarDocument::prepareSavePanel(platform::SavePanel& panel)
     const QString type = fileType();
     QUrl location = platform::URLText::urlWithString(fileName());
     if (!location.isValid() || location.scheme().isEmpty())
-        location = platform::URLText::fileURLWithPath(DyXMLDocumentManager::documentPathForPath(fileName()));
+        location = platform::URLText::fileURLWithPath(DyDocumentLocation::documentPathForKey(fileName()));
     if (location.isLocalFile())
         location = platform::URLText::fileURLWithPath(DyDocumentLocation::resolvedPath(location.toLocalFile()));
     const QString folder = location.isLocalFile() ? QFileInfo(location.toLocalFile()).absolutePath() : QString();

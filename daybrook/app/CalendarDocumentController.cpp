@@ -2,7 +2,7 @@
 
 #include "daybrook/app/CalendarDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
@@ -185,7 +185,7 @@ void CalendarDocumentController::subscribeLater(const QUrl& url)
 
 platform::DocumentRef CalendarDocumentController::openDocumentWithContentsOfFile(const QString& path, bool display)
 {
-    const QString documentPath = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(path));
+    const QString documentPath = DyDocumentLocation::documentPathForKey(DyDocumentLocation::resolvedPath(path));
     const QUrl url = platform::URLText::fileURLWithPath(documentPath);
     if (!url.isValid())
         return DocumentController::openDocumentWithContentsOfFile(path, display);
@@ -202,7 +202,7 @@ platform::DocumentRef CalendarDocumentController::makeDocumentWithContentsOfURL(
 
 platform::DocumentRef CalendarDocumentController::makeDocumentWithContentsOfFile(const QString& path, const QString& type)
 {
-    const QString documentPath = DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::resolvedPath(path));
+    const QString documentPath = DyDocumentLocation::documentPathForKey(DyDocumentLocation::resolvedPath(path));
     const QUrl url = platform::URLText::fileURLWithPath(documentPath);
     return url.isValid() ? makeDocumentWithContentsOfURL(url, type)
                          : DocumentController::makeDocumentWithContentsOfFile(path, type);

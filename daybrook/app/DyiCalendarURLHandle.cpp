@@ -1,6 +1,6 @@
 #include "daybrook/app/DyiCalendarURLHandle.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/Log.h"
 #include "platform/core/URLHandle.h"
 #include "platform/core/URLText.h"

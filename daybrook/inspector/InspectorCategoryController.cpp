@@ -1,7 +1,7 @@
 #include "daybrook/inspector/InspectorCategoryController.h"
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/inspector/InspectorFlippedView.h"

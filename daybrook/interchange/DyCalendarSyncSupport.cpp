@@ -1,6 +1,6 @@
 #include "daybrook/interchange/DyCalendarSyncSupport.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/interchange/DySyncDataSource.h"
 #include "daybrook/model/StringDyStringIDParsing.h"

@@ -82,7 +82,7 @@ std::shared_ptr<DyChangedFilesMerge> DyChangedFilesMerge::mergeForCalendar(const
     merge->m_calendar = package;
     for (const QString& entity : CalendarEntities::all()) {
         const DyDocumentLocation location = package.entity(entity);
-        if (!registry().documentForKey(location.key()) || !QFileInfo::exists(location.filePath()))
+        if (!registry().registeredDocumentAt(location) || !QFileInfo::exists(location.filePath()))
             continue;
         const QByteArray ancestor = registry().sourceDataAt(location);
         const std::optional<QByteArray> file = DyXMLURLReading::dataWithContentsOfURL(location.url(), kMergeReader);
@@ -100,7 +100,7 @@ bool DyChangedFilesMerge::mergeEntity(const QString& entity, const QByteArray& f
     const DyDocumentLocation location = m_calendar.entity(entity);
     const auto theirFile = itemsOfData(fileData, entity, location.displayText());
     const auto ancestorFile = itemsOfData(ancestorData, entity, location.displayText());
-    const auto document = registry().documentForKey(location.key());
+    const auto document = registry().registeredDocumentAt(location);
     if (!theirFile || !ancestorFile || !document)
         return false;
     const QHash<QString, DyXMLNodeRef>& theirs = theirFile->items;

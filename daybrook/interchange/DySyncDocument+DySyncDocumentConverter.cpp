@@ -5,7 +5,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLText.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
@@ -229,12 +229,12 @@ DyCalendarRef DySyncDocument::calendarFromDict(const QVariantMap& record, const 
 QString DySyncDocument::calendarPathForKey(const QString& key)
 {
     const QString place = pathForKey(key);
-    return place.isEmpty() ? QString() : DyXMLDocumentManager::keyForPathExtension(place, classExtension());
+    return place.isEmpty() ? QString() : DyDocumentLocation::keyWithExtension(place, classExtension());
 }
 
 bool DySyncDocument::hasDocumentsForPath(const QString& path)
 {
-    return !path.isEmpty() && DyXMLDocumentManager::sharedDocumentManager().hasDocumentsForPath(path);
+    return !path.isEmpty() && DyXMLDocumentManager::sharedDocumentManager().hasDocumentsAt(DyDocumentLocation::withKey(path));
 }
 
 std::optional<QVariantMap> DySyncDocument::calendarRecord(const QString& identifier) const
@@ -258,7 +258,7 @@ std::shared_ptr<DyXMLDocument> DySyncDocument::documentForCalendar(const DyCalen
                                 calendar.usedURL().isValid() ? calendar.usedLocation().key() : QString(),
                                 calendarPathForKey(calendar.uniqueID())})
         if (hasDocumentsForPath(path))
-            return context().documentFromPath(path, entity);
+            return context().documentFromPath(DyDocumentLocation::withDocumentPath(path), entity);
     return nullptr;
 }
 
@@ -320,8 +320,8 @@ void DySyncDocument::checkDocumentForCalendarRecord(const QVariantMap& record, c
         return;
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
     for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")})
-        registry.setDocument(DyXMLEditingContext::documentWithElements(std::nullopt, entity),
-                             DyXMLDocumentManager::keyForPath(path, entity));
+        registry.setDocumentAt(DyXMLEditingContext::documentWithElements(std::nullopt, entity),
+                               DyDocumentLocation::withKey(DyDocumentLocation::entityKey(path, entity)));
 }
 
 void DySyncDocument::appendCalendar(const DyCalendarRef& calendar)
@@ -376,17 +376,19 @@ bool DySyncDocument::addElementFromDict(const QVariantMap& record, const QString
     const QString uid = attribute(*item, QStringLiteral("uid"));
     const QString start = attribute(*item, QStringLiteral("startTime"));
     const QString end = attribute(*item, QStringLiteral("endTime"));
-    for (const DyXMLNodeRef& stored : context().elementsForDocumentPath(path, entity).value_or(DyXMLNodeList())) {
+    const DyDocumentLocation calendar = DyDocumentLocation::withDocumentPath(path);
+    const auto items = context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(path), entity);
+    for (const DyXMLNodeRef& stored : items.value_or(DyXMLNodeList())) {
         if (!stored || attribute(*stored, QStringLiteral("uid")) != uid || attribute(*stored, QStringLiteral("startTime")) != start)
             continue;
         const QString storedEnd = attribute(*stored, QStringLiteral("endTime"));
         if (!storedEnd.isEmpty() && storedEnd != end)
             continue;
-        context().deleteObject(stored, path, entity);
+        context().deleteObject(stored, calendar, entity);
         platform::log(QStringLiteral("Delete similiar event %1 from document: %2  %3").arg(uid, path, entity));
         break;
     }
-    context().insertObject(item, path, entity);
+    context().insertObject(item, calendar, entity);
     return true;
 }
 

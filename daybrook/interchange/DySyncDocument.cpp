@@ -2,7 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/interchange/DyCalendarSyncSupport.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarController.h"

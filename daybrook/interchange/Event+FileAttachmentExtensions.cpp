@@ -2,7 +2,7 @@
 
 #include <daybrook/interchange/StringVContentParsingExtension.h>
 
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <DyXMLParser/StringDyXMLURLStringExtensions.h>
 #include <daybrookLogic/Event.h>
 #include <daybrookLogic/StringDyXMLStringExtensions.h>

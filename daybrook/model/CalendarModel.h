@@ -11,6 +11,7 @@
 #include "daybrook/model/DayModel.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/model/MonthModel.h"
+#include "daybrook/model/OverdueItemMover.h"
 #include "daybrook/model/ReplacementStore.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
@@ -59,17 +60,12 @@ public:
 // entity documents themselves live in the document registry and are read and
 // written through the editing context. Main thread only.
 //
-// Three jobs are classes of their own, which the model holds or uses and
-// whose members it forwards under its own names: the days and months built
-// so far (DayCache), the repeated, timeless and replacement items
-// (ReplacementStore) and saving (CalendarSaver). The rest of the class is
-// defined in files named after its parts:
-//   CalendarModel.cpp                          creation, documents, data in and out, saving
-//   CalendarModel+Fetching.cpp                 building and fetching day models
-//   CalendarModel+RecurrenceInstanceSupport.cpp repeated items and replacements on the days
-//   CalendarModel+Editing.cpp                  insert, delete, update, paths, selection
-//   CalendarModel+Ranges.cpp                   ranges, layouts, item lists, search, titles
-//   CalendarModel+OverdueItems.cpp             moving overdue items to today
+// Its callers hold the helpers they use: the days and months built so far
+// (DayCache, answered by days() and dayModelForDate), the repeated,
+// timeless and replacement items (ReplacementStore, items()) and saving
+// (CalendarSaver). Editing the items is CalendarItemEditor's, moving
+// overdue items OverdueItemMover's; ranges and their titles are
+// CalendarRanges', finding items by uid CalendarSearch's.
 class CalendarModel : public platform::Object,
                       public DyXMLFetchDelegate,
                       public DyXMLElementEnumerator,
@@ -99,8 +95,6 @@ public:
     // The designated initialiser's work on a fresh model (calendar or none,
     // URL or none). The make… forms below answer a new initialised model.
     void initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
-    void initWithDocumentURL(const QUrl& url) { initWithCalendar(nullptr, url); }
-    void initWithCalendar(const DyCalendarRef& calendar) { initWithCalendar(calendar, QUrl()); }
     void initWithDocumentPath(const QString& path);
     static std::shared_ptr<CalendarModel> makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
     static QStringList entities() { return CalendarEntities::all(); } // "events", "todos", "notes"
@@ -168,7 +162,6 @@ public:
     void buildDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
                                 bool forceFetch = false);
     void refetchData();
-    void update() { refetchData(); }
 
     DayModelDict dayModelsToFetchFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end,
                                           const SkipSelector& skip, bool forceFetch);
@@ -200,8 +193,6 @@ public:
     DayModelList allDayModelsForEvent(const Event& event);
     bool containsEvent(const Event& event);
     EventRef eventSimilar(const EventRef& event);
-    void insertTimelessEvent(const EventRef& event) { m_items.insertTimelessEvent(event); }
-    void removeTimelessEvent(const Event& event) { m_items.removeTimelessEvent(event); }
     std::optional<platform::ObjectList> objectsForDate(const platform::CalendarDate& date, const QString& entityName);
 
     void setCalendarsToDisplay(const std::optional<DyCalendarList>& calendars);
@@ -209,28 +200,16 @@ public:
     std::optional<DyXMLNodeList> elementsForEntityInCalendar(const QString& entity, const DyCalendarRef& calendar);
     std::optional<DyXMLNodeList> elementsForEntity(const QString& entity);
 
-    // Fetching always runs on the calling (main) thread: the flag changes nothing.
-    void setFetchUsingThread(bool) {}
-    bool fetchUsingThread() const { return false; }
-
     // ================= Repeated items and replacements
     static platform::CalendarDate dateForEvent(const Event& event);
     // The key of a replacement entry; null without a recurid.
     static QString keyForEvent(const Event& event);
-    // The replacement store's answers (ReplacementStore).
+    // The repeated, timeless and replacement items read so far.
+    ReplacementStore& items() { return m_items; }
+    const ReplacementStore& items() const { return m_items; }
     EventRef recurringEventForReplaced(const Event& event) const;
     EventRef replacementForEvent(const Event& event) const;
-    std::optional<EventList> replacementsForRecurrentEvent(const Event& event) const
-    {
-        return m_items.replacementsForRecurrentEvent(event);
-    }
     EventRef replacementForRecurrentEvent(const Event& event) const;
-    const RecuridEntry* recurrenceDictForEvent(const Event& event) const { return m_items.recurrenceDictForEvent(event); }
-    void insertRecuridEvent(const EventRef& event) { m_items.insertRecuridEvent(event); }
-    void removeRecuridEvent(const Event& event, bool forceUpdateModels = true) { m_items.removeRecuridEvent(event); }
-    EventRef repeatedEventForRecuridEvent(const Event& event) const { return m_items.repeatedEventForRecuridEvent(event); }
-    void initSummaryForRecuridEvents() { m_items.initSummaryForRecuridEvents(); }
-    void resetSummaryForRecuridEvents() { m_items.resetSummaryForRecuridEvents(); }
     void deleteRecurrentEvent(const EventRef& event, const DayModelRef& dayModel);
     // Links each replacement to its series on the replacement's day and takes
     // the occurrence it stands for out of the days it covers.
@@ -239,15 +218,7 @@ public:
     // replaced day any more: same uid and calendar, occurring on the day.
     EventRef repeatedSeriesOnDay(const Event& replacement, const platform::CalendarDate& day) const;
 
-    void insertRepeatedEvent(const EventRef& event) { m_items.insertRepeatedEvent(event); }
-    void removeRepeatedEvent(const Event& event) { m_items.removeRepeatedEvent(event); }
-    EventRef repeatedEventSimilar(const Event& event) const { return m_items.repeatedEventSimilar(event); }
     void updateAllModelsForRepeatedEvent(const EventRef& event);
-    std::optional<EventList> addRepeatedToForDate(const std::optional<EventList>& list,
-                                                  const platform::CalendarDate& date) const
-    {
-        return m_items.addRepeatedToForDate(list, date);
-    }
     std::optional<EventList> addRepeatedTo(const std::optional<EventList>& list, const QVariantMap& userInfo);
     // The instance items of one repeated item from `from` to `to`, the
     // occurrences its linked replacements stand for left out, each carrying
@@ -259,7 +230,7 @@ public:
     // or of variants holding calendars or plain objects.
     static DyCalendarList calendarsInRequest(const QVariant& value);
 
-    // ================= Editing, paths and selection
+    // ================= Paths and selection
     void initFromDate(const platform::CalendarDate& from, const platform::CalendarDate& to,
                       const QString& documentPath, const SkipSelector& skip = {});
     void clearCache();
@@ -274,52 +245,35 @@ public:
     void setSelectedCalendar(const DyCalendarRef& calendar) { m_selectedCalendar = calendar; }
     const DyCalendarRef& selectedCalendar() const { return m_selectedCalendar; }
     QString pathForObject(const EventRef& event);
-    static QString entityNameForEvent(const Event& event);
     void setSelectedEvent(const EventRef& event);
     const EventRef& selectedEvent() const { return m_selectedEvent; }
     EventList eventsForEvent(const EventRef& event) const;
-    const std::optional<EventList>& repeatedEvents() const { return m_items.repeatedEvents(); }
-    const std::optional<EventList>& timelessEvents() const { return m_items.timelessEvents(); }
 
-    void insertEvent(const EventRef& event, const QString& documentPath);
-    void insertEvent(const EventRef& event);
-    void insertEvents(const EventList& events, const QString& documentPath = QString());
+    // The day models follow an item inserted, deleted or changed
+    // (CalendarItemEditor stores it).
     void insertEventToDayModels(const EventRef& event);
     void insertEventsToDayModels(const EventList& events);
     void insertEventModels(const EventRef& event, const DayModelList& models);
     void insertEventToDayModel(const EventRef& event, const DayModelRef& dayModel);
-
-    void deleteEvent(const EventRef& event, const QString& documentPath);
-    void deleteEvent(const EventRef& event);
-    void deleteEvents(const EventList& events, const QString& documentPath = QString());
     void deleteEventFromDayModels(const EventRef& event);
     void deleteEventsFromDayModels(const EventList& events);
     void deleteEventModels(const EventRef& event, const DayModelList& models);
-
-    void updateEvent(const EventRef& event);
     bool needsResortDayModels(const DayModelList& models, const Event& event) const;
-    bool needsResortDayModelsForEvent(const Event& event);
-    void sortDayModel(const DayModelRef& model);
     void sortDayModels(const DayModelList& models);
     void sortDayModelsForEvent(const Event& event);
-    bool modelsNeedsUpdateEvent(const Event* event, const platform::CalendarDate& start,
-                                const platform::CalendarDate& end, QStringList* changeKeys = nullptr) const;
-    bool validateEvent(const Event& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
-                       QString* message) const;
-    std::optional<DayModelList> modelsToDeleteEvent(const Event& event, const platform::CalendarDate& start,
-                                                    const platform::CalendarDate& end);
-    std::optional<DayModelList> modelsToInsertEvent(const Event& event, const platform::CalendarDate& start,
-                                                    const platform::CalendarDate& end);
-    void setEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
-                  const QStringList& changeKeys);
-    void updateEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
-                     const QStringList& changeKeys);
-    void updateEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end);
+    // Takes a repeated item's occurrences out of the days but its own.
     void deleteRecurrenceForEvent(const EventRef& event);
-    void deleteRecurrenceFromEvent(const EventRef& event);
-    void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event);
+    // The fetch's indexes of the calendar hear of an item stored in it or
+    // taken out of it.
+    void noteInserted(const DyDocumentLocation& calendar, const EventRef& event, const QString& entity);
+    void noteDeleted(const DyDocumentLocation& calendar, const Event& event, const QString& entity);
+    // The path the model was registered with (empty for none) and its location.
+    const QString& registeredDocumentPath() const { return m_documentPath; }
+    const DyDocumentLocation& documentLocation() const { return m_documentLocation; }
+    // The location of a path this model answered (pathForObject, documentPath).
+    DyDocumentLocation locationOfPath(const QString& path) const;
 
-    // ================= Ranges, layouts, item lists, search, titles
+    // ================= Ranges and item lists
     void setDateRangeFrom(const platform::CalendarDate& from, const platform::CalendarDate& to);
     void setFetchRangeFrom(const platform::CalendarDate& from, const platform::CalendarDate& to);
     void setSelectedDate(const platform::CalendarDate& date);
@@ -329,12 +283,6 @@ public:
     const DyCalendarViewRange& fetchRange() const { return m_fetchRange; }
     bool isEqualToRange(const DyCalendarViewRange& range) const;
     bool containsInRangeForDate(const platform::CalendarDate& date) const;
-    static DyCalendarViewRange rangeForDate(const platform::CalendarDate& date, const CalendarLayout& layout,
-                                            const QString& theme, bool cacheMethod = false);
-    static DyCalendarViewRange rangeForDayWithDate(const platform::CalendarDate& date);
-    static DyCalendarViewRange rangeForMonthWithDate(const platform::CalendarDate& date);
-    static DyCalendarViewRange rangeForYearWithDate(const platform::CalendarDate& date);
-    static DyCalendarViewRange rangeForWeekWithDate(const platform::CalendarDate& date);
 
     // The day and month cache's answers (DayCache).
     const DayModelList& days() const { return m_cache.days(); }
@@ -363,97 +311,14 @@ public:
     std::optional<DyXMLNodeList> todos() override;
     std::optional<DyXMLNodeList> notes() override;
 
-    // --- CalendarModelSearching
-    static DyCalendarRef searchCalendar(const DyCalendarRef& calendar, const DyCalendarList& calendars);
-    EventRef eventWithIdentifier(const QString& identifier, const DyCalendarRef& calendar, const QString& entity);
-    EventRef searchEventWithIdentifier(const QString& identifier, const DyCalendarRef& calendar);
-
-    // --- CalendarModelDescription: null for an unknown theme.
-    QString descriptionForCalendarType(const QString& theme, const DyCalendarViewRange& range,
-                                       bool useSelectedDay = false) const;
-    QString descriptionForCurrentRangeOfType(const QString& theme) const;
-    QString descriptionForSelectedDayOfType(const QString& theme) const;
-
     // --- CalendarModelExtensions
     static std::shared_ptr<CalendarModel> modelForDay(const platform::CalendarDate& date, const QString& path);
     static std::shared_ptr<CalendarModel> modelForWeek(const platform::CalendarDate& date, const QString& path);
     static std::shared_ptr<CalendarModel> modelForMonth(const platform::CalendarDate& date, const QString& path);
     static std::shared_ptr<CalendarModel> modelForYear(const platform::CalendarDate& date, const QString& path);
 
-    // ================= OverdueItems: unfinished items whose start lies on a
-    // day before today move to today, same wall-clock times, when the user
-    // asks for it by the user defaults "MoveNoStateTodos",
-    // "MoveUncompletedTodos", "MoveInProcessTodos", "MoveDraftNotes" and
-    // "MoveTentativeAppointments" (each off unless set; read again on every
-    // call). These are class operations; a model answers them too
-    // (model.willMoveEvent(item)).
-
-    // The rule by kind and status, without dates: `status` is the status
-    // text the item has or is about to get (null: none). "MoveNoStateTodos"
-    // looks at the to-do's own status, not at `status`.
-    static bool willMoveEvent(const Event& event, const QString& status);
-    // The rule with the item's own status.
-    static bool willMoveEvent(const Event& event);
-    // The user's choice of items to move, read once for a run over many
-    // items, and the rule with it.
-    struct OverdueMoves {
-        bool noStateTodos = false;
-        bool uncompletedTodos = false;
-        bool inProcessTodos = false;
-        bool draftNotes = false;
-        bool tentativeAppointments = false;
-        bool any() const
-        {
-            return noStateTodos || uncompletedTodos || inProcessTodos || draftNotes || tentativeAppointments;
-        }
-        static OverdueMoves current();
-        static OverdueMoves all() { return {true, true, true, true, true}; }
-    };
-    static bool willMoveEvent(const Event& event, const QString& status, const OverdueMoves& moves);
-    static bool willMoveEvent(const Event& event, const OverdueMoves& moves);
-    // For a status change about to be made: the item under "event", the
-    // name of the entry with the new status number under "key". False when
-    // the dictionary holds no item.
-    static bool willMoveEventFromDictionary(const QVariantMap& dictionary);
-    // The item's start and end as they would be after moving; the start and
-    // end unchanged when the rule does not apply or the start's day is not
-    // before today. The end keeps its wall-clock time and its distance in
-    // days from the start; an item without an end gets none.
-    static void moveTimeForEvent(const Event& event, platform::CalendarDate& start, platform::CalendarDate& end);
-    // Moves the item when the rule applies and it is overdue. A repeated
-    // item (one with a repetition rule) is the start of its series and stays
-    // where it is: its occurrences are moved, not the series. When the new
-    // start lies ahead and every reminder is "clean", the reminders' status
-    // is cleared so that they fire again; an item with reminders has its
-    // timers rebuilt by the installed alarm controller
-    // (DyAlarmControllerSupport), given {"event": the item, "sender":
-    // "CalendarModel"}.
-    static void doMoveEvent(Event& event);
-    // The start and end of a repeated item's last occurrence whose start's
-    // day lies before today (exception days skipped); nothing when it has
-    // none or the rule does not move the item.
-    static std::optional<std::pair<platform::CalendarDate, platform::CalendarDate>>
-    overdueOccurrence(const Event& series);
-    // A stored repeated item whose overdue occurrence is not replaced yet
-    // gets a replacement of that occurrence, moved to today and stored in
-    // the calendar of the index that holds the series, like any edit; the
-    // series keeps its start. The index hears of the insertion, so that the
-    // fetch files the replacement with the other items.
-    void replaceOverdueOccurrence(const EventRef& series, CalendarSpanIndex& index);
-
 
 private:
-    // --- Editing helpers (CalendarModel+Editing.cpp)
-    // The calendar of the path, when it is one of the model's, goes to changed.
-    void markCalendarChanged(const QString& path);
-    // The item's calendar goes to changed and the editing context stores it.
-    void storeChangedEvent(const EventRef& event);
-    // Inserting and deleting with the calendar's path and its location.
-    void insertEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar);
-    void deleteEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar);
-    // The location of a path this model answered (pathForObject, documentPath).
-    DyDocumentLocation locationOfPath(const QString& path) const;
-
     QString m_documentPath;
     DyDocumentLocation m_documentLocation; // m_documentPath's, made when it is set
     QString m_selectedDocumentPath;
@@ -467,7 +332,7 @@ private:
 
     // --- Fetching and repeated items, inside the model
     // The qualification step; the element's item, nullptr when it has none.
-    EventRef qualifiedEvent(const platform::ObjectRef& element, const OverdueMoves& moves);
+    EventRef qualifiedEvent(const platform::ObjectRef& element, const OverdueItemMover::OverdueMoves& moves);
     // Files an item into the days being filled that it meets.
     void fileFetchedEvent(const EventRef& item);
     // The index of a calendar's items by their spans, made on first use.
@@ -475,7 +340,12 @@ private:
     // Brings the calendar's index in step and hands its items to the fetch:
     // overdue items moved, repeated, timeless and replacement items stored,
     // the items that meet the filled days filed into them.
-    void fetchFromIndex(const DyDocumentLocation& calendar, const OverdueMoves& moves);
+    void fetchFromIndex(const DyDocumentLocation& calendar, const OverdueItemMover::OverdueMoves& moves);
+    // A replacement the overdue move stored for a series of the calendar
+    // (none: nothing to do) marks the calendar changed and stands for its
+    // occurrence.
+    void fileOverdueReplacement(const EventRef& replacement, const EventRef& series,
+                                const DyDocumentLocation& calendar);
     // Files every repeated item into the days of the fetch set it occurs on.
     void fileRepeatedOccurrences(const platform::CalendarDate& from, const platform::CalendarDate& to);
     // Takes the items of a calendar (and items whose document is gone) out

@@ -133,7 +133,7 @@ bool CalendarSaver::writeOwnFiles(const DyCalendarRef&, const DyDocumentLocation
         *reason = QStringLiteral("%1 is not a file").arg(place.displayText());
     } else if (auto wrapper = fileWrapperOfType(fileType, location, platform::PathText::lastPathComponent(location.key()),
                                                 context)) {
-        written = wrapper->writeToFile(DyXMLDocumentManager::documentPathForPath(place.filePath()),
+        written = wrapper->writeToFile(place.calendarPath(),
                                        fileType == DyXMLCalendarDocumentType, m_saveAs, reason);
         // What the package's files now hold is what a later save compares
         // them with to see whether someone else wrote them in between.
@@ -182,10 +182,11 @@ bool CalendarSaver::writeSyncCopy(const DyCalendarRef& calendar, const DyDocumen
     const QString syncPath = CategoryExtensions::syncPath(*calendar->category());
     if (syncPath.isEmpty())
         return true;
-    const QString copyPath = DyDocumentLocation::resolvedPath(platform::PathText::stringByStandardizingPath(syncPath));
+    const DyDocumentLocation target = DyDocumentLocation::withPath(platform::PathText::stringByStandardizingPath(syncPath));
+    const QString copyPath = target.filePath();
     auto copy = fileWrapperOfType(DyiCalendarDocumentType, location,
                                   platform::PathText::lastPathComponent(location.key()), context);
-    if (copy && copy->writeToFile(DyXMLDocumentManager::documentPathForPath(copyPath), false, false, reason))
+    if (copy && copy->writeToFile(target.calendarPath(), false, false, reason))
         return true;
     platform::log(QStringLiteral("syncFile: can't writeToFile: %1").arg(copyPath));
     if (reason->isEmpty())

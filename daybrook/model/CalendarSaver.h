@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/DyCalendar.h"
 
 #include <QByteArray>

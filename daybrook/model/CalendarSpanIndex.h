@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DyFoundation/DyDateRange.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyDOMModel/DyXMLNode.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/CategoryNodeExtensions.h"
@@ -224,7 +224,7 @@ QString verifyName(DyXMLNode& node, const QString& name, const QString& location
                          document ? URLText::stringWithoutUserInfo(document->name()) : QString()));
         }
     }
-    return DyXMLDocumentManager::documentPathForPath(text);
+    return DyDocumentLocation::documentPathForKey(text);
 }
 
 QString verifyPathAndSave(DyXMLNode& node, bool save)

@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/DyDownloadSupport.h"
@@ -310,8 +310,9 @@ const DyXMLNodeList& dynamicNodes(DyXMLNode& node)
     if (!isDynamicGroupNeedingRead(node) || !url.isValid())
         return node.childNodes();
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
-    registry.forgetDocumentFromURL(url);
-    const auto document = registry.createDocumentFromURL(url);
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    registry.forgetDocumentAt(location);
+    const auto document = registry.createDocumentAt(location);
     const auto root = document ? document->elementWithName(QStringLiteral("categories")) : nullptr;
     if (!root) {
         setAttribute(node, kDynamic, QStringLiteral("failed"));
@@ -331,7 +332,7 @@ void reloadDynamicNodes(DyXMLNode& node)
     const QUrl url = categoryURL(node);
     if (!url.isValid() || !isDynamicCategory(node))
         return;
-    if (!DyXMLDocumentManager::sharedDocumentManager().reloadDocumentFromURL(url))
+    if (!DyXMLDocumentManager::sharedDocumentManager().reloadDocumentAt(DyDocumentLocation::withURL(url)))
         return;
     removeDynamicNodes(node);
     dynamicNodes(node);

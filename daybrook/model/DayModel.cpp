@@ -170,12 +170,11 @@ void DayModel::removeEventsForDocument(const DyXMLDocument& document)
 {
     if (m_events.empty())
         return;
-    // Documents are named by their registry keys, in their normal form: the
-    // calendars' texts compare as they are.
-    const QString documentKey = DyXMLDocumentManager::documentPathForPath(document.name());
+    // Documents hold their locations, in their normal form: the locations
+    // compare as they are.
+    const DyDocumentLocation& calendar = document.location();
     const auto count = std::erase_if(m_events, [&](const std::shared_ptr<Event>& event) {
-        const QString owner = DyXMLDocumentManager::documentNameForObject(event->XMLElement().get());
-        return !owner.isNull() && DyXMLDocumentManager::documentPathForPath(owner) == documentKey;
+        return DyXMLDocumentManager::locationOfObject(event->XMLElement().get()) == calendar;
     });
     if (count != 0)
         platform::log(QStringLiteral("remove %1 events from day: %2").arg(count).arg(m_date.description()));

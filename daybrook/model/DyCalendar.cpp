@@ -1,7 +1,7 @@
 #include "daybrook/model/DyCalendar.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"

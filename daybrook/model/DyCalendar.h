@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLNode.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/Object.h"
 #include "platform/core/RGBColor.h"
 

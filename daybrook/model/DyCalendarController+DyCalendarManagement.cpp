@@ -3,7 +3,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/ClassRegistry.h"
 
 std::optional<DyCalendarController::ConvertedCalendar> DyCalendarController::documentsWithData(const QByteArray& data)
@@ -25,12 +25,12 @@ bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const 
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
     for (auto it = documents.documents.cbegin(); it != documents.documents.cend(); ++it)
         if (it.value()) {
-            const QString key = DyXMLDocumentManager::keyForPath(uri, it.key());
             // The calendar's files still hold what this program last knew of
             // them: the replacement is no change someone else made on disk.
-            const DyDocumentLocation location = DyDocumentLocation::withKey(key);
+            const DyDocumentLocation location =
+                DyDocumentLocation::withKey(DyDocumentLocation::entityKey(uri, it.key()));
             const QByteArray known = registry.sourceDataAt(location);
-            registry.setDocument(it.value(), key);
+            registry.setDocumentAt(it.value(), location);
             registry.setSourceDataAt(location, known);
         }
     return true;

@@ -4,7 +4,7 @@
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -207,7 +207,7 @@ std::optional<DyXMLNodeList> DyCalendarController::categories()
         }
     }
     const auto elements = DyXMLEditingContext::defaultEditingContext().loadElementsForDocumentPath(
-        platform::PathText::stringByDeletingLastPathComponent(path), kCategories);
+        DyDocumentLocation::withSearchPath(platform::PathText::stringByDeletingLastPathComponent(path)), kCategories);
     if (!elements || elements->empty() || !elements->front() || !elements->front()->parentNode())
         return elements;
     root = elements->front()->parentNode()->sharedAs<DyXMLNode>();
@@ -233,11 +233,8 @@ QUrl DyCalendarController::urlForDocument(const DyCalendarDocument& document)
 
 QString DyCalendarController::urlStringForDocument(const DyCalendarDocument& document)
 {
-    const QUrl url = urlForDocument(document);
-    if (!url.isValid())
-        return document.documentRepositoryName();
-    return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile()
-                                                                        : DyDocumentLocation::absoluteString(url));
+    const DyDocumentLocation location = DyDocumentLocation::withString(document.documentRepositoryName());
+    return location.isNull() ? document.documentRepositoryName() : location.calendarPath();
 }
 
 QString DyCalendarController::documentTypeForCategory(const DyXMLNode& node)
@@ -454,16 +451,16 @@ QString DyCalendarController::fileNameForCategory(const DyXMLNode& node)
     const QString href = attribute(node, kHref);
     if (href.isEmpty()) {
         const QUrl package = namedPackageURL(node);
-        return package.isValid() ? DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(package))
+        return package.isValid() ? DyDocumentLocation::documentPathForKey(DyDocumentLocation::absoluteString(package))
                                  : QString();
     }
     if (!isCalendarFileExtension(pathExtension(href)))
         return QString();
     const QUrl url = platform::URLText::urlWithString(href);
     if (url.isValid() && !url.isLocalFile())
-        return DyXMLDocumentManager::documentPathForPath(href);
+        return DyDocumentLocation::documentPathForKey(href);
     if (url.isLocalFile())
-        return DyXMLDocumentManager::documentPathForPath(
+        return DyDocumentLocation::documentPathForKey(
             DyDocumentLocation::withPath(url.toLocalFile()).key());
     return href;
 }

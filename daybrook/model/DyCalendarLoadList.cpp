@@ -1,6 +1,6 @@
 #include "daybrook/model/DyCalendarLoadList.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/KeyValueCoding.h"
 
 using platform::toVariant;

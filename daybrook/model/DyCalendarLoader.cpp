@@ -1,7 +1,7 @@
 #include "daybrook/model/DyCalendarLoader.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/CalendarEntities.h"

@@ -5,7 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLUserObject.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "platform/core/PathText.h"
@@ -33,8 +33,6 @@ void DyCalendarManager::reset()
     m_pathCache.clear();
     m_pathTextCache.clear();
 }
-
-QString DyCalendarManager::cacheKey(const QUrl& url) { return DyDocumentLocation::documentPath(url); }
 
 void DyCalendarManager::registerCalendar(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document)
 {
@@ -165,38 +163,34 @@ DyCalendarRef DyCalendarManager::calendarForDocumentPath(const QString& path)
 {
     if (const DyCalendarRef cached = m_pathTextCache.value(path))
         return cached;
-    // The URL only when a record asks for it: a document's own path names its
-    // first calendar as it stands.
-    std::optional<QUrl> url;
-    const auto urlOfPath = [&]() -> const QUrl& {
-        if (!url)
-            url = URLWithPathString(path);
-        return *url;
-    };
-    for (const auto& record : m_documents) {
-        if (record->document()->documentRepositoryName() == path) {
+    // A document's own path names its first calendar as it stands.
+    for (const auto& record : m_documents)
+        if (record->document()->documentRepositoryName() == path)
             if (record->calendars() && !record->calendars()->empty())
                 return record->calendars()->front();
-            continue;
+    const DyCalendarRef calendar = calendarAt(DyDocumentLocation::withCalendarPath(path));
+    if (calendar)
+        m_pathTextCache.insert(path, calendar);
+    return calendar;
+}
+
+DyCalendarRef DyCalendarManager::calendarAt(const DyDocumentLocation& calendar)
+{
+    if (calendar.isNull())
+        return nullptr;
+    if (const DyCalendarRef cached = m_pathCache.value(calendar.documentPath()))
+        return cached;
+    for (const auto& record : m_documents)
+        if (const DyCalendarRef found = record->calendarForURL(calendar.url())) {
+            m_pathCache.insert(calendar.documentPath(), found);
+            return found;
         }
-        if (!urlOfPath().isValid())
-            return nullptr;
-        if (const DyCalendarRef cached = m_pathCache.value(cacheKey(*url))) {
-            m_pathTextCache.insert(path, cached);
-            return cached;
-        }
-        if (const DyCalendarRef calendar = record->calendarForURL(*url)) {
-            m_pathCache.insert(cacheKey(*url), calendar);
-            m_pathTextCache.insert(path, calendar);
-            return calendar;
-        }
-    }
     return nullptr;
 }
 
 std::optional<DyCalendarList> DyCalendarManager::calendarsForDocumentPath(const QString& path) const
 {
-    if (!URLWithPathString(path).isValid())
+    if (!!DyDocumentLocation::withCalendarPath(path).isNull())
         return std::nullopt;
     for (const auto& record : m_documents)
         if (record->document()->documentRepositoryName() == path)
@@ -222,37 +216,9 @@ DyCalendarRef DyCalendarManager::calendarWithURL(const QUrl& url, const DyCalend
     return record ? record->calendarForURL(url) : nullptr;
 }
 
-QString DyCalendarManager::documentNameForObject(const platform::Object* object)
-{
-    return DyXMLDocumentManager::documentNameForObject(object);
-}
-
-QUrl DyCalendarManager::documentURLForObject(const platform::Object* object)
-{
-    return DyXMLDocumentManager::documentURLForObject(object);
-}
-
-QString DyCalendarManager::documentPathForObject(const platform::Object* object)
-{
-    const QUrl url = documentURLForObject(object);
-    return url.isValid() ? DyDocumentLocation::absoluteString(url) : QString();
-}
-
-QUrl DyCalendarManager::documentURLForEvent(const platform::Object* item)
-{
-    return DyXMLDocumentManager::documentURLForUserObject(item);
-}
-
-QString DyCalendarManager::documentPathForEvent(const platform::Object* item)
-{
-    const QUrl url = documentURLForEvent(item);
-    return url.isValid() ? DyDocumentLocation::absoluteString(url) : QString();
-}
-
 DyCalendarRef DyCalendarManager::calendarForEvent(const platform::ObjectRef& item)
 {
-    const QString path = documentPathForEvent(item.get());
-    return path.isEmpty() ? nullptr : calendarForDocumentPath(path);
+    return calendarAt(DyXMLDocumentManager::locationOfObject(item.get()).calendar());
 }
 
 std::optional<std::vector<DyCalendarDocumentRef>> DyCalendarManager::documentsForEvent(const platform::ObjectRef& item)
@@ -261,24 +227,12 @@ std::optional<std::vector<DyCalendarDocumentRef>> DyCalendarManager::documentsFo
     return record ? record->documents() : std::nullopt;
 }
 
-QUrl DyCalendarManager::URLWithPathString(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    QUrl url = platform::URLText::urlWithString(text);
-    if (!url.isValid())
-        url = platform::URLText::fileURLWithPath(text);
-    if (url.isLocalFile())
-        url = DyDocumentLocation::withPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile())).url();
-    return url;
-}
-
 void DyCalendarManager::setName(const QString& name, const QString& documentPath)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(documentPath);
     if (!calendar)
         return;
-    const QUrl url = URLWithPathString(name);
+    const QUrl url = DyDocumentLocation::withCalendarPath(name).url();
     if (calendar->alternateURL().isValid())
         calendar->setAlternateURL(url);
     else
@@ -303,13 +257,13 @@ bool DyCalendarManager::isURLChildOfDocument(const QUrl& url, const DyCalendarDo
 
 bool DyCalendarManager::isURLStringChildOfDocument(const QString& text, const DyCalendarDocumentRef& document) const
 {
-    return isURLChildOfDocument(URLWithPathString(text), document);
+    return isURLChildOfDocument(DyDocumentLocation::withCalendarPath(text).url(), document);
 }
 
 bool DyCalendarManager::pathNamesItsCalendar(const QString& path)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(path);
-    return calendar && DyDocumentLocation::isEqual(calendar->url(), URLWithPathString(path));
+    return calendar && DyDocumentLocation::isEqual(calendar->url(), DyDocumentLocation::withCalendarPath(path).url());
 }
 
 bool DyCalendarManager::isURLChildOfDocumentPath(const QUrl& url, const QString& path)
@@ -335,6 +289,6 @@ bool DyCalendarManager::isCalendarChildOfDocumentPath(const DyCalendarRef& calen
 
 bool DyCalendarManager::isURLStringChildOfDocumentPath(const QString& text, const QString& path)
 {
-    const QUrl url = URLWithPathString(text);
+    const QUrl url = DyDocumentLocation::withCalendarPath(text).url();
     return url.isValid() && isURLChildOfDocumentPath(url, path);
 }

@@ -46,20 +46,19 @@ public:
     DyCalendarRef calendarWithName(const QString& name) const;
     QString pathForCalendarWithName(const QString& name) const;
     DyCalendarRef calendarForDocument(const DyCalendarDocumentRef& document);
+    // The calendar of a path or URL text (a document's own name, or a
+    // calendar's path as the user or a file wrote it).
     DyCalendarRef calendarForDocumentPath(const QString& path);
+    // The calendar at the location: one look-up in the path cache, else in
+    // the documents' calendars.
+    DyCalendarRef calendarAt(const DyDocumentLocation& calendar);
     std::optional<DyCalendarList> calendarsForDocumentPath(const QString& path) const;
     std::optional<DyCalendarList> calendarsExcludingDocumentPath(const QString& path) const;
     DyCalendarRef calendarWithURL(const QUrl& url, const DyCalendarDocumentRef& document) const;
+    // The calendar of the document holding the item's record: the record,
+    // its document, the document's location, one look-up (calendarAt).
     DyCalendarRef calendarForEvent(const platform::ObjectRef& item);
     std::optional<std::vector<DyCalendarDocumentRef>> documentsForEvent(const platform::ObjectRef& item);
-    static QString documentNameForObject(const platform::Object* object);
-    static QUrl documentURLForObject(const platform::Object* object);
-    static QString documentPathForObject(const platform::Object* object);
-    static QUrl documentURLForEvent(const platform::Object* item);
-    static QString documentPathForEvent(const platform::Object* item);
-    // A path or URL text as the URL of its calendar: file URLs of the package,
-    // symbolic links resolved; other URLs as they are; nothing for no text.
-    static QUrl URLWithPathString(const QString& text);
     void setName(const QString& name, const QString& documentPath);
 
     // --- Predicates
@@ -158,7 +157,6 @@ public:
     void resetLoading() { m_loader->resetLoading(); }
 
 private:
-    static QString cacheKey(const QUrl& url);
     // Whether the path names a calendar whose URL is the path's.
     bool pathNamesItsCalendar(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/EventDateExtensions.h"
+#include "daybrook/model/OverdueItemMover.h"
 #include "daybrookLogic/Event.h"
 #include "daybrookLogic/ObjectDyUniqueKeySupport.h"
 
@@ -71,7 +72,7 @@ bool willQualifyElement(const platform::ObjectRef& element)
         return true;
     if (item->uid().isEmpty())
         item->setUid(ObjectDyUniqueKeySupport::uidString());
-    CalendarModel::doMoveEvent(*item);
+    OverdueItemMover::doMoveEvent(*item);
     return true;
 }
 

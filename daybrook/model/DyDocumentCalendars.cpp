@@ -1,7 +1,7 @@
 #include "daybrook/model/DyDocumentCalendars.h"
 
 #include "DyXMLControl/DyXMLDocumentManager.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/URLText.h"
 
 QString DyDocumentCalendars::className() const { return QStringLiteral("DyDocumentCalendars"); }
@@ -76,10 +76,5 @@ DyCalendarRef DyDocumentCalendars::calendarForURL(const QUrl& url) const
 
 DyCalendarRef DyDocumentCalendars::calendarForURLString(const QString& text) const
 {
-    QUrl url = platform::URLText::urlWithString(text);
-    if (!url.isValid())
-        url = platform::URLText::fileURLWithPath(DyXMLDocumentManager::documentPathForPath(text));
-    if (url.isLocalFile())
-        url = DyDocumentLocation::withPath(DyXMLDocumentManager::documentPathForPath(url.toLocalFile())).url();
-    return calendarForURL(url);
+    return calendarForURL(DyDocumentLocation::withCalendarPath(text).url());
 }

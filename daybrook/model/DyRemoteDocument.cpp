@@ -5,7 +5,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLURLReading.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -58,7 +58,7 @@ void DyRemoteDocument::willSetItem(DyXMLNode& node, const QVariantMap& dictionar
         const QString place = pathForKey(identifier);
         if (!place.isEmpty())
             href = StringDyXMLURLStringExtensions::percentEscapeString(
-                DyXMLDocumentManager::keyForPathExtension(place, QStringLiteral("calendar")));
+                DyDocumentLocation::keyWithExtension(place, QStringLiteral("calendar")));
     }
     const QString uid = StringDyStringIDParsing::uidPart(identifier);
     if (uid.isEmpty())
@@ -91,7 +91,7 @@ QString DyRemoteDocument::pathForKey(const QString& key)
 QString DyRemoteDocument::pathForKey(const QString& key, const QString& entity)
 {
     const QString place = pathForKey(key);
-    return place.isEmpty() ? QString() : DyXMLDocumentManager::keyForPath(place, entity);
+    return place.isEmpty() ? QString() : DyDocumentLocation::entityKey(place, entity);
 }
 
 // ---------------------------------------------------------------- Making
@@ -115,13 +115,13 @@ std::shared_ptr<DyCalendarDocument> DyRemoteDocument::self() { return sharedAs<D
 QString DyRemoteDocument::documentRepositoryName() const
 {
     const QString place = pathForKey(m_identifier);
-    return place.isEmpty() ? QString() : DyXMLDocumentManager::keyForPathExtension(place, extension());
+    return place.isEmpty() ? QString() : DyDocumentLocation::keyWithExtension(place, extension());
 }
 
 QString DyRemoteDocument::treeKey() const
 {
     const QString name = documentRepositoryName();
-    return name.isEmpty() ? QString() : DyXMLDocumentManager::keyForPath(name, QStringLiteral("categories"));
+    return name.isEmpty() ? QString() : DyDocumentLocation::entityKey(name, QStringLiteral("categories"));
 }
 
 // ---------------------------------------------------------------- Calendars
@@ -197,7 +197,7 @@ void DyRemoteDocument::setCalendars(const std::optional<DyCalendarList>& calenda
         const auto document = DyXMLEditingContext::documentWithElements(DyXMLNodeList{group}, QStringLiteral("categories"));
         const QString key = treeKey();
         if (document && !key.isEmpty())
-            DyXMLDocumentManager::sharedDocumentManager().setDocument(document, key);
+            DyXMLDocumentManager::sharedDocumentManager().setDocumentAt(document, DyDocumentLocation::withKey(key));
     }
     registerCalendars(m_calendars);
     if (own && m_calendars && !m_calendars->empty())

@@ -2,7 +2,7 @@
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
@@ -83,7 +83,8 @@ bool DyTemplateDocument::makePackage()
 void DyTemplateDocument::load()
 {
     m_templateURL = url();
-    if (!DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_templateURL, CalendarModel::entities()))
+    if (!DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(m_templateURL),
+                                                                     CalendarModel::entities()))
         platform::log(QStringLiteral("Can't create template document from URL: %1")
                           .arg(StringDyXMLURLStringExtensions::unpercentEscapeString(
                               DyDocumentLocation::absoluteString(m_templateURL))));
@@ -94,14 +95,14 @@ QString DyTemplateDocument::documentPath() const { return DyDocumentLocation::ab
 QString DyTemplateDocument::entityNameForEvent(const platform::Object* item)
 {
     const auto* event = dynamic_cast<const Event*>(item);
-    return event ? CalendarModel::entityNameForEvent(*event) : QStringLiteral("events");
+    return event ? CalendarEntities::entityNameForEvent(*event) : QStringLiteral("events");
 }
 
 std::optional<DyXMLNodeList> DyTemplateDocument::elementsForEntity(const QString& entity) const
 {
     if (!m_templateURL.isValid())
         return std::nullopt;
-    return DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(documentPath(), entity);
+    return DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(DyDocumentLocation::withSearchPath(documentPath()), entity);
 }
 
 std::optional<DyTemplateDocument::FileWrapper> DyTemplateDocument::fileWrapper() const
@@ -111,7 +112,7 @@ std::optional<DyTemplateDocument::FileWrapper> DyTemplateDocument::fileWrapper()
     FileWrapper wrapper;
     for (const QString& entity : CalendarModel::entities())
         wrapper.files.insert(entity + QStringLiteral(".xml"),
-                             DyXMLEditingContext::defaultEditingContext().dataForDocumentPath(documentPath(), entity).value_or(QByteArray()));
+                             DyXMLEditingContext::defaultEditingContext().dataForDocumentPath(DyDocumentLocation::withDocumentPath(documentPath()), entity).value_or(QByteArray()));
     const QString name = StringDyXMLURLStringExtensions::unpercentEscapeString(
         platform::PathText::lastPathComponent(DyDocumentLocation::absoluteString(m_templateURL)));
     wrapper.preferredFilename = platform::PathText::stringByAppendingPathExtension(
@@ -141,7 +142,8 @@ void DyTemplateDocument::insertEvent(const platform::ObjectRef& item, bool save)
 {
     if (!item || !makePackage() || containsEvent(item))
         return;
-    DyXMLEditingContext::defaultEditingContext().insertObject(item, documentPath(), entityNameForEvent(item.get()));
+    DyXMLEditingContext::defaultEditingContext().insertObject(item, DyDocumentLocation::withDocumentPath(documentPath()),
+                                                           entityNameForEvent(item.get()));
     if (!save)
         return;
     const auto wrapper = fileWrapper();

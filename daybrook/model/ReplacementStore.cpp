@@ -1,6 +1,6 @@
 #include "daybrook/model/ReplacementStore.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 
@@ -19,8 +19,7 @@ bool holds(const ReplacementStore::EventList& list, const Event& event)
 // The text of the calendar that holds the item's record; empty for none.
 QString calendarPathOf(const Event& event)
 {
-    const QUrl url = DyXMLDocumentManager::documentURLForUserObject(&event);
-    return url.isValid() ? DyDocumentLocation::absoluteString(url) : QString();
+    return DyXMLDocumentManager::locationOfObject(&event).documentPath();
 }
 
 } // namespace

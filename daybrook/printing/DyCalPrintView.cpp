@@ -2,6 +2,7 @@
 
 #include "DyFoundation/MonthUtilities.h"
 #include "DyFoundation/WeekUtilities.h"
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/printing/DyEventListView.h"
@@ -89,7 +90,7 @@ DyCalPrintView::Rect DyCalPrintView::rectForPage(int page)
     else
         date = start.dateByAddingYears(p, 0, 0, 0, 0, 0);
 
-    const DyCalendarViewRange range = CalendarModel::rangeForDate(date, layout, theme);
+    const DyCalendarViewRange range = CalendarRanges::rangeForDate(date, layout, theme);
     container->setCalendarRange(range);
     if (model) {
         if (theme == QLatin1String("Year")) {
@@ -108,7 +109,7 @@ DyCalPrintView::Rect DyCalPrintView::rectForPage(int page)
             model->buildDayModelsFromDate(range.start, range.end);
         }
         if (m_titleView)
-            m_titleView->setStringValue(model->descriptionForCurrentRangeOfType(theme));
+            m_titleView->setStringValue(CalendarRanges::descriptionForCalendarType(theme, model->calendarRange()));
     }
     if (m_miniCalView)
         m_miniCalView->setSelectedDate(date);
@@ -197,7 +198,8 @@ void DyCalPrintView::refreshTitle()
     auto* container = dynamic_cast<DyCalContainer*>(m_printContainer);
     if (!m_titleView || !container || !container->calendarModel() || !container->calendarLayout())
         return;
-    m_titleView->setStringValue(container->calendarModel()->descriptionForCurrentRangeOfType(container->calendarLayout()->layoutTheme()));
+    m_titleView->setStringValue(CalendarRanges::descriptionForCalendarType(container->calendarLayout()->layoutTheme(),
+                                                                         container->calendarModel()->calendarRange()));
 }
 
 void DyCalPrintView::drawRect(const Rect&)

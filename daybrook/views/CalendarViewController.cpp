@@ -2,6 +2,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "DyFoundation/MonthUtilities.h"
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendarDocument.h"
@@ -157,7 +158,7 @@ bool CalendarViewController::needsRebuildForDate(const CalendarDate& date, const
     // A week page narrower than a week keeps the date in its middle column,
     // so another day is another page.
     if (theme == kWeek && layout.rowsForTheme(theme) == 1 && layout.colsForTheme(theme) <= 6) {
-        const DyCalendarViewRange range = CalendarModel::rangeForDate(date, layout, theme);
+        const DyCalendarViewRange range = CalendarRanges::rangeForDate(date, layout, theme);
         return !DayUtilities::isSameDay(range.start, stored.start) || !DayUtilities::isSameDay(range.end, stored.end);
     }
     return false;
@@ -261,7 +262,7 @@ bool CalendarViewController::buildModelForRange(const DyCalendarViewRange& range
         const CalendarLayout* layout = calendarLayout();
         if (!layout)
             return false;
-        const DyCalendarViewRange page = CalendarModel::rangeForDate(date, *layout, m_calendarType);
+        const DyCalendarViewRange page = CalendarRanges::rangeForDate(date, *layout, m_calendarType);
         start = page.start;
         end = page.end;
     }

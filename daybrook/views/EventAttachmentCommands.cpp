@@ -2,7 +2,7 @@
 
 #include "daybrook/views/EventClientView.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/interchange/DyABSupport.h"
 #include "daybrook/model/CopyPasteSupport.h"

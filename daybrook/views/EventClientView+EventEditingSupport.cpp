@@ -242,7 +242,7 @@ EventClientView::EventRef EventClientView::seriesForEvent(const EventRef& event)
     if (!event || !event->recurrence())
         return event;
     CalendarModel* model = calendarModel();
-    const EventRef series = model ? model->repeatedEventSimilar(*event) : nullptr;
+    const EventRef series = model ? model->items().repeatedEventSimilar(*event) : nullptr;
     return series ? series : event;
 }
 

@@ -9,6 +9,7 @@
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarManager.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
@@ -395,15 +396,15 @@ std::optional<Color> EventClientView::calendarColorForEvent(const Event* event) 
         return rgb ? std::optional<Color>(Color::fromRGBColor(*rgb)) : std::nullopt;
     };
     // The calendar of the document that holds the event: its package folder.
-    const QString path = DyCalendarManager::documentPathForEvent(event);
-    if (path.isEmpty()) {
+    const DyDocumentLocation owner = DyXMLDocumentManager::locationOfObject(event).calendar();
+    if (owner.isNull()) {
         const CalendarModel* model = calendarModel();
         const DyCalendarRef& selected = model ? model->selectedCalendar() : DyCalendarRef();
         return selected ? toColor(selected->color()) : std::nullopt;
     }
-    if (const DyCalendarRef calendar = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(path))
+    if (const DyCalendarRef calendar = DyCalendarManager::sharedCalendarManager().calendarAt(owner))
         return calendar->color() ? toColor(calendar->color()) : Color::whiteColor();
-    const DyXMLNodeRef node = DyCalendarController::sharedController().categoryMatchingURLString(path);
+    const DyXMLNodeRef node = DyCalendarController::sharedController().categoryMatchingURLString(owner.key());
     if (!node)
         return std::nullopt;
     const auto color = DyXMLColorExtensions::colorFromXMLAttributeString(CategoryExtensions::colorString(*node));

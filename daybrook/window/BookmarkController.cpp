@@ -1,5 +1,6 @@
 #include "daybrook/window/BookmarkController.h"
 
+#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "daybrook/model/CalendarModel.h"
@@ -293,11 +294,8 @@ QString BookmarkController::searchPathForPath(const QString& path)
 }
 
 namespace {
-QString ownerDocumentName(const DyXMLNode* node)
-{
-    const DyXMLDocument* document = node ? node->ownerDocument() : nullptr;
-    return document ? document->name() : QString();
-}
+// The key of the document holding the node; null for none.
+QString ownerDocumentName(const DyXMLNode* node) { return DyXMLDocumentManager::locationOfObject(node).key(); }
 } // namespace
 
 DyXMLNodeRef BookmarkController::categoryForElement(const DyXMLNode* element) const

@@ -6,7 +6,7 @@
 
 #include "DyDOMModel/DyXMLNode.h"
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/window/DySubscribeWindowSupport.h"

@@ -1,7 +1,8 @@
 #include "daybrook/window/CalendarWindowController.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -369,8 +370,8 @@ QString CalendarWindowController::calendarLayoutKey() const
         url = parsed;
     }
     if (!url.isValid())
-        return DyXMLDocumentManager::documentPathForPath(location);
-    return DyXMLDocumentManager::documentPathForPath(url.isLocalFile() ? url.toLocalFile()
+        return DyDocumentLocation::documentPathForKey(location);
+    return DyDocumentLocation::documentPathForKey(url.isLocalFile() ? url.toLocalFile()
                                                                        : DyDocumentLocation::absoluteString(url));
 }
 
@@ -398,16 +399,16 @@ QString CalendarWindowController::calendarName() const
 QString CalendarWindowController::calendarTitle() const
 {
     const std::shared_ptr<CalendarModel> model = calendarModel();
-    return model ? model->descriptionForCalendarType(m_calendarViewController->calendarType(),
-                                                     m_calendarViewController->calendarRange(), false)
+    return model ? CalendarRanges::descriptionForCalendarType(m_calendarViewController->calendarType(),
+                                                              m_calendarViewController->calendarRange(), false)
                  : QString();
 }
 
 QString CalendarWindowController::calendarTitleForSelectedDay() const
 {
     const std::shared_ptr<CalendarModel> model = calendarModel();
-    return model ? model->descriptionForCalendarType(m_calendarViewController->calendarType(),
-                                                     m_calendarViewController->calendarRange(), true)
+    return model ? CalendarRanges::descriptionForCalendarType(m_calendarViewController->calendarType(),
+                                                              m_calendarViewController->calendarRange(), true)
                  : QString();
 }
 
@@ -434,9 +435,9 @@ bool CalendarWindowController::isDefaultWindowController() const
     DyCalendarController& controller = DyCalendarController::sharedController();
     const QUrl url = DyCalendarController::urlForDocument(*own);
     const QString documentSide = url.isLocalFile()
-                                     ? DyXMLDocumentManager::documentPathForPath(DyDocumentLocation::absoluteString(url))
+                                     ? DyDocumentLocation::documentPathForKey(DyDocumentLocation::absoluteString(url))
                                      : DyCalendarController::urlStringForDocument(*own);
-    return documentSide == DyXMLDocumentManager::documentPathForPath(controller.defaultCategoryFileName());
+    return documentSide == DyDocumentLocation::documentPathForKey(controller.defaultCategoryFileName());
 }
 
 bool CalendarWindowController::containsDocument(const DyXMLNodeRef& node) const

@@ -1,6 +1,6 @@
 #include "daybrook/window/DyLoadedCalendarsWindowController.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "daybrook/model/DyCalendarDocuments.h"
 #include "daybrook/model/DyCalendarManager.h"

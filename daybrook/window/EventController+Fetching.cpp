@@ -69,6 +69,6 @@ void EventController::fetchEvents()
     }
     setEvents(eventsForFilters(currentFilters()));
     CalendarModel* model = document() ? document()->calendarModel() : nullptr;
-    setTimelessEvents(model ? model->timelessEvents().value_or(EventList()) : EventList());
+    setTimelessEvents(model ? model->items().timelessEvents().value_or(EventList()) : EventList());
     setFetchMatrixEnabled(true);
 }

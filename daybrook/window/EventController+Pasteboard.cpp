@@ -5,6 +5,7 @@
 #include "daybrook/interchange/DyCalendarExporter.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CalendarSearch.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -109,7 +110,7 @@ bool EventController::canDeleteEvent(EventRef& event)
     // new objects now, and the item is deleted in its fresh form.
     if (sharedUnlocked && calendar->isLocked()) {
         CalendarModel* model = document() ? document()->calendarModel() : nullptr;
-        EventRef fresh = model ? model->searchEventWithIdentifier(event->uid(), calendar) : nullptr;
+        EventRef fresh = model ? CalendarSearch::searchEventWithIdentifier(event->uid(), calendar) : nullptr;
         if (!fresh)
             return false;
         event = std::move(fresh);

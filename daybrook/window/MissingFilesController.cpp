@@ -1,6 +1,6 @@
 #include "daybrook/window/MissingFilesController.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CategoryNodeExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "platform/core/KeyValueCoding.h"

@@ -28,67 +28,54 @@ public:
 
 } // namespace
 
-TEST(DyXMLDocumentManagerTest, DocumentPathsDropTheEntityFileAndTheTrailingSlash)
-{
-    const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("file:///a/Home.calendar/todos.xml"), QStringLiteral("file:///a/Home.calendar")},
-        {QStringLiteral("file:///a/Home.calendar/"), QStringLiteral("file:///a/Home.calendar")},
-        {QStringLiteral("file:///a/Home.calendar"), QStringLiteral("file:///a/Home.calendar")},
-        {QStringLiteral("http://example.org/cal/events.xml"), QStringLiteral("http://example.org/cal")},
-        {QStringLiteral("http://example.org/cal.ics"), QStringLiteral("http://example.org/cal.ics")},
-        {QStringLiteral("/a/Home.calendar/notes.xml"), QStringLiteral("/a/Home.calendar")},
-        {QStringLiteral(""), QStringLiteral("")},
-    };
-    for (const auto& [path, expected] : cases)
-        EXPECT_EQ(DyXMLDocumentManager::documentPathForPath(path), expected) << path.toStdString();
-}
-
+// Documents are registered under their locations' keys, one text form per
+// document whichever way its place was written.
 TEST(DyXMLDocumentManagerTest, KeysAreURLTextsInOneForm)
 {
     struct Case {
         QString made;
         QString expected;
     };
+    using L = DyDocumentLocation;
     const std::vector<Case> cases = {
-        {DyXMLDocumentManager::keyForURL(QUrl::fromLocalFile(QStringLiteral("/tmp/My Home.calendar/events.xml"))),
+        {L::withURL(QUrl::fromLocalFile(QStringLiteral("/tmp/My Home.calendar/events.xml"))).key(),
          QStringLiteral("file:///tmp/My%20Home.calendar/events.xml")},
-        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("file://localhost/tmp/x/events.xml"))),
-         QStringLiteral("file:///tmp/x/events.xml")},
-        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("http://example.org:8080/cal/events.xml?v=1"))),
+        {L::withURL(QUrl(QStringLiteral("file://localhost/tmp/x/events.xml"))).key(), QStringLiteral("file:///tmp/x/events.xml")},
+        {L::withURL(QUrl(QStringLiteral("http://example.org:8080/cal/events.xml?v=1"))).key(),
          QStringLiteral("http://example.org:8080/cal/events.xml?v=1")},
-        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("/tmp/x/events.xml"))), QStringLiteral("file:///tmp/x/events.xml")},
-        {DyXMLDocumentManager::keyForPath(QStringLiteral("http://example.org/cal")), QStringLiteral("http://example.org/cal")},
-        {DyXMLDocumentManager::keyForPath(QStringLiteral("file:///tmp/x/../y/events.xml")), QStringLiteral("file:///tmp/y/events.xml")},
-        {DyXMLDocumentManager::keyForPath(QStringLiteral("file:///tmp/Home.calendar/"), QStringLiteral("events")),
+        {L::withURL(QUrl(QStringLiteral("/tmp/x/events.xml"))).key(), QStringLiteral("file:///tmp/x/events.xml")},
+        {L::withString(QStringLiteral("http://example.org/cal")).key(), QStringLiteral("http://example.org/cal")},
+        {L::withString(QStringLiteral("file:///tmp/x/../y/events.xml")).key(), QStringLiteral("file:///tmp/y/events.xml")},
+        {L::entityKey(QStringLiteral("file:///tmp/Home.calendar/"), QStringLiteral("events")),
          QStringLiteral("file:///tmp/Home.calendar/events.xml")},
-        {DyXMLDocumentManager::keyForURL(QUrl(QStringLiteral("http://example.org/cal/todos.xml")), QStringLiteral("events")),
+        {L::withURL(QUrl(QStringLiteral("http://example.org/cal/todos.xml"))).calendar().entity(QStringLiteral("events")).key(),
          QStringLiteral("http://example.org/cal/events.xml")},
         // A path without a scheme matches no registered document.
-        {DyXMLDocumentManager::keyForPath(QStringLiteral("/tmp/Home.calendar"), QStringLiteral("notes")),
+        {L::entityKey(QStringLiteral("/tmp/Home.calendar"), QStringLiteral("notes")),
          QStringLiteral(":///tmp/Home.calendar/notes.xml")},
-        {DyXMLDocumentManager::keyForPathExtension(QStringLiteral("file:///tmp/Home"), QStringLiteral("calendar")),
+        {L::keyWithExtension(QStringLiteral("file:///tmp/Home"), QStringLiteral("calendar")),
          QStringLiteral("file:///tmp/Home.calendar")},
-        {DyXMLDocumentManager::lookupKey(QStringLiteral("file:///tmp/Home.calendar")), QStringLiteral("/tmp/Home.calendar")},
-        {DyXMLDocumentManager::lookupKey(QStringLiteral("/tmp/Home.calendar")), QStringLiteral("/tmp/Home.calendar")},
+        {L::lookupKey(QStringLiteral("file:///tmp/Home.calendar")), QStringLiteral("/tmp/Home.calendar")},
+        {L::lookupKey(QStringLiteral("/tmp/Home.calendar")), QStringLiteral("/tmp/Home.calendar")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.made, c.expected);
-    EXPECT_THROW(DyXMLDocumentManager::keyForURL(QUrl()), platform::Exception);
+    EXPECT_TRUE(L::withURL(QUrl()).isNull());
 }
 
 TEST(DyXMLDocumentManagerTest, MarkingAnUnknownDocumentChangedIsLogged)
 {
-    const QUrl unknown(QStringLiteral("file:///nowhere/Home.calendar/events.xml"));
+    const DyDocumentLocation unknown = DyDocumentLocation::withString(QStringLiteral("file:///nowhere/Home.calendar/events.xml"));
     platform::LogCapture log;
-    registry().setChanged(false, unknown);
+    registry().setChangedAt(false, unknown);
     EXPECT_TRUE(log.lines().isEmpty());
-    registry().setChanged(true, unknown);
+    registry().setChangedAt(true, unknown);
     EXPECT_EQ(log.lines(),
               QStringList(QStringLiteral("DyXMLDocumentManager: document not found: file:///nowhere/Home.calendar/events.xml")));
-    EXPECT_FALSE(registry().hasChangesForURL(unknown));
+    EXPECT_FALSE(registry().hasChangesAt(unknown));
 
     log.clear();
-    registry().setChanged(true, QUrl(QStringLiteral("http://anna:secret@example.org/cal/events.xml")));
+    registry().setChangedAt(true, DyDocumentLocation::withString(QStringLiteral("http://anna:secret@example.org/cal/events.xml")));
     EXPECT_EQ(log.lines(), QStringList(QStringLiteral("DyXMLDocumentManager: document not found: http://example.org/cal/events.xml")));
 }
 
@@ -106,21 +93,22 @@ TEST(DyXMLDocumentManagerTest, DocumentsThatCannotBeReadAreNotRegistered)
     };
     for (const Case& c : cases) {
         platform::LogCapture log;
-        const QUrl url(c.url);
-        EXPECT_EQ(registry().documentFromURL(url), nullptr) << c.url.toStdString();
-        EXPECT_FALSE(registry().dictionaryForKey(DyXMLDocumentManager::keyForURL(url)).has_value());
+        const DyDocumentLocation location = DyDocumentLocation::withString(c.url);
+        EXPECT_EQ(registry().documentAt(location), nullptr) << c.url.toStdString();
+        EXPECT_FALSE(registry().entryAt(location).has_value());
         EXPECT_TRUE(log.contains(c.logged)) << log.lines().join(u'\n').toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("secret")));
     }
 
     // Any other scheme gives a new empty document named by its key.
-    const QUrl session(QStringLiteral("sync://session/Home.calendar/events.xml"));
-    const auto document = registry().documentFromURL(session);
+    const DyDocumentLocation session = DyDocumentLocation::withString(QStringLiteral("sync://session/Home.calendar/events.xml"));
+    const auto document = registry().documentAt(session);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->name(), QStringLiteral("sync://session/Home.calendar/events.xml"));
-    EXPECT_EQ(registry().documentFromURL(session), document);
-    registry().forgetDocumentFromURL(session);
-    EXPECT_FALSE(registry().dictionaryForKey(document->name()).has_value());
+    EXPECT_EQ(document->location(), session) << "a document holds its location";
+    EXPECT_EQ(registry().documentAt(session), document);
+    registry().forgetDocumentAt(session);
+    EXPECT_FALSE(registry().entryAt(session).has_value());
 }
 
 TEST(DyXMLDocumentManagerTest, ConvertersAreFoundInRegistrationOrder)
@@ -171,48 +159,68 @@ class DyXMLDocumentManagerCalendarTest : public StoreTest {};
 
 TEST_F(DyXMLDocumentManagerCalendarTest, EntityKeysAreTheKeysOfTheLoadedDocuments)
 {
-    ASSERT_FALSE(registry().hasDocumentsForPath(m_package));
-    EXPECT_EQ(registry().unavailablePathNames(m_package, kEntities)->size(), 3);
-    ASSERT_NE(context().documentFromPath(m_package, QStringLiteral("events")), nullptr);
+    const DyDocumentLocation package = at(m_package);
+    ASSERT_FALSE(registry().hasDocumentsAt(package));
+    EXPECT_EQ(registry().entityKeysAt(package, kEntities, false)->size(), 3);
+    ASSERT_NE(context().documentFromPath(package, QStringLiteral("events")), nullptr);
 
-    const QString key = DyXMLDocumentManager::keyForPath(m_package, QStringLiteral("events"));
+    const DyDocumentLocation events = package.entity(QStringLiteral("events"));
+    const QString key = events.key();
     EXPECT_EQ(key, m_package + QStringLiteral("/events.xml"));
-    ASSERT_NE(registry().documentForKey(key), nullptr);
-    EXPECT_EQ(registry().documentForKey(key)->name(), key);
-    EXPECT_EQ(key, DyXMLDocumentManager::keyForPath(entityFile(QStringLiteral("events"))));
-    EXPECT_TRUE(registry().hasDocumentsForPath(m_package));
-    EXPECT_TRUE(registry().hasDocumentsForPath(key)) << "an entity document's path names its calendar";
-    EXPECT_EQ(registry().availablePathNames(m_package, kEntities), QStringList(key));
-    EXPECT_EQ(registry().unavailablePathNames(m_package, kEntities),
+    ASSERT_NE(registry().registeredDocumentAt(events), nullptr);
+    EXPECT_EQ(registry().registeredDocumentAt(events)->name(), key);
+    EXPECT_EQ(registry().registeredDocumentAt(events)->location().key(), key);
+    EXPECT_EQ(events, DyDocumentLocation::withPath(entityFile(QStringLiteral("events"))));
+    EXPECT_TRUE(registry().hasDocumentsAt(package));
+    EXPECT_TRUE(registry().hasDocumentsAt(events)) << "an entity document's location names its calendar";
+    EXPECT_EQ(registry().entityKeysAt(package, kEntities, true), QStringList(key));
+    EXPECT_EQ(registry().entityKeysAt(package, kEntities, false),
               QStringList({m_package + QStringLiteral("/todos.xml"), m_package + QStringLiteral("/notes.xml")}));
-    EXPECT_EQ(registry().documentsWithPath(m_package)->size(), 1u);
-    EXPECT_FALSE(registry().documentsWithPath(QString()).has_value());
+    EXPECT_EQ(registry().documentsAt(package)->size(), 1u);
+    EXPECT_FALSE(registry().documentsAt(DyDocumentLocation()).has_value());
+}
+
+// An item's calendar is found from the item itself: the record, its
+// document, the document's location.
+TEST_F(DyXMLDocumentManagerCalendarTest, AnItemsDocumentGivesItsCalendarsLocation)
+{
+    const DyDocumentLocation package = at(m_package);
+    const auto items = context().loadElementsForDocumentPath(package, QStringLiteral("events"));
+    ASSERT_TRUE(items && !items->empty());
+    const DyDocumentLocation owner = DyXMLDocumentManager::locationOfObject(items->front().get());
+    EXPECT_EQ(owner.key(), m_package + QStringLiteral("/events.xml"));
+    EXPECT_EQ(owner.calendar().key(), m_package);
+    EXPECT_TRUE(DyXMLDocumentManager::locationOfObject(nullptr).isNull());
+    const auto loose = DyXMLDocument::documentWithString(QStringLiteral("<events><event/></events>"));
+    EXPECT_TRUE(DyXMLDocumentManager::locationOfObject(loose->rootElement().get()).isNull());
 }
 
 TEST_F(DyXMLDocumentManagerCalendarTest, SymbolicLinksLeadToTheSameKey)
 {
     const QString link = m_folder.filePath(QStringLiteral("Link.calendar"));
     ASSERT_TRUE(QFile::link(m_packageFolder, link));
-    EXPECT_EQ(DyXMLDocumentManager::keyForPath(link + QStringLiteral("/events.xml")),
-              DyXMLDocumentManager::keyForPath(entityFile(QStringLiteral("events"))));
+    EXPECT_EQ(DyDocumentLocation::withString(link + QStringLiteral("/events.xml")).key(),
+              DyDocumentLocation::withString(entityFile(QStringLiteral("events"))).key());
 }
 
 TEST_F(DyXMLDocumentManagerCalendarTest, RenamingMovesEveryDocumentWithItsChangeFlag)
 {
+    const DyDocumentLocation package = at(m_package);
     for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos")})
-        ASSERT_NE(context().documentFromPath(m_package, entity), nullptr);
-    context().setChanged(true, m_package, {QStringLiteral("events")});
+        ASSERT_NE(context().documentFromPath(package, entity), nullptr);
+    context().setChanged(true, package, {QStringLiteral("events")});
 
     const QString moved = packageURLText(m_folder.filePath(QStringLiteral("Moved.calendar")));
-    registry().setName(m_folder.filePath(QStringLiteral("Moved.calendar")), m_package);
+    registry().moveDocumentsAt(package, DyDocumentLocation::withPath(m_folder.filePath(QStringLiteral("Moved.calendar"))));
 
-    EXPECT_FALSE(registry().hasDocumentsForPath(m_package));
-    EXPECT_TRUE(registry().hasDocumentsForPath(moved));
+    EXPECT_FALSE(registry().hasDocumentsAt(package));
+    EXPECT_TRUE(registry().hasDocumentsAt(at(moved)));
     for (const QString& entity : {QStringLiteral("events"), QStringLiteral("todos")}) {
-        const QString key = moved + QStringLiteral("/%1.xml").arg(entity);
-        const auto entry = registry().dictionaryForKey(key);
-        ASSERT_TRUE(entry.has_value()) << key.toStdString();
-        EXPECT_EQ(entry->document->name(), key);
+        const DyDocumentLocation location = DyDocumentLocation::withKey(moved + QStringLiteral("/%1.xml").arg(entity));
+        const auto entry = registry().entryAt(location);
+        ASSERT_TRUE(entry.has_value()) << location.key().toStdString();
+        EXPECT_EQ(entry->document->name(), location.key());
+        EXPECT_EQ(entry->document->location().key(), location.key());
         EXPECT_EQ(entry->changed, entity == u"events");
     }
 }

@@ -23,7 +23,7 @@ protected:
     {
         std::map<QString, QStringList> result;
         for (const QString& entity : kEntities)
-            for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(package, entity).value_or(DyXMLNodeList())) {
+            for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(package), entity).value_or(DyXMLNodeList())) {
                 const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
                 record->valueForKey(QStringLiteral("uid"));
                 result[entity].append(fullDescription(record->userObject()));
@@ -55,18 +55,18 @@ public:
 
 TEST_F(DyXMLEditingContextTest, QueriesDoNotLoadCalendarsThatNobodyOpened)
 {
-    EXPECT_FALSE(context().hasDocumentsForPath(m_package));
-    EXPECT_FALSE(context().elementsForDocumentPath(m_package, QStringLiteral("events")).has_value());
-    EXPECT_FALSE(context().hasDocumentsForPath(m_package));
+    EXPECT_FALSE(context().hasDocumentsForPath(at(m_package)));
+    EXPECT_FALSE(context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QStringLiteral("events")).has_value());
+    EXPECT_FALSE(context().hasDocumentsForPath(at(m_package)));
     EXPECT_FALSE(context().objectsInDocumentPath(
-                              m_package, DyXMLFetchSpecification::fetchSpecificationWithEntityName(QStringLiteral("events"), nullptr))
+                              at(m_package), DyXMLFetchSpecification::fetchSpecificationWithEntityName(QStringLiteral("events"), nullptr))
                      .has_value());
 
-    EXPECT_EQ(context().loadElementsForDocumentPath(m_package, QStringLiteral("events"))->size(), 3u);
-    EXPECT_EQ(context().elementsForDocumentPath(m_package, QStringLiteral("events"))->size(), 3u);
-    EXPECT_FALSE(context().loadElementsForDocumentPath(m_package, QStringLiteral("notes")).has_value())
+    EXPECT_EQ(context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QStringLiteral("events"))->size(), 3u);
+    EXPECT_EQ(context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QStringLiteral("events"))->size(), 3u);
+    EXPECT_FALSE(context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QStringLiteral("notes")).has_value())
         << "an entity element without items answers nothing";
-    EXPECT_FALSE(context().elementsForDocumentPath(m_package, QString()).has_value());
+    EXPECT_FALSE(context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QString()).has_value());
 }
 
 TEST_F(DyXMLEditingContextTest, QualifiedAndSpecifiedQueries)
@@ -74,32 +74,32 @@ TEST_F(DyXMLEditingContextTest, QualifiedAndSpecifiedQueries)
     items(QStringLiteral("events"));
     const auto since = DyXMLQualifier::qualifierWithFormat(
         QStringLiteral("startTime >= %@"), QVariant::fromValue(*CalendarDate::fromDocumentText(QStringLiteral("2006-05-03"))));
-    const auto selected = context().elementsForDocumentPath(m_package, QStringLiteral("events"), since);
+    const auto selected = context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QStringLiteral("events"), since);
     ASSERT_TRUE(selected.has_value());
     ASSERT_EQ(selected->size(), 2u);
     EXPECT_EQ((*selected)[0]->valueForKey(QStringLiteral("uid")), QVariant(QStringLiteral("7800A1-0003"))) << "reverse order";
 
     const auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(QStringLiteral("events"), since);
-    const auto objects = context().objectsInDocumentPath(m_package, specification);
+    const auto objects = context().objectsInDocumentPath(at(m_package), specification);
     ASSERT_TRUE(objects.has_value());
     ASSERT_EQ(objects->size(), 2u);
     EXPECT_EQ((*objects)[0]->className(), QStringLiteral("Appointment"));
-    EXPECT_EQ(context().elementsForUserObjects(*objects), *context().elementsForDocumentPath(m_package, specification));
+    EXPECT_EQ(context().elementsForUserObjects(*objects), *context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), specification));
     EXPECT_THROW(context().elementsForUserObjects({TestDomainObject::make(QStringLiteral("Note"))}), platform::Exception);
 
     context().setFetchSpecification(specification);
-    EXPECT_EQ(context().fetchedObjectsInDocumentPath(m_package), objects);
+    EXPECT_EQ(context().fetchedObjectsInDocumentPath(at(m_package)), objects);
     context().setFetchSpecification(nullptr);
 }
 
 TEST_F(DyXMLEditingContextTest, EnumerationGoesFromTheLastItemToTheFirstPerEntity)
 {
     Collector collector;
-    context().enumerateObjectsInDocumentPath(m_package, kEntities, collector);
+    context().enumerateObjectsInDocumentPath(at(m_package), kEntities, collector);
     EXPECT_TRUE(collector.uids.isEmpty()) << "nothing before the calendar is loaded";
     items(QStringLiteral("todos"));
     items(QStringLiteral("events"));
-    context().enumerateObjectsInDocumentPath(m_package, {QStringLiteral("events"), QStringLiteral("todos")}, collector);
+    context().enumerateObjectsInDocumentPath(at(m_package), {QStringLiteral("events"), QStringLiteral("todos")}, collector);
     EXPECT_EQ(collector.uids, QStringList({QStringLiteral("7800A1-0003"), QStringLiteral("7800A1-0002"), QStringLiteral("7800A1-0001"),
                                            QStringLiteral("7800A1-0011"), QStringLiteral("7800A1-0010")}));
 }
@@ -114,44 +114,44 @@ TEST_F(DyXMLEditingContextTest, InsertUpdateAndDeleteMarkTheDocumentChanged)
     const std::vector<Case> cases = {
         {"insert", [this](const QString& entity) {
              context().insertObject(TestDomainObject::make(QStringLiteral("ToDo"), {{QStringLiteral("uid"), QStringLiteral("new")}}),
-                                    m_package, entity);
+                                    at(m_package), entity);
          }, 3},
-        {"update", [this](const QString& entity) { context().updateObject(item(entity, 0)->userObjectRef(), m_package, entity); }, 2},
+        {"update", [this](const QString& entity) { context().updateObject(item(entity, 0)->userObjectRef(), at(m_package), entity); }, 2},
         {"delete by domain object", [this](const QString& entity) {
              const auto first = item(entity, 0);
              first->valueForKey(QStringLiteral("uid"));
-             context().deleteObject(first->userObjectRef(), m_package, entity);
+             context().deleteObject(first->userObjectRef(), at(m_package), entity);
          }, 1},
-        {"delete by record", [this](const QString& entity) { context().deleteObject(item(entity, 0), m_package, entity); }, 1},
+        {"delete by record", [this](const QString& entity) { context().deleteObject(item(entity, 0), at(m_package), entity); }, 1},
     };
     const QString todos = QStringLiteral("todos");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        context().closeDocumentsForPath(m_package, kEntities);
+        context().closeDocumentsForPath(at(m_package), kEntities);
         ASSERT_EQ(items(todos).size(), 2u);
-        EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+        EXPECT_FALSE(context().hasChangesForPath(at(m_package), kEntities));
         c.change(todos);
-        EXPECT_TRUE(context().hasChangesForPath(m_package, kEntities));
-        EXPECT_TRUE(context().hasChangesForPath(m_package, {todos}));
-        EXPECT_FALSE(context().hasChangesForPath(m_package, {QStringLiteral("events")}));
+        EXPECT_TRUE(context().hasChangesForPath(at(m_package), kEntities));
+        EXPECT_TRUE(context().hasChangesForPath(at(m_package), {todos}));
+        EXPECT_FALSE(context().hasChangesForPath(at(m_package), {QStringLiteral("events")}));
         EXPECT_EQ(qsizetype(items(todos).size()), c.itemsAfter);
-        EXPECT_TRUE(context().commitDocumentsForPath(m_package, kEntities));
-        EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+        EXPECT_TRUE(context().commitDocumentsForPath(at(m_package), kEntities));
+        EXPECT_FALSE(context().hasChangesForPath(at(m_package), kEntities));
     }
 
     // An empty entity name changes nothing; a calendar without documents is a failure.
-    context().insertObject(TestDomainObject::make(QStringLiteral("ToDo")), m_package, QString());
-    EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+    context().insertObject(TestDomainObject::make(QStringLiteral("ToDo")), at(m_package), QString());
+    EXPECT_FALSE(context().hasChangesForPath(at(m_package), kEntities));
     const QString nowhere = packageURLText(m_folder.filePath(QStringLiteral("Missing.calendar")));
     try {
-        context().insertObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos);
+        context().insertObject(TestDomainObject::make(QStringLiteral("ToDo")), at(nowhere), todos);
         FAIL() << "expected a failure";
     } catch (const platform::Exception& e) {
         EXPECT_TRUE(e.reason().endsWith(nowhere + QStringLiteral("/todos.xml: Can't insert <ToDo>. Entity <todos> not in editing content.")))
             << e.reason().toStdString();
     }
-    EXPECT_THROW(context().deleteObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos), platform::Exception);
-    EXPECT_THROW(context().updateObject(TestDomainObject::make(QStringLiteral("ToDo")), nowhere, todos), platform::Exception);
+    EXPECT_THROW(context().deleteObject(TestDomainObject::make(QStringLiteral("ToDo")), at(nowhere), todos), platform::Exception);
+    EXPECT_THROW(context().updateObject(TestDomainObject::make(QStringLiteral("ToDo")), at(nowhere), todos), platform::Exception);
 }
 
 // Looking items up by uid answers what a fetch of every item with "uid = %@"
@@ -164,7 +164,7 @@ TEST_F(DyXMLEditingContextTest, LookingUpByValueAnswersAsAFetchOfEveryItem)
     const QString uid = QStringLiteral("uid");
     const QStringList probes = {QStringLiteral("7800A1-0010"), QStringLiteral("7800A1-0011"), QStringLiteral("new"),
                                 QStringLiteral("side"), QStringLiteral("renamed"), QStringLiteral("plain"), QStringLiteral("none")};
-    const DyDocumentLocation calendar = DyXMLEditingContext::locationForDocumentPath(m_package);
+    const DyDocumentLocation calendar = at(m_package);
     // Each probe's items, by description, from the lookup and from a fetch.
     auto found = [&](const QString& text, bool lookup) {
         const auto objects = lookup ? context().objectsWithValueInDocumentPath(calendar, todos, uid, text)
@@ -243,7 +243,7 @@ TEST_F(DyXMLEditingContextTest, ACommittedPackageReadsBackEqualWithItsDateForms)
                                      {QStringLiteral("value"), QStringLiteral("2")},
                                      {QStringLiteral("note"), styledText(QStringLiteral("Pack"))}})));
     object->takeValue(reminders, QStringLiteral("reminders"));
-    context().updateObject(appointment->userObjectRef(), m_package, QStringLiteral("events"));
+    context().updateObject(appointment->userObjectRef(), at(m_package), QStringLiteral("events"));
 
     const auto created = *CalendarDate::fromDocumentText(QStringLiteral("2006-05-01 08:30:00 UTC"));
     context().insertObject(TestDomainObject::make(QStringLiteral("Note"),
@@ -251,16 +251,16 @@ TEST_F(DyXMLEditingContextTest, ACommittedPackageReadsBackEqualWithItsDateForms)
                                                    {QStringLiteral("created"), QVariant::fromValue(created)},
                                                    {QStringLiteral("startTime"), QVariant::fromValue(*CalendarDate::fromDocumentText(QStringLiteral("2006-05-01")))},
                                                    {QStringLiteral("summary"), styledText(QStringLiteral("A <new> note"))}}),
-                           m_package, QStringLiteral("notes"));
-    context().deleteObject(item(QStringLiteral("todos"), 1), m_package, QStringLiteral("todos"));
+                           at(m_package), QStringLiteral("notes"));
+    context().deleteObject(item(QStringLiteral("todos"), 1), at(m_package), QStringLiteral("todos"));
 
     const std::map<QString, QStringList> before = describeCalendar(m_package);
     ASSERT_EQ(before.at(QStringLiteral("notes")).size(), 1);
     QString error;
-    ASSERT_TRUE(context().commitDocumentsForPathToFile(m_package, QString(), kEntities, &error)) << error.toStdString();
-    EXPECT_FALSE(context().hasChangesForPath(m_package, kEntities));
+    ASSERT_TRUE(context().commitDocumentsForPathToFile(at(m_package), kEntities, &error)) << error.toStdString();
+    EXPECT_FALSE(context().hasChangesForPath(at(m_package), kEntities));
 
-    context().closeDocumentsForPath(m_package, kEntities);
+    context().closeDocumentsForPath(at(m_package), kEntities);
     EXPECT_EQ(describeCalendar(m_package), before);
 
     const QByteArray events = readTestFile(entityFile(QStringLiteral("events")));
@@ -293,11 +293,11 @@ TEST_F(DyXMLEditingContextTest, ACommitSwapsInThePackageWhole)
         const auto record = item(entity, 0);
         record->valueForKey(QStringLiteral("uid"));
         platform::keyValueCoding(record->userObjectRef().get())->takeValue(7, QStringLiteral("sequence"));
-        context().updateObject(record->userObjectRef(), m_package, entity);
+        context().updateObject(record->userObjectRef(), at(m_package), entity);
     }
     platform::LogCapture log;
     QString error;
-    ASSERT_TRUE(context().commitDocumentsForPathToFile(m_package, QString(), kEntities, &error)) << error.toStdString();
+    ASSERT_TRUE(context().commitDocumentsForPathToFile(at(m_package), kEntities, &error)) << error.toStdString();
     EXPECT_NE(inode(m_packageFolder), before);
     EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("events"))).contains("sequence=\"7\""));
     EXPECT_TRUE(readTestFile(entityFile(QStringLiteral("todos"))).contains("sequence=\"7\""));
@@ -313,21 +313,21 @@ TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextS
     const auto appointment = item(QStringLiteral("events"), 0);
     appointment->valueForKey(QStringLiteral("uid"));
     platform::keyValueCoding(appointment->userObjectRef().get())->takeValue(QStringLiteral("Room 4"), QStringLiteral("location"));
-    context().updateObject(appointment->userObjectRef(), m_package, QStringLiteral("events"));
+    context().updateObject(appointment->userObjectRef(), at(m_package), QStringLiteral("events"));
     const auto original = packageFiles(m_packageFolder);
 
     // A place inside a file: no folder can be made or written there, whoever runs the test.
     const QString blocker = m_folder.filePath(QStringLiteral("blocker"));
     ASSERT_TRUE(writeTestFile(blocker, "not a folder"));
     const QString unwritable = packageURLText(blocker + QStringLiteral("/Home.calendar"));
-    DyXMLDocumentManager::sharedDocumentManager().setName(unwritable, m_package);
+    DyXMLDocumentManager::sharedDocumentManager().moveDocumentsAt(at(m_package), DyDocumentLocation::withString(unwritable));
 
     platform::LogCapture log;
     QString error;
-    EXPECT_FALSE(context().commitDocumentsForPathToFile(unwritable, QString(), kEntities, &error));
+    EXPECT_FALSE(context().commitDocumentsForPathToFile(at(unwritable), kEntities, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("events.xml"))) << error.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("DyXMLEditingContext: not saved: ")));
-    EXPECT_TRUE(context().hasChangesForPath(unwritable, {QStringLiteral("events")}));
+    EXPECT_TRUE(context().hasChangesForPath(at(unwritable), {QStringLiteral("events")}));
     EXPECT_EQ(packageFiles(m_packageFolder), original);
     EXPECT_EQ(QFileInfo(blocker).size(), 12);
 
@@ -335,9 +335,9 @@ TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextS
     const QString writable = m_folder.filePath(QStringLiteral("Saved.calendar"));
     ASSERT_TRUE(QDir().mkpath(writable));
     const QString saved = packageURLText(writable);
-    DyXMLDocumentManager::sharedDocumentManager().setName(saved, unwritable);
-    ASSERT_TRUE(context().commitDocumentsForPathToFile(saved, QString(), kEntities, &error)) << error.toStdString();
-    EXPECT_FALSE(context().hasChangesForPath(saved, kEntities));
+    DyXMLDocumentManager::sharedDocumentManager().moveDocumentsAt(at(unwritable), DyDocumentLocation::withString(saved));
+    ASSERT_TRUE(context().commitDocumentsForPathToFile(at(saved), kEntities, &error)) << error.toStdString();
+    EXPECT_FALSE(context().hasChangesForPath(at(saved), kEntities));
     EXPECT_TRUE(readTestFile(writable + QStringLiteral("/events.xml")).contains("<location>Room 4</location>"));
     EXPECT_FALSE(QFileInfo::exists(writable + QStringLiteral("/todos.xml"))) << "unchanged documents are not written";
     EXPECT_EQ(packageFiles(m_packageFolder), original);
@@ -346,18 +346,18 @@ TEST_F(DyXMLEditingContextTest, AFailedSaveKeepsTheFilesAndTheChangesForTheNextS
 TEST_F(DyXMLEditingContextTest, DocumentsThatAreNotFilesAreNotWrittenAndStayChanged)
 {
     const QString remote = QStringLiteral("http://example.org/cal/Home.calendar");
-    const QUrl events = DyXMLEditingContext::URLForDocumentPath(remote, QStringLiteral("events"));
+    const QUrl events = at(remote).entity(QStringLiteral("events")).url();
     EXPECT_EQ(events, QUrl(QStringLiteral("http://example.org/cal/Home.calendar/events.xml")));
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
-    registry.setDocument(DyXMLEditingContext::documentWithElements(std::nullopt, QStringLiteral("events")),
-                         DyXMLDocumentManager::keyForURL(events));
-    context().setChanged(true, remote, {QStringLiteral("events")});
+    registry.setDocumentAt(DyXMLEditingContext::documentWithElements(std::nullopt, QStringLiteral("events")),
+                           DyDocumentLocation::withURL(events));
+    context().setChanged(true, at(remote), {QStringLiteral("events")});
     QString error;
-    EXPECT_FALSE(context().commitDocumentsForPathToFile(remote, QString(), kEntities, &error));
-    EXPECT_TRUE(context().hasChangesForPath(remote, kEntities));
-    EXPECT_THROW(context().commitDocumentsForPathToURL(remote, events, kEntities), platform::Exception);
-    context().closeDocumentsForPath(remote, kEntities);
-    EXPECT_FALSE(context().hasDocumentsForPath(remote));
+    EXPECT_FALSE(context().commitDocumentsForPathToFile(at(remote), kEntities, &error));
+    EXPECT_TRUE(context().hasChangesForPath(at(remote), kEntities));
+    EXPECT_THROW(context().commitDocumentsForPathToURL(at(remote), events, kEntities), platform::Exception);
+    context().closeDocumentsForPath(at(remote), kEntities);
+    EXPECT_FALSE(context().hasDocumentsForPath(at(remote)));
 }
 
 TEST_F(DyXMLEditingContextTest, EntityDocumentURLs)
@@ -370,14 +370,15 @@ TEST_F(DyXMLEditingContextTest, EntityDocumentURLs)
         QUrl expected;
     };
     const std::vector<Case> cases = {
-        {DyXMLEditingContext::URLForDocumentPath(m_packageFolder, QStringLiteral("events")), events},
-        {DyXMLEditingContext::URLForDocumentPath(m_package, QStringLiteral("events")), events},
-        {DyXMLEditingContext::URLForDocumentPath(link, QStringLiteral("events")), events},
-        {DyXMLEditingContext::URLForURL(QUrl(QStringLiteral("http://anna@example.org:8080/cal?x=1")), QStringLiteral("todos")),
+        {at(m_packageFolder).entity(QStringLiteral("events")).url(), events},
+        {at(m_package).entity(QStringLiteral("events")).url(), events},
+        {at(link).entity(QStringLiteral("events")).url(), events},
+        {DyDocumentLocation::withURL(QUrl(QStringLiteral("http://anna@example.org:8080/cal?x=1"))).entity(QStringLiteral("todos")).url(),
          QUrl(QStringLiteral("http://anna@example.org:8080/cal/todos.xml"))},
-        {DyXMLEditingContext::URLForURL(QUrl(QStringLiteral("http://example.org")), QStringLiteral("notes")),
+        {DyDocumentLocation::withURL(QUrl(QStringLiteral("http://example.org"))).entity(QStringLiteral("notes")).url(),
          QUrl(QStringLiteral("http://example.org/notes.xml"))},
-        {DyXMLEditingContext::URLForDocumentPath(QStringLiteral("file:/localhost") + m_packageFolder), QUrl::fromLocalFile(m_packageFolder)},
+        {at(QStringLiteral("file:/localhost") + m_packageFolder).url(), QUrl::fromLocalFile(m_packageFolder)},
+        {DyDocumentLocation::withURL(QUrl(QStringLiteral("file://localhost") + m_packageFolder)).url(), QUrl::fromLocalFile(m_packageFolder)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.made, c.expected) << c.made.toString().toStdString();
@@ -385,21 +386,23 @@ TEST_F(DyXMLEditingContextTest, EntityDocumentURLs)
 
 TEST_F(DyXMLEditingContextTest, SearchPathFindsBundledCalendars)
 {
-    EXPECT_EQ(DyXMLEditingContext::searchPath(m_packageFolder), m_packageFolder);
-    EXPECT_EQ(DyXMLEditingContext::searchPath(QStringLiteral("http://example.org/cal")), QStringLiteral("http://example.org/cal"));
+    using L = DyDocumentLocation;
+    EXPECT_EQ(L::withSearchPath(m_packageFolder), at(m_packageFolder));
+    EXPECT_EQ(L::withSearchPath(QStringLiteral("http://example.org/cal")).key(), QStringLiteral("http://example.org/cal"));
     const QString missing = m_folder.filePath(QStringLiteral("Nowhere.calendar"));
-    EXPECT_EQ(DyXMLEditingContext::searchPath(missing), missing);
+    EXPECT_EQ(L::withSearchPath(missing).filePath(), missing);
 
     // The test bundles the fixture package as the resource "Bundled.calendar".
     platform::LogCapture log;
-    const QString bundled = DyXMLEditingContext::searchPath(m_folder.filePath(QStringLiteral("Bundled.calendar")));
+    const QString bundled = L::withSearchPath(m_folder.filePath(QStringLiteral("Bundled.calendar"))).key();
     EXPECT_EQ(bundled, QStringLiteral("qrc:///daybrook/Bundled.calendar"));
     EXPECT_EQ(log.lines(), QStringList(QStringLiteral("found: qrc:///daybrook/Bundled.calendar")));
     m_opened.append(bundled);
-    const auto found = context().loadElementsForDocumentPath(m_folder.filePath(QStringLiteral("Bundled.calendar")), QStringLiteral("todos"));
+    const auto found = context().loadElementsForDocumentPath(L::withSearchPath(m_folder.filePath(QStringLiteral("Bundled.calendar"))),
+                                                         QStringLiteral("todos"));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->size(), 2u);
-    EXPECT_TRUE(context().hasDocumentsForPath(bundled));
+    EXPECT_TRUE(context().hasDocumentsForPath(at(bundled)));
 }
 
 TEST_F(DyXMLEditingContextTest, StandAloneDocumentsHoldTheGivenElements)
@@ -413,7 +416,7 @@ TEST_F(DyXMLEditingContextTest, StandAloneDocumentsHoldTheGivenElements)
     EXPECT_EQ(DyXMLEditingContext::dataForElements(std::nullopt, QStringLiteral("notes")),
               (DyXMLEditingContext::documentHeader() + QStringLiteral("<notes/>\n")).toUtf8());
     EXPECT_THROW(DyXMLEditingContext::documentWithElements(chosen, QString()), platform::Exception);
-    EXPECT_EQ(context().dataForDocumentPath(m_package, QStringLiteral("todos")), readTestFile(entityFile(QStringLiteral("todos"))));
+    EXPECT_EQ(context().dataForDocumentPath(at(m_package), QStringLiteral("todos")), readTestFile(entityFile(QStringLiteral("todos"))));
 }
 
 TEST_F(DyXMLEditingContextTest, UnsupportedOperationsFailOrLog)

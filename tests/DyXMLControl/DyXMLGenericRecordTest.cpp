@@ -167,7 +167,7 @@ TEST_F(DyXMLGenericRecordTest, KeysFollowDescriptionsRegisteredAfterBinding)
 TEST_F(DyXMLGenericRecordTest, DocumentsWrittenWithoutQueriesAreUnchanged)
 {
     for (const QString& entity : kEntities) {
-        const auto document = context().documentFromPath(m_package, entity);
+        const auto document = context().documentFromPath(at(m_package), entity);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(document->description().toUtf8(), readTestFile(entityFile(entity))) << entity.toStdString();
     }
@@ -177,7 +177,7 @@ TEST_F(DyXMLGenericRecordTest, DocumentsWrittenWithoutQueriesAreUnchanged)
 
 TEST_F(DyXMLGenericRecordTest, BoundItemsWriteAttributesFromTheObjectAndChildrenAsHeldUntilCommitted)
 {
-    const auto document = context().documentFromPath(m_package, QStringLiteral("events"));
+    const auto document = context().documentFromPath(at(m_package), QStringLiteral("events"));
     const auto appointment = item(QStringLiteral("events"), 0);
     appointment->valueForKey(QStringLiteral("uid"));
     auto* object = platform::keyValueCoding(appointment->userObjectRef().get());

@@ -47,7 +47,7 @@ int saveNextGeneration(const QString& package)
     DyXMLEditingContext& context = DyXMLEditingContext::defaultEditingContext();
     int next = 0;
     for (const auto& [entity, itemClass] : kItemClasses) {
-        for (const DyXMLNodeRef& node : context.loadElementsForDocumentPath(package, entity).value_or(DyXMLNodeList())) {
+        for (const DyXMLNodeRef& node : context.loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(package), entity).value_or(DyXMLNodeList())) {
             const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
             if (!record)
                 continue;
@@ -55,11 +55,11 @@ int saveNextGeneration(const QString& package)
             if (next == 0)
                 next = sequence.toInt() + 1;
             platform::keyValueCoding(record->userObjectRef().get())->takeValue(next, QStringLiteral("sequence"));
-            context.updateObject(record->userObjectRef(), package, entity);
+            context.updateObject(record->userObjectRef(), at(package), entity);
         }
     }
     QString error;
-    EXPECT_TRUE(context.commitDocumentsForPathToFile(package, QString(), kEntities, &error)) << error.toStdString();
+    EXPECT_TRUE(context.commitDocumentsForPathToFile(at(package), kEntities, &error)) << error.toStdString();
     return next;
 }
 
@@ -178,7 +178,7 @@ TEST_F(PackageKillTest, ASaveKilledAtAnyMomentLeavesThePackageWhole)
     platform::LogCapture log;
     const QString package = DyDocumentLocation::withPath(folder).key();
     EXPECT_EQ(saveNextGeneration(package), generation + 1);
-    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(package, kEntities);
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(at(package), kEntities);
     EXPECT_EQ(wholeGeneration(folder), generation + 1);
     EXPECT_EQ(besideThePackage(), QStringList{QStringLiteral("Kill.calendar")});
     EXPECT_EQ(readTestFile(folder + QStringLiteral("/Attachment.bin")), attachment);

@@ -5,7 +5,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "platform/core/CalendarDate.h"
 #include "support/TestFiles.h"
@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 inline const QStringList kEntities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
+
+// The calendar at a path or URL text, as the program makes it where the
+// text enters.
+inline DyDocumentLocation at(const QString& path) { return DyDocumentLocation::withDocumentPath(path); }
 
 inline QString testDataPath(const QString& relative) { return QStringLiteral(DY_TEST_DATA_DIR "/") + relative; }
 
@@ -49,8 +53,8 @@ protected:
     void TearDown() override
     {
         for (const QString& path : m_opened)
-            context().closeDocumentsForPath(path, kEntities);
-        context().closeDocumentsForPath(m_package, kEntities);
+            context().closeDocumentsForPath(at(path), kEntities);
+        context().closeDocumentsForPath(at(m_package), kEntities);
     }
 
     static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
@@ -80,7 +84,7 @@ protected:
     // The items of an entity, loading the calendar.
     DyXMLNodeList items(const QString& entity)
     {
-        const auto found = context().loadElementsForDocumentPath(m_package, entity);
+        const auto found = context().loadElementsForDocumentPath(at(m_package), entity);
         return found.value_or(DyXMLNodeList());
     }
 

@@ -3,7 +3,6 @@
 #include "DyXMLParser/StringDyXMLExtensions.h"
 #include "DyXMLParser/StringDyXMLURLStringExtensions.h"
 #include "DyXMLParser/StringStringExtensions.h"
-#include "DyXMLParser/URLDyXMLURLExtensions.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/Exception.h"
 
@@ -339,23 +338,9 @@ TEST(TextHelpers, PercentEscapes)
                  {QString(), QString()}});
 }
 
-TEST(TextHelpers, FileURLRepair)
+TEST(TextHelpers, NoFilePathIsDerivedFromAURL)
 {
-    expectTexts("workaroundFileURLPath", workaroundFileURLPath,
-                {{QStringLiteral("file:/localhost/Users/x"), QStringLiteral("file://localhost/Users/x")},
-                 {QStringLiteral("x file:/localhost/a"), QStringLiteral("file://localhost/a")},
-                 {QStringLiteral("file://localhost/Users/x"), QStringLiteral("file://localhost/Users/x")},
-                 {QStringLiteral("file:///tmp/x"), QStringLiteral("file:///tmp/x")}});
-
-    using URLDyXMLURLExtensions::workaroundFileURL;
-    const QUrl withHost(QStringLiteral("file://localhost/home/x/a%20b.calendar"));
-    EXPECT_EQ(workaroundFileURL(withHost).toLocalFile(), QStringLiteral("/home/x/a b.calendar"));
-    const QUrl plain = QUrl::fromLocalFile(QStringLiteral("/tmp/x.calendar"));
-    EXPECT_EQ(workaroundFileURL(plain), plain);
-    const QUrl web(QStringLiteral("http://localhost/file:/localhost/x"));
-    EXPECT_EQ(workaroundFileURL(web), web);
-
-    EXPECT_TRUE(filePathForURL(QStringLiteral("x"), plain).isNull());
+    EXPECT_TRUE(filePathForURL(QStringLiteral("x"), QUrl::fromLocalFile(QStringLiteral("/tmp/x.calendar"))).isNull());
 }
 
 TEST(TextHelpers, ScanEscapedString)

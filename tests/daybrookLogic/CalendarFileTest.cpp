@@ -4,7 +4,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
@@ -43,7 +43,7 @@ QByteArray fileBytes(const QString& path)
 // are read in UTC.
 class CalendarFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { context().closeDocumentsForPath(m_package, kEntities); }
+    void TearDown() override { context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_package), kEntities); }
 
     static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
 
@@ -75,16 +75,16 @@ protected:
     // package again from its files.
     void saveAndReload()
     {
-        context().setChanged(true, m_package, {QStringLiteral("events")});
-        ASSERT_TRUE(context().commitDocumentsForPathToFile(m_package, QString(), {QStringLiteral("events")}));
-        context().closeDocumentsForPath(m_package, kEntities);
+        context().setChanged(true, DyDocumentLocation::withDocumentPath(m_package), {QStringLiteral("events")});
+        ASSERT_TRUE(context().commitDocumentsForPathToFile(DyDocumentLocation::withDocumentPath(m_package), {QStringLiteral("events")}));
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_package), kEntities);
     }
 
     // The domain objects of an entity's items, in document order.
     template <class T = Event> std::vector<std::shared_ptr<T>> objects(const QString& entity)
     {
         std::vector<std::shared_ptr<T>> result;
-        for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(m_package, entity).value_or(DyXMLNodeList())) {
+        for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), entity).value_or(DyXMLNodeList())) {
             auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
             if (!record)
                 continue;
@@ -98,9 +98,9 @@ protected:
     // item from its object.
     QByteArray written(const QString& entity)
     {
-        context().setChanged(true, m_package, {entity});
-        context().commitDocumentsForPath(m_package, {entity});
-        return context().dataForDocumentPath(m_package, entity).value_or(QByteArray());
+        context().setChanged(true, DyDocumentLocation::withDocumentPath(m_package), {entity});
+        context().commitDocumentsForPath(DyDocumentLocation::withDocumentPath(m_package), {entity});
+        return context().dataForDocumentPath(DyDocumentLocation::withDocumentPath(m_package), entity).value_or(QByteArray());
     }
 
     QByteArray original(const QString& entity) { return fileBytes(QStringLiteral("%1/%2.xml").arg(m_source, entity)); }
@@ -342,7 +342,7 @@ TEST_F(CalendarFileTest, AcknowledgedOccurrenceOfAReminderRoundTrips)
     EXPECT_TRUE(bytes.contains("<Reminder unit=\"minutes\" value=\"15\" action=\"display\" acknowledged=\"2006-05-02 09:00:00 +0000\"/>"));
 
     // Read back from the written file.
-    context().closeDocumentsForPath(m_package, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_package), kEntities);
     QFile file(m_folder.filePath(QStringLiteral("Every.calendar/events.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
@@ -408,7 +408,7 @@ TEST_F(CalendarFileTest, ItemsAfterATagWithoutXMLNameSurviveASave)
         const auto items = objects<Appointment>("events");
         ASSERT_EQ(items.size(), 3u);
         EXPECT_EQ(items[2]->uid(), QStringLiteral("3"));
-        context().closeDocumentsForPath(m_package, kEntities);
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_package), kEntities);
     }
 }
 
@@ -437,7 +437,7 @@ TEST_F(CalendarFileTest, DatesWithYearsOutside1To9999AreRefused)
 TEST_F(CalendarFileTest, RecordsAndItemsAnswerTheSameItemAsTheirUserObject)
 {
     open(QStringLiteral("Every.calendar"));
-    const DyXMLNodeList nodes = context().loadElementsForDocumentPath(m_package, QStringLiteral("events")).value_or(DyXMLNodeList());
+    const DyXMLNodeList nodes = context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(m_package), QStringLiteral("events")).value_or(DyXMLNodeList());
     ASSERT_EQ(nodes.size(), 6u);
     const auto userObject = [](const platform::Object* entry) {
         return platform::fromVariant<std::shared_ptr<Event>>(DyXMLKeyValueExtensions::valueForKey(entry, QStringLiteral("userObject")));

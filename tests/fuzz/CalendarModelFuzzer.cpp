@@ -7,7 +7,7 @@
 #include "FuzzPackage.h"
 
 #include <DyDOMModel/DyXMLNode.h>
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
 #include <daybrook/model/CalendarModel.h>
 #include <daybrook/model/DyCalendar.h>
@@ -56,17 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (items && !items->empty() && items->front())
             dates.push_back(items->front()->valueForKey(QStringLiteral("startTime")).value<CalendarDate>());
         show(*model, dates);
-        context().setChanged(true, location.key(), entities);
-        context().commitDocumentsForPathToFile(location.key(), QString(), entities);
+        context().setChanged(true, location, entities);
+        context().commitDocumentsForPathToFile(location, entities);
         model->closeModel();
     }
-    context().closeDocumentsForPath(location.key(), entities);
+    context().closeDocumentsForPath(location, entities);
     {
         // What was written is shown again.
         const auto model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(location.url()));
         show(*model, dates);
         model->closeModel();
     }
-    context().closeDocumentsForPath(location.key(), entities);
+    context().closeDocumentsForPath(location, entities);
     return 0;
 }

@@ -7,7 +7,7 @@
 // and a save keeps every item the read found.
 #include "FuzzPackage.h"
 
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
 #include <DyXMLControl/DyXMLGenericRecord.h>
 #include <daybrook/model/Event+RecurrenceValidation.h>
@@ -33,7 +33,7 @@ DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingConte
 std::vector<std::shared_ptr<Event>> boundItems(const QString& package, const QString& entity)
 {
     std::vector<std::shared_ptr<Event>> items;
-    for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(package, entity).value_or(DyXMLNodeList())) {
+    for (const DyXMLNodeRef& node : context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(package), entity).value_or(DyXMLNodeList())) {
         auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(node);
         if (!record)
             continue;
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (entity == kEntities.front())
                 before = qsizetype(items.size());
         }
-        context().setChanged(true, package, {kEntities.front()});
-        const bool saved = context().commitDocumentsForPathToFile(package, QString(), {kEntities.front()});
-        context().closeDocumentsForPath(package, kEntities);
+        context().setChanged(true, DyDocumentLocation::withDocumentPath(package), {kEntities.front()});
+        const bool saved = context().commitDocumentsForPathToFile(DyDocumentLocation::withDocumentPath(package), {kEntities.front()});
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(package), kEntities);
         if (saved) {
             const qsizetype after = qsizetype(boundItems(package, kEntities.front()).size());
             if (after != before) {
@@ -96,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const platform::Exception&) {
         // A documented refusal of the input (an assertion or a DOM exception).
     }
-    context().closeDocumentsForPath(package, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(package), kEntities);
     return 0;
 }

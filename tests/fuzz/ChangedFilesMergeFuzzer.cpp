@@ -7,7 +7,7 @@
 #include "FuzzPackage.h"
 
 #include <DyDOMModel/DyXMLElement.h>
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <DyXMLControl/DyXMLEditingContext.h>
 #include <daybrook/interchange/DyChangedFilesMerge.h>
 #include <platform/core/Exception.h>
@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFuzzPackage(reinterpret_cast<const uint8_t*>(read.constData()), size_t(read.size()), {kEntities.front()});
     const DyDocumentLocation package = DyDocumentLocation::withPath(fuzzPackageFolder());
     try {
-        const auto items = context().loadElementsForDocumentPath(package.key(), kEntities.front()).value_or(DyXMLNodeList());
+        const auto items = context().loadElementsForDocumentPath(package, kEntities.front()).value_or(DyXMLNodeList());
         for (const DyXMLNodeRef& node : items) {
             if (auto element = std::dynamic_pointer_cast<DyXMLElement>(node)) {
                 element->setStringValueForAttributeWithName(QStringLiteral("changed here"), QStringLiteral("summary"));
-                context().setChanged(true, package.key(), {kEntities.front()});
+                context().setChanged(true, package, {kEntities.front()});
                 break;
             }
         }
@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             merge->apply();
         }
-        context().commitDocumentsForPathToFile(package.key(), QString(), {kEntities.front()});
+        context().commitDocumentsForPathToFile(package, {kEntities.front()});
     } catch (const platform::Exception&) {
         // A documented refusal of the input (an assertion or a DOM exception).
     }
-    context().closeDocumentsForPath(package.key(), kEntities);
+    context().closeDocumentsForPath(package, kEntities);
     return 0;
 }

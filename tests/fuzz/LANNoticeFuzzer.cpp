@@ -5,7 +5,7 @@
 // a refetch makes it.
 #include <daybrook/interchange/sharing/DyNetManager.h>
 
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <platform/core/Log.h>
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Attachment.h"
@@ -207,7 +208,7 @@ TEST_F(CalendarDocumentEditingTest, EveryOperationAnnouncesItselfAndUndoesAndRed
          {"EventDeleted Events=R-1,R-1 Key=recurrence Sender=window"}, "Delete 2 Items",
          "T-1 | A-1 | - | N-1 | - | - | -"},
         {"delete a replacement",
-         [&] { m_first->deleteEvent(m_first->calendarModel()->replacementsForRecurrentEvent(*item("R-1"))->front()); },
+         [&] { m_first->deleteEvent(m_first->calendarModel()->items().replacementsForRecurrentEvent(*item("R-1"))->front()); },
          {"EventSelected Sender=window"}, "Delete Appointment",
          "R-1 T-1 | R-1 A-1 | R-1 | R-1 N-1 | R-1 | R-1 | R-1"},
         {"update a key that had no value",
@@ -375,7 +376,7 @@ TEST_F(CalendarDocumentEditingTest, InsertingNoneOneAndSeveralAndDeletingASeries
     processEventsOnce();
     undo().undo();
     EXPECT_EQ(takePosted().last(), "EventInserted Events=R-1,R-1 Sender=window");
-    EXPECT_EQ(m_first->calendarModel()->replacementsForRecurrentEvent(*item("R-1"))->size(), 1u);
+    EXPECT_EQ(m_first->calendarModel()->items().replacementsForRecurrentEvent(*item("R-1"))->size(), 1u);
 }
 
 // Every document hands out the application's one recorder of named actions,
@@ -600,9 +601,9 @@ TEST_F(CalendarDocumentEditingTest, SharedCalendarsAreFetchedAndLocked)
     EXPECT_EQ(doubles.publishing->calls.size(), 1);
 
     // An item another user deleted is refused.
-    m_first->calendarModel()->deleteEvent(a);
+    CalendarItemEditor(*m_first->calendarModel()).deleteEvent(a);
     EXPECT_EQ(m_first->prepareUpdateEvent(a), nullptr);
-    m_first->calendarModel()->insertEvent(a);
+    CalendarItemEditor(*m_first->calendarModel()).insertEvent(a);
 
     // A calendar not shared asks nobody.
     calendar->setSharedEditing(false);
@@ -625,7 +626,7 @@ TEST_F(CalendarDocumentEditingTest, ASeriesTakesItsReplacementsAlong)
 
     const auto converted = m_first->convertEventToNewType(item("R-1"), QStringLiteral("ToDo"), nullptr);
     ASSERT_TRUE(std::dynamic_pointer_cast<ToDo>(converted));
-    const auto replacements = m_first->calendarModel()->replacementsForRecurrentEvent(*converted);
+    const auto replacements = m_first->calendarModel()->items().replacementsForRecurrentEvent(*converted);
     ASSERT_TRUE(replacements && replacements->size() == 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<ToDo>(replacements->front()));
     EXPECT_TRUE(m_first->calendarModel()->eventsForEvent(converted).size() == 2);

@@ -245,7 +245,7 @@ TEST_F(CalendarDocumentSavingTest, AFailedSaveAsKeepsTheDocumentAsItWas)
     EXPECT_FALSE(distant->writeToURL(remote, DyXMLCalendarDocumentType)) << "a remote calendar is never written";
     EXPECT_EQ(m_saved.size(), 1u);
     distant->calendarModel()->setChanged(false);
-    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(remote).key(),
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(remote),
                                                                        CalendarModel::entities());
 }
 

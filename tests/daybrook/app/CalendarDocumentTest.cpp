@@ -320,7 +320,7 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
         EXPECT_EQ(uids(document->events()), c.items);
         for (const QUrl& calendar : {local, remote})
             DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(
-                DyDocumentLocation::withURL(calendar).key(), CalendarModel::entities());
+                DyDocumentLocation::withURL(calendar), CalendarModel::entities());
     }
 
     // Data for a document whose model has data and whose name is the copy's
@@ -336,7 +336,7 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
     EXPECT_EQ(document->fileName(), copy);
     EXPECT_EQ(uids(document->events()), QStringList{"Appointment R-3"});
     for (const QUrl& calendar : {local, remote})
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(calendar).key(),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(calendar),
                                                                            CalendarModel::entities());
 }
 

@@ -139,7 +139,7 @@ TEST_F(CalendarWindowNewItemTest, AnUndoneNewItemComesBackOnItsHourWhenRedoneAnd
     EXPECT_EQ(readTestFile(path("Work.calendar/events.xml")).count("Lunch"), 1);
     m_document->close();
     m_document.reset();
-    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withPath(file).key(),
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withPath(file),
                                                                        CalendarModel::entities());
     manager().reset();
     m_document = open(file);

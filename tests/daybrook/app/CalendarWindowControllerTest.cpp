@@ -147,7 +147,7 @@ TEST_F(CalendarWindowControllerTest, WindowsOfADocumentCountOnAndOnlyTheFirstKee
 
 TEST_F(CalendarWindowControllerTest, TheFirstWindowOpensWithTheStoredTypeAndRetiresTheEarlierDefault)
 {
-    const QString key = DyXMLDocumentManager::documentPathForPath(m_file);
+    const QString key = DyDocumentLocation::documentPathForKey(m_file);
     struct Case {
         const char* stored;  // in the layout store
         const char* earlier; // in the earlier versions' user default

@@ -8,7 +8,7 @@
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/URLText.h"
@@ -112,9 +112,9 @@ protected:
         manager().reset();
         for (const QString& calendar : m_calendars)
             DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(
-                DyDocumentLocation::withPath(calendar).key(), CalendarModel::entities());
+                DyDocumentLocation::withPath(calendar), CalendarModel::entities());
         DyCalendarController::forgetCategories();
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromFile(DyCalendarController::categoriesPath());
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withString(DyCalendarController::categoriesPath()));
     }
 
     static DyCalendarManager& manager() { return DyCalendarManager::sharedCalendarManager(); }

@@ -5,7 +5,7 @@
 #include <daybrook/interchange/DyiCalendarConverter.h>
 
 #include <DyXMLControl/DyCalendarDocumentTypes.h>
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <DyXMLControl/DyXMLDocumentManager.h>
 #include <daybrook/model/CalendarModel.h>
 #include <daybrook/model/CategoryExtensions.h>
@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         for (const QString& path : m_opened)
-            context().closeDocumentsForPath(path, kEntities);
+            context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(path), kEntities);
         DyCalendarManager::sharedCalendarManager().reset();
     }
 
@@ -85,11 +85,11 @@ TEST_F(ConverterInTheModel, AnICalendarFileOpensWithItsItems)
     m_opened.append(urlText(file));
     const auto model = CalendarModel::modelWithDocumentPath(file);
     EXPECT_EQ(model->configurationDictionary().value("x-wr-calname").toString(), "Family");
-    const auto events = context().documentFromPath(urlText(file), "events");
+    const auto events = context().documentFromPath(DyDocumentLocation::withDocumentPath(urlText(file)), "events");
     EXPECT_EQ(uidsOf(events, "events"),
               (QStringList{"allday-dtend@google.com", "allday-duration@google.com", "daily-utc@google.com", "quarterly@google.com"}));
-    EXPECT_TRUE(context().documentFromPath(urlText(file), "todos"));
-    EXPECT_TRUE(context().documentFromPath(urlText(file), "notes"));
+    EXPECT_TRUE(context().documentFromPath(DyDocumentLocation::withDocumentPath(urlText(file)), "todos"));
+    EXPECT_TRUE(context().documentFromPath(DyDocumentLocation::withDocumentPath(urlText(file)), "notes"));
 }
 
 // An error page where a calendar was expected replaces nothing.
@@ -99,7 +99,7 @@ TEST_F(ConverterInTheModel, DataWithoutCalendarLoadsNothing)
     ASSERT_TRUE(writeTestFile(file, "<html><body>Service unavailable</body></html>"));
     m_opened.append(urlText(file));
     CalendarModel::modelWithDocumentPath(file);
-    EXPECT_FALSE(context().hasDocumentsForPath(urlText(file)));
+    EXPECT_FALSE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(urlText(file))));
     EXPECT_TRUE(m_log.contains("the data holds no calendar")) << m_log.lines().join("\n").toStdString();
 }
 
@@ -122,7 +122,7 @@ TEST_F(ConverterInTheModel, SavingInAnEncodingThatLacksTheTextFailsAndWritesNoth
     EXPECT_TRUE(written.contains("X-WR-CALNAME;VALUE=TEXT:Awkward\r\n"));
     m_opened.append(urlText(path("Copy.ics")));
     CalendarModel::modelWithDocumentPath(path("Copy.ics"));
-    EXPECT_EQ(uidsOf(context().documentFromPath(urlText(path("Copy.ics")), "events"),
+    EXPECT_EQ(uidsOf(context().documentFromPath(DyDocumentLocation::withDocumentPath(urlText(path("Copy.ics"))), "events"),
                      "events"),
               (QStringList{"awk-1@daybrook", "awk-day@daybrook", "awk-midnight@daybrook", "awk-ny@daybrook"}));
 }

@@ -6,7 +6,7 @@
 #include <daybrook/interchange/DyMergeDelegate.h>
 #include <daybrook/interchange/DyiCalendarConverter.h>
 
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <daybrook/model/DyCalendar.h>
 #include <platform/core/Log.h>
 #include <platform/core/URLText.h>

@@ -1,7 +1,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLText.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/interchange/DyCalendarSyncSupport.h"
@@ -176,23 +176,23 @@ protected:
         document->close();
         for (const QString& path : registered)
             for (const char* entity : {"events", "todos", "notes"})
-                DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(
-                    platform::URLText::urlWithString(DyXMLDocumentManager::keyForPath(path, entity)));
+                DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(
+                    DyDocumentLocation::withURL(platform::URLText::urlWithString(DyDocumentLocation::entityKey(path, entity))));
         DyCalendarController::forgetCategories();
     }
     // Registers empty documents of a calendar at the path and answers it.
     QString registerCalendarAt(const QString& path)
     {
         for (const char* entity : {"events", "todos", "notes"})
-            DyXMLDocumentManager::sharedDocumentManager().setDocument(DyXMLEditingContext::documentWithElements(std::nullopt, entity),
-                                                                      DyXMLDocumentManager::keyForPath(path, entity));
+            DyXMLDocumentManager::sharedDocumentManager().setDocumentAt(DyXMLEditingContext::documentWithElements(std::nullopt, entity),
+                                                                      DyDocumentLocation::withKey(DyDocumentLocation::entityKey(path, entity)));
         registered.append(path);
         return path;
     }
     QStringList uidsAt(const QString& path, const QString& entity = QStringLiteral("events")) const
     {
         QStringList uids;
-        for (const DyXMLNodeRef& e : DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(path, entity).value_or(DyXMLNodeList()))
+        for (const DyXMLNodeRef& e : DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(DyDocumentLocation::withSearchPath(path), entity).value_or(DyXMLNodeList()))
             uids.append(attr(e, "uid") + u'@' + attr(e, "startTime"));
         return uids;
     }
@@ -252,8 +252,8 @@ TEST_F(DySyncDocumentTest, PullingTheSameItemAgainReplacesOnlyItsLikeness)
     store.setRecord({{"title", "Home"}, {"url", path}}, "sync:H", kCal);
     document->setupCalendarsFromSession();
     auto& context = DyXMLEditingContext::defaultEditingContext();
-    context.insertObject(item("Appointment", {{"uid", "same"}, {"startTime", "2026-12-01 09:00:00"}}), path, "events");
-    context.insertObject(item("Appointment", {{"uid", "moved"}, {"startTime", "2026-12-02 09:00:00"}}), path, "events");
+    context.insertObject(item("Appointment", {{"uid", "same"}, {"startTime", "2026-12-01 09:00:00"}}), DyDocumentLocation::withDocumentPath(path), "events");
+    context.insertObject(item("Appointment", {{"uid", "moved"}, {"startTime", "2026-12-02 09:00:00"}}), DyDocumentLocation::withDocumentPath(path), "events");
     const auto pull = [&](const char* uid, const char* start, const char* end) {
         return document->addElementFromDict({{"com.norwent.daybrook.uid", uid}, {"start date", start}, {"end date", end},
                                              {"calendar", QVariantList{"sync:H"}}},

@@ -6,7 +6,7 @@
 
 #include <support/TestFiles.h>
 
-#include <DyXMLControl/DyDocumentLocation.h>
+#include <DyDOMModel/DyDocumentLocation.h>
 #include <daybrookLogic/Appointment.h>
 #include <daybrookLogic/Attachment.h>
 #include <daybrookLogic/Attendee.h>

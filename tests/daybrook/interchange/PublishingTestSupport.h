@@ -90,7 +90,7 @@ protected:
     void forgetTree()
     {
         DyCalendarController::forgetCategories();
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromFile(treePath());
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withString(treePath()));
     }
     QString path(const QString& relative) const { return QDir(QFileInfo(m_dir.path()).canonicalFilePath()).filePath(relative); }
     QString treePath() const { return path(QStringLiteral("Library/categories.xml")); }

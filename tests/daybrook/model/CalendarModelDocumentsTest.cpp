@@ -6,7 +6,7 @@
 #include "DyXMLControl/DyXMLDocumentConverter.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAuthenticationController.h"
@@ -109,7 +109,7 @@ protected:
     void TearDown() override
     {
         for (const QString& path : m_opened)
-            context().closeDocumentsForPath(path, kEntities);
+            context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(path), kEntities);
         manager().reset();
         DyAuthenticationController::setSharedController(nullptr);
         DyNetManagerSupport::setSharedManager(nullptr);
@@ -147,17 +147,17 @@ protected:
     // A change to the calendar's events document, not yet saved.
     void addItem(const Package& package, const QString& uid)
     {
-        ASSERT_TRUE(context().documentsFromURL(QUrl(package.path), kEntities));
+        ASSERT_TRUE(context().documentsFromPath(DyDocumentLocation::withURL(QUrl(package.path)), kEntities));
         auto item = std::make_shared<Appointment>();
         item->setUid(uid);
         item->setStartTime(CalendarDate::dateWithYear(2006, 5, 2, 12, 0, 0));
-        context().insertObject(item, package.path, QStringLiteral("events"));
-        ASSERT_TRUE(context().hasChangesForPath(package.path, kEntities));
+        context().insertObject(item, DyDocumentLocation::withDocumentPath(package.path), QStringLiteral("events"));
+        ASSERT_TRUE(context().hasChangesForPath(DyDocumentLocation::withDocumentPath(package.path), kEntities));
     }
 
     QStringList storedUids(const Package& package)
     {
-        const auto document = context().documentFromPath(package.path, QStringLiteral("events"));
+        const auto document = context().documentFromPath(DyDocumentLocation::withDocumentPath(package.path), QStringLiteral("events"));
         return document ? uidsOf(*document, QStringLiteral("events")) : QStringList();
     }
 
@@ -235,14 +235,14 @@ TEST_F(CalendarModelDocumentsTest, ICalendarFileIsConverted)
     const auto model = CalendarModel::modelWithDocumentPath(file);
     EXPECT_EQ(model->documentPath(), fileText);
     EXPECT_EQ(model->configurationDictionary().value("X-WR-CALNAME"), "Converted");
-    const auto events = registry().documentForKey(DyXMLDocumentManager::keyForPath(fileText, "events"));
+    const auto events = registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "events")));
     ASSERT_TRUE(events);
     EXPECT_EQ(uidsOf(*events, "events"), (QStringList{"ics-1", "ics-2"}));
-    ASSERT_TRUE(registry().documentForKey(DyXMLDocumentManager::keyForPath(fileText, "todos")));
-    EXPECT_FALSE(registry().documentForKey(DyXMLDocumentManager::keyForPath(fileText, "notes")));
-    EXPECT_TRUE(log.contains(DyXMLDocumentManager::keyForPath(fileText, "notes") + ": cannot create converted document"));
+    ASSERT_TRUE(registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "todos"))));
+    EXPECT_FALSE(registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "notes"))));
+    EXPECT_TRUE(log.contains(DyDocumentLocation::entityKey(fileText, "notes") + ": cannot create converted document"));
     EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic(fileText),
-              QStringList{DyXMLDocumentManager::keyForPath(fileText, "notes")});
+              QStringList{DyDocumentLocation::entityKey(fileText, "notes")});
     EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic("/nowhere/x.vcs"), QStringList{"/nowhere/x.vcs"});
     EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic("/nowhere/x.txt"), std::nullopt);
 }
@@ -280,7 +280,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
     EXPECT_EQ(shown[0].value("url").toUrl(), local);
     EXPECT_EQ(shown[0].value("message"), "Some items were skipped");
     EXPECT_EQ(model->documentPath(), localText);
-    const auto events = registry().documentForKey(DyXMLDocumentManager::keyForPath(localText, "events"));
+    const auto events = registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(localText, "events")));
     ASSERT_TRUE(events);
     EXPECT_EQ(uidsOf(*events, "events"), QStringList{"team-1"});
 
@@ -290,7 +290,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
     platform::LogCapture log;
     model->setData(QByteArray(), remote, "ics", local);
     EXPECT_TRUE(log.contains("no data for URL http://example.org/feeds/Team.ics"));
-    EXPECT_EQ(uidsOf(*registry().documentForKey(DyXMLDocumentManager::keyForPath(localText, "events")), "events"),
+    EXPECT_EQ(uidsOf(*registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(localText, "events"))), "events"),
               QStringList{"team-2"});
     platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
@@ -307,8 +307,8 @@ TEST_F(CalendarModelDocumentsTest, RemoteEntityDocumentWithALocalPackage)
 
     platform::LogCapture log;
     model->setData(todos, remote, QUrl(packageText));
-    const QString key = DyXMLDocumentManager::keyForPath(packageText, "todos");
-    const auto document = registry().documentForKey(key);
+    const QString key = DyDocumentLocation::entityKey(packageText, "todos");
+    const auto document = registry().registeredDocumentAt(DyDocumentLocation::withKey(key));
     ASSERT_TRUE(document);
     EXPECT_EQ(uidsOf(*document, "todos"), (QStringList{"7800A1-0010", "7800A1-0011"}));
     EXPECT_TRUE(log.contains("alternateURL is calendar create document with URL: " + key + " key=" + key + " data " +
@@ -318,7 +318,7 @@ TEST_F(CalendarModelDocumentsTest, RemoteEntityDocumentWithALocalPackage)
     const QUrl broken("http://example.org/cals/Other/notes.xml");
     model->setData("<notes>\xff\xfe</notes>", broken);
     EXPECT_TRUE(log.contains("http://example.org/cals/Other/notes.xml: cannot create document with data"));
-    EXPECT_FALSE(registry().documentForKey(DyXMLDocumentManager::keyForURL(broken)));
+    EXPECT_FALSE(registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::withURL(broken).key())));
 }
 
 TEST_F(CalendarModelDocumentsTest, FileWrappersOfOneCalendar)
@@ -332,7 +332,7 @@ TEST_F(CalendarModelDocumentsTest, FileWrappersOfOneCalendar)
     EXPECT_EQ(package->preferredFilename(), "My Work.calendar");
     ASSERT_EQ(package->fileWrappers().size(), 3u);
     EXPECT_EQ(package->fileWrappers().at("events.xml")->regularFileContents(),
-              *context().dataForDocumentPath(work.path, "events"));
+              *context().dataForDocumentPath(DyDocumentLocation::withDocumentPath(work.path), "events"));
 
     struct Case {
         QString type;
@@ -353,7 +353,7 @@ TEST_F(CalendarModelDocumentsTest, SeveralCalendarsInOneFile)
     const Package home = addPackage("Home.calendar", "home", "Home");
     const Package work = addPackage("Work.calendar", "work", "Work");
     const auto model = CalendarModel::modelWithDocumentPath(home.folder);
-    ASSERT_TRUE(context().documentsFromURL(QUrl(work.path), kEntities));
+    ASSERT_TRUE(context().documentsFromPath(DyDocumentLocation::withURL(QUrl(work.path)), kEntities));
     const QByteArray one = model->dataOfType(kICalType, home.path, {});
     ASSERT_FALSE(one.isEmpty());
 
@@ -450,7 +450,7 @@ TEST_F(CalendarModelDocumentsTest, SaveWritesOnlyChangedCalendars)
     EXPECT_FALSE(model->hasChangesForDocumentPath(work.path));
 
     EXPECT_EQ(uidsOnDisk(work.folder), expected);
-    context().closeDocumentsForPath(work.path, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(work.path), kEntities);
     EXPECT_EQ(storedUids(work), expected) << "the written package reads back the same items";
     for (const QString& entity : {QString("todos"), QString("notes")})
         EXPECT_EQ(readFile(work.folder + "/" + entity + ".xml"),
@@ -639,7 +639,7 @@ TEST_F(CalendarModelDocumentsTest, RemoteCalendarIsNeverWrittenAsAPath)
     m_opened.append(remote);
     auto item = std::make_shared<Appointment>();
     item->setUid("team-2");
-    context().insertObject(item, remote, "events");
+    context().insertObject(item, DyDocumentLocation::withDocumentPath(remote), "events");
     ASSERT_TRUE(model->hasChangesForDocumentPath(remote));
 
     const QString cwd = QDir::currentPath();

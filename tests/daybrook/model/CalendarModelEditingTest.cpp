@@ -4,7 +4,8 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLFetchSpecification.h"
 #include "DyXMLControl/DyXMLQualifier.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -107,8 +108,8 @@ protected:
         platform::UserDefaults::standard().removeObjectForKey("MoveTentativeAppointments");
         m_model.reset();
         m_other.reset();
-        context().closeDocumentsForPath(m_path, kEntities);
-        context().closeDocumentsForPath(m_workPath, kEntities);
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_path), kEntities);
+        context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(m_workPath), kEntities);
         manager().reset();
     }
 
@@ -133,7 +134,7 @@ protected:
     EventRef stored(const QString& uid, const QString& entity = "events")
     {
         const auto found = context().objectsInDocumentPath(
-            m_path, DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+            DyDocumentLocation::withDocumentPath(m_path), DyXMLFetchSpecification::fetchSpecificationWithEntityName(
                         entity, DyXMLQualifier::qualifierWithFormat("uid = %@", uid)));
         if (!found || found->size() != 1)
             return nullptr;
@@ -154,8 +155,8 @@ TEST_F(CalendarModelEditingTest, TheFixtureIsFiled)
 {
     EXPECT_EQ(day(10), (QStringList{"a", "b"}));
     EXPECT_EQ(day(12), QStringList{"t"});
-    ASSERT_TRUE(m_model->timelessEvents());
-    EXPECT_EQ(uids(*m_model->timelessEvents()), QStringList{"n"});
+    ASSERT_TRUE(m_model->items().timelessEvents());
+    EXPECT_EQ(uids(*m_model->items().timelessEvents()), QStringList{"n"});
     EXPECT_EQ(m_model->documentPath(), m_path);
     EXPECT_EQ(m_model->selectedDocumentPath(), m_path);
 }
@@ -199,7 +200,7 @@ TEST_F(CalendarModelEditingTest, InsertGivesANewUidOnAClash)
         SCOPED_TRACE(c.name);
         const EventRef item = c.make();
         const QString before = item->uid();
-        m_model->insertEvent(item);
+        CalendarItemEditor(*m_model).insertEvent(item);
         EXPECT_EQ(item->uid() == before, c.keepsUid) << item->uid().toStdString();
         EXPECT_FALSE(item->uid().isEmpty());
         if (!c.keepsUid) {
@@ -210,8 +211,8 @@ TEST_F(CalendarModelEditingTest, InsertGivesANewUidOnAClash)
         }
         // Stored in its kind's document; a replacement beside its series.
         const auto sameUid = context().objectsInDocumentPath(
-            m_path, DyXMLFetchSpecification::fetchSpecificationWithEntityName(
-                        CalendarModel::entityNameForEvent(*item), DyXMLQualifier::qualifierWithFormat("uid = %@", item->uid())));
+            DyDocumentLocation::withDocumentPath(m_path), DyXMLFetchSpecification::fetchSpecificationWithEntityName(
+                        CalendarEntities::entityNameForEvent(*item), DyXMLQualifier::qualifierWithFormat("uid = %@", item->uid())));
         ASSERT_TRUE(sameUid);
         EXPECT_EQ(sameUid->size(), item->recurid().isValid() ? 2u : 1u);
         EXPECT_NE(std::find(sameUid->begin(), sameUid->end(), item), sameUid->end());
@@ -220,7 +221,7 @@ TEST_F(CalendarModelEditingTest, InsertGivesANewUidOnAClash)
     EXPECT_TRUE(m_model->hasChangesForDocumentPath(m_path));
 
     auto anonymous = std::make_shared<ToDo>();
-    m_model->insertEvent(anonymous);
+    CalendarItemEditor(*m_model).insertEvent(anonymous);
     EXPECT_FALSE(anonymous->uid().isEmpty());
     EXPECT_EQ(stored(anonymous->uid(), "todos"), anonymous);
 }
@@ -235,13 +236,13 @@ TEST_F(CalendarModelEditingTest, InsertAppendsOrSorts)
     const auto b = wednesday->events()[1];
     wednesday->setEvents(CalendarModel::EventList{b, a}); // out of order on purpose
 
-    m_model->insertEvent(appointment("late", at(2006, 5, 10, 16), at(2006, 5, 10, 17)));
+    CalendarItemEditor(*m_model).insertEvent(appointment("late", at(2006, 5, 10, 16), at(2006, 5, 10, 17)));
     EXPECT_EQ(day(10), (QStringList{"b", "a", "late"})) << "appended, nothing sorted";
-    m_model->insertEvent(appointment("early", at(2006, 5, 10, 7), at(2006, 5, 10, 8)));
+    CalendarItemEditor(*m_model).insertEvent(appointment("early", at(2006, 5, 10, 7), at(2006, 5, 10, 8)));
     EXPECT_EQ(day(10), (QStringList{"early", "a", "b", "late"}));
 
     // An item over several days enters every one of them.
-    m_model->insertEvent(appointment("trip", at(2006, 5, 12, 18), at(2006, 5, 14, 10)));
+    CalendarItemEditor(*m_model).insertEvent(appointment("trip", at(2006, 5, 12, 18), at(2006, 5, 14, 10)));
     EXPECT_TRUE(day(12).contains("trip"));
     EXPECT_TRUE(day(13).contains("trip"));
     EXPECT_TRUE(day(14).contains("trip"));
@@ -255,12 +256,12 @@ TEST_F(CalendarModelEditingTest, InsertSortsAgainstASeriesByItsTimeOnTheDay)
     auto daily = std::make_shared<Recurrence>();
     daily->setFrequence("daily");
     series->setRecurrence(daily);
-    m_model->insertEvent(series);
+    CalendarItemEditor(*m_model).insertEvent(series);
     ASSERT_EQ(day(10), (QStringList{"a", "b", "r"}));
 
-    m_model->insertEvent(appointment("noon", at(2006, 5, 10, 12), at(2006, 5, 10, 13)));
+    CalendarItemEditor(*m_model).insertEvent(appointment("noon", at(2006, 5, 10, 12), at(2006, 5, 10, 13)));
     EXPECT_EQ(day(10), (QStringList{"a", "noon", "b", "r"}));
-    m_model->insertEvent(appointment("late", at(2006, 5, 10, 20), at(2006, 5, 10, 21)));
+    CalendarItemEditor(*m_model).insertEvent(appointment("late", at(2006, 5, 10, 20), at(2006, 5, 10, 21)));
     EXPECT_EQ(day(10), (QStringList{"a", "noon", "b", "r", "late"}));
 }
 
@@ -273,33 +274,33 @@ TEST_F(CalendarModelEditingTest, DeleteTakesTheItemOutAndClearsTheSelection)
     EXPECT_EQ(m_model->pathForObject(a), m_path);
     EXPECT_EQ(m_model->currentDocumentPath(), m_path);
 
-    m_model->deleteEvent(a);
+    CalendarItemEditor(*m_model).deleteEvent(a);
     EXPECT_EQ(m_model->selectedEvent(), nullptr);
     EXPECT_EQ(day(10), QStringList{"b"});
     EXPECT_FALSE(stored("a"));
     EXPECT_EQ(m_home->status(), DyCalendar::Changed);
 
     // A timeless item leaves the timeless list.
-    m_model->deleteEvent(stored("n", "notes"));
-    EXPECT_FALSE(m_model->timelessEvents() && !m_model->timelessEvents()->empty());
+    CalendarItemEditor(*m_model).deleteEvent(stored("n", "notes"));
+    EXPECT_FALSE(m_model->items().timelessEvents() && !m_model->items().timelessEvents()->empty());
 }
 
 TEST_F(CalendarModelEditingTest, UpdateCountsTheSequenceAndSorts)
 {
     const EventRef b = stored("b");
     ASSERT_TRUE(b);
-    m_model->updateEvent(b, at(2006, 5, 10, 7), at(2006, 5, 10, 8));
+    CalendarItemEditor(*m_model).updateEvent(b, at(2006, 5, 10, 7), at(2006, 5, 10, 8));
     EXPECT_EQ(b->sequence(), 0) << "no stored sequence counts up to 0";
     EXPECT_EQ(day(10), (QStringList{"b", "a"}));
     EXPECT_EQ(m_home->status(), DyCalendar::Changed);
     EXPECT_TRUE(m_model->hasChangesForDocumentPath(m_path));
 
     const EventRef a = stored("a");
-    m_model->updateEvent(a);
+    CalendarItemEditor(*m_model).updateEvent(a);
     EXPECT_EQ(a->sequence(), 4);
 
     // The same times again: nothing to do.
-    m_model->updateEvent(a, a->startTime(), a->endTime());
+    CalendarItemEditor(*m_model).updateEvent(a, a->startTime(), a->endTime());
     EXPECT_EQ(a->sequence(), 4);
 }
 
@@ -334,7 +335,7 @@ TEST_F(CalendarModelEditingTest, WhichTimesChange)
     };
     for (const Case& c : cases) {
         QStringList keys{"untouched"};
-        EXPECT_EQ(m_model->modelsNeedsUpdateEvent(c.item, c.start, c.end, &keys), !c.keys.isEmpty()) << c.name;
+        EXPECT_EQ(CalendarItemEditor::modelsNeedsUpdateEvent(c.item, c.start, c.end, &keys), !c.keys.isEmpty()) << c.name;
         EXPECT_EQ(keys, c.keys.isEmpty() ? QStringList{"untouched"} : c.keys) << c.name;
     }
 }
@@ -344,25 +345,25 @@ TEST_F(CalendarModelEditingTest, MovingAStartBeforeTodayAgainstTheMoveSetting)
     const EventRef b = stored("b"); // tentative
     const CalendarDate yesterday = at(2006, 5, 10, 8);
     QString message;
-    EXPECT_TRUE(m_model->validateEvent(*b, yesterday, b->endTime(), &message)) << "setting off";
+    EXPECT_TRUE(CalendarItemEditor::validateEvent(*b, yesterday, b->endTime(), &message)) << "setting off";
 
     platform::UserDefaults::standard().setObject(true, "MoveTentativeAppointments");
-    EXPECT_FALSE(m_model->validateEvent(*b, yesterday, b->endTime(), &message));
+    EXPECT_FALSE(CalendarItemEditor::validateEvent(*b, yesterday, b->endTime(), &message));
     EXPECT_EQ(message, "The event status is tentative. You have set your Preferences to move such events to the "
                        "current date.");
-    EXPECT_TRUE(m_model->validateEvent(*b, b->startTime(), at(2006, 5, 10, 16), nullptr)) << "end only";
-    EXPECT_TRUE(m_model->validateEvent(*b, at(2006, 5, 12, 8), at(2006, 5, 12, 9), nullptr)) << "not before today";
-    EXPECT_TRUE(m_model->validateEvent(*stored("a"), yesterday, at(2006, 5, 10, 9), nullptr)) << "confirmed";
+    EXPECT_TRUE(CalendarItemEditor::validateEvent(*b, b->startTime(), at(2006, 5, 10, 16), nullptr)) << "end only";
+    EXPECT_TRUE(CalendarItemEditor::validateEvent(*b, at(2006, 5, 12, 8), at(2006, 5, 12, 9), nullptr)) << "not before today";
+    EXPECT_TRUE(CalendarItemEditor::validateEvent(*stored("a"), yesterday, at(2006, 5, 10, 9), nullptr)) << "confirmed";
 }
 
 TEST_F(CalendarModelEditingTest, DaysAnItemLeavesAndEnters)
 {
     const EventRef a = stored("a");
-    EXPECT_FALSE(m_model->modelsToDeleteEvent(*a, a->startTime(), a->endTime()));
-    EXPECT_FALSE(m_model->modelsToInsertEvent(*a, a->startTime(), a->endTime()));
+    EXPECT_FALSE(CalendarItemEditor(*m_model).modelsToDeleteEvent(*a, a->startTime(), a->endTime()));
+    EXPECT_FALSE(CalendarItemEditor(*m_model).modelsToInsertEvent(*a, a->startTime(), a->endTime()));
 
-    const auto leaves = m_model->modelsToDeleteEvent(*a, at(2006, 5, 11, 22), at(2006, 5, 13));
-    const auto enters = m_model->modelsToInsertEvent(*a, at(2006, 5, 11, 22), at(2006, 5, 13));
+    const auto leaves = CalendarItemEditor(*m_model).modelsToDeleteEvent(*a, at(2006, 5, 11, 22), at(2006, 5, 13));
+    const auto enters = CalendarItemEditor(*m_model).modelsToInsertEvent(*a, at(2006, 5, 11, 22), at(2006, 5, 13));
     ASSERT_TRUE(leaves && enters);
     ASSERT_EQ(leaves->size(), 1u);
     EXPECT_EQ(leaves->front(), m_model->dayModelForDate(at(2006, 5, 10)));
@@ -371,26 +372,26 @@ TEST_F(CalendarModelEditingTest, DaysAnItemLeavesAndEnters)
     EXPECT_EQ(enters->at(1), m_model->dayModelForDate(at(2006, 5, 12)));
 
     // Still meeting its day: nothing to leave.
-    const auto stays = m_model->modelsToDeleteEvent(*a, at(2006, 5, 10, 11), at(2006, 5, 10, 12));
+    const auto stays = CalendarItemEditor(*m_model).modelsToDeleteEvent(*a, at(2006, 5, 10, 11), at(2006, 5, 10, 12));
     ASSERT_TRUE(stays);
     EXPECT_TRUE(stays->empty());
 
     // Without times the item leaves every day and becomes timeless.
-    const auto all = m_model->modelsToDeleteEvent(*a, CalendarDate(), CalendarDate());
+    const auto all = CalendarItemEditor(*m_model).modelsToDeleteEvent(*a, CalendarDate(), CalendarDate());
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 1u);
-    EXPECT_TRUE(m_model->modelsToInsertEvent(*a, CalendarDate(), CalendarDate())->empty());
+    EXPECT_TRUE(CalendarItemEditor(*m_model).modelsToInsertEvent(*a, CalendarDate(), CalendarDate())->empty());
     m_model->deleteEventModels(a, *all);
-    m_model->setEvent(a, CalendarDate(), CalendarDate(), {"startTime", "endTime", "colour"});
+    CalendarItemEditor(*m_model).setEvent(a, CalendarDate(), CalendarDate(), {"startTime", "endTime", "colour"});
     EXPECT_FALSE(a->hasStartTime());
-    EXPECT_TRUE(uids(*m_model->timelessEvents()).contains("a"));
+    EXPECT_TRUE(uids(*m_model->items().timelessEvents()).contains("a"));
     EXPECT_EQ(day(10), QStringList{"b"});
 
     // Given times again, it leaves the timeless list.
     platform::LogCapture log;
-    m_model->setEvent(a, at(2006, 5, 13, 9), at(2006, 5, 13, 10), {"startTime", "endTime", "colour"});
+    CalendarItemEditor(*m_model).setEvent(a, at(2006, 5, 13, 9), at(2006, 5, 13, 10), {"startTime", "endTime", "colour"});
     EXPECT_TRUE(log.contains("can't change unknown attribute: colour"));
-    EXPECT_FALSE(uids(m_model->timelessEvents().value_or(CalendarModel::EventList())).contains("a"));
+    EXPECT_FALSE(uids(m_model->items().timelessEvents().value_or(CalendarModel::EventList())).contains("a"));
 }
 
 // The editing layer's order for a change of times, over two open documents
@@ -403,7 +404,7 @@ TEST_F(CalendarModelEditingTest, ChangesReachEveryDayThatShowsTheItem)
 
     // Insert and delete reach both when each model is told.
     const auto meeting = appointment("meeting", at(2006, 5, 9, 9), at(2006, 5, 9, 10));
-    m_model->insertEvent(meeting);
+    CalendarItemEditor(*m_model).insertEvent(meeting);
     m_other->insertEventToDayModels(meeting);
     for (const auto& model : models)
         EXPECT_EQ(day(9, model), QStringList{"meeting"});
@@ -411,20 +412,20 @@ TEST_F(CalendarModelEditingTest, ChangesReachEveryDayThatShowsTheItem)
     // Times: computed before the change, applied after it.
     const EventRef a = stored("a");
     const CalendarDate start = at(2006, 5, 12, 9), end = at(2006, 5, 12, 10);
-    ASSERT_TRUE(m_model->validateEvent(*a, start, end, nullptr));
+    ASSERT_TRUE(CalendarItemEditor::validateEvent(*a, start, end, nullptr));
     QStringList keys;
-    ASSERT_TRUE(m_model->modelsNeedsUpdateEvent(a.get(), start, end, &keys));
+    ASSERT_TRUE(CalendarItemEditor::modelsNeedsUpdateEvent(a.get(), start, end, &keys));
     std::vector<std::optional<CalendarModel::DayModelList>> inserts;
     for (const auto& model : models) {
-        inserts.push_back(model->modelsToInsertEvent(*a, start, end));
-        if (const auto leaving = model->modelsToDeleteEvent(*a, start, end); leaving && !leaving->empty())
+        inserts.push_back(CalendarItemEditor(*model).modelsToInsertEvent(*a, start, end));
+        if (const auto leaving = CalendarItemEditor(*model).modelsToDeleteEvent(*a, start, end); leaving && !leaving->empty())
             model->deleteEventModels(a, *leaving);
     }
-    m_model->setEvent(a, start, end, keys);
+    CalendarItemEditor(*m_model).setEvent(a, start, end, keys);
     for (std::size_t i = 0; i < models.size(); ++i)
         if (inserts[i] && !inserts[i]->empty())
             models[i]->insertEventModels(a, *inserts[i]);
-    m_model->updateEvent(a);
+    CalendarItemEditor(*m_model).updateEvent(a);
     m_model->updateAllModelsForRepeatedEvent(a);
     for (const auto& model : models) {
         EXPECT_EQ(day(10, model), QStringList{"b"});
@@ -436,7 +437,7 @@ TEST_F(CalendarModelEditingTest, ChangesReachEveryDayThatShowsTheItem)
     auto daily = std::make_shared<Recurrence>();
     daily->setFrequence("daily");
     daily->setCount(3);
-    m_model->updateRecurrenceWith(daily, a);
+    CalendarItemEditor(*m_model).updateRecurrenceWith(daily, a);
     m_other->updateAllModelsForRepeatedEvent(a);
     for (const auto& model : models)
         for (int d : {12, 13, 14})
@@ -447,14 +448,14 @@ TEST_F(CalendarModelEditingTest, ChangesReachEveryDayThatShowsTheItem)
     // And taking it away (the other model first, while the rule still says
     // where the occurrences are) leaves the item's own day alone.
     m_other->deleteRecurrenceForEvent(a);
-    m_model->deleteRecurrenceFromEvent(a);
+    CalendarItemEditor(*m_model).deleteRecurrenceFromEvent(a);
     for (const auto& model : models) {
         EXPECT_TRUE(day(12, model).contains("a"));
         EXPECT_FALSE(day(13, model).contains("a"));
     }
     EXPECT_FALSE(a->recurrence());
 
-    m_model->deleteEvent(meeting);
+    CalendarItemEditor(*m_model).deleteEvent(meeting);
     m_other->deleteEventFromDayModels(meeting);
     for (const auto& model : models)
         EXPECT_TRUE(day(9, model).isEmpty());
@@ -486,7 +487,7 @@ TEST_F(CalendarModelEditingTest, SelectionFollowsTheDocumentPath)
     m_model->setSelectedDocumentPath(m_workPath);
     EXPECT_EQ(m_model->selectedCalendar(), m_child);
     auto item = appointment("for-work", at(2006, 5, 11, 9), at(2006, 5, 11, 10));
-    m_model->insertEvent(item);
+    CalendarItemEditor(*m_model).insertEvent(item);
     EXPECT_EQ(m_model->pathForObject(item), m_workPath);
     EXPECT_EQ(m_child->status(), DyCalendar::Changed);
 
@@ -503,11 +504,11 @@ TEST_F(CalendarModelEditingTest, ClearCacheForgetsTheDaysButNotTheCalendar)
     EXPECT_TRUE(m_model->days().empty());
     EXPECT_TRUE(m_model->monthDictionary().empty());
     EXPECT_EQ(m_model->selectedEvent(), nullptr);
-    EXPECT_FALSE(m_model->timelessEvents());
+    EXPECT_FALSE(m_model->items().timelessEvents());
     EXPECT_EQ(m_model->selectedDocumentPath(), m_path);
-    EXPECT_EQ(CalendarModel::entityNameForEvent(ToDo()), "todos");
-    EXPECT_EQ(CalendarModel::entityNameForEvent(Note()), "notes");
-    EXPECT_EQ(CalendarModel::entityNameForEvent(Appointment()), "events");
+    EXPECT_EQ(CalendarEntities::entityNameForEvent(ToDo()), "todos");
+    EXPECT_EQ(CalendarEntities::entityNameForEvent(Note()), "notes");
+    EXPECT_EQ(CalendarEntities::entityNameForEvent(Appointment()), "events");
 }
 
 // A series' new start moves its replacements' occurrence times with it.
@@ -518,17 +519,17 @@ TEST_F(CalendarModelEditingTest, ReplacementsFollowTheSeriesTime)
     daily->setFrequence("daily");
     daily->setCount(7);
     series->setRecurrence(daily);
-    m_model->insertEvent(series);
+    CalendarItemEditor(*m_model).insertEvent(series);
     auto moved = appointment("r", at(2006, 5, 11, 15), at(2006, 5, 11, 16));
     moved->setRecurid(at(2006, 5, 11, 9));
-    m_model->insertEvent(moved);
+    CalendarItemEditor(*m_model).insertEvent(moved);
     EXPECT_EQ(m_model->eventsForEvent(series), (CalendarModel::EventList{series, moved}));
     EXPECT_EQ(day(11), (QStringList{"r"}));
     EXPECT_EQ(m_model->dayModelForDate(at(2006, 5, 11))->events().front(), moved);
 
     const CalendarDate start = at(2006, 5, 8, 10, 30), end = at(2006, 5, 8, 11, 30);
-    m_model->setEvent(series, start, end, {"startTime", "endTime"});
-    m_model->updateEvent(series);
+    CalendarItemEditor(*m_model).setEvent(series, start, end, {"startTime", "endTime"});
+    CalendarItemEditor(*m_model).updateEvent(series);
     m_model->updateAllModelsForRepeatedEvent(series);
     EXPECT_EQ(moved->recurid(), at(2006, 5, 11, 10, 30));
     EXPECT_EQ(m_model->eventsForEvent(series), (CalendarModel::EventList{series, moved}));
@@ -549,10 +550,10 @@ TEST_F(CalendarModelEditingTest, FollowsTheDocumentsFileName)
     const QString renamedPath = urlText(renamed);
     m_model->setFileName(renamed);
     EXPECT_EQ(m_model->documentPath(), renamedPath);
-    EXPECT_TRUE(context().hasDocumentsForPath(renamedPath));
-    EXPECT_FALSE(context().hasDocumentsForPath(m_path));
+    EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath)));
+    EXPECT_FALSE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(m_path)));
     EXPECT_EQ(m_home->url(), QUrl(renamedPath)) << "the calendar follows";
-    context().closeDocumentsForPath(renamedPath, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath), kEntities);
 }
 
 // A calendar whose file could not be read takes no new item: the user is
@@ -567,7 +568,7 @@ TEST_F(CalendarModelEditingTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
         file.write("\x00\xff<not a calendar");
     }
     const QString brokenPath = urlText(broken);
-    context().elementsForDocumentPath(brokenPath, "events", nullptr, true);
+    context().elementsForDocumentPath(DyDocumentLocation::withSearchPath(brokenPath), "events", nullptr, true);
     ASSERT_FALSE(context().hasDocumentForEntity(DyDocumentLocation::withKey(brokenPath), "events"));
 
     QStringList messages;
@@ -576,12 +577,12 @@ TEST_F(CalendarModelEditingTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
         observer, "DisplayLoadMessage", QVariant(),
         [&](const platform::Notification& n) { messages << n.objectDictionary().value("message").toString(); });
     platform::LogCapture log;
-    EXPECT_NO_THROW(m_model->insertEvent(appointment("new", at(2006, 5, 13, 9), at(2006, 5, 13, 10)), brokenPath));
+    EXPECT_NO_THROW(CalendarItemEditor(*m_model).insertEvent(appointment("new", at(2006, 5, 13, 9), at(2006, 5, 13, 10)), brokenPath));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().startsWith("The item could not be added: the calendar")) << messages.front().toStdString();
     EXPECT_TRUE(log.contains("could not be read"));
     EXPECT_EQ(day(13), QStringList()) << "nothing shown";
     EXPECT_FALSE(m_model->hasChanges()) << "nothing to save";
     platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
-    context().closeDocumentsForPath(brokenPath, kEntities);
+    context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(brokenPath), kEntities);
 }

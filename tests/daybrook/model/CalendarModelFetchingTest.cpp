@@ -138,7 +138,7 @@ TEST_F(CalendarModelFetchingTest, RebuildingAFilledWeekReadsNothingUnlessForced)
     ASSERT_TRUE(nine);
 
     // Changes in the documents are not seen by a build that reads nothing.
-    DyXMLEditingContext::defaultEditingContext().deleteObject(nine, urlText(m_home), QStringLiteral("events"));
+    DyXMLEditingContext::defaultEditingContext().deleteObject(nine, DyDocumentLocation::withDocumentPath(urlText(m_home)), QStringLiteral("events"));
     const auto again = progressDuring([&] { m_model->buildWeekModelForDate(monday); });
     EXPECT_EQ(again.starts, 0);
     EXPECT_EQ(again.ends, 1);
@@ -161,14 +161,14 @@ TEST_F(CalendarModelFetchingTest, ForcedBuildReadsTheRepeatedListAgain)
             <recurrence frequence="weekly" interval="1"/>
         </Appointment>)"));
     model->buildWeekModelForDate(date(2026, 12, 14));
-    ASSERT_TRUE(model->repeatedEvents());
-    const auto series = model->repeatedEvents()->front();
-    model->removeRepeatedEvent(*series);
-    EXPECT_TRUE(model->repeatedEvents()->empty());
+    ASSERT_TRUE(model->items().repeatedEvents());
+    const auto series = model->items().repeatedEvents()->front();
+    model->items().removeRepeatedEvent(*series);
+    EXPECT_TRUE(model->items().repeatedEvents()->empty());
 
     model->buildWeekModelForDate(date(2026, 12, 14), true);
-    ASSERT_TRUE(model->repeatedEvents());
-    EXPECT_EQ(*model->repeatedEvents(), CalendarModel::EventList{series});
+    ASSERT_TRUE(model->items().repeatedEvents());
+    EXPECT_EQ(*model->items().repeatedEvents(), CalendarModel::EventList{series});
     EXPECT_EQ(itemIn(model->days().front(), QStringLiteral("standup")), series);
 }
 
@@ -234,9 +234,9 @@ TEST_F(CalendarModelFetchingTest, TimelessItemsAndItemsWithoutUid)
 {
     m_model->buildWeekModelForDate(date(2026, 12, 14));
 
-    ASSERT_TRUE(m_model->timelessEvents());
-    ASSERT_EQ(m_model->timelessEvents()->size(), 1u);
-    const auto note = m_model->timelessEvents()->front();
+    ASSERT_TRUE(m_model->items().timelessEvents());
+    ASSERT_EQ(m_model->items().timelessEvents()->size(), 1u);
+    const auto note = m_model->items().timelessEvents()->front();
     EXPECT_FALSE(note->uid().isEmpty()); // repaired while read
     for (const auto& day : m_model->days())
         EXPECT_FALSE(day->containsEvent(*note));
@@ -255,7 +255,7 @@ TEST_F(CalendarModelFetchingTest, TimelessItemsAndItemsWithoutUid)
 
     // A second fetch keeps each timeless item once.
     m_model->buildWeekModelForDate(date(2026, 12, 21));
-    EXPECT_EQ(m_model->timelessEvents()->size(), 1u);
+    EXPECT_EQ(m_model->items().timelessEvents()->size(), 1u);
 }
 
 TEST_F(CalendarModelFetchingTest, RepeatedItemsAreFiledAsThemselvesOncePerDay)
@@ -272,10 +272,10 @@ TEST_F(CalendarModelFetchingTest, RepeatedItemsAreFiledAsThemselvesOncePerDay)
         </Appointment>)"));
     model->buildWeekModelForDate(date(2026, 12, 14));
 
-    ASSERT_TRUE(model->repeatedEvents());
-    ASSERT_EQ(model->repeatedEvents()->size(), 3u);
+    ASSERT_TRUE(model->items().repeatedEvents());
+    ASSERT_EQ(model->items().repeatedEvents()->size(), 3u);
     std::map<QString, std::shared_ptr<Event>> series;
-    for (const auto& item : *model->repeatedEvents())
+    for (const auto& item : *model->items().repeatedEvents())
         series[item->uid()] = item;
     for (const auto& day : model->days()) {
         SCOPED_TRACE(DayModel::keyForDate(day->date()).toStdString());
@@ -315,7 +315,7 @@ TEST_F(CalendarModelFetchingTest, SameUidInTwoCalendarsKeepsEachCalendarsSeries)
     const auto clubSeries = itemIn(model->dayModelForDate(date(2026, 12, 16)), QStringLiteral("same"));
     const auto occurrence = clubSeries->copy();
     occurrence->setXMLElement(clubSeries->XMLElement());
-    EXPECT_EQ(model->repeatedEventSimilar(*occurrence), clubSeries);
+    EXPECT_EQ(model->items().repeatedEventSimilar(*occurrence), clubSeries);
 }
 
 TEST_F(CalendarModelFetchingTest, LateDataIsAddedByARefetchAndUnloadingRemovesIt)
@@ -349,7 +349,7 @@ TEST_F(CalendarModelFetchingTest, LateDataIsAddedByARefetchAndUnloadingRemovesIt
     model->refetchForUnloadedURL(remote);
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 15))), "multi night");
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 8))), "-");
-    EXPECT_TRUE(!model->repeatedEvents() || model->repeatedEvents()->empty());
+    EXPECT_TRUE(!model->items().repeatedEvents() || model->items().repeatedEvents()->empty());
 }
 
 TEST_F(CalendarModelFetchingTest, AnAddedCalendarsItemsJoinTheBuiltDaysAndLeaveWithItsDocument)
@@ -381,9 +381,9 @@ TEST_F(CalendarModelFetchingTest, RefetchingADayOutsideTheRangeFetchesItAndTheRa
     const auto shown = m_model->calendarRange();
     const auto days = m_model->days();
     auto& context = DyXMLEditingContext::defaultEditingContext();
-    context.insertObject(appointment(QStringLiteral("added"), date(2026, 12, 15, 10), 3600), urlText(m_home),
+    context.insertObject(appointment(QStringLiteral("added"), date(2026, 12, 15, 10), 3600), DyDocumentLocation::withDocumentPath(urlText(m_home)),
                          QStringLiteral("events"));
-    context.insertObject(appointment(QStringLiteral("later"), date(2026, 12, 24, 10), 3600), urlText(m_home),
+    context.insertObject(appointment(QStringLiteral("later"), date(2026, 12, 24, 10), 3600), DyDocumentLocation::withDocumentPath(urlText(m_home)),
                          QStringLiteral("events"));
 
     const auto count = progressDuring([&] { m_model->refetchDayModelForDate(date(2026, 12, 24, 15)); });
@@ -435,7 +435,7 @@ TEST_F(CalendarModelFetchingTest, DayModelsForAnItemFetchTheDaysItCovers)
     const auto nine = itemIn(m_model->days().front(), QStringLiteral("nine"));
     const auto count = progressDuring([&] { EXPECT_EQ(m_model->dayModelsForEvent(*nine)->size(), 1u); });
     EXPECT_EQ(count.ends, 0);
-    EXPECT_FALSE(m_model->dayModelsForEvent(*m_model->timelessEvents()->front()));
+    EXPECT_FALSE(m_model->dayModelsForEvent(*m_model->items().timelessEvents()->front()));
 }
 
 TEST_F(CalendarModelFetchingTest, CalendarsAndElementLists)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrookLogic/Event.h"
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         for (const QUrl& url : m_calendars)
-            DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(urlText(url), CalendarModel::entities());
+            DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(urlText(url)), CalendarModel::entities());
         platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("WeekStartsOnDay"));
     }
 
@@ -66,12 +66,12 @@ protected:
     // Reads the calendar's documents into the editing context.
     static void load(const QUrl& url)
     {
-        ASSERT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromURL(url, CalendarModel::entities()));
+        ASSERT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(url), CalendarModel::entities()));
     }
 
     static void unload(const QUrl& url)
     {
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(urlText(url), CalendarModel::entities());
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(urlText(url)), CalendarModel::entities());
     }
 
     // A model whose document shows the calendars (loaded ones are read).

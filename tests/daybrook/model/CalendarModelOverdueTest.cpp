@@ -1,5 +1,7 @@
 #include "CalendarModelFixture.h"
 
+#include "daybrook/model/CalendarItemEditor.h"
+#include "daybrook/model/OverdueItemMover.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 
@@ -130,11 +132,11 @@ TEST_F(OverdueTest, RuleBySettingKindAndStatus)
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(c.setting ? c.setting : "none"),
                                                     item->className(), c.status).toStdString());
         const CalendarModel model;
-        EXPECT_EQ(CalendarModel::willMoveEvent(*item), c.moves);
-        EXPECT_EQ(model.willMoveEvent(*item, c.status), c.moves);
+        EXPECT_EQ(OverdueItemMover::willMoveEvent(*item), c.moves);
+        EXPECT_EQ(OverdueItemMover::willMoveEvent(*item, c.status), c.moves);
 
         const CalendarDate oldStart = item->startTime();
-        CalendarModel::doMoveEvent(*item);
+        OverdueItemMover::doMoveEvent(*item);
         EXPECT_EQ(item->startTime(), c.moves ? berlin(2026, 3, 30, 9, 30) : oldStart);
     }
 }
@@ -143,7 +145,7 @@ TEST_F(OverdueTest, NoStatusRuleLooksAtTheItemsOwnValue)
 {
     turnOn("MoveNoStateTodos");
     const auto item = make(toDo, QString());
-    EXPECT_TRUE(CalendarModel::willMoveEvent(*item, "completed"));
+    EXPECT_TRUE(OverdueItemMover::willMoveEvent(*item, "completed"));
 }
 
 TEST_F(OverdueTest, DictionaryFormTurnsTheNewStatusNumberIntoText)
@@ -175,7 +177,7 @@ TEST_F(OverdueTest, DictionaryFormTurnsTheNewStatusNumberIntoText)
         QVariantMap dictionary{{"key", "newStatus"}, {"newStatus", c.number}};
         if (c.withItem)
             dictionary.insert("event", platform::toVariant(item));
-        EXPECT_EQ(CalendarModel::willMoveEventFromDictionary(dictionary), c.moves);
+        EXPECT_EQ(OverdueItemMover::willMoveEventFromDictionary(dictionary), c.moves);
     }
 }
 
@@ -221,12 +223,12 @@ TEST_F(OverdueTest, MovesKeepWallClockTimesAcrossClockChanges)
         item->setEndTime(c.end);
 
         CalendarDate start, end;
-        CalendarModel::moveTimeForEvent(*item, start, end);
+        OverdueItemMover::moveTimeForEvent(*item, start, end);
         EXPECT_EQ(start, c.newStart);
         EXPECT_EQ(end, c.newEnd);
         EXPECT_EQ(item->startTime(), c.start) << "computing the times leaves the item";
 
-        CalendarModel::doMoveEvent(*item);
+        OverdueItemMover::doMoveEvent(*item);
         EXPECT_EQ(item->startTime(), c.newStart);
         EXPECT_EQ(item->endTime(), c.newEnd);
         EXPECT_EQ(item->startTime().hourOfDay(), c.start.hourOfDay());
@@ -238,7 +240,7 @@ TEST_F(OverdueTest, RepeatedItemKeepsTheStartOfItsSeries)
     turnOn("MoveUncompletedTodos");
     const auto item = make(toDo, "needs-action");
     item->setRecurrence(std::make_shared<Recurrence>());
-    CalendarModel::doMoveEvent(*item);
+    OverdueItemMover::doMoveEvent(*item);
     EXPECT_EQ(item->startTime(), berlin(2026, 3, 29, 9, 30));
     EXPECT_EQ(item->endTime(), berlin(2026, 3, 29, 10, 15));
 }
@@ -270,7 +272,7 @@ TEST_F(OverdueTest, CleanRemindersFireAgainWhenTheNewStartLiesAhead)
         std::vector<QVariantMap> updates;
         installAlarms([&](const QVariantMap& info) { updates.push_back(info); });
 
-        CalendarModel::doMoveEvent(*item);
+        OverdueItemMover::doMoveEvent(*item);
         std::vector<int> statuses;
         for (const auto& reminder : item->reminders())
             statuses.push_back(reminder->statusType());
@@ -288,14 +290,14 @@ TEST_F(OverdueTest, NoTimerUpdateWithoutRemindersOrWithoutMove)
     int updates = 0;
     installAlarms([&](const QVariantMap&) { ++updates; });
     const auto withoutReminders = make(toDo, "needs-action");
-    CalendarModel::doMoveEvent(*withoutReminders);
+    OverdueItemMover::doMoveEvent(*withoutReminders);
     const auto today = make(toDo, "needs-action");
     today->setStartTime(berlin(2026, 3, 30, 18));
     today->setEndTime(berlin(2026, 3, 30, 19));
     auto clean = std::make_shared<Reminder>();
     clean->setStatus("clean");
     today->addToReminders(clean);
-    CalendarModel::doMoveEvent(*today);
+    OverdueItemMover::doMoveEvent(*today);
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(clean->statusType(), Reminder::Clean);
 }
@@ -363,14 +365,14 @@ protected:
     {
         const CalendarDate end = start.dateByAddingYears(0, 0, 0, 1, 0, 0);
         QStringList keys;
-        ASSERT_TRUE(model.modelsNeedsUpdateEvent(item.get(), start, end, &keys));
-        const auto entering = model.modelsToInsertEvent(*item, start, end);
-        if (const auto leaving = model.modelsToDeleteEvent(*item, start, end); leaving && !leaving->empty())
+        ASSERT_TRUE(CalendarItemEditor::modelsNeedsUpdateEvent(item.get(), start, end, &keys));
+        const auto entering = CalendarItemEditor(model).modelsToInsertEvent(*item, start, end);
+        if (const auto leaving = CalendarItemEditor(model).modelsToDeleteEvent(*item, start, end); leaving && !leaving->empty())
             model.deleteEventModels(item, *leaving);
-        model.setEvent(item, start, end, keys);
+        CalendarItemEditor(model).setEvent(item, start, end, keys);
         if (entering && !entering->empty())
             model.insertEventModels(item, *entering);
-        model.updateEvent(item);
+        CalendarItemEditor(model).updateEvent(item);
     }
 };
 
@@ -384,8 +386,8 @@ TEST_F(OverdueSeriesTest, TheOverdueOccurrenceOfASeriesMovesToTodayAsAStoredRepl
     // Sunday's occurrence shows today, the others stay; the series keeps
     // its start; a plain item still moves, a confirmed one does not.
     EXPECT_EQ(where(*model, "review"), "6 10:00, 14 10:00', 20 10:00, 27 10:00");
-    ASSERT_TRUE(model->repeatedEvents() && model->repeatedEvents()->size() == 1u);
-    const auto series = model->repeatedEvents()->front();
+    ASSERT_TRUE(model->items().repeatedEvents() && model->items().repeatedEvents()->size() == 1u);
+    const auto series = model->items().repeatedEvents()->front();
     EXPECT_EQ(series->startTime(), date(2026, 11, 29, 10));
     EXPECT_EQ(where(*model, "call"), "14 09:00");
     EXPECT_EQ(where(*model, "lunch"), "10 15:00");
@@ -403,11 +405,11 @@ TEST_F(OverdueSeriesTest, TheOverdueOccurrenceOfASeriesMovesToTodayAsAStoredRepl
     EXPECT_TRUE(model->hasChangesForDocumentPath(urlText(url)));
     EXPECT_EQ(stored(url, "review"), 2u);
     auto& context = DyXMLEditingContext::defaultEditingContext();
-    model->resetSummaryForRecuridEvents();
+    model->items().resetSummaryForRecuridEvents();
     QString error;
     ASSERT_TRUE(context.commitDocumentsForPathToFile(DyDocumentLocation::withURL(url), CalendarModel::entities(), &error))
         << error.toStdString();
-    model->initSummaryForRecuridEvents();
+    model->items().initSummaryForRecuridEvents();
     QFile file(DyDocumentLocation::withURL(url).entity(QStringLiteral("events")).filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(file.readAll());
@@ -482,8 +484,8 @@ TEST_F(OverdueSeriesTest, TheLastOccurrenceBeforeTodayIsTheOverdueOne)
                                          .arg(text(c.start), text(c.start.dateByAddingYears(0, 0, 0, 1, 0, 0)),
                                               QString::fromLatin1(c.status), QString::fromLatin1(c.rule)));
         model->buildWeekModelForDate(date(2026, 12, 14));
-        ASSERT_TRUE(model->repeatedEvents());
-        const auto occurrence = CalendarModel::overdueOccurrence(*model->repeatedEvents()->front());
+        ASSERT_TRUE(model->items().repeatedEvents());
+        const auto occurrence = OverdueItemMover::overdueOccurrence(*model->items().repeatedEvents()->front());
         ASSERT_EQ(occurrence.has_value(), c.overdue.isValid());
         if (!occurrence)
             continue;

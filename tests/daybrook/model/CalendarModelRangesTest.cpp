@@ -1,8 +1,10 @@
+#include "daybrook/model/CalendarRanges.h"
+#include "daybrook/model/CalendarSearch.h"
 #include "daybrook/model/CalendarModel.h"
 
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyXMLControl/DyXMLGenericRecord.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Event.h"
@@ -127,7 +129,7 @@ TEST_F(RangesTest, RangeOfAPageByThemeLayoutAndWeekStart)
         SCOPED_TRACE(c.what);
         setWeekStart(c.weekStart);
         const CalendarLayout layout(c.layout, c.theme, QStringLiteral("Vertical"));
-        const DyCalendarViewRange range = CalendarModel::rangeForDate(c.date, layout, c.theme, c.cacheMethod);
+        const DyCalendarViewRange range = CalendarRanges::rangeForDate(c.date, layout, c.theme, c.cacheMethod);
         EXPECT_EQ(text(range.start), text(c.start));
         EXPECT_EQ(text(range.end), text(c.end));
         EXPECT_FALSE(range.selected.isValid());
@@ -139,7 +141,7 @@ TEST_F(RangesTest, HorizontalWeekUsesItsOwnColumnsAndRows)
     // One column of seven rows: seven days from the date.
     setWeekStart(1);
     const CalendarLayout layout({}, QStringLiteral("Week"), QStringLiteral("Horizontal"));
-    const auto range = CalendarModel::rangeForDate(at(2005, 3, 9, 10), layout, QStringLiteral("Week"));
+    const auto range = CalendarRanges::rangeForDate(at(2005, 3, 9, 10), layout, QStringLiteral("Week"));
     EXPECT_EQ(text(range.start), text(at(2005, 3, 9)));
     EXPECT_EQ(text(range.end), text(at(2005, 3, 15, 23, 59, 59)));
 }
@@ -155,11 +157,11 @@ TEST_F(RangesTest, FixedRangesAroundADate)
         CalendarDate end;
     };
     const std::vector<Case> cases = {
-        {"day", CalendarModel::rangeForDayWithDate(date), at(2004, 2, 29), at(2004, 2, 29, 23, 59, 59)},
-        {"week", CalendarModel::rangeForWeekWithDate(date), at(2004, 2, 23), at(2004, 2, 29, 23, 59, 59)},
-        {"month", CalendarModel::rangeForMonthWithDate(date), at(2004, 2, 1), at(2004, 2, 29, 23, 59, 59)},
-        {"year", CalendarModel::rangeForYearWithDate(date), at(2004, 1, 1), at(2004, 12, 31, 23, 59, 59)},
-        {"no date", CalendarModel::rangeForMonthWithDate(CalendarDate()), CalendarDate(), CalendarDate()},
+        {"day", CalendarRanges::rangeForDayWithDate(date), at(2004, 2, 29), at(2004, 2, 29, 23, 59, 59)},
+        {"week", CalendarRanges::rangeForWeekWithDate(date), at(2004, 2, 23), at(2004, 2, 29, 23, 59, 59)},
+        {"month", CalendarRanges::rangeForMonthWithDate(date), at(2004, 2, 1), at(2004, 2, 29, 23, 59, 59)},
+        {"year", CalendarRanges::rangeForYearWithDate(date), at(2004, 1, 1), at(2004, 12, 31, 23, 59, 59)},
+        {"no date", CalendarRanges::rangeForMonthWithDate(CalendarDate()), CalendarDate(), CalendarDate()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,14 +330,14 @@ TEST_F(RangesTest, OccurrencesOfRepeatedItemsInARange)
     };
     CalendarModel model;
     EXPECT_FALSE(model.repeatedEventsFromDate(at(2005, 3, 8), at(2005, 3, 9, 23, 59, 59))) << "no repeated items";
-    model.insertRepeatedEvent(daily("red", "#ff0000"));
-    model.insertRepeatedEvent(daily("plain", nullptr));
+    model.items().insertRepeatedEvent(daily("red", "#ff0000"));
+    model.items().insertRepeatedEvent(daily("plain", nullptr));
     // The occurrence of 9 March of "red" is replaced.
     auto replacement = std::make_shared<Appointment>();
     replacement->setUid(QStringLiteral("red"));
     replacement->setRecurid(at(2005, 3, 9, 10));
     replacement->setStartTime(at(2005, 3, 9, 15));
-    model.insertRecuridEvent(replacement);
+    model.items().insertRecuridEvent(replacement);
     // The replacement is tied to its series where both are filed on its day.
     model.buildWeekModelForDate(at(2005, 3, 9));
     model.updateRecuridModels();
@@ -404,15 +406,15 @@ TEST_F(RangesTest, TitlesOfRanges)
     CalendarModel model;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString title = model.descriptionForCalendarType(c.theme, c.range, c.useSelectedDay);
+        const QString title = CalendarRanges::descriptionForCalendarType(c.theme, c.range, c.useSelectedDay);
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(title.isNull(), c.title.isNull());
     }
 
     // The model's own range, with and without its selected day.
     model.setCalendarRange(march7to13);
-    EXPECT_EQ(model.descriptionForCurrentRangeOfType(QStringLiteral("Week")), QStringLiteral("March 7 – 13, 2005"));
-    EXPECT_EQ(model.descriptionForSelectedDayOfType(QStringLiteral("Week")), QStringLiteral("March 9, 2005"));
+    EXPECT_EQ(CalendarRanges::descriptionForCalendarType(QStringLiteral("Week"), model.calendarRange()), QStringLiteral("March 7 – 13, 2005"));
+    EXPECT_EQ(CalendarRanges::descriptionForCalendarType(QStringLiteral("Week"), model.calendarRange(), true), QStringLiteral("March 9, 2005"));
 }
 
 // A fetch delegate that turns away the element of one uid.
@@ -453,7 +455,7 @@ protected:
     {
         for (const auto& calendar : {m_a, m_b})
             if (calendar)
-                context().closeDocumentsForPath(pathOf(calendar), CalendarModel::entities());
+                context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(pathOf(calendar)), CalendarModel::entities());
     }
 
     static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
@@ -489,8 +491,8 @@ protected:
         auto calendar = DyCalendar::calendarWithURL(
             DyDocumentLocation::withPath(QDir(m_dir.path()).filePath(name)).url());
         for (const QString& entity : CalendarModel::entities())
-            context().loadElementsForDocumentPath(pathOf(calendar), entity);
-        EXPECT_TRUE(context().hasDocumentsForPath(pathOf(calendar)));
+            context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(pathOf(calendar)), entity);
+        EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(pathOf(calendar))));
         return calendar;
     }
 
@@ -585,19 +587,19 @@ TEST_F(StoredCalendarsTest, SearchByIdentifierThroughEventsTodosAndNotes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto found = model->searchEventWithIdentifier(c.identifier, c.calendar);
+        const auto found = CalendarSearch::searchEventWithIdentifier(c.identifier, c.calendar);
         EXPECT_EQ(found ? found->className() : QString(), c.className);
         if (found)
             EXPECT_EQ(found->uid(), c.identifier);
     }
-    const auto note = model->eventWithIdentifier(QStringLiteral("A-N"), m_a, QStringLiteral("events"));
+    const auto note = CalendarSearch::eventWithIdentifier(QStringLiteral("A-N"), m_a, QStringLiteral("events"));
     EXPECT_FALSE(note) << "one entity only";
 
     // The first calendar of a list with the same used URL.
     const auto sameAsA = DyCalendar::calendarWithURL(m_a->usedURL());
-    EXPECT_EQ(CalendarModel::searchCalendar(m_a, {m_b, sameAsA, m_a}), sameAsA);
-    EXPECT_EQ(CalendarModel::searchCalendar(m_a, {m_b}), nullptr);
-    EXPECT_EQ(CalendarModel::searchCalendar(std::make_shared<DyCalendar>(), {m_a}), nullptr);
+    EXPECT_EQ(CalendarSearch::searchCalendar(m_a, {m_b, sameAsA, m_a}), sameAsA);
+    EXPECT_EQ(CalendarSearch::searchCalendar(m_a, {m_b}), nullptr);
+    EXPECT_EQ(CalendarSearch::searchCalendar(std::make_shared<DyCalendar>(), {m_a}), nullptr);
 }
 
 TEST_F(StoredCalendarsTest, EntityListsOfTheShownCalendars)

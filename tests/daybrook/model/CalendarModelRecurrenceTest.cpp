@@ -1,6 +1,7 @@
 #include "CalendarModelFixture.h"
 
 #include "DyDOMModel/DyXMLElement.h"
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrookLogic/Appointment.h"
@@ -36,9 +37,9 @@ protected:
     // The repeated item and the replacement read by the model.
     void findStandup(CalendarModel& model)
     {
-        ASSERT_TRUE(model.repeatedEvents());
-        ASSERT_EQ(model.repeatedEvents()->size(), 1u);
-        m_series = model.repeatedEvents()->front();
+        ASSERT_TRUE(model.items().repeatedEvents());
+        ASSERT_EQ(model.items().repeatedEvents()->size(), 1u);
+        m_series = model.items().repeatedEvents()->front();
         auto probe = std::make_shared<Appointment>();
         probe->setUid(QStringLiteral("standup"));
         probe->setRecurid(date(2026, 12, 21, 10));
@@ -66,7 +67,7 @@ TEST_F(CalendarModelRecurrenceTest, AMovedOccurrenceLeavesItsDayOnceThatDayIsBui
 
     // Next Monday is not built yet: the replacement is not linked, and the
     // list still shows next Monday's occurrence beside the replacement.
-    EXPECT_EQ(model->replacementsForRecurrentEvent(*m_series), CalendarModel::EventList());
+    EXPECT_EQ(model->items().replacementsForRecurrentEvent(*m_series), CalendarModel::EventList());
     EXPECT_FALSE(model->recurringEventForReplaced(*m_replacement));
     EXPECT_EQ(startsOf(model->addRepeatedTo(std::nullopt, range(14, 27))), QStringList({"12-14 10:00", "12-21 10:00"}));
     EXPECT_EQ(itemIn(model->days().front(), QStringLiteral("standup")), m_series);
@@ -75,7 +76,7 @@ TEST_F(CalendarModelRecurrenceTest, AMovedOccurrenceLeavesItsDayOnceThatDayIsBui
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 21))), "-");
     EXPECT_EQ(itemIn(model->dayModelForDate(date(2026, 12, 22)), QStringLiteral("standup")), m_replacement);
     EXPECT_EQ(model->recurringEventForReplaced(*m_replacement), m_series);
-    EXPECT_EQ(model->replacementsForRecurrentEvent(*m_series), CalendarModel::EventList{m_replacement});
+    EXPECT_EQ(model->items().replacementsForRecurrentEvent(*m_series), CalendarModel::EventList{m_replacement});
     EXPECT_EQ(model->replacementForRecurrentEvent(*m_series), m_replacement);
     EXPECT_EQ(model->eventsForEvent(m_series), (CalendarModel::EventList{m_series, m_replacement}));
 
@@ -108,14 +109,14 @@ TEST_F(CalendarModelRecurrenceTest, AReplacementMovedAgainAndAgainStaysTheOnlyIt
     const auto moveTo = [&](const CalendarDate& start) {
         const CalendarDate end = start.dateByAddingYears(0, 0, 0, 1, 0, 0);
         QStringList keys;
-        ASSERT_TRUE(model->modelsNeedsUpdateEvent(m_replacement.get(), start, end, &keys));
-        const auto entering = model->modelsToInsertEvent(*m_replacement, start, end);
-        if (const auto leaving = model->modelsToDeleteEvent(*m_replacement, start, end); leaving && !leaving->empty())
+        ASSERT_TRUE(CalendarItemEditor::modelsNeedsUpdateEvent(m_replacement.get(), start, end, &keys));
+        const auto entering = CalendarItemEditor(*model).modelsToInsertEvent(*m_replacement, start, end);
+        if (const auto leaving = CalendarItemEditor(*model).modelsToDeleteEvent(*m_replacement, start, end); leaving && !leaving->empty())
             model->deleteEventModels(m_replacement, *leaving);
-        model->setEvent(m_replacement, start, end, keys);
+        CalendarItemEditor(*model).setEvent(m_replacement, start, end, keys);
         if (entering && !entering->empty())
             model->insertEventModels(m_replacement, *entering);
-        model->updateEvent(m_replacement);
+        CalendarItemEditor(*model).updateEvent(m_replacement);
     };
     for (const int day : {23, 24, 22}) {
         SCOPED_TRACE(day);
@@ -128,7 +129,7 @@ TEST_F(CalendarModelRecurrenceTest, AReplacementMovedAgainAndAgainStaysTheOnlyIt
         EXPECT_EQ(holding, 1);
         EXPECT_EQ(itemIn(model->dayModelForDate(date(2026, 12, day)), QStringLiteral("standup")), m_replacement);
         EXPECT_EQ(model->recurringEventForReplaced(*m_replacement), m_series);
-        EXPECT_EQ(model->replacementsForRecurrentEvent(*m_series), CalendarModel::EventList{m_replacement});
+        EXPECT_EQ(model->items().replacementsForRecurrentEvent(*m_series), CalendarModel::EventList{m_replacement});
         EXPECT_EQ(startsOf(model->addRepeatedTo(std::nullopt, range(14, 31))), QStringList({"12-14 10:00", "12-28 10:00"}));
     }
 }
@@ -151,14 +152,14 @@ TEST_F(CalendarModelRecurrenceTest, ACopiedSummaryIsNotWrittenAndComesBackAfterT
 
     // What a save writes lies between the two.
     auto& context = DyXMLEditingContext::defaultEditingContext();
-    model->resetSummaryForRecuridEvents();
-    context.setChanged(true, urlText(url), {QStringLiteral("events")});
-    ASSERT_TRUE(context.commitDocumentsForPath(urlText(url), {QStringLiteral("events")}));
-    const QString written = QString::fromUtf8(context.dataForDocumentPath(urlText(url), QStringLiteral("events")).value());
+    model->items().resetSummaryForRecuridEvents();
+    context.setChanged(true, DyDocumentLocation::withDocumentPath(urlText(url)), {QStringLiteral("events")});
+    ASSERT_TRUE(context.commitDocumentsForPath(DyDocumentLocation::withDocumentPath(urlText(url)), {QStringLiteral("events")}));
+    const QString written = QString::fromUtf8(context.dataForDocumentPath(DyDocumentLocation::withDocumentPath(urlText(url)), QStringLiteral("events")).value());
     EXPECT_EQ(written.count(QStringLiteral("<summary>Standup</summary>")), 1) << written.toStdString();
     EXPECT_EQ(written.count(QStringLiteral("<summary>Standup in the garden</summary>")), 1);
     EXPECT_FALSE(m_replacement->summary());
-    model->initSummaryForRecuridEvents();
+    model->items().initSummaryForRecuridEvents();
     ASSERT_TRUE(m_replacement->summary());
     EXPECT_EQ(m_replacement->summary()->string(), "Standup");
     EXPECT_EQ(own->summary()->string(), "Standup in the garden");
@@ -174,7 +175,7 @@ TEST_F(CalendarModelRecurrenceTest, LinkingTakesAMultiDayOccurrenceOutOfEveryDay
         </Appointment>
         <Appointment startTime="2026-12-15" endTime="2026-12-18" uid="retreat" recurid="2026-12-11 00:00:00"/>)"));
     model->buildMonthModelForDate(date(2026, 12, 14));
-    const auto series = model->repeatedEvents()->front();
+    const auto series = model->items().repeatedEvents()->front();
     for (int day = 4; day <= 20; ++day) {
         SCOPED_TRACE(day);
         const auto held = itemIn(model->dayModelForDate(date(2026, 12, day)), QStringLiteral("retreat"));
@@ -305,11 +306,11 @@ TEST_F(CalendarModelRecurrenceTest, TheSeriesOfADayAreAddedOnce)
     findStandup(*model);
     const auto other = std::make_shared<Appointment>();
 
-    const auto monday = model->addRepeatedToForDate(CalendarModel::EventList{other}, date(2026, 12, 14, 15));
+    const auto monday = model->items().addRepeatedToForDate(CalendarModel::EventList{other}, date(2026, 12, 14, 15));
     EXPECT_EQ(monday, (CalendarModel::EventList{other, m_series}));
-    EXPECT_EQ(model->addRepeatedToForDate(monday, date(2026, 12, 14)), monday);
-    EXPECT_EQ(model->addRepeatedToForDate(std::nullopt, date(2026, 12, 14)), CalendarModel::EventList{m_series});
-    EXPECT_FALSE(model->addRepeatedToForDate(std::nullopt, date(2026, 12, 15)));
+    EXPECT_EQ(model->items().addRepeatedToForDate(monday, date(2026, 12, 14)), monday);
+    EXPECT_EQ(model->items().addRepeatedToForDate(std::nullopt, date(2026, 12, 14)), CalendarModel::EventList{m_series});
+    EXPECT_FALSE(model->items().addRepeatedToForDate(std::nullopt, date(2026, 12, 15)));
 }
 
 TEST_F(CalendarModelRecurrenceTest, ANewSeriesIsFiledIntoEveryCachedDayItOccursOn)
@@ -324,7 +325,7 @@ TEST_F(CalendarModelRecurrenceTest, ANewSeriesIsFiledIntoEveryCachedDayItOccursO
     rule->setFrequence(QStringLiteral("daily"));
     rule->setInterval(2);
     yoga->setRecurrence(rule);
-    model->insertRepeatedEvent(yoga);
+    model->items().insertRepeatedEvent(yoga);
     model->updateAllModelsForRepeatedEvent(yoga);
 
     QStringList days;
@@ -335,12 +336,12 @@ TEST_F(CalendarModelRecurrenceTest, ANewSeriesIsFiledIntoEveryCachedDayItOccursO
     // In day order: 07:00 before the stand-up.
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 14))), "yoga standup");
     EXPECT_EQ(model->allDayModelsForEvent(*yoga).size(), 11u);
-    EXPECT_EQ(model->repeatedEventSimilar(*yoga), yoga);
+    EXPECT_EQ(model->items().repeatedEventSimilar(*yoga), yoga);
     const auto occurrence = model->addRepeatedTo(std::nullopt, range(12, 12))->front();
     EXPECT_TRUE(model->containsEvent(*occurrence));
     EXPECT_EQ(model->eventSimilar(occurrence), yoga);
-    model->removeRepeatedEvent(*yoga);
-    EXPECT_FALSE(model->repeatedEventSimilar(*yoga));
+    model->items().removeRepeatedEvent(*yoga);
+    EXPECT_FALSE(model->items().repeatedEventSimilar(*yoga));
 }
 
 // Switching pages builds the same days again and again; whatever changed in
@@ -355,8 +356,8 @@ TEST_F(CalendarModelRecurrenceTest, APageBuiltAgainFollowsEveryChangeOfItsSeries
         </Appointment>)"));
     model->setSelectedDocumentPath(urlText(m_calendars.front()));
     model->buildMonthModelForDate(date(2026, 12, 1));
-    ASSERT_TRUE(model->repeatedEvents());
-    const std::shared_ptr<Event> series = model->repeatedEvents()->front();
+    ASSERT_TRUE(model->items().repeatedEvents());
+    const std::shared_ptr<Event> series = model->items().repeatedEvents()->front();
     const std::shared_ptr<Recurrence> asRead = series->recurrence()->copy();
     std::shared_ptr<Event> replacement;
     std::optional<platform::DefaultTimeZoneScope> zone;
@@ -398,7 +399,7 @@ TEST_F(CalendarModelRecurrenceTest, APageBuiltAgainFollowsEveryChangeOfItsSeries
         {"every second week, the rule changed in place", [&] { series->recurrence()->setInterval(2); }, "7 21"},
         {"the same rule again: Mondays and Wednesdays", [&] { series->recurrence()->setByDay(QStringLiteral("mo,we")); },
          "7 9 21 23"},
-        {"undone: the rule as read", [&] { model->updateRecurrenceWith(asRead->copy(), series); }, "7 14 21 28"},
+        {"undone: the rule as read", [&] { CalendarItemEditor(*model).updateRecurrenceWith(asRead->copy(), series); }, "7 14 21 28"},
         {"an exception day", [&] { series->recurrence()->addDayRuleForDate(date(2026, 12, 14, 10)); }, "7 21 28"},
         {"moved to Tuesdays at 8:00",
          [&] {
@@ -413,12 +414,12 @@ TEST_F(CalendarModelRecurrenceTest, APageBuiltAgainFollowsEveryChangeOfItsSeries
              replacement->setRecurid(date(2026, 12, 22, 8));
              replacement->setStartTime(date(2026, 12, 24, 10));
              replacement->setEndTime(date(2026, 12, 24, 11));
-             model->insertEvent(replacement);
+             CalendarItemEditor(*model).insertEvent(replacement);
          },
          "8 15 29"},
-        {"the replacement deleted", [&] { model->deleteEvent(replacement); }, "8 15 22 29"},
+        {"the replacement deleted", [&] { CalendarItemEditor(*model).deleteEvent(replacement); }, "8 15 22 29"},
         {"another time zone", [&] { zone.emplace("Asia/Tokyo"); }, QString()},
-        {"the series deleted", [&] { model->deleteEvent(series); }, ""},
+        {"the series deleted", [&] { CalendarItemEditor(*model).deleteEvent(series); }, ""},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.change);

@@ -1,6 +1,7 @@
 // A fetch reads a calendar's items through the index of their spans: every
 // way an item comes, goes or changes its days must reach the index, or a
 // later build shows a stale calendar.
+#include "daybrook/model/CalendarItemEditor.h"
 #include "CalendarModelFixture.h"
 
 #include "daybrookLogic/Appointment.h"
@@ -74,15 +75,15 @@ TEST_F(CalendarSpanIndexTest, InsertedDeletedAndReinsertedItemsAreFetched)
     item->setDuration(3600);
     const QString path = urlText(m_home);
 
-    m_model->insertEvent(item, path);
+    CalendarItemEditor(*m_model).insertEvent(item, path);
     EXPECT_EQ(daysHolding(QStringLiteral("new"), January4), "06");
-    m_model->deleteEvent(item, path);
+    CalendarItemEditor(*m_model).deleteEvent(item, path);
     EXPECT_EQ(daysHolding(QStringLiteral("new"), January4), "-");
     // Undoing the deletion inserts the same item again; then it goes again.
-    m_model->insertEvent(item, path);
+    CalendarItemEditor(*m_model).insertEvent(item, path);
     EXPECT_EQ(daysHolding(QStringLiteral("new"), January4), "06");
     EXPECT_EQ(held(QStringLiteral("new"), January4), item);
-    m_model->deleteEvent(item, path);
+    CalendarItemEditor(*m_model).deleteEvent(item, path);
     EXPECT_EQ(daysHolding(QStringLiteral("new"), January4), "-");
     // The others are still there, once.
     EXPECT_EQ(daysHolding(QStringLiteral("january"), January4), "05");
@@ -104,14 +105,14 @@ TEST_F(CalendarSpanIndexTest, TimeChangesMoveTheItemBetweenFetches)
         const char* february;
     };
     const Step steps[] = {
-        {"moved by the model", [&] { m_model->updateEvent(nine, date(2027, 1, 6, 9), date(2027, 1, 6, 10)); }, "-",
+        {"moved by the model", [&] { CalendarItemEditor(*m_model).updateEvent(nine, date(2027, 1, 6, 9), date(2027, 1, 6, 10)); }, "-",
          "06", "-"},
-        {"moved again", [&] { m_model->updateEvent(nine, date(2027, 2, 2, 9), date(2027, 2, 2, 10)); }, "-", "-",
+        {"moved again", [&] { CalendarItemEditor(*m_model).updateEvent(nine, date(2027, 2, 2, 9), date(2027, 2, 2, 10)); }, "-", "-",
          "02"},
         {"undone (values set back, then updated)",
          [&] {
              nine->setValuesFromOtherObject(*snapshot);
-             m_model->updateEvent(nine);
+             CalendarItemEditor(*m_model).updateEvent(nine);
          },
          "14", "-", "-"},
         {"changed past the model", [&] { nine->setStartTime(date(2027, 1, 7, 9)); nine->setEndTime(date(2027, 1, 7, 10)); },
@@ -138,8 +139,8 @@ TEST_F(CalendarSpanIndexTest, AnotherModelsEditsAndARepetitionAreSeen)
     const auto eight = itemIn(other->dayModelForDate(date(2026, 12, 15)), QStringLiteral("eight"));
     const auto nine = itemIn(other->dayModelForDate(date(2026, 12, 14)), QStringLiteral("nine"));
     ASSERT_TRUE(eight && nine);
-    other->updateEvent(eight, date(2027, 1, 8, 8), date(2027, 1, 8, 9));
-    other->deleteEvent(nine, urlText(m_home));
+    CalendarItemEditor(*other).updateEvent(eight, date(2027, 1, 8, 8), date(2027, 1, 8, 9));
+    CalendarItemEditor(*other).deleteEvent(nine, urlText(m_home));
     EXPECT_EQ(daysHolding(QStringLiteral("eight"), January4), "08");
     EXPECT_EQ(daysHolding(QStringLiteral("eight"), December14), "-");
     EXPECT_EQ(daysHolding(QStringLiteral("nine"), December14), "-");
@@ -149,9 +150,9 @@ TEST_F(CalendarSpanIndexTest, AnotherModelsEditsAndARepetitionAreSeen)
     ASSERT_TRUE(january);
     auto weekly = std::make_shared<Recurrence>();
     weekly->setFrequence(QStringLiteral("weekly"));
-    m_model->updateRecurrenceWith(weekly, january);
+    CalendarItemEditor(*m_model).updateRecurrenceWith(weekly, january);
     EXPECT_EQ(daysHolding(QStringLiteral("january"), February1), "02");
-    m_model->deleteRecurrenceFromEvent(january);
+    CalendarItemEditor(*m_model).deleteRecurrenceFromEvent(january);
     EXPECT_EQ(daysHolding(QStringLiteral("january"), February1), "-");
     EXPECT_EQ(daysHolding(QStringLiteral("january"), January4), "05");
 }
@@ -165,7 +166,7 @@ TEST_F(CalendarSpanIndexTest, OverdueItemsMoveWhenTheChoiceIsMadeAfterTheIndexWa
     // Set back to a past day, it moves again at the next fetch.
     const auto late = held(QStringLiteral("late"), December14);
     ASSERT_TRUE(late);
-    m_model->updateEvent(late, date(2026, 12, 1, 8), CalendarDate());
+    CalendarItemEditor(*m_model).updateEvent(late, date(2026, 12, 1, 8), CalendarDate());
     EXPECT_EQ(daysHolding(QStringLiteral("late"), December14), "14");
 }
 

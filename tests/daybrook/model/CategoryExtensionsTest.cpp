@@ -200,7 +200,7 @@ TEST_F(CategoryTreeTest, DynamicGroupShowsTheOtherTreeButItsDataNeverDecidesWher
 
     // Written with our tree and read back, they are still foreign.
     ASSERT_TRUE(DyCalendar::calendarWithCategory(team)->saveChanges(QVariant()));
-    const auto reread = DyXMLDocumentManager::sharedDocumentManager().reloadDocumentFromURL(treeURL());
+    const auto reread = DyXMLDocumentManager::sharedDocumentManager().reloadDocumentAt(DyDocumentLocation::withURL(treeURL()));
     ASSERT_TRUE(reread);
     const auto rereadPlan = reread->elementWithName(QStringLiteral("categories"))
                                 ->childMatchingAttribute(QStringLiteral("F-1"), QStringLiteral("uid"), true);

@@ -232,7 +232,7 @@ TEST_F(DayModelTest, RemovingADocumentsItemsKeepsTheOthers)
 {
     auto documentNamed = [](const QString& name) {
         auto document = DyXMLDocument::document();
-        document->setName(name);
+        document->setLocation(DyDocumentLocation::withKey(name));
         return document;
     };
     auto events = documentNamed(u"/tmp/Home.calendar/events.xml"_qs);

@@ -105,7 +105,7 @@ protected:
     void forgetTree()
     {
         DyCalendarController::forgetCategories();
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromFile(treePath());
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withString(treePath()));
     }
 
     QString path(const QString& relative) const
@@ -529,24 +529,24 @@ TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
     const QString uri = QStringLiteral("http://dav.example.org/cal/shared.ics");
     const auto calendar = DyCalendar::calendarWithURL(platform::URLText::urlWithString(uri));
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
-    const QString eventsKey = DyXMLDocumentManager::keyForPath(uri, QStringLiteral("events"));
-    const QString todosKey = DyXMLDocumentManager::keyForPath(uri, QStringLiteral("todos"));
+    const QString eventsKey = DyDocumentLocation::entityKey(uri, QStringLiteral("events"));
+    const QString todosKey = DyDocumentLocation::entityKey(uri, QStringLiteral("todos"));
 
     ASSERT_TRUE(DyCalendarController::replaceCalendarWithData(calendar, QByteArrayLiteral("NEW-1")));
-    const auto events = registry.documentForKey(eventsKey);
+    const auto events = registry.registeredDocumentAt(DyDocumentLocation::withKey(eventsKey));
     ASSERT_TRUE(events);
     EXPECT_EQ(events->name(), eventsKey);
     EXPECT_TRUE(events->description().contains(QStringLiteral("NEW-1")));
-    EXPECT_TRUE(registry.documentForKey(todosKey));
+    EXPECT_TRUE(registry.registeredDocumentAt(DyDocumentLocation::withKey(todosKey)));
 
     // A second replacement keeps what the program knew its files held, so
     // that a later save sees no change made on disk by someone else.
     const DyDocumentLocation eventsLocation = DyDocumentLocation::withKey(eventsKey);
     registry.setSourceDataAt(eventsLocation, QByteArrayLiteral("<events>as written</events>"));
     ASSERT_TRUE(DyCalendarController::replaceCalendarWithData(calendar, QByteArrayLiteral("NEWER-2")));
-    EXPECT_TRUE(registry.documentForKey(eventsKey)->description().contains(QStringLiteral("NEWER-2")));
+    EXPECT_TRUE(registry.registeredDocumentAt(eventsLocation)->description().contains(QStringLiteral("NEWER-2")));
     EXPECT_EQ(registry.sourceDataAt(eventsLocation), QByteArrayLiteral("<events>as written</events>"));
-    const auto newer = registry.documentForKey(eventsKey);
+    const auto newer = registry.registeredDocumentAt(eventsLocation);
 
     // Nothing converted, a single entry, or no place: the registered documents stay.
     EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(calendar, QByteArray()));
@@ -554,8 +554,8 @@ TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
     single.documents.insert(QStringLiteral("events"), DyXMLDocument::documentWithString(QStringLiteral("<events/>")));
     EXPECT_FALSE(DyCalendarController::replaceCalendar(calendar, single));
     EXPECT_FALSE(DyCalendarController::replaceCalendarWithData(std::make_shared<DyCalendar>(), QByteArrayLiteral("OTHER")));
-    EXPECT_EQ(registry.documentForKey(eventsKey), newer);
+    EXPECT_EQ(registry.registeredDocumentAt(DyDocumentLocation::withKey(eventsKey)), newer);
 
-    registry.forgetDocumentFromURL(platform::URLText::urlWithString(eventsKey));
-    registry.forgetDocumentFromURL(platform::URLText::urlWithString(todosKey));
+    registry.forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(eventsKey)));
+    registry.forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(todosKey)));
 }

@@ -214,7 +214,7 @@ TEST_F(DyCalendarDataSourceTest, OccurrencesOfTheModelsRepeatedItemsJoinARangedL
     rule->setFrequence(QStringLiteral("weekly"));
     rule->setCount(3);
     repeated->setRecurrence(rule);
-    model->insertRepeatedEvent(repeated);
+    model->items().insertRepeatedEvent(repeated);
     m_store.add(QStringLiteral("events"), repeated);
 
     QVariantMap request = marchRange();

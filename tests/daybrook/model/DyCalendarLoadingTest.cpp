@@ -4,7 +4,7 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -931,7 +931,7 @@ TEST_F(DyCalendarLoadingTest, APackageParsedOnTheWorkerAnswersAsBefore)
         EXPECT_TRUE(log.contains(QStringLiteral("No element declaration for element <ToDo>")));
         before = week(DyCalendar::calendarWithURL(QUrl(home)));
         eventsBefore = DyXMLDocumentManager::sharedDocumentManager().documentAt(entity(QStringLiteral("events")))->description();
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(home, CalendarModel::entities());
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(home), CalendarModel::entities());
     }
     ASSERT_EQ(before.size(), 7);
     // From Sunday: the series and the morning item, the all-day item; the
@@ -954,7 +954,7 @@ TEST_F(DyCalendarLoadingTest, APackageParsedOnTheWorkerAnswersAsBefore)
     EXPECT_EQ(week(doc->calendar()), before);
     EXPECT_EQ(DyXMLDocumentManager::sharedDocumentManager().documentAt(entity(QStringLiteral("events")))->description(),
               eventsBefore);
-    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(home, CalendarModel::entities());
+    DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(home), CalendarModel::entities());
 }
 
 // Quitting while the worker parses: the registry and its loader go, the
@@ -1000,6 +1000,6 @@ TEST_F(DyCalendarLoadingTest, QuittingMidLoadNeitherHangsNorLeaks)
     EXPECT_EQ(doc->handedOver, handedOver);
     EXPECT_LT(handedOver, 12);
     for (int i = 0; i < 12; ++i)
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(fileURL(QStringLiteral("C%1.calendar").arg(i)),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(fileURL(QStringLiteral("C%1.calendar").arg(i))),
                                                                            CalendarModel::entities());
 }

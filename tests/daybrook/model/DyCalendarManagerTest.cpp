@@ -116,8 +116,8 @@ TEST_F(DyCalendarManagerTest, CleanupKeepsTheTemplateCalendarAndClosesTheOthers)
     const QStringList entities = {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")};
     auto& context = DyXMLEditingContext::defaultEditingContext();
     const QUrl otherURL = platform::URLText::fileURLWithPath(otherPath);
-    ASSERT_TRUE(context.documentsFromURL(otherURL, entities));
-    ASSERT_TRUE(context.documentsFromURL(DyTemplateDocument::url(), entities));
+    ASSERT_TRUE(context.documentsFromPath(DyDocumentLocation::withURL(otherURL), entities));
+    ASSERT_TRUE(context.documentsFromPath(DyDocumentLocation::withURL(DyTemplateDocument::url()), entities));
 
     auto document = std::make_shared<TestDocument>(QStringLiteral("doc"));
     const auto templ = calendar(QStringLiteral("TPL"), DyTemplateDocument::url().toString());
@@ -127,9 +127,9 @@ TEST_F(DyCalendarManagerTest, CleanupKeepsTheTemplateCalendarAndClosesTheOthers)
     manager().releaseCalendarsForDocument(document);
     ASSERT_EQ(manager().calendars().size(), 1u);
     EXPECT_EQ(manager().calendars()[0]->calendar(), templ);
-    EXPECT_FALSE(context.hasDocumentsForPath(otherURL.toString()));
-    EXPECT_TRUE(context.hasDocumentsForPath(DyTemplateDocument::url().toString()));
-    context.closeDocumentsForPath(DyTemplateDocument::url().toString(), entities);
+    EXPECT_FALSE(context.hasDocumentsForPath(DyDocumentLocation::withDocumentPath(otherURL.toString())));
+    EXPECT_TRUE(context.hasDocumentsForPath(DyDocumentLocation::withDocumentPath(DyTemplateDocument::url().toString())));
+    context.closeDocumentsForPath(DyDocumentLocation::withDocumentPath(DyTemplateDocument::url().toString()), entities);
 }
 
 TEST_F(DyCalendarManagerTest, PathCacheKeepsTwoServersWithTheSamePathApart)

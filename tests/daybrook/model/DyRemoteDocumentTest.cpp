@@ -2,7 +2,7 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "support/QtPrinters.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackHTTPServer.h"
 #include "daybrook/model/CalendarModel.h"
@@ -81,7 +81,7 @@ protected:
         manager().reset();
         manager().setRemoteLoadTimeouts(15, 60);
         DyCalendarController::forgetCategories();
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromFile(DyCalendarController::categoriesPath());
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withString(DyCalendarController::categoriesPath()));
         platform::setAssertionHandler({});
     }
 
@@ -206,7 +206,7 @@ TEST_F(DyRemoteDocumentTest, ShownCalendarsAreRegisteredUnderTheDocumentsOwnTree
     EXPECT_EQ(document->resets, 2);
 
     // The document's tree: the group alone under "categories".
-    const auto tree = DyXMLDocumentManager::sharedDocumentManager().documentForKey(document->treeKey());
+    const auto tree = DyXMLDocumentManager::sharedDocumentManager().registeredDocumentAt(DyDocumentLocation::withKey(document->treeKey()));
     ASSERT_TRUE(tree);
     const auto root = tree->elementWithName(QStringLiteral("categories"));
     ASSERT_TRUE(root);
@@ -222,7 +222,7 @@ TEST_F(DyRemoteDocumentTest, ShownCalendarsAreRegisteredUnderTheDocumentsOwnTree
     document->close();
     EXPECT_FALSE(manager().documentCalendarsForDocument(document));
     EXPECT_EQ(document->resets, 3);
-    DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(platform::URLText::urlWithString(document->treeKey()));
+    DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(document->treeKey())));
 }
 
 TEST_F(DyRemoteDocumentTest, ASubscriptionPreviewLoadsLikeACalendarDocument)
@@ -242,7 +242,7 @@ TEST_F(DyRemoteDocumentTest, ASubscriptionPreviewLoadsLikeACalendarDocument)
     ASSERT_TRUE(address.isValid());
     const DyCalendarRef calendar = DyRemoteDocument::calendarFromDict(
         {{QStringLiteral("url"), address},
-         {QStringLiteral("local"), platform::URLText::urlWithString(DyXMLDocumentManager::keyForPathExtension(
+         {QStringLiteral("local"), platform::URLText::urlWithString(DyDocumentLocation::keyWithExtension(
                                        DyRemoteDocument::pathForKey(identifier), QStringLiteral("ics")))},
          {QStringLiteral("title"), QStringLiteral("SubscribeSession")}},
         identifier);
@@ -256,5 +256,5 @@ TEST_F(DyRemoteDocumentTest, ASubscriptionPreviewLoadsLikeACalendarDocument)
     EXPECT_EQ(preview->received, feed);
     EXPECT_GE(server.requestCount(), 1);
     preview->close();
-    DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(platform::URLText::urlWithString(preview->treeKey()));
+    DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(preview->treeKey())));
 }

@@ -1,3 +1,4 @@
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "support/QtPrinters.h"
 #include "daybrook/model/DyTemplateDocument.h"
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(
-            DyTemplateDocument::url().toString(), {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")});
+            DyDocumentLocation::withDocumentPath(DyTemplateDocument::url().toString()), {QStringLiteral("events"), QStringLiteral("todos"), QStringLiteral("notes")});
     }
     QString package() const { return DyTemplateDocument::path(); }
 

@@ -30,7 +30,7 @@ public:
         auto& defaults = platform::UserDefaults::standard();
         defaults.setVolatileObject(path(QStringLiteral("Docs")), QStringLiteral("DocumentPath"));
         defaults.setVolatileObject(path(QStringLiteral("Docs")), QStringLiteral("CalendarPath"));
-        m_document = DyXMLDocumentManager::sharedDocumentManager().reloadDocumentFromURL(treeURL());
+        m_document = DyXMLDocumentManager::sharedDocumentManager().reloadDocumentAt(DyDocumentLocation::withURL(treeURL()));
         ASSERT_TRUE(m_document);
         m_root = m_document->elementWithName(QStringLiteral("categories"));
         ASSERT_TRUE(m_root);
@@ -38,9 +38,9 @@ public:
 
     void TearDown() override
     {
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(treeURL());
-        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(
-            platform::URLText::fileURLWithPath(path(QStringLiteral("team/categories.xml"))));
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withURL(treeURL()));
+        DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(
+            DyDocumentLocation::withURL(platform::URLText::fileURLWithPath(path(QStringLiteral("team/categories.xml")))));
     }
 
     QString path(const QString& relative) const { return QDir(QFileInfo(m_dir.path()).canonicalFilePath()).filePath(relative); }

@@ -2,6 +2,7 @@
 
 #include "DyFoundation/MonthUtilities.h"
 #include "DyFoundation/WeekUtilities.h"
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/printing/DyEventListView.h"
 #include "daybrook/printing/DyPrintTitleView.h"
@@ -52,7 +53,7 @@ TEST_F(DyCalPrintViewPaginationTest, PagesFollowTheGridAndEachPageLoadsItsOwnRan
             << "the model holds the page's days";
         EXPECT_TRUE(container->needsRelayout());
         EXPECT_EQ(view->titleView()->stringValue(),
-                  container->calendarModel()->descriptionForCurrentRangeOfType(QString::fromLatin1(c.theme)));
+                  CalendarRanges::descriptionForCalendarType(QString::fromLatin1(c.theme), container->calendarModel()->calendarRange()));
     }
 }
 

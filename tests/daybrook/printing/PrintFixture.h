@@ -2,6 +2,7 @@
 
 #include "tests/daybrook/views/PageFixture.h"
 
+#include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/printing/DyCalPrintView.h"
@@ -44,7 +45,7 @@ protected:
         layout->setRows(rows);
         auto page = std::make_shared<DyCalContainer>(Rect(0, 0, 600, 400));
         page->setCalendarLayout(layout);
-        const DyCalendarViewRange range = CalendarModel::rangeForDate(date, *layout, theme);
+        const DyCalendarViewRange range = CalendarRanges::rangeForDate(date, *layout, theme);
         page->setCalendarRange(range);
         page->setCalendarModel(modelOf(range.start, range.end, range.start, range.end));
         m_pages.push_back(page);

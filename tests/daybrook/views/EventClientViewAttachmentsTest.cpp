@@ -1,7 +1,7 @@
 #include "AddressBookDouble.h"
 #include "EditingGridFixture.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
@@ -485,7 +485,7 @@ std::pair<QByteArray, QByteArray> templateEventsData()
 {
     const QUrl url = DyTemplateDocument::sharedDocument().templateURL();
     const auto data = DyXMLEditingContext::defaultEditingContext().dataForDocumentPath(
-        DyDocumentLocation::absoluteString(url), QStringLiteral("events"));
+        DyDocumentLocation::withURL(url), QStringLiteral("events"));
     QFile file(url.toLocalFile() + QStringLiteral("/events.xml"));
     return {data.value_or(QByteArray()), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
 }

@@ -1,5 +1,7 @@
 #include "EditingGridFixture.h"
 
+#include "daybrook/model/CalendarItemEditor.h"
+
 using platform::Point;
 
 namespace {
@@ -100,7 +102,7 @@ TEST_F(EventClientViewNotificationsTest, ADeletedSelectedEventIsDeselectedWithou
     b10->setSelectedItem(b10->eventItemForEvent(lunch), false);
     ASSERT_TRUE(b10->selectedItem());
     const auto selections = PostedNotifications::observing(EventClientView::EventSelectedNotification);
-    m_model->deleteEvent(lunch);
+    CalendarItemEditor(*m_model).deleteEvent(lunch);
     post(EventClientView::EventDeletedNotification, {{"Event", platform::toVariant(lunch)}, {"Sender", value(a10)}});
     EXPECT_FALSE(b10->selectedItem());
     EXPECT_TRUE(selections->seen.empty()) << "no \"EventSelected\" is posted";

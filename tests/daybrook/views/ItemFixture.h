@@ -3,7 +3,7 @@
 #include "tests/DyFoundation/DateFixture.h"
 #include "tests/platform/ui/UITestSupport.h"
 
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/DayModel.h"
@@ -74,7 +74,7 @@ protected:
         m_url = DyDocumentLocation::withPath(
                     QDir(QStringLiteral(DY_TEST_DATA_DIR)).filePath(QStringLiteral("views/March2005.calendar")))
                     .url();
-        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_url, CalendarModel::entities()));
+        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(m_url), CalendarModel::entities()));
         m_model = std::make_shared<CalendarModel>();
         m_model->setCalendar(DyCalendar::calendarWithURL(m_url));
         m_model->setCalendarsToDisplay(DyCalendarList{DyCalendar::calendarWithURL(m_url)});
@@ -83,7 +83,7 @@ protected:
 
     ~ItemFixture() override
     {
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(m_url),
                                                                            CalendarModel::entities());
         platform::FontMetrics::setShared(m_metrics);
     }

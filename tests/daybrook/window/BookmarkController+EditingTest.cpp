@@ -1,6 +1,7 @@
 #include "SourceListFixture.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/views/CategoryColorSwitchCell.h"
 #include "daybrook/views/ImageAndTextCell.h"
 #include "daybrookLogic/Appointment.h"
@@ -57,7 +58,7 @@ protected:
         event->setUid(QStringLiteral("changed-%1").arg(QString::fromLatin1(name)));
         event->setStartTime(platform::CalendarDate::dateWithYear(2026, 12, 15, 10, 0, 0));
         event->setEndTime(platform::CalendarDate::dateWithYear(2026, 12, 15, 11, 0, 0));
-        owner.doc->model->insertEvent(event, packageKey(QString::fromLatin1(name)));
+        CalendarItemEditor(*owner.doc->model).insertEvent(event, packageKey(QString::fromLatin1(name)));
         const DyCalendarRef calendar = owner.doc->model->calendarForPath(packageKey(QString::fromLatin1(name)));
         ASSERT_TRUE(calendar && calendar->hasChanges());
     }

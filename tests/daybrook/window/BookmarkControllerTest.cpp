@@ -75,7 +75,7 @@ TEST_F(BookmarkControllerTest, LookUpsFindNodesByNameIdentifierURLAndDocument)
 
     // The package of an element's document.
     auto document = DyXMLDocument::document();
-    document->setName(QStringLiteral("file://") + path(QStringLiteral("Docs/Office.calendar/events.xml")));
+    document->setLocation(DyDocumentLocation::withPath(path(QStringLiteral("Docs/Office.calendar/events.xml"))));
     auto element = DyXMLElement::elementWithTagName(QStringLiteral("event"));
     element->setOwnerDocument(document.get());
     controller->selectItem(nullptr);

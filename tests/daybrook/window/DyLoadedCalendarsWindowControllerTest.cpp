@@ -189,7 +189,7 @@ TEST_F(DyLoadedCalendarsWindowControllerTest, AFailingURLIsExpandedAndListedAtTh
     std::swap(missing, windowController);
     missing->orderOut();
     preview->close();
-    DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(platform::URLText::urlWithString(preview->treeKey()));
+    DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(preview->treeKey())));
 }
 
 } // namespace

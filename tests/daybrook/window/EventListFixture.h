@@ -2,6 +2,7 @@
 
 #include "tests/daybrook/views/ItemViewFixture.h"
 
+#include "daybrook/model/CalendarItemEditor.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/window/DyEventListTableView.h"
 #include "daybrook/window/EventController.h"
@@ -28,12 +29,12 @@ public:
     void deleteEvent(const EventRef& event) override
     {
         deleted << summaryOf(event);
-        model()->deleteEvent(event);
+        CalendarItemEditor(*model()).deleteEvent(event);
     }
     void insertEvents(const EventList& events) override
     {
         inserted.push_back(events);
-        model()->insertEvents(events, model()->calendar()->usedLocation().key());
+        CalendarItemEditor(*model()).insertEvents(events, model()->calendar()->usedLocation().key());
         QVariantList list;
         for (const auto& event : events)
             list << platform::objectVariant(event.get());
@@ -83,7 +84,7 @@ protected:
         m_url = DyDocumentLocation::withPath(
                     QDir(QStringLiteral(DY_TEST_DATA_DIR)).filePath(QStringLiteral("window/List.calendar")))
                     .url();
-        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromURL(m_url, CalendarModel::entities()));
+        EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(m_url), CalendarModel::entities()));
         m_model = std::make_shared<CalendarModel>();
         m_model->setCalendar(DyCalendar::calendarWithURL(m_url));
         m_model->setCalendarsToDisplay(DyCalendarList{m_model->calendar()});
@@ -104,7 +105,7 @@ protected:
         for (const char* key : {"DurationThemes", "HideCompletedEvents", "HideCompletedNotes", "DefaultFontSize"})
             defaults.removeVolatileObjectForKey(QString::fromLatin1(key));
         DyCalendarManager::sharedCalendarManager().reset();
-        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::absoluteString(m_url),
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(m_url),
                                                                            CalendarModel::entities());
         platform::FontMetrics::setShared(m_metrics);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
@@ -139,7 +139,7 @@ protected:
         closeAlerts();
         controller.reset();
         for (const QString& package : m_packages)
-            DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(package, CalendarModel::entities());
+            DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(package), CalendarModel::entities());
         DyCalendarManager::sharedCalendarManager().reset();
         DyCalendarController::forgetCategories();
         auto& defaults = platform::UserDefaults::standard();

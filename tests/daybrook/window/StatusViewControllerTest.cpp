@@ -4,7 +4,7 @@
 #include "tests/platform/ui/UITestSupport.h"
 
 #include "DyDOMModel/DyXMLElement.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyCalendarLoadList.h"

@@ -291,8 +291,8 @@ TEST_F(DySyncRoundTripTest, PushSyncAndPullIntoAFreshProfileKeepItemsDaysAndZone
     push->close();
     for (const DyCalendarRef& calendar : *toSync)
         for (const char* entity : {"events", "todos", "notes"})
-            DyXMLDocumentManager::sharedDocumentManager().forgetDocumentFromURL(
-                QUrl(DyXMLDocumentManager::keyForPath(calendar->location().key(), QString::fromLatin1(entity))));
+            DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(
+                DyDocumentLocation::withURL(QUrl(DyDocumentLocation::entityKey(calendar->location().key(), QString::fromLatin1(entity)))));
 
     // The second profile: nothing of its own.
     useProfile("B");

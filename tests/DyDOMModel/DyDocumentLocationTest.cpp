@@ -1,8 +1,8 @@
 #include "support/QtPrinters.h"
-#include "DyXMLControl/DyCalendarDocumentTypes.h"
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,20 +96,6 @@ TEST(DyDocumentLocationTest, CalendarLocationsBecomeURLs)
               QStringLiteral("webcal"));
 }
 
-TEST(DyDocumentLocationTest, DocumentTypeConstants)
-{
-    const std::vector<std::pair<QString, const char*>> constants = {
-        {DyXMLCalendarDocumentType, "daybrook Calendar Document"},
-        {DyXMLCalendarDocumentExtension, "xml"},
-        {DyiCalendarDocumentType, "iCalendar files"},
-        {DyiCalendarDocumentExtension, "ics"},
-        {DyvCalDocumentType, "vCal files"},
-        {DyvCalDocumentExtension, "vcs"},
-    };
-    for (const auto& [constant, text] : constants)
-        EXPECT_EQ(constant, QString::fromLatin1(text));
-}
-
 // Paths from outside (a notice from the network names one) that Qt would read
 // as its resources or leave relative are made absolute from the current
 // folder, and what does not exist is kept as written: the walk up to the
@@ -184,4 +170,59 @@ TEST(DyDocumentLocationTest, OneValueAnswersItsURLKeyPathsAndTexts)
         EXPECT_NE(none, none);
     }
     EXPECT_TRUE(remote.entity(QString()).isNull());
+}
+
+// Some writers put "file:/localhost" in a calendar's path; it is repaired
+// before the path is read, and a "localhost" host names this machine.
+TEST(DyDocumentLocationTest, BrokenFileURLsAreRepaired)
+{
+    const std::vector<std::pair<QString, QString>> texts = {
+        {QStringLiteral("file:/localhost/Users/x"), QStringLiteral("file://localhost/Users/x")},
+        {QStringLiteral("x file:/localhost/a"), QStringLiteral("file://localhost/a")},
+        {QStringLiteral("file://localhost/Users/x"), QStringLiteral("file://localhost/Users/x")},
+        {QStringLiteral("file:///tmp/x"), QStringLiteral("file:///tmp/x")},
+    };
+    for (const auto& [text, repaired] : texts)
+        EXPECT_EQ(DyDocumentLocation::repairedFileURLText(text), repaired) << text.toStdString();
+
+    using R = DyDocumentLocation;
+    const QUrl withHost(QStringLiteral("file://localhost/home/x/a%20b.calendar"));
+    EXPECT_EQ(R::repairedFileURL(withHost).toLocalFile(), QStringLiteral("/home/x/a b.calendar"));
+    const QUrl plain = QUrl::fromLocalFile(QStringLiteral("/tmp/x.calendar"));
+    EXPECT_EQ(R::repairedFileURL(plain), plain);
+    const QUrl web(QStringLiteral("http://localhost/file:/localhost/x"));
+    EXPECT_EQ(R::repairedFileURL(web), web);
+
+    EXPECT_EQ(R::withDocumentPath(QStringLiteral("file:/localhost/no-such-dir/A.calendar")).filePath(),
+              QStringLiteral("/no-such-dir/A.calendar"));
+}
+
+// Registry keys: an entity document's key names its calendar; keys are
+// built without escaping or touching the file system.
+TEST(DyDocumentLocationTest, KeysNameTheirCalendars)
+{
+    using R = DyDocumentLocation;
+    const std::vector<std::pair<QString, QString>> calendars = {
+        {QStringLiteral("file:///a/Home.calendar/events.xml"), QStringLiteral("file:///a/Home.calendar")},
+        {QStringLiteral("file:///a/Home.calendar/"), QStringLiteral("file:///a/Home.calendar")},
+        {QStringLiteral("file:///a/Home.calendar"), QStringLiteral("file:///a/Home.calendar")},
+        {QStringLiteral("http://example.org/cal/events.xml"), QStringLiteral("http://example.org/cal")},
+        {QStringLiteral("/a/Home.calendar/todos.xml"), QStringLiteral("/a/Home.calendar")},
+        {QStringLiteral("http://h/cal.ics"), QStringLiteral("http://h/cal.ics")},
+        {QString(), QString()},
+    };
+    for (const auto& [key, calendar] : calendars)
+        EXPECT_EQ(R::documentPathForKey(key), calendar) << key.toStdString();
+    EXPECT_EQ(R::lookupKey(QStringLiteral("file:///a/b")), QStringLiteral("/a/b"));
+    EXPECT_EQ(R::lookupKey(QStringLiteral("/a/b")), QStringLiteral("/a/b"));
+    EXPECT_EQ(R::entityKey(QStringLiteral("file:///a/H.calendar/notes.xml"), QStringLiteral("events")),
+              QStringLiteral("file:///a/H.calendar/events.xml"));
+    EXPECT_EQ(R::entityKey(QStringLiteral("/a/H.calendar"), QStringLiteral("events")),
+              QStringLiteral(":///a/H.calendar/events.xml"));
+    EXPECT_EQ(R::keyWithExtension(QStringLiteral("http://h/x"), QStringLiteral("calendar")),
+              QStringLiteral("http://h/x.calendar"));
+    const DyDocumentLocation events = R::withKey(QStringLiteral("file:///a/H.calendar/events.xml"));
+    EXPECT_EQ(events.lookupKey(), QStringLiteral("/a/H.calendar"));
+    EXPECT_EQ(events.calendarPath(), QStringLiteral("/a/H.calendar"));
+    EXPECT_EQ(R::withKey(QStringLiteral("http://h/c/todos.xml")).calendarPath(), QStringLiteral("http://h/c"));
 }

@@ -32,18 +32,36 @@ public:
     // --- Entry points: the only places that normalise.
     // A path or URL text (the calendar URL rules of checkedURLWithString).
     static DyDocumentLocation withString(const QString& text);
+    // A URL (a file URL repaired first: repairedFileURL).
     static DyDocumentLocation withURL(const QUrl& url);
     // A file path (never read as a URL).
     static DyDocumentLocation withPath(const QString& path);
     // A registry key or document path made by key() or documentPath(): read
     // as it is written, without touching the file system.
     static DyDocumentLocation withKey(const QString& key);
+    // A calendar's path as documents and links write it: a file URL written
+    // "file:/localhost/..." (one slash, as some writers produce it) is
+    // repaired first, then read as withString.
+    static DyDocumentLocation withDocumentPath(const QString& text);
+    // The calendar under that path; when no such file exists, the calendar
+    // bundled with the program under the same last component
+    // ("qrc:///daybrook/Name.calendar", logged as "found: %@"); else the path.
+    static DyDocumentLocation withSearchPath(const QString& text);
+    // A calendar's path or URL text (withString), a file location naming its
+    // package: an entity document's file is taken off.
+    static DyDocumentLocation withCalendarPath(const QString& text);
 
     bool isNull() const { return m_key.isEmpty(); }
     const QUrl& url() const { return m_url; }
     const QString& key() const { return m_key; }
     const QString& documentPath() const { return m_documentPath; }
     QString filePath() const;
+    // The package folder of a file location (its entity document's last
+    // component taken off), else the calendar's key.
+    QString calendarPath() const;
+    // The calendar's key without its scheme (the text after "://"): the
+    // registry's lookup key.
+    QString lookupKey() const { return lookupKey(m_documentPath); }
     bool isFile() const { return m_url.isLocalFile(); }
     QUrl readURL() const;
     QString displayText() const;
@@ -58,6 +76,27 @@ public:
 
     bool operator==(const DyDocumentLocation& other) const;
     bool operator!=(const DyDocumentLocation& other) const { return !(*this == other); }
+
+    // --- The calendar key rules on registry keys and texts.
+    // A key's or path's calendar: a last component with the extension "xml"
+    // removed, then a trailing "/".
+    static QString documentPathForKey(const QString& keyOrPath);
+    // The text after the first "://", or the text.
+    static QString lookupKey(const QString& keyOrPath);
+    // The key of an entity document of the calendar of a key or path:
+    // documentPathForKey, then the entity appended with the extension "xml"
+    // (no escaping). A text without "://" gives "://" and the path, which
+    // matches no document.
+    static QString entityKey(const QString& keyOrPath, const QString& entity);
+    // The key or path with the extension appended to it.
+    static QString keyWithExtension(const QString& keyOrPath, const QString& extension);
+    // A file URL text written "file:/localhost" repaired to
+    // "file://localhost"; anything before it is dropped.
+    static QString repairedFileURLText(const QString& text);
+    // A file URL repaired as its text is, in the normal form of file URLs
+    // here: no "localhost" host, so the URL's path is the local path. Any
+    // other URL comes back unchanged.
+    static QUrl repairedFileURL(const QUrl& url);
 
     // --- The calendar URL rules on texts and URLs.
     // A calendar location's text as a URL: nothing for no text; a text that

@@ -1,5 +1,7 @@
-#include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/OverdueItemMover.h"
 
+#include "daybrook/model/CalendarEntities.h"
+#include "daybrook/model/CalendarSpanIndex.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 
@@ -44,13 +46,13 @@ std::shared_ptr<Event> storedItem(const platform::ObjectRef& object)
 
 } // namespace
 
-CalendarModel::OverdueMoves CalendarModel::OverdueMoves::current()
+OverdueItemMover::OverdueMoves OverdueItemMover::OverdueMoves::current()
 {
     return {isOn("MoveNoStateTodos"), isOn("MoveUncompletedTodos"), isOn("MoveInProcessTodos"), isOn("MoveDraftNotes"),
             isOn("MoveTentativeAppointments")};
 }
 
-bool CalendarModel::willMoveEvent(const Event& event, const QString& status, const OverdueMoves& moves)
+bool OverdueItemMover::willMoveEvent(const Event& event, const QString& status, const OverdueMoves& moves)
 {
     const bool isToDo = dynamic_cast<const ToDo*>(&event) != nullptr;
     if (isToDo && moves.noStateTodos && ownStatus(event).isNull())
@@ -65,22 +67,22 @@ bool CalendarModel::willMoveEvent(const Event& event, const QString& status, con
         && dynamic_cast<const Appointment*>(&event);
 }
 
-bool CalendarModel::willMoveEvent(const Event& event, const OverdueMoves& moves)
+bool OverdueItemMover::willMoveEvent(const Event& event, const OverdueMoves& moves)
 {
     return willMoveEvent(event, ownStatus(event), moves);
 }
 
-bool CalendarModel::willMoveEvent(const Event& event, const QString& status)
+bool OverdueItemMover::willMoveEvent(const Event& event, const QString& status)
 {
     return willMoveEvent(event, status, OverdueMoves::current());
 }
 
-bool CalendarModel::willMoveEvent(const Event& event)
+bool OverdueItemMover::willMoveEvent(const Event& event)
 {
     return willMoveEvent(event, ownStatus(event));
 }
 
-bool CalendarModel::willMoveEventFromDictionary(const QVariantMap& dictionary)
+bool OverdueItemMover::willMoveEventFromDictionary(const QVariantMap& dictionary)
 {
     const auto event = platform::fromVariant<std::shared_ptr<Event>>(dictionary.value(QStringLiteral("event")));
     if (!event)
@@ -91,7 +93,7 @@ bool CalendarModel::willMoveEventFromDictionary(const QVariantMap& dictionary)
     return willMoveEvent(*event, status);
 }
 
-void CalendarModel::moveTimeForEvent(const Event& event, CalendarDate& start, CalendarDate& end)
+void OverdueItemMover::moveTimeForEvent(const Event& event, CalendarDate& start, CalendarDate& end)
 {
     const CalendarDate oldStart = event.startTime();
     const CalendarDate oldEnd = event.endTime();
@@ -118,7 +120,7 @@ void CalendarModel::moveTimeForEvent(const Event& event, CalendarDate& start, Ca
     end.setCalendarFormat(oldEnd.calendarFormat());
 }
 
-void CalendarModel::doMoveEvent(Event& event)
+void OverdueItemMover::doMoveEvent(Event& event)
 {
     // A series keeps its start; only its occurrences move.
     if (event.recurrence() || !willMoveEvent(event))
@@ -145,7 +147,7 @@ void CalendarModel::doMoveEvent(Event& event)
                                          {QStringLiteral("sender"), QStringLiteral("CalendarModel")}});
 }
 
-std::optional<std::pair<CalendarDate, CalendarDate>> CalendarModel::overdueOccurrence(const Event& series)
+std::optional<std::pair<CalendarDate, CalendarDate>> OverdueItemMover::overdueOccurrence(const Event& series)
 {
     const CalendarDate now = CalendarDate::now();
     if (!series.recurrence() || !series.hasStartTime() || !willMoveEvent(series)
@@ -177,29 +179,30 @@ std::optional<std::pair<CalendarDate, CalendarDate>> CalendarModel::overdueOccur
     }
 }
 
-void CalendarModel::replaceOverdueOccurrence(const EventRef& series, CalendarSpanIndex& index)
+std::shared_ptr<Event> OverdueItemMover::replaceOverdueOccurrence(const std::shared_ptr<Event>& series,
+                                                                 CalendarSpanIndex& index)
 {
     if (!series || series->uid().isEmpty())
-        return;
+        return nullptr;
     const auto occurrence = overdueOccurrence(*series);
     if (!occurrence)
-        return;
+        return nullptr;
     const DyDocumentLocation& calendar = index.calendar();
-    const QString entity = entityNameForEvent(*series);
+    const QString entity = CalendarEntities::entityNameForEvent(*series);
     auto& context = DyXMLEditingContext::defaultEditingContext();
 
     // A replacement of the occurrence already stored (an earlier move, or
     // the user's edit of it) decides for itself.
-    EventList replacements;
+    std::vector<std::shared_ptr<Event>> replacements;
     for (const platform::ObjectRef& object :
          context.objectsWithValueInDocumentPath(calendar, entity, QStringLiteral("uid"), series->uid())
              .value_or(platform::ObjectList()))
         if (auto item = storedItem(object); item && item->recurid().isValid())
             replacements.push_back(std::move(item));
     if (RecurrenceValidation::hasReplacements(&replacements, occurrence->first))
-        return;
+        return nullptr;
 
-    const EventRef replacement = series->copy();
+    const std::shared_ptr<Event> replacement = series->copy();
     replacement->setRecurrence(nullptr);
     replacement->setRecurid(occurrence->first);
     replacement->setStartTime(occurrence->first);
@@ -212,10 +215,6 @@ void CalendarModel::replaceOverdueOccurrence(const EventRef& series, CalendarSpa
     replacement->setReminders(reminders);
     context.insertObject(replacement, calendar, entity);
     index.noteInserted(context, replacement, entity);
-    markCalendarChanged(calendar.key());
     doMoveEvent(*replacement);
-    insertRecuridEvent(replacement);
-    // It stands for its occurrence from now on: the fetch files no
-    // occurrence for it.
-    m_items.linkReplacement(*replacement, series);
+    return replacement;
 }

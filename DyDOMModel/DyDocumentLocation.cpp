@@ -1,8 +1,9 @@
-#include "DyXMLControl/DyDocumentLocation.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 
-#include "DyXMLControl/DyXMLDocumentManager.h"
 #include "platform/core/LastAnswer.h"
+#include "platform/core/Log.h"
 #include "platform/core/PathText.h"
+#include "platform/core/Resources.h"
 #include "platform/core/URLText.h"
 
 #include <QDir>
@@ -28,6 +29,18 @@ QUrl fileURLWithResolvedPath(const QString& path)
 
 bool isCalendarScheme(const QString& scheme) { return scheme == u"webcal" || scheme == u"ical"; }
 
+const QString kSchemeSeparator = QStringLiteral("://");
+
+// The text with the part after "://" replaced by f of it (scheme and "://"
+// kept); a text without "://" becomes "://" followed by f of the whole text.
+template <class F> QString withRest(const QString& text, F f)
+{
+    const qsizetype separator = text.indexOf(kSchemeSeparator);
+    if (separator < 0)
+        return kSchemeSeparator + f(text);
+    return text.left(separator + kSchemeSeparator.size()) + f(text.mid(separator + kSchemeSeparator.size()));
+}
+
 } // namespace
 
 DyDocumentLocation::DyDocumentLocation(const QUrl& url)
@@ -41,7 +54,7 @@ DyDocumentLocation::DyDocumentLocation(const QUrl& url, const QString& key)
         return;
     m_url = url;
     m_key = key;
-    m_documentPath = DyXMLDocumentManager::documentPathForPath(key);
+    m_documentPath = documentPathForKey(key);
 }
 
 DyDocumentLocation DyDocumentLocation::withString(const QString& text)
@@ -49,10 +62,11 @@ DyDocumentLocation DyDocumentLocation::withString(const QString& text)
     return DyDocumentLocation(checkedURLWithString(text));
 }
 
-DyDocumentLocation DyDocumentLocation::withURL(const QUrl& url)
+DyDocumentLocation DyDocumentLocation::withURL(const QUrl& written)
 {
-    if (!url.isValid() || url.isEmpty())
+    if (!written.isValid() || written.isEmpty())
         return {};
+    const QUrl url = repairedFileURL(written);
     if (url.scheme().isEmpty())
         return DyDocumentLocation(fileURLWithResolvedPath(url.path()));
     if (url.isLocalFile())
@@ -70,7 +84,36 @@ DyDocumentLocation DyDocumentLocation::withKey(const QString& key)
     return key.isEmpty() ? DyDocumentLocation() : DyDocumentLocation(QUrl(key, QUrl::StrictMode), key);
 }
 
+DyDocumentLocation DyDocumentLocation::withDocumentPath(const QString& text)
+{
+    return withString(repairedFileURLText(text));
+}
+
+DyDocumentLocation DyDocumentLocation::withSearchPath(const QString& text)
+{
+    const DyDocumentLocation location = withDocumentPath(text);
+    if (text.isEmpty() || !location.isFile() || QFileInfo::exists(location.filePath()))
+        return location;
+    const QString last = platform::PathText::lastPathComponent(location.filePath());
+    const QString resource = platform::Resources::pathForResource(platform::PathText::stringByDeletingPathExtension(last),
+                                                                  platform::PathText::pathExtension(last));
+    if (resource.isNull())
+        return location;
+    // ":/daybrook/Name.calendar" is read through the URL "qrc:///daybrook/Name.calendar".
+    const QString found = QStringLiteral("qrc://") + resource.mid(1);
+    platform::log(QStringLiteral("found: %1").arg(found));
+    return withDocumentPath(found);
+}
+
+DyDocumentLocation DyDocumentLocation::withCalendarPath(const QString& text)
+{
+    const DyDocumentLocation location = withString(text);
+    return location.isFile() ? withPath(documentPathForKey(location.filePath())) : location;
+}
+
 QString DyDocumentLocation::filePath() const { return isFile() ? m_url.toLocalFile() : QString(); }
+
+QString DyDocumentLocation::calendarPath() const { return documentPathForKey(isFile() ? filePath() : m_key); }
 
 QUrl DyDocumentLocation::readURL() const { return readURL(m_url); }
 
@@ -152,10 +195,7 @@ bool DyDocumentLocation::isEqual(const QUrl& url, const QUrl& other)
     return documentPath(url) == documentPath(other);
 }
 
-QString DyDocumentLocation::documentPath(const QUrl& url)
-{
-    return DyXMLDocumentManager::documentPathForPath(absoluteString(url));
-}
+QString DyDocumentLocation::documentPath(const QUrl& url) { return documentPathForKey(absoluteString(url)); }
 
 QString DyDocumentLocation::absoluteString(const QUrl& url)
 {
@@ -187,4 +227,61 @@ QString DyDocumentLocation::resolvedPath(const QString& path)
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     const QString base = canonical.isEmpty() ? existing : canonical;
     return rest.isEmpty() ? base : platform::PathText::stringByAppendingPathComponent(base, rest);
+}
+
+// --- The calendar key rules
+
+QString DyDocumentLocation::documentPathForKey(const QString& path)
+{
+    const qsizetype separator = path.indexOf(kSchemeSeparator);
+    const qsizetype start = separator < 0 ? 0 : separator + kSchemeSeparator.size();
+    QString rest = path.mid(start);
+    if (platform::PathText::pathExtension(platform::PathText::lastPathComponent(rest)) == u"xml")
+        rest = platform::PathText::stringByDeletingLastPathComponent(rest);
+    if (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    return path.left(start) + rest;
+}
+
+QString DyDocumentLocation::lookupKey(const QString& keyOrPath)
+{
+    const qsizetype separator = keyOrPath.indexOf(kSchemeSeparator);
+    return separator < 0 ? keyOrPath : keyOrPath.mid(separator + kSchemeSeparator.size());
+}
+
+QString DyDocumentLocation::entityKey(const QString& keyOrPath, const QString& entity)
+{
+    return withRest(documentPathForKey(keyOrPath), [&](const QString& rest) {
+        return platform::PathText::stringByAppendingPathComponent(rest, entity + QStringLiteral(".xml"));
+    });
+}
+
+QString DyDocumentLocation::keyWithExtension(const QString& keyOrPath, const QString& extension)
+{
+    return withRest(keyOrPath, [&](const QString& rest) { return rest + QLatin1Char('.') + extension; });
+}
+
+QString DyDocumentLocation::repairedFileURLText(const QString& text)
+{
+    static const QString broken = QStringLiteral("file:/localhost");
+    const qsizetype at = text.indexOf(broken);
+    if (at < 0)
+        return text;
+    return QStringLiteral("file://localhost") + text.mid(at + broken.size());
+}
+
+QUrl DyDocumentLocation::repairedFileURL(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return url;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    const QString repaired = repairedFileURLText(text);
+    QUrl result = url;
+    if (repaired != text)
+        if (const QUrl parsed(repaired, QUrl::StrictMode); parsed.isValid())
+            result = parsed;
+    // Qt reads a "localhost" host as a network share; here it names this machine.
+    if (result.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        result.setHost(QString());
+    return result;
 }
