@@ -32,7 +32,6 @@ set(DY_UNITY_EXCLUDED
   daybrook/interchange/VCard.cpp
   daybrook/interchange/VItemReader.cpp
   daybrook/interchange/VTimeZoneTable.cpp
-  daybrook/model/CalendarModel+Fetching.cpp
   daybrook/model/CalendarModel.cpp
   daybrook/model/CalendarSaver.cpp
   daybrook/model/CategoryEditingExtensions.cpp
@@ -139,8 +138,7 @@ set(DY_UNITY_EXCLUDED
   tests/daybrook/interchange/VContentRobustnessTest.cpp
   tests/daybrook/interchange/VItemReaderTest.cpp
   tests/daybrook/interchange/ZonedSeriesTest.cpp
-  tests/daybrook/model/CalendarModelEditingTest.cpp
-  tests/daybrook/model/CalendarModelOverdueTest.cpp
+  tests/daybrook/model/CalendarItemEditorTest.cpp
   tests/daybrook/model/CalendarModelRangesTest.cpp
   tests/daybrook/model/DyCalendarDataSourceTest.cpp
   tests/daybrook/model/DyCalendarLoadingTest.cpp
@@ -148,6 +146,7 @@ set(DY_UNITY_EXCLUDED
   tests/daybrook/model/DyTemplateDocumentTest.cpp
   tests/daybrook/model/DyXMLColorExtensionsTest.cpp
   tests/daybrook/model/EventDescriptionTest.cpp
+  tests/daybrook/model/OverdueItemMoverTest.cpp
   tests/daybrook/model/RecurrenceLoggingTest.cpp
   tests/daybrook/model/RecurrenceValidationTest.cpp
   tests/daybrook/views/CategoryColorSwitchCellTest.cpp

@@ -74,7 +74,7 @@ std::shared_ptr<Appointment> appointment(const QString& uid, const CalendarDate&
 // tentative), a to-do on the 12th and a note without times; a child
 // calendar "Work" shown in the same document. The model shows the week
 // 2006-05-08 to 14; today is 2006-05-11.
-class CalendarModelEditingTest : public ::testing::Test {
+class CalendarItemEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -151,7 +151,7 @@ protected:
     std::shared_ptr<CalendarModel> m_model, m_other;
 };
 
-TEST_F(CalendarModelEditingTest, TheFixtureIsFiled)
+TEST_F(CalendarItemEditorTest, TheFixtureIsFiled)
 {
     EXPECT_EQ(day(10), (QStringList{"a", "b"}));
     EXPECT_EQ(day(12), QStringList{"t"});
@@ -163,7 +163,7 @@ TEST_F(CalendarModelEditingTest, TheFixtureIsFiled)
 
 // A uid that a stored item of the same kind has is replaced (sequence and
 // creation go with it); another kind, or a replacement, keeps it.
-TEST_F(CalendarModelEditingTest, InsertGivesANewUidOnAClash)
+TEST_F(CalendarItemEditorTest, InsertGivesANewUidOnAClash)
 {
     struct Case {
         const char* name;
@@ -228,7 +228,7 @@ TEST_F(CalendarModelEditingTest, InsertGivesANewUidOnAClash)
 
 // An item after the day's last one is appended as it is; one before it puts
 // the day in order.
-TEST_F(CalendarModelEditingTest, InsertAppendsOrSorts)
+TEST_F(CalendarItemEditorTest, InsertAppendsOrSorts)
 {
     const auto wednesday = m_model->dayModelForDate(at(2006, 5, 10));
     ASSERT_TRUE(wednesday);
@@ -250,7 +250,7 @@ TEST_F(CalendarModelEditingTest, InsertAppendsOrSorts)
 
 // A day's last item may be a series that began days before: a new item is
 // placed by the series' time on that day, not by the series' first start.
-TEST_F(CalendarModelEditingTest, InsertSortsAgainstASeriesByItsTimeOnTheDay)
+TEST_F(CalendarItemEditorTest, InsertSortsAgainstASeriesByItsTimeOnTheDay)
 {
     auto series = appointment("r", at(2006, 5, 8, 15), at(2006, 5, 8, 16));
     auto daily = std::make_shared<Recurrence>();
@@ -265,7 +265,7 @@ TEST_F(CalendarModelEditingTest, InsertSortsAgainstASeriesByItsTimeOnTheDay)
     EXPECT_EQ(day(10), (QStringList{"a", "noon", "b", "r", "late"}));
 }
 
-TEST_F(CalendarModelEditingTest, DeleteTakesTheItemOutAndClearsTheSelection)
+TEST_F(CalendarItemEditorTest, DeleteTakesTheItemOutAndClearsTheSelection)
 {
     const EventRef a = stored("a");
     ASSERT_TRUE(a);
@@ -285,7 +285,7 @@ TEST_F(CalendarModelEditingTest, DeleteTakesTheItemOutAndClearsTheSelection)
     EXPECT_FALSE(m_model->items().timelessEvents() && !m_model->items().timelessEvents()->empty());
 }
 
-TEST_F(CalendarModelEditingTest, UpdateCountsTheSequenceAndSorts)
+TEST_F(CalendarItemEditorTest, UpdateCountsTheSequenceAndSorts)
 {
     const EventRef b = stored("b");
     ASSERT_TRUE(b);
@@ -304,7 +304,7 @@ TEST_F(CalendarModelEditingTest, UpdateCountsTheSequenceAndSorts)
     EXPECT_EQ(a->sequence(), 4);
 }
 
-TEST_F(CalendarModelEditingTest, WhichTimesChange)
+TEST_F(CalendarItemEditorTest, WhichTimesChange)
 {
     auto timed = appointment("x", at(2006, 5, 10, 9), at(2006, 5, 10, 23, 30));
     auto startOnly = appointment("y", at(2006, 5, 10, 9), CalendarDate());
@@ -340,7 +340,7 @@ TEST_F(CalendarModelEditingTest, WhichTimesChange)
     }
 }
 
-TEST_F(CalendarModelEditingTest, MovingAStartBeforeTodayAgainstTheMoveSetting)
+TEST_F(CalendarItemEditorTest, MovingAStartBeforeTodayAgainstTheMoveSetting)
 {
     const EventRef b = stored("b"); // tentative
     const CalendarDate yesterday = at(2006, 5, 10, 8);
@@ -356,7 +356,7 @@ TEST_F(CalendarModelEditingTest, MovingAStartBeforeTodayAgainstTheMoveSetting)
     EXPECT_TRUE(CalendarItemEditor::validateEvent(*stored("a"), yesterday, at(2006, 5, 10, 9), nullptr)) << "confirmed";
 }
 
-TEST_F(CalendarModelEditingTest, DaysAnItemLeavesAndEnters)
+TEST_F(CalendarItemEditorTest, DaysAnItemLeavesAndEnters)
 {
     const EventRef a = stored("a");
     EXPECT_FALSE(CalendarItemEditor(*m_model).modelsToDeleteEvent(*a, a->startTime(), a->endTime()));
@@ -396,7 +396,7 @@ TEST_F(CalendarModelEditingTest, DaysAnItemLeavesAndEnters)
 
 // The editing layer's order for a change of times, over two open documents
 // that show the item: every day that shows it follows, in both models.
-TEST_F(CalendarModelEditingTest, ChangesReachEveryDayThatShowsTheItem)
+TEST_F(CalendarItemEditorTest, ChangesReachEveryDayThatShowsTheItem)
 {
     m_other = CalendarModel::modelWithDocumentPath(m_folder);
     m_other->buildDayModelsFromDate(at(2006, 5, 1), at(2006, 5, 31));
@@ -462,7 +462,7 @@ TEST_F(CalendarModelEditingTest, ChangesReachEveryDayThatShowsTheItem)
 }
 
 // Which calendar new items go to.
-TEST_F(CalendarModelEditingTest, SelectionFollowsTheDocumentPath)
+TEST_F(CalendarItemEditorTest, SelectionFollowsTheDocumentPath)
 {
     struct Step {
         const char* name;
@@ -497,7 +497,7 @@ TEST_F(CalendarModelEditingTest, SelectionFollowsTheDocumentPath)
     EXPECT_TRUE(empty.documentPath().isEmpty());
 }
 
-TEST_F(CalendarModelEditingTest, ClearCacheForgetsTheDaysButNotTheCalendar)
+TEST_F(CalendarItemEditorTest, ClearCacheForgetsTheDaysButNotTheCalendar)
 {
     m_model->setSelectedEvent(stored("a"));
     m_model->clearCache();
@@ -512,7 +512,7 @@ TEST_F(CalendarModelEditingTest, ClearCacheForgetsTheDaysButNotTheCalendar)
 }
 
 // A series' new start moves its replacements' occurrence times with it.
-TEST_F(CalendarModelEditingTest, ReplacementsFollowTheSeriesTime)
+TEST_F(CalendarItemEditorTest, ReplacementsFollowTheSeriesTime)
 {
     auto series = appointment("r", at(2006, 5, 8, 9), at(2006, 5, 8, 10));
     auto daily = std::make_shared<Recurrence>();
@@ -540,7 +540,7 @@ TEST_F(CalendarModelEditingTest, ReplacementsFollowTheSeriesTime)
 
 // The document's file name: its own path selects it again; a new name
 // becomes the model's document path, its documents moved along.
-TEST_F(CalendarModelEditingTest, FollowsTheDocumentsFileName)
+TEST_F(CalendarItemEditorTest, FollowsTheDocumentsFileName)
 {
     m_model->setSelectedDocumentPath(m_workPath);
     m_model->setFileName(m_path);
@@ -558,7 +558,7 @@ TEST_F(CalendarModelEditingTest, FollowsTheDocumentsFileName)
 
 // A calendar whose file could not be read takes no new item: the user is
 // told, and neither the days nor the stored items change.
-TEST_F(CalendarModelEditingTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
+TEST_F(CalendarItemEditorTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
 {
     const QString broken = DyDocumentLocation::resolvedPath(m_dir.filePath("Broken.calendar"));
     QDir().mkpath(broken);
