@@ -265,13 +265,13 @@ std::shared_ptr<DyXMLDocument> DySyncDocument::documentForCalendar(const DyCalen
 std::shared_ptr<DyXMLDocument> DySyncDocument::documentForCalendarRecord(const QVariantMap& record, const QString& entity) const
 {
     const QString path = documentPathForCalendarRecord(record, QString());
-    return hasDocumentsForPath(path) ? context().documentFromPath(path, entity) : nullptr;
+    return hasDocumentsForPath(path) ? context().documentFromPath(DyDocumentLocation::withDocumentPath(path), entity) : nullptr;
 }
 
 std::shared_ptr<DyXMLDocument> DySyncDocument::documentForEventRecord(const QVariantMap& record, const QString& entity) const
 {
     const QString path = documentPathForEventRecord(record, QString());
-    return hasDocumentsForPath(path) ? context().documentFromPath(path, entity) : nullptr;
+    return hasDocumentsForPath(path) ? context().documentFromPath(DyDocumentLocation::withDocumentPath(path), entity) : nullptr;
 }
 
 bool DySyncDocument::hasDocumentForCalendar(const DyCalendar& calendar) const
@@ -435,7 +435,7 @@ void DySyncDocument::setupEventsFromSession()
 void DySyncDocument::logCalendarsFromSession() const
 {
     const auto describe = [](const QString& path, const QString& entity) {
-        const auto document = context().documentFromPath(path, entity);
+        const auto document = context().documentFromPath(DyDocumentLocation::withDocumentPath(path), entity);
         return document ? document->description() : QString();
     };
     for (const DyCalendarRef& calendar : calendars()) {

@@ -326,20 +326,20 @@ TEST_F(DySyncDocumentTest, RecordsFindTheirDocumentsWithoutAnIdentifier)
         const auto found = document->documentForCalendarRecord(record, "events");
         EXPECT_EQ(found != nullptr, !path.isEmpty());
         if (found)
-            EXPECT_EQ(found, DyXMLEditingContext::defaultEditingContext().documentFromPath(path, "events"));
+            EXPECT_EQ(found, DyXMLEditingContext::defaultEditingContext().documentFromPath(DyDocumentLocation::withDocumentPath(path), "events"));
     }
     // An item record finds its calendar record's documents, or the first
     // calendar of the session with documents, or none.
     EXPECT_EQ(document->documentForEventRecord({{"calendar", QVariantList{"sync:K"}}}, "todos"),
-              DyXMLEditingContext::defaultEditingContext().documentFromPath(known, "todos"));
+              DyXMLEditingContext::defaultEditingContext().documentFromPath(DyDocumentLocation::withDocumentPath(known), "todos"));
     EXPECT_EQ(document->documentForEventRecord({{"calendar", QVariantList{"sync:none"}}}, "events"), nullptr);
     document->setupCalendarsFromSession();
     EXPECT_EQ(document->documentForEventRecord({{"calendar", QVariantList{"sync:none"}}}, "events"),
-              DyXMLEditingContext::defaultEditingContext().documentFromPath(known, "events"));
+              DyXMLEditingContext::defaultEditingContext().documentFromPath(DyDocumentLocation::withDocumentPath(known), "events"));
 
     // The diagnostics name every calendar with documents and its entities.
     platform::LogCapture log;
-    DyXMLEditingContext::defaultEditingContext().insertObject(item("Appointment", {{"uid", "seen"}}), known, "events");
+    DyXMLEditingContext::defaultEditingContext().insertObject(item("Appointment", {{"uid", "seen"}}), DyDocumentLocation::withDocumentPath(known), "events");
     document->logCalendarsFromSession();
     const QString lines = log.lines().join('\n');
     EXPECT_TRUE(lines.contains(known + ":\nevents: ")) << lines.toStdString();
