@@ -1,8 +1,10 @@
 #include "platform/ui/PopUpButton.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/QtFont.h"
 
 #include <QComboBox>
+#include <QPixmap>
 
 namespace platform {
 
@@ -10,6 +12,11 @@ namespace {
 
 // Where an item keeps its tag.
 constexpr int kTagRole = Qt::UserRole + 1;
+// Where an item keeps the value it stands for and its image.
+constexpr int kRepresentedObjectRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3;
+// How QComboBox marks its separators.
+constexpr int kSeparatorRole = Qt::AccessibleDescriptionRole;
 
 } // namespace
 
@@ -88,7 +95,7 @@ int PopUpButton::indexOfItemWithTitle(const QString& title) const
 
 void PopUpButton::selectItemAtIndex(int index)
 {
-    if (comboBox())
+    if (comboBox() && !isSeparatorItemAtIndex(index))
         comboBox()->setCurrentIndex(index);
 }
 
@@ -141,9 +148,67 @@ int PopUpButton::selectedTag() const
     return index < 0 ? -1 : tagOfItemAtIndex(index);
 }
 
-void PopUpButton::chooseItemAtIndex(int index)
+void PopUpButton::addSeparatorItem()
+{
+    insertSeparatorItem(numberOfItems());
+}
+
+void PopUpButton::insertSeparatorItem(int index)
+{
+    if (comboBox() && index >= 0 && index <= comboBox()->count())
+        comboBox()->insertSeparator(index);
+}
+
+bool PopUpButton::isSeparatorItemAtIndex(int index) const
+{
+    return comboBox() && index >= 0 && index < comboBox()->count()
+           && comboBox()->itemData(index, kSeparatorRole).toString() == QLatin1String("separator");
+}
+
+void PopUpButton::setImageOfItemAtIndex(const std::shared_ptr<Image>& image, int index)
 {
     if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return;
+    comboBox()->setItemData(index, QVariant::fromValue(image), kImageRole);
+    comboBox()->setItemIcon(index, image ? QIcon(QPixmap::fromImage(image->pixels())) : QIcon());
+}
+
+std::shared_ptr<Image> PopUpButton::imageOfItemAtIndex(int index) const
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return nullptr;
+    return comboBox()->itemData(index, kImageRole).value<std::shared_ptr<Image>>();
+}
+
+void PopUpButton::setRepresentedObjectOfItemAtIndex(const QVariant& object, int index)
+{
+    if (comboBox() && index >= 0 && index < comboBox()->count())
+        comboBox()->setItemData(index, object, kRepresentedObjectRole);
+}
+
+QVariant PopUpButton::representedObjectOfItemAtIndex(int index) const
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return QVariant();
+    return comboBox()->itemData(index, kRepresentedObjectRole);
+}
+
+int PopUpButton::indexOfItemWithRepresentedObject(const QVariant& object) const
+{
+    for (int index = 0; comboBox() && index < comboBox()->count(); ++index)
+        if (representedObjectOfItemAtIndex(index).isValid() && representedObjectOfItemAtIndex(index) == object)
+            return index;
+    return -1;
+}
+
+QVariant PopUpButton::representedObjectOfSelectedItem() const
+{
+    return representedObjectOfItemAtIndex(indexOfSelectedItem());
+}
+
+void PopUpButton::chooseItemAtIndex(int index)
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count() || isSeparatorItemAtIndex(index))
         return;
     comboBox()->setCurrentIndex(index);
     emit comboBox()->activated(index);

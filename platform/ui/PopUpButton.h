@@ -4,10 +4,15 @@
 #include "platform/ui/HostedView.h"
 
 #include <QStringList>
+#include <QVariant>
+
+#include <memory>
 
 class QComboBox;
 
 namespace platform {
+
+class Image;
 
 // A pop-up button (a Qt combo box) listing items by title. Choosing an item
 // sends the action by name to the target, or along the responder chains
@@ -56,6 +61,22 @@ public:
     // The selected item's tag; -1 when nothing is selected.
     int selectedTag() const;
 
+    // A separator line is an item of its own (it counts and has an index),
+    // with no title, which can be neither selected nor chosen.
+    void addSeparatorItem();
+    void insertSeparatorItem(int index);
+    bool isSeparatorItemAtIndex(int index) const;
+
+    // An item may show an image before its title (nullptr: none).
+    void setImageOfItemAtIndex(const std::shared_ptr<Image>& image, int index);
+    std::shared_ptr<Image> imageOfItemAtIndex(int index) const;
+
+    // An item may carry any value it stands for (invalid until set).
+    void setRepresentedObjectOfItemAtIndex(const QVariant& object, int index);
+    QVariant representedObjectOfItemAtIndex(int index) const;
+    // -1 when no item carries an equal value.
+    int indexOfItemWithRepresentedObject(const QVariant& object) const;
+    QVariant representedObjectOfSelectedItem() const;
 
     // Appearance: the bezel style number is kept for those that ask; the
     // border, the font and the arrow show.

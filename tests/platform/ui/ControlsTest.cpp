@@ -1,9 +1,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontManager.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Stepper.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -11,7 +13,9 @@
 
 #include <QAbstractButton>
 #include <QFontDialog>
+#include <QComboBox>
 #include <QSlider>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -183,6 +187,83 @@ TEST(PopUpButton, ItemsWithEqualTitlesStayApartWithTheirOwnTags)
     popUp.chooseItemAtIndex(0);
     EXPECT_EQ(popUp.selectedTag(), 3);
     EXPECT_EQ(popUp.indexOfItemWithTag(-1), 2);
+}
+
+TEST(PopUpButton, SeparatorsImagesAndRepresentedObjectsStayWithTheirItems)
+{
+    Counter target(QStringLiteral("chosen:"));
+    PopUpButton popUp(Rect(0, 0, 160, 24));
+    popUp.setAction(QStringLiteral("chosen:"), &target);
+    popUp.addItemWithTitle(QStringLiteral("Ann"));
+    popUp.setRepresentedObjectOfItemAtIndex(QStringLiteral("mailto:ann@example.org"), 0);
+    popUp.addSeparatorItem();
+    popUp.addItemWithTitle(QStringLiteral("Select..."));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const auto image = std::make_shared<Image>(red);
+    popUp.setImageOfItemAtIndex(image, 0);
+
+    EXPECT_EQ(popUp.numberOfItems(), 3);
+    EXPECT_TRUE(popUp.isSeparatorItemAtIndex(1));
+    EXPECT_FALSE(popUp.isSeparatorItemAtIndex(2));
+    EXPECT_EQ(popUp.itemTitleAtIndex(1), QString());
+    EXPECT_EQ(popUp.imageOfItemAtIndex(0), image);
+    EXPECT_EQ(popUp.imageOfItemAtIndex(2), nullptr);
+    EXPECT_FALSE(popUp.comboBox()->itemIcon(0).isNull());
+    EXPECT_EQ(popUp.indexOfItemWithRepresentedObject(QStringLiteral("mailto:ann@example.org")), 0);
+    EXPECT_EQ(popUp.indexOfItemWithRepresentedObject(QVariant()), -1); // items without one never match
+
+    // A separator is neither selected nor chosen: the selection and the target stay as they were.
+    popUp.selectItemAtIndex(2);
+    popUp.selectItemAtIndex(1);
+    popUp.chooseItemAtIndex(1);
+    EXPECT_EQ(popUp.indexOfSelectedItem(), 2);
+    EXPECT_EQ(target.count, 0);
+
+    // An item inserted before keeps the others' images and values with them.
+    popUp.insertItemWithTitle(QStringLiteral("Text Input"), 0);
+    popUp.chooseItemAtIndex(1);
+    EXPECT_EQ(target.count, 1);
+    EXPECT_EQ(popUp.representedObjectOfSelectedItem(), QVariant(QStringLiteral("mailto:ann@example.org")));
+    EXPECT_EQ(popUp.imageOfItemAtIndex(1), image);
+    popUp.setImageOfItemAtIndex(nullptr, 1);
+    EXPECT_TRUE(popUp.comboBox()->itemIcon(1).isNull());
+}
+
+TEST(Stepper, ClicksStepByTheIncrementWrapOrStopAtTheEndsAndSendTheAction)
+{
+    Counter target(QStringLiteral("stepped:"));
+    Stepper stepper(Rect(0, 0, 15, 22));
+    stepper.setAction(QStringLiteral("stepped:"), &target);
+    stepper.setMinValue(0);
+    stepper.setMaxValue(59);
+    stepper.setIncrement(15);
+
+    struct Case { bool wraps; int from; bool up; int to; };
+    const Case cases[] = {
+        {true, 0, true, 15},   {true, 45, true, 0},    {true, 0, false, 59}, {true, 50, true, 0},
+        {false, 50, true, 59}, {false, 10, false, 0},  {false, 0, false, 0}, {false, 59, true, 59},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        stepper.setValueWraps(c.wraps);
+        stepper.setIntValue(c.from);
+        c.up ? stepper.upButton()->click() : stepper.downButton()->click();
+        EXPECT_EQ(stepper.intValue(), c.to) << c.from << (c.up ? " up" : " down") << (c.wraps ? " wrapping" : "");
+        EXPECT_EQ(target.count, ++sent); // also at an end: the click happened
+    }
+
+    // Values set in code stay in range and send nothing; a new end pulls the value along.
+    stepper.setIntValue(500);
+    EXPECT_EQ(stepper.intValue(), 59);
+    stepper.setMaxValue(23);
+    EXPECT_EQ(stepper.intValue(), 23);
+    stepper.setMinValue(30);
+    EXPECT_EQ(stepper.maxValue(), 30);
+    EXPECT_EQ(stepper.intValue(), 30);
+    stepper.setIncrement(0);
+    EXPECT_EQ(stepper.increment(), 1);
+    EXPECT_EQ(target.count, sent);
 }
 
 TEST(TextField, ALabelShowsTextWithoutFrameAndCannotBeEdited)
