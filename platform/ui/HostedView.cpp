@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -22,11 +23,32 @@ int s_widgetHandlers = 0;
 
 } // namespace
 
+// Command keys are the menus' before any control's: a focused pop-up button,
+// button or table would otherwise keep Ctrl+Q or Ctrl+W from the window, and
+// the menus' key equivalents would do nothing while it has the focus.
+class HostedView::CommandKeyRouter : public QObject {
+public:
+    CommandKeyRouter(HostedView* view, QWidget* widget) : QObject(widget), m_view(view) { widget->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (!(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))
+            return false;
+        return m_view->routeInputToWindow(watched, event);
+    }
+
+private:
+    HostedView* m_view;
+};
+
 HostedView::HostedView(QWidget* widget, const Rect& frame) : View(frame), m_widget(widget)
 {
     if (m_widget) {
         m_widget->setParent(nullptr);
         m_widget->hide();
+        m_commandKeys = new CommandKeyRouter(this, m_widget);
     }
 }
 
@@ -36,6 +58,8 @@ HostedView::~HostedView()
         w->unregisterHostedView(this);
     if (!m_widget)
         return;
+    // The widget may outlive the view a little (deleted later): it routes nothing any more.
+    delete m_commandKeys;
     if (s_widgetHandlers > 0) {
         m_widget->blockSignals(true);
         m_widget->hide();

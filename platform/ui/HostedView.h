@@ -49,7 +49,10 @@ protected:
     bool routeInputToWindow(QObject* watched, QEvent* event);
 
 private:
+    class CommandKeyRouter;
+
     QPointer<QWidget> m_widget;
+    CommandKeyRouter* m_commandKeys = nullptr; // owned by the widget
     QString m_action;
     Responder* m_target = nullptr;
 };

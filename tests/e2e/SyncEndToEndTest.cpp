@@ -46,19 +46,29 @@ protected:
         settings.setObject(engine, QStringLiteral("SyncFolder"));
         ASSERT_TRUE(settings.synchronize());
     }
-    // Opens the sync window of the calendar window and presses Sync until the
-    // condition holds (the button is off while the calendars load).
-    void synchronize(unsigned long window, const std::function<bool()>& done, RunningProgram& running)
+    // Opens the sync window of the calendar window from the View menu.
+    void openSyncWindow(unsigned long window, RunningProgram& running, unsigned long& sync, QRect& frame)
     {
         ASSERT_TRUE(x.focus(window));
         const QList<QPoint> rows = MenuProbe::openMenu(x, window, kViewTitle, kSynchronizeRow + 1);
         ASSERT_GT(rows.size(), kSynchronizeRow) << running.output().toStdString();
         ASSERT_TRUE(x.moveMouse(rows[kSynchronizeRow].x(), rows[kSynchronizeRow].y()) && x.click());
-        const unsigned long sync = x.waitForWindow(QStringLiteral("^Synchronize$"));
+        sync = x.waitForWindow(QStringLiteral("^Synchronize$"));
         ASSERT_NE(sync, 0ul) << running.output().toStdString();
-        const auto frame = settledFrame(x, sync);
-        ASSERT_TRUE(frame.has_value());
-        const QPoint button = frame->topLeft() + kSyncButton;
+        const auto settled = settledFrame(x, sync);
+        ASSERT_TRUE(settled.has_value());
+        frame = *settled;
+    }
+    // Opens the sync window and presses Sync until the condition holds (the
+    // button is off while the calendars load).
+    void synchronize(unsigned long window, const std::function<bool()>& done, RunningProgram& running)
+    {
+        unsigned long sync = 0;
+        QRect frame;
+        openSyncWindow(window, running, sync, frame);
+        if (HasFatalFailure())
+            return;
+        const QPoint button = frame.topLeft() + kSyncButton;
         bool synced = false;
         for (int attempt = 0; attempt < 6 && !synced; ++attempt) {
             ASSERT_TRUE(x.moveMouse(button.x(), button.y()) && x.click()) << running.output().toStdString();
@@ -188,4 +198,23 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
     keep(after, QStringLiteral("after-sync"));
     ASSERT_TRUE(again.quitOverBus()) << again.output().toStdString();
     EXPECT_TRUE(again.endsCleanly());
+}
+
+// With nothing marked for syncing the Sync button is off, so the window's
+// first control, a pop-up button, has the keyboard focus when it opens: the
+// menus' keys still reach the program from there.
+TEST_F(SyncEndToEndTest, CtrlQQuitsWhileTheJustOpenedSyncWindowIsInFront)
+{
+    ASSERT_TRUE(x.startWindowManager());
+    enableSync(folder.filePath("config"));
+    RunningProgram& running = start();
+    const unsigned long window = x.waitForWindow(QStringLiteral("Home"));
+    ASSERT_NE(window, 0ul) << running.output().toStdString();
+    ASSERT_TRUE(settledFrame(x, window).has_value());
+    unsigned long sync = 0;
+    QRect frame;
+    openSyncWindow(window, running, sync, frame);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(x.key(QStringLiteral("ctrl+q")));
+    EXPECT_TRUE(running.endsCleanly(20000)) << running.output().toStdString();
 }

@@ -2,11 +2,13 @@
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/PopUpButton.h"
 #include "platform/ui/Window.h"
 
 #include "UITestSupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -382,6 +384,39 @@ TEST_F(ContextMenuTest, KeyEquivalentsMatchTheKeyAndItsModifiersWhateverTextTheS
         EXPECT_EQ(view->picked, c.picked.isEmpty() ? QStringList() : QStringList{c.picked});
         EXPECT_EQ(view->keys, c.typed.isEmpty() ? QStringList() : QStringList{c.typed});
     }
+}
+
+// A focused control (a pop-up button here) keeps its own keys, but keys with
+// Ctrl are the menus' first: Quit and Close work whichever control has the
+// focus; a Ctrl key no menu takes goes on to the first responder.
+TEST_F(ContextMenuTest, KeyEquivalentsReachTheMenusWhileAControlHasTheFocus)
+{
+    auto main = std::make_shared<Menu>();
+    main->addItemWithTitle(QStringLiteral("Quit"), QStringLiteral("pick:"))->setKeyEquivalent(QStringLiteral("q"));
+    Application::setMainMenu(main);
+    auto popUp = std::make_shared<PopUpButton>(Rect(150, 20, 120, 24));
+    popUp->addItemsWithTitles({QStringLiteral("One"), QStringLiteral("Two")});
+    window->contentView()->addSubview(popUp);
+    QWidget* combo = popUp->comboBox();
+    combo->setFocus();
+
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, text);
+            QCoreApplication::sendEvent(combo, &event);
+        }
+        window->dispatchQueuedEvents();
+    };
+    press(Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+    EXPECT_EQ(view->picked, QStringList{QStringLiteral("Quit")});
+    press(Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"));
+    EXPECT_EQ(view->keys, QStringList{QStringLiteral("e")});
+    // Its own keys stay the control's.
+    press(Qt::Key_Down, Qt::NoModifier, QString());
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+    EXPECT_EQ(view->picked.size(), 1);
+    EXPECT_EQ(view->keys.size(), 1);
+    popUp->removeFromSuperview();
 }
 
 // A colour chosen by the user goes along the responder chain as
