@@ -47,6 +47,10 @@ TEST_F(InspectorRecurrenceTest, EachChoiceOfThePaneStoresOneChangedRuleOrNothing
         {"the date cell stores the proposed day (the item's, still to come) in full",
          [&] { clickCell(p->repeatEndMatrix(), 2); },
          "monthly/2 count - until 2027-03-11 23:59:59 byDay - byRange byMonthDay:11", 1, "end 2, count 1 (off), date shown"},
+        {"monthly to yearly keeps interval and end", [&] { choose(p->repeatByButton(), 4); },
+         "yearly/2 count - until 2027-03-11 23:59:59 byDay - byRange byMonth:3", 1, "end 2, count 1 (off), date shown"},
+        {"and back to monthly", [&] { choose(p->repeatByButton(), 3); },
+         "monthly/2 count - until 2027-03-11 23:59:59 byDay - byRange byMonthDay:11", 1, "end 2, count 1 (off), date shown"},
         {"the count cell removes the end date", [&] { clickCell(p->repeatEndMatrix(), 1); },
          "monthly/2 count 1 until - byDay - byRange byMonthDay:11", 1, "end 1, count 1, date shown (off)"},
         {"count 0 removes the count", [&] { type(p->repeatCountField(), QStringLiteral("0")); },
@@ -77,7 +81,7 @@ TEST_F(InspectorRecurrenceTest, EachChoiceOfThePaneStoresOneChangedRuleOrNothing
         ++undos;
     }
     EXPECT_EQ(rule("TH"), QStringLiteral("none"));
-    EXPECT_EQ(undos, 13);
+    EXPECT_EQ(undos, 15);
 }
 
 TEST_F(InspectorRecurrenceTest, TheEndMatrixShowsCountBeforeDateAndTheDateCellProposesADay)
@@ -211,7 +215,12 @@ TEST_F(InspectorRecurrenceTest, TheRuleSubPanesStoreWeekdaysMonthDaysAndMonths)
                       clickCell(month(p)->bigMatrix(), 1);
                       clickCell(month(p)->bigMatrix(), 15);
                   },
-                  "monthly/1 count - until - byDay - byRange byMonthDay:1,15,31", 2}}},
+                  "monthly/1 count - until - byDay - byRange byMonthDay:1,15,31", 2},
+                 {"the fourth Monday in the pop-ups clears the month days", [&](auto& p) {
+                      choose(month(p)->countDayButton(), 4);
+                      choose(month(p)->weekDayButton(), 1);
+                  },
+                  "monthly/1 count - until - byDay 4mo byRange -", 2}}},
         {"F29", {{"monthly", [](auto& p) { choose(p.repeatByButton(), 3); }, "monthly/1 count - until - byDay - byRange byMonthDay:29", 1},
                  {"n-th weekday on Friday the 29th", [&](auto& p) { click(month(p)->byWeekDayButton()); },
                   "monthly/1 count - until - byDay -1fr byRange -", 1}}},
