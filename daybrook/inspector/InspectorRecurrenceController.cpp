@@ -226,6 +226,8 @@ bool buildRecurrenceInterface(platform::Object& owner)
     view->addSubview(o.repeatUntilField);
     auto help = std::make_shared<DyDateHelpButton>(Rect(kControlX + 114, kEndTop + 52, 22, 22));
     help->setDateField(o.repeatUntilField.get());
+    // Opens the month picker under the field.
+    help->setTitle(QStringLiteral("\u25be"));
     view->addSubview(help);
     o.repeatUntilButton = help;
 
