@@ -280,7 +280,7 @@ public:
     void deleteEvent(const EventRef& event) override;
     void deleteEvent(const EventRef& event, const QString& documentPath);
     // "Delete Events" with the count; "EventDeleted" with "Events".
-    void deleteEvents(const EventList& events);
+    void deleteEvents(const EventList& events) override;
     void deleteEvents(const EventList& events, const QString& documentPath);
 
     // --- Updates: the caller records the undo step, changes the item, then
@@ -349,8 +349,8 @@ public:
     // --- Repetition rules: "EventChanged" with "Key" "recurrence"; the
     // occurrences are laid out again in every model that shows the item.
     void addRecurrence(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event,
-                       const platform::ObjectRef& sender);
-    void deleteRecurrenceFromEvent(const EventRef& event, const platform::ObjectRef& sender);
+                       const platform::ObjectRef& sender) override;
+    void deleteRecurrenceFromEvent(const EventRef& event, const platform::ObjectRef& sender) override;
     void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const EventRef& event,
                               const platform::ObjectRef& sender) override;
 

@@ -43,6 +43,15 @@ public:
     // Replaces the item's repetition rule; "EventChanged" with "Key" "recurrence".
     virtual void updateRecurrenceWith(const std::shared_ptr<Recurrence>& recurrence, const std::shared_ptr<Event>& event,
                                       const platform::ObjectRef& sender) = 0;
+    // Gives the item a repetition rule, and takes it off, each one undo step
+    // with "EventChanged" "recurrence"; a document that edits nothing keeps the item.
+    virtual void addRecurrence(const std::shared_ptr<Recurrence>&, const std::shared_ptr<Event>&,
+                               const platform::ObjectRef&)
+    {
+    }
+    virtual void deleteRecurrenceFromEvent(const std::shared_ptr<Event>&, const platform::ObjectRef&) {}
+    // Deletes the items as one undo step; "EventDeleted" with "Events".
+    virtual void deleteEvents(const std::vector<std::shared_ptr<Event>>&) {}
 
     // The document's own object of the item to change (after a fetch of a
     // shared calendar: the fresh one); nothing, after a beep, when refused.

@@ -9,6 +9,7 @@
 #include "support/EventLoop.h"
 #include "support/TestFiles.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDBusConnectionInterface>
@@ -82,6 +83,15 @@ std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)
         return std::nullopt;
     QThread::msleep(500);
     return shown;
+}
+
+QByteArray dayFillingAppointment()
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    return QStringLiteral("<Appointment startTime=\"%1 08:30:00\" endTime=\"%1 23:30:00\" uid=\"A-1\" sequence=\"0\">"
+                          "<summary>Planning</summary></Appointment>\n")
+        .arg(today)
+        .toUtf8();
 }
 
 bool writeCalendarPackage(const QString& package, const QByteArray& events, const QByteArray& todos, const QByteArray& notes)

@@ -50,6 +50,9 @@ struct SelectedDayItem {
     QPoint item;
 };
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x);
+// The item such a page is filled with: the appointment "Planning" (uid A-1)
+// of today, from 08:30 to 23:30, as the items of a package's events file.
+QByteArray dayFillingAppointment();
 
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.
