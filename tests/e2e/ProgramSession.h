@@ -51,6 +51,13 @@ struct SelectedDayItem {
 };
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x);
 
+// The appointment "Planning" ("A-1") from 08:30 to 23:30 today, which
+// fills today's page, as an element of a package's events.
+QByteArray dayFillingAppointment();
+// The screen point of the inspector panel's chooser cell of the pane with
+// the tag (0 Details … 5 Category), the panel's frame given.
+QPoint inspectorChooserCell(const QRect& panelFrame, int tag);
+
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.
 bool writeCalendarPackage(const QString& package, const QByteArray& events = {}, const QByteArray& todos = {},
@@ -132,6 +139,10 @@ protected:
     // the file answered (a line, then "---"); a null path when it could not
     // be set up.
     QString recordURLsOfScheme(const QString& scheme) const;
+    // The same for files of the MIME type ("text/plain").
+    QString recordFilesOfType(const QString& mimeType) const;
+    // The handler, named after name, of what the MIME type names.
+    QString recordOpenings(const QString& name, const QString& mimeType) const;
     // The window of the title once it has settled, focused: its id and
     // frame; nothing when it did not come.
     std::optional<std::pair<unsigned long, QRect>> settledFocusedWindow(const QString& title) const;
