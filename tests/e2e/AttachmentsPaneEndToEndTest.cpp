@@ -84,7 +84,11 @@ TEST_F(AttachmentsPaneEndToEndTest, AFileAddedThroughTheSheetIsSavedAndOpensWith
     keep(x.capture(0), QStringLiteral("attachments-pane-sheet"));
     ASSERT_TRUE(x.type(notes));
     QThread::msleep(300);
+    // The first Return may only take the name the dialog completes.
     ASSERT_TRUE(x.key(QStringLiteral("Return")));
+    if (!x.waitForNoWindow(QStringLiteral("^Open$"), 3000))
+        ASSERT_TRUE(x.key(QStringLiteral("Return")));
+    ASSERT_TRUE(x.waitForNoWindow(QStringLiteral("^Open$"), 20000)) << running.output().toStdString();
 
     // The row shows the file's name.
     QImage withRow;
@@ -94,8 +98,14 @@ TEST_F(AttachmentsPaneEndToEndTest, AFileAddedThroughTheSheetIsSavedAndOpensWith
     }, 20000)) << running.output().toStdString();
     keep(withRow, QStringLiteral("attachments-pane-row"));
 
-    // Saved with Ctrl+S in the calendar's window.
+    // The calendar's window title marks the unsaved change; Ctrl+S there saves it.
+    EXPECT_TRUE(runUntil([&] { return x.windowName(shown->window).endsWith(u'*'); }, 20000))
+        << x.windowName(shown->window).toStdString();
+    // A click on the window's status line makes it the key window again.
     ASSERT_TRUE(x.focus(shown->window));
+    const QPoint status = shown->frame.bottomLeft() + QPoint(300, -12);
+    ASSERT_TRUE(x.moveMouse(status.x(), status.y()) && x.click());
+    QThread::msleep(500);
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+s")));
     const QString address = QUrl::fromLocalFile(notes).toString(QUrl::FullyEncoded);
     QString saved;
@@ -103,6 +113,7 @@ TEST_F(AttachmentsPaneEndToEndTest, AFileAddedThroughTheSheetIsSavedAndOpensWith
         saved = QString::fromUtf8(readTestFile(package + "/events.xml"));
         return saved.contains(address) && saved.contains(QStringLiteral("Minutes"));
     }, 20000)) << saved.toStdString() << running.output().toStdString();
+    keep(x.capture(0), QStringLiteral("attachments-pane-saved"));
 
     // A double click on the row's picture hands the file to its handler.
     ASSERT_TRUE(x.focus(panel));

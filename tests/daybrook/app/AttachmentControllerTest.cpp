@@ -3,6 +3,7 @@
 #include "tests/daybrook/views/AddressBookDouble.h"
 #include "tests/platform/ui/RecordingFileManager.h"
 #include "tests/platform/ui/TableTestSupport.h"
+#include "tests/platform/ui/UITestSupport.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/interchange/ABRecord.h"
@@ -542,4 +543,47 @@ TEST_F(AttachmentControllerTest, OpeningAndRevealingHandAddressesToTheDesktop)
     EXPECT_EQ(manager->shown, QStringList{link("report.pdf")});
     manager.reset();
     QDBusConnection::disconnectFromBus(service);
+}
+
+namespace {
+
+// Pixels of the part of the picture (y down) darker than the grey level
+// (below 200: text; below 250: also a page icon's light outline).
+int inkIn(const QImage& image, const platform::Rect& part, int below = 200)
+{
+    int ink = 0;
+    for (int y = int(part.minY()); y < int(part.maxY()) && y < image.height(); ++y)
+        for (int x = int(part.minX()); x < int(part.maxX()) && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < below)
+                ++ink;
+    return ink;
+}
+
+} // namespace
+
+// The pane drawn: the switch's titles, a picture in every row's picture
+// column (the file's icon, a person's picture) and its text beside it;
+// nothing below the last row.
+TEST_F(AttachmentControllerTest, ThePaneDrawsPicturesAndTitles)
+{
+    for (const bool attachments : {false, true}) {
+        SCOPED_TRACE(attachments ? "attachments" : "attendees");
+        show("F", attachments, {});
+        const auto& view = m_table->contentView();
+        const QImage image = view->renderToImage(view->bounds(), 1.0, platform::Color::whiteColor());
+        uitest::savePNG(image, attachments ? QStringLiteral("attachments-pane-files") : QStringLiteral("attachments-pane-people"));
+        const platform::Rect matrix = m_table->displayGroupMatrix()->frame();
+        EXPECT_GT(inkIn(image, matrix), 40);
+        const platform::Rect table = m_table->tableView()->frame();
+        const auto inTable = [&](int column, int row) {
+            const platform::Rect cell = m_table->tableView()->frameOfCellAtColumn(column, row);
+            return platform::Rect(table.origin.x + cell.origin.x, table.origin.y + cell.origin.y, cell.size.width, cell.size.height);
+        };
+        const int rows = attachments ? 4 : 2;
+        for (int row = 0; row < rows; ++row) {
+            EXPECT_GT(inkIn(image, inTable(0, row), 250), 20) << "picture of row " << row;
+            EXPECT_GT(inkIn(image, inTable(1, row)), 10) << "text of row " << row;
+        }
+        EXPECT_EQ(inkIn(image, inTable(0, rows), 250), 0);
+    }
 }
