@@ -17,12 +17,10 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/PathText.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/URLText.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonCell.h"
@@ -34,7 +32,6 @@
 #include "platform/ui/TableColumn.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/WindowController.h"
 
 using platform::Rect;
 using StringDyXMLURLStringExtensions::percentEscapeString;

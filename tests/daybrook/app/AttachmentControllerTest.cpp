@@ -27,6 +27,7 @@
 #include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
 #include "support/Alerts.h"
+#include "support/PlugInLoading.h"
 #include "support/TestDates.h"
 #include "support/PrivateSessionBus.h"
 
@@ -586,4 +587,41 @@ TEST_F(AttachmentControllerTest, ThePaneDrawsPicturesAndTitles)
         }
         EXPECT_EQ(inkIn(image, inTable(0, rows), 250), 0);
     }
+}
+
+// With the Address Book plug-in over the fixture cards: an attendee linked
+// to a card asks nothing and opens the card's file, one whose link finds
+// nothing is offered for removal, and a plain address that names nobody
+// opens as "mailto:".
+TEST_F(AttachmentControllerTest, TheAddressBookPlugInChecksAndOpensLinkedAttendees)
+{
+    QTemporaryDir cards;
+    const QDir fixtures(QStringLiteral(DY_TEST_DATA_DIR "/addressbook"));
+    for (const QString& name : fixtures.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixtures.filePath(name), cards.filePath(name)));
+    platform::UserDefaults::standard().setVolatileObject(cards.path(), QStringLiteral("AddressBookFolder"));
+    const auto addressBook = std::dynamic_pointer_cast<DyABSupport>(loadPlugIn(QStringLiteral("AddressBookPlugIn")).instance);
+    ASSERT_TRUE(addressBook);
+    DyABSupport::setSharedAddressBook(addressBook);
+
+    const auto files = item("F");
+    auto cora = std::make_shared<Attendee>();
+    cora->setName(QStringLiteral("Cora%20Lind"));
+    cora->setSrc(QStringLiteral("addressbook://4FBE8971-0BC3-424C-9C26-36C3E1EFF6B1:ABPerson"));
+    cora->setHref(QStringLiteral("mailto:cora@lind.example"));
+    files->addToAttendees(cora);
+    m_table->setEvent(files);
+    EXPECT_EQ(answer(QStringLiteral("Cancel")).section(u'|', 0, 0), kAlertTitle);
+    select({2});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openAlerts().isEmpty());
+    m_table->openAttachment(nullptr);
+    EXPECT_EQ(m_opened, QStringList{QUrl::fromLocalFile(cards.filePath(QStringLiteral("cora-lind.vcf"))).toString()});
+    m_opened.clear();
+    select({1});
+    m_table->openAttachment(nullptr);
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("mailto:cy@example.org")});
+
+    DyABSupport::setSharedAddressBook(nullptr);
+    platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("AddressBookFolder"));
 }
