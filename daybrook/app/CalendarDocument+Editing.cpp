@@ -5,6 +5,7 @@
 #include "daybrook/model/OverdueItemMover.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarManager.h"
+#include "daybrook/views/AttachmentLinks.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "DyXMLControl/DyXMLKeyValueExtensions.h"
 #include "daybrookLogic/Appointment.h"
@@ -680,12 +681,7 @@ void CalendarDocument::addAttachments(const std::vector<platform::ObjectRef>& at
         document.deleteAttachments(attachments, event, nullptr);
     });
     setUndoActionName(QStringLiteral("Add Attachments"), *event);
-    for (const platform::ObjectRef& object : attachments) {
-        if (auto attendee = std::dynamic_pointer_cast<Attendee>(object))
-            event->addToAttendees(attendee);
-        else if (auto attachment = std::dynamic_pointer_cast<Attachment>(object))
-            event->addToAttachments(attachment);
-    }
+    AttachmentLinks::addElements(*event, attachments);
     eventPartsChanged(event, sender, kAttachmentKey);
 }
 
@@ -698,12 +694,7 @@ void CalendarDocument::deleteAttachments(const std::vector<platform::ObjectRef>&
         document.addAttachments(attachments, event, nullptr);
     });
     setUndoActionName(QStringLiteral("Delete Attachments"), *event);
-    for (const platform::ObjectRef& object : attachments) {
-        if (auto attendee = std::dynamic_pointer_cast<Attendee>(object))
-            event->removeFromAttendees(attendee);
-        else if (auto attachment = std::dynamic_pointer_cast<Attachment>(object))
-            event->removeFromAttachments(attachment);
-    }
+    AttachmentLinks::removeElements(*event, attachments);
     eventPartsChanged(event, sender, kAttachmentKey);
 }
 

@@ -43,12 +43,16 @@ const platform::ViewBuilders::Registration attachmentInterface(InspectorAttachme
 
 void InspectorAttachmentController::didSetEvent(const std::shared_ptr<Event>& event)
 {
-    if (m_attachmentController)
+    if (m_attachmentController) {
+        m_attachmentController->setInspector(delegate());
         m_attachmentController->setEvent(event);
+    }
 }
 
 void InspectorAttachmentController::willDisplayEvent(const std::shared_ptr<Event>& event)
 {
-    if (m_attachmentController)
+    if (m_attachmentController) {
+        m_attachmentController->setInspector(delegate());
         m_attachmentController->setEvent(event);
+    }
 }

@@ -100,6 +100,10 @@ public:
     // ---- InspectorViewDelegate.
     DyEventEditingDocument* inspectedDocument() override;
     DyEventEditingDocument* inspectedDocumentForEvent(const std::shared_ptr<Event>& event) const;
+    DyEventEditingDocument* documentForEvent(const std::shared_ptr<Event>& event) override
+    {
+        return inspectedDocumentForEvent(event);
+    }
     void setNeedsUpdate(bool flag) override { m_needsUpdate = flag; }
     bool needsUpdate() const { return m_needsUpdate; }
     void setIsUpdatingData(bool flag) override { m_isUpdatingData = flag; }

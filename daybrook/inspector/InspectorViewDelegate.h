@@ -20,6 +20,8 @@ public:
 
     // The document that owns the inspected item; nullptr when none does.
     virtual DyEventEditingDocument* inspectedDocument() = 0;
+    // The document that owns the item (the inspected one or another).
+    virtual DyEventEditingDocument* documentForEvent(const std::shared_ptr<Event>&) { return inspectedDocument(); }
     // The panel's content view, which draws the focus card.
     virtual InspectorContentView* contentView() const = 0;
     // A refresh of the panel at its next update.

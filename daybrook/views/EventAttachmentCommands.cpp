@@ -2,14 +2,13 @@
 
 #include "daybrook/views/EventClientView.h"
 
-#include "DyDOMModel/DyDocumentLocation.h"
-#include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/interchange/DyABSupport.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/model/DyTemplateDocument.h"
 #include "daybrook/views/AttachmentDrawingExtensions.h"
+#include "daybrook/views/AttachmentLinks.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/EventItemCommands.h"
 #include "daybrookLogic/Attachment.h"
@@ -19,13 +18,10 @@
 #include "platform/core/Assertion.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
-#include "platform/core/PathText.h"
-#include "platform/core/URLText.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/SavePanel.h"
-#include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
 #include "daybrook/views/EventItemPasteboard.h"
 
@@ -77,17 +73,14 @@ void EventAttachmentCommands::openAttachmentByMenuItem(EventClientView& view, Se
     const auto attachment = representedBy<Attachment>(sender);
     if (!attachment || attachment->href().isEmpty() || EventClientView::startFindMailScript(attachment->href()))
         return;
-    if (const QUrl url = attachment->url(); url.isValid())
-        platform::URLOpener::openURL(url);
+    AttachmentLinks::openAddress(attachment->href());
 }
 
 void EventAttachmentCommands::revealAttachmentFromMenuInFileManager(EventClientView& view, Sender sender)
 {
     const auto attachment = representedBy<Attachment>(sender);
-    if (!attachment || attachment->href().isEmpty())
-        return;
-    if (const QUrl url = attachment->url(); url.isLocalFile())
-        platform::URLOpener::selectFile(url.toLocalFile());
+    if (attachment)
+        AttachmentLinks::revealAddress(attachment->href());
 }
 
 void EventAttachmentCommands::openAllAttachmentsFromMenu(EventClientView& view, Sender)
@@ -99,8 +92,7 @@ void EventAttachmentCommands::openAllAttachmentsFromMenu(EventClientView& view, 
     // A copy: opening may hand control to the loop, which may change the item.
     const Event::AttachmentList attachments = event->attachments();
     for (const auto& attachment : attachments)
-        if (const QUrl url = attachment->url(); url.isValid())
-            platform::URLOpener::openURL(url);
+        AttachmentLinks::openAddress(attachment->href());
 }
 
 // ================= Deleting
@@ -190,17 +182,7 @@ void EventAttachmentCommands::addFileAttachments(EventClientView& view, const QS
     const EventRef prepared = document->prepareUpdateEvent(event);
     if (!prepared || !view.willUpdateEvent(prepared, QString()))
         return;
-    std::vector<platform::ObjectRef> attachments;
-    for (const QString& path : paths) {
-        const QString resolved = DyDocumentLocation::resolvedPath(path);
-        auto attachment = std::make_shared<Attachment>();
-        attachment->setHref(DyDocumentLocation::absoluteString(platform::URLText::fileURLWithPath(resolved)));
-        attachment->setSummary(platform::AttributedString(
-            platform::PathText::stringByDeletingPathExtension(platform::PathText::lastPathComponent(path)),
-            DyXMLUserDefaultAttributes::defaultXMLUserAttributes()));
-        attachments.push_back(std::move(attachment));
-    }
-    document->addAttachments(attachments, prepared, windowOf(view));
+    document->addAttachments(objectList(AttachmentLinks::fileAttachments(paths)), prepared, windowOf(view));
 }
 
 // ================= Templates

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDate>
 #include <QDir>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -298,6 +299,13 @@ void ProgramTest::SetUp()
     package = folder.filePath("home/Work.calendar");
 }
 
+QPoint inspectorChooserCell(const QRect& panelFrame, int tag)
+{
+    // The chooser's cells from the toolbar's left end, in its middle.
+    constexpr int toolbarMiddle = 14, chooserLeft = 4, chooserCell = 79;
+    return panelFrame.topLeft() + QPoint(chooserLeft + tag * chooserCell + chooserCell / 2, toolbarMiddle);
+}
+
 void PackageProgramTest::SetUp()
 {
     ProgramTest::SetUp();
@@ -356,10 +364,19 @@ bool ProgramTest::useRealAgent() const
 
 QString ProgramTest::recordURLsOfScheme(const QString& scheme) const
 {
+    return recordOpenings(scheme, QStringLiteral("x-scheme-handler/") + scheme);
+}
+
+QString ProgramTest::recordFilesOfType(const QString& mimeType) const
+{
+    return recordOpenings(QString(mimeType).replace(u'/', u'-'), mimeType);
+}
+
+QString ProgramTest::recordOpenings(const QString& scheme, const QString& mimeType) const
+{
     const QString handler = folder.filePath(QStringLiteral("bin/open-") + scheme);
     const QString record = folder.filePath(QStringLiteral("opened-") + scheme);
     const QString entryName = QStringLiteral("daybrook-test-") + scheme + QStringLiteral(".desktop");
-    const QString mimeType = QStringLiteral("x-scheme-handler/") + scheme;
     const QByteArray entry = platform::DesktopEntry::fileText({
         {QStringLiteral("Type"), QStringLiteral("Application")},
         {QStringLiteral("Name"), QStringLiteral("Recording ") + scheme},

@@ -53,6 +53,9 @@ std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x);
 // The item such a page is filled with: the appointment "Planning" (uid A-1)
 // of today, from 08:30 to 23:30, as the items of a package's events file.
 QByteArray dayFillingAppointment();
+// The screen point of the inspector panel's chooser cell of the pane with
+// the tag (0 Details … 5 Category), the panel's frame given.
+QPoint inspectorChooserCell(const QRect& panelFrame, int tag);
 
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.
@@ -135,6 +138,10 @@ protected:
     // the file answered (a line, then "---"); a null path when it could not
     // be set up.
     QString recordURLsOfScheme(const QString& scheme) const;
+    // The same for files of the MIME type ("text/plain").
+    QString recordFilesOfType(const QString& mimeType) const;
+    // The handler, named after name, of what the MIME type names.
+    QString recordOpenings(const QString& name, const QString& mimeType) const;
     // The window of the title once it has settled, focused: its id and
     // frame; nothing when it did not come.
     std::optional<std::pair<unsigned long, QRect>> settledFocusedWindow(const QString& title) const;
