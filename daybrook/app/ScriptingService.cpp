@@ -7,7 +7,7 @@
 #include "daybrook/app/Event+ScriptingSupport.h"
 #include "daybrook/window/CalendarWindowController.h"
 #include "daybrook/window/CalendarWindowControllerSupport.h"
-#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
 #include "daybrookLogic/ObjectDyUniqueKeySupport.h"
