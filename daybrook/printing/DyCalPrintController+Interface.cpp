@@ -22,7 +22,7 @@ using platform::Rect;
 
 namespace {
 
-QString panelText(const char* key) { return platform::StringsTable::localizedString(QString::fromLatin1(key)); }
+QString panelText(const char* key) { return platform::StringsTable::localizedString(QString::fromUtf8(key)); }
 
 // The content's y grows upwards.
 bool buildPrintPanel(platform::Object& owner)
@@ -120,15 +120,15 @@ bool buildPrintPanel(platform::Object& owner)
 
     // The status line and the buttons.
     auto status = std::make_shared<DyStatusViewController>();
-    auto line = std::make_shared<platform::StyledLabel>(Rect(10, 16, 300, 16));
-    auto wheel = std::make_shared<platform::ProgressIndicator>(Rect(312, 15, 18, 18));
+    auto line = std::make_shared<platform::StyledLabel>(Rect(255, 18, 150, 16));
+    auto wheel = std::make_shared<platform::ProgressIndicator>(Rect(410, 17, 18, 18));
     add(line);
     add(wheel);
     status->setTextField(line);
     status->setProgressView(wheel);
     status->awakeFromNib();
-    o.runPageLayoutButton = push("Page Setup…", Rect(x, 12, 110, 28), "runPageLayoutAction:");
-    o.exportHTMLButton = push("Export HTML…", Rect(x + 115, 12, 110, 28), "exportHTMLAction:");
+    o.runPageLayoutButton = push("Page Setup…", Rect(10, 12, 110, 28), "runPageLayoutAction:");
+    o.exportHTMLButton = push("Export HTML…", Rect(125, 12, 120, 28), "exportHTMLAction:");
     o.cancelButton = push("Cancel", DyCalPrintController::kCancelButtonFrame, "cancel:");
     o.runPrintJobButton = push("Print…", DyCalPrintController::kPrintButtonFrame, "runPrintJobAction:");
 
@@ -151,7 +151,7 @@ std::shared_ptr<platform::Window> DyCalPrintController::makeWindow()
     }
     auto panel = std::make_shared<platform::Panel>(Rect(120, 80, kPanelWidth, kPanelHeight),
                                                    platform::TitledWindowMask | platform::ClosableWindowMask);
-    panel->setTitle(panelText("Print"));
+    panel->setTitle(panelText("Print Calendar"));
     panel->setContentView(m_panelContent);
     m_panelContent = nullptr;
     return panel;

@@ -44,6 +44,14 @@ void detach(const std::shared_ptr<platform::View>& part)
 
 } // namespace
 
+platform::PrintInfo DyCalPrintController::scaledPrintInfo() const
+{
+    platform::PrintInfo info = m_printInfo;
+    if (m_printView)
+        info.setScalingFactor(m_printView->scaleValue());
+    return info;
+}
+
 Rect DyCalPrintController::pageBoundsForPrintInfo(const platform::PrintInfo& info) const
 {
     return DyPrintPageLayout::pageBoundsForPrintInfo(info);
@@ -128,7 +136,6 @@ void DyCalPrintController::updatePrintViewForLayout(const std::shared_ptr<Calend
     const Rect P = pageBounds();
     m_printWindow->setContentSize(P.size);
     m_printView->setFrameSize(P.size);
-    m_printView->setPrintInfo(m_printInfo);
 
     const bool show = isOn(m_outlets.displayTitleButton);
     const QString theme = layout->layoutTheme();
@@ -175,6 +182,7 @@ DyPrintPageLayout DyCalPrintController::updatePrintLayout(const CalendarLayout& 
         return page;
     m_printView->setScaleValue(page.scale);
     m_printView->setBoundsSize(page.boundsSize);
+    m_printView->setPrintInfo(scaledPrintInfo());
     if (m_calendarView)
         m_calendarView->setFrame(page.content);
     if (m_title && page.title.width() > 0)
@@ -229,7 +237,7 @@ void DyCalPrintController::updatePreview()
     if (m_preventUpdating || !m_printWindow || !m_printView)
         return;
     if (m_printPreview && m_outlets.thumbnailView && m_outlets.thumbnailView->superview()) {
-        m_printPreview->setPrintInfo(m_printInfo);
+        m_printPreview->setPrintInfo(scaledPrintInfo());
         m_printPreview->setPreview(m_printView);
         m_printPreview->setNeedsDisplay(true);
     }

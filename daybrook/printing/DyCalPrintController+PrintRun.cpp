@@ -44,7 +44,7 @@ void DyCalPrintController::runPrintJobAction(platform::Object*)
     // The job runs here on the main thread, so the window's model is never
     // drawn on another thread; the pages go out in reading order and the
     // printer stacks them as it does.
-    m_currentOperation = platform::PrintOperation::printOperationWithView(*m_printView, m_printInfo);
+    m_currentOperation = platform::PrintOperation::printOperationWithView(*m_printView, scaledPrintInfo());
     m_currentOperation->setShowsPrintPanel(true);
     m_currentOperation->setShowsProgressPanel(true);
     platform::PrintOperation* operation = m_currentOperation.get();
@@ -69,7 +69,10 @@ bool DyCalPrintController::printShowingPrintPanel(bool show)
     configPrintJob();
     if (!m_printView)
         return false;
-    m_currentOperation = platform::PrintOperation::printOperationWithView(*m_printView, m_printInfo);
+    if (!show && !m_jobSavingPath.isNull())
+        m_currentOperation = platform::PrintOperation::PDFOperationWithView(*m_printView, m_jobSavingPath, scaledPrintInfo());
+    else
+        m_currentOperation = platform::PrintOperation::printOperationWithView(*m_printView, scaledPrintInfo());
     m_currentOperation->setShowsPrintPanel(show);
     m_currentOperation->setShowsProgressPanel(show);
     if (show) {

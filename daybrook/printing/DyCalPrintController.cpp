@@ -60,8 +60,9 @@ DyCalPrintController::~DyCalPrintController()
 
 std::shared_ptr<DyCalPrintController> DyCalPrintController::sharedPrintController()
 {
-    static const auto shared = std::make_shared<DyCalPrintController>();
-    return shared;
+    // Never freed: its Qt widgets must not outlive the application object.
+    static const auto* shared = new std::shared_ptr<DyCalPrintController>(std::make_shared<DyCalPrintController>());
+    return *shared;
 }
 
 std::shared_ptr<DyControllerConfig> DyCalPrintController::configController()
@@ -213,7 +214,7 @@ void DyCalPrintController::setPrintInfo(const platform::PrintInfo& info)
     m_printInfo = info;
     platform::PrintInfo::sharedPrintInfo() = info;
     if (m_printWindow && m_printView)
-        m_printView->setPrintInfo(info);
+        m_printView->setPrintInfo(scaledPrintInfo());
 }
 
 // ================= DyPrintControllerDelegate
@@ -392,6 +393,12 @@ void DyCalPrintController::configPrintJob()
     createPrintViewWithFrame(frame, layout);
     setPrintInfo(info);
     if (first) {
+        // The panes made for earlier requests start from this window's range.
+        const auto config = configController();
+        for (const QString& name : config->allKeys().value_or(QStringList()))
+            if (auto pane = std::dynamic_pointer_cast<DyPrintController>(
+                    config->valueForKeyConfigKey(QStringLiteral("inspector"), name).value<std::shared_ptr<platform::Object>>()))
+                pane->forgetDateRange();
         if (layout) {
             const QVariant time = layout->layoutValueForKey(QStringLiteral("display-time"));
             if (m_outlets.displayTimeButton)
@@ -416,6 +423,7 @@ void DyCalPrintController::configPrintJob()
     m_savedRange = delegate->calendarViewRange();
     if (const auto model = delegate->calendarModel()) {
         m_delegateModel = model;
+        m_savedCalendars = model->calendarsToDisplay();
         const auto& days = model->days();
         m_savedDays = days.empty() ? std::pair<platform::CalendarDate, platform::CalendarDate>()
                                    : std::pair(days.front()->date(), days.back()->date());
@@ -533,8 +541,8 @@ void DyCalPrintController::restoreDelegateModel()
         return;
     // The panes may have moved the model and chosen its calendars: both go
     // back, and the window's days are fetched again for all its calendars.
-    const bool calendarsChanged = !model->calendarsToDisplay().empty() && model->calendarsToDisplay() != model->calendars();
-    model->setCalendarsToDisplay(std::nullopt);
+    const bool calendarsChanged = model->calendarsToDisplay() != m_savedCalendars;
+    model->setCalendarsToDisplay(m_savedCalendars.empty() ? std::nullopt : std::optional(m_savedCalendars));
     const bool rangeChanged = !model->isEqualToRange(m_savedRange);
     if (rangeChanged || calendarsChanged) {
         if (m_savedDays.first.isValid())

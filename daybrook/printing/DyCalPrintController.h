@@ -79,6 +79,10 @@ public:
     bool printShowingPrintPanel(bool show);
     void delegateWillClose(const DyCalendarPrinting& delegate) override;
     bool isRunning() const { return m_running; }
+    // Where a job without the print dialog goes: a PDF file written whole
+    // (null: the printer).
+    void setJobSavingPath(const QString& path) { m_jobSavingPath = path; }
+    const QString& jobSavingPath() const { return m_jobSavingPath; }
 
     // ---- DyCalendarPrinting, for the panes: the delegate's answers, but
     // the layout and the print settings are the panel's.
@@ -94,6 +98,10 @@ public:
     platform::Size documentSizeForLayoutTheme(const QString& theme) const override;
     platform::Size documentSize() const override;
     platform::PrintInfo printInfo() const override { return m_printInfo; }
+    // The print info the page is printed and previewed with: the page's
+    // scale as its scaling factor (the print view's bounds are the page at
+    // that scale).
+    platform::PrintInfo scaledPrintInfo() const;
     // Keeps the info, makes it the program's shared one and gives it to the print view.
     void setPrintInfo(const platform::PrintInfo& info) override;
 
@@ -243,7 +251,10 @@ private:
     DyCalendarViewRange m_savedRange;
     // The first and last day the window's model held when the panel opened.
     std::pair<platform::CalendarDate, platform::CalendarDate> m_savedDays;
+    // The calendars the window's model showed.
+    DyCalendarList m_savedCalendars;
     QString m_savedTitleString;
+    QString m_jobSavingPath;
     int m_currentTag = -1;
     float m_userScale = 1;
     bool m_preventUpdating = false;

@@ -133,7 +133,11 @@ CalendarDate DyPrintCalContainerController::selectedDate() const
 {
     if (dateRange().selected.isValid())
         return dateRange().selected;
-    return m_fromDate ? platform::fromVariant<CalendarDate>(m_fromDate->objectValue()) : CalendarDate();
+    const CalendarDate typed = m_fromDate ? platform::fromVariant<CalendarDate>(m_fromDate->objectValue()) : CalendarDate();
+    if (!typed.isValid())
+        return typed;
+    // The field's day, whatever zone its text was read in.
+    return CalendarDate::dateWithYear(typed.yearOfCommonEra(), typed.monthOfYear(), typed.dayOfMonth(), 0, 0, 0);
 }
 
 DyCalendarViewRange DyPrintCalContainerController::Ranges::effective() const

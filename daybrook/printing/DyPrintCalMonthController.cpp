@@ -25,6 +25,8 @@ bool buildMonthPane(platform::Object& owner)
     auto accessory = std::make_shared<platform::View>(Rect(0, 0, 250, 30));
     auto button = std::make_shared<platform::Button>(Rect(0, 4, 250, 20), platform::Button::Type::Switch);
     button->setTitle(platform::StringsTable::localizedString(QStringLiteral("Show all days of the weeks")));
+    // On at first: the month prints in whole weeks, as the window shows it.
+    button->setState(1);
     button->setAction(QStringLiteral("showAllDaysAction:"), pane);
     accessory->addSubview(button);
     pane->setAccessoryView(accessory);

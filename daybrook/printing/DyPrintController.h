@@ -35,6 +35,9 @@ public:
     const DyCalendarViewRange& dateRange() const { return m_dateRange; }
     // Keeps the range and hands it to the panel.
     virtual void setDateRange(const DyCalendarViewRange& range);
+    // A new print request: the range of the last one is forgotten, so that
+    // the pane starts from the window's.
+    void forgetDateRange() { m_dateRange = DyCalendarViewRange(); }
     bool needsUpdate() const { return m_needsUpdate; }
     void setNeedsUpdate(bool flag) { m_needsUpdate = flag; }
     // False when the stored range starts and ends on the range's days.

@@ -134,10 +134,6 @@ PrintInfo PrintInfo::fromPrinter(const QPrinter& printer)
 void PrintInfo::applyToPrinter(QPrinter& printer) const
 {
     printer.setPageLayout(pageLayout());
-    if (!m_jobSavingPath.isNull()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_jobSavingPath);
-    }
 }
 
 Rect PrintInfo::imageablePageBounds() const

@@ -71,11 +71,6 @@ public:
     void setHorizontallyCentered(bool flag) { m_horizontallyCentered = flag; }
     void setVerticallyCentered(bool flag) { m_verticallyCentered = flag; }
 
-    // Where a job printed without the print dialog goes: a PDF file at the
-    // path (null: the default printer). The dialog shows it as its file.
-    const QString& jobSavingPath() const { return m_jobSavingPath; }
-    void setJobSavingPath(const QString& path) { m_jobSavingPath = path; }
-
     // The part of the paper inside the margins (origin at the bottom left).
     Rect imageablePageBounds() const;
 
@@ -106,7 +101,6 @@ private:
     bool m_horizontallyCentered = true;
     bool m_verticallyCentered = true;
     double m_scalingFactor = 1;
-    QString m_jobSavingPath;
 };
 
 } // namespace platform

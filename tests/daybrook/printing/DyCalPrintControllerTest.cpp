@@ -9,19 +9,26 @@
 #include "daybrook/printing/DyPrintCalMonthController.h"
 #include "daybrook/printing/DyPrintCalWeekController.h"
 #include "Datefold/DyDateField.h"
+#include "DyFoundation/WeekUtilities.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PageLayoutPanel.h"
 #include "platform/ui/PopUpButton.h"
+#include "platform/ui/PrintOperation.h"
+#include "platform/ui/SavePanel.h"
 #include "platform/ui/Stepper.h"
 #include "platform/ui/TextField.h"
 
 #include "support/Alerts.h"
 #include "support/EventLoop.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QPrinter>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -150,7 +157,7 @@ TEST_F(DyCalPrintControllerTest, OpensOnTheWindowsStyleAndGivesTheModelBack)
         EXPECT_EQ(panel->selectionTag(), c.tag);
         ASSERT_TRUE(panel->currentPrintController());
         EXPECT_EQ(panel->currentPrintController()->className(), QString::fromLatin1(c.paneClass));
-        EXPECT_EQ(panel->currentPrintView()->printInfo(), c.window->info);
+        EXPECT_EQ(panel->printInfo(), c.window->info);
         EXPECT_EQ(panel->printPreview()->preview().get(), panel->currentPrintView());
         EXPECT_EQ(panel->outlets().maxPageTextField->stringValue(), QStringLiteral("1"));
         // The style already shown: nothing changes.
@@ -199,4 +206,251 @@ TEST_F(DyCalPrintControllerTest, SwitchingStyles)
     EXPECT_TRUE(log.contains(QStringLiteral("DyPrintEventListController"))) << log.lines().join("\n").toStdString();
     panel->cancel(nullptr);
     config->setConfiguration(year, 3);
+}
+
+// The ranges the calendar panes print around a date, the fields that show
+// them, and the number of units.
+TEST_F(DyCalPrintControllerTest, RangesUnitsAndFields)
+{
+    const auto window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
+    const auto panel = panelFor(window);
+    auto* week = pane<DyPrintCalWeekController>(*panel);
+    ASSERT_TRUE(week);
+    const auto layout = panel->selectedCalendarLayout();
+    ASSERT_TRUE(layout && layout->canChangeLayout());
+    // Three columns print the week of the next day, so that Wednesday is in
+    // the page's first half; seven print the date's week.
+    for (const auto& [cols, asked] : {std::pair{3, day(2004, 3, 11)}, std::pair{7, day(2004, 3, 10)}}) {
+        layout->setCols(cols);
+        const DyCalendarViewRange computed = week->calcRangeFrom(day(2004, 3, 10)).computed;
+        const DyCalendarViewRange expected = CalendarRanges::rangeForDate(asked, *layout, QStringLiteral("Week"));
+        EXPECT_EQ(computed.start, expected.start) << cols;
+        EXPECT_EQ(computed.end, expected.end) << cols;
+    }
+
+    // The week stepper at 0 gives one column.
+    layout->setCols(7);
+    week->colStepper()->setIntValue(0);
+    week->colsChangeAction(week->colStepper());
+    EXPECT_EQ(layout->cols(), 1);
+    EXPECT_EQ(week->colField()->stringValue(), QStringLiteral("1"));
+    EXPECT_EQ(week->colStepper()->intValue(), 1);
+
+    // The month from the 17th of February 2004: the month's own days.
+    choose(*panel, 2);
+    auto* month = pane<DyPrintCalMonthController>(*panel);
+    ASSERT_TRUE(month);
+    month->setObjectValue(day(2004, 2, 17));
+    EXPECT_TRUE(DayUtilities::isSameDay(fieldDate(month->fromDate()), day(2004, 2, 1)));
+    EXPECT_TRUE(DayUtilities::isSameDay(fieldDate(month->toDate()), day(2004, 2, 29)));
+    EXPECT_TRUE(DayUtilities::isSameDay(window->model->calendarRange().start, day(2004, 2, 1)));
+
+    // Pages 0 and -1 read as one.
+    for (const char* typed : {"0", "-1", "2", "1"}) {
+        month->pageValueField()->setStringValue(QString::fromLatin1(typed));
+        month->pageValueAction(month->pageValueField());
+        const int expected = QString::fromLatin1(typed).toInt() > 0 ? QString::fromLatin1(typed).toInt() : 1;
+        EXPECT_EQ(month->pagesToPrint(), expected) << typed;
+        EXPECT_EQ(month->pageValueField()->stringValue(), QString::number(expected)) << typed;
+        EXPECT_EQ(panel->outlets().maxPageTextField->stringValue(), QString::number(expected)) << typed;
+    }
+}
+
+// "Show all days": the model holds whole weeks while its range stays the
+// month; without it only the month's days.
+TEST_F(DyCalPrintControllerTest, ShowAllDaysBuildsWholeWeeks)
+{
+    const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
+    const auto panel = panelFor(window);
+    auto* month = pane<DyPrintCalMonthController>(*panel);
+    ASSERT_TRUE(month && month->showAllDaysButton());
+    for (const int state : {1, 0}) {
+        month->showAllDaysButton()->setState(state);
+        month->showAllDaysAction(month->showAllDaysButton());
+        const auto& days = window->model->days();
+        ASSERT_FALSE(days.empty());
+        // March 2005 runs from a Tuesday to a Thursday.
+        EXPECT_EQ(days.front()->date().dayOfMonth(), state ? WeekUtilities::firstOfWeek(day(2005, 3, 1)).dayOfMonth() : 1)
+            << state;
+        EXPECT_EQ(days.back()->date().monthOfYear(), state ? 4 : 3) << state;
+        EXPECT_TRUE(DayUtilities::isSameDay(window->model->calendarRange().start, day(2005, 3, 1))) << state;
+        EXPECT_TRUE(DayUtilities::isSameDay(window->model->calendarRange().end, day(2005, 3, 31))) << state;
+    }
+}
+
+// Cancel gives the window its model back: its range when a pane moved it,
+// its calendars when they were unticked; the stored layout stays.
+TEST_F(DyCalPrintControllerTest, CancelGivesTheWindowItsModelBack)
+{
+    for (const char* change : {"nothing", "range", "calendars"}) {
+        const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
+        const DyCalendarViewRange before = window->model->calendarRange();
+        const DyCalendarList shown = window->model->calendarsToDisplay();
+        const auto panel = panelFor(window);
+        auto* month = pane<DyPrintCalMonthController>(*panel);
+        ASSERT_TRUE(month);
+        if (QLatin1String(change) == "range") {
+            month->setObjectValue(day(2005, 5, 3));
+            EXPECT_TRUE(DayUtilities::isSameDay(window->model->calendarRange().start, day(2005, 5, 1)));
+        } else if (QLatin1String(change) == "calendars") {
+            month->tableController().setSelection({});
+            month->selectionForCalendar(shown.front(), false, 0);
+        }
+        panel->cancel(nullptr);
+        EXPECT_TRUE(window->model->isEqualToRange(before)) << change;
+        EXPECT_EQ(window->model->calendarsToDisplay(), shown) << change;
+        EXPECT_FALSE(window->model->days().empty()) << change;
+        EXPECT_TRUE(window->model->containsModelForDate(day(2005, 3, 10))) << change;
+        EXPECT_FALSE(window->model->dayModelForDate(day(2005, 3, 10))->events().empty()) << change;
+    }
+}
+
+// A window closing takes its panel with it; the direct entry without a
+// window prints nothing.
+TEST_F(DyCalPrintControllerTest, TheWindowGoingTakesThePanel)
+{
+    auto window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
+    const auto panel = panelFor(window);
+    panel->delegateWillClose(*window);
+    EXPECT_FALSE(panel->isRunning());
+    window.reset();
+    platform::LogCapture log;
+    EXPECT_FALSE(panel->printShowingPrintPanel(false));
+    EXPECT_TRUE(log.contains(QStringLiteral("Can't run print operation"))) << log.lines().join("\n").toStdString();
+}
+
+// The panel's print job through the print dialog, answered with a PDF file:
+// the month's title and items on one Letter page; page set-up to A4
+// landscape lays the page out anew and prints it on 842 x 595 points.
+TEST_F(DyCalPrintControllerTest, PrintsThroughTheDialogAndTheNewPageSetup)
+{
+    const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
+    const auto panel = panelFor(window);
+    const QString letterPath = m_folder.filePath(QStringLiteral("panel-letter.pdf"));
+    panel->runPrintJobAction(nullptr);
+    answerPrintDialog(*panel, letterPath);
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(letterPath).size() > 0; })) << panel->currentOperation()->failureReason().toStdString();
+    EXPECT_TRUE(panel->isRunning()) << "the panel stays open";
+    PDFProbes::Info printed = PDFProbes::info(letterPath);
+    EXPECT_EQ(printed.pages, 1);
+    EXPECT_NEAR(printed.pageSize.width(), 612, 1);
+    const QString text = PDFProbes::pageText(PDFProbes::words(letterPath), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("March 2005"))) << text.toStdString();
+    for (const char* summary : {"Conference", "Dentist"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(summary))) << summary << " in " << text.toStdString();
+
+    // A4 landscape from the page set-up sheet.
+    panel->runPageLayoutAction(nullptr);
+    ASSERT_TRUE(runUntil([] { return platform::PageLayoutPanel::runningPanel() != nullptr; }));
+    QPageSetupDialog* setup = platform::PageLayoutPanel::runningPanel();
+    setup->printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36),
+                                                QPageLayout::Point));
+    setup->done(QDialog::Accepted);
+    ASSERT_TRUE(runUntil([&] { return panel->printInfo().orientation() == platform::PrintInfo::LandscapeOrientation; }));
+    EXPECT_EQ(window->info.paperName(), panel->printInfo().paperName()) << "the document keeps the new page";
+    EXPECT_NEAR(panel->currentPrintView()->frame().width(), 842 - 72, 1) << "laid out anew";
+    const QString a4Path = m_folder.filePath(QStringLiteral("panel-a4.pdf"));
+    panel->runPrintJobAction(nullptr);
+    answerPrintDialog(*panel, a4Path);
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(a4Path).size() > 0; }));
+    printed = PDFProbes::info(a4Path);
+    EXPECT_NEAR(printed.pageSize.width(), 842, 1);
+    EXPECT_NEAR(printed.pageSize.height(), 595, 1);
+    if (qEnvironmentVariableIsSet("DAYBROOK_TEST_PNG_DIR")) {
+        QFile::copy(letterPath, qEnvironmentVariable("DAYBROOK_TEST_PNG_DIR") + QStringLiteral("/panel-letter.pdf"));
+        QFile::copy(a4Path, qEnvironmentVariable("DAYBROOK_TEST_PNG_DIR") + QStringLiteral("/panel-a4.pdf"));
+    }
+
+    // A refused dialog changes nothing and shows no alert.
+    panel->runPrintJobAction(nullptr);
+    answerPrintDialog(*panel, a4Path, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_TRUE(panel->isRunning());
+}
+
+// A job that cannot be written: from the panel an alert and the panel
+// stays; from the direct entry false and no alert. The direct entry
+// prints to the page set-up's file.
+TEST_F(DyCalPrintControllerTest, FailedJobsAndTheDirectEntry)
+{
+    const auto window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
+    const QString nowhere = m_folder.filePath(QStringLiteral("missing/folder/week.pdf"));
+    {
+        const auto panel = panelFor(window);
+        panel->runPrintJobAction(nullptr);
+        answerPrintDialog(*panel, nowhere);
+        ASSERT_TRUE(runUntil([] { return !openAlerts().isEmpty(); }));
+        EXPECT_TRUE(panel->isRunning());
+        for (QMessageBox* alert : openAlerts())
+            alert->done(0);
+        panel->cancel(nullptr);
+    }
+    const auto panel = std::make_shared<DyCalPrintController>();
+    m_panels.push_back(panel);
+    panel->beginPrintWithDelegate(window);
+    panel->cancel(nullptr);
+    panel->setJobSavingPath(nowhere);
+    EXPECT_FALSE(panel->printShowingPrintPanel(false));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+
+    const QString direct = m_folder.filePath(QStringLiteral("direct.pdf"));
+    panel->setJobSavingPath(direct);
+    EXPECT_TRUE(panel->printShowingPrintPanel(false));
+    EXPECT_EQ(PDFProbes::info(direct).pages, 1);
+    const QString text = PDFProbes::pageText(PDFProbes::words(direct), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Dentist"))) << text.toStdString();
+}
+
+// HTML export of the shown page: the week with its title (a calendar
+// page's title is its range's) through the save panel, written whole;
+// without the search plug-in the summary is 1.0; no page to export or a
+// folder that is not there: an alert and no file.
+TEST_F(DyCalPrintControllerTest, ExportsThePageAsHTML)
+{
+    const auto window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
+    const auto panel = panelFor(window);
+    const QString title = panel->outlets().titleField->stringValue();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("March 13"))) << title.toStdString();
+    EXPECT_EQ(panel->HTMLOptions(), (QVariantMap{{QStringLiteral("SummarizeValue"), 1.0}, {QStringLiteral("Title"), title}}));
+    EXPECT_TRUE(panel->outlets().exportHTMLButton->isEnabled());
+
+    const QString path = m_folder.filePath(QStringLiteral("week.html"));
+    panel->exportHTMLAction(nullptr);
+    ASSERT_TRUE(panel->exportPanel() && panel->exportPanel()->isRunning());
+    EXPECT_EQ(panel->exportPanel()->nameFieldStringValue(), title + QStringLiteral(".html"));
+    panel->exportPanel()->dialog()->selectFile(path);
+    panel->exportPanel()->ok();
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(path).size() > 0; }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>") + title + QStringLiteral("</title>"))) << html.left(300).toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("class=\"calendar-title\""))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("week-container")));
+
+    // Without the title the options hold the summary alone.
+    panel->outlets().displayTitleButton->setState(0);
+    EXPECT_EQ(panel->HTMLOptions(), (QVariantMap{{QStringLiteral("SummarizeValue"), 1.0}}));
+
+    struct Case {
+        const char* name;
+        QString path;
+        bool close;
+    };
+    for (const Case& c : {Case{"a folder that is not there", m_folder.filePath(QStringLiteral("missing/week.html")), false},
+                          Case{"no page", m_folder.filePath(QStringLiteral("empty.html")), true}}) {
+        if (c.close)
+            panel->cancel(nullptr);
+        platform::LogCapture log;
+        EXPECT_FALSE(panel->exportHTMLToPath(c.path)) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(c.path)) << c.name;
+        EXPECT_TRUE(log.contains(QStringLiteral("Generating HTML failed"))) << c.name;
+        ASSERT_TRUE(runUntil([] { return !openAlerts().isEmpty(); })) << c.name;
+        for (QMessageBox* alert : openAlerts())
+            alert->done(0);
+        QCoreApplication::processEvents();
+    }
 }
