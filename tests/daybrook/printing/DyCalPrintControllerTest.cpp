@@ -4,6 +4,8 @@
 #include "daybrook/model/DayModel.h"
 #include "daybrook/printing/DyCalPrintController.h"
 #include "daybrook/printing/DyCalPrintPreview.h"
+#include "daybrook/printing/DyCalendarListView.h"
+#include "daybrook/printing/DyMiniCalView.h"
 #include "daybrook/printing/DyControllerConfig.h"
 #include "daybrook/printing/DyPrintCalContainerController.h"
 #include "daybrook/printing/DyPrintCalMonthController.h"
@@ -453,4 +455,28 @@ TEST_F(DyCalPrintControllerTest, ExportsThePageAsHTML)
             alert->done(0);
         QCoreApplication::processEvents();
     }
+}
+
+// The legend and the mini calendar come and go with their check boxes; the
+// same views come back, placed in the band under the title.
+TEST_F(DyCalPrintControllerTest, LegendAndMiniCalendarAreKept)
+{
+    const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
+    const auto panel = panelFor(window);
+    EXPECT_FALSE(panel->legendView());
+    panel->outlets().displayLegendButton->setState(1);
+    panel->outlets().displayMiniCalButton->setState(1);
+    panel->updateAction(nullptr);
+    DyCalendarListView* legend = panel->legendView();
+    ASSERT_TRUE(legend && panel->miniCalendarView());
+    EXPECT_EQ(legend->superview(), panel->currentPrintView());
+    EXPECT_DOUBLE_EQ(legend->frame().height(), DyPrintPageLayout::BandHeight);
+    EXPECT_DOUBLE_EQ(panel->miniCalendarView()->frame().x(), legend->frame().maxX());
+    panel->outlets().displayLegendButton->setState(0);
+    panel->updateAction(nullptr);
+    EXPECT_FALSE(legend->superview());
+    panel->outlets().displayLegendButton->setState(1);
+    panel->updateAction(nullptr);
+    EXPECT_EQ(panel->legendView(), legend);
+    EXPECT_EQ(legend->superview(), panel->currentPrintView());
 }
