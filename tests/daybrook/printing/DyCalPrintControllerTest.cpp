@@ -11,6 +11,10 @@
 #include "daybrook/printing/DyPrintCalMonthController.h"
 #include "daybrook/printing/DyPrintCalWeekController.h"
 #include "Datefold/DyDateField.h"
+#include "daybrook/interchange/DySearchSupport.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/ViewPageImage.h"
 #include "DyFoundation/WeekUtilities.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
@@ -340,6 +344,18 @@ TEST_F(DyCalPrintControllerTest, PrintsThroughTheDialogAndTheNewPageSetup)
     EXPECT_TRUE(text.contains(QStringLiteral("March 2005"))) << text.toStdString();
     for (const char* summary : {"Conference", "Dentist"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(summary))) << summary << " in " << text.toStdString();
+    // The page matches the preview: the preview's picture of the printable
+    // area against the paper's, at probes over the page above its footer.
+    ASSERT_TRUE(panel->printPreview()->imageRep());
+    const QImage shown = panel->printPreview()->imageRep()->renderedImage(540, 720);
+    const QImage paper = PDFProbes::pageImage(letterPath, 1, 72).copy(36, 36, 540, 720);
+    int probes = 0, same = 0;
+    for (int y = 20; y < 640; y += 20)
+        for (int x = 10; x < 540; x += 20, ++probes) {
+            const QColor a = shown.pixelColor(x, y), b = paper.pixelColor(x, y);
+            same += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+        }
+    EXPECT_GT(same, probes * 9 / 10) << same << " of " << probes;
 
     // A4 landscape from the page set-up sheet.
     panel->runPageLayoutAction(nullptr);
@@ -479,4 +495,43 @@ TEST_F(DyCalPrintControllerTest, LegendAndMiniCalendarAreKept)
     panel->updateAction(nullptr);
     EXPECT_EQ(panel->legendView(), legend);
     EXPECT_EQ(legend->superview(), panel->currentPrintView());
+}
+
+namespace {
+
+class SearchDouble : public DySearchSupport {
+public:
+    bool hasSearchKit() const override { return true; }
+    QString summarizeString(const QString& text, float) const override { return text; }
+};
+
+} // namespace
+
+// The note summary slider: gone without a search plug-in; with one it sets
+// "SummarizeValue" while the panel is open, follows the notes check box and
+// goes into the HTML options; the value is removed at close.
+TEST_F(DyCalPrintControllerTest, TheSummarySliderNeedsTheSearchPlugIn)
+{
+    const auto window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
+    EXPECT_FALSE(panelFor(window)->outlets().summarizeSlider);
+    m_panels.back()->cancel(nullptr);
+
+    DySearchSupport::setSharedSearchManager(std::make_shared<SearchDouble>());
+    const auto panel = panelFor(window);
+    DySearchSupport::setSharedSearchManager(nullptr);
+    platform::Slider* slider = panel->outlets().summarizeSlider;
+    ASSERT_TRUE(slider);
+    auto& defaults = platform::UserDefaults::standard();
+    EXPECT_DOUBLE_EQ(defaults.objectForKey(QStringLiteral("SummarizeValue")).toDouble(), 1.0);
+    slider->setIntValue(40);
+    panel->summarizeAction(slider);
+    EXPECT_DOUBLE_EQ(defaults.objectForKey(QStringLiteral("SummarizeValue")).toDouble(), 0.4);
+    EXPECT_DOUBLE_EQ(panel->HTMLOptions().value(QStringLiteral("SummarizeValue")).toDouble(), 0.4);
+    for (const int notes : {0, 1}) {
+        panel->outlets().displayNotesButton->setState(notes);
+        panel->displayNotesAction(panel->outlets().displayNotesButton);
+        EXPECT_EQ(slider->isEnabled(), notes == 1);
+    }
+    panel->cancel(nullptr);
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("SummarizeValue")).isValid());
 }
