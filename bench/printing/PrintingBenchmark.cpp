@@ -11,12 +11,14 @@
 #include "daybrook/model/CalendarRanges.h"
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/model/DayModel.h"
+#include "daybrook/printing/DyCalPrintController.h"
 #include "daybrook/printing/DyCalPrintPreview.h"
 #include "daybrook/printing/DyCalPrintView.h"
 #include "daybrook/printing/DyEventListView.h"
 #include "daybrook/printing/DyViewPrinting.h"
 #include "daybrook/views/DyCalContainer.h"
 #include "platform/pdf/PDFImage.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PrintOperation.h"
 #include "platform/ui/Window.h"
 
@@ -144,6 +146,52 @@ void BM_PreviewPageAsPDFRendered(benchmark::State& state)
     }
 }
 
+// The print panel on the month of a calendar window: a preview refresh after
+// an option change (the time check box), without fetching (goal: 100 ms)
+// and with the items fetched again (goal: 300 ms).
+class MonthWindow : public platform::Object, public DyCalendarPrinting {
+public:
+    platform::Window* window() override { return &win; }
+    DyCalendarViewRange calendarViewRange() const override
+    {
+        const DyCalendarViewRange range = CalendarRanges::rangeForMonthWithDate(shownDay());
+        return {range.start, range.end, shownDay()};
+    }
+    QString displayedCalendarType() const override { return QStringLiteral("Month"); }
+    DyCalendarList displayedCalendars() const override { return calendar().model->calendarsToDisplay(); }
+    QString eventListTheme() const override { return QStringLiteral("Month"); }
+    std::shared_ptr<CalendarModel> calendarModel() const override { return calendar().model; }
+    QString printTitle() const override { return QStringLiteral("Busy month"); }
+    CalendarLayout* calendarLayout() const override { return layout.get(); }
+    QString calendarLayoutKey() const override { return QStringLiteral("PrintingBenchmarkWindow"); }
+    platform::Size documentSizeForLayoutTheme(const QString&) const override { return platform::Size(1400, 900); }
+    platform::Size documentSize() const override { return platform::Size(1400, 900); }
+    PrintInfo printInfo() const override { return letter(); }
+    void setPrintInfo(const PrintInfo&) override {}
+
+    platform::Window win{Rect(0, 0, 400, 300)};
+    std::shared_ptr<CalendarLayout> layout = CalendarLayout::layoutForTheme(QStringLiteral("Month"), QStringLiteral("Vertical"));
+};
+
+void BM_PanelRefreshAfterOptionChange(benchmark::State& state)
+{
+    const bool fetch = state.range(0) != 0;
+    calendar().model->buildMonthModelForDate(shownDay());
+    const auto window = std::make_shared<MonthWindow>();
+    const auto panel = std::make_shared<DyCalPrintController>();
+    if (!panel->beginPrintWithDelegate(window)) {
+        state.SkipWithError("the panel did not open");
+        return;
+    }
+    platform::Button* time = panel->outlets().displayTimeButton;
+    for (auto _ : state) {
+        time->setState(time->state() == 1 ? 0 : 1);
+        panel->updateAndFetch(fetch, false);
+        benchmark::DoNotOptimize(panel->printPreview()->imageRep());
+    }
+    panel->cancel(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +210,11 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("BM_PreviewRaster", BM_PreviewRaster)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_PreviewDrawing", BM_PreviewDrawing)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_PreviewPageAsPDFRendered", BM_PreviewPageAsPDFRendered)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_PanelRefreshAfterOptionChange", BM_PanelRefreshAfterOptionChange)
+                ->ArgName("fetch")
+                ->Arg(0)
+                ->Arg(1)
+                ->Unit(benchmark::kMillisecond);
         },
         [](bool) {});
 }

@@ -38,6 +38,7 @@
 #include "daybrook/model/DyDocumentControllerSupport.h"
 #include "daybrook/model/DyDownloadSupport.h"
 #include "daybrook/model/DyNetManagerSupport.h"
+#include "daybrook/printing/DyCalPrintController.h"
 #include "daybrook/printing/DyViewPrinting.h"
 #include "daybrook/views/ClockController.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
@@ -192,6 +193,9 @@ void ApplicationDelegate::installProgramServices()
     // The calendar page's "Print Page…" prints through it.
     DyViewPrintingSupport::install(std::make_shared<DyViewPrinting>());
     releaseAtEnd([] { DyViewPrintingSupport::install(nullptr); });
+    // File > Print… and the bus's Print() open the print panel.
+    DyCalendarPrintSupport::install(DyCalPrintController::sharedPrintController());
+    releaseAtEnd([] { DyCalendarPrintSupport::install(nullptr); });
     // Loads the plug-in bundles at launch; what it installs goes at the end.
     DyPlugInLoaderSupport::install(std::make_shared<DyPlugInLoader>());
     releaseAtEnd([] {

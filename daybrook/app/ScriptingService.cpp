@@ -7,7 +7,7 @@
 #include "daybrook/app/Event+ScriptingSupport.h"
 #include "daybrook/window/CalendarWindowController.h"
 #include "daybrook/window/CalendarWindowControllerSupport.h"
-#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Note.h"
 #include "daybrookLogic/ObjectDyUniqueKeySupport.h"
@@ -276,7 +276,12 @@ QDBusMessage ScriptingService::Model::performDocument(CalendarDocument& document
         auto* window = dynamic_cast<CalendarWindowController*>(document.firstWindowController());
         if (!DyCalendarPrintSupport::sharedPrintController() || !window)
             return refuse(message, {QStringLiteral("NotAvailable"), QStringLiteral("printing is not available")});
-        window->printShowingPrintPanel(true);
+        // The panel runs modally: the caller is answered first.
+        const std::weak_ptr<platform::Object> printed = window->weak_from_this();
+        platform::performOnMainThread([printed] {
+            if (auto controller = std::dynamic_pointer_cast<CalendarWindowController>(printed.lock()))
+                controller->printShowingPrintPanel(true);
+        });
         return reply(message);
     }
     if (member == u"MakeItem") {

@@ -12,7 +12,7 @@
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyViewPrintingSupport.h"
 #include "daybrook/views/EventClientView.h"
-#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
 #include "daybrook/window/EventController.h"

@@ -14,7 +14,7 @@
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/window/BookmarkController.h"
 #include "daybrook/window/CalendarWindowDocument.h"
-#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DyMissingFilesSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
@@ -173,7 +173,27 @@ void CalendarWindowController::printShowingPrintPanel(bool)
     const auto printing = DyCalendarPrintSupport::sharedPrintController();
     if (!printing)
         return unavailable("printDocument:");
-    printing->printWithDelegate(*this);
+    printing->printWithDelegate(sharedAs<DyCalendarPrinting>());
+}
+
+platform::PrintInfo CalendarWindowController::printInfo() const
+{
+    platform::Document* owner = WindowController::document();
+    return owner ? owner->printInfo() : platform::PrintInfo::sharedPrintInfo();
+}
+
+void CalendarWindowController::setPrintInfo(const platform::PrintInfo& info)
+{
+    if (platform::Document* owner = WindowController::document())
+        owner->setPrintInfo(info);
+}
+
+void CalendarWindowController::windowWillClose(platform::Window* window)
+{
+    // A print panel bound to this window goes with it.
+    if (const auto printing = DyCalendarPrintSupport::sharedPrintController())
+        printing->delegateWillClose(*this);
+    WindowController::windowWillClose(window);
 }
 
 // ================= Model and calendars

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daybrook/printing/DyCalendarPrinting.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrook/window/BookmarkControllerDelegate.h"
 #include "daybrook/window/BookmarkControllerOwner.h"
@@ -53,7 +54,8 @@ class CalendarWindowController : public platform::WindowController,
                                  public ToolbarOwner,
                                  public EventControllerDelegate,
                                  public BookmarkControllerDelegate,
-                                 public BookmarkControllerOwner {
+                                 public BookmarkControllerOwner,
+                                 public DyCalendarPrinting {
 public:
     // Registers the class under DyCalendarWindowControllerSupport::kClassName
     // so calendar documents make their windows with it. The program calls it
@@ -169,11 +171,17 @@ public:
 
     void printDocument(platform::Object* sender);
     void printShowingPrintPanel(bool showPanel);
-    QString printTitle() const { return calendarTitle(); }
+    // What the print panel asks of the window (DyCalendarPrinting); the print
+    // settings are the document's.
+    QString printTitle() const override { return calendarTitle(); }
+    platform::Window* window() override { return WindowController::window(); }
+    platform::PrintInfo printInfo() const override;
+    void setPrintInfo(const platform::PrintInfo& info) override;
+    void windowWillClose(platform::Window* window) override;
 
-    std::shared_ptr<CalendarModel> calendarModel() const;
-    QString eventListTheme() const;
-    QString displayedCalendarType() const;
+    std::shared_ptr<CalendarModel> calendarModel() const override;
+    QString eventListTheme() const override;
+    QString displayedCalendarType() const override;
     std::vector<std::shared_ptr<DyCalendar>> displayedCalendars() const override;
     bool containsCalendar(const std::shared_ptr<DyCalendar>& calendar) const;
     std::shared_ptr<DyCalendar> calendarWithPublicURL(const QUrl& url) const;
@@ -253,8 +261,8 @@ public:
     platform::Rect calendarViewRect() const;
     platform::Rect calendarViewRectForWindow(platform::Window*, const platform::Size&, const platform::Size&) const { return {}; }
     // The stored window size of the document's layout for the theme (zero when none).
-    platform::Size documentSizeForLayoutTheme(const QString& theme) const;
-    platform::Size documentSize() const;
+    platform::Size documentSizeForLayoutTheme(const QString& theme) const override;
+    platform::Size documentSize() const override;
     void toggleCalendarNavigator(platform::Object* sender);
     void toggleStatusBar(platform::Object* sender);
 
@@ -294,7 +302,7 @@ public:
     platform::CalendarDate modelDate() const { return selectedDate(); }
     // Selects the date unless its day is already selected and on the page.
     void setSelectedDate(const platform::CalendarDate& date) override;
-    DyCalendarViewRange calendarViewRange() const;
+    DyCalendarViewRange calendarViewRange() const override;
     // Relative to the selected date (the page moves earlier or later) or
     // to now (the page is rebuilt in place); the time of day is kept. A
     // month or year step stays inside the month it lands in.

@@ -6,6 +6,7 @@
 #include "platform/ui/PrintPagination.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -122,8 +124,51 @@ bool PrintOperation::runOperation()
         QPrintDialog dialog(&device);
         dialog.setWindowTitle(QCoreApplication::translate("PrintOperation", "Print"));
         if (dialog.exec() != QDialog::Accepted)
-            return fail(QCoreApplication::translate("PrintOperation", "The print dialog was cancelled."));
+            return (m_cancelled = true, fail(QCoreApplication::translate("PrintOperation", "The print dialog was cancelled.")));
     }
+    return runChosen();
+}
+
+void PrintOperation::runOperationModalForWindow(Window* window, std::function<void(bool success)> completion)
+{
+    if (m_output != Output::Printer || !m_showsPrintPanel) {
+        const bool ok = runOperation();
+        if (completion)
+            completion(ok);
+        return;
+    }
+    m_failureReason = QString();
+    m_cancelled = false;
+    QWidget* parent = window ? window->host() : nullptr;
+    auto* dialog = new QPrintDialog(&printer(), parent);
+    dialog->setWindowTitle(QCoreApplication::translate("PrintOperation", "Print"));
+    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_optionTabs.isEmpty())
+        dialog->setOptionTabs(m_optionTabs);
+    m_printPanel = dialog;
+    QObject::connect(dialog, &QDialog::finished, dialog, [this, completion](int result) {
+        m_printPanel = nullptr;
+        bool ok = false;
+        try {
+            m_cancelled = result != QDialog::Accepted;
+            ok = !m_cancelled ? runChosen()
+                              : fail(QCoreApplication::translate("PrintOperation", "The print dialog was cancelled."));
+        } catch (const std::exception& error) {
+            ok = fail(QString::fromUtf8(error.what()));
+        }
+        if (completion)
+            completion(ok);
+    });
+    dialog->open();
+}
+
+bool PrintOperation::runChosen()
+{
+    QPrinter& device = printer();
+    m_fromPage = device.printRange() == QPrinter::PageRange ? device.fromPage() : 0;
+    m_toPage = device.printRange() == QPrinter::PageRange ? device.toPage() : 0;
+    m_copies = std::max(1, device.copyCount());
     PrintInfo chosen = m_info;
     chosen.setPageLayout(device.pageLayout());
     m_info = chosen;
@@ -209,6 +254,17 @@ bool PrintOperation::runOnDevice(QPagedPaintDevice& device, int dotsPerInch, boo
             first = range->first;
             m_pageCount = std::max(0, range->second);
         }
+    // The dialog's range, within the view's pages; a file gets the copies
+    // itself (a printer makes them).
+    std::vector<int> pages;
+    const int last = first + m_pageCount - 1;
+    const int from = m_fromPage > 0 ? std::max(first, m_fromPage) : first;
+    const int to = m_toPage > 0 ? std::min(last, m_toPage) : last;
+    const int copies = dynamic_cast<QPrinter*>(&device) ? 1 : m_copies;
+    for (int copy = 0; copy < copies; ++copy)
+        for (int page = from; page <= to; ++page)
+            pages.push_back(page);
+    m_pageCount = int(pages.size());
     if (m_pageCount == 0)
         return fail(QCoreApplication::translate("PrintOperation", "There is nothing to print."));
 
@@ -241,7 +297,7 @@ bool PrintOperation::runOnDevice(QPagedPaintDevice& device, int dotsPerInch, boo
             ok = fail(QCoreApplication::translate("PrintOperation", "A new page could not be started."));
             break;
         }
-        m_currentPage = first + i;
+        m_currentPage = pages[std::size_t(i)];
         GraphicsContext context(painter, false);
         context.setKeepsPictures(false);
         drawPage(context, m_currentPage, pixelsPerPoint);

@@ -6,15 +6,20 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QList>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
+class QPrintDialog;
 class QPrinter;
 class QProgressDialog;
+class QWidget;
 
 namespace platform {
 
 class View;
+class Window;
 
 // Prints a view: asks the view's pagination (PrintPagination) for each page
 // in reading order and draws it, with its border, onto one device: a
@@ -65,10 +70,23 @@ public:
 
     // Runs it; true when every page was written.
     bool runOperation();
+    // Runs it with the print dialog as a sheet of window (modal to it alone;
+    // nullptr: modal to the application) and returns at once; completion
+    // gets the outcome when the dialog has been answered and the pages
+    // written (false also for a refused dialog). Without the print panel,
+    // or for another output, it runs at once. The operation must live until
+    // completion is called.
+    void runOperationModalForWindow(Window* window, std::function<void(bool success)> completion);
+    // The dialog shown by that run while it waits for its answer.
+    QPrintDialog* printPanel() const { return m_printPanel; }
+    // Widgets shown as further tabs of the print dialog (the dialog owns them).
+    void setOptionTabs(const QList<QWidget*>& tabs) { m_optionTabs = tabs; }
     // Why the last run failed (a null string after success).
     const QString& failureReason() const { return m_failureReason; }
     // Stops the run before the next page.
     void cancel() { m_cancelled = true; }
+    // The last run was refused in its dialog or cancelled between pages.
+    bool wasCancelled() const { return m_cancelled; }
 
 private:
     PrintOperation(View& view, Output output, const PrintInfo& info);
@@ -76,6 +94,8 @@ private:
     static std::unique_ptr<PrintOperation> rectOperation(View& view, const Rect& rect, Output output);
 
     bool runOnDevice(QPagedPaintDevice& device, int dotsPerInch, bool showProgress);
+    // What follows the dialog's OK: its paper, range and copies, then the pages.
+    bool runChosen();
     void drawPage(class GraphicsContext& context, int page, double pixelsPerPoint);
     bool runToPDF(QByteArray& bytes);
     bool runToPDFFile(const QString& path);
@@ -94,6 +114,12 @@ private:
     bool m_showsPrintPanel = true;
     bool m_showsProgressPanel = true;
     int m_pdfResolution = 300;
+    // The dialog's page range (0: all pages) and copies of a file's pages.
+    int m_fromPage = 0;
+    int m_toPage = 0;
+    int m_copies = 1;
+    QPrintDialog* m_printPanel = nullptr;
+    QList<QWidget*> m_optionTabs;
     int m_currentPage = 0;
     int m_pageCount = 0;
     bool m_cancelled = false;

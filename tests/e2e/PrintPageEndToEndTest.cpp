@@ -2,6 +2,7 @@
 // PDF file name, and the file holds the week's page with the items'
 // summaries in their colours.
 #include "MenuProbe.h"
+#include "PrintedItems.h"
 #include "ProgramSession.h"
 
 #include "support/EventLoop.h"
@@ -22,32 +23,8 @@ constexpr int kPrintPageRow = 13;
 // (the printer it offers with no print server is a PDF file).
 const QPoint kOutputFileFromTopLeft(210, 118);
 
-// An appointment of today at the hour, in its colour.
-QByteArray appointment(const char* uid, const QString& summary, int hour, const char* color)
-{
-    return QStringLiteral("<Appointment startTime=\"%1 %2:00:00\" endTime=\"%1 %3:00:00\" uid=\"%4\" sequence=\"0\" color=\"%5\">"
-                          "<summary>%6</summary></Appointment>\n")
-        .arg(QDate::currentDate().toString(Qt::ISODate))
-        .arg(hour, 2, 10, QLatin1Char('0'))
-        .arg(hour + 2, 2, 10, QLatin1Char('0'))
-        .arg(QString::fromLatin1(uid), QString::fromLatin1(color), summary)
-        .toUtf8();
-}
-
-// Whether the page shows a patch of pixels of the colour's hue (items are
-// filled with a lighter tint of their colour).
-bool showsColour(const QImage& page, const QColor& colour)
-{
-    int found = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            const int apart = std::abs(c.hsvHue() - colour.hsvHue());
-            if (c.hsvSaturation() > 60 && std::min(apart, 360 - apart) < 10)
-                ++found;
-        }
-    return found > 500;
-}
+// Whether the page shows a patch of pixels of the colour's hue.
+bool showsColour(const QImage& page, const QColor& colour) { return pixelsOfHue(page, colour) > 500; }
 
 } // namespace
 
@@ -56,8 +33,8 @@ TEST_F(ProgramTest, PrintsTheWeekPageToAPDFFile)
     ASSERT_TRUE(x.startWindowManager());
     const QString home = folder.filePath("home");
     ASSERT_TRUE(writeCalendarPackage(home + "/Home.calendar",
-                                     appointment("P-1", QStringLiteral("Rowing"), 9, "#d02020")
-                                         + appointment("P-2", QStringLiteral("Pottery"), 13, "#2040d0")));
+                                     appointmentToday("P-1", QStringLiteral("Rowing"), 9, "#d02020")
+                                         + appointmentToday("P-2", QStringLiteral("Pottery"), 13, "#2040d0")));
     RunningProgram& running = start({home + "/Home.calendar"});
     const auto shown = settledFocusedWindow(QStringLiteral("Home"));
     ASSERT_TRUE(shown.has_value()) << running.output().toStdString();

@@ -5,7 +5,7 @@
 #include "daybrook/views/CalendarView.h"
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyViewPrintingSupport.h"
-#include "daybrook/window/DyCalendarPrintSupport.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
 #include "daybrook/window/EventController.h"
@@ -239,7 +239,8 @@ struct ServiceCalls {
 class PrintDouble : public DyCalendarPrintSupport {
 public:
     explicit PrintDouble(ServiceCalls& log) : m_log(log) {}
-    void printWithDelegate(platform::WindowController&) override { m_log.calls << "print"; }
+    void printWithDelegate(const std::shared_ptr<DyCalendarPrinting>&) override { m_log.calls << "print"; }
+    void delegateWillClose(const DyCalendarPrinting&) override {}
     ServiceCalls& m_log;
 };
 

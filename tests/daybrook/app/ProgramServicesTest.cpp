@@ -22,6 +22,7 @@
 #include "daybrook/views/DyPreferencesSupport.h"
 #include "daybrook/views/DyScriptLoaderSupport.h"
 #include "daybrook/views/DySharedTimebarSupport.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/views/DyViewPrintingSupport.h"
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
@@ -66,6 +67,7 @@ TEST(ProgramServicesTest, EveryServiceTheProgramImplementsIsInstalledAtStartAndG
         {"export accessory", [] { return bool(DyExportManagerSupport::sharedInstance()); }},
         {"missing calendars", [] { return bool(DyMissingFilesSupport::sharedController()); }},
         {"page printing", [] { return bool(DyViewPrintingSupport::sharedPrinting()); }},
+        {"print panel", [] { return bool(DyCalendarPrintSupport::sharedPrintController()); }},
         {"message window", [] { return bool(DyMessageWindowSupport::sharedMessageController()); }},
         {"load alerts", [] { return bool(DyAlertPresenter::sharedPresenter()); }},
         {"clock", [] { return bool(DyClockControllerSupport::sharedClockController()); }},

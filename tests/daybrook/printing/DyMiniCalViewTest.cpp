@@ -9,6 +9,8 @@
 #include "support/QtPrinters.h"
 #include "support/TestDates.h"
 
+using platform::Point;
+
 namespace {
 
 class DyMiniCalViewTest : public PrintFixture {

@@ -5,6 +5,7 @@
 #include "platform/ui/QtFont.h"
 #include "platform/ui/StringDrawing.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "UITestSupport.h"
 
 #include "support/PDFProbes.h"
@@ -12,11 +13,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform;
 
@@ -213,4 +217,49 @@ TEST(PrintOperation, ARectBecomesAnImageDrawnAsOnPaper)
     const auto failing = PrintOperation::imageOperationWithView(view, Rect(0, 0, 150, 100), &none);
     EXPECT_FALSE(failing->runOperation());
     EXPECT_FALSE(failing->failureReason().isEmpty());
+}
+
+// The print dialog as a sheet of a window: it returns at once; answered
+// with a file, a page range and two copies, the file holds those pages in
+// reading order, twice; refused, the completion hears false and nothing is
+// drawn.
+TEST(PrintOperation, TheDialogAsASheetTakesItsRangeAndCopies)
+{
+    QTemporaryDir dir;
+    PagedView view(Rect(0, 0, 200, 100));
+    view.pages = 4;
+    Window window(Rect(0, 0, 300, 200));
+    const QString path = dir.filePath(QStringLiteral("range.pdf"));
+    std::optional<bool> outcome;
+    auto operation = PrintOperation::printOperationWithView(view, letter());
+    operation->setShowsProgressPanel(false);
+    QPrinter& printer = operation->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printer.setCopyCount(2);
+    operation->runOperationModalForWindow(&window, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(operation->printPanel());
+    EXPECT_FALSE(outcome) << "the sheet does not wait";
+    operation->printPanel()->accept();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(*outcome) << operation->failureReason().toStdString();
+    const auto words = PDFProbes::words(path);
+    EXPECT_EQ(PDFProbes::info(path).pages, 4);
+    QStringList sheets;
+    for (int page = 1; page <= 4; ++page)
+        sheets << PDFProbes::pageText(words, page);
+    EXPECT_EQ(sheets, QStringList({"Sheet2", "Sheet3", "Sheet2", "Sheet3"}));
+
+    view.calls.clear();
+    outcome.reset();
+    auto refused = PrintOperation::printOperationWithView(view, letter());
+    refused->runOperationModalForWindow(&window, [&](bool success) { outcome = success; });
+    ASSERT_TRUE(refused->printPanel());
+    refused->printPanel()->reject();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(*outcome);
+    EXPECT_TRUE(refused->wasCancelled());
+    EXPECT_TRUE(view.calls.isEmpty());
 }

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "daybrook/printing/DyCalendarPrintSupport.h"
+#include "daybrook/printing/DyPrintControllerDelegate.h"
+#include "daybrook/printing/DyPrintPageLayout.h"
+#include "platform/ui/WindowController.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CalendarLayout;
+class DyCalContainer;
+class DyCalendarListView;
+class DyCalPrintPreview;
+class DyCalPrintView;
+class DyControllerConfig;
+class DyMiniCalView;
+class DyPrintController;
+class DyPrintTitleView;
+class DyStatusViewController;
+namespace platform {
+class Button;
+class PopUpButton;
+class PrintOperation;
+class SavePanel;
+class Slider;
+class Stepper;
+class TextField;
+class View;
+class Window;
+} // namespace platform
+
+// The print panel: a modal window in which the user chooses what of a
+// calendar window is printed and how, watches a live preview, and prints,
+// sets up the page or exports HTML. One instance for the program; each
+// request binds it to the window's controller (its delegate, held weakly:
+// the window closing cancels the panel). It hosts one option pane per print
+// style, made by class name from the configuration "PrintController", and
+// lays out one page-sized print view in an off-screen window that the
+// preview, the printer and the HTML export all take. While it is open the
+// window's model may be moved onto other ranges and calendars by the panes;
+// closing restores it, and the window's own layout is never changed (each
+// style prints a copy). Main thread only.
+class DyCalPrintController : public platform::WindowController,
+                             public DyCalendarPrintSupport,
+                             public DyPrintControllerDelegate {
+public:
+    static inline const QString kNibName = QStringLiteral("CalendarPrintView");
+    static inline const QString kConfigName = QStringLiteral("PrintController");
+    // The panel's size and the places of what tests and people click
+    // (in the content, whose y grows upwards).
+    static constexpr double kPanelWidth = 840;
+    static constexpr double kPanelHeight = 680;
+    static inline const platform::Rect kPreviewFrame{10, 80, 430, 590};
+    static inline const platform::Rect kStylePopUpFrame{510, 680 - 36, 150, 24};
+    static inline const platform::Rect kCancelButtonFrame{840 - 210, 12, 95, 28};
+    static inline const platform::Rect kPrintButtonFrame{840 - 105, 12, 95, 28};
+
+    DyCalPrintController();
+    ~DyCalPrintController() override;
+    QString className() const override { return QStringLiteral("DyCalPrintController"); }
+
+    static std::shared_ptr<DyCalPrintController> sharedPrintController();
+    // The pane configuration, read once per process.
+    static std::shared_ptr<DyControllerConfig> configController();
+
+    // ---- Entry points.
+    // Binds the delegate, configures the job and runs the panel modally
+    // until Cancel (or the delegate's window closing).
+    void printWithDelegate(const std::shared_ptr<DyCalendarPrinting>& delegate) override;
+    // The same without the modal run: the panel is shown and ready (tests
+    // and the modal entry).
+    bool beginPrintWithDelegate(const std::shared_ptr<DyCalendarPrinting>& delegate);
+    // Prints without the modal panel: configures the job and runs it, with
+    // the print dialog as a sheet of the window when show, else at once.
+    // False (logged) without a delegate or when the run fails.
+    bool printShowingPrintPanel(bool show);
+    void delegateWillClose(const DyCalendarPrinting& delegate) override;
+    bool isRunning() const { return m_running; }
+    // Where a job without the print dialog goes: a PDF file written whole
+    // (null: the printer).
+    void setJobSavingPath(const QString& path) { m_jobSavingPath = path; }
+    const QString& jobSavingPath() const { return m_jobSavingPath; }
+
+    // ---- DyCalendarPrinting, for the panes: the delegate's answers, but
+    // the layout and the print settings are the panel's.
+    platform::Window* window() override { return WindowController::window(); }
+    DyCalendarViewRange calendarViewRange() const override;
+    QString displayedCalendarType() const override;
+    DyCalendarList displayedCalendars() const override;
+    QString eventListTheme() const override;
+    std::shared_ptr<CalendarModel> calendarModel() const override;
+    QString printTitle() const override;
+    CalendarLayout* calendarLayout() const override { return m_currentLayout.get(); }
+    QString calendarLayoutKey() const override;
+    platform::Size documentSizeForLayoutTheme(const QString& theme) const override;
+    platform::Size documentSize() const override;
+    platform::PrintInfo printInfo() const override { return m_printInfo; }
+    // The print info the page is printed and previewed with: the page's
+    // scale as its scaling factor (the print view's bounds are the page at
+    // that scale).
+    platform::PrintInfo scaledPrintInfo() const;
+    // Keeps the info, makes it the program's shared one and gives it to the print view.
+    void setPrintInfo(const platform::PrintInfo& info) override;
+
+    // ---- DyPrintControllerDelegate.
+    void updateString(const QString& text, bool showProgress, bool animate) override;
+    DyCalendarViewRange dateRange() override;
+    void setDateRange(const DyCalendarViewRange& range) override;
+    int selectionTag() const override { return m_currentTag; }
+    void setSelectionTag(int tag) { m_currentTag = tag; }
+    int selectedControllerTag() const override;
+    std::shared_ptr<CalendarLayout> selectedCalendarLayout() override;
+    platform::View* currentPrintContainer() const override;
+    DyCalPrintView* currentPrintView() const override { return m_printView.get(); }
+    bool preventUpdate() const override { return m_preventUpdating; }
+    void update() override { updateWithLayout(m_currentLayout, true, true); }
+    void updatePreview() override;
+    void willDisplayCalendarView() override;
+
+    // ---- Styles, layouts and panes.
+    QString selectedControllerType() const;
+    std::shared_ptr<CalendarLayout> calendarLayoutForType(const QString& type);
+    void setCalendarLayout(const std::shared_ptr<CalendarLayout>& layout);
+    const std::shared_ptr<CalendarLayout>& currentCalendarLayout() const { return m_currentLayout; }
+    DyPrintController* currentPrintController() const { return m_currentPrintController; }
+    // The style's pane, made on first use; nothing (logged) when the entry's
+    // class is unknown.
+    std::shared_ptr<DyPrintController> controllerForTag(int tag);
+    // Shows the style's pane; false when it has none (the pop-up then goes
+    // back to the style shown).
+    bool configViewsForTag(int tag);
+    void configPrintJob();
+    void updateWithLayout(const std::shared_ptr<CalendarLayout>& layout, bool fetch, bool relayout);
+    void updateAndFetch(bool fetch, bool relayout = true) { updateWithLayout(m_currentLayout, fetch, relayout); }
+
+    // ---- The page (print window, print view and its parts).
+    platform::Rect pageBoundsForPrintInfo(const platform::PrintInfo& info) const;
+    platform::Rect pageBounds() const { return pageBoundsForPrintInfo(m_printInfo); }
+    void createPrintViewWithFrame(const platform::Rect& frame, const std::shared_ptr<CalendarLayout>& layout);
+    void setupPrintContainerForLayout(const CalendarLayout& layout);
+    void updatePrintViewForLayout(const std::shared_ptr<CalendarLayout>& layout, bool fetch, bool relayout);
+    DyPrintPageLayout updatePrintLayout(const CalendarLayout& layout, bool showTitle);
+    void updateTitle(const QString& title, float fontSize);
+    void clearPrintWindow();
+    void updateViewPageValues();
+    platform::Window* printWindow() const { return m_printWindow.get(); }
+    DyCalContainer* currentCalendarView() const { return m_calendarView.get(); }
+    DyPrintTitleView* currentTitle() const { return m_title.get(); }
+    DyCalendarListView* legendView() const { return m_legend.get(); }
+    DyMiniCalView* miniCalendarView() const { return m_miniCalendar.get(); }
+    DyCalPrintPreview* printPreview() const { return m_printPreview.get(); }
+    float userScale() const { return m_userScale; }
+    void setUserScale(float scale) { m_userScale = scale; }
+
+    // ---- Outlets (the interface's builder sets them).
+    struct Outlets {
+        platform::PopUpButton* stylePopUpButton = nullptr;
+        platform::Button* displayTitleButton = nullptr;
+        platform::TextField* titleField = nullptr;
+        platform::Button* displayColorsButton = nullptr;
+        platform::Button* displayTimeButton = nullptr;
+        platform::Button* displayLocationButton = nullptr;
+        platform::Button* displayNotesButton = nullptr;
+        platform::Button* displayPriorityButton = nullptr;
+        platform::Button* displayStatusButton = nullptr;
+        platform::Button* displayLegendButton = nullptr;
+        platform::Button* displayMiniCalButton = nullptr;
+        platform::Button* fullSizeButton = nullptr;
+        platform::Slider* summarizeSlider = nullptr;
+        platform::TextField* viewPageTextField = nullptr;
+        platform::TextField* maxPageTextField = nullptr;
+        platform::Stepper* pageStepper = nullptr;
+        platform::View* printControllerView = nullptr;
+        platform::View* accessoryView = nullptr;
+        platform::View* thumbnailView = nullptr;
+        platform::Button* exportHTMLButton = nullptr;
+        platform::Button* runPageLayoutButton = nullptr;
+        platform::Button* cancelButton = nullptr;
+        platform::Button* runPrintJobButton = nullptr;
+    };
+    const Outlets& outlets() const { return m_outlets; }
+    void setOutlets(const Outlets& outlets, const std::shared_ptr<DyCalPrintPreview>& preview,
+                    const std::shared_ptr<DyStatusViewController>& status);
+    // The panel's content, built with the outlets.
+    void setPanelContentView(const std::shared_ptr<platform::View>& view);
+
+    // ---- Actions.
+    void stylePopUpAction(platform::Object* sender);
+    void displayNotesAction(platform::Object* sender);
+    void summarizeAction(platform::Object* sender);
+    void displayTitleAction(platform::Object* sender);
+    void updateTitleFieldAction(platform::Object* sender);
+    void updateAction(platform::Object* sender);
+    void fullSizeAction(platform::Object* sender) { updateAndFetch(false); }
+    void viewPageAction(platform::Object* sender);
+    void cancel(platform::Object* sender);
+    void close() override;
+
+    // ---- The outputs.
+    void runPrintJobAction(platform::Object* sender);
+    void runPageLayoutAction(platform::Object* sender);
+    void exportHTMLAction(platform::Object* sender);
+    // The save panel's end: writes the shown page as HTML to path (atomically).
+    bool exportHTMLToPath(const QString& path);
+    // The HTML options of the shown page ("SummarizeValue", "Title").
+    QVariantMap HTMLOptions() const;
+    // The last print operation (lives until the next one or the close).
+    platform::PrintOperation* currentOperation() const { return m_currentOperation.get(); }
+    // Where the export's save panel is while it runs (tests answer it).
+    platform::SavePanel* exportPanel() const { return m_exportPanel.get(); }
+
+    // The keys of the display check boxes in the layout.
+    static const QStringList& displayKeys();
+
+protected:
+    std::shared_ptr<platform::Window> makeWindow() override;
+    void windowDidLoad() override;
+
+private:
+    std::shared_ptr<DyCalendarPrinting> delegateObject() const { return m_delegate.lock(); }
+    void endEditing();
+    void removeAllViewControllers();
+    void setCurrentViewForTag(int tag, const std::shared_ptr<DyPrintController>& pane);
+    void restoreDelegateModel();
+    void showFailure(const QString& message, const QString& reason);
+    std::vector<platform::Button*> displayButtons() const;
+
+    std::weak_ptr<DyCalendarPrinting> m_delegate;
+    const DyCalendarPrinting* m_delegateAddress = nullptr;
+    std::weak_ptr<CalendarModel> m_delegateModel;
+    Outlets m_outlets;
+    std::shared_ptr<DyCalPrintPreview> m_printPreview;
+    std::shared_ptr<DyStatusViewController> m_statusController;
+    std::shared_ptr<platform::View> m_panelContent;
+    DyPrintController* m_currentPrintController = nullptr;
+    std::shared_ptr<platform::Window> m_printWindow;
+    std::shared_ptr<DyCalPrintView> m_printView;
+    std::unique_ptr<platform::PrintOperation> m_currentOperation;
+    std::unique_ptr<platform::SavePanel> m_exportPanel;
+    platform::PrintInfo m_printInfo;
+    std::shared_ptr<DyCalContainer> m_calendarView;
+    std::shared_ptr<DyPrintTitleView> m_title;
+    std::shared_ptr<DyCalendarListView> m_legend;
+    std::shared_ptr<DyMiniCalView> m_miniCalendar;
+    std::shared_ptr<CalendarLayout> m_currentLayout;
+    std::map<QString, std::shared_ptr<CalendarLayout>> m_cachedLayouts;
+    DyCalendarViewRange m_dateRange;
+    DyCalendarViewRange m_savedRange;
+    // The first and last day the window's model held when the panel opened.
+    std::pair<platform::CalendarDate, platform::CalendarDate> m_savedDays;
+    // The calendars the window's model showed.
+    DyCalendarList m_savedCalendars;
+    QString m_savedTitleString;
+    QString m_jobSavingPath;
+    int m_currentTag = -1;
+    float m_userScale = 1;
+    bool m_preventUpdating = false;
+    bool m_running = false;
+};
