@@ -9,6 +9,7 @@
 #include "support/EventLoop.h"
 #include "support/TestFiles.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDBusConnectionInterface>
@@ -66,6 +67,29 @@ QImage drawnCapture(const XSession& x, unsigned long window, const QPoint& point
 QImage aroundHour(const QImage& capture, const QPoint& point)
 {
     return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
+}
+
+QByteArray dayFillingItemEvents()
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    return QStringLiteral("<Appointment startTime=\"%1 08:30:00\" endTime=\"%1 23:30:00\" uid=\"A-1\" sequence=\"0\">"
+                          "<summary>Planning</summary></Appointment>\n")
+        .arg(today)
+        .toUtf8();
+}
+
+std::optional<std::pair<unsigned long, QRect>> openInspectorPanel(const XSession& x)
+{
+    if (!x.key(QStringLiteral("ctrl+i")))
+        return std::nullopt;
+    const unsigned long panel = x.waitForWindow(QStringLiteral("^Appointment - Details$"));
+    if (panel == 0
+        || !x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("660"), QStringLiteral("540")}))
+        return std::nullopt;
+    const auto frame = settledFrame(x, panel);
+    if (!frame)
+        return std::nullopt;
+    return std::make_pair(panel, *frame);
 }
 
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)

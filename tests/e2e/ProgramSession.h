@@ -50,6 +50,13 @@ struct SelectedDayItem {
     QPoint item;
 };
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x);
+// The events of a package whose one item fills today's page: "Planning",
+// 08:30 to 23:30, uid "A-1".
+QByteArray dayFillingItemEvents();
+// Ctrl+I with the item selected: the inspector panel ("Appointment -
+// Details"), moved to (660, 540) out of the way of the page's top left and
+// settled; its window and frame, nothing when it did not come.
+std::optional<std::pair<unsigned long, QRect>> openInspectorPanel(const XSession& x);
 
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.

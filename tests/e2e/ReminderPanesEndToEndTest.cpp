@@ -7,7 +7,6 @@
 #include "support/EventLoop.h"
 #include "support/TestFiles.h"
 
-#include <QDate>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -20,12 +19,7 @@ protected:
         PackageProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        ASSERT_TRUE(writeCalendarPackage(
-            package, QStringLiteral("<Appointment startTime=\"%1 08:30:00\" endTime=\"%1 23:30:00\" uid=\"A-1\" sequence=\"0\">"
-                                    "<summary>Planning</summary></Appointment>\n")
-                         .arg(today)
-                         .toUtf8()));
+        ASSERT_TRUE(writeCalendarPackage(package, dayFillingItemEvents()));
     }
 };
 
@@ -58,14 +52,12 @@ TEST_F(ReminderPanesEndToEndTest, ADisplayReminderIsSetSavedAndUndone)
     };
     const QImage plain = page();
 
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+i")));
-    const unsigned long panel = x.waitForWindow(QStringLiteral("^Appointment - Details$"));
-    ASSERT_NE(panel, 0ul) << running.output().toStdString();
-    ASSERT_TRUE(x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("660"), QStringLiteral("540")}));
-    const auto panelFrame = settledFrame(x, panel);
-    ASSERT_TRUE(panelFrame.has_value());
+    const auto opened = openInspectorPanel(x);
+    ASSERT_TRUE(opened) << running.output().toStdString();
+    const unsigned long panel = opened->first;
+    const QRect panelFrame = opened->second;
     const auto clickPanel = [&](const QPoint& at) {
-        const QPoint point = panelFrame->topLeft() + at;
+        const QPoint point = panelFrame.topLeft() + at;
         return x.moveMouse(point.x(), point.y()) && x.click() && away();
     };
 

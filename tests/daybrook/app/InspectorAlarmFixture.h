@@ -4,7 +4,6 @@
 
 #include "tests/platform/ui/UITestSupport.h"
 
-#include "DyXMLControl/DyXMLGenericRecord.h"
 #include "Datefold/DyDateField.h"
 #include "Datefold/DyTimeField.h"
 #include "daybrook/inspector/InspectorAlarmController.h"
@@ -91,17 +90,6 @@ protected:
         m_inspector.reset();
         DyAlarmControllerSupport::setSharedAlarmController(nullptr);
         CalendarWindowFixture::TearDown();
-    }
-
-    std::shared_ptr<Event> item(const QString& uid) const
-    {
-        for (const DyXMLNodeRef& element : m_document->events().value_or(DyXMLNodeList())) {
-            const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-            const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
-            if (event && event->uid() == uid)
-                return event;
-        }
-        return nullptr;
     }
 
     // The item gets the reminders (each "action unit value", the value may
