@@ -340,9 +340,9 @@ public:
     // inspector too): "Update Reminder".
     void updateReminder(const std::shared_ptr<Reminder>& reminder, const std::shared_ptr<Reminder>& replacement,
                         const std::shared_ptr<Event>& event, const platform::ObjectRef& sender) override;
-    void addReminder(const std::shared_ptr<Reminder>& reminder, const EventRef& event, const platform::ObjectRef& sender);
+    void addReminder(const std::shared_ptr<Reminder>& reminder, const EventRef& event, const platform::ObjectRef& sender) override;
     void deleteReminder(const std::shared_ptr<Reminder>& reminder, const EventRef& event,
-                        const platform::ObjectRef& sender);
+                        const platform::ObjectRef& sender) override;
     void setReminders(const std::vector<std::shared_ptr<Reminder>>& reminders, const EventRef& event, const platform::ObjectRef& sender);
     void deleteRemindersFromEvent(const EventRef& event, const platform::ObjectRef& sender);
 

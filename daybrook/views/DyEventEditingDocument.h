@@ -10,6 +10,7 @@
 #include <vector>
 
 class Recurrence;
+class Reminder;
 
 // The edits of a calendar document that the views make on repeated events
 // themselves (the repeated-event dialog); the document's undo manager comes
@@ -79,6 +80,15 @@ public:
                                    const platform::ObjectRef&)
     {
     }
+    // The item's reminders, each change one undoable step with "EventChanged"
+    // ("Key" "reminder"); the alarm timers follow. A document that edits
+    // nothing keeps them.
+    virtual void updateReminder(const std::shared_ptr<Reminder>&, const std::shared_ptr<Reminder>&,
+                                const std::shared_ptr<Event>&, const platform::ObjectRef&)
+    {
+    }
+    virtual void addReminder(const std::shared_ptr<Reminder>&, const std::shared_ptr<Event>&, const platform::ObjectRef&) {}
+    virtual void deleteReminder(const std::shared_ptr<Reminder>&, const std::shared_ptr<Event>&, const platform::ObjectRef&) {}
     // Whether the item may be inserted (on its start's day) or deleted now.
     virtual bool canInsertEvent(const std::shared_ptr<Event>& event)
     {

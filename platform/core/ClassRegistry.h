@@ -57,6 +57,14 @@ public:
         m_factories.remove(name);
     }
 
+    // The factory registered under the name (to put it back after a
+    // stand-in took its place); an empty one when there is none.
+    Factory factory(const QString& name) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_factories.value(name);
+    }
+
     bool contains(const QString& name) const
     {
         std::lock_guard lock(m_mutex);

@@ -2,10 +2,17 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
+#include "platform/sound/SoundDelegate.h"
+#include "platform/sound/SoundSink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QStandardPaths>
+
+#include <atomic>
+#include <mutex>
 
 #include <canberra.h>
 
@@ -27,6 +34,56 @@ ca_context* sharedContext()
         return made;
     }();
     return context;
+}
+
+// The desktop's sound system. Each sound gets an id of its own, so that
+// libcanberra can tell its end to the callback that came with it.
+class CanberraSink : public SoundSink {
+public:
+    bool play(const QString& path, const QString& name, std::function<void(bool)> done) override
+    {
+        ca_context* context = sharedContext();
+        if (!context)
+            return false;
+        ca_proplist* properties = nullptr;
+        if (ca_proplist_create(&properties) != CA_SUCCESS)
+            return false;
+        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData());
+        ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, name.toUtf8().constData());
+        static std::atomic<uint32_t> nextId{1};
+        auto* callback = new std::function<void(bool)>(std::move(done));
+        const int error = ca_context_play_full(context, nextId++, properties, finished, callback);
+        ca_proplist_destroy(properties);
+        if (error != CA_SUCCESS) {
+            delete callback;
+            log(QStringLiteral("can't play sound %1: %2").arg(name, QString::fromUtf8(ca_strerror(error))));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static void finished(ca_context*, uint32_t, int error, void* data)
+    {
+        std::unique_ptr<std::function<void(bool)>> done(static_cast<std::function<void(bool)>*>(data));
+        (*done)(error == CA_SUCCESS);
+    }
+};
+
+std::mutex sinkMutex;
+std::shared_ptr<SoundSink>& installedSink()
+{
+    static std::shared_ptr<SoundSink> sink;
+    return sink;
+}
+
+std::shared_ptr<SoundSink> currentSink()
+{
+    std::lock_guard lock(sinkMutex);
+    if (installedSink())
+        return installedSink();
+    static const auto desktop = std::make_shared<CanberraSink>();
+    return desktop;
 }
 
 } // namespace
@@ -58,6 +115,13 @@ QString pathForSoundNamed(const QString& name)
     for (const QString& folder : folders)
         if (const QFileInfo file(folder + u'/' + name); file.isFile())
             return file.filePath();
+    for (const QString& folder : folders) {
+        // Compared, not matched as a pattern: a name may hold "*" or "[".
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        for (const QString& entry : files)
+            if (QFileInfo(entry).completeBaseName() == name)
+                return folder + u'/' + entry;
+    }
     for (const QString& folder : folders)
         for (const char* extension : {".oga", ".ogg", ".wav"})
             if (const QFileInfo file(folder + u'/' + kTheme + QStringLiteral("/stereo/") + name + QLatin1String(extension)); file.isFile())
@@ -65,21 +129,36 @@ QString pathForSoundNamed(const QString& name)
     return QString();
 }
 
-bool playSoundNamed(const QString& name)
+bool playSoundNamed(const QString& name) { return playSoundNamed(name, std::weak_ptr<SoundDelegate>()); }
+
+bool playSoundNamed(const QString& name, const std::weak_ptr<SoundDelegate>& delegate)
 {
     const QString path = pathForSoundNamed(name);
     if (path.isEmpty())
         return false;
-    ca_context* context = sharedContext();
-    if (!context)
-        return false;
-    const int error = ca_context_play(context, 0, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData(),
-                                      CA_PROP_EVENT_DESCRIPTION, name.toUtf8().constData(), nullptr);
-    if (error != CA_SUCCESS) {
-        log(QStringLiteral("can't play sound %1: %2").arg(name, QString::fromUtf8(ca_strerror(error))));
-        return false;
-    }
-    return true;
+    // The end may come on the sound system's own thread; the delegate hears
+    // of it on the main thread.
+    auto done = [name, delegate](bool finished) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [name, delegate, finished] {
+                if (const std::shared_ptr<SoundDelegate> listener = delegate.lock())
+                    listener->soundDidFinishPlaying(name, finished);
+            },
+            Qt::QueuedConnection);
+    };
+    return currentSink()->play(path, name, std::move(done));
+}
+
+std::shared_ptr<SoundSink> setSink(std::shared_ptr<SoundSink> sink)
+{
+    std::lock_guard lock(sinkMutex);
+    std::shared_ptr<SoundSink> before = std::move(installedSink());
+    installedSink() = std::move(sink);
+    return before;
 }
 
 } // namespace platform::Sound

@@ -70,6 +70,20 @@ QImage aroundHour(const QImage& capture, const QPoint& point)
     return capture.isNull() ? QImage() : capture.copy(QRect(point.x() - 30, point.y() - 45, 60, 90));
 }
 
+std::optional<std::pair<unsigned long, QRect>> openInspectorPanel(const XSession& x)
+{
+    if (!x.key(QStringLiteral("ctrl+i")))
+        return std::nullopt;
+    const unsigned long panel = x.waitForWindow(QStringLiteral("^Appointment - Details$"));
+    if (panel == 0
+        || !x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("660"), QStringLiteral("540")}))
+        return std::nullopt;
+    const auto frame = settledFrame(x, panel);
+    if (!frame)
+        return std::nullopt;
+    return std::make_pair(panel, *frame);
+}
+
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)
 {
     SelectedDayItem shown;

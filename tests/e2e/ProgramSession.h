@@ -56,6 +56,10 @@ QByteArray dayFillingAppointment();
 // The screen point of the inspector panel's chooser cell of the pane with
 // the tag (0 Details … 5 Category), the panel's frame given.
 QPoint inspectorChooserCell(const QRect& panelFrame, int tag);
+// Ctrl+I with the item selected: the inspector panel ("Appointment -
+// Details"), moved to (660, 540) out of the way of the page's top left and
+// settled; its window and frame, nothing when it did not come.
+std::optional<std::pair<unsigned long, QRect>> openInspectorPanel(const XSession& x);
 
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.

@@ -4,6 +4,7 @@
 
 #include "DocumentFixture.h"
 
+#include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/views/CalendarView.h"
 #include "daybrook/views/DayTimebarView.h"
 #include "daybrook/views/DayView.h"
@@ -64,6 +65,18 @@ protected:
         m_controller->performAction(item.action(), &item);
     }
     QString selected() const { return text(m_controller->selectedDate()); }
+
+    // The document's item with the uid, or nothing.
+    std::shared_ptr<Event> item(const QString& uid) const
+    {
+        for (const DyXMLNodeRef& element : m_document->events().value_or(DyXMLNodeList())) {
+            const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
+            const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+            if (event && event->uid() == uid)
+                return event;
+        }
+        return nullptr;
+    }
 
     platform::FixedClock m_clock{QDateTime(QDate(2027, 3, 10), QTime(15, 45), QTimeZone::systemTimeZone())};
     CalendarDocumentRef m_document;

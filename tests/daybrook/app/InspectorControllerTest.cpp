@@ -163,16 +163,6 @@ public:
         CalendarWindowFixture::TearDown();
     }
 
-    std::shared_ptr<Event> item(const QString& uid) const
-    {
-        for (const DyXMLNodeRef& element : m_document->events().value_or(DyXMLNodeList())) {
-            const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-            const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
-            if (event && event->uid() == uid)
-                return event;
-        }
-        return nullptr;
-    }
     void noteChange(const platform::Notification& notification)
     {
         const QVariantMap entries = notification.objectDictionary();

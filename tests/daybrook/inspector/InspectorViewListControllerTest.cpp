@@ -138,16 +138,20 @@ protected:
             platform::ClassRegistry<InspectorViewController>::shared().unregisterClass(name);
             platform::ClassRegistry<DyAttachmentTableSupport>::shared().unregisterClass(name);
         }
+        for (const auto& [name, factory] : m_replaced)
+            platform::ClassRegistry<InspectorViewController>::shared().registerClass(name, factory);
         hooks = nullptr;
     }
 
-    // Registers a stand-in under the name unless the program has that pane.
+    // Registers a stand-in under the name, also in place of a pane the
+    // program has (put back at the end): the lists are tested with panes
+    // of known heights that write down their hooks.
     void standIn(const QString& name, double height)
     {
-        if (platform::ClassRegistry<InspectorViewController>::shared().contains(name))
-            return;
-        platform::ClassRegistry<InspectorViewController>::shared().registerClass(
-            name, [name, height] { return std::make_shared<StandInPane>(name, height); });
+        auto& registry = platform::ClassRegistry<InspectorViewController>::shared();
+        if (auto real = registry.factory(name))
+            m_replaced.emplace_back(name, std::move(real));
+        registry.registerClass(name, [name, height] { return std::make_shared<StandInPane>(name, height); });
         m_registered.push_back(name);
     }
 
@@ -185,6 +189,7 @@ protected:
 
     QStringList m_hooks;
     QStringList m_registered;
+    std::vector<std::pair<QString, platform::ClassRegistry<InspectorViewController>::Factory>> m_replaced;
     ListPanelDouble m_panel;
     std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<platform::ScrollView> m_scroll;

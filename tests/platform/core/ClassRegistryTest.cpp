@@ -74,10 +74,16 @@ TEST(ClassRegistry, RegisteringAgainReplacesAndUnregisteringForgets)
 {
     ClassRegistry<Shape> registry;
     registry.registerClass<Circle>("Shape");
+    const auto circle = registry.factory("Shape");
     registry.registerClass<Square>("Shape");
     EXPECT_EQ(registry.create("Shape")->name(), "square");
+    // The factory taken before puts the first class back.
+    ASSERT_TRUE(circle);
+    registry.registerClass("Shape", circle);
+    EXPECT_EQ(registry.create("Shape")->name(), "circle");
     registry.unregisterClass("Shape");
     EXPECT_FALSE(registry.contains("Shape"));
+    EXPECT_FALSE(registry.factory("Shape"));
     EXPECT_EQ(registry.create("Shape"), nullptr);
     EXPECT_TRUE(registry.names().isEmpty());
 }

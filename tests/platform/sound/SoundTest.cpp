@@ -1,10 +1,15 @@
 #include "platform/core/Log.h"
 #include "platform/sound/Sound.h"
 
+#include "platform/sound/SoundDelegate.h"
+
+#include "support/EventLoop.h"
+#include "support/RecordingSoundSink.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -56,4 +61,54 @@ TEST_F(SoundTest, ANameIsAFileOfTheSoundFoldersOrASoundOfTheTheme)
     LogCapture log;
     EXPECT_FALSE(Sound::playSoundNamed(QStringLiteral("missing")));
     EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(SoundTest, ANameWithoutExtensionFindsTheFirstFileOfThatName)
+{
+    EXPECT_EQ(Sound::pathForSoundNamed(QStringLiteral("Glass")), system.filePath("two/sounds/Glass.wav"));
+    EXPECT_EQ(Sound::pathForSoundNamed(QStringLiteral("chime")), user + QStringLiteral("/chime.oga"));
+    for (const char* name : {"Glas", "*", "Glass.*", "[G]lass"})
+        EXPECT_TRUE(Sound::pathForSoundNamed(QString::fromLatin1(name)).isNull()) << name;
+}
+
+namespace {
+
+struct FinishRecorder : platform::SoundDelegate {
+    void soundDidFinishPlaying(const QString& name, bool finished) override
+    {
+        heard << name + (finished ? QStringLiteral(" finished") : QStringLiteral(" cut short"));
+    }
+    QStringList heard;
+};
+
+} // namespace
+
+// The end of a sound reaches its delegate once, on the main thread, and
+// only while the delegate lives.
+TEST_F(SoundTest, TheDelegateHearsWhenTheSoundEnds)
+{
+    SoundSinkInstalled installed;
+    auto delegate = std::make_shared<FinishRecorder>();
+    EXPECT_TRUE(Sound::playSoundNamed(QStringLiteral("Glass"), delegate));
+    EXPECT_EQ(installed.sink->played, QStringList{"Glass " + system.filePath("two/sounds/Glass.wav")});
+    EXPECT_TRUE(delegate->heard.isEmpty());
+    installed.sink->finishAll();
+    EXPECT_TRUE(runUntil([&] { return !delegate->heard.isEmpty(); }, 2000));
+    EXPECT_EQ(delegate->heard, QStringList{"Glass finished"});
+
+    EXPECT_TRUE(Sound::playSoundNamed(QStringLiteral("bell"), delegate));
+    std::thread([&] { installed.sink->finishAll(false); }).join();
+    EXPECT_TRUE(runUntil([&] { return delegate->heard.size() == 2; }, 2000));
+    EXPECT_EQ(delegate->heard.last(), QStringLiteral("bell cut short"));
+
+    // A delegate gone before the end hears nothing; a sound that is not
+    // there is not played.
+    EXPECT_TRUE(Sound::playSoundNamed(QStringLiteral("Glass"), delegate));
+    std::weak_ptr<FinishRecorder> gone = delegate;
+    delegate.reset();
+    installed.sink->finishAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_FALSE(Sound::playSoundNamed(QStringLiteral("missing"), gone));
+    EXPECT_EQ(installed.sink->played.size(), 3);
 }
