@@ -56,6 +56,13 @@ bool buildNoteInterface(platform::Object& owner)
 
 const platform::ViewBuilders::Registration noteInterface(InspectorNoteController::kNibName, buildNoteInterface);
 
+// The view gives a shown text back without the attributes that say nothing
+// (the default paragraph style), so texts compare as they are stored.
+bool sameNote(const AttributedString& text, const std::optional<AttributedString>& note)
+{
+    return note && DyXMLUserDefaultAttributes::isEqualToNormalizedAttributedString(text, *note);
+}
+
 } // namespace
 
 InspectorNoteController::InspectorNoteController()
@@ -143,7 +150,7 @@ void InspectorNoteController::noteAction(platform::Object*)
     if (!panel || !panel->firstResponder() || !item)
         return;
     const AttributedString note = m_noteField->attributedString();
-    if (note.isEmpty() || (item->note() && *item->note() == note))
+    if (note.isEmpty() || sameNote(note, item->note()))
         return;
     store(platform::toVariant(note), QStringLiteral("note"));
 }
@@ -213,7 +220,7 @@ void InspectorNoteController::textDidEndEditing(platform::TextView* view)
         return;
     const AttributedString text = m_noteField->attributedString();
     const std::optional<AttributedString> note = item->note();
-    if ((text.isEmpty() && (!note || note->isEmpty())) || (note && *note == text))
+    if ((text.isEmpty() && (!note || note->isEmpty())) || sameNote(text, note))
         return;
     store(text.isEmpty() ? QVariant() : platform::toVariant(AttributedString(text)), QStringLiteral("note"));
 }
