@@ -109,9 +109,10 @@ void InspectorStatusController::defaultAction(platform::Object* sender)
     DyEventEditingDocument* document = inspector->inspectedDocument();
     if (!document)
         return;
+    // Without the document itself: the document keeps the dictionary in its
+    // undo step, which would then hold the document and never let it go.
     document->updateStatusWithDictionary({{QStringLiteral("event"), platform::toVariant(item)},
                                           {QStringLiteral("status"), tag},
                                           {QStringLiteral("sender"), platform::objectVariant(button)},
-                                          {QStringLiteral("document"), platform::objectVariant(dynamic_cast<platform::Object*>(document))},
                                           {QStringLiteral("key"), QStringLiteral("status")}});
 }

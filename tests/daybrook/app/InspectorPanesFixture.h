@@ -17,7 +17,8 @@
 // The real inspector with its own pane configuration over a calendar window
 // of the real controller and its real document "Work": the appointments A-1
 // (summary "Planning", note "Agenda", location "Hall") and A-2 (summary
-// "Appointment", nothing else) today, the to-do T-1 and the note N-1.
+// "Appointment", nothing else) today, the to-dos T-1 (today at 15:00), T-2
+// (two days ago) and T-3 (without times), and the note N-1.
 // Every "EventChanged" is written down by its key.
 class InspectorPanesFixture : public CalendarWindowFixture {
 public:
@@ -27,7 +28,9 @@ public:
                                    "uid=\"A-1\"><summary>Planning</summary><note>Agenda</note><location>Hall</location></Appointment>\n"
                                    "<Appointment startTime=\"2027-03-10 11:00:00\" endTime=\"2027-03-10 12:00:00\" "
                                    "uid=\"A-2\"><summary>Appointment</summary></Appointment>\n"),
-                    QStringLiteral("<ToDo startTime=\"2027-03-10 15:00:00\" uid=\"T-1\"><summary>File</summary></ToDo>\n"),
+                    QStringLiteral("<ToDo startTime=\"2027-03-10 15:00:00\" uid=\"T-1\"><summary>File</summary></ToDo>\n"
+                                   "<ToDo startTime=\"2027-03-08 15:00:00\" uid=\"T-2\"><summary>Call</summary></ToDo>\n"
+                                   "<ToDo uid=\"T-3\"><summary>Someday</summary></ToDo>\n"),
                     QStringLiteral("<Note startTime=\"2027-03-10 08:00:00\" uid=\"N-1\"><summary>Idea</summary></Note>\n"));
         m_controller->window()->makeKeyAndOrderFront();
         m_controller->window()->makeMainWindow();
