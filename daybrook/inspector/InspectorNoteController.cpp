@@ -214,6 +214,9 @@ void InspectorNoteController::textDidEndEditing(platform::TextView* view)
     if (view != m_noteField.get())
         return;
     m_editingSummary = false;
+    // The panel's edited mark lasts as long as the typing.
+    if (platform::Window* panel = m_noteField->window())
+        panel->setDocumentEdited(false);
     m_noteField->removeAllUndoActions();
     const std::shared_ptr<Event> item = event();
     if (!item || m_cancelled)

@@ -41,7 +41,7 @@ bool InspectorPriorityController::buildInterface(platform::Object& owner)
     if (!pane)
         return false;
     auto view = std::make_shared<platform::View>(Rect(0, 0, kPriorityPaneWidth, kPriorityPaneHeight));
-    view->addSubview(platform::TextField::labelWithString(platform::StringsTable::localizedString(QStringLiteral("priority")),
+    view->addSubview(platform::TextField::labelWithString(platform::StringsTable::localizedString(QStringLiteral("Priority")),
                                                           Rect(4, 3, kPriorityLabelWidth, 20)));
     auto button = std::make_shared<platform::PopUpButton>(Rect(4 + kPriorityLabelWidth, 2, kPriorityButtonWidth, 22));
     for (int tag = 0; tag < int(std::size(kPriorityTitles)); ++tag) {

@@ -40,7 +40,7 @@ bool InspectorStatusController::buildInterface(platform::Object& owner)
     if (!pane)
         return false;
     auto view = std::make_shared<platform::View>(Rect(0, 0, kStatusPaneWidth, kStatusPaneHeight));
-    view->addSubview(platform::TextField::labelWithString(platform::StringsTable::localizedString(QStringLiteral("status")),
+    view->addSubview(platform::TextField::labelWithString(platform::StringsTable::localizedString(QStringLiteral("Status")),
                                                           Rect(4, 3, kStatusLabelWidth, 20)));
     auto button = std::make_shared<platform::PopUpButton>(Rect(4 + kStatusLabelWidth, 2, kStatusButtonWidth, 22));
     button->setAction(QStringLiteral("defaultAction:"), pane);

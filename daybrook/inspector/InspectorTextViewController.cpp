@@ -302,6 +302,9 @@ void InspectorTextViewController::textDidEndEditing(platform::TextView* view)
     if (view != m_textView.get())
         return;
     m_isTextViewEditing = false;
+    // The panel's edited mark lasts as long as the typing.
+    if (platform::Window* panel = m_textView->window())
+        panel->setDocumentEdited(false);
     if (m_undoManager)
         m_textView->removeAllUndoActions();
     m_textView->setSelectedRange(platform::TextRange{m_textView->string().size(), 0});

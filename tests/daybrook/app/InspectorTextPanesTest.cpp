@@ -151,6 +151,7 @@ TEST_F(InspectorTextPanesTest, KeysEndEditingAndStoreOnce)
         c.keys(*this);
         settle();
         EXPECT_EQ(editing(notes()), c.stillEditing);
+        EXPECT_EQ(panel().isDocumentEdited(), c.stillEditing) << "the panel's edited mark lasts as long as the typing";
         EXPECT_EQ(notes()->textView()->string(), QString::fromLatin1(c.shown));
         EXPECT_EQ(noteOf(event), QString::fromLatin1(c.stored));
         EXPECT_EQ(m_changes, c.changes);
