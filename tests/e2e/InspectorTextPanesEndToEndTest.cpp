@@ -1,7 +1,8 @@
 // The item's texts edited in the inspector as a user does: an item clicked
 // on the day page and Ctrl+I bring up the panel; a location typed on the
 // Details page and Tab, then a note typed on the Note page and Return, are
-// saved by Ctrl+S; Ctrl+Z twice and Ctrl+S take both out again.
+// saved by Ctrl+S (escaped where they are not plain text); Ctrl+Z twice and
+// Ctrl+S take both out again.
 #include "ProgramSession.h"
 
 #include "support/EventLoop.h"
@@ -13,21 +14,7 @@
 
 namespace {
 
-class InspectorTextPanesEndToEndTest : public PackageProgramTest {
-protected:
-    void SetUp() override
-    {
-        PackageProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        ASSERT_TRUE(writeCalendarPackage(
-            package, QStringLiteral("<Appointment startTime=\"%1 00:30:00\" endTime=\"%1 23:30:00\" uid=\"A-1\" sequence=\"0\">"
-                                    "<summary>Planning</summary></Appointment>\n")
-                         .arg(today)
-                         .toUtf8()));
-    }
-};
+using InspectorTextPanesEndToEndTest = PackageProgramTest;
 
 // Points of the panel from its top-left corner: the Note page's button in
 // the toolbar, and the location pane's text on the Details page.
@@ -38,17 +25,19 @@ const QPoint kNoteText(120, 160);
 
 TEST_F(InspectorTextPanesEndToEndTest, ALocationAndANoteAreSavedAndUndone)
 {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    ASSERT_TRUE(writeCalendarPackage(package, QStringLiteral("<Appointment startTime=\"%1 00:30:00\" endTime=\"%1 23:30:00\" "
+                                                             "uid=\"A-1\"><summary>Planning</summary></Appointment>\n")
+                                                  .arg(today)
+                                                  .toUtf8()));
     ASSERT_TRUE(x.startWindowManager());
     RunningProgram& running = start({package});
     const auto shown = selectDayFillingItem(x);
     ASSERT_TRUE(shown) << running.output().toStdString();
-
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+i")));
-    const unsigned long panel = x.waitForWindow(QStringLiteral("^Appointment - Details$"));
-    ASSERT_NE(panel, 0ul) << running.output().toStdString();
-    ASSERT_TRUE(x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("660"), QStringLiteral("300")}));
-    const auto frame = settledFrame(x, panel);
-    ASSERT_TRUE(frame.has_value());
+    const auto opened = openInspectorAt(x, QStringLiteral("^Appointment - Details$"), QPoint(660, 300));
+    ASSERT_TRUE(opened) << running.output().toStdString();
+    const unsigned long panel = opened->window;
+    const QRect* frame = &opened->frame;
     keep(x.capture(panel), QStringLiteral("inspector-texts-details"));
     const auto clickAt = [&](const QPoint& point) {
         const QPoint at = frame->topLeft() + point;
@@ -59,7 +48,7 @@ TEST_F(InspectorTextPanesEndToEndTest, ALocationAndANoteAreSavedAndUndone)
     // The location: typed over its placeholder, stored by Tab.
     ASSERT_TRUE(clickAt(kLocationText));
     QThread::msleep(300);
-    ASSERT_TRUE(x.type(QStringLiteral("Hall 7")));
+    ASSERT_TRUE(x.type(QStringLiteral("Hall 7 & <B>")));
     ASSERT_TRUE(x.key(QStringLiteral("Tab")));
     QThread::msleep(300);
     keep(x.capture(panel), QStringLiteral("inspector-texts-location"));
@@ -82,7 +71,8 @@ TEST_F(InspectorTextPanesEndToEndTest, ALocationAndANoteAreSavedAndUndone)
     QString saved;
     EXPECT_TRUE(runUntil([&] {
         saved = events();
-        return saved.contains(QStringLiteral("Hall 7")) && saved.contains(QStringLiteral("Bring slides"));
+        // Typed text is written escaped, so the file stays well-formed.
+        return saved.contains(QStringLiteral("Hall 7 &amp; &lt;B>")) && saved.contains(QStringLiteral("Bring slides"));
     }, 20000)) << saved.toStdString() << running.output().toStdString();
 
     // Two undo steps, one per stored text, and saved again.

@@ -84,6 +84,20 @@ std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)
     return shown;
 }
 
+std::optional<ShownPanel> openInspectorAt(const XSession& x, const QString& titlePattern, const QPoint& at)
+{
+    ShownPanel shown;
+    if (!x.key(QStringLiteral("ctrl+i")) || !(shown.window = x.waitForWindow(titlePattern)))
+        return std::nullopt;
+    if (!x.xdotool({QStringLiteral("windowmove"), QString::number(shown.window), QString::number(at.x()), QString::number(at.y())}))
+        return std::nullopt;
+    const auto frame = settledFrame(x, shown.window);
+    if (!frame)
+        return std::nullopt;
+    shown.frame = *frame;
+    return shown;
+}
+
 bool writeCalendarPackage(const QString& package, const QByteArray& events, const QByteArray& todos, const QByteArray& notes)
 {
     const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
