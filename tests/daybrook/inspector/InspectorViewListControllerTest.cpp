@@ -141,11 +141,11 @@ protected:
         hooks = nullptr;
     }
 
-    // Registers a stand-in under the name unless the program has that pane.
+    // Registers a stand-in under the name, in place of the program's pane
+    // where it has one: the list is shown with panes of known sizes (the
+    // file's tests run in a process of their own).
     void standIn(const QString& name, double height)
     {
-        if (platform::ClassRegistry<InspectorViewController>::shared().contains(name))
-            return;
         platform::ClassRegistry<InspectorViewController>::shared().registerClass(
             name, [name, height] { return std::make_shared<StandInPane>(name, height); });
         m_registered.push_back(name);
