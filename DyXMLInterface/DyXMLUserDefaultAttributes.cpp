@@ -131,7 +131,9 @@ TextAttributes normalizedAttributes(const TextAttributes& attributes)
         const float size = f < d ? smallerFontSize(d) : f > d ? biggerFontSize(d) : d;
         result.font = attributes.font->withSize(size);
     }
-    if (attributes.paragraphStyle)
+    // The default paragraph style is the same as none: a text view that
+    // shows a stored text gives it back without one.
+    if (attributes.paragraphStyle && *attributes.paragraphStyle != ParagraphStyle())
         result.paragraphStyle = attributes.paragraphStyle;
     if (!attributes.link.isEmpty())
         result.link = attributes.link;

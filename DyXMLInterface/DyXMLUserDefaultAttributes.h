@@ -36,7 +36,8 @@ void resetDefaultUserAttributes();
 
 // The default attributes with the font of attributes moved to the default,
 // smaller or bigger size (by the side of the default size its size lies on),
-// and its paragraph style, link and attachment; everything else is dropped.
+// and its paragraph style (unless the default one), link and attachment;
+// everything else is dropped.
 platform::TextAttributes normalizedAttributes(const platform::TextAttributes& attributes);
 platform::AttributedString normalizedAttributedString(const platform::AttributedString& text);
 // The two texts are equal once both are normalised.

@@ -244,4 +244,8 @@ set(DY_UNITY_EXCLUDED
   tests/platform/ui/WindowOrderingTest.cpp
   tests/platform/ui/WindowUpdateTest.cpp
   tests/platform/ui/WorkspaceIconsTest.cpp
+  # The views' DyTextField and Datefold's (under a date field) are two
+  # classes of one name: a file that includes the one stays apart.
+  daybrook/inspector/InspectorNoteController.cpp
+  tests/daybrook/app/InspectorNotePageTest.cpp
 )

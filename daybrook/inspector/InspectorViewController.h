@@ -122,6 +122,13 @@ public:
     // The views hideControls holds (tests).
     const std::vector<std::shared_ptr<platform::View>>& hiddenControls() const { return m_hiddenControls; }
 
+    // ---- The standard edit of one value of an item: the inspector's
+    // permission (which may hand over the document's own object of the
+    // item, then the one changed), the document's undo step, the change,
+    // then the inspector's update and "EventChanged". False, with nothing
+    // changed, when refused or without item or inspector.
+    bool storeValueForKey(std::shared_ptr<Event> event, const QVariant& value, const QString& key);
+
 private:
     std::shared_ptr<platform::View> m_contentView;
     std::shared_ptr<platform::Image> m_image;

@@ -133,6 +133,7 @@ TEST_F(NormalizedComparisonTest, OnlyVisibleFormattingCounts)
     const auto underlined = [](TextAttributes& a) { a.underlineStyle = UnderlineStyleSingle; };
     const auto linked = [](TextAttributes& a) { a.link = QUrl(QStringLiteral("http://example.com/")); };
     const auto centred = [](TextAttributes& a) { a.paragraphStyle = ParagraphStyle{TextAlignment::Center}; };
+    const auto natural = [](TextAttributes& a) { a.paragraphStyle = ParagraphStyle(); };
 
     struct Case {
         const char* name;
@@ -150,6 +151,7 @@ TEST_F(NormalizedComparisonTest, OnlyVisibleFormattingCounts)
         {"family", text(base), text(base.withFamily(QStringLiteral("DejaVu Serif"))), false},
         {"link", text(base), text(base, linked), false},
         {"alignment", text(base), text(base, centred), false},
+        {"the default paragraph style or none", text(base), text(base, natural), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isEqualToNormalizedAttributedString(c.left, c.right), c.equal) << c.name;

@@ -72,16 +72,10 @@ QImage aroundHour(const QImage& capture, const QPoint& point)
 
 std::optional<std::pair<unsigned long, QRect>> openInspectorPanel(const XSession& x)
 {
-    if (!x.key(QStringLiteral("ctrl+i")))
+    const auto shown = openInspectorAt(x, QStringLiteral("^Appointment - Details$"), QPoint(660, 540));
+    if (!shown)
         return std::nullopt;
-    const unsigned long panel = x.waitForWindow(QStringLiteral("^Appointment - Details$"));
-    if (panel == 0
-        || !x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("660"), QStringLiteral("540")}))
-        return std::nullopt;
-    const auto frame = settledFrame(x, panel);
-    if (!frame)
-        return std::nullopt;
-    return std::make_pair(panel, *frame);
+    return std::make_pair(shown->window, shown->frame);
 }
 
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)
@@ -107,6 +101,20 @@ QByteArray dayFillingAppointment()
                           "<summary>Planning</summary></Appointment>\n")
         .arg(today)
         .toUtf8();
+}
+
+std::optional<ShownPanel> openInspectorAt(const XSession& x, const QString& titlePattern, const QPoint& at)
+{
+    ShownPanel shown;
+    if (!x.key(QStringLiteral("ctrl+i")) || !(shown.window = x.waitForWindow(titlePattern)))
+        return std::nullopt;
+    if (!x.xdotool({QStringLiteral("windowmove"), QString::number(shown.window), QString::number(at.x()), QString::number(at.y())}))
+        return std::nullopt;
+    const auto frame = settledFrame(x, shown.window);
+    if (!frame)
+        return std::nullopt;
+    shown.frame = *frame;
+    return shown;
 }
 
 bool writeCalendarPackage(const QString& package, const QByteArray& events, const QByteArray& todos, const QByteArray& notes)

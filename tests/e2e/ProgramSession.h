@@ -61,6 +61,15 @@ QPoint inspectorChooserCell(const QRect& panelFrame, int tag);
 // settled; its window and frame, nothing when it did not come.
 std::optional<std::pair<unsigned long, QRect>> openInspectorPanel(const XSession& x);
 
+// The inspector that Ctrl+I opens for the selected item, titled after the
+// item's kind and the page, moved to the screen point and settled: its
+// window and frame; nothing when it did not come or settle.
+struct ShownPanel {
+    unsigned long window = 0;
+    QRect frame;
+};
+std::optional<ShownPanel> openInspectorAt(const XSession& x, const QString& titlePattern, const QPoint& at);
+
 // Writes a calendar package: its three entity files with these items
 // (XML elements) in them.
 bool writeCalendarPackage(const QString& package, const QByteArray& events = {}, const QByteArray& todos = {},

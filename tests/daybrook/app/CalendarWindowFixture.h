@@ -29,11 +29,11 @@ inline DayTimebarView* dayGridOf(const CalendarWindowController& controller)
 class CalendarWindowFixture : public DocumentFixture {
 protected:
     void SetUp() override { setUpWindow(QString()); }
-    void setUpWindow(const QString& events)
+    void setUpWindow(const QString& events, const QString& todos = QString(), const QString& notes = QString())
     {
         DocumentFixture::SetUp();
         CalendarWindowController::registerClass();
-        const QString file = writeCalendar(QStringLiteral("Work"), events);
+        const QString file = writeCalendar(QStringLiteral("Work"), events, todos, notes);
         writeTree(QStringLiteral("<Category uid=\"W\" name=\"Work\" display=\"true\" href=\"file://@DIR@/Work.calendar\"/>\n"));
         m_document = open(file);
         ASSERT_TRUE(m_document);
