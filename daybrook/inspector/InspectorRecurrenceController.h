@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Datefold/DyFieldDelegate.h"
+#include "daybrook/inspector/InspectorSubviewController.h"
 #include "daybrook/inspector/InspectorViewController.h"
 
 class DyDateField;
