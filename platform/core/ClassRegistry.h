@@ -63,6 +63,13 @@ public:
         return m_factories.contains(name);
     }
 
+    // The factory registered under the name; an empty one when none is.
+    Factory factory(const QString& name) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_factories.value(name);
+    }
+
     // The registered names, sorted.
     QStringList names() const
     {

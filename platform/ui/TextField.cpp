@@ -243,6 +243,8 @@ bool TextField::endEditing()
         QVariant value;
         QString error;
         if (m_formatter->getObjectValue(&value, text, &error)) {
+            if (delegate && !delegate->controlIsValidObject(this, value))
+                return false;
             // Shown as the formatter writes it; text that reads as nothing stays as it is.
             if (value.isValid())
                 lineEdit()->setText(m_formatter->stringForObjectValue(value));
@@ -253,6 +255,8 @@ bool TextField::endEditing()
     // The editor stopping reads the text into the value.
     if (m_editor)
         m_editor->endEditing();
+    if (delegate)
+        delegate->controlTextDidEndEditing(this);
     return true;
 }
 

@@ -138,17 +138,22 @@ protected:
             platform::ClassRegistry<InspectorViewController>::shared().unregisterClass(name);
             platform::ClassRegistry<DyAttachmentTableSupport>::shared().unregisterClass(name);
         }
+        // The program's own panes come back.
+        for (const auto& [name, factory] : m_replaced)
+            platform::ClassRegistry<InspectorViewController>::shared().registerClass(name, factory);
         hooks = nullptr;
     }
 
-    // Registers a stand-in under the name unless the program has that pane.
+    // Registers a stand-in under the name; a pane the program has is put
+    // back after the test, so the stack is measured on known heights.
     void standIn(const QString& name, double height)
     {
-        if (platform::ClassRegistry<InspectorViewController>::shared().contains(name))
-            return;
-        platform::ClassRegistry<InspectorViewController>::shared().registerClass(
-            name, [name, height] { return std::make_shared<StandInPane>(name, height); });
-        m_registered.push_back(name);
+        auto& registry = platform::ClassRegistry<InspectorViewController>::shared();
+        if (auto factory = registry.factory(name))
+            m_replaced.emplace_back(name, std::move(factory));
+        else
+            m_registered.push_back(name);
+        registry.registerClass(name, [name, height] { return std::make_shared<StandInPane>(name, height); });
     }
 
     // The page made as the inspector makes it, shown in the panel's content view.
@@ -185,6 +190,7 @@ protected:
 
     QStringList m_hooks;
     QStringList m_registered;
+    std::vector<std::pair<QString, platform::ClassRegistry<InspectorViewController>::Factory>> m_replaced;
     ListPanelDouble m_panel;
     std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<platform::ScrollView> m_scroll;
