@@ -1068,7 +1068,7 @@ std::vector<std::shared_ptr<platform::View>> InspectorTimeController::viewsOf(co
 namespace {
 
 // The room left beside the field's text: its width less the text's
-// (rounded up) and 4 points. An empty field is measured with the widest
+// (rounded up), the field's own inset and 4 points. An empty field is measured with the widest
 // text it shows, that of the last minute of a year.
 int slackOf(const platform::TextField* field)
 {
@@ -1078,7 +1078,7 @@ int slackOf(const platform::TextField* field)
     if (text.isEmpty() && field->formatter())
         text = field->formatter()->stringForObjectValue(platform::toVariant(CalendarDate::dateWithYear(2026, 12, 28, 23, 58, 0)));
     const double width = platform::FontMetrics::shared().widthOfString(text, field->lineEdit()->font());
-    return int(field->frame().size.width - std::ceil(width) - 4.0);
+    return int(field->frame().size.width - std::ceil(width) - 4.0 - field->textInset());
 }
 
 void moveBy(platform::View* view, double dx, double dw)

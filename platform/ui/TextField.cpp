@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMouseEvent>
 
 namespace platform {
@@ -175,6 +176,19 @@ QVariant TextField::valueOfText() const
     if (!m_formatter || !m_formatter->getObjectValue(&value, stringValue(), nullptr))
         return QVariant();
     return value;
+}
+
+double TextField::textInset() const
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return 0;
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    // QLineEdit keeps 2 pixels on either side of its text within the frame.
+    constexpr int kLineEditMargin = 2;
+    return 2 * (frame + kLineEditMargin) + text.left() + text.right() + contents.left() + contents.right();
 }
 
 QVariant TextField::objectValue() const

@@ -32,11 +32,12 @@ protected:
     QString today;
 };
 
-// The time pane's top-left corner in the panel (under the toolbar and the
-// item's preview), and its start time field's hours and its duration menu.
-constexpr int kTimePaneX = 10;
-constexpr int kTimePaneY = 80;
-constexpr QPoint kStartHours(kTimePaneX + 214, kTimePaneY + 43);
+// The time pane's top-left corner in the panel (under the toolbar), and
+// in it a point of the start time field's minutes (the field keeps its
+// right edge as it fits its text) and of the duration menu.
+constexpr int kTimePaneX = 0;
+constexpr int kTimePaneY = 30;
+constexpr QPoint kStartMinutes(kTimePaneX + 254, kTimePaneY + 43);
 constexpr QPoint kDurationMenu(kTimePaneX + 150, kTimePaneY + 15);
 
 TEST_F(TimePaneEndToEndTest, ANewStartTimeAndAllDayMoveTheItem)
@@ -61,12 +62,14 @@ TEST_F(TimePaneEndToEndTest, ANewStartTimeAndAllDayMoveTheItem)
     keep(x.capture(panel), QStringLiteral("time-pane-panel"));
     const QImage before = capturePage();
 
-    // The start time's hours, typed part by part as the field takes them.
-    const QPoint hours = panelFrame->topLeft() + kStartHours;
+    // The start time typed part by part as the field takes it: a click on
+    // its minutes, Left to its hours.
+    const QPoint minutes = panelFrame->topLeft() + kStartMinutes;
     ASSERT_TRUE(x.focus(panel));
-    ASSERT_TRUE(x.moveMouse(hours.x(), hours.y()) && x.click());
+    ASSERT_TRUE(x.moveMouse(minutes.x(), minutes.y()) && x.click());
     QThread::msleep(300);
-    ASSERT_TRUE(x.type(QStringLiteral("14")) && x.key(QStringLiteral("Right")) && x.type(QStringLiteral("30")));
+    ASSERT_TRUE(x.key(QStringLiteral("Left")) && x.type(QStringLiteral("14")) && x.key(QStringLiteral("Right"))
+                && x.type(QStringLiteral("30")));
     ASSERT_TRUE(x.key(QStringLiteral("Return")));
     keep(x.capture(panel), QStringLiteral("time-pane-typed"));
 

@@ -5,6 +5,7 @@
 #include "platform/ui/FixedFontMetrics.h"
 #include "platform/ui/FontMetrics.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <functional>
@@ -417,9 +418,10 @@ TEST_F(InspectorTimeControllerTest, TheFieldsFitTheirTextAndTheHeightFollowsTheS
     InspectorTimeController& pane = show(item("T"));
     const double font = pane.startDateField->lineEdit()->font().pointSizeF();
     const double dateText = std::ceil(pane.startDateField->stringValue().size() * 0.5 * font);
-    EXPECT_EQ(pane.startDateField->frame().size.width, dateText + 4);
+    const double inset = pane.startDateField->textInset();
+    EXPECT_EQ(pane.startDateField->frame().size.width, dateText + 4 + inset);
     EXPECT_EQ(pane.startDateButton->frame().origin.x, pane.startDateField->frame().maxX() + 2);
-    EXPECT_EQ(pane.endDateField->frame().size.width, dateText + 4);
+    EXPECT_EQ(pane.endDateField->frame().size.width, dateText + 4 + inset);
     const double full = pane.contentView()->frame().size.height;
     EXPECT_EQ(full, pane.maxSize().height);
     const QImage timed = pane.contentView()->renderToImage(pane.contentView()->bounds(), 1.0, platform::Color::whiteColor());
@@ -436,6 +438,23 @@ TEST_F(InspectorTimeControllerTest, TheFieldsFitTheirTextAndTheHeightFollowsTheS
               pane.durationType->frame().maxY() + (full - pane.timezoneButton->frame().maxY()));
     const QImage none = pane.contentView()->renderToImage(pane.contentView()->bounds(), 1.0, platform::Color::whiteColor());
     uitest::savePNG(none, QStringLiteral("time-pane-none"));
+    platform::FontMetrics::setShared(previous);
+}
+
+TEST_F(InspectorTimeControllerTest, ASlackOfTenPointsOrLessChangesNothing)
+{
+    // Text that leaves 8 points beside the field's inset and the 4 points of
+    // the margin in the 96 points of the date fields.
+    const double font = QApplication::font().pointSizeF();
+    const QString date = platform::CalendarDate::dateWithYear(2027, 3, 10, 0, 0, 0).descriptionWithCalendarFormat(
+        QStringLiteral("%d/%m/%Y"));
+    const double inset = platform::TextField().textInset();
+    const double advance = (96 - 4 - inset - 8) / (date.size() * font);
+    const auto previous = platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(advance));
+    InspectorTimeController& pane = show(item("T"));
+    ASSERT_EQ(pane.startDateField->stringValue().size(), date.size());
+    EXPECT_EQ(pane.startDateField->frame().size.width, 96);
+    EXPECT_EQ(pane.startDateButton->frame().origin.x, 182);
     platform::FontMetrics::setShared(previous);
 }
 
