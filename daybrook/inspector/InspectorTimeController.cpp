@@ -1077,7 +1077,9 @@ int slackOf(const platform::TextField* field)
     QString text = field->stringValue();
     if (text.isEmpty() && field->formatter())
         text = field->formatter()->stringForObjectValue(platform::toVariant(CalendarDate::dateWithYear(2026, 12, 28, 23, 58, 0)));
-    const double width = platform::FontMetrics::shared().widthOfString(text, field->lineEdit()->font());
+    // Never narrower than the field itself draws the text.
+    const double width = std::max(platform::FontMetrics::shared().widthOfString(text, field->lineEdit()->font()),
+                                  field->drawnWidthOfString(text));
     return int(field->frame().size.width - std::ceil(width) - 4.0 - field->textInset());
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
 #include <QMouseEvent>
@@ -189,6 +190,12 @@ double TextField::textInset() const
     // QLineEdit keeps 2 pixels on either side of its text within the frame.
     constexpr int kLineEditMargin = 2;
     return 2 * (frame + kLineEditMargin) + text.left() + text.right() + contents.left() + contents.right();
+}
+
+double TextField::drawnWidthOfString(const QString& text) const
+{
+    QLineEdit* edit = lineEdit();
+    return edit ? QFontMetricsF(edit->font(), edit).horizontalAdvance(text) : 0;
 }
 
 QVariant TextField::objectValue() const

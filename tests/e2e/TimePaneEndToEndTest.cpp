@@ -93,7 +93,8 @@ TEST_F(TimePaneEndToEndTest, ANewStartTimeAndAllDayMoveTheItem)
     ASSERT_TRUE(x.focus(panel));
     ASSERT_TRUE(x.moveMouse(menu.x(), menu.y()) && x.click());
     QThread::msleep(500);
-    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
+    // From "Exact duration" (the item now ends the next morning) one up.
+    ASSERT_TRUE(x.key(QStringLiteral("Up")) && x.key(QStringLiteral("Return")));
     QImage allDay;
     EXPECT_TRUE(runUntil([&] {
         allDay = capturePage();

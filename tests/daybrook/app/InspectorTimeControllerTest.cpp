@@ -414,10 +414,15 @@ TEST_F(InspectorTimeControllerTest, AnEndBeforeTheStartIsRefused)
 
 TEST_F(InspectorTimeControllerTest, TheFieldsFitTheirTextAndTheHeightFollowsTheShownControls)
 {
-    const auto previous = platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(0.5));
+    // Metrics a few points wider than the drawn text, which leave more than 10 points.
+    const platform::TextField probe;
+    const QString date = QStringLiteral("10/03/2027");
+    const double font = probe.lineEdit()->font().pointSizeF();
+    const double advance = (probe.drawnWidthOfString(date) + 5) / (date.size() * font);
+    const auto previous = platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(advance));
     InspectorTimeController& pane = show(item("T"));
-    const double font = pane.startDateField->lineEdit()->font().pointSizeF();
-    const double dateText = std::ceil(pane.startDateField->stringValue().size() * 0.5 * font);
+    ASSERT_EQ(pane.startDateField->stringValue().size(), date.size());
+    const double dateText = std::ceil(date.size() * advance * font);
     const double inset = pane.startDateField->textInset();
     EXPECT_EQ(pane.startDateField->frame().size.width, dateText + 4 + inset);
     EXPECT_EQ(pane.startDateButton->frame().origin.x, pane.startDateField->frame().maxX() + 2);
