@@ -871,6 +871,26 @@ bool CalendarDocument::canUpdateEvent(const EventRef& event)
     return true;
 }
 
+CalendarDocument::EventList CalendarDocument::replacementsForRecurrentEvent(const EventRef& event)
+{
+    if (!event || !m_calendarModel || !event->recurrence())
+        return {};
+    // Every replacement of the series' uid in its calendar, also of
+    // occurrences not laid out yet (whose entries are not linked to it).
+    EventList replacements;
+    for (const auto& entry : m_calendarModel->items().recuridEntries()) {
+        const EventRef& item = entry.replacingEvent;
+        if (item && item != event && item->uid() == event->uid() && ReplacementStore::isSameCalendar(*item, *event))
+            replacements.push_back(item);
+    }
+    return replacements;
+}
+
+CalendarDocument::EventRef CalendarDocument::recurringEventForReplaced(const EventRef& event)
+{
+    return event && m_calendarModel ? m_calendarModel->recurringEventForReplaced(*event) : nullptr;
+}
+
 CalendarDocument::EventRef CalendarDocument::prepareUpdateEvent(const EventRef& event)
 {
     const EventRef keep = event;

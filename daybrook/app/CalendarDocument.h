@@ -307,7 +307,7 @@ public:
                      const platform::ObjectRef& sender) override;
     // updateEvent when the own model holds the item.
     void moveEvent(const EventRef& event, const platform::CalendarDate& start, const platform::CalendarDate& end,
-                   const platform::ObjectRef& sender);
+                   const platform::ObjectRef& sender) override;
     // By whole days, hours and minutes of the interval (seconds dropped),
     // in calendar arithmetic so a move by days keeps the time of day.
     void moveEventByInterval(const EventRef& event, qint32 seconds, const platform::ObjectRef& sender) override;
@@ -344,7 +344,7 @@ public:
     void deleteReminder(const std::shared_ptr<Reminder>& reminder, const EventRef& event,
                         const platform::ObjectRef& sender) override;
     void setReminders(const std::vector<std::shared_ptr<Reminder>>& reminders, const EventRef& event, const platform::ObjectRef& sender);
-    void deleteRemindersFromEvent(const EventRef& event, const platform::ObjectRef& sender);
+    void deleteRemindersFromEvent(const EventRef& event, const platform::ObjectRef& sender) override;
 
     // --- Repetition rules: "EventChanged" with "Key" "recurrence"; the
     // occurrences are laid out again in every model that shows the item.
@@ -358,6 +358,9 @@ public:
     // after the newest version was fetched from the server (and, for a
     // change, locked); a calendar this program holds locked answers at once.
     bool canUpdateEvent(const EventRef& event) override;
+    // The own model's replacement items of a repeated item, and the series of a replacement.
+    EventList replacementsForRecurrentEvent(const EventRef& event) override;
+    EventRef recurringEventForReplaced(const EventRef& event) override;
     // The object to change (after a fetch: the fresh one), or nullptr after
     // a beep when the change is refused or the item vanished.
     EventRef prepareUpdateEvent(const EventRef& event) override;

@@ -95,4 +95,16 @@ public:
         return event && canInsertEventForDate(event->startTime());
     }
     virtual bool canDeleteEvent(const std::shared_ptr<Event>& event) { return canUpdateEvent(event); }
+
+    // ---- Times, rules and reminders of one item, and its series.
+    // updateEvent with the times when the document's own calendar holds the item.
+    virtual void moveEvent(const std::shared_ptr<Event>&, const platform::CalendarDate&, const platform::CalendarDate&,
+                           const platform::ObjectRef&)
+    {
+    }
+    virtual void deleteRemindersFromEvent(const std::shared_ptr<Event>&, const platform::ObjectRef&) {}
+    // The items that replace single occurrences of the repeated item (none: empty).
+    virtual std::vector<std::shared_ptr<Event>> replacementsForRecurrentEvent(const std::shared_ptr<Event>&) { return {}; }
+    // The repeated item one of whose occurrences the item replaces, else nothing.
+    virtual std::shared_ptr<Event> recurringEventForReplaced(const std::shared_ptr<Event>&) { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace platform {
 
@@ -19,6 +20,11 @@ public:
     virtual bool controlDidFailToFormatString(TextField* control, const QString& string, const QString& error) { return true; }
     // The formatter refused an edit of the text (string: the text it refused).
     virtual void controlDidFailToValidatePartialString(TextField* control, const QString& string, const QString& error) {}
+    // The value the formatter read from the text as editing ends; false
+    // refuses it: the editing goes on with the text left for correction.
+    virtual bool controlIsValidObject(TextField* control, const QVariant& value) { return true; }
+    // The editing ended and the field holds its new value.
+    virtual void controlTextDidEndEditing(TextField* control) {}
 };
 
 } // namespace platform

@@ -80,6 +80,12 @@ QString PopUpButton::itemTitleAtIndex(int index) const
     return comboBox()->itemText(index);
 }
 
+void PopUpButton::setItemTitleAtIndex(const QString& title, int index)
+{
+    if (comboBox() && index >= 0 && index < comboBox()->count())
+        comboBox()->setItemText(index, title);
+}
+
 QStringList PopUpButton::itemTitles() const
 {
     QStringList titles;

@@ -39,6 +39,8 @@ public:
     int numberOfItems() const;
     // Null when there is no such item.
     QString itemTitleAtIndex(int index) const;
+    // Gives the item another title; no such item: nothing.
+    void setItemTitleAtIndex(const QString& title, int index);
     QStringList itemTitles() const;
     // -1 when no item has the title.
     int indexOfItemWithTitle(const QString& title) const;

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QStyle>
 #include <QMouseEvent>
 
 namespace platform {
@@ -177,6 +179,25 @@ QVariant TextField::valueOfText() const
     return value;
 }
 
+double TextField::textInset() const
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return 0;
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    // QLineEdit keeps 2 pixels on either side of its text within the frame.
+    constexpr int kLineEditMargin = 2;
+    return 2 * (frame + kLineEditMargin) + text.left() + text.right() + contents.left() + contents.right();
+}
+
+double TextField::drawnWidthOfString(const QString& text) const
+{
+    QLineEdit* edit = lineEdit();
+    return edit ? QFontMetricsF(edit->font(), edit).horizontalAdvance(text) : 0;
+}
+
 QVariant TextField::objectValue() const
 {
     if (!m_formatter)
@@ -243,6 +264,8 @@ bool TextField::endEditing()
         QVariant value;
         QString error;
         if (m_formatter->getObjectValue(&value, text, &error)) {
+            if (delegate && !delegate->controlIsValidObject(this, value))
+                return false;
             // Shown as the formatter writes it; text that reads as nothing stays as it is.
             if (value.isValid())
                 lineEdit()->setText(m_formatter->stringForObjectValue(value));
@@ -253,6 +276,8 @@ bool TextField::endEditing()
     // The editor stopping reads the text into the value.
     if (m_editor)
         m_editor->endEditing();
+    if (delegate)
+        delegate->controlTextDidEndEditing(this);
     return true;
 }
 

@@ -50,6 +50,11 @@ public:
     static std::shared_ptr<TextField> labelWithString(const QString& text, const Rect& frame);
 
     QLineEdit* lineEdit() const;
+    // The room inside the field beside its text, both sides together: its
+    // frame, its margins and the editor's own inset.
+    double textInset() const;
+    // The width of the text as the field draws it on its screen.
+    double drawnWidthOfString(const QString& text) const;
 
     // A cell shown in place of the text (an item, say): drawn with the
     // layer's drawing over the field's bounds instead of the line edit's
