@@ -32,11 +32,12 @@ protected:
     QString today;
 };
 
-// The time pane's top-left corner in the panel (under the toolbar), and
+// The time pane's top-left corner in the panel (under the toolbar and the
+// summary and location panes), and
 // in it a point of the start time field's minutes (the field keeps its
 // right edge as it fits its text) and of the duration menu.
 constexpr int kTimePaneX = 0;
-constexpr int kTimePaneY = 30;
+constexpr int kTimePaneY = 73;
 constexpr QPoint kStartMinutes(kTimePaneX + 254, kTimePaneY + 43);
 constexpr QPoint kDurationMenu(kTimePaneX + 150, kTimePaneY + 15);
 
