@@ -45,6 +45,9 @@ TEST_F(PublishingTransactionsTest, EachSituationRunsItsStepsOnTheServerAndTheShe
             ASSERT_TRUE(controller->getLastVersionOfCalendar(cal, true, nullptr, &result)) << result;
             ASSERT_TRUE(cal->isLocked());
             cal->setStatus(DyCalendar::Changed);
+            // The server writes its log after it answers: the fetch is in it
+            // before the sheet's steps are counted from its end.
+            ASSERT_TRUE(runUntil([&] { return steps(file, 0).contains(QStringLiteral("GET")); }, 10000)) << c.uid;
         }
         const qsizetype served = server->requests().size();
         NotificationCount replaced(QStringLiteral("CalendarDataReplaced"));
@@ -54,6 +57,8 @@ TEST_F(PublishingTransactionsTest, EachSituationRunsItsStepsOnTheServerAndTheShe
             << c.uid;
         ASSERT_EQ(controller->transactionState(), Controller::TransactionIdle)
             << c.uid << ": " << qPrintable(controller->statusTextField().stringValue()) << "\n" << qPrintable(server->requests().join(u'\n'));
+        // The last step's log line may come a moment after its answer.
+        runUntil([&] { return steps(file, served).size() >= c.steps.size(); }, 5000);
         EXPECT_EQ(steps(file, served), c.steps) << c.uid;
         EXPECT_EQ(unlocked.count, 1) << c.uid;
         EXPECT_EQ(replaced.count, c.sent ? 0 : 1) << c.uid;
