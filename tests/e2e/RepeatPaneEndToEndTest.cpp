@@ -26,12 +26,7 @@ protected:
     }
 };
 
-// Points of the panel from its top-left corner: the middle of its toolbar
-// (where the chooser's cells lie, from the left), and the frequency pop-up
-// of the Repeat pane.
-constexpr int kToolbarMiddle = 14;
-constexpr int kChooserStep = 12;
-constexpr int kChooserEnd = 400;
+// The frequency pop-up of the Repeat pane, from the panel's top-left corner.
 constexpr QPoint kFrequencyPopUp(190, 60);
 
 // The leftmost run of columns in which two captures differ (columns that
@@ -65,24 +60,17 @@ TEST_F(RepeatPaneEndToEndTest, AWeeklyRuleChosenInTheRepeatPaneIsSavedAndShownNe
     ASSERT_TRUE(shown) << running.output().toStdString();
     const auto away = [&] { return x.moveMouse(1275, 955); };
 
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+i")));
-    const unsigned long panel = x.waitForWindow(QStringLiteral("^Appointment - Details$"));
-    ASSERT_NE(panel, 0ul) << running.output().toStdString();
-    ASSERT_TRUE(x.xdotool({QStringLiteral("windowmove"), QString::number(panel), QStringLiteral("700"), QStringLiteral("560")}));
-    auto panelFrame = settledFrame(x, panel);
-    ASSERT_TRUE(panelFrame.has_value());
+    const auto opened = openInspectorAt(x, QStringLiteral("^Appointment - Details$"), QPoint(700, 560));
+    ASSERT_TRUE(opened) << running.output().toStdString();
+    const unsigned long panel = opened->window;
     keep(x.capture(panel), QStringLiteral("repeat-details"));
 
-    // The chooser's cells lie in the toolbar from the left, in tag order:
-    // the first click that titles the panel "Repeat" found its cell.
-    bool repeatShown = false;
-    for (int along = kChooserStep; along < kChooserEnd && !repeatShown; along += kChooserStep) {
-        const QPoint at = panelFrame->topLeft() + QPoint(along, kToolbarMiddle);
-        ASSERT_TRUE(x.moveMouse(at.x(), at.y()) && x.click());
-        repeatShown = runUntil([&] { return x.windowName(panel).endsWith(QStringLiteral("Repeat")); }, 400);
-    }
+    // The chooser's "Repeat" cell (tag 1).
+    const QPoint repeatCell = inspectorChooserCell(opened->frame, 1);
+    ASSERT_TRUE(x.moveMouse(repeatCell.x(), repeatCell.y()) && x.click());
+    const bool repeatShown = runUntil([&] { return x.windowName(panel).endsWith(QStringLiteral("Repeat")); }, 5000);
     ASSERT_TRUE(repeatShown) << x.windowName(panel).toStdString() << running.output().toStdString();
-    panelFrame = settledFrame(x, panel);
+    const auto panelFrame = settledFrame(x, panel);
     ASSERT_TRUE(panelFrame.has_value());
     const QImage repeatPane = x.capture(panel);
     keep(repeatPane, QStringLiteral("repeat-pane"));
