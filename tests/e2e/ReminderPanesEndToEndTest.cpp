@@ -102,15 +102,23 @@ TEST_F(ReminderPanesEndToEndTest, ADisplayReminderIsSetSavedAndUndone)
 
     // Ctrl+Z in the calendar's window: the badge goes, and saved again the
     // file has no reminder.
-    ASSERT_TRUE(x.focus(shown->window));
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+z")));
+    // The reminder is due, so its alarm window comes up meanwhile and may take
+    // the keyboard from the calendar's window: the undo is pressed again
+    // while the saved file still holds the reminder.
+    bool undone = false;
+    for (int attempt = 0; attempt < 3 && !undone; ++attempt) {
+        ASSERT_TRUE(x.focus(shown->window));
+        QThread::msleep(300);
+        ASSERT_TRUE(x.key(QStringLiteral("ctrl+z")));
+        ASSERT_TRUE(save());
+        undone = runUntil([&] { return !events().contains(QStringLiteral("<Reminder")); }, 5000);
+    }
+    EXPECT_TRUE(undone) << events().toStdString();
     // The page is drawn again without the badge. (Compared with the capture
     // of the badge: the alarm window and the panel over the window keep a
     // capture from matching the one taken before.)
     EXPECT_TRUE(runUntil([&] { return page() != badged; }, 20000));
     keep(x.capture(shown->window), QStringLiteral("reminders-undone"));
-    ASSERT_TRUE(save());
-    EXPECT_TRUE(runUntil([&] { return !events().contains(QStringLiteral("<Reminder")); }, 20000)) << events().toStdString();
 
     ASSERT_TRUE(running.quitOverBus()) << running.output().toStdString();
     EXPECT_TRUE(running.endsCleanly());
