@@ -1,4 +1,4 @@
-#include "daybrook/window/DyDurationPopUpButton.h"
+#include "daybrook/views/DyDurationPopUpButton.h"
 
 #include "daybrook/model/SelectionThemeSupport.h"
 #include "platform/core/UserDefaults.h"
