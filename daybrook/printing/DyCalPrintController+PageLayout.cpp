@@ -9,6 +9,7 @@
 #include "daybrook/printing/DyCalPrintPreview.h"
 #include "daybrook/printing/DyCalPrintView.h"
 #include "daybrook/printing/DyCalendarListView.h"
+#include "daybrook/printing/DyEventListView.h"
 #include "daybrook/printing/DyMiniCalView.h"
 #include "daybrook/printing/DyPrintController.h"
 #include "daybrook/printing/DyPrintTitleView.h"
@@ -61,6 +62,8 @@ platform::View* DyCalPrintController::currentPrintContainer() const
 {
     if (m_calendarView && m_printView && m_calendarView->superview() == m_printView.get())
         return m_calendarView.get();
+    if (m_listView && m_printView && m_listView->superview() == m_printView.get())
+        return m_listView.get();
     return nullptr;
 }
 
@@ -76,18 +79,20 @@ void DyCalPrintController::createPrintViewWithFrame(const Rect& frame, const std
         setupPrintContainerForLayout(*layout);
 }
 
-void DyCalPrintController::setupPrintContainerForLayout(const CalendarLayout&)
+void DyCalPrintController::setupPrintContainerForLayout(const CalendarLayout& layout)
 {
     if (!m_printView)
         return;
     DyCalPrintView& printView = *m_printView;
-    if (!m_calendarView) {
-        m_calendarView = std::make_shared<DyCalContainer>(Rect(Rect(0, 0, documentSize().width, documentSize().height)));
-        m_calendarView->setPrinting(true);
-    }
-    if (m_calendarView->superview() != &printView) {
-        printView.setPrintContainer(m_calendarView.get());
-        attach(m_calendarView, printView);
+    if (!setupListContainer(layout)) {
+        if (!m_calendarView) {
+            m_calendarView = std::make_shared<DyCalContainer>(Rect(Rect(0, 0, documentSize().width, documentSize().height)));
+            m_calendarView->setPrinting(true);
+        }
+        if (m_calendarView->superview() != &printView) {
+            printView.setPrintContainer(m_calendarView.get());
+            attach(m_calendarView, printView);
+        }
     }
     if (isOn(m_outlets.displayTitleButton)) {
         if (!m_title)
@@ -165,7 +170,7 @@ DyPrintPageLayout DyCalPrintController::updatePrintLayout(const CalendarLayout& 
     in.printable = pageBounds();
     in.documentSize = documentSizeForLayoutTheme(layout.layoutTheme());
     in.userScale = m_userScale;
-    in.list = false;
+    in.list = layout.layoutTheme() == u"List";
     in.showTitle = showTitle && m_title;
     if (in.showTitle) {
         platform::TextAttributes attributes;
@@ -183,8 +188,8 @@ DyPrintPageLayout DyCalPrintController::updatePrintLayout(const CalendarLayout& 
     m_printView->setScaleValue(page.scale);
     m_printView->setBoundsSize(page.boundsSize);
     m_printView->setPrintInfo(scaledPrintInfo());
-    if (m_calendarView)
-        m_calendarView->setFrame(page.content);
+    if (in.list ? bool(m_listView) : bool(m_calendarView))
+        (in.list ? static_cast<platform::View*>(m_listView.get()) : m_calendarView.get())->setFrame(page.content);
     if (m_title && page.title.width() > 0)
         m_title->setFrame(page.title);
     if (m_legend && page.legend.width() > 0)
@@ -204,7 +209,10 @@ void DyCalPrintController::willDisplayCalendarView()
     }
     if (m_legend) {
         const auto model = calendarModel();
-        m_legend->setCalendars(model ? model->calendarsToDisplay() : DyCalendarList());
+        if (const auto listed = listedCalendars())
+            m_legend->setCalendars(*listed);
+        else
+            m_legend->setCalendars(model ? model->calendarsToDisplay() : DyCalendarList());
         m_legend->setNeedsDisplay(true);
     }
 }
@@ -212,8 +220,9 @@ void DyCalPrintController::willDisplayCalendarView()
 void DyCalPrintController::clearPrintWindow()
 {
     for (const std::shared_ptr<platform::View>& part : std::initializer_list<std::shared_ptr<platform::View>>{
-             m_title, m_calendarView, m_legend, m_miniCalendar})
+             m_title, m_calendarView, m_listView, m_legend, m_miniCalendar})
         detach(part);
+    m_listView = nullptr;
     m_title = nullptr;
     m_calendarView = nullptr;
     m_legend = nullptr;
@@ -250,8 +259,14 @@ void DyCalPrintController::updateViewPageValues()
         return;
     const unsigned pages = m_printView->pagesToPrint();
     unsigned current = m_outlets.viewPageTextField ? unsigned(m_outlets.viewPageTextField->stringValue().toInt()) : 1;
-    if (current == 0 || current > pages)
+    DyEventListView* list = currentPrintContainer() == m_listView.get() ? m_listView.get() : nullptr;
+    if (list)
+        current = list->currentPage();
+    if (current == 0 || current > pages) {
         current = 1;
+        if (list)
+            list->setCurrentPage(1);
+    }
     if (m_outlets.maxPageTextField)
         m_outlets.maxPageTextField->setStringValue(QString::number(pages));
     if (m_outlets.viewPageTextField)

@@ -6,6 +6,7 @@
 #include "daybrook/model/CalendarLayout.h"
 #include "daybrook/printing/DyCalPrintView.h"
 #include "daybrook/views/DyCalContainer.h"
+#include "daybrook/views/DyCalendarHTMLSupport.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
@@ -136,7 +137,9 @@ void DyCalPrintController::exportHTMLAction(platform::Object*)
 bool DyCalPrintController::exportHTMLToPath(const QString& path)
 {
     const QString theme = m_currentLayout ? m_currentLayout->layoutTheme() : QString();
-    const QString body = m_calendarView ? m_calendarView->HTMLRepresentationWithDictionary(HTMLOptions()) : QString();
+    // The list for the list style, else the calendar page.
+    const auto* shown = dynamic_cast<const DyCalendarHTMLSupport*>(currentPrintContainer());
+    const QString body = shown ? shown->HTMLRepresentationWithDictionary(HTMLOptions()) : QString();
     const bool titled = m_outlets.displayTitleButton && m_outlets.displayTitleButton->state() == 1 && m_outlets.titleField;
     const QVariantMap context{{QStringLiteral("Template"), QStringLiteral("Print%1").arg(theme)},
                               {QStringLiteral("Title"), titled ? m_outlets.titleField->stringValue() : QString(QLatin1String(""))}};

@@ -273,6 +273,8 @@ void DyCalPrintController::setCalendarLayout(const std::shared_ptr<CalendarLayou
     m_currentLayout = layout;
     if (m_calendarView && layout)
         m_calendarView->setCalendarLayout(layout);
+    if (m_listView && layout && layout->layoutTheme() == u"List")
+        m_listView->setCalendarLayout(layout);
 }
 
 // ================= Panes
@@ -372,6 +374,7 @@ void DyCalPrintController::endEditing()
         return;
     if (!panel->makeFirstResponder(panel))
         panel->endEditingFor(nullptr);
+    takeTypedTitle();
 }
 
 // ================= A print request
@@ -447,6 +450,8 @@ void DyCalPrintController::updateWithLayout(const std::shared_ptr<CalendarLayout
         const int tag = selectedControllerTag();
         if (tag >= 0 && tag < 4)
             updatePrintViewForLayout(layout, fetch, relayout);
+        else if (tag == 4)
+            updateListViewForLayout(layout, fetch, relayout);
     }
     updateString(QString(), false, false);
 }

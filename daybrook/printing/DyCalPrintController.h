@@ -9,10 +9,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class CalendarLayout;
 class DyCalContainer;
 class DyCalendarListView;
+class DyEventListView;
 class DyCalPrintPreview;
 class DyCalPrintView;
 class DyControllerConfig;
@@ -215,6 +217,21 @@ public:
     // The keys of the display check boxes in the layout.
     static const QStringList& displayKeys();
 
+    // ---- The list style (tag 4): the printed event list as the page's content.
+    DyEventListView* currentListView() const { return m_listView.get(); }
+    void updateListViewForLayout(const std::shared_ptr<CalendarLayout>& layout, bool fetch, bool relayout);
+    // For the theme "List" the list becomes the print view's container (the
+    // calendar page leaves) and the answer is true; for any other theme the
+    // list leaves and the answer is false.
+    bool setupListContainer(const CalendarLayout& layout);
+    // The list's title as typed, whether or not Return confirmed it: what
+    // ending the editing (printing, say) leaves in the field is printed.
+    void takeTypedTitle();
+    const QString& savedTitleString() const { return m_savedTitleString; }
+    // The calendars the list pane lists while the list is printed; nothing
+    // for the calendar styles.
+    std::optional<DyCalendarList> listedCalendars() const;
+
 protected:
     std::shared_ptr<platform::Window> makeWindow() override;
     void windowDidLoad() override;
@@ -259,4 +276,7 @@ private:
     float m_userScale = 1;
     bool m_preventUpdating = false;
     bool m_running = false;
+
+    // The list style's page.
+    std::shared_ptr<DyEventListView> m_listView;
 };

@@ -97,10 +97,7 @@ void DyPrintCalWeekController::keepEqual(platform::Object* sender, platform::Tex
 {
     if (!field || !stepper)
         return;
-    if (sender == field)
-        stepper->setIntValue(field->stringValue().toInt());
-    else if (auto* other = dynamic_cast<platform::Stepper*>(sender))
-        field->setStringValue(QString::number(other->intValue()));
+    keepFieldAndStepperEqual(sender, field, stepper);
     updateLayout();
 }
 

@@ -8,6 +8,8 @@
 class DyPrintControllerDelegate;
 namespace platform {
 class FieldEditor;
+class Stepper;
+class TextField;
 class View;
 } // namespace platform
 
@@ -55,6 +57,11 @@ public:
     // reload: fetch the items again; relayout: lay the page out again.
     virtual void updateAndReload(bool reload, bool relayout) {}
     virtual platform::FieldEditor* windowWillReturnFieldEditor(platform::Object* client) { return nullptr; }
+
+protected:
+    // A number shown in a field and a stepper beside it: the one the user
+    // did not touch takes the value of the sender.
+    static void keepFieldAndStepperEqual(platform::Object* sender, platform::TextField* field, platform::Stepper* stepper);
 
 private:
     std::shared_ptr<platform::View> m_contentView;
