@@ -17,16 +17,8 @@
 
 namespace {
 
-// The panel's style pop-up and Print button, from the panel's top left
-// corner (its content is 840 x 680).
-const QPoint kStylePopUpFromTopLeft(585, 24);
-const QPoint kPrintButtonFromTopLeft(782, 654);
-const QPoint kCancelButtonFromTopLeft(677, 654);
-// The preview's middle.
+// The preview's middle, from the panel's top left corner.
 const QPoint kPreviewFromTopLeft(225, 305);
-// The print dialog's output file field, from the dialog's top left corner
-// (the printer it offers with no print server is a PDF file).
-const QPoint kOutputFileFromTopLeft(210, 118);
 
 // The share of pixels two pictures of the same size have alike.
 double alike(const QImage& a, const QImage& b)
@@ -86,12 +78,7 @@ TEST_F(ProgramTest, PrintsTheMonthFromThePrintPanelToAPDFFile)
     ASSERT_TRUE(dialog.has_value()) << running.output().toStdString();
     keep(x.capture(dialog->first), QStringLiteral("print-dialog"));
     const QString pdf = folder.filePath("home/Month.pdf");
-    const QPoint field = dialog->second.topLeft() + kOutputFileFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(field.x(), field.y()) && x.click());
-    QThread::msleep(300);
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+a")) && x.type(pdf));
-    QThread::msleep(300);
-    ASSERT_TRUE(x.key(QStringLiteral("Return")));
+    ASSERT_TRUE(printToFileInDialog(x, dialog->second, pdf));
     ASSERT_TRUE(runUntil([&] { return QFileInfo(pdf).size() > 0; }, 30000)) << running.output().toStdString();
 
     const PDFProbes::Info info = PDFProbes::info(pdf);
