@@ -2,6 +2,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/SelectionThemeSupport.h"
+#include "daybrook/printing/DyCalendarListView.h"
 #include "daybrook/printing/DyCollapseButton.h"
 #include "daybrook/printing/DyEventListView.h"
 #include "daybrook/printing/DyPrintEventListController.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include "daybrook/interchange/DyEventHTMLSupport.h"
@@ -312,6 +314,10 @@ TEST_F(DyPrintEventListControllerTest, ColumnsStayBetweenOneAndSix)
         o.colStepper->setIntValue(asked);
         list->colsChangeAction(o.colStepper);
         EXPECT_EQ(panel->currentListView()->calendarLayout()->cols(), shown) << asked;
+        DyEventListView* view = panel->currentListView();
+        ASSERT_TRUE(view->eventItems());
+        EXPECT_DOUBLE_EQ(view->eventItems()->front()->frame().width(),
+                         (view->bounds().width() - (shown - 1) * DyEventListView::ColumnGap) / shown) << asked;
         panel->updateAction(nullptr);
         EXPECT_EQ(o.colField->stringValue(), QString::number(shown)) << asked;
         EXPECT_EQ(o.colStepper->intValue(), shown) << asked;
@@ -452,10 +458,75 @@ TEST_F(DyPrintEventListControllerTest, ExportsTheListAsHTML)
     const QString html = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("<title></title>"))) << html.left(400).toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<h1></h1>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<div class=\"printlist\">"))) << "the PrintList template";
     EXPECT_FALSE(html.contains(QStringLiteral("list-title")));
     EXPECT_TRUE(html.contains(QStringLiteral("class=\"list-content\"")));
     for (const char* summary : {"Send the report", "Buy tickets", "Plan the trip", "Renew passport"})
         EXPECT_TRUE(html.contains(QStringLiteral("<p class=\"list\">") + QString::fromLatin1(summary))) << summary;
     EXPECT_FALSE(html.contains(QStringLiteral("Team meeting")));
     DyEventHTMLSupport::install(nullptr);
+}
+
+// Only the ticked calendars are listed and printed, and the legend names
+// them; with none ticked the window's calendars are listed.
+TEST_F(DyPrintEventListControllerTest, ListsExactlyTheTickedCalendars)
+{
+    // A second calendar with one to-do of its own.
+    const QString package = m_folder.filePath(QStringLiteral("Family.calendar"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE daybrookml PUBLIC \"-//NORWENT//DTD DAYBROOKML 1.0//EN\" "
+                              "\"http://www.norwent.com/DTD/daybrookml_1.0.xml\">\n";
+    const std::pair<const char*, QByteArray> documents[] = {
+        {"events", {}},
+        {"todos", "<ToDo startTime=\"2005-03-12 10:00:00\" endTime=\"2005-03-12 11:00:00\" uid=\"family-1\" sequence=\"0\" "
+                  "status=\"needs-action\"><summary>Call grandma</summary></ToDo>\n"},
+        {"notes", {}}};
+    for (const auto& [name, items] : documents) {
+        QFile file(package + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(header + "<" + name + ">\n" + items + "</" + name + ">\n");
+    }
+    const QUrl url = DyDocumentLocation::withPath(package).url();
+    auto& context = DyXMLEditingContext::defaultEditingContext();
+    ASSERT_TRUE(context.documentsFromPath(DyDocumentLocation::withURL(url), CalendarModel::entities()));
+    const DyCalendarRef family = DyCalendar::calendarWithURL(url);
+
+    window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
+    const DyCalendarRef march = window->calendars.front();
+    window->calendars.push_back(family);
+    window->model->setCalendarsToDisplay(window->calendars);
+    panel = std::make_shared<RecordingPanel>();
+    panelFor(window, panel);
+    panel->outlets().displayLegendButton->setState(1);
+    choose(*panel, 4);
+    auto* list = pane<DyPrintEventListController>(*panel);
+    ASSERT_TRUE(list);
+    setDates(list, day(2005, 3, 1), day(2005, 3, 31));
+    listKind(list, Kind::Events, false);
+    listKind(list, Kind::Notes, false);
+    struct Case {
+        const char* name;
+        DyCalendarList ticked;
+        QStringList expected;
+    };
+    const QStringList marchToDos{"Send the report", "Buy tickets", "Plan the trip", "Renew passport"};
+    QStringList both = marchToDos;
+    both.insert(3, QStringLiteral("Call grandma"));
+    for (const Case& c : {Case{"the second", {family}, {"Call grandma"}}, Case{"the first", {march}, marchToDos},
+                          Case{"none", {}, both}}) {
+        list->tableController().setSelection(c.ticked);
+        list->selectionForCalendar(family, false, 1);
+        list->outlets().sortOrderButton->setState(1);
+        list->update();
+        EXPECT_EQ(listed(), c.expected) << c.name;
+        const DyCalendarList legend = c.ticked.empty() ? window->calendars : c.ticked;
+        ASSERT_TRUE(panel->legendView()) << c.name;
+        EXPECT_EQ(panel->legendView()->calendars(), legend) << c.name;
+        const QString text = PDFProbes::pageText(printed(QStringLiteral("calendars-") + QString::fromLatin1(c.name)), 1);
+        EXPECT_EQ(text.contains(QStringLiteral("Call grandma")), c.expected.contains(QStringLiteral("Call grandma"))) << c.name;
+        EXPECT_EQ(text.contains(QStringLiteral("Renew passport")), c.expected.contains(QStringLiteral("Renew passport"))) << c.name;
+    }
+    panel->cancel(nullptr);
+    context.closeDocumentsForPath(DyDocumentLocation::withURL(url), CalendarModel::entities());
 }
