@@ -4,6 +4,7 @@
 #include "daybrook/views/DayMonthClientView.h"
 #include "daybrook/views/DyClipMonthDayView.h"
 #include "daybrook/views/EventItem.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
@@ -23,10 +24,8 @@ DayMonthView::DayMonthView(const Rect& frame) : SimpleDayView(frame)
     // New items go into the item list, which shows them and opens the new
     // one's summary for typing; the cell itself shows no items.
     registerAction(QStringLiteral("newItem:"), [this](platform::Object* sender) {
-        if (DayMonthClientView* list = itemList())
-            list->newItem(sender);
-        else
-            newItem(sender);
+        EventClientView& view = itemList() ? static_cast<EventClientView&>(*itemList()) : *this;
+        EventItemCommands::forView(view).menuCommands().newItem(view, sender);
     });
 }
 

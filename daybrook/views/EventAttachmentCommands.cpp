@@ -3,6 +3,7 @@
 #include "daybrook/views/EventClientView.h"
 
 #include "daybrook/interchange/DyABSupport.h"
+#include "daybrook/interchange/StringDyGoogleStringExtensions.h"
 #include "daybrook/model/CopyPasteSupport.h"
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
@@ -10,6 +11,7 @@
 #include "daybrook/views/AttachmentDrawingExtensions.h"
 #include "daybrook/views/AttachmentLinks.h"
 #include "daybrook/views/DyEventEditingDocument.h"
+#include "daybrook/views/DyScriptLoaderSupport.h"
 #include "daybrook/views/EventItemCommands.h"
 #include "daybrookLogic/Attachment.h"
 #include "daybrookLogic/Attendee.h"
@@ -22,9 +24,11 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/SavePanel.h"
+#include "platform/ui/URLOpener.h"
 #include "platform/ui/Window.h"
 #include "daybrook/views/EventItemPasteboard.h"
 
+#include <QUrl>
 #include <functional>
 
 using platform::MenuItem;
@@ -71,7 +75,7 @@ void deleteAllOf(EventClientView& view, const std::function<std::vector<platform
 void EventAttachmentCommands::openAttachmentByMenuItem(EventClientView& view, Sender sender)
 {
     const auto attachment = representedBy<Attachment>(sender);
-    if (!attachment || attachment->href().isEmpty() || EventClientView::startFindMailScript(attachment->href()))
+    if (!attachment || attachment->href().isEmpty() || startFindMailScript(attachment->href()))
         return;
     AttachmentLinks::openAddress(attachment->href());
 }
@@ -234,4 +238,64 @@ void EventAttachmentCommands::addEventAsTemplate(EventClientView& view, Sender)
     DyTemplateDocument& templates = DyTemplateDocument::sharedDocument();
     for (std::size_t i = 0; i < copies.size(); ++i)
         templates.insertEvent(copies[i], i + 1 == copies.size());
+}
+
+// ================= The Attachments submenu of an item and the address book's map items
+
+void EventAttachmentCommands::openAttachmentFromMenu(EventClientView& view, Sender sender)
+{
+    const auto* menuItem = dynamic_cast<MenuItem*>(sender);
+    const EventClientView::ItemRef item = view.selectedItem();
+    if (!menuItem || !item || !item->event())
+        return;
+    const auto elements = AttachmentDrawingExtensions::allAttachments(*item->event());
+    std::shared_ptr<platform::Object> element;
+    for (const auto& candidate : elements) {
+        const auto* attendee = dynamic_cast<const Attendee*>(candidate.get());
+        const auto* attachment = dynamic_cast<const Attachment*>(candidate.get());
+        const QString label = attendee ? AttachmentDrawingExtensions::labelString(*attendee)
+                              : attachment ? AttachmentDrawingExtensions::labelString(*attachment)
+                                           : QString();
+        if (label == menuItem->title()) {
+            element = candidate;
+            break;
+        }
+    }
+    if (!element)
+        return;
+    QString action = item->actionStringForAttachment(*element);
+    if (dynamic_cast<const Attendee*>(element.get())) {
+        if (!action.contains(QLatin1String("mailto:")))
+            action = QStringLiteral("mailto:") + action;
+    } else if (startFindMailScript(action)) {
+        return;
+    }
+    if (action.isEmpty())
+        return;
+    const QUrl url(action);
+    if (url.isValid())
+        platform::URLOpener::openURL(url);
+}
+
+bool EventAttachmentCommands::startFindMailScript(const QString& action)
+{
+    const qsizetype at = action.indexOf(QLatin1String("findmail:"));
+    if (at < 0)
+        return false;
+    // The message id goes to the script as data, never into its text.
+    const QString messageId = action.mid(at + 9);
+    platform::log(QStringLiteral("findmail: %1 ").arg(messageId));
+    if (const auto loader = DyScriptLoaderSupport::sharedScriptLoader())
+        loader->startScript(QStringLiteral("FindMailScript"), {{QStringLiteral("Message-ID"), messageId}});
+    return true;
+}
+
+void EventAttachmentCommands::abLocationSelected(EventClientView&, Sender sender)
+{
+    const auto* menuItem = dynamic_cast<MenuItem*>(sender);
+    if (!menuItem)
+        return;
+    const QUrl url = StringDyGoogleStringExtensions::googleMapActionURL(menuItem->representedObject().toString());
+    if (url.isValid())
+        platform::URLOpener::openURL(url);
 }

@@ -47,6 +47,17 @@ public:
     void addEventWithTemplate(EventClientView& view, Sender sender);
     // Independent copies of the selected item's event become templates.
     void addEventAsTemplate(EventClientView& view, Sender sender);
+    // The attendee or attachment of the selected item whose label is the
+    // menu item's title: an attendee's mail address, or an attachment's link
+    // (one that finds a mail starts its script), opened with the desktop.
+    void openAttachmentFromMenu(EventClientView& view, Sender sender);
+    // An attachment whose action finds a mail ("findmail:<message id>")
+    // starts the script "FindMailScript" with the message id instead of
+    // opening a link; false for any other action.
+    static bool startFindMailScript(const QString& action);
+    // An address chosen in the address book's menu (the item's represented
+    // text) opens its map search with the desktop.
+    void abLocationSelected(EventClientView& view, Sender sender);
 
 private:
     std::shared_ptr<platform::OpenPanel> m_attachmentPanel;

@@ -5,6 +5,7 @@
 
 #include "daybrook/model/DyCalendarDocument.h"
 #include "daybrook/model/DyXMLColorExtensions.h"
+#include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/DyInspectorSupport.h"
 #include "daybrook/views/DyPreferencesSupport.h"
@@ -323,4 +324,18 @@ bool EventAttributeActions::applyChange(EventClientView& view, const QString& ac
         if (action == name)
             return apply(view, record);
     return false;
+}
+
+void EventAttributeActions::showNoteEditor(EventClientView& view, Sender)
+{
+    BannerController& banner = *BannerController::sharedBannerController();
+    const ItemRef item = view.selectedItem();
+    if (!item) {
+        banner.setEvent(nullptr);
+        banner.fadeOutWindow();
+        return;
+    }
+    banner.setEditNote(&view);
+    banner.setEvent(item->event());
+    banner.toggleWindowWithFrame(item->frame().insetBy(1, 0), platform::Size(), &view);
 }

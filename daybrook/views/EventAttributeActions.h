@@ -35,6 +35,9 @@ public:
     void setColorForItem(EventClientView& view, const std::optional<platform::Color>& color, EventItem& item);
     void setPriorityFromMenuItem(EventClientView& view, Sender sender);
     void setStatusFromMenuItem(EventClientView& view, Sender sender);
+    // The banner edits the selected item's note below or beside the item;
+    // without a selected item it follows nothing and fades out.
+    void showNoteEditor(EventClientView& view, Sender sender);
 
     // The apply operations of change records, by the record's "action".
     static bool hasChangeOperation(const QString& action);

@@ -1,7 +1,8 @@
 #include "daybrook/views/EventClientView.h"
 
-#include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyInspectorSupport.h"
+#include "daybrook/views/EventItemCommands.h"
+#include "daybrook/views/EventItemMenu.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 
@@ -21,6 +22,17 @@ void makeInspectorKey(DyInspectorSupport& inspector)
 }
 
 } // namespace
+
+void EventClientView::registerInfoActions()
+{
+    using Sender = platform::Object*;
+    const std::pair<const char*, void (EventClientView::*)(Sender)> actions[] = {
+        {"showInspector:", &EventClientView::showInspector},
+        {"showInspectorByTag:", &EventClientView::showInspectorByTag},
+    };
+    for (const auto& [name, method] : actions)
+        registerAction(QString::fromLatin1(name), [this, method = method](Sender sender) { (this->*method)(sender); });
+}
 
 void EventClientView::animateInfoWindowForItem(EventItem* item)
 {
@@ -63,27 +75,13 @@ void EventClientView::showInspectorByName(const QString& name)
 bool EventClientView::performInfoActionForItem(EventItem& item)
 {
     if (item.infoRect().width() > 0) {
-        showNoteEditor(this);
+        EventItemCommands::forView(*this).attributes().showNoteEditor(*this, this);
         return true;
     }
     return item.performInfoAction(this);
 }
 
-void EventClientView::showNoteEditor(platform::Object*)
-{
-    BannerController& banner = *BannerController::sharedBannerController();
-    const ItemRef item = selectedItem();
-    if (!item) {
-        banner.setEvent(nullptr);
-        banner.fadeOutWindow();
-        return;
-    }
-    banner.setEditNote(this);
-    banner.setEvent(item->event());
-    banner.toggleWindowWithFrame(item->frame().insetBy(1, 0), Size(), this);
-}
-
 void EventClientView::popUpContextMenuWithEvent(const platform::Event& event)
 {
-    platform::Menu::popUpContextMenu(newMenu(), event, this);
+    platform::Menu::popUpContextMenu(EventItemMenu::newMenu(), event, this);
 }

@@ -17,6 +17,7 @@
 #include "daybrook/views/BannerController.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/EventItemCommands.h"
+#include "daybrook/views/EventItemMenu.h"
 #include "daybrook/views/EventItemPasteboard.h"
 #include "daybrook/views/ItemDragging.h"
 #include "daybrook/views/SummaryEditor.h"
@@ -46,7 +47,7 @@ EventClientView::EventClientView(const Rect& frame) : CalendarClientView(frame)
     // A new view starts unbuilt, to be laid out at its first drawing.
     setLayoutChanged(true);
     registerNavigationActions();
-    registerItemActions();
+    registerInfoActions();
     // The item commands are the window's; the view answers them by name.
     // The table lives as long as the process: each action holds only its entry.
     for (const EventItemCommands::NamedCommand& command : EventItemCommands::namedCommands())
@@ -674,4 +675,23 @@ bool EventClientView::performDragOperation(platform::DraggingInfo& info)
 void EventClientView::concludeDragOperation(platform::DraggingInfo& info)
 {
     ItemDragging(*this).concludeDragOperation(info);
+}
+
+// ================= The item menus, asked of the view as their responder
+
+std::shared_ptr<platform::Menu> EventClientView::menuForEvent(const platform::Event& event)
+{
+    return EventItemCommands::forView(*this).menu().menuForEvent(*this, event);
+}
+
+std::optional<bool> EventClientView::validateMenuItem(platform::MenuItem& item)
+{
+    if (const std::optional<bool> answer = EventItemCommands::forView(*this).menu().validateMenuItem(*this, item))
+        return answer;
+    return CalendarClientView::validateMenuItem(item).value_or(true);
+}
+
+void EventClientView::menuNeedsUpdate(platform::Menu& menu)
+{
+    EventItemCommands::forView(*this).menu().menuNeedsUpdate(*this, menu);
 }

@@ -489,75 +489,16 @@ public:
     // item menus bring it).
     virtual bool popUpAttachmentMenuForItem(EventItem& item) { return false; }
 
-    // ---- The item menus (EventClientView+ContextMenu). Built anew on every
-    // request, their items without targets so that they reach the first
-    // responder; the tag, not the title, names the items whose submenu
-    // depends on the item or the window.
-    enum MenuTag {
-        HistoryMenuTag = 991,
-        NewMainMenuTag = 992,
-        ColorsMenuTag = 993,
-        ConvertMenuTag = 994,
-        MoveMenuTag = 995,
-        NewMenuTag = 996,
-        StatusMenuTag = 997,
-        PriorityMenuTag = 998,
-        AttachmentsMenuTag = 999,
-    };
-    // "Appointment", "ToDo", "Note": an index is the tag of every per-class item.
-    static const QStringList& newItemArray();
-    // One item per class sending action, tagged with the class's index; with
-    // keys, Command-Shift-1 to 3.
-    static std::shared_ptr<platform::Menu> eventMenuWithTitle(const QString& title, const QString& action, bool keyEquivalents);
-    static std::shared_ptr<platform::Menu> newMenuWithKeyEquivalents(bool flag);
-    static std::shared_ptr<platform::Menu> newMainMenu() { return newMenuWithKeyEquivalents(true); }
-    static std::shared_ptr<platform::Menu> convertMenu();
-    static std::shared_ptr<platform::Menu> infoMenuWithKeyEquivalents(bool keys, bool showPanelItem);
-    // The creation menu (no keys); a view class may offer another.
-    virtual std::shared_ptr<platform::Menu> newMenu() const { return newMenuWithKeyEquivalents(false); }
-    virtual std::shared_ptr<platform::Menu> contextMenu() const;
-    std::shared_ptr<platform::Menu> moveToMenu() const;
-    // A right click: on an item the whole menu (on its attachment badge the
-    // Attachments menu alone), elsewhere the creation menu.
+    // ---- The item menus: EventItemMenu and EventItemMenuResponder, through
+    // the window's EventItemCommands. The platform asks the view, as the
+    // menus' responder; the commands are answered here by name.
     std::shared_ptr<platform::Menu> menuForEvent(const platform::Event& event) override;
+    // The item menus' answer; for any other item the responder's own.
     std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
-    // The view becomes the target of every item, at any depth, whose action it answers.
-    void resetTargetForMenu(platform::Menu& menu);
-    // The submenu of a tagged item made again for the event (nothing: an
-    // empty one, so that the item still shows as a submenu).
-    void updateSubmenuOfItem(platform::MenuItem& item, const EventRef& event);
-    // A Convert or Move menu shown on its own marks the selected item's kind or calendar.
     void menuNeedsUpdate(platform::Menu& menu) override;
-    // The item of a menu outside the calendar views takes the Attachments
-    // menu of the event selected in the main calendar window; no submenu
-    // when the main window is no calendar window or selects nothing.
-    static void updateAttachmentMenuForMenuItem(platform::MenuItem& item);
-
-    // ---- Menu commands (each takes the menu item)
-    void newItem(platform::Object* sender);
-    void newItemForCalendar(const QString& className, const QString& calendarID);
-    // The unique id of the item's calendar, else its title.
-    static QString calendarIDForMenuItem(const platform::MenuItem& item);
-    void convertItem(platform::Object* sender);
-    void moveToCalendar(platform::Object* sender);
-    void moveByTimeAction(platform::Object* sender);
-    void openAttachmentFromMenu(platform::Object* sender);
-    // An attachment whose action finds a mail ("findmail:<message id>")
-    // starts the script "FindMailScript" with the message id instead of
-    // opening a link; false for any other action.
-    static bool startFindMailScript(const QString& action);
-    // An address chosen in the address book's menu (the item's represented
-    // text) opens its map search with the desktop.
-    void abLocationSelected(platform::Object* sender);
-    // Creates an event of the class on the view's day, inserts its item
-    // through the document and selects it; the item, or nothing.
-    virtual ItemRef createItem(const QString& className);
 
     // ---- Attribute actions: EventAttributeActions, through the window's
     // EventItemCommands, answered here by name.
-    // The banner edits the selected item's note below or beside the item;
-    // without a selected item it follows nothing and fades out.
-    virtual void showNoteEditor(platform::Object* sender);
     // The view's own rule: a locked item may change only "locked"; a
     // refusal beeps. No key: any change.
     bool willUpdateEvent(const EventRef& event, const QString& key);
@@ -613,8 +554,8 @@ protected:
     const std::optional<ItemList>& itemsAsBuilt() const { return m_eventItems; }
 
 private:
-    // The menu commands and attribute actions by name.
-    void registerItemActions();
+    // The inspector by name.
+    void registerInfoActions();
     // The press's tracking loop after the gate let it through.
     void trackPress(const platform::Event& event);
     void postEventSelected(const EventItem* item);

@@ -5,7 +5,9 @@
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/EventClientView.h"
 #include "daybrookLogic/Event.h"
+#include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
+#include "platform/ui/Menu.h"
 
 EventItemCommands::EventItemCommands() = default;
 EventItemCommands::~EventItemCommands() = default;
@@ -45,6 +47,18 @@ const std::vector<EventItemCommands::NamedCommand>& EventItemCommands::namedComm
 {
     static const std::vector<NamedCommand> commands = [] {
         std::vector<NamedCommand> list;
+        addCommands<EventItemMenuResponder>(list, &EventItemCommands::menuCommands,
+                                            {
+                                                {"newItem:", &EventItemMenuResponder::newItem},
+                                                {"convertItem:", &EventItemMenuResponder::convertItem},
+                                                {"moveToCalendar:", &EventItemMenuResponder::moveToCalendar},
+                                                {"moveByTimeAction:", &EventItemMenuResponder::moveByTimeAction},
+                                            });
+        for (const QString& className : EventItemMenu::newItemArray())
+            list.push_back({QStringLiteral("new%1ForCalendar:").arg(className), [className](EventItemCommands& all, EventClientView& view, Sender sender) {
+                                if (const auto* item = dynamic_cast<platform::MenuItem*>(sender))
+                                    all.menuCommands().newItemForCalendar(view, className, EventItemMenuResponder::calendarIDForMenuItem(*item));
+                            }});
         addCommands<EventAttributeActions>(list, &EventItemCommands::attributes,
                                            {
                                                {"cloneItem:", &EventAttributeActions::cloneItem},
@@ -54,6 +68,7 @@ const std::vector<EventItemCommands::NamedCommand>& EventItemCommands::namedComm
                                                {"changeColor:", &EventAttributeActions::changeColor},
                                                {"setPriorityFromMenuItem:", &EventAttributeActions::setPriorityFromMenuItem},
                                                {"setStatusFromMenuItem:", &EventAttributeActions::setStatusFromMenuItem},
+                                               {"showNoteEditor:", &EventAttributeActions::showNoteEditor},
                                            });
         addCommands<EventItemPasteboard>(list, &EventItemCommands::pasteboard,
                                          {
@@ -80,7 +95,13 @@ const std::vector<EventItemCommands::NamedCommand>& EventItemCommands::namedComm
                 {"addAttendeeFromMenuItem:", &EventAttachmentCommands::addAttendeeFromMenuItem},
                 {"addEventWithTemplate:", &EventAttachmentCommands::addEventWithTemplate},
                 {"addEventAsTemplate:", &EventAttachmentCommands::addEventAsTemplate},
+                {"openAttachmentFromMenu:", &EventAttachmentCommands::openAttachmentFromMenu},
+                {"abLocationSelected:", &EventAttachmentCommands::abLocationSelected},
             });
+        // The parent items of the Attachments submenu only note that they were chosen.
+        list.push_back({QStringLiteral("attachmentMenuAction:"), [](EventItemCommands&, EventClientView&, Sender sender) {
+                            platform::log(QStringLiteral("attachmentMenuAction: %1").arg(sender ? sender->description() : QString()));
+                        }});
         return list;
     }();
     return commands;

@@ -2,6 +2,8 @@
 
 #include "daybrook/views/EventAttachmentCommands.h"
 #include "daybrook/views/EventAttributeActions.h"
+#include "daybrook/views/EventItemMenu.h"
+#include "daybrook/views/EventItemMenuResponder.h"
 #include "daybrook/views/EventItemPasteboard.h"
 
 #include <QString>
@@ -15,9 +17,11 @@ namespace platform {
 class Object;
 } // namespace platform
 
-// The commands of a window's items: the attribute actions of the item menus
-// and the keys, the pasteboard commands of the Edit menu, and the commands
-// of the Attachments and template menus. One object per calendar window (its controller keeps it);
+// The commands of a window's items: the item menus and their validation,
+// the commands those menus send (new, convert, move), the attribute actions
+// of the menus and the keys, the pasteboard commands of the Edit menu, and
+// the commands of the Attachments and template menus. One object per
+// calendar window (its controller keeps it);
 // every command acts on the selected item of the item view that received
 // it, and changes it through the window's document. The item views keep
 // answering the commands by name, so that menus, keys and the action
@@ -51,11 +55,15 @@ public:
     // consent; nothing when either refuses.
     static std::shared_ptr<Event> preparedEventForCommand(EventClientView& view, const std::shared_ptr<Event>& event);
 
+    EventItemMenu& menu() { return m_menu; }
+    EventItemMenuResponder& menuCommands() { return m_menuCommands; }
     EventAttributeActions& attributes() { return m_attributes; }
     EventItemPasteboard& pasteboard() { return m_pasteboard; }
     EventAttachmentCommands& attachments() { return m_attachments; }
 
 private:
+    EventItemMenu m_menu;
+    EventItemMenuResponder m_menuCommands;
     EventAttributeActions m_attributes;
     EventItemPasteboard m_pasteboard;
     EventAttachmentCommands m_attachments;

@@ -5,6 +5,7 @@
 #include "DyFoundation/YearUtilities.h"
 #include "daybrook/model/DyDefaultEvents.h"
 #include "daybrook/views/DefaultDayClientView.h"
+#include "daybrook/views/EventItemMenu.h"
 #include "daybrook/interchange/DyEventHTMLSupport.h"
 #include "platform/core/Assertion.h"
 #include "platform/core/ClassRegistry.h"
@@ -317,8 +318,8 @@ std::shared_ptr<platform::Menu> SimpleClientView::menuForEvent(const platform::E
 
 std::shared_ptr<platform::Menu> SimpleClientView::labelMenu()
 {
-    const std::shared_ptr<platform::Menu> menu = newMenu();
-    resetTargetForMenu(*menu);
+    const std::shared_ptr<platform::Menu> menu = EventItemMenu::newMenu();
+    EventItemMenu::resetTargetForMenu(*this, *menu);
     return menu;
 }
 

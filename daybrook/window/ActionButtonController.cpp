@@ -3,6 +3,7 @@
 #include "daybrook/views/DyCustomColorExtensions.h"
 #include "daybrook/views/EventClientView.h"
 #include "daybrook/views/EventItem.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrook/views/ToolbarOwner.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
@@ -105,7 +106,7 @@ void ActionButtonController::resetSelectedItemSpecitifMenus()
     const auto selected = view->selectedItem();
     const std::shared_ptr<::Event> event = selected ? selected->event() : nullptr;
     if (const auto item = m_menu->itemWithTag(NewTag); item && !item->hasSubmenu()) {
-        item->setSubmenu(view->newMenu());
+        item->setSubmenu(EventItemMenu::newMenu());
         item->setEnabled(true);
     }
     if (const auto item = m_menu->itemWithTag(ColorsTag)) {
@@ -117,7 +118,7 @@ void ActionButtonController::resetSelectedItemSpecitifMenus()
         if (const auto item = m_menu->itemWithTag(tag)) {
             item->setTarget(view);
             item->setEnabled(event != nullptr);
-            view->updateSubmenuOfItem(*item, event);
+            EventItemCommands::forView(*view).menu().updateSubmenuOfItem(*view, *item, event);
         }
     }
 }

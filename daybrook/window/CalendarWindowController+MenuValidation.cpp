@@ -11,7 +11,7 @@
 #include "daybrook/views/CalendarViewController.h"
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyViewPrintingSupport.h"
-#include "daybrook/views/EventClientView.h"
+#include "daybrook/views/EventItemMenu.h"
 #include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
 #include "daybrook/window/DySyncWindowSupport.h"
@@ -250,6 +250,6 @@ platform::Responder* CalendarWindowController::targetForKey(const QString& key)
 std::shared_ptr<platform::Menu> CalendarWindowController::menuForKey(const QString& key)
 {
     if (key == QLatin1String("infoMenu"))
-        return EventClientView::infoMenuWithKeyEquivalents(false, false);
+        return EventItemMenu::infoMenuWithKeyEquivalents(false, false);
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "DyXMLInterface/ui/DyXMLDrawnAttachmentCell.h"
 #include "tests/DyXMLInterface/RichTextTree.h"
 #include "daybrook/views/BannerController.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TextView.h"
@@ -375,7 +376,7 @@ TEST_F(BannerControllerTest, TheNoteEditorOfAnItemViewEditsTheSelectedItemsNote)
     EXPECT_EQ(textOf(*team->event(), QStringLiteral("summary")), QStringLiteral("Team meeting"));
 
     m_grid->setSelectedItem(nullptr);
-    m_grid->showNoteEditor(nullptr);
+    EventItemCommands::forView(*m_grid).attributes().showNoteEditor(*m_grid, nullptr);
     EXPECT_FALSE(m_banner->event());
     EXPECT_TRUE(BannerController::isFading());
     for (int tick = 0; tick < 8 && m_panel->isVisible(); ++tick)

@@ -150,15 +150,16 @@ protected:
     }
 
     static QString historyName() { return DyHistoryManager::historyManager().nameAtIndex(0); }
-    // The attribute actions of the grid's window.
-    EventAttributeActions& attributes() { return EventItemCommands::forView(*m_grid).attributes(); }
+    // The item commands of the grid's window.
+    EventItemCommands& commands() { return EventItemCommands::forView(*m_grid); }
+    EventAttributeActions& attributes() { return commands().attributes(); }
 
     // The context menu validated as it opens.
     std::shared_ptr<Menu> validatedMenu()
     {
-        auto menu = m_grid->contextMenu();
-        for (const int tag : {EventClientView::MoveMenuTag})
-            m_grid->updateSubmenuOfItem(*menu->itemWithTag(tag), m_controller->selected);
+        auto menu = EventItemMenu::contextMenu();
+        for (const int tag : {EventItemMenu::MoveMenuTag})
+            commands().menu().updateSubmenuOfItem(*m_grid, *menu->itemWithTag(tag), m_controller->selected);
         menu->update();
         return menu;
     }
@@ -245,11 +246,11 @@ TEST_F(EventClientViewContextMenuTest, KeysChosenInTheNewMenuCreateAnItemThatSta
 
     DyHistoryManager::historyManager().clearHistory();
     m_editing->insertable = false;
-    m_grid->newItem(sender(0).get());
+    commands().menuCommands().newItem(*m_grid, sender(0).get());
     EXPECT_EQ(m_editing->inserts.size(), 1);
     EXPECT_EQ(historyName(), "Inserted Event");
     // The parent item of the New submenu does nothing and records nothing.
-    m_grid->newItem(sender(EventClientView::NewMenuTag).get());
+    commands().menuCommands().newItem(*m_grid, sender(EventItemMenu::NewMenuTag).get());
     EXPECT_EQ(DyHistoryManager::historyManager().historyCount(), 1);
 }
 
@@ -281,7 +282,7 @@ TEST_F(EventClientViewContextMenuTest, ValidationFollowsTheSelectedEvent)
         EXPECT_EQ(end->isEnabled(), c.endEnabled) << c.summary.toStdString();
         ASSERT_NE(menu->itemWithTitle(c.lock), nullptr) << c.summary.toStdString();
         // The own kind is marked and cannot be chosen.
-        const auto convert = menu->itemWithTag(EventClientView::ConvertMenuTag)->submenu();
+        const auto convert = menu->itemWithTag(EventItemMenu::ConvertMenuTag)->submenu();
         for (const auto& kind : convert->items()) {
             const bool own = kind->title() == m_controller->selected->className();
             EXPECT_EQ(kind->state(), own ? 1 : 0) << c.summary.toStdString() << " " << kind->title().toStdString();
@@ -346,7 +347,7 @@ TEST_F(EventClientViewContextMenuTest, MoveAndCalendarSubmenusMarkTheirOwnEntrie
     for (const Case& c : {Case{"Team meeting", {false, true, true, true, true, true}},
                           Case{"Holiday", {false, true, true, false, false, true}}}) {
         m_controller->selected = eventNamed(c.summary);
-        const auto move = validatedMenu()->itemWithTag(EventClientView::MoveMenuTag)->submenu();
+        const auto move = validatedMenu()->itemWithTag(EventItemMenu::MoveMenuTag)->submenu();
         ASSERT_EQ(move->numberOfItems(), 6);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(move->itemAtIndex(i)->isEnabled(), c.enabled[size_t(i)]) << c.summary.toStdString() << " " << i;
@@ -386,7 +387,7 @@ TEST_F(EventClientViewContextMenuTest, MoveAndCalendarSubmenusMarkTheirOwnEntrie
 TEST_F(EventClientViewContextMenuTest, KeyEquivalentsOfTheMainMenuReachTheSelectedItem)
 {
     auto main = std::make_shared<Menu>();
-    main->addItemWithTitle(QStringLiteral("Item"), QString())->setSubmenu(m_grid->contextMenu());
+    main->addItemWithTitle(QStringLiteral("Item"), QString())->setSubmenu(EventItemMenu::contextMenu());
     platform::Application::setMainMenu(main);
 
     uitest::pressKey(*m_window, QStringLiteral("d"), platform::CommandKeyMask);
@@ -521,7 +522,7 @@ TEST_F(EventClientViewContextMenuTest, ColoursChangeTheItemOnlyWhenTheyDiffer)
 // recorded "Changed Priority" applies again to another item.
 TEST_F(EventClientViewContextMenuTest, PriorityAndStatusActionsAndTheirReplayFromTheHistory)
 {
-    attributes().setPriorityFromMenuItem(*m_grid, sender(EventClientView::PriorityMenuTag).get());
+    attributes().setPriorityFromMenuItem(*m_grid, sender(EventItemMenu::PriorityMenuTag).get());
     EXPECT_EQ(DyHistoryManager::historyManager().historyCount(), 0);
 
     attributes().setPriorityFromMenuItem(*m_grid, sender(4).get());
@@ -561,25 +562,25 @@ TEST_F(EventClientViewContextMenuTest, ConvertingOrMovingALockedItemBeepsButIsRe
 {
     select(QStringLiteral("Board meeting"));
     platform::BeepCapture beeps;
-    m_grid->convertItem(sender(1).get());
+    commands().menuCommands().convertItem(*m_grid, sender(1).get());
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(historyName(), "Convert Event");
-    m_grid->moveByTimeAction(sender(3600).get());
+    commands().menuCommands().moveByTimeAction(*m_grid, sender(3600).get());
     EXPECT_EQ(beeps.count(), 2);
     EXPECT_EQ(historyName(), "Moved Event");
     EXPECT_TRUE(m_editing->changes.isEmpty());
 
     select(QStringLiteral("Team meeting"));
-    m_grid->convertItem(sender(1).get());
-    m_grid->moveByTimeAction(sender(-86400).get());
-    m_grid->moveToCalendar(sender(0, platform::toVariant(m_calendar)).get());
+    commands().menuCommands().convertItem(*m_grid, sender(1).get());
+    commands().menuCommands().moveByTimeAction(*m_grid, sender(-86400).get());
+    commands().menuCommands().moveToCalendar(*m_grid, sender(0, platform::toVariant(m_calendar)).get());
     EXPECT_EQ(m_editing->changes, (QStringList{"convert Team meeting to ToDo", "move Team meeting by -86400",
                                                QStringLiteral("move Team meeting to %1").arg(m_calendar->uniqueID())}));
     // The parents of the submenus and an offset of nothing do nothing.
     const int recorded = DyHistoryManager::historyManager().historyCount();
-    m_grid->convertItem(sender(EventClientView::ConvertMenuTag).get());
-    m_grid->moveToCalendar(sender(EventClientView::MoveMenuTag).get());
-    m_grid->moveByTimeAction(sender(0).get());
+    commands().menuCommands().convertItem(*m_grid, sender(EventItemMenu::ConvertMenuTag).get());
+    commands().menuCommands().moveToCalendar(*m_grid, sender(EventItemMenu::MoveMenuTag).get());
+    commands().menuCommands().moveByTimeAction(*m_grid, sender(0).get());
     EXPECT_EQ(DyHistoryManager::historyManager().historyCount(), recorded);
     EXPECT_EQ(beeps.count(), 2);
 }
@@ -653,7 +654,7 @@ TEST_F(EventClientViewContextMenuTest, TheWebEntriesTravelTheChainToTheWindowsSi
 
     menu->performActionForItemAtIndex(menu->indexOfItemWithTitle(QStringLiteral("Search Google Maps")));
     auto main = std::make_shared<Menu>();
-    main->addItemWithTitle(QStringLiteral("Item"), QString())->setSubmenu(m_grid->contextMenu());
+    main->addItemWithTitle(QStringLiteral("Item"), QString())->setSubmenu(EventItemMenu::contextMenu());
     platform::Application::setMainMenu(main);
     uitest::pressKey(*m_window, QStringLiteral("g"), platform::CommandKeyMask | platform::AlternateKeyMask);
     EXPECT_EQ(web.sent, (QStringList{"findGoogleMap: Search Google Maps", "sendToGoogle: Send To Google"}));
@@ -694,20 +695,20 @@ TEST_F(EventClientViewContextMenuTest, AnOutsideItemTakesTheAttachmentsMenuOfThe
 {
     auto item = std::make_shared<MenuItem>(QStringLiteral("Attachments"), QString());
     m_window->makeMainWindow();
-    EventClientView::updateAttachmentMenuForMenuItem(*item);
+    EventItemMenu::updateAttachmentMenuForMenuItem(*item);
     ASSERT_TRUE(item->hasSubmenu());
     EXPECT_EQ(item->submenu()->title(), "Attachments");
     EXPECT_TRUE(titlesOf(*item->submenu()).contains("Add Attachment..."));
 
     m_controller->selected = nullptr;
-    EventClientView::updateAttachmentMenuForMenuItem(*item);
+    EventItemMenu::updateAttachmentMenuForMenuItem(*item);
     EXPECT_FALSE(item->hasSubmenu());
 
     m_controller->selected = m_team->event();
     auto plain = std::make_shared<platform::Window>(Rect(0, 0, 100, 100));
     plain->orderFront();
     plain->makeMainWindow();
-    EventClientView::updateAttachmentMenuForMenuItem(*item);
+    EventItemMenu::updateAttachmentMenuForMenuItem(*item);
     EXPECT_FALSE(item->hasSubmenu()) << "not a calendar window";
     plain->close();
 }

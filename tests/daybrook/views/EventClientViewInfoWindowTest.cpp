@@ -6,6 +6,7 @@
 #include "daybrook/views/BannerController.h"
 #include "daybrook/views/ClockController.h"
 #include "daybrook/views/DayTimebarView.h"
+#include "daybrook/views/EventItemCommands.h"
 #include "daybrook/views/VerticalStripView.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
@@ -148,7 +149,7 @@ TEST_F(EventClientViewInfoWindowTest, TheBannerIsTheInfoWindowOfTheItemViews)
 
     const auto lunch = itemNamedIn(*view, QStringLiteral("Lunch with Carla"));
     view->setSelectedItem(lunch, false);
-    view->showNoteEditor(nullptr);
+    EventItemCommands::forView(*view).attributes().showNoteEditor(*view, nullptr);
     platform::Window* panel = banner.window();
     ASSERT_TRUE(panel->isVisible());
     EXPECT_EQ(view->infoWindow(), panel);

@@ -1,3 +1,5 @@
+#include "daybrook/views/EventItemMenu.h"
+
 #include "daybrook/views/EventClientView.h"
 
 #include "daybrook/model/CalendarModel.h"
@@ -74,13 +76,13 @@ DyCalendarRef calendarOfItem(const MenuItem& item)
 
 // ================= Builders
 
-const QStringList& EventClientView::newItemArray()
+const QStringList& EventItemMenu::newItemArray()
 {
     static const QStringList classes{QStringLiteral("Appointment"), QStringLiteral("ToDo"), QStringLiteral("Note")};
     return classes;
 }
 
-std::shared_ptr<Menu> EventClientView::eventMenuWithTitle(const QString& title, const QString& action, bool keyEquivalents)
+EventItemMenu::MenuRef EventItemMenu::eventMenuWithTitle(const QString& title, const QString& action, bool keyEquivalents)
 {
     auto menu = std::make_shared<Menu>(title);
     const QStringList& classes = newItemArray();
@@ -95,17 +97,17 @@ std::shared_ptr<Menu> EventClientView::eventMenuWithTitle(const QString& title, 
     return menu;
 }
 
-std::shared_ptr<Menu> EventClientView::newMenuWithKeyEquivalents(bool flag)
+EventItemMenu::MenuRef EventItemMenu::newMenuWithKeyEquivalents(bool flag)
 {
     return eventMenuWithTitle(text("New"), QStringLiteral("newItem:"), flag);
 }
 
-std::shared_ptr<Menu> EventClientView::convertMenu()
+EventItemMenu::MenuRef EventItemMenu::convertMenu()
 {
     return eventMenuWithTitle(text("Convert"), QStringLiteral("convertItem:"), false);
 }
 
-std::shared_ptr<Menu> EventClientView::infoMenuWithKeyEquivalents(bool keys, bool showPanelItem)
+EventItemMenu::MenuRef EventItemMenu::infoMenuWithKeyEquivalents(bool keys, bool showPanelItem)
 {
     auto menu = std::make_shared<Menu>(text("Info"));
     if (showPanelItem) {
@@ -125,7 +127,7 @@ std::shared_ptr<Menu> EventClientView::infoMenuWithKeyEquivalents(bool keys, boo
     return menu;
 }
 
-std::shared_ptr<Menu> EventClientView::contextMenu() const
+EventItemMenu::MenuRef EventItemMenu::contextMenu()
 {
     using platform::AlternateKeyMask;
     using platform::CommandKeyMask;
@@ -163,69 +165,65 @@ std::shared_ptr<Menu> EventClientView::contextMenu() const
     return menu;
 }
 
-std::shared_ptr<Menu> EventClientView::moveToMenu() const
-{
-    DyCalendarWindowControllerSupport* controller = windowController();
-    return controller ? controller->moveToMenu() : nullptr;
-}
-
 // ================= The menu of a click
 
-std::shared_ptr<Menu> EventClientView::menuForEvent(const platform::Event& event)
+EventItemMenu::MenuRef EventItemMenu::menuForEvent(EventClientView& view, const platform::Event& event)
 {
-    platform::Window* window = this->window();
-    if (!window || !window->makeFirstResponder(this))
+    using ItemRef = EventClientView::ItemRef;
+    platform::Window* window = view.window();
+    if (!window || !window->makeFirstResponder(&view))
         return nullptr;
-    const ItemRef selected = selectedItem();
-    const Point point = convertPointFromView(event.locationInWindow(), nullptr);
+    const ItemRef selected = view.selectedItem();
+    const platform::Point point = view.convertPointFromView(event.locationInWindow(), nullptr);
     ItemRef clicked;
     if (!selected) {
-        const Rect band = rubberbandRect();
+        const platform::Rect band = view.rubberbandRect();
         if (band.width() != 0 && band.contains(point))
             return newMenu();
-    } else if (mouseInRect(point, selected->frame())) {
+    } else if (view.mouseInRect(point, selected->frame())) {
         clicked = selected;
     }
     if (!clicked) {
-        if (!mouseInRect(point, eventItemRect())) {
-            setSelectedItem(nullptr);
+        if (!view.mouseInRect(point, view.eventItemRect())) {
+            view.setSelectedItem(nullptr);
             return newMenu();
         }
-        if (const auto items = eventItems())
+        if (const auto items = view.eventItems())
             for (auto it = items->rbegin(); it != items->rend(); ++it)
-                if (*it != selected && mouseInRect(point, (*it)->frame())) {
+                if (*it != selected && view.mouseInRect(point, (*it)->frame())) {
                     clicked = *it;
                     break;
                 }
         if (!clicked) {
-            setSelectedItem(nullptr);
+            view.setSelectedItem(nullptr);
             return newMenu();
         }
         // A hidden info window stays hidden for a selection made by a right
         // click, and the wish for it is kept.
-        platform::Window* info = infoWindow();
-        const bool keepHidden = wantsInfoWindow() && !(info && info->isVisible());
+        platform::Window* info = view.infoWindow();
+        const bool keepHidden = view.wantsInfoWindow() && !(info && info->isVisible());
         if (keepHidden)
-            setWantsInfoWindow(false);
-        setSelectedItem(clicked);
+            view.setWantsInfoWindow(false);
+        view.setSelectedItem(clicked);
         if (keepHidden)
-            setWantsInfoWindow(true);
+            view.setWantsInfoWindow(true);
     }
     const auto menu = contextMenu();
     const EventRef clickedEvent = clicked->event();
     const auto attachments = menu->itemWithTag(AttachmentsMenuTag);
-    updateSubmenuOfItem(*attachments, clickedEvent);
+    updateSubmenuOfItem(view, *attachments, clickedEvent);
     if (clicked->attachmentRect().contains(point))
         return attachments->submenu();
     for (const int tag : {PriorityMenuTag, StatusMenuTag, ConvertMenuTag, MoveMenuTag, HistoryMenuTag})
         if (const auto item = menu->itemWithTag(tag))
-            updateSubmenuOfItem(*item, clickedEvent);
+            updateSubmenuOfItem(view, *item, clickedEvent);
     return menu;
 }
 
-void EventClientView::updateSubmenuOfItem(MenuItem& item, const EventRef& event)
+void EventItemMenu::updateSubmenuOfItem(const EventClientView& view, MenuItem& item, const EventRef& event)
 {
-    std::shared_ptr<Menu> submenu;
+    DyCalendarWindowControllerSupport* controller = view.windowController();
+    MenuRef submenu;
     QString emptyTitle;
     switch (item.tag()) {
     case NewMenuTag: submenu = newMenu(); emptyTitle = text("New"); break;
@@ -243,10 +241,10 @@ void EventClientView::updateSubmenuOfItem(MenuItem& item, const EventRef& event)
         emptyTitle = text("Status");
         break;
     case ConvertMenuTag: submenu = convertMenu(); emptyTitle = text("Convert"); break;
-    case MoveMenuTag: submenu = moveToMenu(); emptyTitle = text("Move"); break;
+    case MoveMenuTag: submenu = controller ? controller->moveToMenu() : nullptr; emptyTitle = text("Move"); break;
     case ColorsMenuTag: submenu = DyCustomColorExtensions::customColorListMenu(); break;
     case HistoryMenuTag:
-        submenu = windowController() ? windowController()->historyMenu() : nullptr;
+        submenu = controller ? controller->historyMenu() : nullptr;
         emptyTitle = text("History");
         break;
     default: return;
@@ -255,7 +253,7 @@ void EventClientView::updateSubmenuOfItem(MenuItem& item, const EventRef& event)
     item.setSubmenu(submenu ? submenu : std::make_shared<Menu>(emptyTitle.isEmpty() ? item.title() : emptyTitle));
 }
 
-void EventClientView::updateAttachmentMenuForMenuItem(MenuItem& item)
+void EventItemMenu::updateAttachmentMenuForMenuItem(MenuItem& item)
 {
     platform::Window* main = platform::Application::mainWindow();
     const auto* controller = main ? dynamic_cast<DyCalendarWindowControllerSupport*>(main->delegate()) : nullptr;
@@ -263,38 +261,38 @@ void EventClientView::updateAttachmentMenuForMenuItem(MenuItem& item)
     item.setSubmenu(event ? EventMenuExtensions::attachmentMenu(event) : nullptr);
 }
 
-void EventClientView::resetTargetForMenu(Menu& menu)
+void EventItemMenu::resetTargetForMenu(EventClientView& view, Menu& menu)
 {
     for (const auto& item : menu.items()) {
-        if (!item->action().isEmpty() && respondsToAction(item->action()))
-            item->setTarget(this);
+        if (!item->action().isEmpty() && view.respondsToAction(item->action()))
+            item->setTarget(&view);
         if (item->hasSubmenu())
-            resetTargetForMenu(*item->submenu());
+            resetTargetForMenu(view, *item->submenu());
     }
 }
 
 // ================= Validation
 
-std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
+std::optional<bool> EventItemMenu::validateMenuItem(EventClientView& view, MenuItem& item)
 {
-    // A page rebuilt while its menu is open leaves this view without a
+    // A page rebuilt while its menu is open leaves the view without a
     // hierarchy: its items are simply unavailable.
-    if (!superview())
+    if (!view.superview())
         return false;
-    DyCalendarWindowControllerSupport* controller = windowController();
+    DyCalendarWindowControllerSupport* controller = view.windowController();
     const EventRef event = controller ? controller->selectedEvent() : nullptr;
     const int tag = item.tag();
     const QString& action = item.action();
     const QStringList& classes = newItemArray();
-    // An item aimed at this view (a menu shown from elsewhere, see
-    // resetTargetForMenu) keeps the submenu validation gives it aimed here too.
-    const auto keepSubmenuOnThisView = [this, &item] {
-        if (item.target() == this && item.submenu())
-            resetTargetForMenu(*item.submenu());
+    // An item aimed at the view (a menu shown from elsewhere, see
+    // resetTargetForMenu) keeps the submenu validation gives it aimed there too.
+    const auto keepSubmenuOnThisView = [&view, &item] {
+        if (item.target() == &view && item.submenu())
+            resetTargetForMenu(view, *item.submenu());
     };
 
     if (tag == NewMainMenuTag || tag == NewMenuTag) {
-        updateSubmenuOfItem(item, event);
+        updateSubmenuOfItem(view, item, event);
         return true;
     }
     if (action == QLatin1String("showInspector:") || action == QLatin1String("addEventWithTemplate:"))
@@ -318,7 +316,7 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
     if (action == QLatin1String("newAppointmentForCalendar:") || action == QLatin1String("newToDoForCalendar:")
         || action == QLatin1String("newNoteForCalendar:")) {
         item.setSubmenu(templateMenu(item.menu() ? item.menu()->title() : QString(), tag));
-        CalendarModel* model = calendarModel();
+        CalendarModel* model = view.calendarModel();
         const DyCalendarRef selectedCalendar = model ? model->selectedCalendar() : nullptr;
         bool marked = false;
         if (selectedCalendar) {
@@ -332,7 +330,7 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
         return true;
     }
     if (tag == HistoryMenuTag) {
-        updateSubmenuOfItem(item, event);
+        updateSubmenuOfItem(view, item, event);
         return true;
     }
     if (item.title() == text("Paste"))
@@ -346,7 +344,7 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
         return true;
     if (tag == StatusMenuTag || tag == PriorityMenuTag || tag == AttachmentsMenuTag || tag == MoveMenuTag
         || tag == ConvertMenuTag || tag == ColorsMenuTag) {
-        updateSubmenuOfItem(item, event);
+        updateSubmenuOfItem(view, item, event);
         return true;
     }
     if (action == QLatin1String("showNoteEditor:")) {
@@ -381,13 +379,13 @@ std::optional<bool> EventClientView::validateMenuItem(MenuItem& item)
         const DyCalendarRef holder = DyCalendarManager::sharedCalendarManager().calendarForEvent(event);
         return !(holder && holder->usedURL() == DyTemplateDocument::sharedDocument().templateURL());
     }
-    return CalendarClientView::validateMenuItem(item).value_or(true);
+    return std::nullopt;
 }
 
-void EventClientView::menuNeedsUpdate(Menu& menu)
+void EventItemMenu::menuNeedsUpdate(const EventClientView& view, Menu& menu)
 {
     platform::log(QStringLiteral("menuNeedsUpdate: %1 ").arg(menu.title()));
-    DyCalendarWindowControllerSupport* controller = windowController();
+    DyCalendarWindowControllerSupport* controller = view.windowController();
     const EventRef event = controller ? controller->selectedEvent() : nullptr;
     QString own;
     if (menu.title() == text("Convert")) {
