@@ -553,14 +553,20 @@ QVariant withTextLeaves(const QVariant& value)
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Float: {
-        // The float's own shortest text, not that of the double it widens to.
-        char digits[32];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value.toFloat()).ptr;
-        return QString::fromLatin1(digits, int(end - digits));
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        // A number that is exactly a float (a float widened to a double on
+        // its way, as margins kept in single precision are) gets the float's
+        // shortest text, not the widened double's long one.
+        const double number = value.toDouble();
+        const auto single = float(number);
+        if (std::isfinite(number) && double(single) == number) {
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, single).ptr;
+            return QString::fromLatin1(digits, int(end - digits));
+        }
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:

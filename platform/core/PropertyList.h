@@ -37,8 +37,9 @@ QVariant normalized(const QVariant& value, QString* error = nullptr);
 
 // The value as it comes back from the old-style text form of a property
 // list, in which every leaf is text: the dictionaries and lists stay, texts
-// stay, numbers become their shortest decimal text ("36", "0.75"; a float
-// as the float it is, 56.692913f "56.692913"), flags "1" or "0", dates their
+// stay, numbers become their shortest decimal text ("36", "0.75"; a number
+// that is exactly a float, also widened to a double, as that float:
+// 56.692913f gives "56.692913"), flags "1" or "0", dates their
 // ISO text, data its hexadecimal digits in angle brackets. Files written
 // from it can be exchanged with readers that take every value as text.
 QVariant withTextLeaves(const QVariant& value);

@@ -267,7 +267,8 @@ TEST(PropertyList, FilesAreWrittenWholeAndReadBack)
 TEST(PropertyList, WithTextLeavesTurnsEveryLeafIntoText)
 {
     const QVariantMap value{
-        {"margins", QVariantMap{{"NSPrintLeftMargin", 36.0f}, {"NSPrintTopMargin", 56.692913f}}},
+        {"margins", QVariantMap{{"NSPrintLeftMargin", 36.0f}, {"NSPrintTopMargin", 56.692913f},
+                                {"NSPrintRightMargin", double(56.692913f)}, {"NSPrintBottomMargin", 0.1}}},
         {"scale", 0.75},
         {"whole", 2.0},
         {"orientation", 1},
@@ -281,7 +282,8 @@ TEST(PropertyList, WithTextLeavesTurnsEveryLeafIntoText)
         {"data", QByteArray("\x01\xff", 2)},
     };
     const QVariantMap expected{
-        {"margins", QVariantMap{{"NSPrintLeftMargin", "36"}, {"NSPrintTopMargin", "56.692913"}}},
+        {"margins", QVariantMap{{"NSPrintLeftMargin", "36"}, {"NSPrintTopMargin", "56.692913"},
+                                {"NSPrintRightMargin", "56.692913"}, {"NSPrintBottomMargin", "0.1"}}},
         {"scale", "0.75"},
         {"whole", "2"},
         {"orientation", "1"},
