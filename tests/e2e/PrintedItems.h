@@ -4,12 +4,17 @@
 #include <QColor>
 #include <QDate>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 
-// Items of today for the printing journeys, and a probe for their colours
-// on a printed page or a window.
+#include "XSession.h"
+
+// Items of today for the printing journeys, a probe for their colours on a
+// printed page or a window, and the print dialog answered with a file.
 
 // An appointment of today from the hour for two hours, in its colour.
 inline QByteArray appointmentToday(const char* uid, const QString& summary, int hour, const char* color)
@@ -35,4 +40,19 @@ inline int pixelsOfHue(const QImage& page, const QColor& colour)
                 ++found;
         }
     return found;
+}
+
+// Answers the print dialog (its frame on screen) as the user does: the
+// output file field (the printer the dialog offers with no print server is
+// a PDF file) gets the path, and Return prints.
+inline bool answerPrintDialogWithFile(const XSession& x, const QRect& dialog, const QString& pdf)
+{
+    const QPoint field = dialog.topLeft() + QPoint(210, 118);
+    if (!(x.moveMouse(field.x(), field.y()) && x.click()))
+        return false;
+    QThread::msleep(300);
+    if (!(x.key(QStringLiteral("ctrl+a")) && x.type(pdf)))
+        return false;
+    QThread::msleep(300);
+    return x.key(QStringLiteral("Return"));
 }

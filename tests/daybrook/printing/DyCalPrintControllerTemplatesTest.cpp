@@ -9,13 +9,12 @@
 
 #include "support/Alerts.h"
 #include "support/PDFProbes.h"
+#include "support/TemplatePages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRandomGenerator>
 
 namespace {
@@ -43,19 +42,11 @@ protected:
 
     static platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
-    // A one-page Letter template: a band of the colour down the left edge
-    // (in the page's margin) and its name in the middle.
+    // A template in the folder (its band down the left edge).
     QString templatePDF(const QString& relative, const QColor& band)
     {
         const QString path = m_templates + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        painter.fillRect(QRectF(0, 0, 24, 792), band);
-        painter.drawText(QPointF(280, 400), QFileInfo(path).completeBaseName());
+        EXPECT_TRUE(writeTemplatePage(path, band)) << path.toStdString();
         return path;
     }
 
