@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace {
 
@@ -376,22 +377,38 @@ TEST_F(DyCalPrintControllerTemplatesTest, SavingWithoutATemplateAsksForAFile)
     EXPECT_EQ(readLayout("Plain.layout").value("Week").toMap().value("path"), QVariant(m_templates + "/Plain.layout"));
 }
 
-// A layout file that cannot be written is shown to the user and logged; the
-// file beside it is untouched.
+// A layout file that cannot be written, or whose settings cannot be
+// serialised, is shown to the user and logged, and no file is left behind.
 TEST_F(DyCalPrintControllerTemplatesTest, ALayoutThatCannotBeWrittenIsShown)
 {
     QFile blocker(m_folder.filePath("not-a-folder"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const auto panel = panelFor(windowOf(QStringLiteral("Week"), day(2005, 3, 16)));
-    platform::LogCapture log;
-    EXPECT_FALSE(panel->saveLayoutToPath(blocker.fileName() + "/Blue.pdf", QString()));
-    EXPECT_TRUE(log.contains(QStringLiteral("Can't write Week layout to file: ") + blocker.fileName() + "/Blue.layout"))
-        << log.lines().join("\n").toStdString();
-    ASSERT_TRUE(runUntil([] { return !openAlerts().isEmpty(); }));
-    EXPECT_EQ(openAlerts().first()->text(), QStringLiteral("The layout could not be saved."));
-    EXPECT_TRUE(pressAlertButton(openAlerts().first(), QStringLiteral("OK")));
-    ASSERT_TRUE(runUntil([] { return openAlerts().isEmpty(); }));
+    struct Case {
+        const char* name;
+        QString path;
+        QVariant oddValue;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"no folder to write in", blocker.fileName() + "/Blue.pdf", QVariant(),
+         "Can't write Week layout to file: " + blocker.fileName() + "/Blue.layout"},
+        {"a value no file can hold", m_templates + "/Odd.pdf", QVariant(QUrl("x:y")), "odd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oddValue.isValid())
+            panel->currentCalendarLayout()->setLayoutValue(c.oddValue, QStringLiteral("odd"));
+        platform::LogCapture log;
+        EXPECT_FALSE(panel->saveLayoutToPath(c.path, QString()));
+        EXPECT_TRUE(log.contains(c.logged)) << log.lines().join("\n").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(c.path).path() + "/" + QFileInfo(c.path).completeBaseName() + ".layout"));
+        ASSERT_TRUE(runUntil([] { return !openAlerts().isEmpty(); }));
+        EXPECT_EQ(openAlerts().first()->text(), QStringLiteral("The layout could not be saved."));
+        EXPECT_TRUE(pressAlertButton(openAlerts().first(), QStringLiteral("OK")));
+        ASSERT_TRUE(runUntil([] { return openAlerts().isEmpty(); }));
+    }
 }
 
 // Layout files and template folders are outside input: mutated files never
