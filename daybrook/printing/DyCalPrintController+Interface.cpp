@@ -83,6 +83,10 @@ bool buildPrintPanel(platform::Object& owner)
     styles->setAction(QStringLiteral("stylePopUpAction:"), controller);
     add(styles);
     o.stylePopUpButton = styles.get();
+    auto templates = std::make_shared<platform::PopUpButton>(DyCalPrintController::kTemplatePopUpFrame);
+    templates->setAction(QStringLiteral("templateAction:"), controller);
+    add(templates);
+    o.templatePopUpButton = templates.get();
     o.displayTitleButton = check("Title", Rect(x, H - 64, 70, 20), "displayTitleAction:", 1);
     auto title = std::make_shared<platform::TextField>(Rect(x + 75, H - 66, W - x - 85, 22));
     title->setAction(QStringLiteral("updateTitleFieldAction:"), controller);

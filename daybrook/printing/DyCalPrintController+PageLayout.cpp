@@ -153,6 +153,7 @@ void DyCalPrintController::updatePrintViewForLayout(const std::shared_ptr<Calend
     // A calendar page's title is always its range's.
     if (m_outlets.titleField)
         m_outlets.titleField->setEnabled(false);
+    updateTemplate();
     updatePrintLayout(*layout, show);
     setCalendarLayout(layout);
     if (m_currentPrintController) {

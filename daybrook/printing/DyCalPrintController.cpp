@@ -51,6 +51,9 @@ DyCalPrintController::DyCalPrintController()
     action("runPrintJobAction:", &DyCalPrintController::runPrintJobAction);
     action("runPageLayoutAction:", &DyCalPrintController::runPageLayoutAction);
     action("exportHTMLAction:", &DyCalPrintController::exportHTMLAction);
+    action("templateAction:", &DyCalPrintController::templateAction);
+    action("setTemplatePathAction:", &DyCalPrintController::setTemplatePathAction);
+    action("saveLayout:", &DyCalPrintController::saveLayout);
 }
 
 DyCalPrintController::~DyCalPrintController()
@@ -108,6 +111,7 @@ void DyCalPrintController::windowDidLoad()
                                      DyControllerConfig::tagValue(entry.value(QStringLiteral("tag"))).value_or(-1));
         }
     }
+    updateTemplatePopUpButton();
     // The note summary needs the search engine; without it the slider goes.
     const auto search = DySearchSupport::sharedSearchManager();
     if (m_outlets.summarizeSlider && !(search && search->hasSearchKit())) {
@@ -115,6 +119,8 @@ void DyCalPrintController::windowDidLoad()
             box->removeFromSuperview();
         m_outlets.summarizeSlider = nullptr;
     }
+    if (const auto delegate = delegateObject())
+        setLayoutForTheme(delegate->displayedCalendarType());
 }
 
 bool DyCalPrintController::beginPrintWithDelegate(const std::shared_ptr<DyCalendarPrinting>& delegate)
@@ -393,6 +399,7 @@ void DyCalPrintController::configPrintJob()
     const Rect frame = pageBoundsForPrintInfo(info);
     if (first && selectedControllerTag() != 4 && m_outlets.titleField)
         m_outlets.titleField->setStringValue(delegate->printTitle());
+    updateTemplatePopUpButton();
     createPrintViewWithFrame(frame, layout);
     setPrintInfo(info);
     if (first) {
@@ -436,6 +443,7 @@ void DyCalPrintController::configPrintJob()
         m_outlets.summarizeSlider->setEnabled(m_outlets.displayNotesButton && m_outlets.displayNotesButton->state() == 1);
     }
     setCalendarLayout(selectedCalendarLayout() ? selectedCalendarLayout() : layout);
+    setLayoutForTheme(themeOf(m_currentLayout.get()));
     updateWithLayout(m_currentLayout, true, true);
 }
 
@@ -466,6 +474,7 @@ void DyCalPrintController::stylePopUpAction(platform::Object*)
     if (m_currentPrintController && m_currentPrintController->needUpdateForSelectionTag(tag)) {
         if (themeOf(m_currentLayout.get()) == u"List" && m_outlets.titleField)
             m_savedTitleString = m_outlets.titleField->stringValue();
+        setLayoutForTheme(selectedControllerType());
         const auto layout = calendarLayoutForType(selectedControllerType());
         if (layout && themeOf(layout.get()) != themeOf(m_currentLayout.get())) {
             setCalendarLayout(layout);

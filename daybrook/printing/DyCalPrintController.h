@@ -24,6 +24,7 @@ class DyPrintTitleView;
 class DyStatusViewController;
 namespace platform {
 class Button;
+class MenuItem;
 class PopUpButton;
 class PrintOperation;
 class SavePanel;
@@ -57,6 +58,7 @@ public:
     static constexpr double kPanelHeight = 680;
     static inline const platform::Rect kPreviewFrame{10, 80, 430, 590};
     static inline const platform::Rect kStylePopUpFrame{510, 680 - 36, 150, 24};
+    static inline const platform::Rect kTemplatePopUpFrame{670, 680 - 36, 160, 24};
     static inline const platform::Rect kCancelButtonFrame{840 - 210, 12, 95, 28};
     static inline const platform::Rect kPrintButtonFrame{840 - 105, 12, 95, 28};
 
@@ -157,9 +159,42 @@ public:
     float userScale() const { return m_userScale; }
     void setUserScale(float scale) { m_userScale = scale; }
 
+    // ---- Templates: PDF pages drawn under the printed page, each with an
+    // optional layout file ("<name>.layout", a property list keyed by style
+    // name) that keeps the print settings that go with it per style and may
+    // name another PDF for a style. They live in the folder of the setting
+    // "TemplatePath"; the chosen one is the setting "PrintTemplatePath".
+    // Rebuilds the template pop-up: "No Template", the templates (layout
+    // files first, then PDFs without one), a separator and the two commands.
+    void updateTemplatePopUpButton();
+    void templateAction(platform::Object* sender);
+    // "Set Template...": picks the PDF drawn for the shown style.
+    void setTemplatePathAction(platform::Object* sender);
+    // "Save Layout...": keeps the shown style's settings in the chosen
+    // template's layout file, asking for a file when none is chosen.
+    void saveLayout(platform::Object* sender);
+    // "Set Template..." only while a template is chosen.
+    std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
+    // Writes the shown style's entry into path's layout file, keeping the
+    // other styles' entries; templatePath (may be null) is the PDF for the
+    // style, else an earlier one stays. False, logged and shown in an alert
+    // when it cannot be written.
+    bool saveLayoutToPath(const QString& path, const QString& templatePath);
+    // Applies the chosen template's entry for the style (empty: the selected
+    // one) to the print info and the controls; nothing without an entry.
+    // Callers refresh.
+    void setLayoutForTheme(const QString& theme);
+    // The template whose PDF is drawn for the style (empty: the selected one).
+    QString pdfTemplatePath(const QString& path, const QString& theme) const;
+    // Gives the print view the selected template's PDF for the shown style.
+    void updateTemplate();
+    // Where the open or save panel of the commands is while it runs (tests answer it).
+    platform::SavePanel* templatePanel() const { return m_templatePanel.get(); }
+
     // ---- Outlets (the interface's builder sets them).
     struct Outlets {
         platform::PopUpButton* stylePopUpButton = nullptr;
+        platform::PopUpButton* templatePopUpButton = nullptr;
         platform::Button* displayTitleButton = nullptr;
         platform::TextField* titleField = nullptr;
         platform::Button* displayColorsButton = nullptr;
@@ -257,6 +292,7 @@ private:
     std::shared_ptr<DyCalPrintView> m_printView;
     std::unique_ptr<platform::PrintOperation> m_currentOperation;
     std::unique_ptr<platform::SavePanel> m_exportPanel;
+    std::unique_ptr<platform::SavePanel> m_templatePanel;
     platform::PrintInfo m_printInfo;
     std::shared_ptr<DyCalContainer> m_calendarView;
     std::shared_ptr<DyPrintTitleView> m_title;

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -530,6 +531,59 @@ QVariant normalized(const QVariant& value, QString* error)
     if (!result.isValid() && error)
         *error = normalizer.error;
     return result;
+}
+
+QVariant withTextLeaves(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QVariantMap result;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            result.insert(it.key(), withTextLeaves(it.value()));
+        return result;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QVariantList result;
+        for (const QVariant& element : value.toList())
+            result.append(withTextLeaves(element));
+        return result;
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        // A number that is exactly a float (a float widened to a double on
+        // its way, as margins kept in single precision are) gets the float's
+        // shortest text, not the widened double's long one.
+        const double number = value.toDouble();
+        const auto single = float(number);
+        if (std::isfinite(number) && double(single) == number) {
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, single).ptr;
+            return QString::fromLatin1(digits, int(end - digits));
+        }
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+        return QString::number(value.toULongLong());
+    case QMetaType::QDateTime:
+        return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+    case QMetaType::QByteArray:
+        return QStringLiteral("<%1>").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    default:
+        return value;
+    }
 }
 
 QByteArray dataFromPropertyList(const QVariant& plist, QString* error)

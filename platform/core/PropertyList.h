@@ -35,6 +35,15 @@ bool isPropertyList(const QVariant& value);
 // reason in *error when value is not a property list.
 QVariant normalized(const QVariant& value, QString* error = nullptr);
 
+// The value as it comes back from the old-style text form of a property
+// list, in which every leaf is text: the dictionaries and lists stay, texts
+// stay, numbers become their shortest decimal text ("36", "0.75"; a number
+// that is exactly a float, also widened to a double, as that float:
+// 56.692913f gives "56.692913"), flags "1" or "0", dates their
+// ISO text, data its hexadecimal digits in angle brackets. Files written
+// from it can be exchanged with readers that take every value as text.
+QVariant withTextLeaves(const QVariant& value);
+
 // The XML document (UTF-8, with the standard plist header), or a null
 // QByteArray and the reason in *error.
 QByteArray dataFromPropertyList(const QVariant& plist, QString* error = nullptr);

@@ -1,10 +1,13 @@
 #include "platform/ui/PopUpButton.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/QtFont.h"
 
 #include <QComboBox>
 #include <QPixmap>
+#include <QStandardItemModel>
 
 namespace platform {
 
@@ -15,16 +18,94 @@ constexpr int kTagRole = Qt::UserRole + 1;
 // Where an item keeps the value it stands for and its image.
 constexpr int kRepresentedObjectRole = Qt::UserRole + 2;
 constexpr int kImageRole = Qt::UserRole + 3;
+// Where an item with an action of its own keeps it and its target.
+constexpr int kActionRole = Qt::UserRole + 4;
+constexpr int kTargetRole = Qt::UserRole + 5;
 // How QComboBox marks its separators.
 constexpr int kSeparatorRole = Qt::AccessibleDescriptionRole;
 
+// A combo box that lets its owner look at the items before its list opens.
+class ValidatingComboBox : public QComboBox {
+public:
+    std::function<void()> willShowPopup;
+    void showPopup() override
+    {
+        if (willShowPopup)
+            willShowPopup();
+        QComboBox::showPopup();
+    }
+};
+
 } // namespace
 
-PopUpButton::PopUpButton(const Rect& frame) : HostedView(new QComboBox, frame)
+PopUpButton::PopUpButton(const Rect& frame) : HostedView(new ValidatingComboBox, frame)
 {
-    QObject::connect(comboBox(), qOverload<int>(&QComboBox::activated), comboBox(), [this](int) {
-        runFromWidget(QStringLiteral("pop-up button action"), [this] { sendAction(); });
+    static_cast<ValidatingComboBox*>(comboBox())->willShowPopup = [this] {
+        runFromWidget(QStringLiteral("pop-up button validation"), [this] { validateItems(); });
+    };
+    QObject::connect(comboBox(), &QComboBox::currentIndexChanged, comboBox(), [this](int index) {
+        m_previousIndex = m_currentIndex;
+        m_currentIndex = index;
     });
+    QObject::connect(comboBox(), qOverload<int>(&QComboBox::activated), comboBox(), [this](int index) {
+        runFromWidget(QStringLiteral("pop-up button action"), [this, index] { itemActivated(index); });
+    });
+}
+
+void PopUpButton::itemActivated(int index)
+{
+    const QString action = actionOfItemAtIndex(index);
+    if (action.isEmpty()) {
+        sendAction();
+        return;
+    }
+    auto* target = reinterpret_cast<Responder*>(comboBox()->itemData(index, kTargetRole).value<quintptr>());
+    if (m_currentIndex == index && m_previousIndex != index)
+        selectItemAtIndex(m_previousIndex);
+    Application::sendAction(action, target, this);
+}
+
+void PopUpButton::setActionOfItemAtIndex(const QString& action, Responder* target, int index)
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return;
+    comboBox()->setItemData(index, action.isEmpty() ? QVariant() : QVariant(action), kActionRole);
+    comboBox()->setItemData(index, action.isEmpty() ? QVariant() : QVariant::fromValue(quintptr(target)), kTargetRole);
+}
+
+QString PopUpButton::actionOfItemAtIndex(int index) const
+{
+    if (!comboBox() || index < 0 || index >= comboBox()->count())
+        return QString();
+    return comboBox()->itemData(index, kActionRole).toString();
+}
+
+void PopUpButton::setEnabledOfItemAtIndex(bool enabled, int index)
+{
+    auto* model = comboBox() ? qobject_cast<QStandardItemModel*>(comboBox()->model()) : nullptr;
+    if (QStandardItem* item = model && !isSeparatorItemAtIndex(index) ? model->item(index) : nullptr)
+        item->setEnabled(enabled);
+}
+
+bool PopUpButton::isEnabledItemAtIndex(int index) const
+{
+    auto* model = comboBox() ? qobject_cast<QStandardItemModel*>(comboBox()->model()) : nullptr;
+    const QStandardItem* item = model ? model->item(index) : nullptr;
+    return item && item->isEnabled() && !isSeparatorItemAtIndex(index);
+}
+
+void PopUpButton::validateItems()
+{
+    for (int index = 0; index < numberOfItems(); ++index) {
+        const QString action = actionOfItemAtIndex(index);
+        if (action.isEmpty())
+            continue;
+        MenuItem item(itemTitleAtIndex(index), action);
+        item.setTarget(reinterpret_cast<Responder*>(comboBox()->itemData(index, kTargetRole).value<quintptr>()));
+        item.setTag(tagOfItemAtIndex(index));
+        item.setRepresentedObject(representedObjectOfItemAtIndex(index));
+        setEnabledOfItemAtIndex(Application::validateMenuItem(item), index);
+    }
 }
 
 QComboBox* PopUpButton::comboBox() const
@@ -214,7 +295,8 @@ QVariant PopUpButton::representedObjectOfSelectedItem() const
 
 void PopUpButton::chooseItemAtIndex(int index)
 {
-    if (!comboBox() || index < 0 || index >= comboBox()->count() || isSeparatorItemAtIndex(index))
+    validateItems();
+    if (!comboBox() || index < 0 || index >= comboBox()->count() || !isEnabledItemAtIndex(index))
         return;
     comboBox()->setCurrentIndex(index);
     emit comboBox()->activated(index);

@@ -13,6 +13,7 @@ class QComboBox;
 namespace platform {
 
 class Image;
+class Responder;
 
 // A pop-up button (a Qt combo box) listing items by title. Choosing an item
 // sends the action by name to the target, or along the responder chains
@@ -80,6 +81,22 @@ public:
     int indexOfItemWithRepresentedObject(const QVariant& object) const;
     QVariant representedObjectOfSelectedItem() const;
 
+    // An item may send an action of its own (a command at the foot of a
+    // list of choices): choosing it sends that action by name to target (or
+    // along the responder chains when target is nullptr, which must outlive
+    // the item) with the pop-up as sender, instead of the pop-up's action,
+    // and the selection goes back to the item chosen before, where the
+    // action may move it. An empty action takes the item's own away.
+    void setActionOfItemAtIndex(const QString& action, Responder* target, int index);
+    QString actionOfItemAtIndex(int index) const;
+    // An item that is not enabled shows greyed and cannot be chosen.
+    void setEnabledOfItemAtIndex(bool enabled, int index);
+    bool isEnabledItemAtIndex(int index) const;
+    // Asks, as for a menu item (Application::validateMenuItem), whether each
+    // item with an action of its own is enabled now, and shows the answer.
+    // Done before the list opens and before an item is chosen.
+    void validateItems();
+
     // Appearance: the bezel style number is kept for those that ask; the
     // border, the font and the arrow show.
     int bezelStyle() const { return m_bezelStyle; }
@@ -94,7 +111,13 @@ public:
     QComboBox* comboBox() const;
 
 private:
+    void itemActivated(int index);
+
     int m_bezelStyle = 0;
+    // The selection before the last change, where an item with an action of
+    // its own sends the selection back.
+    int m_previousIndex = -1;
+    int m_currentIndex = -1;
     Font m_font;
     ArrowPosition m_arrowPosition = ArrowPosition::ArrowAtBottom;
 };

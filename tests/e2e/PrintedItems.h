@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-// Items of today for the printing journeys, and a probe for their colours
-// on a printed page or a window.
+#include "XSession.h"
+
+// Items of today for the printing journeys, a probe for their colours on a
+// printed page or a window, and the print dialog answered with a file.
 
 // An appointment of today from the hour for two hours, in its colour.
 inline QByteArray appointmentToday(const char* uid, const QString& summary, int hour, const char* color)

@@ -1,5 +1,8 @@
 #pragma once
 
+// The print panel bound to a calendar window double: the fixture's March
+// 2005 model, and helpers that answer the panel as the user would.
+
 #include "PrintFixture.h"
 
 #include "Datefold/DyDateField.h"

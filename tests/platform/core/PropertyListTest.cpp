@@ -260,3 +260,44 @@ TEST(PropertyList, FilesAreWrittenWholeAndReadBack)
     EXPECT_FALSE(PropertyList::readFile(broken.fileName(), &error).isValid());
     EXPECT_TRUE(error.contains("broken.plist: line"));
 }
+
+// The old-style text form: every leaf comes back as text, numbers in their
+// shortest decimal text (a float as the float it is), flags 1 or 0, and the
+// structure stays; a value the writer refuses stays refused.
+TEST(PropertyList, WithTextLeavesTurnsEveryLeafIntoText)
+{
+    const QVariantMap value{
+        {"margins", QVariantMap{{"NSPrintLeftMargin", 36.0f}, {"NSPrintTopMargin", 56.692913f},
+                                {"NSPrintRightMargin", double(56.692913f)}, {"NSPrintBottomMargin", 0.1}}},
+        {"scale", 0.75},
+        {"whole", 2.0},
+        {"orientation", 1},
+        {"big", qulonglong(18446744073709551615ull)},
+        {"negative", qlonglong(-3)},
+        {"fullsize", true},
+        {"legend", false},
+        {"title", "Week 12"},
+        {"list", QVariantList{1.5, false, QStringList{"a"}}},
+        {"when", QDateTime(QDate(2005, 3, 1), QTime(8, 0), Qt::UTC)},
+        {"data", QByteArray("\x01\xff", 2)},
+    };
+    const QVariantMap expected{
+        {"margins", QVariantMap{{"NSPrintLeftMargin", "36"}, {"NSPrintTopMargin", "56.692913"},
+                                {"NSPrintRightMargin", "56.692913"}, {"NSPrintBottomMargin", "0.1"}}},
+        {"scale", "0.75"},
+        {"whole", "2"},
+        {"orientation", "1"},
+        {"big", "18446744073709551615"},
+        {"negative", "-3"},
+        {"fullsize", "1"},
+        {"legend", "0"},
+        {"title", "Week 12"},
+        {"list", QVariantList{"1.5", "0", QVariantList{"a"}}},
+        {"when", "2005-03-01T08:00:00Z"},
+        {"data", "<01ff>"},
+    };
+    const QVariant text = PropertyList::withTextLeaves(value);
+    EXPECT_EQ(text, QVariant(expected));
+    EXPECT_EQ(roundTrip(text), QVariant(expected));
+    EXPECT_FALSE(PropertyList::isPropertyList(PropertyList::withTextLeaves(QVariantMap{{"bad", QUrl("x:y")}})));
+}

@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/FontManager.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/Slider.h"
@@ -228,6 +229,63 @@ TEST(PopUpButton, SeparatorsImagesAndRepresentedObjectsStayWithTheirItems)
     EXPECT_EQ(popUp.imageOfItemAtIndex(1), image);
     popUp.setImageOfItemAtIndex(nullptr, 1);
     EXPECT_TRUE(popUp.comboBox()->itemIcon(1).isNull());
+}
+
+// Commands at the foot of a list: an item with an action of its own sends
+// it (not the pop-up's) and the selection goes back; its target decides
+// whether it is enabled, and a disabled item cannot be chosen.
+TEST(PopUpButton, ItemsWithActionsOfTheirOwnAreValidatedCommands)
+{
+    class Commands : public Counter {
+    public:
+        bool allowSet = false;
+        Commands() : Counter(QStringLiteral("chosen:"))
+        {
+            registerAction(QStringLiteral("set:"), [this](Object*) { ++sets; });
+        }
+        std::optional<bool> validateMenuItem(MenuItem& item) override
+        {
+            if (item.action() == u"set:")
+                return allowSet && item.representedObject() == QVariant(QStringLiteral("Set"));
+            return std::nullopt;
+        }
+        int sets = 0;
+    } target;
+    PopUpButton popUp(Rect(0, 0, 160, 24));
+    popUp.setAction(QStringLiteral("chosen:"), &target);
+    popUp.addItemsWithTitles({QStringLiteral("None"), QStringLiteral("Blue")});
+    popUp.addSeparatorItem();
+    popUp.addItemWithTitle(QStringLiteral("Set..."));
+    popUp.setRepresentedObjectOfItemAtIndex(QStringLiteral("Set"), 3);
+    popUp.setActionOfItemAtIndex(QStringLiteral("set:"), &target, 3);
+    EXPECT_EQ(popUp.actionOfItemAtIndex(3), QStringLiteral("set:"));
+    EXPECT_EQ(popUp.actionOfItemAtIndex(1), QString());
+
+    popUp.chooseItemAtIndex(1);
+    EXPECT_EQ(target.count, 1);
+    // Refused by its target: greyed, and choosing it does nothing.
+    popUp.chooseItemAtIndex(3);
+    EXPECT_FALSE(popUp.isEnabledItemAtIndex(3));
+    EXPECT_EQ(target.sets, 0);
+    EXPECT_EQ(popUp.indexOfSelectedItem(), 1);
+    target.allowSet = true;
+    popUp.chooseItemAtIndex(3);
+    EXPECT_TRUE(popUp.isEnabledItemAtIndex(3));
+    EXPECT_EQ(target.sets, 1);
+    EXPECT_EQ(target.count, 1) << "the pop-up's own action is not sent";
+    EXPECT_EQ(popUp.indexOfSelectedItem(), 1) << "the selection goes back";
+    // Validation before the list opens, as the user sees it.
+    target.allowSet = false;
+    popUp.validateItems();
+    EXPECT_FALSE(popUp.isEnabledItemAtIndex(3));
+    EXPECT_TRUE(popUp.isEnabledItemAtIndex(0));
+    EXPECT_FALSE(popUp.isEnabledItemAtIndex(2)) << "a separator";
+    // Without its action it is an ordinary item again.
+    popUp.setActionOfItemAtIndex(QString(), nullptr, 3);
+    popUp.setEnabledOfItemAtIndex(true, 3);
+    popUp.chooseItemAtIndex(3);
+    EXPECT_EQ(target.count, 2);
+    EXPECT_EQ(popUp.indexOfSelectedItem(), 3);
 }
 
 TEST(Stepper, ClicksStepByTheIncrementWrapOrStopAtTheEndsAndSendTheAction)
