@@ -261,8 +261,8 @@ bool compareStarts(const QString& smallPackage, int smallCount, const QString& l
         printProcess(QStringLiteral("%1, %2 items").arg(contender.name).arg(largeCount), contender.large);
         std::printf("    fastest start %.2fx its %d-item start in wall time, %.2fx in processor time (goal <= 2.5x); "
                     "peak memory goal <= 250 MiB\n",
-                    contender.large.wall.fastest() / contender.small.wall.fastest(),
-                    contender.large.cpu.fastest() / contender.small.cpu.fastest(), smallCount);
+                    smallCount, contender.large.wall.fastest() / contender.small.wall.fastest(),
+                    contender.large.cpu.fastest() / contender.small.cpu.fastest());
     }
     return true;
 }

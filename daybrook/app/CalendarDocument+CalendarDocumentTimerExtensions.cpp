@@ -5,7 +5,10 @@
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/core/SlicedWork.h"
 #include "platform/ui/WindowController.h"
+
+#include <algorithm>
 
 void CalendarDocument::updateTimerForEvent(const EventRef& event)
 {
@@ -18,24 +21,57 @@ void CalendarDocument::updateTimerForEvent(const EventRef& event)
 
 void CalendarDocument::removeTimerForEvent(const EventRef& event)
 {
+    if (m_timerSlices && m_timerSlices->isRunning() && event)
+        m_timerItemsDeleted.push_back(event.get());
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController(); alarms && event)
         alarms->updateAndRemoveTimerForEvent(event);
+}
+
+namespace {
+
+// Whether a record that is not bound yet lists reminders: binding every item
+// of a large calendar only to find it has none would cost more than the
+// registration itself.
+bool listsReminders(const DyXMLNode& element)
+{
+    static const QString kReminders = QStringLiteral("reminders");
+    for (const DyXMLNodeRef& child : element.childNodes())
+        if (child && child->name() == kReminders)
+            return child->numberOfChildren() > 0;
+    return false;
+}
+
+} // namespace
+
+void CalendarDocument::updateTimerForElement(const DyXMLNodeRef& element)
+{
+    const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+    if (!record || (!record->userObjectRef() && !listsReminders(*record)))
+        return;
+    const auto event = std::dynamic_pointer_cast<Event>(record->boundUserObject());
+    if (event && !event->reminders().empty())
+        updateTimerForEvent(event);
 }
 
 void CalendarDocument::updateTimers(const std::optional<DyXMLNodeList>& items)
 {
     if (!items)
         return;
-    for (const DyXMLNodeRef& element : *items) {
-        const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
-        const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
-        if (event && !event->reminders().empty())
-            updateTimerForEvent(event);
-    }
+    for (const DyXMLNodeRef& element : *items)
+        updateTimerForElement(element);
+}
+
+void CalendarDocument::stopTimerSlices()
+{
+    m_timerSlices.reset();
+    m_timerItems.clear();
+    m_nextTimerItem = 0;
+    m_timerItemsDeleted.clear();
 }
 
 void CalendarDocument::updateTimers()
 {
+    stopTimerSlices();
     if (!m_calendarModel || !m_calendarModel->hasData())
         return;
     updateTimers(events());
@@ -43,6 +79,40 @@ void CalendarDocument::updateTimers()
     updateTimers(notes());
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
         alarms->update();
+}
+
+void CalendarDocument::updateTimersInSlices()
+{
+    stopTimerSlices();
+    if (!m_calendarModel || !m_calendarModel->hasData())
+        return;
+    for (const auto& items : {events(), todos(), notes()})
+        if (items)
+            m_timerItems.insert(m_timerItems.end(), items->begin(), items->end());
+    const std::weak_ptr<CalendarDocument> weak = self();
+    m_timerSlices = std::make_unique<platform::SlicedWork>(
+        [this] {
+            if (m_nextTimerItem >= m_timerItems.size())
+                return false;
+            const DyXMLNodeRef element = std::exchange(m_timerItems[m_nextTimerItem++], nullptr);
+            const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+            const platform::Object* bound = record ? record->userObjectRef().get() : nullptr;
+            const bool deleted = bound && std::find(m_timerItemsDeleted.begin(), m_timerItemsDeleted.end(), bound)
+                                              != m_timerItemsDeleted.end();
+            if (!deleted)
+                updateTimerForElement(element);
+            return m_nextTimerItem < m_timerItems.size();
+        },
+        [weak] {
+            // Once, after the last item (the document may close in between).
+            if (const auto document = weak.lock()) {
+                document->m_timerItems.clear();
+                document->m_timerItemsDeleted.clear();
+                if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
+                    alarms->update();
+            }
+        });
+    m_timerSlices->start();
 }
 
 void CalendarDocument::updateViews(bool flag)

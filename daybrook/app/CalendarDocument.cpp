@@ -26,6 +26,7 @@
 #include "platform/core/FileWrapper.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SlicedWork.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/Timer.h"
 #include "platform/core/PathText.h"
@@ -314,8 +315,8 @@ void CalendarDocument::setData(const QByteArray& bytes, const QUrl& url, const Q
     if (data.isEmpty())
         return;
     m_calendarModel->setData(data, url, dataType, alternateURL);
-    // New data: its reminders go to the scheduler.
-    updateTimers();
+    // New data: its reminders go to the scheduler, after the window shows it.
+    updateTimersInSlices();
 }
 
 void CalendarDocument::setFileName(const QString& name)
@@ -840,6 +841,7 @@ void CalendarDocument::close()
     m_fileWatcher.reset();
     if (m_filesChangedRetry)
         m_filesChangedRetry->invalidate();
+    stopTimerSlices();
     if (m_calendarModel)
         m_calendarModel->closeModel();
     if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())

@@ -25,6 +25,7 @@ class Recurrence;
 class Reminder;
 namespace platform {
 class FileWatcher;
+class SlicedWork;
 class Timer;
 }
 
@@ -186,7 +187,14 @@ public:
     // The items with reminders go to the alarm scheduler.
     void updateTimers(const std::optional<DyXMLNodeList>& items);
     // With data: the events, to-dos and notes, then the alarm list once.
+    // Finishes at once a registration updateTimersInSlices started.
     void updateTimers() override;
+    // The same registration in slices on the passes of the event loop from
+    // the next one on, so that a large calendar's window is drawn before its
+    // reminders are all registered (an alarm already due still rings within
+    // the second its timer waits). An item deleted meanwhile is left out; a
+    // later call starts over.
+    void updateTimersInSlices();
     // With data: every calendar window updates (true) or redraws its views.
     void updateViews(bool flag);
     void updateDisplay(bool flag);
@@ -505,6 +513,15 @@ private:
     std::shared_ptr<platform::SavePanel> m_exportPanel;
     std::shared_ptr<platform::FileWatcher> m_fileWatcher;
     std::shared_ptr<platform::Timer> m_filesChangedRetry; // while an item's text is typed in place
+    // The registration of reminders in slices: the items still to offer to
+    // the scheduler, and those deleted since it started.
+    std::unique_ptr<platform::SlicedWork> m_timerSlices;
+    std::vector<DyXMLNodeRef> m_timerItems;
+    std::size_t m_nextTimerItem = 0;
+    std::vector<const Event*> m_timerItemsDeleted;
+    // Offers the element's item to the scheduler when it has reminders.
+    void updateTimerForElement(const DyXMLNodeRef& element);
+    void stopTimerSlices();
 };
 
 using CalendarDocumentRef = std::shared_ptr<CalendarDocument>;

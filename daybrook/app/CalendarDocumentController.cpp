@@ -190,8 +190,9 @@ platform::DocumentRef CalendarDocumentController::openDocumentWithContentsOfFile
     if (!url.isValid())
         return DocumentController::openDocumentWithContentsOfFile(path, display);
     const platform::DocumentRef document = openDocumentWithContentsOfURL(url, display);
+    // Its reminders go to the scheduler once its window is drawn.
     if (auto* calendarDocument = dynamic_cast<CalendarDocument*>(document.get()))
-        calendarDocument->updateTimers();
+        calendarDocument->updateTimersInSlices();
     return document;
 }
 

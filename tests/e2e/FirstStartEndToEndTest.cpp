@@ -109,6 +109,11 @@ TEST_F(FirstStartEndToEndTest, AStartWithoutArgumentsShowsTheDefaultCalendarOnTo
     RunningProgram& second = start();
     const unsigned long again = x.waitForWindow(QStringLiteral("Home"));
     ASSERT_NE(again, 0ul) << second.output().toStdString();
+    // The first page drawn already shows today's item: no empty page that
+    // fills in later.
+    const QImage firstDrawn = drawnCapture(x, again, hour);
+    keep(firstDrawn, QStringLiteral("second-start-first-drawn"));
+    EXPECT_NE(aroundHour(firstDrawn, hour), emptyHour) << "the item on the first drawn page: " << second.output().toStdString();
     ASSERT_TRUE(settledFrame(x, again).has_value());
     QImage shown;
     EXPECT_TRUE(runUntil([&] {

@@ -12,6 +12,7 @@
 #include "platform/ui/TableColumn.h"
 #include "daybrookLogic/Reminder.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
 #include "platform/core/URLText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SavePanel.h"
@@ -19,6 +20,7 @@
 #include "support/Alerts.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -379,6 +381,55 @@ TEST_F(CalendarDocumentSavingTest, RemindersGoToTheSchedulerOnceTheDataIsThere)
     EXPECT_EQ(doubles.alarms->calls.first(), "remove all");
     EXPECT_EQ(doubles.alarms->calls.mid(1),
               (QStringList{"timer E-1", "timer E-2", "timer E-3", "timer T-1", "update"}));
+}
+
+TEST_F(CalendarDocumentSavingTest, AnOpenedCalendarsRemindersGoToTheSchedulerOnTheLoopsPassesAfterItsWindow)
+{
+    QString events;
+    for (int i = 1; i <= 3; ++i)
+        events += QStringLiteral("<Appointment startTime=\"2006-05-0%1 10:00:00\" uid=\"E-%1\"><reminders>"
+                                 "<Reminder unit=\"minutes\" value=\"15\" action=\"display\"/></reminders></Appointment>\n").arg(i);
+    events += QStringLiteral("<Appointment startTime=\"2006-05-04 10:00:00\" uid=\"E-4\"><reminders/></Appointment>\n");
+    const QString calendar = writeCalendar(QStringLiteral("Sliced"), events, QString(), QString());
+    const auto drain = [] {
+        while (platform::Timer::fireDueTimers() > 0) {
+        }
+    };
+    const auto registered = [&] {
+        return doubles.alarms->calls.filter(QRegularExpression(QStringLiteral("^(timer|update)")));
+    };
+
+    // Opened and shown: nothing is registered before the loop runs again.
+    doubles.alarms->calls.clear();
+    const auto document = std::dynamic_pointer_cast<CalendarDocument>(m_controller->openDocumentWithContentsOfFile(calendar, true));
+    ASSERT_TRUE(document && document->calendarModel()->hasData());
+    EXPECT_TRUE(registered().isEmpty()) << doubles.alarms->calls.join(u',').toStdString();
+    // An item deleted in the meantime is left out; the others follow in
+    // their order, the alarm list once at the end.
+    std::shared_ptr<Event> second;
+    for (const DyXMLNodeRef& element : document->events().value_or(DyXMLNodeList()))
+        if (const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get()))
+            if (const auto event = std::dynamic_pointer_cast<Event>(record->boundUserObject()); event && event->uid() == "E-2")
+                second = event;
+    ASSERT_TRUE(second);
+    document->deleteEvent(second);
+    drain();
+    EXPECT_EQ(registered(), (QStringList{"timer E-1", "timer E-3", "update"}));
+
+    // Registering at once finishes what the slices began, without repeats.
+    document->calendarModel()->setChanged(false);
+    doubles.alarms->calls.clear();
+    document->updateTimersInSlices();
+    document->updateTimers();
+    drain();
+    EXPECT_EQ(registered(), (QStringList{"timer E-1", "timer E-3", "update"}));
+
+    // A document closed before its slices ran registers nothing more.
+    document->updateTimersInSlices();
+    document->close();
+    doubles.alarms->calls.clear();
+    drain();
+    EXPECT_TRUE(registered().isEmpty()) << doubles.alarms->calls.join(u',').toStdString();
 }
 
 TEST_F(CalendarDocumentSavingTest, ExportWritesTheTickedCalendarsAndKeepsTheEditedState)
