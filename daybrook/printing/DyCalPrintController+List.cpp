@@ -66,6 +66,7 @@ void DyCalPrintController::updateListViewForLayout(const std::shared_ptr<Calenda
     if (m_outlets.titleField)
         m_outlets.titleField->setEnabled(true);
 
+    updateTemplate();
     updatePrintLayout(*layout, titleOn);
     setCalendarLayout(layout);
     if (m_currentPrintController) {

@@ -16,11 +16,9 @@
 
 namespace {
 
-// The panel's template pop-up and Print button, from the panel's top left
+// The panel's template pop-up, from the panel's top left
 // corner (its content is 840 x 680).
 const QPoint kTemplatePopUpFromTopLeft(750, 24);
-const QPoint kPrintButtonFromTopLeft(782, 654);
-const QPoint kCancelButtonFromTopLeft(677, 654);
 const QColor kBlue(30, 60, 200);
 
 bool isBlue(const QColor& c)
