@@ -16,6 +16,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/PrintOperation.h"
 #include "platform/ui/SavePanel.h"
@@ -51,6 +52,7 @@ DyCalPrintController::DyCalPrintController()
     action("runPrintJobAction:", &DyCalPrintController::runPrintJobAction);
     action("runPageLayoutAction:", &DyCalPrintController::runPageLayoutAction);
     action("exportHTMLAction:", &DyCalPrintController::exportHTMLAction);
+    registerMarginActions();
 }
 
 DyCalPrintController::~DyCalPrintController()
@@ -128,6 +130,7 @@ bool DyCalPrintController::beginPrintWithDelegate(const std::shared_ptr<DyCalend
     if (!WindowController::window())
         return false;
     configPrintJob();
+    resetFormattersForMarginFields();
     m_running = true;
     WindowController::window()->makeKeyAndOrderFront();
     return true;
@@ -387,11 +390,18 @@ void DyCalPrintController::configPrintJob()
         layout = calendarLayoutForType(themeOf(delegate->calendarLayout()).isEmpty() ? delegate->displayedCalendarType()
                                                                                      : themeOf(delegate->calendarLayout()));
     platform::PrintInfo info = delegate->printInfo();
+    // The margins last set here, on the document's own settings.
+    updateMargins(platform::UserDefaults::standard().dictionaryForKey(kPrintMarginsKey), info);
+    if (!(info == delegate->printInfo()))
+        delegate->setPrintInfo(info);
     const Rect frame = pageBoundsForPrintInfo(info);
     if (first && selectedControllerTag() != 4 && m_outlets.titleField)
         m_outlets.titleField->setStringValue(delegate->printTitle());
     createPrintViewWithFrame(frame, layout);
     setPrintInfo(info);
+    updateMarginFieldsFromPrintInfo(info);
+    if (m_outlets.orientationMatrix)
+        m_outlets.orientationMatrix->selectCellWithTag(info.orientation());
     if (first) {
         // The panes made for earlier requests start from this window's range.
         const auto config = configController();

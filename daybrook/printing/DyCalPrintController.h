@@ -6,6 +6,7 @@
 #include "platform/ui/WindowController.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@ class DyPrintTitleView;
 class DyStatusViewController;
 namespace platform {
 class Button;
+class Matrix;
 class PopUpButton;
 class PrintOperation;
 class SavePanel;
@@ -53,7 +55,7 @@ public:
     // (in the content, whose y grows upwards).
     static constexpr double kPanelWidth = 840;
     static constexpr double kPanelHeight = 680;
-    static inline const platform::Rect kPreviewFrame{10, 80, 430, 590};
+    static inline const platform::Rect kPreviewFrame{10, 160, 430, 510};
     static inline const platform::Rect kStylePopUpFrame{510, 680 - 36, 150, 24};
     static inline const platform::Rect kCancelButtonFrame{840 - 210, 12, 95, 28};
     static inline const platform::Rect kPrintButtonFrame{840 - 105, 12, 95, 28};
@@ -180,6 +182,13 @@ public:
         platform::Button* runPageLayoutButton = nullptr;
         platform::Button* cancelButton = nullptr;
         platform::Button* runPrintJobButton = nullptr;
+        platform::TextField* topMarginField = nullptr;
+        platform::TextField* bottomMarginField = nullptr;
+        platform::TextField* leftMarginField = nullptr;
+        platform::TextField* rightMarginField = nullptr;
+        platform::Matrix* orientationMatrix = nullptr;
+        platform::TextField* sizeField = nullptr;
+        platform::Slider* sizeSlider = nullptr;
     };
     const Outlets& outlets() const { return m_outlets; }
     void setOutlets(const Outlets& outlets, const std::shared_ptr<DyCalPrintPreview>& preview,
@@ -215,6 +224,28 @@ public:
     // The keys of the display check boxes in the layout.
     static const QStringList& displayKeys();
 
+    // ---- Margins, orientation and size (DyCalPrintController+Margins.cpp).
+    static inline const QString kPrintMarginsKey = QStringLiteral("PrintMargins");
+    // The margin fields' unit factor k: 2.54 where the user's unit
+    // ("PlatformMeasurementUnits") is "Centimeters", else 1 (inches); a
+    // field shows its margin's points times k / 72.
+    static float marginUnitFactor();
+    // The margin fields' formatter for the user's unit, then the fields
+    // filled from the print info.
+    void resetFormattersForMarginFields();
+    void updateMarginFieldsFromPrintInfo(const platform::PrintInfo& info);
+    // Applies a stored margins dictionary: only one of exactly four entries;
+    // each margin above 0 that the print info takes.
+    static void updateMargins(const QVariantMap& margins, platform::PrintInfo& info);
+    // The margins of a print info under their keys, in points.
+    static QVariantMap marginsDictionary(const platform::PrintInfo& info);
+    void setMarginAction(platform::Object* sender);
+    void orientationAction(platform::Object* sender);
+    void setPrintSize(platform::Object* sender);
+    void sizeFieldAction(platform::Object* sender);
+    // Adds the margin, orientation and size controls to the panel's content.
+    static void buildMarginControls(platform::View& content, Outlets& outlets, DyCalPrintController* controller);
+
 protected:
     std::shared_ptr<platform::Window> makeWindow() override;
     void windowDidLoad() override;
@@ -227,6 +258,9 @@ private:
     void restoreDelegateModel();
     void showFailure(const QString& message, const QString& reason);
     std::vector<platform::Button*> displayButtons() const;
+    void registerMarginActions();
+    // The panel's and the document's print info become info, and the page is laid out anew.
+    void takePrintInfo(const platform::PrintInfo& info);
 
     std::weak_ptr<DyCalendarPrinting> m_delegate;
     const DyCalendarPrinting* m_delegateAddress = nullptr;
