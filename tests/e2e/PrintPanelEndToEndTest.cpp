@@ -24,9 +24,6 @@ const QPoint kPrintButtonFromTopLeft(782, 654);
 const QPoint kCancelButtonFromTopLeft(677, 654);
 // The preview's middle.
 const QPoint kPreviewFromTopLeft(225, 305);
-// The print dialog's output file field, from the dialog's top left corner
-// (the printer it offers with no print server is a PDF file).
-const QPoint kOutputFileFromTopLeft(210, 118);
 
 // The share of pixels two pictures of the same size have alike.
 double alike(const QImage& a, const QImage& b)
@@ -82,16 +79,8 @@ TEST_F(ProgramTest, PrintsTheMonthFromThePrintPanelToAPDFFile)
     // Print…: the print dialog as a sheet of the panel, answered with a file.
     const QPoint print = panel->second.topLeft() + kPrintButtonFromTopLeft;
     ASSERT_TRUE(x.moveMouse(print.x(), print.y()) && x.click());
-    const auto dialog = settledFocusedWindow(QStringLiteral("^Print$"));
-    ASSERT_TRUE(dialog.has_value()) << running.output().toStdString();
-    keep(x.capture(dialog->first), QStringLiteral("print-dialog"));
     const QString pdf = folder.filePath("home/Month.pdf");
-    const QPoint field = dialog->second.topLeft() + kOutputFileFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(field.x(), field.y()) && x.click());
-    QThread::msleep(300);
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+a")) && x.type(pdf));
-    QThread::msleep(300);
-    ASSERT_TRUE(x.key(QStringLiteral("Return")));
+    ASSERT_TRUE(printToFileInDialog(pdf)) << running.output().toStdString();
     ASSERT_TRUE(runUntil([&] { return QFileInfo(pdf).size() > 0; }, 30000)) << running.output().toStdString();
 
     const PDFProbes::Info info = PDFProbes::info(pdf);
