@@ -136,6 +136,7 @@ bool buildPrintPanel(platform::Object& owner)
     o.cancelButton = push("Cancel", DyCalPrintController::kCancelButtonFrame, "cancel:");
     o.runPrintJobButton = push("Print…", DyCalPrintController::kPrintButtonFrame, "runPrintJobAction:");
 
+    DyCalPrintController::buildMarginControls(*content, o, controller);
     controller->setOutlets(o, preview, status);
     controller->setPanelContentView(content);
     return true;

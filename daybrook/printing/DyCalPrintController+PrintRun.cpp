@@ -13,6 +13,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/PageLayoutPanel.h"
 #include "platform/ui/PrintOperation.h"
 #include "platform/ui/SavePanel.h"
@@ -100,9 +101,10 @@ void DyCalPrintController::runPageLayoutAction(platform::Object*)
         if (alive.expired() || returnCode != platform::PageLayoutPanel::kOKButton)
             return;
         // The paper and margins stay with the document, and the page is laid out anew.
-        setPrintInfo(info);
-        if (const auto delegate = delegateObject())
-            delegate->setPrintInfo(info);
+        takePrintInfo(info);
+        updateMarginFieldsFromPrintInfo(info);
+        if (m_outlets.orientationMatrix)
+            m_outlets.orientationMatrix->selectCellWithTag(info.orientation());
         updateAndFetch(false);
     });
 }

@@ -41,7 +41,6 @@ namespace {
 
 const QString kTemplatePath = QStringLiteral("TemplatePath");
 const QString kPrintTemplatePath = QStringLiteral("PrintTemplatePath");
-const QString kPrintMargins = QStringLiteral("PrintMargins");
 const QString kSetItem = QStringLiteral("Set");
 const QString kSaveItem = QStringLiteral("Save");
 const QString kPathKey = QStringLiteral("path");
@@ -54,8 +53,6 @@ const QString kFullSizeKey = QStringLiteral("fullsize");
 const QString kScaleKey = QStringLiteral("scale");
 const QString kOrientationKey = QStringLiteral("orientation");
 // The margin keys of the stored print settings, in the order they are applied.
-const QStringList kMarginKeys{QStringLiteral("NSPrintLeftMargin"), QStringLiteral("NSPrintRightMargin"),
-                              QStringLiteral("NSPrintTopMargin"), QStringLiteral("NSPrintBottomMargin")};
 // The largest user scale (the size slider's end).
 constexpr double kMaximumScale = 2.0;
 // A smaller scale in a file reads as 1.
@@ -134,35 +131,6 @@ void setOn(platform::Button* button, const QVariant& value)
 // info, each only when above 0 and when the print info takes it (it refuses
 // a margin that leaves no room to print). False when the dictionary does not
 // hold exactly the four.
-bool applyStoredMargins(const QVariantMap& margins, platform::PrintInfo& info)
-{
-    if (margins.size() != kMarginKeys.size())
-        return false;
-    for (const QString& key : kMarginKeys)
-        if (!margins.contains(key))
-            return false;
-    const auto apply = [&](const QString& key, const std::function<bool(double)>& set) {
-        const float margin = float(numberValue(margins.value(key)));
-        if (std::isfinite(margin) && margin > 0 && !set(margin))
-            platform::log(QStringLiteral("The template's margin %1 of %2 points leaves no room to print; the page keeps its own.")
-                              .arg(key)
-                              .arg(double(margin)));
-    };
-    apply(kMarginKeys[0], [&](double margin) { return info.setLeftMargin(margin); });
-    apply(kMarginKeys[1], [&](double margin) { return info.setRightMargin(margin); });
-    apply(kMarginKeys[2], [&](double margin) { return info.setTopMargin(margin); });
-    apply(kMarginKeys[3], [&](double margin) { return info.setBottomMargin(margin); });
-    return true;
-}
-
-QVariantMap marginsOf(const platform::PrintInfo& info)
-{
-    return {{kMarginKeys[0], info.leftMargin()},
-            {kMarginKeys[1], info.rightMargin()},
-            {kMarginKeys[2], info.topMargin()},
-            {kMarginKeys[3], info.bottomMargin()}};
-}
-
 } // namespace
 
 // ================= The pop-up
@@ -319,8 +287,8 @@ bool DyCalPrintController::saveLayoutToPath(const QString& path, const QString& 
     QVariantMap entry;
     entry.insert(kPathKey, templatePath.isEmpty() ? path : templatePath);
     entry.insert(kLayoutKey, m_currentLayout->layoutDictionary().value_or(QVariantMap()));
-    if (const QVariant margins = defaults().objectForKey(kPrintMargins); margins.isValid())
-        entry.insert(kPrintMargins, margins);
+    if (const QVariant margins = defaults().objectForKey(kPrintMarginsKey); margins.isValid())
+        entry.insert(kPrintMarginsKey, margins);
     entry.insert(kLegendKey, isChecked(m_outlets.displayLegendButton));
     entry.insert(kMiniCalendarKey, isChecked(m_outlets.displayMiniCalButton));
     entry.insert(kTitleKey, isChecked(m_outlets.displayTitleButton));
@@ -366,8 +334,10 @@ void DyCalPrintController::setLayoutForTheme(const QString& theme)
     // Before the first print job the panel has no page yet: the window's.
     const auto delegate = delegateObject();
     platform::PrintInfo info = m_printView || !delegate ? m_printInfo : delegate->printInfo();
-    if (const std::optional<QVariantMap> margins = mapValue(entry->value(kPrintMargins)); margins && applyStoredMargins(*margins, info))
-        defaults().setObject(marginsOf(info), kPrintMargins);
+    if (const std::optional<QVariantMap> margins = mapValue(entry->value(kPrintMarginsKey)); margins && margins->size() == 4) {
+        updateMargins(*margins, info);
+        defaults().setObject(marginsDictionary(info), kPrintMarginsKey);
+    }
     if (entry->contains(kOrientationKey)) {
         const int orientation = intValue(entry->value(kOrientationKey));
         if (orientation == platform::PrintInfo::PortraitOrientation || orientation == platform::PrintInfo::LandscapeOrientation)
@@ -389,6 +359,7 @@ void DyCalPrintController::setLayoutForTheme(const QString& theme)
     if (!std::isfinite(scale) || scale < kMinimumScale)
         scale = 1.0;
     m_userScale = float(std::min(scale, kMaximumScale));
+    showPageSettings();
 }
 
 QString DyCalPrintController::pdfTemplatePath(const QString& path, const QString& theme) const

@@ -16,6 +16,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/PrintOperation.h"
 #include "platform/ui/SavePanel.h"
@@ -54,6 +55,7 @@ DyCalPrintController::DyCalPrintController()
     action("templateAction:", &DyCalPrintController::templateAction);
     action("setTemplatePathAction:", &DyCalPrintController::setTemplatePathAction);
     action("saveLayout:", &DyCalPrintController::saveLayout);
+    registerMarginActions();
 }
 
 DyCalPrintController::~DyCalPrintController()
@@ -134,6 +136,7 @@ bool DyCalPrintController::beginPrintWithDelegate(const std::shared_ptr<DyCalend
     if (!WindowController::window())
         return false;
     configPrintJob();
+    resetFormattersForMarginFields();
     m_running = true;
     WindowController::window()->makeKeyAndOrderFront();
     return true;
@@ -396,12 +399,19 @@ void DyCalPrintController::configPrintJob()
         layout = calendarLayoutForType(themeOf(delegate->calendarLayout()).isEmpty() ? delegate->displayedCalendarType()
                                                                                      : themeOf(delegate->calendarLayout()));
     platform::PrintInfo info = delegate->printInfo();
+    // The margins last set here, on the document's own settings.
+    updateMargins(platform::UserDefaults::standard().dictionaryForKey(kPrintMarginsKey), info);
+    if (!(info == delegate->printInfo()))
+        delegate->setPrintInfo(info);
     const Rect frame = pageBoundsForPrintInfo(info);
     if (first && selectedControllerTag() != 4 && m_outlets.titleField)
         m_outlets.titleField->setStringValue(delegate->printTitle());
     updateTemplatePopUpButton();
     createPrintViewWithFrame(frame, layout);
     setPrintInfo(info);
+    updateMarginFieldsFromPrintInfo(info);
+    if (m_outlets.orientationMatrix)
+        m_outlets.orientationMatrix->selectCellWithTag(info.orientation());
     if (first) {
         // The panes made for earlier requests start from this window's range.
         const auto config = configController();

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowController.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ class DyStatusViewController;
 namespace platform {
 class Button;
 class MenuItem;
+class Matrix;
 class PopUpButton;
 class PrintOperation;
 class SavePanel;
@@ -56,7 +58,7 @@ public:
     // (in the content, whose y grows upwards).
     static constexpr double kPanelWidth = 840;
     static constexpr double kPanelHeight = 680;
-    static inline const platform::Rect kPreviewFrame{10, 80, 430, 590};
+    static inline const platform::Rect kPreviewFrame{10, 160, 430, 510};
     static inline const platform::Rect kStylePopUpFrame{510, 680 - 36, 150, 24};
     static inline const platform::Rect kTemplatePopUpFrame{670, 680 - 36, 160, 24};
     static inline const platform::Rect kCancelButtonFrame{840 - 210, 12, 95, 28};
@@ -217,6 +219,13 @@ public:
         platform::Button* runPageLayoutButton = nullptr;
         platform::Button* cancelButton = nullptr;
         platform::Button* runPrintJobButton = nullptr;
+        platform::TextField* topMarginField = nullptr;
+        platform::TextField* bottomMarginField = nullptr;
+        platform::TextField* leftMarginField = nullptr;
+        platform::TextField* rightMarginField = nullptr;
+        platform::Matrix* orientationMatrix = nullptr;
+        platform::TextField* sizeField = nullptr;
+        platform::Slider* sizeSlider = nullptr;
     };
     const Outlets& outlets() const { return m_outlets; }
     void setOutlets(const Outlets& outlets, const std::shared_ptr<DyCalPrintPreview>& preview,
@@ -266,6 +275,30 @@ public:
     // The calendars the list pane lists while the list is printed; nothing
     // for the calendar styles.
     std::optional<DyCalendarList> listedCalendars() const;
+    // ---- Margins, orientation and size (DyCalPrintController+Margins.cpp).
+    static inline const QString kPrintMarginsKey = QStringLiteral("PrintMargins");
+    // The margin fields' unit factor k: 2.54 where the user's unit
+    // ("PlatformMeasurementUnits") is "Centimeters", else 1 (inches); a
+    // field shows its margin's points times k / 72.
+    static float marginUnitFactor();
+    // The margin fields' formatter for the user's unit, then the fields
+    // filled from the print info.
+    void resetFormattersForMarginFields();
+    void updateMarginFieldsFromPrintInfo(const platform::PrintInfo& info);
+    // The margin fields, the orientation and the size show the page's
+    // settings (after a template's were applied, say).
+    void showPageSettings();
+    // Applies a stored margins dictionary: only one of exactly four entries;
+    // each margin above 0 that the print info takes.
+    static void updateMargins(const QVariantMap& margins, platform::PrintInfo& info);
+    // The margins of a print info under their keys, in points.
+    static QVariantMap marginsDictionary(const platform::PrintInfo& info);
+    void setMarginAction(platform::Object* sender);
+    void orientationAction(platform::Object* sender);
+    void setPrintSize(platform::Object* sender);
+    void sizeFieldAction(platform::Object* sender);
+    // Adds the margin, orientation and size controls to the panel's content.
+    static void buildMarginControls(platform::View& content, Outlets& outlets, DyCalPrintController* controller);
 
 protected:
     std::shared_ptr<platform::Window> makeWindow() override;
@@ -279,6 +312,9 @@ private:
     void restoreDelegateModel();
     void showFailure(const QString& message, const QString& reason);
     std::vector<platform::Button*> displayButtons() const;
+    void registerMarginActions();
+    // The panel's and the document's print info become info, and the page is laid out anew.
+    void takePrintInfo(const platform::PrintInfo& info);
 
     std::weak_ptr<DyCalendarPrinting> m_delegate;
     const DyCalendarPrinting* m_delegateAddress = nullptr;

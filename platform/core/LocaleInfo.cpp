@@ -136,6 +136,9 @@ LocaleInfo LocaleInfo::fromLocale(const QLocale& locale)
     info.dateFormat = calendarFormatFromPattern(locale.dateFormat(QLocale::LongFormat));
     info.shortDateFormat = calendarFormatFromPattern(locale.dateFormat(QLocale::ShortFormat));
     info.dateTimeOrdering = orderingOfFormat(info.shortDateFormat);
+    info.measurementUnits = locale.measurementSystem() == QLocale::MetricSystem ? QStringLiteral("Centimeters")
+                                                                              : QStringLiteral("Inches");
+    info.decimalSeparator = locale.decimalPoint();
     return info;
 }
 
@@ -191,6 +194,8 @@ LocaleInfo LocaleInfo::english()
     info.thisDayDesignations = {QStringLiteral("today"), QStringLiteral("now")};
     info.priorDayDesignations = {QStringLiteral("yesterday")};
     info.nextDayDesignations = {QStringLiteral("tomorrow")};
+    info.measurementUnits = QStringLiteral("Inches");
+    info.decimalSeparator = QStringLiteral(".");
     return info;
 }
 

@@ -22,10 +22,13 @@ struct LocaleInfo {
     QStringList thisDayDesignations;  // words for today, first entry used
     QStringList priorDayDesignations; // words for yesterday
     QStringList nextDayDesignations;  // words for tomorrow
+    QString measurementUnits;      // "Centimeters" where the locale is metric, else "Inches"
+    QString decimalSeparator;      // between a number's whole and its fraction, e.g. "." or ","
 
     // The names and formats of a Qt locale.
     static LocaleInfo fromLocale(const QLocale& locale);
-    // English names, "AM"/"PM", "%H:%M:%S", "%A, %B %e, %Y", "%m/%d/%y".
+    // English names, "AM"/"PM", "%H:%M:%S", "%A, %B %e, %Y", "%m/%d/%y",
+    // inches and ".".
     static LocaleInfo english();
 
     // The process's locale: the one set with setCurrent(), else that of the

@@ -42,6 +42,7 @@ QVariant localeValue(const QString& key)
         QStringLiteral("NSTimeFormatString"),  QStringLiteral("NSDateFormatString"),
         QStringLiteral("NSShortDateFormatString"), QStringLiteral("NSAMPMDesignation"),
         QStringLiteral("PlatformLanguages"),   QStringLiteral("NSDateTimeOrdering"),
+        QStringLiteral("PlatformMeasurementUnits"),
     };
     switch (keys.indexOf(key)) {
     case 0:
@@ -64,6 +65,8 @@ QVariant localeValue(const QString& key)
         return listOf(QLocale().uiLanguages());
     case 9:
         return LocaleInfo::current().dateTimeOrdering;
+    case 10:
+        return LocaleInfo::current().measurementUnits;
     default:
         return QVariant();
     }

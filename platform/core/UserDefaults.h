@@ -20,8 +20,10 @@ namespace platform {
 // answers from what it last read plus its own changes. Locale-derived global
 // keys ("NSWeekDayNameArray", "NSShortWeekDayNameArray", "NSMonthNameArray",
 // "NSShortMonthNameArray", "NSTimeFormatString", "NSDateFormatString",
-// "NSShortDateFormatString", "NSAMPMDesignation" from LocaleInfo::current(),
-// "PlatformLanguages" from QLocale::uiLanguages()) are answered when no domain
+// "NSShortDateFormatString", "NSAMPMDesignation", "NSDateTimeOrdering" and
+// "PlatformMeasurementUnits" ("Centimeters" or "Inches") from
+// LocaleInfo::current(), "PlatformLanguages" from QLocale::uiLanguages())
+// are answered when no domain
 // has them, so registering or setting one overrides it.
 //
 // Values are property-list values held in QVariant: QString, qlonglong,

@@ -78,6 +78,18 @@ bool PrintInfo::setRightMargin(double margin) { return setMargin(m_rightMargin, 
 bool PrintInfo::setTopMargin(double margin) { return setMargin(m_topMargin, margin, m_bottomMargin, false); }
 bool PrintInfo::setBottomMargin(double margin) { return setMargin(m_bottomMargin, margin, m_topMargin, false); }
 
+bool PrintInfo::setMargins(double left, double right, double top, double bottom)
+{
+    PrintInfo changed = *this;
+    // Both pairs made small first, so that neither is judged against an old opposite.
+    changed.m_leftMargin = changed.m_rightMargin = changed.m_topMargin = changed.m_bottomMargin = 0;
+    if (!changed.setLeftMargin(left) || !changed.setRightMargin(right) || !changed.setTopMargin(top)
+        || !changed.setBottomMargin(bottom))
+        return false;
+    *this = changed;
+    return true;
+}
+
 bool PrintInfo::setScalingFactor(double factor)
 {
     if (!(factor > 0))

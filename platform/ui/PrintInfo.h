@@ -54,6 +54,14 @@ public:
     bool setRightMargin(double margin);
     bool setTopMargin(double margin);
     bool setBottomMargin(double margin);
+    // All four at once, by the same rule: all are taken, or (false) none.
+    bool setMargins(double left, double right, double top, double bottom);
+    // The margins' keys in print settings written as dictionaries (stored
+    // settings, layout files), values in points.
+    static inline const QString LeftMarginKey = QStringLiteral("NSPrintLeftMargin");
+    static inline const QString RightMarginKey = QStringLiteral("NSPrintRightMargin");
+    static inline const QString TopMarginKey = QStringLiteral("NSPrintTopMargin");
+    static inline const QString BottomMarginKey = QStringLiteral("NSPrintBottomMargin");
     // The smallest width and height left to print.
     static constexpr double MinimumPrintableExtent = 72;
 

@@ -3,6 +3,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -51,6 +52,18 @@ void Slider::setIntValue(int value)
         const QSignalBlocker quiet(s);
         s->setValue(value);
     }
+}
+
+void Slider::setDoubleValue(double value)
+{
+    if (std::isfinite(value))
+        setIntValue(int(std::lround(std::clamp(value * m_stepsPerUnit, double(minValue()), double(maxValue())))));
+}
+
+void Slider::setDoubleRange(double minimum, double maximum)
+{
+    setMinValue(int(std::lround(minimum * m_stepsPerUnit)));
+    setMaxValue(int(std::lround(maximum * m_stepsPerUnit)));
 }
 
 void Slider::setNumberOfTickMarks(int count)

@@ -23,6 +23,16 @@ public:
     void setMaxValue(int value);
     int intValue() const;
     void setIntValue(int value);
+    // Fractional values: the slider's whole steps stand for stepsPerUnit
+    // steps of one unit each (100: a value of 0.25 is step 25). The range
+    // set in whole steps is the fractional range times stepsPerUnit.
+    int stepsPerUnit() const { return m_stepsPerUnit; }
+    void setStepsPerUnit(int steps) { m_stepsPerUnit = steps > 0 ? steps : 1; }
+    double doubleValue() const { return double(intValue()) / m_stepsPerUnit; }
+    void setDoubleValue(double value);
+    double minDoubleValue() const { return double(minValue()) / m_stepsPerUnit; }
+    double maxDoubleValue() const { return double(maxValue()) / m_stepsPerUnit; }
+    void setDoubleRange(double minimum, double maximum);
     bool isContinuous() const { return m_continuous; }
     void setContinuous(bool flag) { m_continuous = flag; }
     // Tick marks below (or right of) the knob; 0: none.
@@ -41,6 +51,7 @@ public:
 private:
     bool m_continuous = true;
     int m_tickMarks = 0;
+    int m_stepsPerUnit = 1;
 };
 
 } // namespace platform

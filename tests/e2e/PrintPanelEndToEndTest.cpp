@@ -74,11 +74,8 @@ TEST_F(ProgramTest, PrintsTheMonthFromThePrintPanelToAPDFFile)
     // Print…: the print dialog as a sheet of the panel, answered with a file.
     const QPoint print = panel->second.topLeft() + kPrintButtonFromTopLeft;
     ASSERT_TRUE(x.moveMouse(print.x(), print.y()) && x.click());
-    const auto dialog = settledFocusedWindow(QStringLiteral("^Print$"));
-    ASSERT_TRUE(dialog.has_value()) << running.output().toStdString();
-    keep(x.capture(dialog->first), QStringLiteral("print-dialog"));
     const QString pdf = folder.filePath("home/Month.pdf");
-    ASSERT_TRUE(printToFileInDialog(x, dialog->second, pdf));
+    ASSERT_TRUE(printToFileInDialog(pdf)) << running.output().toStdString();
     ASSERT_TRUE(runUntil([&] { return QFileInfo(pdf).size() > 0; }, 30000)) << running.output().toStdString();
 
     const PDFProbes::Info info = PDFProbes::info(pdf);

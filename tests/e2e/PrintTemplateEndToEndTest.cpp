@@ -59,10 +59,8 @@ TEST_F(ProgramTest, PrintsOverTheTemplateChosenInThePrintPanel)
 
     const QPoint print = panel->second.topLeft() + kPrintButtonFromTopLeft;
     ASSERT_TRUE(x.moveMouse(print.x(), print.y()) && x.click());
-    const auto dialog = settledFocusedWindow(QStringLiteral("^Print$"));
-    ASSERT_TRUE(dialog.has_value()) << running.output().toStdString();
     const QString pdf = folder.filePath("home/OverBlue.pdf");
-    ASSERT_TRUE(printToFileInDialog(x, dialog->second, pdf));
+    ASSERT_TRUE(printToFileInDialog(pdf)) << running.output().toStdString();
     ASSERT_TRUE(runUntil([&] { return QFileInfo(pdf).size() > 0; }, 30000)) << running.output().toStdString();
 
     // Blue's band down the left edge of the sheet, under the printed page.

@@ -49,18 +49,3 @@ inline int pixelsOfHue(const QImage& page, const QColor& colour)
 inline const QPoint kStylePopUpFromTopLeft(585, 24);
 inline const QPoint kPrintButtonFromTopLeft(782, 654);
 inline const QPoint kCancelButtonFromTopLeft(677, 654);
-
-// Names the PDF file in the print dialog (its frame given) and prints: the
-// printer the dialog offers with no print server is a PDF file, its output
-// field 210 x 118 from the dialog's top left corner.
-inline bool printToFileInDialog(const XSession& x, const QRect& dialog, const QString& pdf)
-{
-    const QPoint field = dialog.topLeft() + QPoint(210, 118);
-    if (!x.moveMouse(field.x(), field.y()) || !x.click())
-        return false;
-    QThread::msleep(300);
-    if (!x.key(QStringLiteral("ctrl+a")) || !x.type(pdf))
-        return false;
-    QThread::msleep(300);
-    return x.key(QStringLiteral("Return"));
-}

@@ -426,6 +426,24 @@ std::optional<std::pair<unsigned long, QRect>> ProgramTest::settledFocusedWindow
     return std::pair(window, *frame);
 }
 
+bool ProgramTest::printToFileInDialog(const QString& path) const
+{
+    // The output file field, from the dialog's top left corner.
+    const QPoint outputFileFromTopLeft(210, 118);
+    const auto dialog = settledFocusedWindow(QStringLiteral("^Print$"));
+    if (!dialog)
+        return false;
+    keep(x.capture(dialog->first), QStringLiteral("print-dialog"));
+    const QPoint field = dialog->second.topLeft() + outputFileFromTopLeft;
+    if (!x.moveMouse(field.x(), field.y()) || !x.click())
+        return false;
+    QThread::msleep(300);
+    if (!x.key(QStringLiteral("ctrl+a")) || !x.type(path))
+        return false;
+    QThread::msleep(300);
+    return x.key(QStringLiteral("Return"));
+}
+
 bool ProgramTest::writeRecordingProgram(const QString& path, const QString& record) const
 {
     // The record and the input reading are the stand-in's own settings, so

@@ -158,6 +158,11 @@ protected:
     // The window of the title once it has settled, focused: its id and
     // frame; nothing when it did not come.
     std::optional<std::pair<unsigned long, QRect>> settledFocusedWindow(const QString& title) const;
+    // Answers the print dialog ("Print", its printer a PDF file with no
+    // print server) with the file: its name typed into the output field,
+    // then Return. Whether the dialog came and took the keys; it keeps a
+    // capture of the dialog ("print-dialog").
+    bool printToFileInDialog(const QString& path) const;
     // Writes a program at the path that runs the recording stand-in with the
     // record file named (its arguments, then "input:" and what it read on
     // its standard input, then "---"); whether it could be written.

@@ -19,6 +19,8 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Cell.h"
+#include "platform/ui/Matrix.h"
 #include "platform/ui/PageLayoutPanel.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/PrintOperation.h"
@@ -281,6 +283,8 @@ TEST_F(DyCalPrintControllerTest, PrintsThroughTheDialogAndTheNewPageSetup)
     ASSERT_TRUE(runUntil([&] { return panel->printInfo().orientation() == platform::PrintInfo::LandscapeOrientation; }));
     EXPECT_EQ(window->info.paperName(), panel->printInfo().paperName()) << "the document keeps the new page";
     EXPECT_NEAR(panel->currentPrintView()->frame().width(), 842 - 72, 1) << "laid out anew";
+    EXPECT_EQ(panel->outlets().orientationMatrix->selectedCell()->tag(), platform::PrintInfo::LandscapeOrientation)
+        << "the orientation shown follows";
     const QString a4Path = m_folder.filePath(QStringLiteral("panel-a4.pdf"));
     panel->runPrintJobAction(nullptr);
     answerPrintDialog(*panel, a4Path);

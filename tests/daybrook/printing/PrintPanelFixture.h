@@ -6,6 +6,7 @@
 #include "PrintFixture.h"
 
 #include "Datefold/DyDateField.h"
+#include "daybrook/model/CalendarLayout.h"
 #include "daybrook/printing/DyCalPrintController.h"
 #include "daybrook/printing/DyCalendarPrinting.h"
 #include "daybrook/printing/DyPrintController.h"
@@ -35,7 +36,11 @@ public:
     platform::Size documentSizeForLayoutTheme(const QString&) const override { return platform::Size(800, 600); }
     platform::Size documentSize() const override { return platform::Size(800, 600); }
     platform::PrintInfo printInfo() const override { return info; }
-    void setPrintInfo(const platform::PrintInfo& value) override { info = value; }
+    void setPrintInfo(const platform::PrintInfo& value) override
+    {
+        info = value;
+        ++printInfoChanges;
+    }
 
     platform::Window win{Rect(0, 0, 400, 300)};
     std::shared_ptr<CalendarModel> model;
@@ -46,6 +51,7 @@ public:
     DyCalendarViewRange range;
     std::shared_ptr<CalendarLayout> layout;
     platform::PrintInfo info;
+    int printInfoChanges = 0;
 };
 
 class PrintPanelFixture : public PrintFixture {

@@ -229,6 +229,7 @@ TEST_F(UserDefaultsTest, LocaleAnswersGlobalKeysNoDomainHas)
         {"NSShortDateFormatString", "%m/%d/%y"},
         {"NSAMPMDesignation", QVariantList {"AM", "PM"}},
         {"NSDateTimeOrdering", "MDYH"},
+        {"PlatformMeasurementUnits", "Inches"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(defaults->objectForKey(c.key), c.expected) << c.key.toStdString();
@@ -242,6 +243,15 @@ TEST_F(UserDefaultsTest, LocaleAnswersGlobalKeysNoDomainHas)
     EXPECT_EQ(defaults->arrayForKey("PlatformLanguages"), QVariantList {"German"});
     defaults->setObject("%I:%M %p", "NSTimeFormatString");
     EXPECT_EQ(defaults->stringForKey("NSTimeFormatString"), "%I:%M %p");
+
+    // The unit follows the locale's measurement system.
+    for (const auto& [locale, units] : {std::pair{QLocale(QLocale::German, QLocale::Germany), "Centimeters"},
+                                        std::pair{QLocale(QLocale::English, QLocale::Australia), "Centimeters"},
+                                        std::pair{QLocale(QLocale::English, QLocale::UnitedKingdom), "Inches"},
+                                        std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "Inches"}}) {
+        LocaleInfo::setCurrent(LocaleInfo::fromLocale(locale));
+        EXPECT_EQ(defaults->stringForKey("PlatformMeasurementUnits"), units) << locale.name().toStdString();
+    }
     LocaleInfo::resetCurrent();
 }
 

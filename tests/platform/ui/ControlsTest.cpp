@@ -16,6 +16,8 @@
 #include <QFontDialog>
 #include <QComboBox>
 #include <QSlider>
+
+#include <cmath>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,24 @@ TEST(Slider, TheUsersMovesStayInRangeAndSendTheActionValuesSetInCodeDoNot)
     qt->setSliderDown(false);
     EXPECT_EQ(target.count, 3);
     EXPECT_EQ(slider.intValue(), 6);
+}
+
+// Fractional values are whole steps of the slider, kept within its range.
+TEST(Slider, FractionalValuesAreStepsOfTheRange)
+{
+    Slider slider(Rect(0, 0, 120, 20));
+    slider.setStepsPerUnit(100);
+    slider.setDoubleRange(0.25, 2.0);
+    EXPECT_EQ(slider.minValue(), 25);
+    EXPECT_EQ(slider.maxValue(), 200);
+    EXPECT_DOUBLE_EQ(slider.minDoubleValue(), 0.25);
+    EXPECT_DOUBLE_EQ(slider.maxDoubleValue(), 2.0);
+    for (const auto& [set, read] : {std::pair{1.234, 1.23}, std::pair{0.1, 0.25}, std::pair{5.0, 2.0}}) {
+        slider.setDoubleValue(set);
+        EXPECT_DOUBLE_EQ(slider.doubleValue(), read) << set;
+    }
+    slider.setDoubleValue(std::nan(""));
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), 2.0) << "no number changes nothing";
 }
 
 TEST(Button, ASwitchThatAllowsTheMixedStateGoesOffMixedOnOff)

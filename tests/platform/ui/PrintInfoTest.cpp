@@ -65,6 +65,17 @@ TEST(PrintInfo, RefusesMarginsThatLeaveTooLittleToPrint)
     EXPECT_FALSE(turned.setTopMargin(842 - 90 - 71)) << "named as upright: top and bottom share the long side";
     EXPECT_TRUE(turned.setTopMargin(500));
 
+    // All four at once: judged together, taken whole or not at all.
+    PrintInfo four;
+    EXPECT_TRUE(four.setLeftMargin(400)); // a left that the next right only fits beside once it is small
+    EXPECT_TRUE(four.setMargins(36, 400, 0, 700));
+    EXPECT_EQ(std::vector<double>({four.leftMargin(), four.rightMargin(), four.topMargin(), four.bottomMargin()}),
+              std::vector<double>({36, 400, 0, 700}));
+    EXPECT_FALSE(four.setMargins(10, 10, 10, -1));
+    EXPECT_FALSE(four.setMargins(300, 300, 10, 10));
+    EXPECT_EQ(std::vector<double>({four.leftMargin(), four.rightMargin(), four.topMargin(), four.bottomMargin()}),
+              std::vector<double>({36, 400, 0, 700}));
+
     PrintInfo scaled;
     EXPECT_EQ(scaled.scalingFactor(), 1);
     EXPECT_FALSE(scaled.setScalingFactor(0));
