@@ -139,7 +139,7 @@ platform::CalendarDate Event::inUserTimeZone(const platform::CalendarDate& date)
 
 platform::CalendarDate Event::inKeptTimeZone(const platform::CalendarDate& date, const platform::CalendarDate& kept)
 {
-    if (!date.isValid() || !kept.isValid() || !hasOwnTimeZone(kept))
+    if (!date.isValid() || !kept.isValid() || !hasOwnTimeZone(kept) || !hasOwnTimeZone(date))
         return date;
     const QTimeZone zone = platform::CalendarDate::defaultTimeZone();
     if (kept.timeZone() == zone || date.timeZone() != zone)

@@ -79,10 +79,12 @@ public:
     // --- Fields
     // Times are shown in the user's zone and kept in the item's own: a start
     // with a zone of its own (read from another calendar) answers the same
-    // moment in the default time zone; a time given in the default zone to
-    // an item whose time has another zone is kept as the same moment in that
-    // zone, so that the item is stored and exported in its zone. Times
-    // without a zone (days, floating times) stay on the user's clock.
+    // moment in the default time zone; a time given in the default zone with
+    // a zone of its own to an item whose time has another zone is kept as the
+    // same moment in that zone, so that the item is stored and exported in
+    // its zone. Times without a zone (days, floating times) stay on the
+    // user's clock, also when given to an item kept in another zone: it then
+    // goes onto the user's clock.
     platform::CalendarDate startTime() const { return inUserTimeZone(m_startTime); }
     // The start as kept, in the item's own zone.
     const platform::CalendarDate& storedStartTime() const { return m_startTime; }
@@ -101,8 +103,9 @@ public:
     // zone (its format kept); any other date as it is.
     static platform::CalendarDate inUserTimeZone(const platform::CalendarDate& date);
     // The date given for a time kept as `kept`: a date in the default zone
-    // becomes the same moment in the kept time's own zone when that is
-    // another (with the kept time's format); any other date as it is.
+    // with a zone of its own becomes the same moment in the kept time's own
+    // zone when that is another (with the kept time's format); any other
+    // date, one without a zone included, as it is.
     static platform::CalendarDate inKeptTimeZone(const platform::CalendarDate& date,
                                                  const platform::CalendarDate& kept);
     const platform::CalendarDate& created() const { return m_created; }

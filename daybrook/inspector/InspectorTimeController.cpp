@@ -54,6 +54,12 @@ QString localTimeTitle() { return QStringLiteral("  %1").arg(localized("Local Ti
 
 bool isLocalZone(const QTimeZone& zone) { return zone.id() == CalendarDate::defaultTimeZone().id(); }
 
+// The local zone's own entry: its name as the user reads it.
+QString localZoneTitle()
+{
+    return platform::StringsTable::localizedString(QString::fromUtf8(CalendarDate::defaultTimeZone().id()));
+}
+
 // The zone in which the item's own times are read.
 QTimeZone ownZone(const CalendarDate& stored)
 {
@@ -178,7 +184,7 @@ void InspectorTimeController::awakeFromNib()
     if (timezoneButton) {
         QMap<QString, QString> names = CalendarDate::abbreviationDictionary();
         const QTimeZone local = CalendarDate::defaultTimeZone();
-        const QString localName = platform::StringsTable::localizedString(QString::fromUtf8(local.id()));
+        const QString localName = localZoneTitle();
         names.insert(CalendarDate::now(local).timeZoneAbbreviation(), localName);
         QStringList sorted = names.values();
         std::sort(sorted.begin(), sorted.end());
@@ -310,6 +316,8 @@ int InspectorTimeController::selectedDurationType() const { return durationType 
 QTimeZone InspectorTimeController::selectedTimezone() const
 {
     const QString title = timezoneButton ? timezoneButton->titleOfSelectedItem() : QString();
+    if (!title.isEmpty() && title == localZoneTitle())
+        return CalendarDate::defaultTimeZone();
     if (!title.isEmpty() && title != localTimeTitle())
         if (const QTimeZone zone = CalendarDate::timeZoneWithName(title); zone.isValid())
             return zone;
@@ -539,10 +547,17 @@ void InspectorTimeController::timeZoneAction(platform::Object*)
     const std::shared_ptr<Event> item = event();
     if (!item)
         return;
+    // Chosen by the user, "Local Time" puts the item onto the local clock,
+    // as the local zone's own entry does (shown for an item, it stands for
+    // the item's own zone).
+    if (timezoneButton && timezoneButton->titleOfSelectedItem() == localTimeTitle())
+        timezoneButton->selectItemWithTitle(localZoneTitle());
     const QTimeZone from = ownZone(item->storedStartTime());
     const QTimeZone to = selectedTimezone();
-    if (from.id() == to.id())
+    if (from.id() == to.id()) {
+        updateTimezoneForEvent(item);
         return;
+    }
     // The fields keep their wall-clock reading, which the commit composes
     // in the new zone at the item's own dates.
     updateTimeValues();

@@ -78,6 +78,9 @@ bool DyCalPrintController::printShowingPrintPanel(bool show)
     m_currentOperation->setShowsPrintPanel(show);
     m_currentOperation->setShowsProgressPanel(show);
     if (show) {
+        // The panel's options show in the print dialog, in a tab of their own.
+        if (platform::Window* panel = isWindowLoaded() ? WindowController::window() : nullptr; panel && panel->contentView())
+            m_currentOperation->setAccessoryView(panel->contentView());
         platform::PrintOperation* operation = m_currentOperation.get();
         m_currentOperation->runOperationModalForWindow(delegate->window(), [operation](bool success) {
             if (!success && !operation->wasCancelled())

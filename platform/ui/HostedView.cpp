@@ -141,7 +141,8 @@ void HostedView::drawRect(const Rect&)
         m_widget->resize(size);
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    m_widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Whole, also where the window clips it (its mask): the context clips.
+    m_widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
     // Pixel rows run downwards, as the flipped view's y does.
     context.draw(b, CompositingOperation::SourceOver, [&](QPainter& p) {
         p.setTransform(QTransform(b.width() / size.width(), 0, 0, b.height() / size.height(), b.x(), b.y()) * p.transform());

@@ -6,6 +6,7 @@
 #include "platform/ui/PrintPagination.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/ViewWidget.h"
 #include "platform/ui/Window.h"
 
 #include <QBuffer>
@@ -123,7 +124,10 @@ bool PrintOperation::runOperation()
     if (m_showsPrintPanel) {
         QPrintDialog dialog(&device);
         dialog.setWindowTitle(QCoreApplication::translate("PrintOperation", "Print"));
-        if (dialog.exec() != QDialog::Accepted)
+        addOptionTabs(dialog);
+        const int answer = dialog.exec();
+        giveBackAccessoryView(dialog);
+        if (answer != QDialog::Accepted)
             return (m_cancelled = true, fail(QCoreApplication::translate("PrintOperation", "The print dialog was cancelled.")));
     }
     return runChosen();
@@ -144,11 +148,11 @@ void PrintOperation::runOperationModalForWindow(Window* window, std::function<vo
     dialog->setWindowTitle(QCoreApplication::translate("PrintOperation", "Print"));
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_optionTabs.isEmpty())
-        dialog->setOptionTabs(m_optionTabs);
+    addOptionTabs(*dialog);
     m_printPanel = dialog;
-    QObject::connect(dialog, &QDialog::finished, dialog, [this, completion](int result) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, completion](int result) {
         m_printPanel = nullptr;
+        giveBackAccessoryView(*dialog);
         bool ok = false;
         try {
             m_cancelled = result != QDialog::Accepted;
@@ -161,6 +165,38 @@ void PrintOperation::runOperationModalForWindow(Window* window, std::function<vo
             completion(ok);
     });
     dialog->open();
+}
+
+void PrintOperation::setAccessoryView(const std::shared_ptr<View>& view, const QString& title)
+{
+    m_accessoryView = view;
+    m_accessoryTitle = title;
+}
+
+void PrintOperation::addOptionTabs(QPrintDialog& dialog)
+{
+    QList<QWidget*> tabs = m_optionTabs;
+    if (m_accessoryView) {
+        auto* tab = new ViewWidget(m_accessoryView);
+        tab->setWindowTitle(m_accessoryTitle.isNull() ? QCoreApplication::translate("PrintOperation", "Options")
+                                                      : m_accessoryTitle);
+        tabs << tab;
+    }
+    if (tabs.isEmpty())
+        return;
+    dialog.setOptionTabs(tabs);
+    // A dialog without room for tabs still owns them, and gives the view back.
+    for (QWidget* tab : tabs)
+        if (!tab->parent()) {
+            tab->setParent(&dialog);
+            tab->hide();
+        }
+}
+
+void PrintOperation::giveBackAccessoryView(QPrintDialog& dialog)
+{
+    for (ViewWidget* tab : ViewWidget::viewWidgetsIn(dialog))
+        tab->giveBack();
 }
 
 bool PrintOperation::runChosen()

@@ -81,6 +81,11 @@ public:
     QPrintDialog* printPanel() const { return m_printPanel; }
     // Widgets shown as further tabs of the print dialog (the dialog owns them).
     void setOptionTabs(const QList<QWidget*>& tabs) { m_optionTabs = tabs; }
+    // A view shown in the print dialog as an options tab of its own, titled
+    // with title (null: "Options"); it goes back where it was when the
+    // dialog is answered (ViewWidget). nullptr: none.
+    void setAccessoryView(const std::shared_ptr<View>& view, const QString& title = QString());
+    const std::shared_ptr<View>& accessoryView() const { return m_accessoryView; }
     // Why the last run failed (a null string after success).
     const QString& failureReason() const { return m_failureReason; }
     // Stops the run before the next page.
@@ -94,6 +99,10 @@ private:
     static std::unique_ptr<PrintOperation> rectOperation(View& view, const Rect& rect, Output output);
 
     bool runOnDevice(QPagedPaintDevice& device, int dotsPerInch, bool showProgress);
+    // The option tabs and the accessory view's tab go into the dialog; the
+    // answer puts the accessory view back (see ViewWidget).
+    void addOptionTabs(QPrintDialog& dialog);
+    static void giveBackAccessoryView(QPrintDialog& dialog);
     // What follows the dialog's OK: its paper, range and copies, then the pages.
     bool runChosen();
     void drawPage(class GraphicsContext& context, int page, double pixelsPerPoint);
@@ -120,6 +129,8 @@ private:
     int m_copies = 1;
     QPrintDialog* m_printPanel = nullptr;
     QList<QWidget*> m_optionTabs;
+    std::shared_ptr<View> m_accessoryView;
+    QString m_accessoryTitle;
     int m_currentPage = 0;
     int m_pageCount = 0;
     bool m_cancelled = false;

@@ -134,6 +134,39 @@ TEST(Event, PriorityKeywordsAndNumbers)
     EXPECT_TRUE(event.priority().isNull());
 }
 
+// A time given in the user's zone with a zone of its own stays in the zone
+// the item keeps; a floating time or a day puts the item onto the user's
+// clock; a time in another zone is taken as it is.
+TEST(Event, GivenTimesKeepTheItemsZoneUnlessTheyHaveNone)
+{
+    platform::DefaultTimeZoneScope zone("Europe/Berlin");
+    struct Case {
+        const char* kept;
+        const char* given;
+        const char* stored; // nullptr: as given
+    };
+    const Case cases[] = {
+        {"2027-03-20 10:00:00 America/New_York", "2027-03-20 16:00:00 +0100", "2027-03-20 11:00:00 America/New_York"},
+        {"2027-03-20 10:00:00 America/New_York", "2027-03-20 10:00:00", "2027-03-20 10:00:00"},
+        {"2027-03-20 10:00:00 America/New_York", "2027-03-21", "2027-03-21"},
+        {"2027-03-20 10:00:00 America/New_York", "2027-03-20 10:00:00 Asia/Tokyo", nullptr},
+        {"2027-03-20 10:00:00", "2027-03-20 16:00:00 +0100", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const QString stored = c.stored ? QString::fromLatin1(c.stored) : dateOf(QString::fromLatin1(c.given)).description();
+        Appointment event;
+        event.setStartTime(dateOf(QString::fromLatin1(c.kept)));
+        event.setEndTime(dateOf(QString::fromLatin1(c.kept)).dateByAddingTimeInterval(3600));
+        event.setStartTime(dateOf(QString::fromLatin1(c.given)));
+        EXPECT_EQ(event.storedStartTime().description(), stored);
+        ToDo todo;
+        todo.setExpirationTime(dateOf(QString::fromLatin1(c.kept)));
+        todo.setExpirationTime(dateOf(QString::fromLatin1(c.given)));
+        EXPECT_EQ(todo.storedExpirationTime().description(), stored);
+    }
+}
+
 TEST(Event, EndTimeIsAnsweredOnlyAfterTheStartAndDurationFollowsTheWallClock)
 {
     platform::DefaultTimeZoneScope zone("Europe/Berlin");

@@ -1,3 +1,4 @@
+#include "DocumentDoubles.h"
 #include "InspectorTimeFixture.h"
 
 #include "Datefold/DyTimeFormatter.h"
@@ -161,6 +162,53 @@ TEST_F(InspectorTimeControllerTest, AnotherZoneKeepsTheWallClockReadingAtTheItem
     EXPECT_EQ(span(item("M")), QStringLiteral("2027-03-20 10:00:00 America/New_York - 2027-03-20 11:00:00 America/New_York"));
 }
 
+// The local zone, chosen by its own entry or by "Local Time", puts an item
+// kept in another zone onto the local clock at the same wall-clock reading;
+// it is then stored without zone.
+TEST_F(InspectorTimeControllerTest, LocalTimePutsAnItemOntoTheLocalClock)
+{
+    struct Case {
+        const char* uid;
+        const char* entry;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"M", "  Local Time", "2027-03-20 10:00:00 America/New_York - 2027-03-20 11:00:00 America/New_York",
+         "2027-03-20 10:00:00 - 2027-03-20 11:00:00"},
+        {"W", "Europe/Berlin", "2027-03-10 10:00:00 America/New_York - 2027-03-10 11:00:00 America/New_York",
+         "2027-03-10 10:00:00 - 2027-03-10 11:00:00"},
+        // A zone the menu cannot name shows "Local Time"; chosen, it goes local.
+        {"K", "  Local Time", "2027-03-10 10:00:00 Asia/Kathmandu - 2027-03-10 11:00:00 Asia/Kathmandu",
+         "2027-03-10 10:00:00 - 2027-03-10 11:00:00"},
+        // An item on the local clock stays as it is.
+        {"T", "  Local Time", "2027-03-10 10:00:00 - 2027-03-10 11:30:00", "2027-03-10 10:00:00 - 2027-03-10 11:30:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        InspectorTimeController& pane = show(item(c.uid));
+        ASSERT_EQ(span(item(c.uid)), QString::fromLatin1(c.before));
+        const int index = pane.timezoneButton->indexOfItemWithTitle(QString::fromLatin1(c.entry));
+        ASSERT_GE(index, 0);
+        pane.timezoneButton->chooseItemAtIndex(index);
+        refresh();
+        EXPECT_EQ(span(item(c.uid)), QString::fromLatin1(c.after));
+        EXPECT_EQ(zoneTitle(), QStringLiteral("  Local Time"));
+        EXPECT_EQ(fields().left(16), QString::fromLatin1(c.after).left(16));
+        // Edited later, it stays on the local clock.
+        if (QByteArray(c.before) != c.after) {
+            type(pane.startTimeField, QStringLiteral("12:00"));
+            EXPECT_FALSE(Event::hasOwnTimeZone(item(c.uid)->storedStartTime()));
+            undo().undo();
+            // One undo step takes it back into its zone.
+            undo().undo();
+            EXPECT_EQ(span(item(c.uid)), QString::fromLatin1(c.before));
+            refresh();
+            EXPECT_EQ(fields().left(16), QString::fromLatin1(c.before).left(16));
+        }
+    }
+}
+
 TEST_F(InspectorTimeControllerTest, ALockedItemDisablesEveryControlButTheClock)
 {
     const auto locked = item("T");
@@ -304,6 +352,69 @@ TEST_F(InspectorTimeControllerTest, NoDurationAsksBeforeRulesRemindersAndOtherOc
         refresh();
         c.check(*this);
     }
+}
+
+// A shared calendar is fetched and locked on its server before its item
+// changes; a server that refuses leaves the item as it was and the menu on
+// the item's type.
+TEST_F(InspectorTimeControllerTest, ARefusedChangeLeavesTheItemAndTheMenuAsTheyWere)
+{
+    const auto server = std::make_shared<PublishingDouble>();
+    PublishingDouble& publishing = *server;
+    publishing.code = 7;
+    DyAuthenticationController::setSharedController(server);
+    const std::shared_ptr<void> uninstall(nullptr, [](void*) { DyAuthenticationController::setSharedController(nullptr); });
+    m_document->calendar()->setSharedEditing(true);
+    struct Case {
+        const char* uid;
+        const char* what;
+        std::function<void(InspectorTimeControllerTest&)> change;
+    };
+    const auto chosen = [](int tag) { return [tag](InspectorTimeControllerTest& t) { t.choose(tag); }; };
+    const Case cases[] = {
+        {"T", "all day", chosen(Tag::AllDayTag)},
+        {"T", "no duration", chosen(Tag::NoneTag)},
+        {"D", "hour duration", chosen(Tag::HourTag)},
+        {"T", "a typed start", [](InspectorTimeControllerTest& t) { t.type(t.m_pane->startTimeField, QStringLiteral("14:30")); }},
+        {"W", "another zone",
+         [](InspectorTimeControllerTest& t) {
+             t.m_pane->timezoneButton->chooseItemAtIndex(t.m_pane->timezoneButton->indexOfItemWithTitle(QStringLiteral("Asia/Tokyo")));
+             t.refresh();
+         }},
+        {"R", "the sheet's Change",
+         [](InspectorTimeControllerTest& t) {
+             t.choose(Tag::NoneTag);
+             const auto alerts = openAlerts();
+             ASSERT_EQ(alerts.size(), 1);
+             ASSERT_TRUE(pressAlertButton(alerts[0], QStringLiteral("Change")));
+             ASSERT_TRUE(runUntil([] { return openAlerts().isEmpty(); }));
+             t.refresh();
+             EXPECT_TRUE(t.item("R")->recurrence());
+             EXPECT_TRUE(t.item(QStringLiteral("R"), true));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = span(item(c.uid));
+        InspectorTimeController& pane = show(item(c.uid));
+        const QString shownBefore = fields();
+        const int tag = pane.selectedDurationType();
+        publishing.calls.clear();
+        c.change(*this);
+        EXPECT_EQ(publishing.calls, QStringList{"lock Work"});
+        EXPECT_EQ(span(item(c.uid)), before);
+        EXPECT_EQ(pane.selectedDurationType(), tag);
+        EXPECT_EQ(fields(), shownBefore);
+        EXPECT_FALSE(undo().canUndo());
+    }
+    // The server agrees: the calendar is locked and the item changes.
+    publishing.code = 0;
+    show(item("T"));
+    publishing.calls.clear();
+    choose(Tag::AllDayTag);
+    EXPECT_EQ(publishing.calls, QStringList{"lock Work"});
+    EXPECT_EQ(span(item("T")), QStringLiteral("2027-03-10 - 2027-03-11"));
+    EXPECT_EQ(m_pane->selectedDurationType(), Tag::AllDayTag);
 }
 
 // ================= Keys, steppers and validation

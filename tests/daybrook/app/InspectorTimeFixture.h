@@ -31,10 +31,10 @@
 // now is 10 March 2027, 15:45 (a Wednesday).
 class InspectorTimeFixture : public CalendarWindowFixture {
 public:
-    void setUpItems(const QString& events)
+    void setUpItems(const QString& events, const QString& todos = QString())
     {
         m_zone.emplace("Europe/Berlin");
-        setUpWindow(events);
+        setUpWindow(events, todos);
         m_controller->window()->makeKeyAndOrderFront();
         m_controller->window()->makeMainWindow();
         m_inspector = std::make_shared<InspectorController>();
@@ -59,15 +59,16 @@ public:
         m_zone.reset();
     }
 
-    // The document's item of the uid (with a recurid: the replacement item).
+    // The document's item or to-do of the uid (with a recurid: the replacement item).
     std::shared_ptr<Event> item(const QString& uid, bool replacement = false) const
     {
-        for (const DyXMLNodeRef& element : m_document->events().value_or(DyXMLNodeList())) {
-            const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
-            const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
-            if (event && event->uid() == uid && event->storedRecurid().isValid() == replacement)
-                return event;
-        }
+        for (const auto& elements : {m_document->events(), m_document->todos()})
+            for (const DyXMLNodeRef& element : elements.value_or(DyXMLNodeList())) {
+                const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
+                const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+                if (event && event->uid() == uid && event->storedRecurid().isValid() == replacement)
+                    return event;
+            }
         return nullptr;
     }
     std::shared_ptr<Event> item(const char* uid) const { return item(QString::fromLatin1(uid)); }

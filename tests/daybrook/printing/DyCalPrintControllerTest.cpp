@@ -1,5 +1,8 @@
 #include "PrintPanelFixture.h"
 
+#include "daybrook/model/DyCalendar.h"
+#include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/DayModel.h"
 #include "daybrook/printing/DyCalPrintController.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/Stepper.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewWidget.h"
 
 #include "support/Alerts.h"
 #include "support/EventLoop.h"
@@ -305,6 +309,68 @@ TEST_F(DyCalPrintControllerTest, PrintsThroughTheDialogAndTheNewPageSetup)
     EXPECT_TRUE(panel->isRunning());
 }
 
+// The items of a calendar unticked in the pane's table are not on the
+// printed page, the other calendar's are; ticked again, they are back.
+TEST_F(DyCalPrintControllerTest, AnUntickedCalendarsItemsAreNotPrinted)
+{
+    // A second calendar with one item on the 23rd, at times no other item has.
+    const QString package = m_folder.filePath(QStringLiteral("Lectures.calendar"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::pair<const char*, QByteArray> files[] = {
+        {"events.xml", head + "<events>\n<Appointment startTime=\"2005-03-23 13:00:00\" endTime=\"2005-03-23 14:00:00\" "
+                              "uid=\"lecture-1\" sequence=\"0\"><summary>Lecture</summary></Appointment>\n</events>\n"},
+        {"todos.xml", head + "<todos>\n</todos>\n"},
+        {"notes.xml", head + "<notes>\n</notes>\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        QFile file(package + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    const DyDocumentLocation location = DyDocumentLocation::withPath(package);
+    ASSERT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(location, CalendarModel::entities()));
+    const std::shared_ptr<void> close(nullptr, [&](void*) {
+        DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarModel::entities());
+    });
+    const DyCalendarRef lectures = DyCalendar::calendarWithURL(location.url());
+
+    const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
+    const DyCalendarRef march = window->model->calendarsToDisplay().front();
+    window->calendars = {march, lectures};
+    window->model->setCalendarsToDisplay(window->calendars);
+    const auto panel = panelFor(window);
+    auto* month = pane<DyPrintCalMonthController>(*panel);
+    ASSERT_TRUE(month);
+    const auto printed = [&](const QString& name) {
+        const QString path = m_folder.filePath(name + QStringLiteral(".pdf"));
+        panel->runPrintJobAction(nullptr);
+        answerPrintDialog(*panel, path);
+        EXPECT_TRUE(runUntil([&] { return QFileInfo(path).size() > 0; }));
+        return PDFProbes::pageText(PDFProbes::words(path), 1);
+    };
+    struct Step {
+        const char* name;
+        DyCalendarList ticked;
+        bool lecture;
+    };
+    const Step steps[] = {
+        {"both", {march, lectures}, true},
+        {"lectures-unticked", {march}, false},
+        {"lectures-ticked", {march, lectures}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        month->tableController().setSelection(step.ticked);
+        month->selectionForCalendar(lectures, step.lecture, 1);
+        const QString text = printed(QString::fromLatin1(step.name));
+        EXPECT_TRUE(text.contains(QStringLiteral("March 2005"))) << text.toStdString();
+        // The month's narrow cell shows the lecture's times, its summary elided.
+        EXPECT_EQ(text.contains(QStringLiteral("13:00 - 14:00")), step.lecture) << text.toStdString();
+        for (const char* summary : {"Conference", "Dentist"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(summary))) << summary << " in " << text.toStdString();
+    }
+}
+
 // A job that cannot be written: from the panel an alert and the panel
 // stays; from the direct entry false and no alert. The direct entry
 // prints to the page set-up's file.
@@ -338,6 +404,33 @@ TEST_F(DyCalPrintControllerTest, FailedJobsAndTheDirectEntry)
     EXPECT_EQ(PDFProbes::info(direct).pages, 1);
     const QString text = PDFProbes::pageText(PDFProbes::words(direct), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Dentist"))) << text.toStdString();
+}
+
+// The direct entry with the print dialog shows the panel's options in a tab
+// of the dialog, and the panel has them back afterwards.
+TEST_F(DyCalPrintControllerTest, TheDirectEntryShowsThePanelsOptionsInTheDialog)
+{
+    const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
+    const auto panel = std::make_shared<DyCalPrintController>();
+    m_panels.push_back(panel);
+    panel->beginPrintWithDelegate(window);
+    panel->cancel(nullptr);
+    const std::shared_ptr<platform::View> options = panel->window()->contentView();
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(panel->printShowingPrintPanel(true));
+    ASSERT_TRUE(panel->currentOperation() && panel->currentOperation()->printPanel());
+    QPrintDialog* dialog = panel->currentOperation()->printPanel();
+    auto* tab = platform::ViewWidget::viewWidgetsIn(*dialog).value(0);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->view(), options);
+    EXPECT_TRUE(dialog->isAncestorOf(panel->outlets().titleField->widget()));
+    const QString path = m_folder.filePath(QStringLiteral("direct-dialog.pdf"));
+    answerPrintDialog(*panel, path);
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(path).size() > 0; }));
+    const QString text = PDFProbes::pageText(PDFProbes::words(path), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("March 2005"))) << text.toStdString();
+    EXPECT_EQ(panel->window()->contentView(), options);
+    EXPECT_TRUE(panel->window()->host()->isAncestorOf(panel->outlets().titleField->widget()));
 }
 
 // HTML export of the shown page: the week with its title (a calendar

@@ -1,10 +1,12 @@
 #include "platform/ui/PrintOperation.h"
 
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PrintPagination.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/StringDrawing.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewWidget.h"
 #include "platform/ui/Window.h"
 #include "UITestSupport.h"
 
@@ -15,6 +17,7 @@
 #include <QDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QDir>
 #include <QTimer>
 #include <QFile>
@@ -262,4 +265,84 @@ TEST(PrintOperation, TheDialogAsASheetTakesItsRangeAndCopies)
     EXPECT_FALSE(*outcome);
     EXPECT_TRUE(refused->wasCancelled());
     EXPECT_TRUE(view.calls.isEmpty());
+}
+
+// An accessory view becomes an options tab of the print dialog, titled as
+// asked, live there (its controls in the dialog); the answer, OK or Cancel,
+// puts it back: between its siblings at its frame, or as its window's
+// content view.
+TEST(PrintOperation, AnAccessoryViewIsAnOptionsTabOfTheDialog)
+{
+    QTemporaryDir dir;
+    PagedView paged(Rect(0, 0, 200, 100));
+    Window window(Rect(0, 0, 400, 300));
+    auto below = std::make_shared<View>(Rect(0, 0, 10, 10));
+    auto options = std::make_shared<View>(Rect(20, 30, 240, 120));
+    auto above = std::make_shared<View>(Rect(0, 0, 10, 10));
+    auto check = std::make_shared<Button>(Rect(10, 10, 120, 20), Button::Type::Switch);
+    check->setTitle(QStringLiteral("Show notes"));
+    options->addSubview(check);
+    for (const auto& view : {below, options, above})
+        window.contentView()->addSubview(view);
+    Window panel(Rect(0, 0, 300, 200));
+    const std::shared_ptr<View> panelContent = panel.contentView();
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<View> accessory;
+        QString title;
+        bool accept;
+    };
+    const Case cases[] = {
+        {"a subview, Cancel", options, QStringLiteral("Calendar"), false},
+        {"a content view, OK", panelContent, QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        auto operation = PrintOperation::printOperationWithView(paged, letter());
+        operation->setShowsProgressPanel(false);
+        operation->printer().setOutputFormat(QPrinter::PdfFormat);
+        operation->printer().setOutputFileName(path);
+        operation->setAccessoryView(c.accessory, c.title);
+        std::optional<bool> outcome;
+        operation->runOperationModalForWindow(&window, [&](bool success) { outcome = success; });
+        QPrintDialog* dialog = operation->printPanel();
+        ASSERT_TRUE(dialog);
+        // The tab, among the dialog's own.
+        auto* tab = ViewWidget::viewWidgetsIn(*dialog).value(0);
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(tab->view(), c.accessory);
+        const QString title = c.title.isNull() ? QStringLiteral("Options") : c.title;
+        QStringList titles;
+        for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+            if (tabs->indexOf(tab) >= 0)
+                titles << tabs->tabText(tabs->indexOf(tab));
+        EXPECT_EQ(titles, QStringList{title});
+        // Shown and live in its own window there.
+        ASSERT_TRUE(tab->window());
+        EXPECT_EQ(c.accessory->window(), tab->window());
+        EXPECT_TRUE(dialog->isAncestorOf(tab->window()->host()));
+        if (c.accessory == options) {
+            EXPECT_TRUE(dialog->isAncestorOf(check->widget()));
+            check->performClick();
+            EXPECT_EQ(check->state(), 1);
+        }
+        c.accept ? dialog->accept() : dialog->reject();
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(*outcome, c.accept) << operation->failureReason().toStdString();
+        EXPECT_EQ(QFile::exists(path), c.accept);
+    }
+    // Both back where they were.
+    EXPECT_EQ(options->window(), &window);
+    EXPECT_EQ(options->frame(), Rect(20, 30, 240, 120));
+    const auto& siblings = window.contentView()->subviews();
+    ASSERT_EQ(siblings.size(), 3u);
+    EXPECT_EQ(siblings[0], below);
+    EXPECT_EQ(siblings[1], options);
+    EXPECT_EQ(siblings[2], above);
+    EXPECT_TRUE(window.host()->isAncestorOf(check->widget()));
+    EXPECT_EQ(check->state(), 1);
+    EXPECT_EQ(panel.contentView(), panelContent);
+    EXPECT_EQ(panelContent->window(), &panel);
 }

@@ -187,6 +187,10 @@ TEST(WindowHost, HostedControlsSitOverTheirViewsWithRoundedFrames)
     EXPECT_EQ(clipped->widget()->geometry(), QRect(0, 30, 100, 40));
     // The clip view shows document y 0 to 50; the field's lower 20 points (unflipped: y 30 to 50) show.
     EXPECT_EQ(clipped->widget()->mask().boundingRect(), QRect(0, 20, 100, 20)) << "the part inside the clip view";
+    // Drawn into a picture it is whole, its masked upper half included.
+    const QImage whole = clipped->renderToImage(clipped->bounds(), 1.0, Color::grayColor());
+    for (const int row : {8, 30})
+        EXPECT_NE(whole.pixelColor(50, row), Color::grayColor().toQt()) << "row " << row;
 
     // Out of the window the widget is hidden and parentless; back in, it shows again.
     field->removeFromSuperview();
