@@ -18,7 +18,8 @@
 // time of the whole process (the calendar is read on a second thread); on a
 // busy machine the fastest wall time and the processor time are the fairer
 // figures. "--smoke" runs a small calendar once; "--start PACKAGE" is the
-// child's start. With BENCH_OTHER_BUILD=FOLDER (another build's folder, its
+// child's start; "--steps [TYPE...]" only the switches and steps (of the page
+// types named). With BENCH_OTHER_BUILD=FOLDER (another build's folder, its
 // bin/ and lib/), that build's starts take their turns beside this one's.
 
 #include "EventsGenerator.h"
@@ -306,6 +307,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     platform::setLogSink([](const QString&) {});
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    // Only the switches and steps (of the page types named after it, all
+    // when none is), for looking into one of them.
+    const bool stepsOnly = argc > 1 && std::strcmp(argv[1], "--steps") == 0;
     const int count = smoke ? 300 : 20000;
     const int largeCount = 100000;
     const int runs = smoke ? 1 : 20;
@@ -325,19 +329,20 @@ int main(int argc, char** argv)
     if (!writeCalendarPackage(path, generateEventsDocument(count)))
         return 1;
     const QUrl url = DyDocumentLocation::withPath(path).url();
-    const QString largePath = smoke ? QString() : home.filePath(QStringLiteral("Large.calendar"));
+    const QString largePath = smoke || stepsOnly ? QString() : home.filePath(QStringLiteral("Large.calendar"));
     if (!largePath.isEmpty() && !writeCalendarPackage(largePath, generateEventsDocument(largeCount)))
         return 1;
 
     // ---- Start to the first drawn window in processes of their own.
     // BENCH_OTHER_BUILD names another build's folder (bin/, lib/) whose
     // starts take turns with this one's, to compare two builds in one run.
-    if (!compareStarts(path, count, largePath, largeCount, smoke ? 1 : 5, qEnvironmentVariable("BENCH_OTHER_BUILD")))
+    if (!stepsOnly
+        && !compareStarts(path, count, largePath, largeCount, smoke ? 1 : 5, qEnvironmentVariable("BENCH_OTHER_BUILD")))
         return 1;
 
     // ---- Later starts in this process.
     StepTimes starts;
-    const int startRuns = smoke ? 1 : 7;
+    const int startRuns = smoke || stepsOnly ? 1 : 7;
     for (int run = 0; run <= startRuns; ++run) {
         const StepClock clock;
         Opened opened = open(*controller, path);
@@ -363,8 +368,12 @@ int main(int argc, char** argv)
         close(*controller, opened, url);
         return smoke ? 0 : 1;
     }
-    const QStringList types{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month"),
-                            QStringLiteral("Year")};
+    QStringList types{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Year")};
+    if (stepsOnly && argc > 2) {
+        types.clear();
+        for (int i = 2; i < argc; ++i)
+            types.push_back(QString::fromLocal8Bit(argv[i]));
+    }
     const auto draw = [&] {
         if (opened.page->isAnimating())
             opened.page->stopAnimation();

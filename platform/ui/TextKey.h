@@ -43,7 +43,9 @@ public:
                 m_count = 0;
                 values = valuesOf(font);
             }
-            it = values->insert(text, std::move(made));
+            // The text may borrow its characters (a part of a longer text
+            // looked up in place): the kept key holds a copy of its own.
+            it = values->insert(QString(text.constData(), text.size()), std::move(made));
             ++m_count;
         }
         return *it;

@@ -26,12 +26,20 @@ bool isSpace(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// A part of a text that borrows its characters, for measuring in place:
+// words are looked up in the measuring caches without a copy of each
+// (valid while the text lives, never kept).
+QString borrowed(const QString& text, qsizetype from, qsizetype length)
+{
+    return QString::fromRawData(text.constData() + from, length);
+}
+
 QString withoutTrailingSpaces(const QString& text)
 {
     qsizetype n = text.size();
     while (n > 0 && isSpace(text[n - 1]))
         --n;
-    return text.left(n);
+    return borrowed(text, 0, n);
 }
 
 const QString ellipsis = QStringLiteral("\u2026");
@@ -171,7 +179,8 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     };
 
     // One run on one line (the usual label): measured once.
-    if (runs.size() == 1 && layoutSingleLine(runs.front().first, width, mode)) {
+    QVarLengthArray<Measured, 16> words;
+    if (runs.size() == 1 && layoutSingleLine(runs.front().first, width, mode, words)) {
         finish();
         return;
     }
@@ -185,19 +194,20 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             if (isLineBreak(c)) {
-                pieces.push_back({text.mid(start, i - start), r, true});
+                pieces.push_back({borrowed(text, start, i - start), r, true});
                 if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                     ++i;
                 start = i + 1;
             } else if (mode == LineBreakMode::CharWrap || (isSpace(c) && (i + 1 == text.size() || !isSpace(text[i + 1])))) {
-                pieces.push_back({text.mid(start, i + 1 - start), r, false});
+                pieces.push_back({borrowed(text, start, i + 1 - start), r, false});
                 start = i + 1;
             }
         }
         if (start < text.size())
-            pieces.push_back({text.mid(start), r, false});
+            pieces.push_back({borrowed(text, start, text.size() - start), r, false});
     }
 
+    const bool reuse = mode != LineBreakMode::CharWrap && !words.empty() && size_t(words.size()) == pieces.size();
     const bool wrap = (mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharWrap) && width < Unlimited;
     Line line;
     auto append = [&](const QString& text, size_t run, double w) {
@@ -209,7 +219,8 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
             line.fragments.back().text += text;
             line.fragments.back().width += w;
         } else {
-            line.fragments.push_back(fragment(text, run, line.width, w));
+            // A fragment keeps characters of its own (the pieces borrow the runs').
+            line.fragments.push_back(fragment(QString(text.constData(), text.size()), run, line.width, w));
         }
         line.width += w;
     };
@@ -222,7 +233,12 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     };
     for (const Piece& piece : pieces) {
         lastRun = piece.run;
-        const Measured measured = piece.text.isEmpty() ? Measured() : measureWord(piece.text, piece.run);
+        // Words measured for one line that did not fit are the pieces of the
+        // wrap (the same splitting at blanks): measured once.
+        const size_t index = size_t(&piece - pieces.data());
+        const Measured measured = piece.text.isEmpty() ? Measured()
+                                  : reuse             ? words[index]
+                                                      : measureWord(piece.text, piece.run);
         // The room the word needs: its trailing spaces may hang past the line's end.
         const double needed = wrap ? measured.width - measured.trailing : 0;
         if (wrap && !line.fragments.empty() && line.width + needed > width)
@@ -295,7 +311,7 @@ void TextLayout::layout(const std::vector<std::pair<QString, TextAttributes>>& r
     finish();
 }
 
-bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMode mode)
+bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMode mode, QVarLengthArray<Measured, 16>& words)
 {
     if (text.isEmpty() || std::any_of(text.begin(), text.end(), isLineBreak))
         return false;
@@ -306,7 +322,8 @@ bool TextLayout::layoutSingleLine(const QString& text, double width, LineBreakMo
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (i + 1 < text.size() && !(isSpace(text[i]) && !isSpace(text[i + 1])))
             continue;
-        const Measured word = measureWord(text.mid(start, i + 1 - start), 0);
+        const Measured word = measureWord(borrowed(text, start, i + 1 - start), 0);
+        words.push_back(word);
         w += word.width;
         trailing = word.width == word.trailing ? trailing + word.width : word.trailing;
         start = i + 1;

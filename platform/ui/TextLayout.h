@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QVarLengthArray>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -114,7 +115,7 @@ public:
 
 private:
     struct Piece {
-        QString text;
+        QString text;  // borrows the characters of its run's text
         size_t run = 0;
         bool breakAfter = false;  // a hard line break follows
     };
@@ -132,18 +133,20 @@ private:
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);
     // Draws the first lineCount lines in box (see draw).
     void drawLines(const Rect& box, size_t lineCount, const std::optional<Color>& color = std::nullopt) const;
-    // Lays out text of the one run as one line when it has no line break and fits; false otherwise.
-    bool layoutSingleLine(const QString& text, double width, LineBreakMode mode);
-    // trailingBlanks: the width of the blanks the line ends with, which take no room.
-    void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style, double trailingBlanks = 0) const;
-    // The width of text of the run (a cell's width per attachment character).
-    double measure(const QString& text, size_t run) const;
     // A word with its blanks: its width and the width of the blanks (all of
     // it when it is blanks only; none in a cell's run).
     struct Measured {
         double width = 0;
         double trailing = 0;
     };
+    // Lays out text of the one run as one line when it has no line break and
+    // fits; false otherwise, with the words measured on the way in words
+    // (the pieces of a word wrap, in order) when it had no line break.
+    bool layoutSingleLine(const QString& text, double width, LineBreakMode mode, QVarLengthArray<Measured, 16>& words);
+    // trailingBlanks: the width of the blanks the line ends with, which take no room.
+    void finishLine(Line& line, std::vector<Line>& lines, const RunStyle& style, double trailingBlanks = 0) const;
+    // The width of text of the run (a cell's width per attachment character).
+    double measure(const QString& text, size_t run) const;
     Measured measureWord(const QString& word, size_t run) const;
     Fragment fragment(const QString& text, size_t run, double x, double width) const;
     // Where a line starts in a box of the width, by the alignment.

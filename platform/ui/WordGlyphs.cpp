@@ -68,6 +68,13 @@ bool WordGlyphs::suits(const QString& text, const QFont& font)
 
 std::vector<QGlyphRun> WordGlyphs::glyphRuns(const QString& text, const QFont& font)
 {
+    // One word (a time, a number, a one-word summary): its runs as shaped,
+    // shared rather than copied glyph by glyph.
+    if (text.isEmpty())
+        return {};
+    const auto blank = std::find_if(text.begin(), text.end(), isBlank);
+    if (blank == text.end() || std::all_of(blank, text.end(), isBlank))
+        return word(text, font).runs;
     struct Pending {
         QRawFont font;
         QList<quint32> glyphs;
@@ -80,7 +87,8 @@ std::vector<QGlyphRun> WordGlyphs::glyphRuns(const QString& text, const QFont& f
         const bool last = i + 1 == text.size();
         if (!last && !(isBlank(text[i]) && !isBlank(text[i + 1])))
             continue;
-        const Word& shaped = word(text.mid(start, i + 1 - start), font);
+        // The word looked up in place (the cache keeps a copy of a new one).
+        const Word& shaped = word(QString::fromRawData(text.constData() + start, i + 1 - start), font);
         for (const QGlyphRun& run : shaped.runs) {
             if (pending.empty() || !(pending.back().font == run.rawFont())) {
                 pending.push_back({run.rawFont(), {}, {}});

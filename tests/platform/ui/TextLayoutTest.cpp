@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/StringDrawing.h"
+#include "platform/ui/TextKey.h"
 #include "platform/ui/TextLayout.h"
 
 #include "UITestSupport.h"
@@ -118,6 +119,43 @@ TEST_F(FixedMetrics, ALongTextIsCutOrWrappedWithAFewMeasurements)
         EXPECT_LE(counting->calls, c.mostCalls) << c.width << ": a few measurements per line, however long the text";
         EXPECT_LE(counting->characters, c.mostPerCharacter * c.text.size()) << c.width;
     }
+}
+
+// A text too wide for one line is measured word by word once, for the line
+// it did not fit and the wrap alike, and wraps as measured afresh would.
+TEST_F(FixedMetrics, AWrappedTextMeasuresEachWordOnce)
+{
+    struct Case {
+        const char* text;
+        double width;
+        std::vector<QString> lines;
+        qsizetype calls;  // a word with blanks twice (with and without them), the last once
+    };
+    const Case cases[] = {
+        {"one two three", 40, {"one two ", "three"}, 5},
+        {"  lead and tail  ", 30, {"  lead ", "and ", "tail  "}, 7},
+        {"Team meeting", 1000, {"Team meeting"}, 3},
+    };
+    for (const Case& c : cases) {
+        auto counting = std::make_shared<CountingMetrics>();
+        FontMetrics::setShared(counting);
+        const TextLayout layout(QString::fromUtf8(c.text), attributes, c.width);
+        EXPECT_EQ(lines(layout), c.lines) << c.text;
+        EXPECT_EQ(counting->calls, c.calls) << c.text;
+    }
+}
+
+// The measuring caches look texts up where they lie (a word inside a longer
+// text) and keep a copy of their own: the text changing after leaves them right.
+TEST(MeasuringCaches, KeepTheirOwnCopyOfABorrowedText)
+{
+    const QFont font = TextLayout::defaultFont();
+    TextCache<int> cache(16);
+    QString source = QStringLiteral("meeting room");
+    EXPECT_EQ(cache.value(QString::fromRawData(source.constData(), 7), font, [] { return 1; }), 1);
+    source.fill(u'x');
+    EXPECT_EQ(cache.value(QStringLiteral("meeting"), font, [] { return 2; }), 1);
+    EXPECT_EQ(cache.value(QStringLiteral("xxxxxxx"), font, [] { return 3; }), 3);
 }
 
 TEST_F(FixedMetrics, RunsOfAttributesKeepTheirFontsAndColours)
