@@ -2,6 +2,7 @@
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/EventElementSpan.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
@@ -28,7 +29,10 @@ void CalendarDocument::updateTimers(const std::optional<DyXMLNodeList>& items)
         return;
     for (const DyXMLNodeRef& element : *items) {
         const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
-        const auto event = record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
+        // An item not made yet is made only when its element holds reminders.
+        if (!record || (!record->hasUserObject() && !EventElementSpan::mayHaveReminders(*record)))
+            continue;
+        const auto event = std::dynamic_pointer_cast<Event>(record->boundUserObject());
         if (event && !event->reminders().empty())
             updateTimerForEvent(event);
     }
