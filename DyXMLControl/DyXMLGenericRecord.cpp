@@ -169,6 +169,25 @@ bool DyXMLGenericRecord::isEqual(const platform::Object* other) const
     return DyXMLElement::isEqual(other);
 }
 
+const QVariant& DyXMLGenericRecord::userObject() const
+{
+    static const QVariant none;
+    return m_binding ? m_binding->userObject : none;
+}
+
+const platform::ObjectRef& DyXMLGenericRecord::userObjectRef() const
+{
+    static const platform::ObjectRef none;
+    return m_binding ? m_binding->userObjectRef : none;
+}
+
+DyXMLGenericRecord::Binding& DyXMLGenericRecord::binding()
+{
+    if (!m_binding)
+        m_binding = std::make_unique<Binding>();
+    return *m_binding;
+}
+
 const platform::ObjectRef& DyXMLGenericRecord::boundUserObject() const
 {
     bindIfNeeded();
@@ -177,9 +196,10 @@ const platform::ObjectRef& DyXMLGenericRecord::boundUserObject() const
 
 void DyXMLGenericRecord::setUserObject(const QVariant& object)
 {
-    m_userObject = object;
-    m_userObjectRef = platform::objectFromVariant(object);
-    m_keyDescriptionGeneration = 0;
+    Binding& bound = binding();
+    bound.userObject = object;
+    bound.userObjectRef = platform::objectFromVariant(object);
+    bound.keyDescriptionGeneration = 0;
     if (auto* user = dynamic_cast<DyXMLUserObject*>(userObjectRef().get()))
         user->setXMLElement(std::const_pointer_cast<DyXMLElement>(sharedAs<const DyXMLElement>()));
 }
@@ -236,13 +256,14 @@ void DyXMLGenericRecord::bindIfNeeded() const
 
 bool DyXMLGenericRecord::isUnknownKey(const QString& key) const
 {
-    if (!m_userObjectRef || key == kClassKey)
+    if (!userObjectRef() || key == kClassKey)
         return false;
-    if (const quint64 generation = DyXMLKeyDescription::generation(); generation != m_keyDescriptionGeneration) {
-        m_keyDescription = DyXMLKeyDescription::descriptionForClass(m_userObjectRef->className());
-        m_keyDescriptionGeneration = generation;
+    Binding& bound = *m_binding;
+    if (const quint64 generation = DyXMLKeyDescription::generation(); generation != bound.keyDescriptionGeneration) {
+        bound.keyDescription = DyXMLKeyDescription::descriptionForClass(bound.userObjectRef->className());
+        bound.keyDescriptionGeneration = generation;
     }
-    return m_keyDescription && !m_keyDescription->hasKey(key);
+    return bound.keyDescription && !bound.keyDescription->hasKey(key);
 }
 
 QVariant DyXMLGenericRecord::valueForKey(const QString& key) const
@@ -251,13 +272,13 @@ QVariant DyXMLGenericRecord::valueForKey(const QString& key) const
     // Lists hold records or their objects alike and reach the object by
     // this key, which the objects answer with themselves.
     if (key == kUserObjectKey)
-        return m_userObject;
+        return userObject();
     if (hasUserObject() && isUnknownKey(key)) {
         const DyXMLAttributeValue* found = attributes().find(key);
         return found ? QVariant(dyXMLAttributeText(*found)) : QVariant();
     }
     if (hasUserObject())
-        return DyXMLKeyValueExtensions::valueForKey(m_userObject, key);
+        return DyXMLKeyValueExtensions::valueForKey(userObject(), key);
     return DyXMLElement::valueForKey(key);
 }
 
@@ -348,14 +369,14 @@ void DyXMLGenericRecord::initInstance(platform::Object& object, const DyXMLEleme
 
 const DyXMLNodeList& DyXMLGenericRecord::childNodes() const
 {
-    if (!m_childrenBuilt && DyXMLElement::childNodes().empty() && userObjectRef())
+    if (userObjectRef() && !m_binding->childrenBuilt && DyXMLElement::childNodes().empty())
         const_cast<DyXMLGenericRecord*>(this)->buildChildren();
     return DyXMLElement::childNodes();
 }
 
 void DyXMLGenericRecord::buildChildren()
 {
-    m_childrenBuilt = true;
+    binding().childrenBuilt = true;
     const auto toOne = documentToOneKeys();
     const auto toMany = documentToManyKeys();
     if ((!toOne || toOne->isEmpty()) && (!toMany || toMany->isEmpty()))
@@ -399,7 +420,7 @@ void DyXMLGenericRecord::commitChanges()
     if (!hasUserObject())
         return;
     setChildNodes({});
-    m_childrenBuilt = false;
+    m_binding->childrenBuilt = false;
 }
 
 QString DyXMLGenericRecord::descriptionForAttributedString(const platform::AttributedString& text)
@@ -427,7 +448,7 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
                 continue;
             // A described key of the bound object: the typed read, without
             // valueForKey's second look at the description.
-            const QVariant value = DyXMLKeyValueExtensions::valueForKey(m_userObject, key);
+            const QVariant value = DyXMLKeyValueExtensions::valueForKey(userObject(), key);
             if (isNone(value))
                 continue;
             out += QLatin1Char(' ');
@@ -465,10 +486,11 @@ void DyXMLGenericRecord::appendDescription(QString& out) const
         return;
     }
     QString text;
-    if (m_userObject.metaType() == QMetaType::fromType<platform::AttributedString>())
-        text = descriptionForAttributedString(m_userObject.value<platform::AttributedString>());
-    else if (m_userObject.metaType() == QMetaType::fromType<QString>())
-        text = DyXMLTextEscaping::wellFormedContentText(m_userObject.toString());
+    const QVariant& object = userObject();
+    if (object.metaType() == QMetaType::fromType<platform::AttributedString>())
+        text = descriptionForAttributedString(object.value<platform::AttributedString>());
+    else if (object.metaType() == QMetaType::fromType<QString>())
+        text = DyXMLTextEscaping::wellFormedContentText(object.toString());
     if (text.isEmpty()) {
         out += QLatin1String("/>");
         return;
@@ -485,7 +507,8 @@ DyXMLNodeRef DyXMLGenericRecord::copy() const
     if (!hasUserObject())
         return DyXMLElement::copy();
     auto record = std::make_shared<DyXMLGenericRecord>();
-    record->m_userObject = m_userObject;
-    record->m_userObjectRef = m_userObjectRef;
+    Binding& bound = record->binding();
+    bound.userObject = m_binding->userObject;
+    bound.userObjectRef = m_binding->userObjectRef;
     return record;
 }

@@ -8,6 +8,7 @@ class DyXMLKeyDescription;
 #include "platform/core/AttributedString.h"
 
 #include <QVariant>
+#include <memory>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -43,12 +44,12 @@ public:
     // Equal to its own domain object, else as an element (identity).
     bool isEqual(const platform::Object* other) const override;
 
-    const QVariant& userObject() const { return m_userObject; }
+    const QVariant& userObject() const;
     // The domain object, or nullptr when the record holds none (or a plain value).
-    const platform::ObjectRef& userObjectRef() const { return m_userObjectRef; }
+    const platform::ObjectRef& userObjectRef() const;
     // The same, the record bound to its object first when it is not yet.
     const platform::ObjectRef& boundUserObject() const;
-    bool hasUserObject() const { return m_userObject.isValid(); }
+    bool hasUserObject() const { return m_binding && m_binding->userObject.isValid(); }
     // Binds the value; a domain object that is a DyXMLUserObject gets this
     // record as its element.
     void setUserObject(const QVariant& object);
@@ -112,12 +113,19 @@ private:
     // (another program's attribute, kept as the element's text).
     bool isUnknownKey(const QString& key) const;
 
-    QVariant m_userObject;
-    platform::ObjectRef m_userObjectRef; // the domain object of m_userObject, read once
-    // The key description of the object's class, looked up again when the
-    // registered descriptions have changed: writing reads every key, and
-    // the lookup takes the registry's lock.
-    mutable std::shared_ptr<const DyXMLKeyDescription> m_keyDescription;
-    mutable quint64 m_keyDescriptionGeneration = 0;
-    bool m_childrenBuilt = false;
+    // What a bound record holds. A large document has hundreds of thousands
+    // of records and few of them are ever bound: an unbound one pays one
+    // pointer.
+    struct Binding {
+        QVariant userObject;
+        platform::ObjectRef userObjectRef; // the domain object of userObject, read once
+        // The key description of the object's class, looked up again when the
+        // registered descriptions have changed: writing reads every key, and
+        // the lookup takes the registry's lock.
+        std::shared_ptr<const DyXMLKeyDescription> keyDescription;
+        quint64 keyDescriptionGeneration = 0;
+        bool childrenBuilt = false;
+    };
+    Binding& binding();
+    std::unique_ptr<Binding> m_binding;
 };

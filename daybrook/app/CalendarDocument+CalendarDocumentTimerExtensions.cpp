@@ -2,6 +2,7 @@
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
+#include "daybrook/model/EventElementSpan.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
@@ -27,26 +28,12 @@ void CalendarDocument::removeTimerForEvent(const EventRef& event)
         alarms->updateAndRemoveTimerForEvent(event);
 }
 
-namespace {
-
-// Whether a record that is not bound yet lists reminders: binding every item
-// of a large calendar only to find it has none would cost more than the
-// registration itself.
-bool listsReminders(const DyXMLNode& element)
-{
-    static const QString kReminders = QStringLiteral("reminders");
-    for (const DyXMLNodeRef& child : element.childNodes())
-        if (child && child->name() == kReminders)
-            return child->numberOfChildren() > 0;
-    return false;
-}
-
-} // namespace
-
 void CalendarDocument::updateTimerForElement(const DyXMLNodeRef& element)
 {
     const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
-    if (!record || (!record->userObjectRef() && !listsReminders(*record)))
+    // Binding every item of a large calendar only to find it has no
+    // reminders would cost more than the registration itself.
+    if (!record || (!record->hasUserObject() && !EventElementSpan::mayHaveReminders(*record)))
         return;
     const auto event = std::dynamic_pointer_cast<Event>(record->boundUserObject());
     if (event && !event->reminders().empty())

@@ -742,7 +742,7 @@ void CalendarModel::fetchFromIndex(const DyDocumentLocation& calendar, const Ove
         m_items.insertTimelessEvent(item);
         m_items.insertRecuridEvent(item);
     }
-    for (const EventRef& item : index.itemsMeeting(m_fillRange))
+    for (const EventRef& item : index.itemsMeeting(m_fillRange, qualify))
         fileFetchedEvent(item);
 }
 

@@ -3,7 +3,9 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
+#include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrook/model/EventDateExtensions.h"
+#include "daybrook/model/EventElementSpan.h"
 #include "daybrookLogic/Event.h"
 
 #include <algorithm>
@@ -60,10 +62,9 @@ void CalendarSpanIndex::update(DyXMLEditingContext& context, const Qualifier& qu
     }
     m_journal = Event::filingChanges();
     for (const EventRef& item : changed) {
-        const auto found = m_orders.constFind(item.get());
-        if (found == m_orders.constEnd())
+        const quint64 order = takeOrderOf(item);
+        if (!order)
             continue; // another calendar's
-        const quint64 order = *found;
         remove(*item);
         add(item, order);
     }
@@ -73,6 +74,7 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
 {
     m_entries.clear();
     m_orders.clear();
+    m_unbound.clear();
     m_shortByFirst.clear();
     m_long.clear();
     m_stored.clear();
@@ -81,6 +83,12 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     for (qsizetype i = 0; i < m_entities.size(); ++i) {
         quint64 order = quint64(i) * kEntityStride + kFirstBuilt;
         context.enumerateObjectsInDocumentPath(m_calendar, m_entities[i], [&](const DyXMLNodeRef& element) {
+            const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+            if (record && !record->hasUserObject())
+                if (const std::optional<EventElementSpan> span = EventElementSpan::of(*record)) {
+                    addUnbound(element, span->first, span->last, order++);
+                    return;
+                }
             if (EventRef item = qualify(element))
                 add(item, order++);
         });
@@ -93,23 +101,46 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     m_rebuilt = true;
 }
 
+CalendarSpanIndex::EventRef CalendarSpanIndex::itemOf(const Entry& entry)
+{
+    return entry.bound ? std::static_pointer_cast<Event>(entry.held) : nullptr;
+}
+
+void CalendarSpanIndex::fileSpan(Entry& entry, quint64 order)
+{
+    entry.timed = true;
+    entry.isLong = entry.last - entry.first > kLongSpan;
+    if (entry.isLong)
+        m_long.insert(order);
+    else
+        m_shortByFirst.emplace(entry.first, order);
+}
+
+void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, qint64 first, qint64 last, quint64 order)
+{
+    Entry entry;
+    entry.held = element;
+    entry.first = first;
+    entry.last = last;
+    fileSpan(entry, order);
+    m_unbound.insert(element.get(), order);
+    m_entries.emplace(order, std::move(entry));
+}
+
 void CalendarSpanIndex::add(const EventRef& item, quint64 order)
 {
     if (!item || m_orders.contains(item.get()))
         return;
-    Entry entry{item};
+    Entry entry;
+    entry.held = item;
+    entry.bound = true;
     const platform::CalendarDate& start = item->startTime();
     // Without a start an item meets no range; it may still be stored.
     if (start.isValid()) {
         const platform::CalendarDate end = item->endTime();
-        entry.timed = true;
         entry.first = start.toMSecsSinceEpoch();
         entry.last = std::max(entry.first, end.isValid() ? end.toMSecsSinceEpoch() : entry.first);
-        entry.isLong = entry.last - entry.first > kLongSpan;
-        if (entry.isLong)
-            m_long.insert(order);
-        else
-            m_shortByFirst.emplace(entry.first, order);
+        fileSpan(entry, order);
     }
     if (item->recurrence() || item->recurid().isValid()
         || EventDateExtensions::durationType(*item) == EventDateExtensions::NoDates)
@@ -120,13 +151,35 @@ void CalendarSpanIndex::add(const EventRef& item, quint64 order)
     m_entries.emplace(order, std::move(entry));
 }
 
+quint64 CalendarSpanIndex::takeOrderOf(const EventRef& item)
+{
+    if (const auto found = m_orders.constFind(item.get()); found != m_orders.constEnd())
+        return *found;
+    const auto element = item->XMLElement();
+    const auto waiting = element ? m_unbound.find(element.get()) : m_unbound.end();
+    if (waiting == m_unbound.end())
+        return 0;
+    const quint64 order = *waiting;
+    m_unbound.erase(waiting);
+    Entry& entry = m_entries.at(order);
+    entry.held = item;
+    entry.bound = true;
+    m_orders.insert(item.get(), order);
+    return order;
+}
+
 void CalendarSpanIndex::remove(const Event& item)
 {
-    const auto found = m_orders.find(&item);
-    if (found == m_orders.end())
-        return;
-    const quint64 order = *found;
-    m_orders.erase(found);
+    quint64 order = m_orders.take(&item);
+    // An item bound by another while its element waited here.
+    if (const auto element = order ? nullptr : item.XMLElement(); element)
+        order = m_unbound.take(element.get());
+    if (order)
+        dropEntry(order);
+}
+
+void CalendarSpanIndex::dropEntry(quint64 order)
+{
     const auto entry = m_entries.find(order);
     if (entry == m_entries.end())
         return;
@@ -151,17 +204,18 @@ CalendarSpanIndex::EventList CalendarSpanIndex::inOrder(std::vector<quint64> ord
     items.reserve(orders.size());
     for (const quint64 order : orders)
         if (const auto entry = m_entries.find(order); entry != m_entries.end())
-            items.push_back(entry->second.item);
+            items.push_back(itemOf(entry->second));
     return items;
 }
 
-CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& range) const
+CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& range, const Qualifier& qualify)
 {
     std::vector<quint64> orders;
     if (!range.start.isValid()) {
         for (const auto& [order, entry] : m_entries)
             if (entry.timed)
                 orders.push_back(order);
+        bindWaiting(orders, qualify);
         return inOrder(std::move(orders));
     }
     const qint64 from = range.start.toMSecsSinceEpoch();
@@ -174,7 +228,28 @@ CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& 
     for (const quint64 order : m_long)
         if (meets(m_entries.at(order)))
             orders.push_back(order);
+    bindWaiting(orders, qualify);
     return inOrder(std::move(orders));
+}
+
+void CalendarSpanIndex::bindWaiting(const std::vector<quint64>& orders, const Qualifier& qualify)
+{
+    for (const quint64 order : orders) {
+        const auto found = m_entries.find(order);
+        if (found == m_entries.end() || found->second.bound)
+            continue;
+        const auto element = std::static_pointer_cast<DyXMLNode>(std::move(found->second.held));
+        m_unbound.remove(element.get());
+        EventRef item = qualify ? qualify(element) : nullptr;
+        // An element that stands for no item after all leaves the index.
+        if (!item || m_orders.contains(item.get())) {
+            dropEntry(order);
+            continue;
+        }
+        m_orders.insert(item.get(), order);
+        found->second.held = std::move(item);
+        found->second.bound = true;
+    }
 }
 
 CalendarSpanIndex::EventList CalendarSpanIndex::storedItems() const

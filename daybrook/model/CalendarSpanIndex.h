@@ -18,8 +18,11 @@ class Event;
 
 // The items of one calendar by the moments they cover, so that a fetch of a
 // few days reads the items that meet them rather than every item of the
-// calendar. A full pass over the calendar's item documents builds it (the
-// pass also binds and qualifies each item); after that it is kept in step:
+// calendar. A full pass over the calendar's item documents builds it. The
+// plain elements (EventElementSpan) are filed by the dates their text gives
+// and stay unbound until a lookup meets them: then `qualify` makes their
+// items. Every other element is bound and qualified during the pass. After
+// that it is kept in step:
 // - an item's own changes of times, repetition, replaced occurrence or
 //   status reach it through the items' change journal
 //   (Event::filingChangesSince), whoever made them;
@@ -48,8 +51,9 @@ public:
     bool wasRebuilt() const { return m_rebuilt; }
 
     // The items whose span may meet the range (a superset: the caller's own
-    // test decides), in the order a pass over the documents hands them out.
-    EventList itemsMeeting(const DyDateRange& range) const;
+    // test decides), in the order a pass over the documents hands them out;
+    // the elements met that were not bound yet are qualified now.
+    EventList itemsMeeting(const DyDateRange& range, const Qualifier& qualify);
     // The repeated items, the items without dates and the replacements, in
     // pass order.
     EventList storedItems() const;
@@ -57,6 +61,8 @@ public:
     // moment, in pass order.
     EventList movableItemsBefore(const platform::CalendarDate& moment) const;
     std::size_t size() const { return m_entries.size(); }
+    // How many of them still wait to be bound.
+    std::size_t unboundCount() const { return m_unbound.size(); }
 
     // The model inserted the item into the entity's document (just now, as
     // the last change of that document's items) or deleted it from there.
@@ -65,12 +71,16 @@ public:
 
 private:
     struct Entry {
-        EventRef item;
+        // The item, or its element while it waits (one pointer for either:
+        // a large calendar has an entry per item).
+        platform::ObjectRef held;
         qint64 first = 0; // milliseconds since 1970 of the span's ends
         qint64 last = 0;
+        bool bound = false;
         bool timed = false;
         bool isLong = false;
     };
+    static EventRef itemOf(const Entry& entry);
     struct Section {
         std::weak_ptr<DyXMLElement> element;
         quint64 childListChanges = 0;
@@ -83,7 +93,16 @@ private:
     qsizetype takeOneChange(DyXMLEditingContext& context, const QString& entity);
     void rebuild(DyXMLEditingContext& context, const Qualifier& qualify);
     void add(const EventRef& item, quint64 order);
+    // Files an element that waits by the span its text gives.
+    void addUnbound(const DyXMLNodeRef& element, qint64 first, qint64 last, quint64 order);
+    void fileSpan(Entry& entry, quint64 order);
     void remove(const Event& item);
+    void dropEntry(quint64 order);
+    // Binds the waiting elements among the entries through `qualify`.
+    void bindWaiting(const std::vector<quint64>& orders, const Qualifier& qualify);
+    // The order of an item, also when it was bound by someone else while its
+    // element waited here (that entry then takes the item); 0 when none.
+    quint64 takeOrderOf(const EventRef& item);
     EventList inOrder(std::vector<quint64> orders) const;
 
     DyDocumentLocation m_calendar;
@@ -97,6 +116,7 @@ private:
 
     std::map<quint64, Entry> m_entries;           // pass order → entry
     QHash<const Event*, quint64> m_orders;        // item → pass order
+    QHash<const DyXMLNode*, quint64> m_unbound;   // waiting element → pass order
     std::multimap<qint64, quint64> m_shortByFirst; // short spans by their start
     std::set<quint64> m_long;                     // spans too long to look up by start
     std::set<quint64> m_stored;                   // repeated, timeless, replacements

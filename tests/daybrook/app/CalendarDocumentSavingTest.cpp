@@ -368,6 +368,12 @@ TEST_F(CalendarDocumentSavingTest, RemindersGoToTheSchedulerOnceTheDataIsThere)
     doubles.alarms->senders.clear();
     document->updateTimers();
     EXPECT_EQ(doubles.alarms->calls, (QStringList{"timer E-1", "timer E-2", "timer E-3", "timer T-1", "update"}));
+    // Items far from the shown days are made for their reminders only.
+    for (const DyXMLNodeRef& element : document->calendarModel()->events().value_or(DyXMLNodeList())) {
+        const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->hasUserObject(), element->attributeValueForName(QStringLiteral("uid")) != "E-4");
+    }
     ASSERT_EQ(doubles.alarms->senders.size(), 4);
     EXPECT_EQ(platform::objectFromVariant(doubles.alarms->senders[0]).get(), static_cast<platform::Object*>(document.get()));
 

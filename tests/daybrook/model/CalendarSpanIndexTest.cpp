@@ -4,6 +4,7 @@
 #include "daybrook/model/CalendarItemEditor.h"
 #include "CalendarModelFixture.h"
 
+#include "DyXMLControl/DyXMLGenericRecord.h"
 #include "daybrookLogic/Appointment.h"
 #include "daybrookLogic/Recurrence.h"
 #include "daybrookLogic/ToDo.h"
@@ -56,6 +57,16 @@ protected:
         for (const auto& day : m_model->days())
             if (auto item = itemIn(day, uid))
                 return item;
+        return nullptr;
+    }
+
+    // The record of the item element with the uid in the calendar's events.
+    std::shared_ptr<DyXMLGenericRecord> recordOf(const QString& uid)
+    {
+        const auto elements = m_model->events();
+        for (const DyXMLNodeRef& element : elements.value_or(DyXMLNodeList()))
+            if (element->attributeValueForName(QStringLiteral("uid")) == uid)
+                return std::dynamic_pointer_cast<DyXMLGenericRecord>(element);
         return nullptr;
     }
 
@@ -168,6 +179,46 @@ TEST_F(CalendarSpanIndexTest, OverdueItemsMoveWhenTheChoiceIsMadeAfterTheIndexWa
     ASSERT_TRUE(late);
     CalendarItemEditor(*m_model).updateEvent(late, date(2026, 12, 1, 8), CalendarDate());
     EXPECT_EQ(daysHolding(QStringLiteral("late"), December14), "14");
+}
+
+TEST_F(CalendarSpanIndexTest, ItemsAreMadeWhenAFetchMeetsThem)
+{
+    // The week of December 14 was built: its items are made, January's waits.
+    const auto january = recordOf(QStringLiteral("january"));
+    ASSERT_TRUE(january);
+    EXPECT_TRUE(recordOf(QStringLiteral("nine"))->hasUserObject());
+    EXPECT_FALSE(january->hasUserObject());
+    // The to-do may be moved along as overdue, so it is made at once.
+    EXPECT_EQ(daysHolding(QStringLiteral("late"), date(2026, 12, 9)), "09");
+    EXPECT_EQ(daysHolding(QStringLiteral("january"), January4), "05");
+    EXPECT_TRUE(january->hasUserObject());
+    EXPECT_EQ(held(QStringLiteral("january"), January4), january->userObjectRef());
+}
+
+TEST_F(CalendarSpanIndexTest, ItemsMadeElsewhereWhileWaitingAreFollowed)
+{
+    // A search or the event list makes the item and changes it before any
+    // fetch met it; the next fetch finds it on its new day.
+    const auto january = recordOf(QStringLiteral("january"));
+    ASSERT_TRUE(january && !january->hasUserObject());
+    const auto item = std::dynamic_pointer_cast<Event>(january->boundUserObject());
+    ASSERT_TRUE(item);
+    item->setStartTime(date(2026, 12, 16, 9));
+    item->setEndTime(date(2026, 12, 16, 10));
+    EXPECT_EQ(daysHolding(QStringLiteral("january"), December14), "16");
+    EXPECT_EQ(daysHolding(QStringLiteral("january"), January4), "-");
+
+}
+
+TEST_F(CalendarSpanIndexTest, ItemsMadeElsewhereWhileWaitingCanBeDeleted)
+{
+    const auto january = recordOf(QStringLiteral("january"));
+    ASSERT_TRUE(january && !january->hasUserObject());
+    const auto item = std::dynamic_pointer_cast<Event>(january->boundUserObject());
+    ASSERT_TRUE(item);
+    CalendarItemEditor(*m_model).deleteEvent(item, urlText(m_home));
+    EXPECT_EQ(daysHolding(QStringLiteral("january"), January4), "-");
+    EXPECT_EQ(daysHolding(QStringLiteral("nine"), December14), "14");
 }
 
 } // namespace

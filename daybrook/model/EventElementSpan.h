@@ -1,0 +1,31 @@
+#pragma once
+
+#include "DyDOMModel/DyXMLNode.h"
+
+#include <QtGlobal>
+#include <optional>
+
+// What an item element's own text tells of the moments its item covers,
+// read without making the item. Loading a large calendar makes tens of
+// thousands of items that no page shows; an index over the elements' dates
+// lets the items be made when a page meets them.
+//
+// Only the plain case is read: an appointment with a uid, a start (and
+// perhaps an end) in the document's date forms, no other attributes than
+// the plain ones (no duration, no replaced occurrence), no repetition and a
+// status the overdue rule never moves. Any other element
+// answers nothing, and its caller makes its item at once, as before.
+struct EventElementSpan {
+    // Milliseconds since 1970, widened by days on either side so that the
+    // span holds the item's own in every time zone: a superset, the caller's
+    // own test of the item decides.
+    qint64 first = 0;
+    qint64 last = 0;
+
+    static std::optional<EventElementSpan> of(const DyXMLNode& element);
+
+    // Whether the element may carry reminders: a bound record asks its item
+    // (false here: the caller reads the item itself); an unbound one whether
+    // its parsed children hold a reminders element that is not empty.
+    static bool mayHaveReminders(const DyXMLNode& element);
+};
