@@ -326,6 +326,8 @@ TEST_F(DyCalPrintControllerTemplatesTest, AppliesAFilesSettingsWithinBounds)
         writeLayout(QStringLiteral("Blue.layout"), QVariantMap{{"Week", c.entry}, {"Day", QVariantMap{{"scale", "0.5"}}}});
         defaults().setObject(m_templates + "/Blue.layout", QStringLiteral("PrintTemplatePath"));
         defaults().removeObjectForKey(QStringLiteral("PrintMargins"));
+        // Margins a request applies stay with the document: each case starts from the page's own.
+        window->info = info;
         const auto panel = panelFor(window);
         EXPECT_FLOAT_EQ(panel->userScale(), c.scale);
         EXPECT_EQ(panel->printInfo().orientation(), c.orientation);
