@@ -17,13 +17,9 @@
 
 namespace {
 
-// From the panel's top left corner: the list pane's Events and Notes check
-// boxes, the template pop-up, the Portrait choice and the left margin field.
+// The list pane's Events and Notes check boxes, from the panel's top left corner.
 const QPoint kListEventsFromTopLeft(465, 314);
 const QPoint kListNotesFromTopLeft(715, 314);
-const QPoint kTemplatePopUpFromTopLeft(750, 24);
-const QPoint kPortraitFromTopLeft(330, 535);
-const QPoint kLeftMarginFromTopLeft(100, 561);
 const QColor kBlue(30, 60, 200);
 
 bool isBlue(const QColor& c)
@@ -57,18 +53,9 @@ QByteArray itemToday(const char* kind, const char* uid, const char* summary, int
 // In the print panel (its frame given): the list style, events and notes off.
 void chooseListOfToDos(const XSession& x, const QRect& panel)
 {
-    const QPoint popUp = panel.topLeft() + kStylePopUpFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(popUp.x(), popUp.y()) && x.click());
-    QThread::msleep(500);
     // Week is shown; List is three items further down (Day, Week, Month, Year, List).
-    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Down"))
-                && x.key(QStringLiteral("Return")));
-    QThread::msleep(1000);
-    for (const QPoint& box : {kListEventsFromTopLeft, kListNotesFromTopLeft}) {
-        const QPoint at = panel.topLeft() + box;
-        ASSERT_TRUE(x.moveMouse(at.x(), at.y()) && x.click());
-        QThread::msleep(600);
-    }
+    ASSERT_TRUE(chooseInPanelPopUp(x, panel, kStylePopUpFromTopLeft, 3));
+    ASSERT_TRUE(clickInPanel(x, panel, kListEventsFromTopLeft) && clickInPanel(x, panel, kListNotesFromTopLeft));
 }
 
 // An event, two to-dos and a note, all today.
@@ -146,19 +133,9 @@ TEST_F(ProgramTest, PrintsTheToDosOverATemplateTwoCentimetresFromTheLeftEdge)
     chooseListOfToDos(x, panel->second);
 
     // The template "Blue" (below "No Template"), portrait, a left margin of 2.
-    const QPoint popUp = panel->second.topLeft() + kTemplatePopUpFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(popUp.x(), popUp.y()) && x.click());
-    QThread::msleep(500);
-    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
-    QThread::msleep(1000);
-    const QPoint portrait = panel->second.topLeft() + kPortraitFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(portrait.x(), portrait.y()) && x.click());
-    QThread::msleep(800);
-    const QPoint left = panel->second.topLeft() + kLeftMarginFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(left.x(), left.y()) && x.click());
-    QThread::msleep(300);
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+a")) && x.type(QStringLiteral("2")) && x.key(QStringLiteral("Return")));
-    QThread::msleep(1000);
+    ASSERT_TRUE(chooseInPanelPopUp(x, panel->second, kTemplatePopUpFromTopLeft, 1));
+    ASSERT_TRUE(clickInPanel(x, panel->second, kPortraitFromTopLeft));
+    ASSERT_TRUE(enterInPanelField(x, panel->second, kLeftMarginFromTopLeft, QStringLiteral("2")));
     keep(x.capture(panel->first), QStringLiteral("panel-todos-blue"));
 
     const QPoint print = panel->second.topLeft() + kPrintButtonFromTopLeft;

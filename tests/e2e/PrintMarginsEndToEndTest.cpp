@@ -16,11 +16,6 @@
 
 namespace {
 
-// From the panel's top left corner (its content is 840 x 680): the
-// Portrait choice and the left margin field.
-const QPoint kPortraitFromTopLeft(330, 535);
-const QPoint kLeftMarginFromTopLeft(100, 561);
-
 // The first column from the left, in the rows between the two heights
 // (shares of the page), with a pixel that is not white; -1 for none.
 int firstInkedColumn(const QImage& page, double fromShare, double toShare)
@@ -54,17 +49,9 @@ TEST_F(ProgramTest, ALeftMarginOfTwoCentimetresMovesThePrintedWeek)
     QThread::msleep(800);
     keep(x.capture(panel->first), QStringLiteral("panel"));
 
-    // Portrait.
-    const QPoint portrait = panel->second.topLeft() + kPortraitFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(portrait.x(), portrait.y()) && x.click());
-    QThread::msleep(1000);
-
-    // Left margin: 2 (cm), then Return.
-    const QPoint left = panel->second.topLeft() + kLeftMarginFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(left.x(), left.y()) && x.click());
-    QThread::msleep(300);
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+a")) && x.type(QStringLiteral("2")) && x.key(QStringLiteral("Return")));
-    QThread::msleep(1000);
+    // Portrait, and a left margin of 2 (cm).
+    ASSERT_TRUE(clickInPanel(x, panel->second, kPortraitFromTopLeft));
+    ASSERT_TRUE(enterInPanelField(x, panel->second, kLeftMarginFromTopLeft, QStringLiteral("2")));
     keep(x.capture(panel->first), QStringLiteral("panel-margin"));
 
     // Print…: the print dialog as a sheet of the panel, answered with a file.

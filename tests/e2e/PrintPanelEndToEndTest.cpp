@@ -64,11 +64,7 @@ TEST_F(ProgramTest, PrintsTheMonthFromThePrintPanelToAPDFFile)
     EXPECT_GT(sheet.lightness(), 200) << "the preview shows the sheet";
 
     // The month style from the pop-up (Day, Week, Month …).
-    const QPoint popUp = panel->second.topLeft() + kStylePopUpFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(popUp.x(), popUp.y()) && x.click());
-    QThread::msleep(500);
-    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
-    QThread::msleep(1000);
+    ASSERT_TRUE(chooseInPanelPopUp(x, panel->second, kStylePopUpFromTopLeft, 1));
     keep(x.capture(panel->first), QStringLiteral("panel-month"));
 
     // Print…: the print dialog as a sheet of the panel, answered with a file.

@@ -16,9 +16,6 @@
 
 namespace {
 
-// The panel's template pop-up, from the panel's top left
-// corner (its content is 840 x 680).
-const QPoint kTemplatePopUpFromTopLeft(750, 24);
 const QColor kBlue(30, 60, 200);
 
 bool isBlue(const QColor& c)
@@ -50,11 +47,7 @@ TEST_F(ProgramTest, PrintsOverTheTemplateChosenInThePrintPanel)
     QThread::msleep(800);
 
     // The template pop-up: "No Template", "Blue", then the commands.
-    const QPoint popUp = panel->second.topLeft() + kTemplatePopUpFromTopLeft;
-    ASSERT_TRUE(x.moveMouse(popUp.x(), popUp.y()) && x.click());
-    QThread::msleep(500);
-    ASSERT_TRUE(x.key(QStringLiteral("Down")) && x.key(QStringLiteral("Return")));
-    QThread::msleep(1000);
+    ASSERT_TRUE(chooseInPanelPopUp(x, panel->second, kTemplatePopUpFromTopLeft, 1));
     keep(x.capture(panel->first), QStringLiteral("panel-blue"));
 
     const QPoint print = panel->second.topLeft() + kPrintButtonFromTopLeft;

@@ -49,3 +49,47 @@ inline int pixelsOfHue(const QImage& page, const QColor& colour)
 inline const QPoint kStylePopUpFromTopLeft(585, 24);
 inline const QPoint kPrintButtonFromTopLeft(782, 654);
 inline const QPoint kCancelButtonFromTopLeft(677, 654);
+inline const QPoint kTemplatePopUpFromTopLeft(750, 24);
+inline const QPoint kPortraitFromTopLeft(330, 535);
+inline const QPoint kLeftMarginFromTopLeft(100, 561);
+
+// Clicks a place of the panel (its frame given), then lets it redraw.
+inline bool clickInPanel(const XSession& x, const QRect& panel, const QPoint& fromTopLeft)
+{
+    const QPoint at = panel.topLeft() + fromTopLeft;
+    if (!x.moveMouse(at.x(), at.y()) || !x.click())
+        return false;
+    QThread::msleep(800);
+    return true;
+}
+
+// Opens the pop-up at a place of the panel and picks the item `below`
+// items under the one shown.
+inline bool chooseInPanelPopUp(const XSession& x, const QRect& panel, const QPoint& fromTopLeft, int below)
+{
+    const QPoint at = panel.topLeft() + fromTopLeft;
+    if (!x.moveMouse(at.x(), at.y()) || !x.click())
+        return false;
+    QThread::msleep(500);
+    for (int i = 0; i < below; ++i)
+        if (!x.key(QStringLiteral("Down")))
+            return false;
+    if (!x.key(QStringLiteral("Return")))
+        return false;
+    QThread::msleep(1000);
+    return true;
+}
+
+// Types text into the field at a place of the panel, in place of what it
+// holds, and confirms it with Return.
+inline bool enterInPanelField(const XSession& x, const QRect& panel, const QPoint& fromTopLeft, const QString& text)
+{
+    const QPoint at = panel.topLeft() + fromTopLeft;
+    if (!x.moveMouse(at.x(), at.y()) || !x.click())
+        return false;
+    QThread::msleep(300);
+    if (!x.key(QStringLiteral("ctrl+a")) || !x.type(text) || !x.key(QStringLiteral("Return")))
+        return false;
+    QThread::msleep(1000);
+    return true;
+}
