@@ -147,7 +147,6 @@ void PrintOperation::runOperationModalForWindow(Window* window, std::function<vo
     auto* dialog = new QPrintDialog(&printer(), parent);
     dialog->setWindowTitle(QCoreApplication::translate("PrintOperation", "Print"));
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     addOptionTabs(*dialog);
     m_printPanel = dialog;
     QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, completion](int result) {
@@ -163,6 +162,9 @@ void PrintOperation::runOperationModalForWindow(Window* window, std::function<vo
         }
         if (completion)
             completion(ok);
+        // Only now: the job lets the event loop turn (its progress), and the
+        // dialog still signals its answer after this returns.
+        dialog->deleteLater();
     });
     dialog->open();
 }

@@ -10,11 +10,14 @@
 #include "platform/ui/Window.h"
 #include "UITestSupport.h"
 
+#include "support/EventLoop.h"
 #include "support/PDFProbes.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
@@ -265,6 +268,38 @@ TEST(PrintOperation, TheDialogAsASheetTakesItsRangeAndCopies)
     EXPECT_FALSE(*outcome);
     EXPECT_TRUE(refused->wasCancelled());
     EXPECT_TRUE(view.calls.isEmpty());
+}
+
+// The job runs as the dialog is answered from the event loop, showing its
+// progress (which lets the loop turn); the answered dialog goes afterwards.
+TEST(PrintOperation, TheDialogOutlivesTheJobItStarts)
+{
+    QTemporaryDir dir;
+    PagedView view(Rect(0, 0, 200, 100));
+    view.pages = 3;
+    Window window(Rect(0, 0, 300, 200));
+    const QString path = dir.filePath(QStringLiteral("progress.pdf"));
+    std::optional<bool> outcome;
+    auto operation = PrintOperation::printOperationWithView(view, letter());
+    operation->setShowsProgressPanel(true);
+    operation->printer().setOutputFormat(QPrinter::PdfFormat);
+    operation->printer().setOutputFileName(path);
+    QEventLoop loop;
+    operation->runOperationModalForWindow(&window, [&](bool success) {
+        outcome = success;
+        loop.quit();
+    });
+    const QPointer<QDialog> dialog = operation->printPanel();
+    ASSERT_TRUE(dialog);
+    // Answered from the event loop, as a click answers it.
+    QTimer::singleShot(0, dialog, [&] { dialog->accept(); });
+    QTimer::singleShot(20000, &loop, [&] { loop.quit(); });
+    loop.exec();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(*outcome) << operation->failureReason().toStdString();
+    EXPECT_EQ(PDFProbes::info(path).pages, 3);
+    runUntil([&] { return dialog.isNull(); }, 2000);
+    EXPECT_TRUE(dialog.isNull()) << "the answered dialog goes";
 }
 
 // An accessory view becomes an options tab of the print dialog, titled as
