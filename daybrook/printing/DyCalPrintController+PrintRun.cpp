@@ -13,7 +13,6 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Matrix.h"
 #include "platform/ui/PageLayoutPanel.h"
 #include "platform/ui/PrintOperation.h"
 #include "platform/ui/SavePanel.h"
@@ -105,9 +104,7 @@ void DyCalPrintController::runPageLayoutAction(platform::Object*)
             return;
         // The paper and margins stay with the document, and the page is laid out anew.
         takePrintInfo(info);
-        updateMarginFieldsFromPrintInfo(info);
-        if (m_outlets.orientationMatrix)
-            m_outlets.orientationMatrix->selectCellWithTag(info.orientation());
+        showPageSettings();
         updateAndFetch(false);
     });
 }

@@ -16,7 +16,6 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Matrix.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/PrintOperation.h"
 #include "platform/ui/SavePanel.h"
@@ -409,9 +408,7 @@ void DyCalPrintController::configPrintJob()
     updateTemplatePopUpButton();
     createPrintViewWithFrame(frame, layout);
     setPrintInfo(info);
-    updateMarginFieldsFromPrintInfo(info);
-    if (m_outlets.orientationMatrix)
-        m_outlets.orientationMatrix->selectCellWithTag(info.orientation());
+    showPageSettings();
     if (first) {
         // The panes made for earlier requests start from this window's range.
         const auto config = configController();
