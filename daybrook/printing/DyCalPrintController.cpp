@@ -71,8 +71,10 @@ std::shared_ptr<DyCalPrintController> DyCalPrintController::sharedPrintControlle
 
 std::shared_ptr<DyControllerConfig> DyCalPrintController::configController()
 {
-    static const auto config = DyControllerConfig::configForName(kConfigName);
-    return config;
+    // Never freed, as the shared controller: the panes it keeps are Qt
+    // widgets, which must not be torn down after the application object.
+    static const auto* config = new std::shared_ptr<DyControllerConfig>(DyControllerConfig::configForName(kConfigName));
+    return *config;
 }
 
 const QStringList& DyCalPrintController::displayKeys()

@@ -31,10 +31,13 @@ QList<QByteArray> procEntries(const QString& path, char separator)
     return readTestFile(path).split(separator);
 }
 
-// What the sanitizers of the test build print when they find a fault.
-bool hasSanitizerReport(const QString& output)
+// What the sanitizers of the test build print when they find a fault, and
+// what Qt prints when an object outlives the application (a widget torn down
+// by a static's destructor starts a timer without an event loop).
+bool hasFaultReport(const QString& output)
 {
-    return output.contains(QLatin1String("Sanitizer")) || output.contains(QLatin1String("runtime error:"));
+    return output.contains(QLatin1String("Sanitizer")) || output.contains(QLatin1String("runtime error:"))
+        || output.contains(QLatin1String("QBasicTimer can only be used with threads started with QThread"));
 }
 
 } // namespace
@@ -217,7 +220,7 @@ bool quitProgramOnBus(const QString& address)
     // (A process that has ended already answers no to a wait.)
     if (m_session.state() != QProcess::NotRunning && !m_session.waitForFinished(milliseconds))
         return ::testing::AssertionFailure() << "still running: " << output().toStdString();
-    if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0 || hasSanitizerReport(output()))
+    if (m_session.exitStatus() != QProcess::NormalExit || m_session.exitCode() != 0 || hasFaultReport(output()))
         return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
     return ::testing::AssertionSuccess();
 }
@@ -229,7 +232,7 @@ bool quitProgramOnBus(const QString& address)
     // its last words (a sanitizer's report) read.
     if (m_session.waitForFinished(0) || m_session.state() == QProcess::NotRunning)
         return ::testing::AssertionFailure() << "ended with " << m_session.exitCode() << ": " << output().toStdString();
-    if (hasSanitizerReport(output()))
+    if (hasFaultReport(output()))
         return ::testing::AssertionFailure() << output().toStdString();
     return ::testing::AssertionSuccess();
 }
@@ -379,7 +382,7 @@ bool ProgramTest::useRealAgent() const
         return ::testing::AssertionFailure() << "the second start did not end";
     }
     const QString output = QString::fromLocal8Bit(process.readAll());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || hasSanitizerReport(output))
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || hasFaultReport(output))
         return ::testing::AssertionFailure() << "the second start ended with " << process.exitCode() << ": " << output.toStdString();
     return ::testing::AssertionSuccess();
 }
