@@ -7,12 +7,17 @@
 #include "DyXMLControl/DyXMLURLReading.h"
 #include "DyXMLControl/DyXMLUserObject.h"
 #include "platform/core/Assertion.h"
+#include "platform/core/HeldThreadLog.h"
 #include "platform/core/LastAnswer.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/URLText.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -47,6 +52,7 @@ DyXMLDocumentManager& DyXMLDocumentManager::sharedDocumentManager()
 
 std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::registered(const QString& key) const
 {
+    settleKey(key);
     std::lock_guard lock(m_mutex);
     return m_documents.value(key).document;
 }
@@ -58,6 +64,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::registeredDocumentAt(const 
 
 std::optional<DyXMLDocumentManager::Entry> DyXMLDocumentManager::entryAt(const DyDocumentLocation& location) const
 {
+    settleKey(location.key());
     std::lock_guard lock(m_mutex);
     auto it = m_documents.constFind(location.key());
     return location.isNull() || it == m_documents.constEnd() ? std::nullopt : std::optional<Entry>(*it);
@@ -67,6 +74,7 @@ void DyXMLDocumentManager::setDocumentAt(const std::shared_ptr<DyXMLDocument>& d
 {
     if (!document)
         DY_ASSERT_FAILURE(QStringLiteral("document is nil for key: %1").arg(location.key()));
+    settleKey(location.key());
     document->setLocation(location);
     std::lock_guard lock(m_mutex);
     m_documents.insert(location.key(), Entry{document, false});
@@ -139,18 +147,21 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
 
 void DyXMLDocumentManager::forgetDocumentAt(const DyDocumentLocation& location)
 {
+    settleKey(location.key());
     std::lock_guard lock(m_mutex);
     m_documents.remove(location.key());
 }
 
 QByteArray DyXMLDocumentManager::sourceDataAt(const DyDocumentLocation& location) const
 {
+    settleKey(location.key());
     std::lock_guard lock(m_mutex);
     return location.isNull() ? QByteArray() : m_documents.value(location.key()).sourceData;
 }
 
 void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, const QByteArray& data)
 {
+    settleKey(location.key());
     std::lock_guard lock(m_mutex);
     if (const auto entry = m_documents.find(location.key()); !location.isNull() && entry != m_documents.end())
         entry->sourceData = data;
@@ -158,12 +169,14 @@ void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, c
 
 bool DyXMLDocumentManager::hasChangesAt(const DyDocumentLocation& location) const
 {
+    settleKey(location.key());
     std::lock_guard lock(m_mutex);
     return !location.isNull() && m_documents.value(location.key()).changed;
 }
 
 void DyXMLDocumentManager::setChangedAt(bool changed, const DyDocumentLocation& location)
 {
+    settleKey(location.key());
     {
         std::lock_guard lock(m_mutex);
         auto it = m_documents.find(location.key());
@@ -175,6 +188,99 @@ void DyXMLDocumentManager::setChangedAt(bool changed, const DyDocumentLocation& 
         }
     }
     platform::log(QStringLiteral("DyXMLDocumentManager: document not found: %1").arg(location.displayText()));
+}
+
+// --- Reading ahead
+
+void DyXMLDocumentManager::readAheadAt(const std::vector<DyDocumentLocation>& locations)
+{
+    for (const DyDocumentLocation& location : locations) {
+        // A file that is not there is read (and said to be missing) when asked for.
+        if (location.isNull() || !location.url().isLocalFile() || !QFileInfo::exists(location.url().toLocalFile()))
+            continue;
+        const QString key = location.key();
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_documents.contains(key))
+                continue;
+        }
+        std::lock_guard lock(m_aheadMutex);
+        if (std::any_of(m_readsAhead.begin(), m_readsAhead.end(), [&](const ReadAhead& ahead) { return ahead.key == key; }))
+            continue;
+        // Read as documentAt reads; nothing escapes the thread, and what the
+        // read and the parse log waits for the lookup that takes them.
+        std::future<Read> read = std::async(std::launch::async, [url = location.url()] {
+            platform::HeldThreadLog held;
+            Read result;
+            try {
+                if (std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(url, kReader);
+                    data && !data->isEmpty()) {
+                    result.document = DyXMLDocument::documentWithData(*data);
+                    result.data = *data;
+                }
+            } catch (...) {
+                result.document = nullptr;
+            }
+            result.logged = held.take();
+            return result;
+        });
+        m_readsAhead.push_back(ReadAhead{key, location, std::move(read)});
+        m_readingAhead = true;
+    }
+}
+
+bool DyXMLDocumentManager::isReadingAheadAt(const DyDocumentLocation& calendar) const
+{
+    if (!m_readingAhead || calendar.isNull())
+        return false;
+    const QString lookupKey = calendar.lookupKey();
+    std::lock_guard lock(m_aheadMutex);
+    return std::any_of(m_readsAhead.begin(), m_readsAhead.end(), [&](const ReadAhead& ahead) {
+        return parentOf(DyDocumentLocation::lookupKey(ahead.key)) == lookupKey;
+    });
+}
+
+void DyXMLDocumentManager::settleReadsAhead() { settleReadsAhead(nullptr, true); }
+
+void DyXMLDocumentManager::dropReadsAhead() { settleReadsAhead(nullptr, false); }
+
+void DyXMLDocumentManager::settleKey(const QString& key) const
+{
+    if (m_readingAhead)
+        settleReadsAhead([&](const QString& ahead) { return ahead == key; });
+}
+
+void DyXMLDocumentManager::settleCalendar(const QString& lookupKeyOfCalendar) const
+{
+    if (m_readingAhead)
+        settleReadsAhead([&](const QString& ahead) { return parentOf(DyDocumentLocation::lookupKey(ahead)) == lookupKeyOfCalendar; });
+}
+
+void DyXMLDocumentManager::settleReadsAhead(const std::function<bool(const QString& key)>& concerns, bool keep) const
+{
+    std::lock_guard settling(m_settleMutex);
+    std::vector<ReadAhead> due;
+    {
+        std::lock_guard lock(m_aheadMutex);
+        const auto kept = std::stable_partition(m_readsAhead.begin(), m_readsAhead.end(), [&](const ReadAhead& ahead) {
+            return concerns && !concerns(ahead.key);
+        });
+        std::move(kept, m_readsAhead.end(), std::back_inserter(due));
+        m_readsAhead.erase(kept, m_readsAhead.end());
+        m_readingAhead = !m_readsAhead.empty();
+    }
+    for (ReadAhead& ahead : due) {
+        Read read = ahead.read.get();
+        // A read that failed is read again when asked for, and logs then.
+        if (!keep || !read.document)
+            continue;
+        for (const QString& line : read.logged)
+            platform::log(line);
+        read.document->setLocation(ahead.location);
+        std::lock_guard lock(m_mutex);
+        if (!m_documents.contains(ahead.key))
+            m_documents.insert(ahead.key, Entry{std::move(read.document), false, std::move(read.data)});
+    }
 }
 
 // --- The documents of nodes and domain objects
@@ -194,6 +300,7 @@ DyDocumentLocation DyXMLDocumentManager::locationOfObject(const platform::Object
 
 QStringList DyXMLDocumentManager::keysOfCalendar(const QString& lookupKeyOfCalendar) const
 {
+    settleCalendar(lookupKeyOfCalendar);
     QStringList keys;
     std::lock_guard lock(m_mutex);
     for (auto it = m_documents.constBegin(); it != m_documents.constEnd(); ++it)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Object.h"
 
@@ -7,12 +8,14 @@
 #include <QHash>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-class DyDocumentLocation;
 class DyXMLDocument;
 class DyXMLDocumentConverter;
 
@@ -81,6 +84,26 @@ public:
         QStringList m_logged;
         ParsedAhead* m_outer;
     };
+    // --- Reading ahead
+    // Starts reading and parsing the local file documents at the locations,
+    // each on a thread of its own, for a start that will need them soon: the
+    // parse runs while the main thread makes the window. A document read
+    // ahead is registered when its location (or its calendar) is next asked
+    // about, waiting for the parse if it is not done yet, and its parse's log
+    // lines are written then, as if it had been read at that moment. One that
+    // cannot be read or parsed registers nothing (the read at the next
+    // documentAt says why). Locations registered or being read already, and
+    // those that are not local files, are left alone.
+    void readAheadAt(const std::vector<DyDocumentLocation>& locations);
+    // Some document of the calendar at the location is being read ahead.
+    bool isReadingAheadAt(const DyDocumentLocation& calendar) const;
+    // Waits for the reads ahead that nothing asked for yet and registers
+    // what they read: the end of the start that made them.
+    void settleReadsAhead();
+    // Waits for them and forgets them, as if they had never been made:
+    // before the process ends, so that no read outlives it.
+    void dropReadsAhead();
+
     // Unsaved changes are lost.
     void forgetDocumentAt(const DyDocumentLocation& location);
     bool hasChangesAt(const DyDocumentLocation& location) const;
@@ -135,9 +158,33 @@ public:
     static QString converterClassForType(const QString& type);
 
 private:
+    struct Read {
+        QByteArray data;
+        std::shared_ptr<DyXMLDocument> document;
+        QStringList logged;
+    };
+    struct ReadAhead {
+        QString key;
+        DyDocumentLocation location;
+        std::future<Read> read;
+    };
+
     std::shared_ptr<DyXMLDocument> registered(const QString& key) const;
     QStringList keysOfCalendar(const QString& lookupKeyOfCalendar) const;
+    // Takes the reads ahead of the keys that concern the caller (all when no
+    // test is given), waiting for them, and registers what they read unless
+    // told to drop it.
+    void settleReadsAhead(const std::function<bool(const QString& key)>& concerns, bool keep = true) const;
+    void settleKey(const QString& key) const;
+    void settleCalendar(const QString& lookupKeyOfCalendar) const;
 
     mutable std::mutex m_mutex;
-    QHash<QString, Entry> m_documents;
+    // A read ahead joins the registry when it is first looked at, also
+    // through a const lookup: to its callers the registry is as if the
+    // document had been read then.
+    mutable QHash<QString, Entry> m_documents;
+    mutable std::mutex m_settleMutex; // one settling at a time, so no read is taken twice
+    mutable std::mutex m_aheadMutex;
+    mutable std::vector<ReadAhead> m_readsAhead;
+    mutable std::atomic<bool> m_readingAhead{false};
 };

@@ -262,7 +262,7 @@ bool compareStarts(const QString& smallPackage, int smallCount, const QString& l
         printProcess(QStringLiteral("%1, %2 items").arg(contender.name).arg(largeCount), contender.large);
         std::printf("    fastest start %.2fx its %d-item start in wall time, %.2fx in processor time (goal <= 2.5x); "
                     "peak memory goal <= 250 MiB\n",
-                    smallCount, contender.large.wall.fastest() / contender.small.wall.fastest(),
+                    contender.large.wall.fastest() / contender.small.wall.fastest(), smallCount,
                     contender.large.cpu.fastest() / contender.small.cpu.fastest());
     }
     return true;
@@ -316,7 +316,10 @@ int main(int argc, char** argv)
 
     // A day with items: the generated calendar starts in January 2020.
     platform::Clock::setFixed(QDateTime(QDate(2021, 3, 10), QTime(12, 0), QTimeZone::utc()));
-    // The program's start: its settings and every service it installs.
+    // The program's start: the calendar it opens read ahead, its settings
+    // and every service it installs.
+    if (child)
+        ApplicationDelegate::readAheadCalendarsToOpen({QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])).toString()});
     ApplicationDelegate::initialize();
     ApplicationDelegate::installProgramServices();
     const auto controller = CalendarDocumentController::sharedCalendarDocumentController();

@@ -32,6 +32,8 @@
 #include "daybrook/interchange/EventMailer.h"
 #include "daybrook/interchange/EventSendMail.h"
 #include "daybrook/interchange/sharing/DyNetManager.h"
+#include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryEditingExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -432,6 +434,13 @@ void ApplicationDelegate::createFolders()
                                               nullptr);
 }
 
+void ApplicationDelegate::readAheadCalendarsToOpen(const QStringList& uris)
+{
+    for (const QString& uri : uris)
+        if (uri.size() <= kLongestURIToOpen)
+            CalendarModel::readAheadDocumentsAt(platform::URLText::urlWithString(uri));
+}
+
 void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
 {
     QStringList refused;
@@ -467,6 +476,8 @@ void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
             platform::log(QStringLiteral("no document controller: %1 not opened").arg(url.toLocalFile()));
         }
     }
+    // What a start read ahead for a file it then did not open goes.
+    DyXMLDocumentManager::sharedDocumentManager().dropReadsAhead();
     platform::DocumentController::alertFilesNotOpened(refused);
 }
 
@@ -599,6 +610,7 @@ void ApplicationDelegate::applicationWillTerminate()
     // A worker still reading calendars stops after its document, before the
     // process's globals go.
     DyCalendarManager::sharedCalendarManager().resetLoading();
+    DyXMLDocumentManager::sharedDocumentManager().dropReadsAhead();
     d.synchronize();
 }
 

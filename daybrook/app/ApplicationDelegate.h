@@ -36,6 +36,11 @@ public:
     // registered defaults, then the assertion handler; the lower layers'
     // texts go to the strings tables.
     static void initialize();
+    // The first thing a start that will open the files and links does: the
+    // local calendar packages among them start being read and parsed on
+    // other threads, while the program sets itself up and makes their
+    // windows. What no window took is forgotten at the end.
+    static void readAheadCalendarsToOpen(const QStringList& uris);
     // Every service interface the program implements, installed in one
     // place where the lower layers and the delegate find them (tests
     // install doubles instead), each taken again in the application's

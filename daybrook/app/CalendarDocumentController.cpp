@@ -4,6 +4,7 @@
 #include "DyXMLControl/DyCalendarDocumentTypes.h"
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarLoadList.h"
@@ -159,15 +160,21 @@ platform::DocumentRef CalendarDocumentController::openDocumentWithContentsOfURL(
         subscribeLater(normal);
         return nullptr;
     }
+    // A package's documents are parsed on other threads while its window is
+    // made; its first page takes them, and what no page asked for (no
+    // window, or no page of that calendar) is registered at the end, as the
+    // model's making would have.
+    CalendarModel::readAheadDocumentsAt(normal);
     const platform::DocumentRef document =
         makeDocumentWithContentsOfURL(normal, typeForExtension(platform::PathText::pathExtension(normal.path())));
-    if (!document)
-        return nullptr;
-    addDocument(document);
-    if (display && shouldCreateUI()) {
-        document->makeWindowControllers();
-        document->showWindows();
+    if (document) {
+        addDocument(document);
+        if (display && shouldCreateUI()) {
+            document->makeWindowControllers();
+            document->showWindows();
+        }
     }
+    DyXMLDocumentManager::sharedDocumentManager().settleReadsAhead();
     return document;
 }
 

@@ -2,6 +2,7 @@
 
 #include "daybrook/app/DyAlarmSchedule.h"
 #include "platform/core/HelperProcess.h"
+#include "platform/core/LoadedLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/core/Timer.h"
@@ -39,9 +40,19 @@ int get_suid(const QString& path)
 
 QString CopyCurrentConsoleUsername()
 {
+    // libsystemd is opened when first asked: linked, every start would map
+    // and bind it for this one call.
+    static const auto seatActive = [] {
+        decltype(&::sd_seat_get_active) function = nullptr;
+        QString error;
+        const platform::LoadedLibrary* library = platform::LoadedLibrary::named("libsystemd.so.0", &error);
+        if (!library || !library->find("sd_seat_get_active", function, &error))
+            platform::log(QStringLiteral("can't tell the console's user: %1").arg(error));
+        return function;
+    }();
     uid_t uid = 0;
     char* session = nullptr;
-    if (sd_seat_get_active("seat0", &session, &uid) < 0)
+    if (!seatActive || seatActive("seat0", &session, &uid) < 0)
         return QString();
     free(session);
     const struct passwd* entry = ::getpwuid(uid);

@@ -37,6 +37,7 @@ int main(int argc, char** argv)
         return *status;
     }
 
+    ApplicationDelegate::readAheadCalendarsToOpen(uris);
     ApplicationDelegate::initialize();
     ApplicationDelegate::installProgramServices();
     const auto delegate = std::make_shared<ApplicationDelegate>();

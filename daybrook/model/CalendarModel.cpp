@@ -141,7 +141,11 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
     const bool isPackage = location.isFile() && hasExtension(location.documentPath(), kPackageExtension);
     if (isPackage)
         removeLeftoversOfPackage(location);
-    if (context.hasDocumentsForPath(location) || isPackage) {
+    if (isPackage && registry().isReadingAheadAt(location)) {
+        // Its documents join the registry when the first page asks for
+        // them; until then the window is made while they are parsed.
+        loaded = true;
+    } else if (context.hasDocumentsForPath(location) || isPackage) {
         for (const QString& entity : entities())
             loaded = context.documentFromPath(location, entity) != nullptr || loaded;
     } else if (location.isFile()) {
@@ -170,6 +174,19 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
     setSelectedDate(platform::CalendarDate::now());
     if (loaded && m_calendar)
         m_calendar->setStatus(DyCalendar::Loaded);
+}
+
+void CalendarModel::readAheadDocumentsAt(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return;
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    if (!location.isFile() || !hasExtension(location.documentPath(), kPackageExtension))
+        return;
+    std::vector<DyDocumentLocation> documents;
+    for (const QString& entity : entities())
+        documents.push_back(location.entity(entity));
+    registry().readAheadAt(documents);
 }
 
 void CalendarModel::initWithDocumentPath(const QString& path)

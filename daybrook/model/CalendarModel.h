@@ -92,6 +92,12 @@ public:
     static std::shared_ptr<CalendarModel> modelWithDocumentPath(const QString& path);
     static std::shared_ptr<CalendarModel> modelWithDocumentURL(const QUrl& url);
     static std::shared_ptr<CalendarModel> modelWithCalendar(const DyCalendarRef& calendar);
+    // Starts reading the entity documents of the local calendar package at
+    // the URL on worker threads, for a model about to be made of it: the
+    // model takes them when its first page asks, and the window is made
+    // while they are parsed. Anything other than a local package is left
+    // alone.
+    static void readAheadDocumentsAt(const QUrl& url);
     // The designated initialiser's work on a fresh model (calendar or none,
     // URL or none). The make… forms below answer a new initialised model.
     void initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);

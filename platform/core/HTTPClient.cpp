@@ -1,18 +1,54 @@
 #include "platform/core/HTTPClient.h"
 
+#include "platform/core/LoadedLibrary.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace platform::HTTPClient {
 
 namespace {
 
-void initialiseOnce()
+// libcurl's functions, the library opened at the first request: linked, it
+// and the two dozen libraries it needs (TLS, LDAP, Kerberos ...) would be
+// mapped and bound at every start, before the first window, though most
+// starts send nothing.
+struct Curl {
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_easy_init) init = nullptr;
+    decltype(&::curl_easy_setopt) setopt = nullptr;
+    decltype(&::curl_easy_perform) perform = nullptr;
+    decltype(&::curl_easy_getinfo) getinfo = nullptr;
+    decltype(&::curl_easy_strerror) strerror = nullptr;
+    decltype(&::curl_easy_cleanup) cleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    QString error; // why there is no libcurl to use; empty when there is
+};
+
+const Curl& loadedCurl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const Curl loaded = [] {
+        Curl c;
+        QString error;
+        const LoadedLibrary* library = LoadedLibrary::named("libcurl.so.4", &error);
+        if (library && library->find("curl_global_init", c.globalInit, &error)
+            && library->find("curl_easy_init", c.init, &error) && library->find("curl_easy_setopt", c.setopt, &error)
+            && library->find("curl_easy_perform", c.perform, &error)
+            && library->find("curl_easy_getinfo", c.getinfo, &error)
+            && library->find("curl_easy_strerror", c.strerror, &error)
+            && library->find("curl_easy_cleanup", c.cleanup, &error)
+            && library->find("curl_slist_append", c.slistAppend, &error)
+            && library->find("curl_slist_free_all", c.slistFreeAll, &error)) {
+            c.globalInit(CURL_GLOBAL_DEFAULT);
+            return c;
+        }
+        Curl none;
+        none.error = error;
+        return none;
+    }();
+    return loaded;
 }
 
 struct Transfer {
@@ -162,8 +198,12 @@ Response perform(const Request& request)
         response.error = QStringLiteral("the request's user agent holds a character no header may hold; nothing was sent");
         return response;
     }
-    initialiseOnce();
-    CURL* curl = curl_easy_init();
+    const Curl& api = loadedCurl();
+    if (!api.error.isEmpty()) {
+        response.error = QStringLiteral("no HTTP: %1").arg(api.error);
+        return response;
+    }
+    CURL* curl = api.init();
     if (!curl) {
         response.error = QStringLiteral("cannot start a transfer");
         return response;
@@ -174,79 +214,79 @@ Response perform(const Request& request)
     transfer.limit = request.maxBodyBytes;
     transfer.currentURL = request.url;
     const QByteArray url = request.url.toEncoded();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    api.setopt(curl, CURLOPT_URL, url.constData());
     // The certificates OpenSSL's own variable names take the place of the
     // system's (a private authority, a test's server); libcurl's built-in
     // bundle path would otherwise hide it.
     const QByteArray authorities = qgetenv("SSL_CERT_FILE");
     if (!authorities.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        api.setopt(curl, CURLOPT_CAINFO, authorities.constData());
+    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // The limit is set only when redirects are followed: libcurl counts the
     // second request of a login against it too.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    api.setopt(curl, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     if (request.maxRedirects > 0)
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(request.maxRedirects));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(request.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+        api.setopt(curl, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+    api.setopt(curl, CURLOPT_CONNECTTIMEOUT, long(request.connectTimeoutSeconds));
+    api.setopt(curl, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
+    api.setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    api.setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    api.setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
+    api.setopt(curl, CURLOPT_HEADERDATA, &transfer);
     if (request.idleTimeoutSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(request.idleTimeoutSeconds));
+        api.setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api.setopt(curl, CURLOPT_LOW_SPEED_TIME, long(request.idleTimeoutSeconds));
     }
     const QByteArray user = request.user.toUtf8(), password = request.password.toUtf8();
     if (!request.user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        api.setopt(curl, CURLOPT_USERNAME, user.constData());
+        api.setopt(curl, CURLOPT_PASSWORD, password.constData());
+        api.setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
     }
     if (request.didSendBodyData) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        api.setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     if (request.method == "HEAD")
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api.setopt(curl, CURLOPT_NOBODY, 1L);
     else if (request.method != "GET")
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+        api.setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     if (!request.body.isNull()) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        api.setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        api.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     }
     curl_slist* headers = nullptr;
     bool hasContentType = false;
     for (const auto& h : request.headers) {
-        headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
+        headers = api.slistAppend(headers, (h.first + ": " + h.second).constData());
         hasContentType = hasContentType || h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
     // A body sent with another method than POST is not a form.
     if (!request.body.isNull() && request.method != "POST" && !hasContentType)
-        headers = curl_slist_append(headers, "Content-Type:");
+        headers = api.slistAppend(headers, "Content-Type:");
     if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        api.setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = api.perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = int(status);
     char* effective = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    if (api.getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         response.finalURL = QUrl::fromEncoded(QByteArray(effective));
     if (transfer.tooLarge)
         response.error = QStringLiteral("the answer is larger than %1 bytes").arg(request.maxBodyBytes);
     else if (transfer.unsafeLocation)
         response.error = QStringLiteral("the server redirects to a location that is no URL");
     else if (result != CURLE_OK)
-        response.error = QString::fromUtf8(curl_easy_strerror(result));
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+        response.error = QString::fromUtf8(api.strerror(result));
+    api.slistFreeAll(headers);
+    api.cleanup(curl);
     return response;
 }
 

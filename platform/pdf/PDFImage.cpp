@@ -1,49 +1,66 @@
 #include "platform/pdf/PDFImage.h"
 
+#include "platform/core/LoadedLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/pdf/PDFPagesModule.h"
 #include "platform/ui/GraphicsContext.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <cmath>
+#include <dlfcn.h>
 #include <optional>
-#include <poppler-qt6.h>
 
 namespace platform {
 
 namespace {
 
-// The document, or nothing with a log line saying why; data when given,
-// else the file.
-std::unique_ptr<Poppler::Document> openDocument(const QString& path, const QByteArray& data = QByteArray())
+// The module's functions, opened with the first PDF; the reason it cannot
+// be when it cannot.
+struct Pages {
+    PDFPagesModule::FirstPageSize* firstPageSize = nullptr;
+    PDFPagesModule::RenderFirstPage* renderFirstPage = nullptr;
+    QString error;
+};
+
+const Pages& pages()
 {
-    std::unique_ptr<Poppler::Document> document = data.isEmpty() ? Poppler::Document::load(path)
-                                                                  : Poppler::Document::loadFromData(data);
-    if (!document) {
-        log(QStringLiteral("PDF image: %1 cannot be read as PDF").arg(path));
-        return nullptr;
-    }
-    if (document->isLocked()) {
-        log(QStringLiteral("PDF image: %1 is locked with a password").arg(path));
-        return nullptr;
-    }
-    if (document->numPages() < 1) {
-        log(QStringLiteral("PDF image: %1 has no page").arg(path));
-        return nullptr;
-    }
-    return document;
+    static const Pages loaded = [] {
+        Pages found;
+        // The module lies beside this library.
+        Dl_info info{};
+        if (!::dladdr(reinterpret_cast<const void*>(&pages), &info) || !info.dli_fname) {
+            found.error = QStringLiteral("can't tell where the PDF module is");
+            return found;
+        }
+        const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/')
+                             + QLatin1String(PDFPagesModule::kFileName);
+        const LoadedLibrary* module = LoadedLibrary::named(QFile::encodeName(path).constData(), &found.error);
+        if (!module || !module->find(PDFPagesModule::kFirstPageSize, found.firstPageSize, &found.error)
+            || !module->find(PDFPagesModule::kRenderFirstPage, found.renderFirstPage, &found.error))
+            found.firstPageSize = nullptr;
+        return found;
+    }();
+    return loaded;
 }
 
-// The first page's size in points; nothing for a page without one.
-std::optional<Size> firstPageSize(const Poppler::Document& document)
+// The first page's size in points; nothing, with a log line saying why, for
+// data (else a file) without a page to show.
+std::optional<Size> firstPageSize(const QString& path, const QByteArray& data = QByteArray())
 {
-    const std::unique_ptr<Poppler::Page> page = document.page(0);
-    if (!page)
+    const Pages& module = pages();
+    if (!module.firstPageSize) {
+        log(QStringLiteral("PDF image: %1 cannot be read: %2").arg(path, module.error));
         return std::nullopt;
-    const QSizeF points = page->pageSizeF();
-    if (points.width() <= 0 || points.height() <= 0)
-        return std::nullopt;
-    return Size(points.width(), points.height());
+    }
+    double width = 0, height = 0;
+    QString reason;
+    if (module.firstPageSize(path, data, &width, &height, &reason))
+        return Size(width, height);
+    if (!reason.isEmpty())
+        log(reason);
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,8 +75,7 @@ std::shared_ptr<PDFImage> PDFImage::imageWithContentsOfFile(const QString& path)
         log(QStringLiteral("PDF image: %1 is not a readable file").arg(path));
         return nullptr;
     }
-    const std::unique_ptr<Poppler::Document> document = openDocument(path);
-    const std::optional<Size> size = document ? firstPageSize(*document) : std::nullopt;
+    const std::optional<Size> size = firstPageSize(path);
     if (!size)
         return nullptr;
     return std::shared_ptr<PDFImage>(new PDFImage(path, *size, info.lastModified(), info.size()));
@@ -69,8 +85,7 @@ std::shared_ptr<PDFImage> PDFImage::imageWithData(const QByteArray& data)
 {
     if (data.isEmpty())
         return nullptr;
-    const std::unique_ptr<Poppler::Document> document = openDocument(QStringLiteral("(data)"), data);
-    const std::optional<Size> size = document ? firstPageSize(*document) : std::nullopt;
+    const std::optional<Size> size = firstPageSize(QStringLiteral("(data)"), data);
     if (!size)
         return nullptr;
     auto image = std::shared_ptr<PDFImage>(new PDFImage(QString(), *size, QDateTime(), 0));
@@ -99,28 +114,26 @@ QImage PDFImage::renderedImage(int width, int height)
     if (!changed && m_cache.width() == width && m_cache.height() == height && m_cacheIgnoresPaper == m_ignorePaperColor)
         return m_cache;
     m_cache = QImage();
-    const std::unique_ptr<Poppler::Document> document = openDocument(m_path, m_data);
-    if (!document)
+    const Pages& module = pages();
+    if (!module.renderFirstPage)
         return QImage();
-    if (changed) {
+    QImage image;
+    double pointsWidth = 0, pointsHeight = 0;
+    bool opened = false;
+    QString reason;
+    const bool rendered = module.renderFirstPage(m_path, m_data, width, height, m_ignorePaperColor, &image, &pointsWidth,
+                                                 &pointsHeight, &opened, &reason);
+    if (!reason.isEmpty())
+        log(reason);
+    if (opened && changed) {
         const QFileInfo info(m_path);
         m_modified = info.lastModified();
         m_bytes = info.size();
     }
-    document->setRenderBackend(Poppler::Document::SplashBackend);
-    document->setRenderHint(Poppler::Document::Antialiasing, true);
-    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    document->setRenderHint(Poppler::Document::IgnorePaperColor, m_ignorePaperColor);
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
+    if (pointsWidth > 0 && pointsHeight > 0)
+        m_size = Size(pointsWidth, pointsHeight);
+    if (!rendered)
         return QImage();
-    const QSizeF points = page->pageSizeF();
-    m_size = Size(points.width(), points.height());
-    QImage image = page->renderToImage(72.0 * width / points.width(), 72.0 * height / points.height(), 0, 0, width, height);
-    if (image.isNull()) {
-        log(QStringLiteral("PDF image: %1 could not be rendered").arg(m_path));
-        return QImage();
-    }
     m_cache = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_cacheIgnoresPaper = m_ignorePaperColor;
     return m_cache;

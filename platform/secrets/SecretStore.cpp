@@ -1,5 +1,6 @@
 #include "platform/secrets/SecretStore.h"
 
+#include "platform/core/LoadedLibrary.h"
 #include "platform/core/Log.h"
 
 #include <QMap>
@@ -7,10 +8,51 @@
 
 #include <libsecret/secret.h>
 #include <mutex>
+#include <optional>
 
 namespace platform::SecretStore {
 
 namespace {
+
+// libsecret's functions (and GLib's, through it), the library opened at the
+// first use of the Secret Service: linked, it and GIO, GObject and the
+// libraries they need would be mapped and bound at every start, though a
+// start seldom needs a password.
+#define DY_LIBSECRET_FUNCTIONS(F) \
+    F(g_error_free) F(g_free) F(g_str_hash) F(g_str_equal) F(g_strdup) F(g_hash_table_new_full) \
+    F(g_hash_table_insert) F(g_hash_table_lookup) F(g_hash_table_unref) F(g_list_free_full) F(g_object_unref) \
+    F(secret_service_get_sync) F(secret_collection_for_alias_sync) F(secret_collection_get_locked) \
+    F(secret_service_search_sync) F(secret_item_get_locked) F(secret_item_get_secret) \
+    F(secret_value_get_text) F(secret_value_unref) F(secret_item_get_attributes) F(secret_value_new) \
+    F(secret_item_create_sync) F(secret_item_delete_sync)
+
+struct Libsecret {
+#define DY_FUNCTION(name) decltype(&::name) name = nullptr;
+    DY_LIBSECRET_FUNCTIONS(DY_FUNCTION)
+#undef DY_FUNCTION
+};
+
+// The functions; nothing (said once in the log) without the library.
+const Libsecret* loadedLibsecret()
+{
+    static const std::optional<Libsecret> loaded = []() -> std::optional<Libsecret> {
+        QString error;
+        const LoadedLibrary* library = LoadedLibrary::named("libsecret-1.so.0", &error);
+        Libsecret functions;
+        bool found = library != nullptr;
+#define DY_FIND(name) found = found && library->find(#name, functions.name, &error);
+        DY_LIBSECRET_FUNCTIONS(DY_FIND)
+#undef DY_FIND
+        if (found)
+            return functions;
+        log(QStringLiteral("Secret Service: %1; passwords are kept in memory").arg(error));
+        return std::nullopt;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+// Only where the Secret Service was reached, so with the library there.
+const Libsecret& lib() { return *loadedLibsecret(); }
 
 const SecretSchema* schema()
 {
@@ -38,7 +80,7 @@ void logError(const char* what, GError* error)
 {
     if (error) {
         log(QStringLiteral("Secret Service: %1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(error->message)));
-        g_error_free(error);
+        lib().g_error_free(error);
     }
 }
 
@@ -48,10 +90,11 @@ SecretService* secretService()
 {
     static SecretService* service = [] {
         // Without a session bus GDBus would try to start one for X11.
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        if ((qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            || !loadedLibsecret())
             return static_cast<SecretService*>(nullptr);
         GError* error = nullptr;
-        SecretService* s = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+        SecretService* s = lib().secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
         logError("no connection", error);
         return s;
     }();
@@ -67,13 +110,13 @@ SecretCollection* openCollection()
         return nullptr;
     GError* error = nullptr;
     SecretCollection* collection =
-        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+        lib().secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
     if (!collection) {
         logError("no default collection", error);
         return nullptr;
     }
-    if (secret_collection_get_locked(collection)) {
-        g_object_unref(collection);
+    if (lib().secret_collection_get_locked(collection)) {
+        lib().g_object_unref(collection);
         return nullptr;
     }
     return collection;
@@ -81,10 +124,10 @@ SecretCollection* openCollection()
 
 GHashTable* attributesFor(const QString& service, const QString& account)
 {
-    GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-    g_hash_table_insert(attributes, g_strdup("service"), g_strdup(service.toUtf8().constData()));
+    GHashTable* attributes = lib().g_hash_table_new_full(lib().g_str_hash, lib().g_str_equal, lib().g_free, lib().g_free);
+    lib().g_hash_table_insert(attributes, lib().g_strdup("service"), lib().g_strdup(service.toUtf8().constData()));
     if (!account.isNull())
-        g_hash_table_insert(attributes, g_strdup("account"), g_strdup(account.toUtf8().constData()));
+        lib().g_hash_table_insert(attributes, lib().g_strdup("account"), lib().g_strdup(account.toUtf8().constData()));
     return attributes;
 }
 
@@ -94,8 +137,8 @@ GList* searchItems(SecretService* service, const QString& serviceText, const QSt
 {
     GHashTable* attributes = attributesFor(serviceText, account);
     GError* error = nullptr;
-    GList* items = secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, nullptr, &error);
-    g_hash_table_unref(attributes);
+    GList* items = lib().secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, nullptr, &error);
+    lib().g_hash_table_unref(attributes);
     logError("search failed", error);
     return items;
 }
@@ -104,39 +147,39 @@ std::optional<Secret> firstSecret(GList* items)
 {
     for (GList* i = items; i; i = i->next) {
         auto* item = static_cast<SecretItem*>(i->data);
-        if (secret_item_get_locked(item))
+        if (lib().secret_item_get_locked(item))
             continue;
-        SecretValue* value = secret_item_get_secret(item);
+        SecretValue* value = lib().secret_item_get_secret(item);
         if (!value)
             continue;
         Secret secret;
-        secret.password = QString::fromUtf8(secret_value_get_text(value));
-        secret_value_unref(value);
-        GHashTable* attributes = secret_item_get_attributes(item);
-        secret.account = QString::fromUtf8(static_cast<const char*>(g_hash_table_lookup(attributes, "account")));
-        g_hash_table_unref(attributes);
+        secret.password = QString::fromUtf8(lib().secret_value_get_text(value));
+        lib().secret_value_unref(value);
+        GHashTable* attributes = lib().secret_item_get_attributes(item);
+        secret.account = QString::fromUtf8(static_cast<const char*>(lib().g_hash_table_lookup(attributes, "account")));
+        lib().g_hash_table_unref(attributes);
         return secret;
     }
     return std::nullopt;
 }
 
-void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
+void freeItems(GList* items) { lib().g_list_free_full(items, lib().g_object_unref); }
 
 Status storeInService(SecretCollection* collection, const QString& service, const QString& account, const QString& password)
 {
     GHashTable* attributes = attributesFor(service, account);
     const QByteArray bytes = password.toUtf8();
-    SecretValue* value = secret_value_new(bytes.constData(), bytes.size(), "text/plain");
+    SecretValue* value = lib().secret_value_new(bytes.constData(), bytes.size(), "text/plain");
     GError* error = nullptr;
-    SecretItem* item = secret_item_create_sync(collection, schema(), attributes, service.toUtf8().constData(), value,
+    SecretItem* item = lib().secret_item_create_sync(collection, schema(), attributes, service.toUtf8().constData(), value,
                                                SECRET_ITEM_CREATE_REPLACE, nullptr, &error);
-    secret_value_unref(value);
-    g_hash_table_unref(attributes);
+    lib().secret_value_unref(value);
+    lib().g_hash_table_unref(attributes);
     if (!item) {
         logError("cannot store a password", error);
         return Status::Failed;
     }
-    g_object_unref(item);
+    lib().g_object_unref(item);
     return Status::Success;
 }
 
@@ -146,7 +189,7 @@ Status store(const QString& service, const QString& account, const QString& pass
         return Status::DuplicateItem;
     if (SecretCollection* collection = openCollection()) {
         const Status status = storeInService(collection, service, account, password);
-        g_object_unref(collection);
+        lib().g_object_unref(collection);
         if (status == Status::Success) {
             std::lock_guard lock(memory().mutex);
             memory().passwords.remove({service, account});
@@ -198,7 +241,7 @@ Status removePassword(const QString& service, const QString& account)
         GList* items = searchItems(secrets, service, account);
         for (GList* i = items; i; i = i->next) {
             GError* error = nullptr;
-            if (secret_item_delete_sync(static_cast<SecretItem*>(i->data), nullptr, &error))
+            if (lib().secret_item_delete_sync(static_cast<SecretItem*>(i->data), nullptr, &error))
                 removed = true;
             logError("cannot remove a password", error);
         }
@@ -212,7 +255,7 @@ bool isPersistent()
     SecretCollection* collection = openCollection();
     if (!collection)
         return false;
-    g_object_unref(collection);
+    lib().g_object_unref(collection);
     return true;
 }
 

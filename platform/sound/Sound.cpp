@@ -1,5 +1,6 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/core/LoadedLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/PathText.h"
 #include "platform/sound/SoundDelegate.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include <canberra.h>
 
@@ -22,18 +24,50 @@ namespace {
 
 const QString kTheme = QStringLiteral("freedesktop");
 
-ca_context* sharedContext()
+// libcanberra's functions, the library opened with the first sound: linked,
+// it and its decoders would be mapped and bound at every start.
+struct Canberra {
+    decltype(&::ca_context_create) context_create = nullptr;
+    decltype(&::ca_context_change_props) context_change_props = nullptr;
+    decltype(&::ca_context_play_full) context_play_full = nullptr;
+    decltype(&::ca_proplist_create) proplist_create = nullptr;
+    decltype(&::ca_proplist_sets) proplist_sets = nullptr;
+    decltype(&::ca_proplist_destroy) proplist_destroy = nullptr;
+    decltype(&::ca_strerror) strerror = nullptr;
+};
+
+// The functions and the one context; nothing (said in the log) when there
+// is no sound system to play through.
+struct Player {
+    Canberra ca;
+    ca_context* context = nullptr;
+};
+
+const Player* sharedPlayer()
 {
-    static ca_context* context = [] {
-        ca_context* made = nullptr;
-        if (const int error = ca_context_create(&made); error != CA_SUCCESS) {
-            log(QStringLiteral("can't play sounds: %1").arg(QString::fromUtf8(ca_strerror(error))));
-            return static_cast<ca_context*>(nullptr);
+    static const std::optional<Player> player = []() -> std::optional<Player> {
+        Player made;
+        QString error;
+        const LoadedLibrary* library = LoadedLibrary::named("libcanberra.so.0", &error);
+        Canberra& ca = made.ca;
+        if (!library || !library->find("ca_context_create", ca.context_create, &error)
+            || !library->find("ca_context_change_props", ca.context_change_props, &error)
+            || !library->find("ca_context_play_full", ca.context_play_full, &error)
+            || !library->find("ca_proplist_create", ca.proplist_create, &error)
+            || !library->find("ca_proplist_sets", ca.proplist_sets, &error)
+            || !library->find("ca_proplist_destroy", ca.proplist_destroy, &error)
+            || !library->find("ca_strerror", ca.strerror, &error)) {
+            log(QStringLiteral("can't play sounds: %1").arg(error));
+            return std::nullopt;
         }
-        ca_context_change_props(made, CA_PROP_APPLICATION_NAME, "daybrook", nullptr);
+        if (const int code = ca.context_create(&made.context); code != CA_SUCCESS) {
+            log(QStringLiteral("can't play sounds: %1").arg(QString::fromUtf8(ca.strerror(code))));
+            return std::nullopt;
+        }
+        ca.context_change_props(made.context, CA_PROP_APPLICATION_NAME, "daybrook", nullptr);
         return made;
     }();
-    return context;
+    return player ? &*player : nullptr;
 }
 
 // The desktop's sound system. Each sound gets an id of its own, so that
@@ -42,21 +76,22 @@ class CanberraSink : public SoundSink {
 public:
     bool play(const QString& path, const QString& name, std::function<void(bool)> done) override
     {
-        ca_context* context = sharedContext();
-        if (!context)
+        const Player* player = sharedPlayer();
+        if (!player)
             return false;
+        const Canberra& ca = player->ca;
         ca_proplist* properties = nullptr;
-        if (ca_proplist_create(&properties) != CA_SUCCESS)
+        if (ca.proplist_create(&properties) != CA_SUCCESS)
             return false;
-        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData());
-        ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, name.toUtf8().constData());
+        ca.proplist_sets(properties, CA_PROP_MEDIA_FILENAME, QFile::encodeName(path).constData());
+        ca.proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, name.toUtf8().constData());
         static std::atomic<uint32_t> nextId{1};
         auto* callback = new std::function<void(bool)>(std::move(done));
-        const int error = ca_context_play_full(context, nextId++, properties, finished, callback);
-        ca_proplist_destroy(properties);
+        const int error = ca.context_play_full(player->context, nextId++, properties, finished, callback);
+        ca.proplist_destroy(properties);
         if (error != CA_SUCCESS) {
             delete callback;
-            log(QStringLiteral("can't play sound %1: %2").arg(name, QString::fromUtf8(ca_strerror(error))));
+            log(QStringLiteral("can't play sound %1: %2").arg(name, QString::fromUtf8(ca.strerror(error))));
             return false;
         }
         return true;

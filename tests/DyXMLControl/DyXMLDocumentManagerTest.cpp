@@ -253,3 +253,59 @@ TEST(DyXMLDocumentManagerTest, ADocumentParsedAheadIsRegisteredForItsOwnBytesOnc
     for (const auto& location : {first, second, third})
         registry().forgetDocumentAt(location);
 }
+
+// Documents read ahead on other threads are registered when their calendar
+// or their location is first asked about, as the read at that moment would
+// have made them; what cannot be read ahead is read (and logged) when asked
+// for, and what nobody asked for is registered or forgotten as told.
+TEST_F(DyXMLDocumentManagerCalendarTest, DocumentsReadAheadJoinTheRegistryWhenFirstAskedFor)
+{
+    const DyDocumentLocation package = at(m_package);
+    const DyDocumentLocation events = package.entity(QStringLiteral("events"));
+    const DyDocumentLocation gone = package.entity(QStringLiteral("gone"));
+    const DyDocumentLocation remote = DyDocumentLocation::withString(QStringLiteral("http://127.0.0.1:1/Cal.calendar/events.xml"));
+    std::vector<DyDocumentLocation> locations{DyDocumentLocation(), remote, gone};
+    for (const QString& entity : kEntities)
+        locations.push_back(package.entity(entity));
+    platform::LogCapture log;
+    registry().readAheadAt(locations);
+    EXPECT_TRUE(registry().isReadingAheadAt(package));
+    EXPECT_FALSE(registry().isReadingAheadAt(remote.calendar())) << "only local files are read ahead";
+
+    // Asking about the calendar takes every read of it.
+    EXPECT_TRUE(registry().hasDocumentsAt(package));
+    EXPECT_FALSE(registry().isReadingAheadAt(package));
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+    const auto entry = registry().entryAt(events);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_FALSE(entry->changed);
+    const QByteArray bytes = readTestFile(entityFile(QStringLiteral("events")));
+    EXPECT_EQ(entry->sourceData, bytes);
+    EXPECT_EQ(entry->document->location(), events);
+    EXPECT_EQ(entry->document->description(), DyXMLDocument::documentWithData(bytes)->description());
+    EXPECT_EQ(context().documentFromPath(package, QStringLiteral("events")), entry->document) << "not read again";
+    EXPECT_EQ(registry().entityKeysAt(package, kEntities, true)->size(), 3);
+    // The file that is not there is read when asked for, and says why then.
+    EXPECT_FALSE(registry().entryAt(gone).has_value());
+    EXPECT_EQ(registry().documentAt(gone), nullptr);
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("can't read"))) << log.lines().join(u'\n').toStdString();
+
+    // A registered document is not read ahead again.
+    registry().readAheadAt({events});
+    EXPECT_FALSE(registry().isReadingAheadAt(package));
+
+    // Reads nobody asked for: registered at the end of a start, or forgotten.
+    for (const bool keep : {true, false}) {
+        const QString copy = packageURLText(copyPackage(keep ? QStringLiteral("Kept.calendar") : QStringLiteral("Dropped.calendar")));
+        registry().readAheadAt({at(copy).entity(QStringLiteral("events")), at(copy).entity(QStringLiteral("todos"))});
+        EXPECT_TRUE(registry().isReadingAheadAt(at(copy)));
+        if (keep)
+            registry().settleReadsAhead();
+        else
+            registry().dropReadsAhead();
+        EXPECT_FALSE(registry().isReadingAheadAt(at(copy)));
+        EXPECT_EQ(registry().hasDocumentsAt(at(copy)), keep) << copy.toStdString();
+        EXPECT_EQ(bool(registry().registeredDocumentAt(at(copy).entity(QStringLiteral("todos")))), keep);
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/core/Timer.h"
 
 #include "support/EventLoop.h"
+#include "support/NeededLibraries.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -170,3 +171,16 @@ TEST(SleepwardenTool, SetsTheClockToTheEarliestFutureTimeAndRefusesAnythingElse)
 }
 
 } // namespace
+
+// The program's console user comes from libsystemd, opened at that call
+// rather than linked into every start: here, without a seat, nobody; with
+// one, a user the system knows.
+TEST(WakeUpHelperProgram, TheConsoleUserIsAskedOfLibsystemdOpenedWhenFirstNeeded)
+{
+    const QStringList needed = neededLibrariesOf(reinterpret_cast<const void*>(&DyWakeUpHelper::programEnvironment));
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << needed.join(u' ').toStdString();
+    EXPECT_FALSE(needed.join(u' ').contains(QStringLiteral("systemd"))) << needed.join(u' ').toStdString();
+    const QString user = DyWakeUpHelper::programEnvironment().consoleUser();
+    EXPECT_TRUE(user.isEmpty() || QProcess::execute(QStringLiteral("id"), {QStringLiteral("-u"), user}) == 0) << user.toStdString();
+}
+

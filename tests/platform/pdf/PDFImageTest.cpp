@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
 
+#include "support/NeededLibraries.h"
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
@@ -93,4 +94,13 @@ TEST(PDFImage, RendersAtTheTargetsPixelsAndFollowsTheFile)
     file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
     file.close();
     EXPECT_EQ(image->renderedImage(400, 200).pixelColor(10, 10).rgb(), QColor(Qt::green).rgb());
+}
+
+// poppler is linked by the module PDFImage opens with the first PDF, not by
+// the library every start maps.
+TEST(PDFImage, TheLibraryDoesNotLinkPoppler)
+{
+    const QStringList needed = neededLibrariesOf(reinterpret_cast<const void*>(&PDFImage::imageWithData));
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << needed.join(u' ').toStdString();
+    EXPECT_FALSE(needed.join(u' ').contains(QStringLiteral("poppler"))) << needed.join(u' ').toStdString();
 }

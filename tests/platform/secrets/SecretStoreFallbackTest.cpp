@@ -1,5 +1,7 @@
 #include "platform/secrets/SecretStore.h"
 
+#include "support/NeededLibraries.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,16 @@ TEST(SecretStoreFallbackTest, WithoutASessionBusPasswordsLiveInMemory)
     EXPECT_EQ(SecretStore::findPassword(service)->password, QStringLiteral("two"));
     EXPECT_EQ(SecretStore::removePassword(service, QStringLiteral("ann")), SecretStore::Status::Success);
     EXPECT_FALSE(SecretStore::findPassword(service));
+}
+
+// libsecret (with GIO and GObject) is opened at the first use of the
+// Secret Service, not brought into every start.
+TEST(SecretStoreFallbackTest, TheStoreDoesNotLinkLibsecret)
+{
+    const QStringList needed = neededLibrariesOf(reinterpret_cast<const void*>(&SecretStore::isPersistent));
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << needed.join(u' ').toStdString();
+    for (const char* name : {"secret", "gio", "gobject"})
+        EXPECT_FALSE(needed.join(u' ').contains(QLatin1String(name))) << needed.join(u' ').toStdString();
 }
 
 } // namespace

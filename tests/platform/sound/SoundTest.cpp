@@ -4,6 +4,7 @@
 #include "platform/sound/SoundDelegate.h"
 
 #include "support/EventLoop.h"
+#include "support/NeededLibraries.h"
 #include "support/RecordingSoundSink.h"
 #include "support/TestFiles.h"
 
@@ -112,3 +113,13 @@ TEST_F(SoundTest, TheDelegateHearsWhenTheSoundEnds)
     EXPECT_FALSE(Sound::playSoundNamed(QStringLiteral("missing"), gone));
     EXPECT_EQ(installed.sink->played.size(), 3);
 }
+
+// libcanberra (with its decoders) is opened with the first sound played,
+// not brought into every start.
+TEST(SoundLibrary, DoesNotLinkLibcanberra)
+{
+    const QStringList needed = neededLibrariesOf(reinterpret_cast<const void*>(&Sound::soundFolders));
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << needed.join(u' ').toStdString();
+    EXPECT_FALSE(needed.join(u' ').contains(QStringLiteral("canberra"))) << needed.join(u' ').toStdString();
+}
+
