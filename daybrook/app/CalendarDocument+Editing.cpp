@@ -557,32 +557,29 @@ bool CalendarDocument::modelWillMoveEvent(const EventRef& event) const
     return event && OverdueItemMover::willMoveEvent(*event);
 }
 
-bool CalendarDocument::modelWillMoveEventFromDictionary(const QVariantMap& dictionary) const
+bool CalendarDocument::modelWillMoveEventToStatus(const Event& event, const ItemChange::Status& status) const
 {
-    return OverdueItemMover::willMoveEventFromDictionary(dictionary);
+    return OverdueItemMover::willMoveEventToStatusType(event, status.type);
 }
 
-void CalendarDocument::updateStatusWithDictionary(const QVariantMap& dictionary)
+void CalendarDocument::updateStatus(const EventRef& event, const ItemChange::Status& status, const platform::ObjectRef& sender)
 {
-    updateStatus(dictionary, false);
+    updateStatus(event, status.type, sender, false);
 }
 
-void CalendarDocument::updateStatus(const QVariantMap& dictionary, bool rolledOver)
+void CalendarDocument::updateStatus(const EventRef& event, int status, const platform::ObjectRef& sender, bool rolledOver)
 {
-    const auto event = platform::fromVariant<EventRef>(dictionary.value(QStringLiteral("event")));
     if (!event)
         return;
-    const QString key = dictionary.value(QStringLiteral("key")).toString();
-    const int status = dictionary.value(key).toInt();
+    const QString key = QStringLiteral("status");
     const int oldStatus = event->statusType();
-    const platform::ObjectRef sender = platform::objectFromVariant(dictionary.value(QStringLiteral("sender")));
     platform::UndoManager* undo = undoManager();
     if (undo)
         undo->beginUndoGrouping();
     event->setStatusType(status);
 
     bool moved = false;
-    if (modelWillMoveEventFromDictionary(dictionary)) {
+    if (modelWillMoveEventToStatus(*event, {status})) {
         CalendarDate start, end;
         OverdueItemMover::moveTimeForEvent(*event, start, end);
         moved = updateEvent(event, start, end, nullptr);
@@ -595,10 +592,8 @@ void CalendarDocument::updateStatus(const QVariantMap& dictionary, bool rolledOv
     // first: the model refuses to move an item of a rolling status back
     // into the past.
     const bool named = moved || rolledOver;
-    registerUndo([dictionary, key, oldStatus, named](CalendarDocument& document) {
-        QVariantMap redo = dictionary;
-        redo.insert(key, oldStatus);
-        document.updateStatus(redo, named);
+    registerUndo([event, sender, oldStatus, named](CalendarDocument& document) {
+        document.updateStatus(event, oldStatus, sender, named);
     });
     setUndoActionName(named ? QStringLiteral("Move Event") : QStringLiteral("Modify Status"), *event);
     if (undo)

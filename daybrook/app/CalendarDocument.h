@@ -321,12 +321,12 @@ public:
     void moveEventByInterval(const EventRef& event, qint32 seconds, const platform::ObjectRef& sender) override;
 
     // --- Status, calendar and kind (each one undo group).
-    // {"event", "key" (the entry of the new status number: "status"),
-    // "status", ["sender"]}: "Modify Status", or "Move Event" when the new
-    // status makes the item follow the current day.
-    void updateStatusWithDictionary(const QVariantMap& dictionary) override;
+    // "Modify Status", or "Move Event" when the new status makes the item
+    // follow the current day.
+    void updateStatus(const EventRef& event, const ItemChange::Status& status, const platform::ObjectRef& sender) override;
     bool modelWillMoveEvent(const EventRef& event) const;
-    bool modelWillMoveEventFromDictionary(const QVariantMap& dictionary) const;
+    // Whether the item, given the status, would follow the current day.
+    bool modelWillMoveEventToStatus(const Event& event, const ItemChange::Status& status) const;
     // Into the calendar of that name (none: nothing changes), with its
     // replacement items: "EventSelected", "EventDeleted", "EventInserted",
     // "EventSelected" with the item.
@@ -490,7 +490,7 @@ private:
     void willMoveEvent(const EventRef& event, const QVariantMap& values);
     // A status change; rolledOver: the change being undone or redone moved
     // the item, so the step keeps the name "Move Event".
-    void updateStatus(const QVariantMap& dictionary, bool rolledOver);
+    void updateStatus(const EventRef& event, int status, const platform::ObjectRef& sender, bool rolledOver);
     // The item belongs to a known calendar that this document does not show.
     bool isInCalendarNotShown(const EventRef& event) const;
     // The attachment, reminder and rule changes share their tail.

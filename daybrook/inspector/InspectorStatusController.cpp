@@ -5,7 +5,6 @@
 #include "daybrook/views/EventImageExtensions.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/core/KeyValueCoding.h"
 #include "platform/core/StringsTable.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TextField.h"
@@ -109,10 +108,5 @@ void InspectorStatusController::defaultAction(platform::Object* sender)
     DyEventEditingDocument* document = inspector->inspectedDocument();
     if (!document)
         return;
-    // Without the document itself: the document keeps the dictionary in its
-    // undo step, which would then hold the document and never let it go.
-    document->updateStatusWithDictionary({{QStringLiteral("event"), platform::toVariant(item)},
-                                          {QStringLiteral("status"), tag},
-                                          {QStringLiteral("sender"), platform::objectVariant(button)},
-                                          {QStringLiteral("key"), QStringLiteral("status")}});
+    document->updateStatus(item, ItemChange::Status{tag}, button->weak_from_this().lock());
 }

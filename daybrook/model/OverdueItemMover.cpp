@@ -82,15 +82,10 @@ bool OverdueItemMover::willMoveEvent(const Event& event)
     return willMoveEvent(event, ownStatus(event));
 }
 
-bool OverdueItemMover::willMoveEventFromDictionary(const QVariantMap& dictionary)
+bool OverdueItemMover::willMoveEventToStatusType(const Event& event, int statusType)
 {
-    const auto event = platform::fromVariant<std::shared_ptr<Event>>(dictionary.value(QStringLiteral("event")));
-    if (!event)
-        return false;
-    const QVariant number = dictionary.value(dictionary.value(QStringLiteral("key")).toString());
-    const EventStatusTable* table = event->statusTable();
-    const QString status = table && number.isValid() ? table->stringForType(number.toInt()) : QString();
-    return willMoveEvent(*event, status);
+    const EventStatusTable* table = event.statusTable();
+    return willMoveEvent(event, table ? table->stringForType(statusType) : QString());
 }
 
 void OverdueItemMover::moveTimeForEvent(const Event& event, CalendarDate& start, CalendarDate& end)

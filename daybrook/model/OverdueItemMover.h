@@ -42,10 +42,9 @@ public:
     static bool willMoveEvent(const Event& event);
     static bool willMoveEvent(const Event& event, const QString& status, const OverdueMoves& moves);
     static bool willMoveEvent(const Event& event, const OverdueMoves& moves);
-    // For a status change about to be made: the item under "event", the
-    // name of the entry with the new status number under "key". False when
-    // the dictionary holds no item.
-    static bool willMoveEventFromDictionary(const QVariantMap& dictionary);
+    // For a status change about to be made: the new status by its number
+    // in the item's status table (none there: no status).
+    static bool willMoveEventToStatusType(const Event& event, int statusType);
     // The item's start and end as they would be after moving; the start and
     // end unchanged when the rule does not apply or the start's day is not
     // before today. The end keeps its wall-clock time and its distance in

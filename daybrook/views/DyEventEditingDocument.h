@@ -1,5 +1,6 @@
 #pragma once
 
+#include "daybrook/views/ItemChange.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/CalendarDate.h"
 #include "platform/core/Object.h"
@@ -66,8 +67,9 @@ public:
     {
         return nullptr;
     }
-    // {"event", "key", "status", ["sender"]}: the status with its undo step and "EventChanged".
-    virtual void updateStatusWithDictionary(const QVariantMap&) {}
+    // The item's status with its undo step and "EventChanged"; the sender,
+    // when given, is the announcement's.
+    virtual void updateStatus(const std::shared_ptr<Event>&, const ItemChange::Status&, const platform::ObjectRef&) {}
     virtual bool canInsertEventForDate(const platform::CalendarDate&) { return false; }
     // Attendees and attachments added to or taken from the item as one
     // undoable change ("EventChanged" with "Key" "Attachment"): an Attendee

@@ -12,6 +12,7 @@
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Overloaded.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Window.h"
@@ -19,7 +20,6 @@
 #include <QColor>
 
 using platform::MenuItem;
-using namespace DyChangeRecord;
 
 namespace {
 
@@ -43,30 +43,22 @@ void EventAttributeActions::postEventChanged(EventClientView& view, const EventR
                                               {QStringLiteral("Sender"), platform::toVariant(view.sharedAs<platform::Object>())}});
 }
 
-QVariantMap EventAttributeActions::changeRecord(EventClientView& view, EventItem& item, const QString& key, const QString& action)
+ItemChange EventAttributeActions::changeOfItem(EventClientView& view, EventItem& item, ItemChange::Field field)
 {
     platform::CalendarDate start, end;
     view.eventItemStartsEnds(item, nullptr, &start, &end);
-    auto* document = dynamic_cast<platform::Object*>(view.document());
-    return {{kEvent, platform::toVariant(item.event())},
-            {kKey, key},
-            {kTarget, platform::toVariant(view.sharedAs<platform::Object>())},
-            {kAction, action},
-            {kDocument, document ? platform::toVariant(document->weak_from_this().lock()) : QVariant()},
-            {kStart, platform::toVariant(start)},
-            {kEnd, platform::toVariant(end)}};
+    return view.changeOfEvent(item.event(), std::move(field), start, end);
 }
 
-void EventAttributeActions::applyChangeRecord(EventClientView& view, const EventRef& event, const QVariantMap& record)
+void EventAttributeActions::applyOrAskAboutSeries(EventClientView& view, ItemChange change)
 {
-    const EventRef series = view.seriesForEvent(event);
+    const EventRef series = view.seriesForEvent(change.event);
     if (series && series->recurrence() && view.dayModel()) {
-        QVariantMap forSeries = record;
-        forSeries.insert(kEvent, platform::toVariant(series));
-        view.updateRepeatedEvent(series, view.dayModel()->date(), forSeries);
+        change.event = series;
+        view.updateRepeatedEvent(series, view.dayModel()->date(), change);
         return;
     }
-    view.performChangeWithDictionary(record.value(kAction).toString(), record);
+    view.performChange(change);
 }
 
 // ================= Actions
@@ -173,23 +165,24 @@ void EventAttributeActions::setColorForItem(EventClientView& view, const std::op
     if (!event->color().isEmpty() && DyXMLColorExtensions::colorFromXMLAttributeString(event->color())
         && DyXMLColorExtensions::xmlAttributeString(*DyXMLColorExtensions::colorFromXMLAttributeString(event->color())) == wanted)
         return;
-    QVariantMap record = changeRecord(view, item, kColor, QStringLiteral("updateColorWithDictionary:"));
-    record.insert(kColor, wanted);
-    applyChangeRecord(view, event, record);
+    const auto rgb = DyXMLColorExtensions::colorFromXMLAttributeString(wanted);
+    applyOrAskAboutSeries(view, changeOfItem(view, item, ItemChange::Color{wanted == whiteString() ? std::nullopt : rgb}));
 }
 
 void EventAttributeActions::setPriorityFromMenuItem(EventClientView& view, Sender sender)
 {
-    setValueFromMenuItem(view, sender, {QStringLiteral("Changed Priority"), QStringLiteral("setPriorityFromMenuItem:"),
-                                  QStringLiteral("priority"), QStringLiteral("updatePriorityWithDictionary:")},
+    setValueFromMenuItem(view, sender,
+                         {QStringLiteral("Changed Priority"), QStringLiteral("setPriorityFromMenuItem:"),
+                          [](int tag) -> ItemChange::Field { return ItemChange::Priority{tag}; }},
                          [](const Event& event, int value) { return event.priorityType() != value; });
 }
 
 void EventAttributeActions::setStatusFromMenuItem(EventClientView& view, Sender sender)
 {
     // Only kinds with a status take one.
-    setValueFromMenuItem(view, sender, {QStringLiteral("Changed Status"), QStringLiteral("setStatusFromMenuItem:"),
-                                  QStringLiteral("status"), QStringLiteral("updateStatusWithDictionary:")},
+    setValueFromMenuItem(view, sender,
+                         {QStringLiteral("Changed Status"), QStringLiteral("setStatusFromMenuItem:"),
+                          [](int tag) -> ItemChange::Field { return ItemChange::Status{tag}; }},
                          [](const Event& event, int value) { return event.statusTable() && event.statusType() != value; });
 }
 
@@ -204,10 +197,9 @@ void EventAttributeActions::setValueFromMenuItem(EventClientView& view, Sender s
     const EventRef event = item ? item->event() : nullptr;
     if (!event || !changes(*event, menuItem->tag()))
         return;
-    QVariantMap record = changeRecord(view, *item, action.key, action.apply);
-    record.insert(action.key, menuItem->tag());
-    record.insert(QStringLiteral("sender"), platform::toVariant(sender->weak_from_this().lock()));
-    applyChangeRecord(view, event, record);
+    ItemChange change = changeOfItem(view, *item, action.field(menuItem->tag()));
+    change.sender = sender->weak_from_this().lock();
+    applyOrAskAboutSeries(view, std::move(change));
 }
 
 // ================= Apply operations
@@ -217,19 +209,17 @@ namespace {
 // The order of every change of one key: the document's consent and its own
 // object, the view's rule, the undo step, the change, the write and the
 // announcement.
-template <class Change>
-bool applyKeyChange(EventClientView& view, const QVariantMap& record, Change change, EventClientView::EventRef* changed)
+bool applyKeyChange(EventClientView& view, const ItemChange& change, EventClientView::EventRef* changed)
 {
     DyEventEditingDocument* document = view.editingDocument();
-    const auto event = platform::fromVariant<EventClientView::EventRef>(record.value(kEvent));
-    const QString key = record.value(kKey).toString();
-    if (!document || !event || !view.canUpdateEvent(event))
+    const QString key = change.key();
+    if (!document || !change.event || !view.canUpdateEvent(change.event))
         return false;
-    const EventClientView::EventRef target = document->prepareUpdateEvent(event);
+    const EventClientView::EventRef target = document->prepareUpdateEvent(change.event);
     if (!target || !view.willUpdateEvent(target, key))
         return false;
     document->willUpdateEventKey(target, key);
-    change(*target);
+    change.applyValueTo(*target);
     document->updateEvent(target);
     *changed = target;
     return true;
@@ -237,48 +227,54 @@ bool applyKeyChange(EventClientView& view, const QVariantMap& record, Change cha
 
 } // namespace
 
-bool EventAttributeActions::updateColorWithDictionary(EventClientView& view, const QVariantMap& record)
+bool EventAttributeActions::applyChange(EventClientView& view, const ItemChange& change)
 {
-    const QString color = record.value(kColor).toString();
-    const bool none = color == whiteString();
+    return std::visit(platform::Overloaded{
+                          // Times are the view's own change.
+                          [&](const ItemChange::Time&) { return false; },
+                          [&](const ItemChange::Color& color) { return updateColor(view, change, color); },
+                          [&](const ItemChange::Priority& priority) { return updatePriority(view, change, priority); },
+                          [&](const ItemChange::Status& status) { return updateStatus(view, change, status); },
+                          [&](const ItemChange::Summary& summary) { return updateSummary(view, change, summary); }},
+                      change.field);
+}
+
+bool EventAttributeActions::updateColor(EventClientView& view, const ItemChange& change, const ItemChange::Color& color)
+{
     EventRef changed;
-    if (!applyKeyChange(view, record, [&](Event& event) { event.setColor(none ? QString() : color); }, &changed))
+    if (!applyKeyChange(view, change, &changed))
         return false;
     if (const ItemRef item = view.selectedItem()) {
-        const auto rgb = DyXMLColorExtensions::colorFromXMLAttributeString(color);
-        item->setBackgroundColor(none || !rgb ? std::nullopt : std::optional(platform::Color::fromRGBColor(*rgb)));
+        const bool none = ItemChange::storedColor(color.color).isEmpty();
+        item->setBackgroundColor(none ? std::nullopt : std::optional(platform::Color::fromRGBColor(*color.color)));
         view.setNeedsDisplayInRect(item->frame());
     }
-    postEventChanged(view, changed, kColor);
+    postEventChanged(view, changed, change.key());
     return true;
 }
 
-bool EventAttributeActions::updatePriorityWithDictionary(EventClientView& view, const QVariantMap& record)
+bool EventAttributeActions::updatePriority(EventClientView& view, const ItemChange& change, const ItemChange::Priority&)
 {
-    const int priority = record.value(record.value(kKey).toString()).toInt();
     EventRef changed;
-    if (!applyKeyChange(view, record, [&](Event& event) { event.setPriority(Event::priorityStringForType(priority)); },
-                        &changed))
+    if (!applyKeyChange(view, change, &changed))
         return false;
-    postEventChanged(view, changed, record.value(kKey).toString());
+    postEventChanged(view, changed, change.key());
     if (const ItemRef item = view.selectedItem())
         view.setNeedsDisplayInRect(item->frame());
     return true;
 }
 
-bool EventAttributeActions::updateEventWithDictionary(EventClientView& view, const QVariantMap& record)
+bool EventAttributeActions::updateSummary(EventClientView& view, const ItemChange& change, const ItemChange::Summary&)
 {
-    const QString key = record.value(kKey).toString();
     EventRef changed;
-    if (!applyKeyChange(view, record, [&](Event& event) { event.takeValue(record.value(QStringLiteral("value")), key); },
-                        &changed))
+    if (!applyKeyChange(view, change, &changed))
         return false;
-    postEventChanged(view, changed, key);
+    postEventChanged(view, changed, change.key());
     view.setNeedsDisplay(true);
     return true;
 }
 
-bool EventAttributeActions::updateStatusWithDictionary(EventClientView& view, const QVariantMap& record)
+bool EventAttributeActions::updateStatus(EventClientView& view, const ItemChange& change, const ItemChange::Status& status)
 {
     const ItemRef item = view.selectedItem();
     const EventRef event = item ? item->event() : nullptr;
@@ -286,44 +282,12 @@ bool EventAttributeActions::updateStatusWithDictionary(EventClientView& view, co
         return false;
     const platform::Rect frame = item->frame();
     DyEventEditingDocument* document = view.editingDocument();
-    const bool allowed = document && view.willUpdateEvent(event, record.value(kKey).toString());
-    if (allowed) {
-        QVariantMap applied = record;
-        if (platform::fromVariant<EventRef>(record.value(kEvent)) != event)
-            applied.insert(kEvent, platform::toVariant(event));
-        document->updateStatusWithDictionary(applied);
-    }
+    // The selected item's event, should the change name another object of it.
+    const bool allowed = document && view.willUpdateEvent(event, change.key());
+    if (allowed)
+        document->updateStatus(event, status, change.sender);
     view.setNeedsDisplayInRect(frame);
     return allowed;
-}
-
-namespace {
-
-using Apply = bool (*)(EventClientView&, const QVariantMap&);
-
-const std::pair<QLatin1String, Apply> kOperations[] = {
-    {QLatin1String("updateColorWithDictionary:"), &EventAttributeActions::updateColorWithDictionary},
-    {QLatin1String("updatePriorityWithDictionary:"), &EventAttributeActions::updatePriorityWithDictionary},
-    {QLatin1String("updateStatusWithDictionary:"), &EventAttributeActions::updateStatusWithDictionary},
-    {QLatin1String("updateEventWithDictionary:"), &EventAttributeActions::updateEventWithDictionary},
-};
-
-} // namespace
-
-bool EventAttributeActions::hasChangeOperation(const QString& action)
-{
-    for (const auto& [name, apply] : kOperations)
-        if (action == name)
-            return true;
-    return false;
-}
-
-bool EventAttributeActions::applyChange(EventClientView& view, const QString& action, const QVariantMap& record)
-{
-    for (const auto& [name, apply] : kOperations)
-        if (action == name)
-            return apply(view, record);
-    return false;
 }
 
 void EventAttributeActions::showNoteEditor(EventClientView& view, Sender)

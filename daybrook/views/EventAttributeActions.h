@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "daybrook/views/ItemChange.h"
 #include "platform/ui/Color.h"
 
 class Event;
@@ -16,7 +17,7 @@ class Object;
 } // namespace platform
 
 // The attribute actions of an item (duplicate, end time, lock, colour,
-// priority, status) and the apply operations of their change records. Each
+// priority, status) and the apply operations of their changes. Each
 // action takes the item view that received it and acts on that view's
 // selected item; the action is recorded in the action history first, and a
 // repeated item's change goes to the repeated-event question of the view.
@@ -39,32 +40,30 @@ public:
     // without a selected item it follows nothing and fades out.
     void showNoteEditor(EventClientView& view, Sender sender);
 
-    // The apply operations of change records, by the record's "action".
-    static bool hasChangeOperation(const QString& action);
-    // Applies the record by its named operation; false when refused.
-    static bool applyChange(EventClientView& view, const QString& action, const QVariantMap& record);
-    static bool updateColorWithDictionary(EventClientView& view, const QVariantMap& record);
-    static bool updatePriorityWithDictionary(EventClientView& view, const QVariantMap& record);
-    static bool updateStatusWithDictionary(EventClientView& view, const QVariantMap& record);
-    static bool updateEventWithDictionary(EventClientView& view, const QVariantMap& record);
+    // Applies a change of colour, priority, status or summary to the view's
+    // item, each through the document with its undo step; false when refused.
+    static bool applyChange(EventClientView& view, const ItemChange& change);
+    static bool updateColor(EventClientView& view, const ItemChange& change, const ItemChange::Color& color);
+    static bool updatePriority(EventClientView& view, const ItemChange& change, const ItemChange::Priority& priority);
+    static bool updateStatus(EventClientView& view, const ItemChange& change, const ItemChange::Status& status);
+    static bool updateSummary(EventClientView& view, const ItemChange& change, const ItemChange::Summary& summary);
 
     // "EventChanged" for the key, with the view as "Sender".
     static void postEventChanged(EventClientView& view, const EventRef& event, const QString& key);
 
 private:
-    // A value chosen in a menu (its tag) for the key of the selected item:
-    // recorded, then applied when changes says the item takes it.
+    // A value chosen in a menu (its tag) for the selected item: recorded,
+    // then applied when changes says the item takes it.
     struct ValueAction {
         QString historyName;
         QString action;
-        QString key;
-        QString apply;
+        ItemChange::Field (*field)(int tag);
     };
     void setValueFromMenuItem(EventClientView& view, Sender sender, const ValueAction& action,
                               const std::function<bool(const Event&, int)>& changes);
-    // A record of an attribute change of the item on the view's day.
-    static QVariantMap changeRecord(EventClientView& view, EventItem& item, const QString& key, const QString& action);
-    // Sends the record to its apply operation, or to the repeated-event
-    // question when the item repeats.
-    static void applyChangeRecord(EventClientView& view, const EventRef& event, const QVariantMap& record);
+    // A change of the item on the view's day.
+    static ItemChange changeOfItem(EventClientView& view, EventItem& item, ItemChange::Field field);
+    // Applies the change, or hands it to the repeated-event question when
+    // the item repeats.
+    static void applyOrAskAboutSeries(EventClientView& view, ItemChange change);
 };

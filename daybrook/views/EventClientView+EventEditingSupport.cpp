@@ -22,9 +22,12 @@
 
 using platform::CalendarDate;
 
-using namespace DyChangeRecord;
-
 namespace {
+
+// The entries of the context a deletion question hands to its answer.
+const QString kEvent = QStringLiteral("event");
+const QString kDate = QStringLiteral("date");
+const QString kTarget = QStringLiteral("target");
 
 std::weak_ptr<EventClientView> weakSelf(EventClientView& view)
 {
@@ -183,29 +186,11 @@ bool EventClientView::updateEvent(const EventRef& event, const CalendarDate& sta
 {
     const EventRef series = seriesForEvent(event);
     if (series && series->recurrence() && dayModel()) {
-        const QVariantMap record{{kEvent, platform::toVariant(series)},
-                                 {kKey, QStringLiteral("time")},
-                                 {kTarget, platform::objectVariant(this)},
-                                 {kAction, QStringLiteral("updateTimeWithDictionary:")},
-                                 {kDocument, platform::objectVariant(dynamic_cast<platform::Object*>(document()))},
-                                 {kStart, platform::toVariant(start)},
-                                 {kEnd, platform::toVariant(end)}};
-        updateRepeatedEvent(series, dayModel()->date(), record);
+        updateRepeatedEvent(series, dayModel()->date(), changeOfEvent(series, ItemChange::Time{}, start, end));
         return true;
     }
     DyEventEditingDocument* document = editingDocument();
     return document && document->updateEvent(event, start, end, sharedAs<platform::Object>());
-}
-
-bool EventClientView::updateTimeWithDictionary(const QVariantMap& record)
-{
-    DyEventEditingDocument* document = editingDocument();
-    const auto event = platform::fromVariant<EventRef>(record.value(kEvent));
-    if (!document || !event)
-        return false;
-    // The sender of a time change is always the view that made it.
-    return document->updateEvent(event, record.value(kStart).value<CalendarDate>(), record.value(kEnd).value<CalendarDate>(),
-                                 sharedAs<platform::Object>());
 }
 
 bool EventClientView::willUpdateEvent(const EventRef& event, const QString& key)
@@ -220,19 +205,30 @@ bool EventClientView::willUpdateEvent(const EventRef& event, const QString& key)
     return true;
 }
 
-bool EventClientView::performChangeWithDictionary(const QString& action, const QVariantMap& record)
+ItemChange EventClientView::changeOfEvent(const EventRef& event, ItemChange::Field field, const CalendarDate& start,
+                                          const CalendarDate& end)
+{
+    ItemChange change{.event = event, .field = std::move(field), .start = start, .end = end};
+    change.target = weak_from_this();
+    if (auto* object = dynamic_cast<platform::Object*>(document()))
+        change.document = object->weak_from_this();
+    return change;
+}
+
+void EventClientView::performChange(const ItemChange& change)
 {
     bool applied = false;
-    if (action == QLatin1String("updateTimeWithDictionary:"))
-        applied = updateTimeWithDictionary(record);
-    else if (EventAttributeActions::hasChangeOperation(action))
-        applied = EventAttributeActions::applyChange(*this, action, record);
-    else
-        return false;
+    if (std::holds_alternative<ItemChange::Time>(change.field)) {
+        // The sender of a time change is always the view that made it.
+        DyEventEditingDocument* document = editingDocument();
+        applied = document && change.event
+                  && document->updateEvent(change.event, change.start, change.end, sharedAs<platform::Object>());
+    } else {
+        applied = EventAttributeActions::applyChange(*this, change);
+    }
     // A refused change shows the items as their events are.
     if (!applied)
         setNeedsDisplay(true);
-    return true;
 }
 
 // ================= Repeated events
@@ -246,37 +242,40 @@ EventClientView::EventRef EventClientView::seriesForEvent(const EventRef& event)
     return series ? series : event;
 }
 
-void EventClientView::updateRepeatedEvent(const EventRef& event, const CalendarDate& day, const QVariantMap& record)
+void EventClientView::updateRepeatedEvent(const EventRef& event, const CalendarDate& day, const ItemChange& change)
 {
     if (!event)
         return;
     if (RecurrenceValidation::isOriginalForDate(*event, day)) {
         const auto weak = weakSelf(*this);
-        askAbout(kChangeFirst, [weak, record](int code) {
+        askAbout(kChangeFirst, [weak, change](int code) {
             if (const auto view = weak.lock())
-                view->updateFirstRepeatedEvent(code, record);
+                view->updateFirstRepeatedEvent(code, change);
         });
         return;
     }
     CalendarDate starts;
     if (!RecurrenceValidation::isRepeatedOnDay(*event, day, &starts))
         return;
-    QVariantMap occurrence = record;
-    occurrence.insert(kRecurid, platform::toVariant(starts));
-    MoveRecurrenceWindowController::sharedController()->updateEventWithDictionary(occurrence);
+    ItemChange occurrence = change;
+    occurrence.recurid = starts;
+    MoveRecurrenceWindowController::sharedController()->updateEventWithChange(occurrence);
 }
 
-void EventClientView::updateFirstRepeatedEvent(int returnCode, const QVariantMap& record)
+void EventClientView::updateFirstRepeatedEvent(int returnCode, const ItemChange& change)
 {
     if (returnCode != platform::Alert::kDefaultReturn) {
         cancelQuestion();
         return;
     }
-    auto* target = dynamic_cast<DyEventChangeTarget*>(platform::objectFromVariant(record.value(kTarget)).get());
-    const QString action = record.value(kAction).toString();
-    if (!target || action.isEmpty() || !target->performChangeWithDictionary(action, record))
+    const platform::ObjectRef held = change.target.lock();
+    auto* target = dynamic_cast<DyEventChangeTarget*>(held.get());
+    if (!target) {
         DY_ASSERT_FAILURE(QStringLiteral("No action to change event attribute <%1> while updating first repeated event")
-                              .arg(record.value(kKey).toString()));
+                              .arg(change.key()));
+        return;
+    }
+    target->performChange(change);
 }
 
 void EventClientView::deleteEvent(const EventRef& event)
@@ -292,7 +291,7 @@ void EventClientView::deleteEvent(const EventRef& event)
     }
     const CalendarDate day = dayModel() ? dayModel()->date() : CalendarDate();
     const QVariantMap context{{kEvent, platform::toVariant(series)},
-                              {QStringLiteral("date"), platform::toVariant(day)},
+                              {kDate, platform::toVariant(day)},
                               {kTarget, platform::objectVariant(this)}};
     const auto weak = weakSelf(*this);
     if (day.isValid() && RecurrenceValidation::isOriginalForDate(*series, day))
@@ -326,7 +325,7 @@ void EventClientView::deleteRepeatedEvent(int returnCode, const QVariantMap& con
         return;
     }
     const auto event = platform::fromVariant<EventRef>(context.value(kEvent));
-    const CalendarDate day = context.value(QStringLiteral("date")).value<CalendarDate>();
+    const CalendarDate day = context.value(kDate).value<CalendarDate>();
     DyEventEditingDocument* document = editingDocument();
     // The rule may have gone while the question was open.
     if (!event || !event->recurrence() || !day.isValid() || !document)

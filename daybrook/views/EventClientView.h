@@ -4,6 +4,7 @@
 #include "daybrook/views/DyEventChangeTarget.h"
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemAction.h"
+#include "daybrook/views/ItemChange.h"
 #include "platform/ui/DraggingInfo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Pasteboard.h"
@@ -344,10 +345,12 @@ public:
     // answer is YES at once, before the user has chosen.
     virtual bool updateEvent(const EventRef& event, const platform::CalendarDate& start,
                              const platform::CalendarDate& end);
-    // Applies a time change record ("event", "start", "end") through the document.
-    bool updateTimeWithDictionary(const QVariantMap& record);
-    // The record's named apply operation; false for an operation the view lacks.
-    bool performChangeWithDictionary(const QString& action, const QVariantMap& record) override;
+    // A change of the event made in this view: the view applies it, through its document.
+    ItemChange changeOfEvent(const EventRef& event, ItemChange::Field field, const platform::CalendarDate& start,
+                             const platform::CalendarDate& end);
+    // Applies the change through the document: new times here, the other
+    // kinds by the attribute actions.
+    void performChange(const ItemChange& change) override;
 
     // ---- Repeated events
     // The series an item's event stands for: an occurrence shown on a later
@@ -355,13 +358,13 @@ public:
     EventRef seriesForEvent(const EventRef& event) const;
     // Every change of a repeated event comes here with the view's day: on
     // the series' own days the user is asked whether to change them all; on
-    // a later occurrence the record, with that occurrence's start as
-    // "recurid", goes to the shared occurrence dialog; on a day without an
+    // a later occurrence the change, with that occurrence's start as
+    // recurid, goes to the shared occurrence dialog; on a day without an
     // occurrence nothing happens.
-    void updateRepeatedEvent(const EventRef& event, const platform::CalendarDate& day, const QVariantMap& record);
-    // The end of the change question: "Change All" (1) applies the record,
-    // anything else lays the items out again from their events.
-    void updateFirstRepeatedEvent(int returnCode, const QVariantMap& record);
+    void updateRepeatedEvent(const EventRef& event, const platform::CalendarDate& day, const ItemChange& change);
+    // The end of the change question: "Change All" (1) has the change's
+    // target apply it, anything else lays the items out again from their events.
+    void updateFirstRepeatedEvent(int returnCode, const ItemChange& change);
     // Deletes through the document and posts "EventDeleted"; a repeated
     // event asks first whether all occurrences or only this day's go.
     virtual void deleteEvent(const EventRef& event);

@@ -20,7 +20,6 @@
 #include <QTimer>
 
 using platform::MenuItem;
-using namespace DyChangeRecord;
 
 namespace {
 

@@ -1,14 +1,11 @@
 #include "daybrook/views/MoveRecurrenceWindowController.h"
 
-#include "daybrook/model/DyXMLColorExtensions.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/views/DyEventChangeTarget.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrookLogic/Event.h"
 #include "daybrookLogic/Recurrence.h"
-#include "platform/core/Assertion.h"
-#include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/UndoManager.h"
 #include "platform/ui/Button.h"
@@ -22,19 +19,6 @@
 using platform::CalendarDate;
 
 namespace {
-
-const QString kEvent = QStringLiteral("event");
-const QString kTarget = QStringLiteral("target");
-const QString kAction = QStringLiteral("action");
-const QString kDocument = QStringLiteral("document");
-const QString kKey = QStringLiteral("key");
-const QString kStart = QStringLiteral("start");
-const QString kEnd = QStringLiteral("end");
-const QString kRecurid = QStringLiteral("recurid");
-const QString kValue = QStringLiteral("value");
-const QString kColor = QStringLiteral("color");
-const QString kPriority = QStringLiteral("priority");
-const QString kStatus = QStringLiteral("status");
 
 constexpr double kWidth = 460;
 constexpr double kHeight = 120;
@@ -123,18 +107,13 @@ platform::Button* MoveRecurrenceWindowController::buttonForAction(const QString&
     return nullptr;
 }
 
-void MoveRecurrenceWindowController::updateEventWithDictionary(const QVariantMap& record)
+void MoveRecurrenceWindowController::updateEventWithChange(const ItemChange& change)
 {
-    // The view of a record dropped unanswered shows its item where its event is again.
-    if (hasRecord())
-        if (auto* target = dynamic_cast<DyEventChangeTarget*>(m_target.lock().get()))
+    // The view of a change dropped unanswered shows its item where its event is again.
+    if (m_change)
+        if (auto* target = dynamic_cast<DyEventChangeTarget*>(m_change->target.lock().get()))
             target->updateEventItemsFrames();
-    m_record = record;
-    m_record.remove(kTarget);
-    m_record.remove(kDocument);
-    m_target = platform::objectFromVariant(record.value(kTarget));
-    m_document = platform::objectFromVariant(record.value(kDocument));
-    m_hadDocument = record.contains(kDocument);
+    m_change = change;
     showWindow(nullptr);
 }
 
@@ -152,50 +131,32 @@ void MoveRecurrenceWindowController::windowWillClose(platform::Window* window)
 
 void MoveRecurrenceWindowController::dropRecord()
 {
-    m_record.clear();
-    m_target.reset();
-    m_document.reset();
-    m_hadDocument = false;
-}
-
-QVariantMap MoveRecurrenceWindowController::fullRecord() const
-{
-    QVariantMap record = m_record;
-    if (const platform::ObjectRef target = m_target.lock())
-        record.insert(kTarget, QVariant::fromValue(target));
-    if (const platform::ObjectRef document = m_document.lock())
-        record.insert(kDocument, QVariant::fromValue(document));
-    return record;
+    m_change.reset();
 }
 
 MoveRecurrenceWindowController::Guard MoveRecurrenceWindowController::permission()
 {
-    const platform::ObjectRef targetObject = m_target.lock();
+    const platform::ObjectRef targetObject = m_change ? m_change->target.lock() : nullptr;
     auto* target = dynamic_cast<DyEventChangeTarget*>(targetObject.get());
-    if (!target || (m_hadDocument && m_document.expired())) {
+    if (!target || m_change->document.expired()) {
         platform::log(QStringLiteral("The repeated event's window has closed: the change is dropped."));
         close();
         return Guard::Gone;
     }
-    const auto event = platform::fromVariant<std::shared_ptr<Event>>(m_record.value(kEvent));
-    return target->canUpdateEvent(event) ? Guard::Passed : Guard::Refused;
+    return target->canUpdateEvent(m_change->event) ? Guard::Passed : Guard::Refused;
 }
 
 void MoveRecurrenceWindowController::changeAllEvents(platform::Object*)
 {
     if (permission() != Guard::Passed)
         return;
-    if (!m_record.contains(kEvent)) {
+    const ItemChange change = *m_change; // a copy: the view may hand over the next one
+    if (!change.event) {
         close();
         return;
     }
-    const platform::ObjectRef target = m_target.lock();
-    auto* view = dynamic_cast<DyEventChangeTarget*>(target.get());
-    if (!view->performChangeWithDictionary(m_record.value(kAction).toString(), fullRecord())) {
-        const QString key = m_record.value(kKey).toString();
-        close();
-        DY_ASSERT_FAILURE(QStringLiteral("No action to change event attribute <%1> while updating first repeated event").arg(key));
-    }
+    const platform::ObjectRef target = change.target.lock();
+    dynamic_cast<DyEventChangeTarget*>(target.get())->performChange(change);
     close();
 }
 
@@ -203,21 +164,23 @@ void MoveRecurrenceWindowController::changeThisEvent(platform::Object*)
 {
     if (permission() != Guard::Passed)
         return;
-    const auto event = platform::fromVariant<std::shared_ptr<Event>>(m_record.value(kEvent));
-    const CalendarDate recurid = m_record.value(kRecurid).value<CalendarDate>();
-    auto* document = dynamic_cast<DyEventEditingDocument*>(m_document.lock().get());
+    const ItemChange change = *m_change; // a copy: closing drops the kept one
+    const std::shared_ptr<Event> event = change.event;
+    const CalendarDate recurid = change.recurid;
+    const platform::ObjectRef documentObject = change.document.lock();
+    auto* document = dynamic_cast<DyEventEditingDocument*>(documentObject.get());
     if (!event || !event->recurrence() || !recurid.isValid() || !document) {
         close();
         return;
     }
     const std::shared_ptr<Event> replacement = event->copy();
-    replacement->setStartTime(m_record.value(kStart).value<CalendarDate>());
-    replacement->setEndTime(m_record.value(kEnd).value<CalendarDate>());
+    replacement->setStartTime(change.start);
+    replacement->setEndTime(change.end);
     replacement->setRecurid(recurid);
     // Without a summary the replacement shows its series' summary.
     replacement->setSummary(std::nullopt);
     replacement->setRecurrence(nullptr);
-    applyChange(*replacement);
+    change.applyValueTo(*replacement);
     document->insertEventSender(replacement, nullptr);
     close();
 }
@@ -226,18 +189,19 @@ void MoveRecurrenceWindowController::insertNewSerie(platform::Object*)
 {
     if (permission() != Guard::Passed)
         return;
-    const auto event = platform::fromVariant<std::shared_ptr<Event>>(m_record.value(kEvent));
-    const platform::ObjectRef documentObject = m_document.lock();
+    const ItemChange change = *m_change; // a copy: closing drops the kept one
+    const std::shared_ptr<Event> event = change.event;
+    const platform::ObjectRef documentObject = change.document.lock();
     auto* document = dynamic_cast<DyEventEditingDocument*>(documentObject.get());
     if (!event || !event->recurrence() || !document) {
         close();
         return;
     }
-    const CalendarDate start = m_record.value(kStart).value<CalendarDate>();
-    const CalendarDate end = m_record.value(kEnd).value<CalendarDate>();
+    const CalendarDate start = change.start;
+    const CalendarDate end = change.end;
     // The series is cut where the changed occurrence was, so a dragged
     // occurrence is neither kept in the old series nor lost between the two.
-    const CalendarDate recurid = m_record.value(kRecurid).value<CalendarDate>();
+    const CalendarDate recurid = change.recurid;
     const CalendarDate cut = recurid.isValid() ? recurid : start;
     const std::shared_ptr<Recurrence> rule = event->recurrence();
     const int kept = occurrencesBefore(*event, cut);
@@ -261,7 +225,7 @@ void MoveRecurrenceWindowController::insertNewSerie(platform::Object*)
         document->updateRecurrenceWith(oldRule, event, nullptr);
         series->setStartTime(start);
         series->setEndTime(end);
-        applyChange(*series);
+        change.applyValueTo(*series);
         document->insertEventSender(series, nullptr);
     } catch (...) {
         if (undo)
@@ -275,29 +239,11 @@ void MoveRecurrenceWindowController::insertNewSerie(platform::Object*)
 
 void MoveRecurrenceWindowController::cancel(platform::Object*)
 {
-    const platform::ObjectRef targetObject = m_target.lock();
+    const platform::ObjectRef targetObject = m_change ? m_change->target.lock() : nullptr;
     if (auto* target = dynamic_cast<DyEventChangeTarget*>(targetObject.get())) {
         target->updateEventItemsFrames();
         if (auto* view = dynamic_cast<platform::View*>(targetObject.get()))
             view->setNeedsDisplay(true);
     }
     close();
-}
-
-void MoveRecurrenceWindowController::applyChange(Event& item) const
-{
-    const QString key = m_record.value(kKey).toString();
-    if (key == kPriority) {
-        item.setPriorityType(m_record.value(kPriority).toInt());
-    } else if (key == kStatus) {
-        item.setStatusType(m_record.value(kStatus).toInt());
-    } else if (m_record.contains(kColor)) {
-        const QString text = m_record.value(kColor).toString();
-        const auto color = DyXMLColorExtensions::colorFromXMLAttributeString(text);
-        // White is the colour of no colour.
-        const bool none = !color || *color == platform::RGBColor{255, 255, 255, 255};
-        item.setColor(none ? QString() : DyXMLColorExtensions::xmlAttributeString(*color));
-    } else if (m_record.contains(kValue)) {
-        item.setValue(m_record.value(kValue), key);
-    }
 }

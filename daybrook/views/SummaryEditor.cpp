@@ -9,7 +9,6 @@
 #include "daybrook/views/SharedTimebarExtensions.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/Assertion.h"
-#include "platform/core/KeyValueCoding.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/StringsTable.h"
 #include "platform/core/UndoManager.h"
@@ -32,9 +31,7 @@ using platform::TextView;
 
 namespace {
 
-const QString kSummary = QStringLiteral("summary");
 const QString kDetailPane = QStringLiteral("Detail");
-const QString kUpdateAction = QStringLiteral("updateEventWithDictionary:");
 
 // The smallest item that gets an editor; smaller ones open the inspector.
 constexpr double kMinEditableWidth = 50.0;
@@ -283,7 +280,7 @@ void SummaryEditor::textDidEndEditing(TextView* view)
     DY_ASSERT(textView, QStringLiteral("NSTextField == nil: notification: %1").arg(QStringLiteral("textDidEndEditing")));
 
     const AttributedString text = textView->attributedString();
-    std::optional<QVariantMap> record;
+    std::optional<ItemChange> change;
     // The text belongs to the item the edit started on, never to another
     // that the selection may show by now. The editor changes characters
     // only: text typed again in the typing attributes is no change.
@@ -291,22 +288,15 @@ void SummaryEditor::textDidEndEditing(TextView* view)
         && !(edited->summary() && edited->summary()->string() == text.string())) {
         platform::CalendarDate start, end;
         owner.eventItemStartsEnds(*item, nullptr, &start, &end);
-        record = QVariantMap{{QStringLiteral("event"), platform::toVariant(owner.seriesForEvent(edited))},
-                             {QStringLiteral("value"), platform::toVariant(text)},
-                             {QStringLiteral("document"), platform::objectVariant(dynamic_cast<platform::Object*>(owner.document()))},
-                             {QStringLiteral("key"), kSummary},
-                             {QStringLiteral("target"), platform::objectVariant(&owner)},
-                             {QStringLiteral("action"), kUpdateAction},
-                             {QStringLiteral("start"), platform::toVariant(start)},
-                             {QStringLiteral("end"), platform::toVariant(end)}};
+        change = owner.changeOfEvent(owner.seriesForEvent(edited), ItemChange::Summary{text}, start, end);
     }
     release(owner);
-    if (record) {
-        const EventClientView::EventRef series = platform::fromVariant<EventClientView::EventRef>(record->value(QStringLiteral("event")));
+    if (change) {
+        const EventClientView::EventRef& series = change->event;
         if (series && series->recurrence() && owner.dayModel())
-            owner.updateRepeatedEvent(series, owner.dayModel()->date(), *record);
+            owner.updateRepeatedEvent(series, owner.dayModel()->date(), *change);
         else
-            EventAttributeActions::updateEventWithDictionary(owner, *record);
+            EventAttributeActions::applyChange(owner, *change);
     }
     owner.setNeedsDisplay(true);
 }

@@ -228,15 +228,13 @@ TEST_F(CalendarDocumentEditingTest, EveryOperationAnnouncesItselfAndUndoesAndRed
          {"EventChanged Event=A-1 Inspector=Inspector Sender=window"}, "Move Appointment", kWeek},
         {"a status that rolls the to-do over",
          [&] {
-             m_first->updateStatusWithDictionary({{"event", platform::toVariant(item("T-1"))}, {"key", "status"},
-                                                  {"status", 1}, {"sender", platform::toVariant(m_sender)}});
+             m_first->updateStatus(item("T-1"), ItemChange::Status{1}, m_sender);
          },
          {"EventDeleted Event=T-1 Inspector=Inspector Sender=window", "EventInserted Event=T-1 Inspector=Inspector Sender=window",
           "EventChanged Event=T-1 Inspector=Inspector Sender=window"},
          "Move To Do", "R-1 | R-1 A-1 | T-1 R-1' | R-1 N-1 | R-1 | R-1 | R-1"},
         {"a status that stays", [&] {
-             m_first->updateStatusWithDictionary({{"event", platform::toVariant(item("T-1"))}, {"key", "status"},
-                                                  {"status", 4}, {"sender", platform::toVariant(m_sender)}});
+             m_first->updateStatus(item("T-1"), ItemChange::Status{4}, m_sender);
          },
          {"EventChanged Event=T-1 Key=status Sender=sender"}, "Change Status of To Do", kWeek},
         {"to another calendar", [&] { m_first->moveEventToCalendar(item("A-1"), QStringLiteral("Other"), m_sender); },

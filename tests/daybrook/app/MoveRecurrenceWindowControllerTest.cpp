@@ -7,8 +7,6 @@
 #include "daybrook/views/MoveRecurrenceWindowController.h"
 #include "daybrookLogic/Event.h"
 #include "daybrookLogic/Recurrence.h"
-#include "platform/core/Assertion.h"
-#include "platform/core/Exception.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UndoManager.h"
@@ -45,12 +43,11 @@ public:
         return allows;
     }
     void updateEventItemsFrames() override { calls << QStringLiteral("updateEventItemsFrames"); }
-    bool performChangeWithDictionary(const QString& action, const QVariantMap& record) override
+    void performChange(const ItemChange& change) override
     {
-        if (!action.startsWith(QLatin1String("update")))
-            return false;
-        calls << action + QStringLiteral(" ") + QStringList(record.keys()).join(u',');
-        return true;
+        const auto hm = [](const CalendarDate& date) { return date.descriptionWithCalendarFormat(QStringLiteral("%d %H:%M")); };
+        calls << QStringLiteral("%1 %2 %3-%4 for %5")
+                     .arg(change.key(), change.event->uid(), hm(change.start), hm(change.end), hm(change.recurid));
     }
     bool allows = true;
     QStringList calls;
@@ -119,23 +116,19 @@ protected:
         return result;
     }
 
-    // The record a view makes for the occurrence of the series that started at recurid.
-    QVariantMap record(const QString& uid, const CalendarDate& recurid, const CalendarDate& start,
-                       const CalendarDate& end, const QString& action = QStringLiteral("updateTimeWithDictionary:"))
+    // The change a view makes of the occurrence of the series that started at recurid.
+    ItemChange change(const QString& uid, const CalendarDate& recurid, const CalendarDate& start, const CalendarDate& end,
+                      ItemChange::Field field = ItemChange::Time{})
     {
-        return {{"event", platform::toVariant(series(uid))},
-                {"target", QVariant::fromValue<platform::ObjectRef>(m_view)},
-                {"action", action},
-                {"document", QVariant::fromValue<platform::ObjectRef>(m_document)},
-                {"key", QStringLiteral("startTime")},
-                {"start", QVariant::fromValue(start)},
-                {"end", QVariant::fromValue(end)},
-                {"recurid", QVariant::fromValue(recurid)}};
+        ItemChange change{.event = series(uid), .field = std::move(field), .start = start, .end = end, .recurid = recurid};
+        change.target = m_view;
+        change.document = m_document;
+        return change;
     }
-    // Opens the dialog with the record and clicks the button of the action.
-    void choose(const QVariantMap& record, const QString& action)
+    // Opens the dialog with the change and clicks the button of the action.
+    void choose(const ItemChange& change, const QString& action)
     {
-        dialog().updateEventWithDictionary(record);
+        dialog().updateEventWithChange(change);
         ASSERT_TRUE(dialog().window()->isVisible());
         click(action);
     }
@@ -155,26 +148,38 @@ protected:
 
 TEST_F(MoveRecurrenceTest, OnlyThisOneInsertsAReplacementWithTheChangeAndLeavesTheSeries)
 {
+    const auto daily = series("D-1");
+    ASSERT_TRUE(daily);
+    const int seriesPriority = daily->priorityType();
+    const int seriesStatus = daily->statusType();
+    ASSERT_NE(seriesPriority, 2);
+    ASSERT_NE(seriesStatus, 1);
     struct Case {
         const char* name;
-        QVariantMap change; // entries over the moved record
+        ItemChange::Field field;
         CalendarDate start;
         QString summary;    // the replacement shows; without its own, the series' one
         QString color;
+        std::optional<int> priority, status; // none: the series' own
     };
     const Case cases[] = {
-        {"moved by two hours", {}, at(5, 3, 11), QStringLiteral("Daily"), QStringLiteral("#ff0000")},
-        {"summary", {{"key", "summary"}, {"value", "Dentist"}}, at(5, 3, 9), QStringLiteral("Dentist"), QStringLiteral("#ff0000")},
-        {"white", {{"key", "color"}, {"color", "#ffffff"}}, at(5, 3, 9), QStringLiteral("Daily"), QString()},
-        {"green", {{"key", "color"}, {"color", "#00ff00"}}, at(5, 3, 9), QStringLiteral("Daily"), QStringLiteral("#00ff00")},
+        {"moved by two hours", ItemChange::Time{}, at(5, 3, 11), QStringLiteral("Daily"), QStringLiteral("#ff0000"), {}, {}},
+        {"summary", ItemChange::Summary{platform::AttributedString(QStringLiteral("Dentist"))}, at(5, 3, 9),
+         QStringLiteral("Dentist"), QStringLiteral("#ff0000"), {}, {}},
+        {"white", ItemChange::Color{platform::RGBColor{255, 255, 255, 255}}, at(5, 3, 9), QStringLiteral("Daily"), QString(),
+         {}, {}},
+        {"no colour", ItemChange::Color{}, at(5, 3, 9), QStringLiteral("Daily"), QString(), {}, {}},
+        {"green", ItemChange::Color{platform::RGBColor{0, 255, 0, 255}}, at(5, 3, 9), QStringLiteral("Daily"),
+         QStringLiteral("#00ff00"), {}, {}},
+        {"priority", ItemChange::Priority{2}, at(5, 3, 9), QStringLiteral("Daily"), QStringLiteral("#ff0000"), 2, {}},
+        {"status", ItemChange::Status{1}, at(5, 3, 9), QStringLiteral("Daily"), QStringLiteral("#ff0000"), {}, 1},
     };
-    const QStringList seriesStarts = starts(*series("D-1"));
+    const QStringList seriesStarts = starts(*daily);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QVariantMap change = record("D-1", at(5, 3, 9), c.start, c.start.dateByAddingTimeInterval(3600));
-        change.insert(c.change);
         m_posted.clear();
-        choose(change, QStringLiteral("changeThisEvent:"));
+        choose(change("D-1", at(5, 3, 9), c.start, c.start.dateByAddingTimeInterval(3600), c.field),
+               QStringLiteral("changeThisEvent:"));
 
         EXPECT_FALSE(dialog().window()->isVisible());
         EXPECT_FALSE(dialog().hasRecord());
@@ -187,13 +192,16 @@ TEST_F(MoveRecurrenceTest, OnlyThisOneInsertsAReplacementWithTheChangeAndLeavesT
         EXPECT_FALSE(replacement.recurrence());
         EXPECT_EQ(replacement.summary() ? replacement.summary()->string() : QString(), c.summary);
         EXPECT_EQ(replacement.color(), c.color);
+        EXPECT_EQ(replacement.priorityType(), c.priority.value_or(seriesPriority));
+        EXPECT_EQ(replacement.statusType(), c.status.value_or(seriesStatus));
         EXPECT_EQ(m_posted, (QStringList{"EventInserted", "EventChanged"}));
         // The series itself is as it was.
-        const auto daily = series("D-1");
-        ASSERT_TRUE(daily);
+        ASSERT_EQ(series("D-1"), daily);
         EXPECT_EQ(starts(*daily), seriesStarts);
         EXPECT_EQ(daily->summary()->string(), QStringLiteral("Daily"));
         EXPECT_EQ(daily->color(), QStringLiteral("#ff0000"));
+        EXPECT_EQ(daily->priorityType(), seriesPriority);
+        EXPECT_EQ(daily->statusType(), seriesStatus);
 
         m_document->undoManager()->undo();
         EXPECT_TRUE(items("D-1", true).empty());
@@ -204,7 +212,7 @@ TEST_F(MoveRecurrenceTest, ANewSeriesFromTheFourthOfTenKeepsEveryDateAndOneUndoR
 {
     const QStringList before = starts(*series("W-1"));
     ASSERT_EQ(before.size(), 10);
-    choose(record("W-1", at(5, 24, 10), at(5, 24, 10), at(5, 24, 11)), QStringLiteral("insertNewSerie:"));
+    choose(change("W-1", at(5, 24, 10), at(5, 24, 10), at(5, 24, 11)), QStringLiteral("insertNewSerie:"));
 
     const auto old = series("W-1");
     ASSERT_TRUE(old);
@@ -231,9 +239,8 @@ TEST_F(MoveRecurrenceTest, ANewSeriesFromTheFourthOfTenKeepsEveryDateAndOneUndoR
 TEST_F(MoveRecurrenceTest, ANewSeriesFromADraggedWednesdayKeepsMondayAndTuesday)
 {
     // Wednesday's occurrence dragged to the afternoon and turned white.
-    QVariantMap change = record("D-1", at(5, 3, 9), at(5, 3, 14), at(5, 3, 15));
-    change.insert({{"key", "color"}, {"color", "#ffffff"}});
-    choose(change, QStringLiteral("insertNewSerie:"));
+    choose(change("D-1", at(5, 3, 9), at(5, 3, 14), at(5, 3, 15), ItemChange::Color{platform::RGBColor{255, 255, 255, 255}}),
+           QStringLiteral("insertNewSerie:"));
 
     EXPECT_EQ(starts(*series("D-1")), (QStringList{"05-01 09:00", "05-02 09:00"}));
     const auto created = newItems();
@@ -249,7 +256,7 @@ TEST_F(MoveRecurrenceTest, ANewSeriesFromADraggedWednesdayKeepsMondayAndTuesday)
 TEST_F(MoveRecurrenceTest, CancelPutsTheItemBackAndARefusalKeepsTheDialogOpen)
 {
     m_view->allows = false;
-    dialog().updateEventWithDictionary(record("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12)));
+    dialog().updateEventWithChange(change("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12)));
     for (const QString action : {QStringLiteral("changeAllEvents:"), QStringLiteral("changeThisEvent:"),
                                  QStringLiteral("insertNewSerie:")}) {
         click(action);
@@ -270,33 +277,27 @@ TEST_F(MoveRecurrenceTest, CancelPutsTheItemBackAndARefusalKeepsTheDialogOpen)
 
     // Allowed this time, the same change goes through.
     m_view->allows = true;
-    choose(record("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12)), QStringLiteral("changeThisEvent:"));
+    choose(change("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12)), QStringLiteral("changeThisEvent:"));
     EXPECT_EQ(items("D-1", true).size(), 1u);
 }
 
-TEST_F(MoveRecurrenceTest, ChangeAllHandsTheWholeRecordToTheViewAndAnUnknownActionIsAnInternalError)
+TEST_F(MoveRecurrenceTest, ChangeAllHandsTheWholeChangeToTheView)
 {
-    choose(record("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12)), QStringLiteral("changeAllEvents:"));
-    EXPECT_EQ(m_view->calls, (QStringList{"canUpdateEvent D-1",
-                                          "updateTimeWithDictionary: action,document,end,event,key,recurid,start,target"}));
+    choose(change("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12), ItemChange::Priority{3}), QStringLiteral("changeAllEvents:"));
+    EXPECT_EQ(m_view->calls, (QStringList{"canUpdateEvent D-1", "priority D-1 03 11:00-03 12:00 for 03 09:00"}));
     EXPECT_FALSE(dialog().window()->isVisible());
-
-    QStringList failures;
-    const auto previous = platform::setAssertionHandler([&](const platform::AssertionFailure& f) { failures << f.description; });
-    dialog().updateEventWithDictionary(record("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12), QStringLiteral("noSuchAction:")));
-    EXPECT_THROW(dialog().changeAllEvents(nullptr), platform::Exception);
-    platform::setAssertionHandler(previous);
-    EXPECT_EQ(failures, QStringList{"No action to change event attribute <startTime> while updating first repeated event"});
+    EXPECT_FALSE(dialog().hasRecord());
+    EXPECT_TRUE(m_posted.isEmpty()) << "the view applies it";
 }
 
 TEST_F(MoveRecurrenceTest, ARecordWhoseViewHasGoneChangesNothingAndANewRecordPutsTheOldViewBack)
 {
     auto other = std::make_shared<ChangeViewDouble>();
-    QVariantMap first = record("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12));
-    first.insert("target", QVariant::fromValue<platform::ObjectRef>(other));
-    dialog().updateEventWithDictionary(first);
+    ItemChange first = change("D-1", at(5, 3, 9), at(5, 3, 11), at(5, 3, 12));
+    first.target = other;
+    dialog().updateEventWithChange(first);
     // A second change before the first was answered: the first view shows its event again.
-    dialog().updateEventWithDictionary(record("W-1", at(5, 10, 10), at(5, 10, 12), at(5, 10, 13)));
+    dialog().updateEventWithChange(change("W-1", at(5, 10, 10), at(5, 10, 12), at(5, 10, 13)));
     EXPECT_EQ(other->calls, QStringList{"updateEventItemsFrames"});
 
     m_view.reset(); // its window closed

@@ -148,36 +148,30 @@ TEST_F(OverdueTest, NoStatusRuleLooksAtTheItemsOwnValue)
     EXPECT_TRUE(OverdueItemMover::willMoveEvent(*item, "completed"));
 }
 
-TEST_F(OverdueTest, DictionaryFormTurnsTheNewStatusNumberIntoText)
+TEST_F(OverdueTest, TheNewStatusNumberIsReadInTheItemsStatusTable)
 {
     struct Case {
         const char* setting;
         Maker maker;
-        QVariant number;
-        bool withItem;
+        int number;
         bool moves;
     };
     const std::vector<Case> cases = {
-        {"MoveUncompletedTodos", toDo, 1, true, true},   // needs-action
-        {"MoveUncompletedTodos", toDo, 2, true, false},  // completed
-        {"MoveInProcessTodos", toDo, 3, true, true},     // in-process
-        {"MoveDraftNotes", note, 1, true, true},         // draft
-        {"MoveDraftNotes", note, 2, true, false},        // final
-        {"MoveTentativeAppointments", appointment, 1, true, true},
-        {"MoveUncompletedTodos", toDo, 99, true, false},
-        {"MoveUncompletedTodos", toDo, QVariant(), true, false},
-        {"MoveUncompletedTodos", toDo, 1, false, false},
+        {"MoveUncompletedTodos", toDo, 1, true},   // needs-action
+        {"MoveUncompletedTodos", toDo, 2, false},  // completed
+        {"MoveInProcessTodos", toDo, 3, true},     // in-process
+        {"MoveDraftNotes", note, 1, true},         // draft
+        {"MoveDraftNotes", note, 2, false},        // final
+        {"MoveTentativeAppointments", appointment, 1, true},
+        {"MoveUncompletedTodos", toDo, 99, false}, // not in the table
     };
     for (const Case& c : cases) {
         clearSettings();
         turnOn(c.setting);
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.setting), c.number.toString()).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.setting)).arg(c.number).toStdString());
         // The item's current status must not decide: the new one does.
         const auto item = make(c.maker, "cancelled");
-        QVariantMap dictionary{{"key", "newStatus"}, {"newStatus", c.number}};
-        if (c.withItem)
-            dictionary.insert("event", platform::toVariant(item));
-        EXPECT_EQ(OverdueItemMover::willMoveEventFromDictionary(dictionary), c.moves);
+        EXPECT_EQ(OverdueItemMover::willMoveEventToStatusType(*item, c.number), c.moves);
     }
 }
 

@@ -92,10 +92,9 @@ public:
         changes << QStringLiteral("convert %1 to %2").arg(summaryOf(*event), className);
         return event;
     }
-    void updateStatusWithDictionary(const QVariantMap& record) override
+    void updateStatus(const std::shared_ptr<Event>& event, const ItemChange::Status& status, const platform::ObjectRef&) override
     {
-        const auto event = platform::fromVariant<std::shared_ptr<Event>>(record.value(QStringLiteral("event")));
-        event->setStatusType(record.value(record.value(QStringLiteral("key")).toString()).toInt());
+        event->setStatusType(status.type);
         changes << QStringLiteral("status %1 %2").arg(summaryOf(*event)).arg(event->statusType());
     }
     bool canInsertEventForDate(const platform::CalendarDate&) override { return insertable; }

@@ -88,17 +88,15 @@ TEST_F(EventClientViewRepeatedEventsTest, AChangeOfTheFirstOccurrenceAsksAboutTh
     EXPECT_EQ(m_editing->updates, QStringList{"Yoga 18:15-19:15"}) << "Cancel stores nothing";
 }
 
-TEST_F(EventClientViewRepeatedEventsTest, ChangeAllWithoutAnActionIsAnInternalError)
+TEST_F(EventClientViewRepeatedEventsTest, ChangeAllWithoutAViewToApplyItIsAnInternalError)
 {
     selectYogaOn(8);
     QStringList failures;
     const auto previous =
         platform::setAssertionHandler([&](const platform::AssertionFailure& f) { failures << f.description; });
-    const QVariantMap record{{"event", platform::toVariant(eventNamed(QStringLiteral("Yoga")))},
-                             {"key", "time"},
-                             {"target", QVariant::fromValue<platform::ObjectRef>(m_grid)}};
+    const ItemChange change{.event = eventNamed(QStringLiteral("Yoga")), .field = ItemChange::Time{}};
     // The assertion raises after its report (the alert's end catches it).
-    EXPECT_ANY_THROW(m_grid->updateFirstRepeatedEvent(platform::Alert::kDefaultReturn, record));
+    EXPECT_ANY_THROW(m_grid->updateFirstRepeatedEvent(platform::Alert::kDefaultReturn, change));
     platform::setAssertionHandler(previous);
     EXPECT_EQ(failures, QStringList{"No action to change event attribute <time> while updating first repeated event"});
     EXPECT_TRUE(m_editing->updates.isEmpty());
