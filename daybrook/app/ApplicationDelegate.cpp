@@ -598,7 +598,7 @@ void ApplicationDelegate::applicationWillTerminate()
         m_midnightTimer->invalidate();
     // A worker still reading calendars stops after its document, before the
     // process's globals go.
-    DyCalendarManager::sharedCalendarManager().resetLoading();
+    DyCalendarManager::sharedCalendarManager().loader().resetLoading();
     d.synchronize();
 }
 
