@@ -49,15 +49,19 @@ public:
         DyCalendarManager::sharedCalendarManager().registerCalendar(calendar, sharedAs<DyCalendarDocument>());
     }
     DyCalendarList calendars() const override { return {m_calendar}; }
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    void URLDidFinishLoadingData(const DyDocumentLocation& url, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override
     {
         bytes += data.size();
         ++handedOver;
         if (model)
-            model->setData(data, url, platform::PathText::pathExtension(url.path()), alternateURL);
+            model->setData(data, url, alternate);
     }
-    void URLResourceDidCancelLoading(const QUrl&, const QUrl&) override { ++handedOver; }
-    void URLResourceDidFailLoadingWithReason(const QUrl&, const QString&, const QUrl&) override { ++handedOver; }
+    void URLResourceDidCancelLoading(const DyDocumentLocation&, const DyDocumentLocation&) override { ++handedOver; }
+    void URLResourceDidFailLoadingWithReason(const DyDocumentLocation&, const QString&, const DyDocumentLocation&) override
+    {
+        ++handedOver;
+    }
 
     qint64 bytes = 0;
     int handedOver = 0;
@@ -125,7 +129,7 @@ void BM_LoadFolder(benchmark::State& state)
     double start = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        manager.resetLoading();
+        manager.loader().resetLoading();
         manager.reset();
         auto document = std::make_shared<FolderDocument>();
         if (state.range(2))
@@ -150,13 +154,13 @@ void BM_LoadFolder(benchmark::State& state)
 
         QElapsedTimer startStep;
         startStep.start();
-        manager.startLoadForDocument(document); // builds the load list and starts the worker
+        manager.loader().startLoadForDocument(document); // builds the load list and starts the worker
         start = std::max(start, double(startStep.nsecsElapsed()) / 1e6);
         sinceTick.start();
         lastTickCpu = threadCpuMs();
         ticker.start();
         QDeadlineTimer deadline(120000);
-        while (!(finished && manager.isThreadLoadingDone()) && !deadline.hasExpired())
+        while (!(finished && manager.loader().isThreadLoadingDone()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         ticker.stop();
 
@@ -166,7 +170,7 @@ void BM_LoadFolder(benchmark::State& state)
             state.SkipWithError("the load did not end");
         handOvers = document->handedOver;
         benchmark::DoNotOptimize(document->bytes);
-        manager.removeLoadedDocument(document);
+        manager.loader().removeLoadedDocument(document);
         state.ResumeTiming();
     }
     longestStepMs[state.range(2)] = std::max(longestStepMs[state.range(2)], longest);

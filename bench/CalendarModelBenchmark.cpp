@@ -92,7 +92,7 @@ public:
     void close() const { context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(path), CalendarModel::entities()); }
     std::shared_ptr<CalendarModel> open() const
     {
-        return CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
+        return CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)));
     }
 
     QUrl url;

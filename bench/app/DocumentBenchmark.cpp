@@ -98,7 +98,7 @@ public:
             (*document)->makeWindowControllers();
             (*document)->showWindows();
             while (!(*document)->calendarModel()->hasData()
-                   || !DyCalendarManager::sharedCalendarManager().isThreadLoadingDone())
+                   || !DyCalendarManager::sharedCalendarManager().loader().isThreadLoadingDone())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             // The second shows the first one's calendar object, as a group's window does.
             if (document == &second)

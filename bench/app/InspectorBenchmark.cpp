@@ -47,7 +47,7 @@ public:
         m_controller->addDocument(document);
         document->makeWindowControllers();
         document->showWindows();
-        while (!document->calendarModel()->hasData() || !DyCalendarManager::sharedCalendarManager().isThreadLoadingDone())
+        while (!document->calendarModel()->hasData() || !DyCalendarManager::sharedCalendarManager().loader().isThreadLoadingDone())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         for (const DyXMLNodeRef& element : document->events().value_or(DyXMLNodeList())) {
             const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element);

@@ -64,7 +64,7 @@ struct Calendar {
         const QString folder = m_folder.filePath(QStringLiteral("Bench.calendar"));
         writeCalendarPackage(folder, calendarEvents());
         url = DyDocumentLocation::withPath(folder).url();
-        model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(url));
+        model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)));
     }
     ~Calendar()
     {

@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     const QUrl url = DyDocumentLocation::withPath(path).url();
     DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(url), CalendarModel::entities());
     auto model = std::make_shared<CalendarModel>();
-    model->setCalendar(DyCalendar::calendarWithURL(url));
+    model->setCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)));
     model->setCalendarsToDisplay(DyCalendarList{model->calendar()});
     model->buildMonthModelForDate(platform::CalendarDate::dateWithYear(2021, 3, 10, 0, 0, 0));
     auto document = std::make_shared<CalendarDocument>();

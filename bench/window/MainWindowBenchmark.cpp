@@ -81,7 +81,7 @@ Opened open(CalendarDocumentController& controller, const QString& path)
     const auto& windowController = opened.document->windowControllers().front();
     QDeadlineTimer deadline(60000);
     while (!(opened.document->calendarModel() && opened.document->calendarModel()->hasData()
-             && DyCalendarManager::sharedCalendarManager().isThreadLoadingDone())) {
+             && DyCalendarManager::sharedCalendarManager().loader().isThreadLoadingDone())) {
         if (deadline.hasExpired())
             return {};
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -105,7 +105,7 @@ void close(CalendarDocumentController& controller, Opened& opened, const QUrl& u
     }
     opened = {};
     QCoreApplication::processEvents();
-    DyCalendarManager::sharedCalendarManager().clearCache();
+    DyCalendarManager::sharedCalendarManager().loader().clearCache();
     DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withURL(url),
                                                                        CalendarModel::entities());
 }

@@ -438,7 +438,7 @@ void ApplicationDelegate::readAheadCalendarsToOpen(const QStringList& uris)
 {
     for (const QString& uri : uris)
         if (uri.size() <= kLongestURIToOpen)
-            CalendarModel::readAheadDocumentsAt(platform::URLText::urlWithString(uri));
+            CalendarModel::readAheadDocumentsAt(DyDocumentLocation::withURL(platform::URLText::urlWithString(uri)));
 }
 
 void ApplicationDelegate::applicationOpenURLs(const QStringList& urls)
@@ -609,7 +609,7 @@ void ApplicationDelegate::applicationWillTerminate()
         m_midnightTimer->invalidate();
     // A worker still reading calendars stops after its document, before the
     // process's globals go.
-    DyCalendarManager::sharedCalendarManager().resetLoading();
+    DyCalendarManager::sharedCalendarManager().loader().resetLoading();
     DyXMLDocumentManager::sharedDocumentManager().dropReadsAhead();
     d.synchronize();
 }

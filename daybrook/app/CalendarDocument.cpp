@@ -226,7 +226,7 @@ bool CalendarDocument::installModelForURL(const QUrl& url, bool markLoaded)
 {
     const DyXMLNodeRef node = categoryToRead();
     const DyCalendarRef calendar =
-        registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(url));
+        registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)));
     const std::shared_ptr<CalendarModel> model = CalendarModel::modelWithCalendar(calendar);
     if (!model)
         return false;
@@ -254,10 +254,11 @@ bool CalendarDocument::readFromFile(const QString& path, const QString&)
     std::shared_ptr<CalendarModel> model;
     if (url.isValid() && url.isLocalFile()) {
         const DyCalendarRef calendar =
-            registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(url));
+            registeredCalendar(node ? DyCalendar::calendarWithCategory(node) : DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)));
         model = CalendarModel::modelWithCalendar(calendar);
     } else {
-        model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::documentPathForKey(path));
+        model = CalendarModel::modelWithDocumentPath(
+            DyDocumentLocation::withCalendarPath(DyDocumentLocation::documentPathForKey(path)));
     }
     if (!model)
         return false;
@@ -270,26 +271,32 @@ bool CalendarDocument::readFromFile(const QString& path, const QString&)
     return true;
 }
 
-void CalendarDocument::URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL)
+void CalendarDocument::URLDidFinishLoadingData(const DyDocumentLocation& location, const QByteArray& data,
+                                               const DyDocumentLocation& alternate)
 {
-    setData(data, url, alternateURL);
+    setData(data, location, alternate);
 }
 
-void CalendarDocument::URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL)
+void CalendarDocument::URLResourceDidCancelLoading(const DyDocumentLocation& location,
+                                                   const DyDocumentLocation& alternate)
 {
-    setData(QByteArray(), url, alternateURL);
+    setData(QByteArray(), location, alternate);
 }
 
-void CalendarDocument::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString&, const QUrl& alternateURL)
+void CalendarDocument::URLResourceDidFailLoadingWithReason(const DyDocumentLocation& location, const QString&,
+                                                           const DyDocumentLocation& alternate)
 {
-    setData(QByteArray(), url, alternateURL);
+    setData(QByteArray(), location, alternate);
 }
 
-void CalendarDocument::setData(const QByteArray& bytes, const QUrl& url, const QUrl& alternateURL)
+void CalendarDocument::setData(const QByteArray& bytes, const DyDocumentLocation& location,
+                               const DyDocumentLocation& alternate)
 {
     if (!m_calendarModel)
         return;
-    const bool localCopy = alternateURL.isValid() && alternateURL.isLocalFile();
+    const QUrl& url = location.url();
+    const QUrl& alternateURL = alternate.url();
+    const bool localCopy = alternate.isFile();
     const QUrl target = localCopy ? alternateURL : url;
     QByteArray data = bytes;
     QString dataType;
@@ -303,18 +310,18 @@ void CalendarDocument::setData(const QByteArray& bytes, const QUrl& url, const Q
             platform::log(QStringLiteral("can't read the local copy %1: %2").arg(copy, error));
         dataType = platform::PathText::pathExtension(copy);
         if (m_calendarModel->documentPath() == stringForm(url))
-            m_calendarModel->setDocumentPath(DyDocumentLocation::absoluteString(alternateURL));
+            m_calendarModel->setDocumentPath(alternate.key());
         setFileName(copy);
     } else {
         dataType = platform::PathText::pathExtension(url.path());
         if (localCopy && m_calendarModel->documentPath() == stringForm(url))
-            m_calendarModel->setDocumentPath(DyDocumentLocation::absoluteString(alternateURL));
+            m_calendarModel->setDocumentPath(alternate.key());
         if (!(m_calendarModel->hasData() && fileName() == stringForm(target)))
             setFileName(stringForm(target));
     }
     if (data.isEmpty())
         return;
-    m_calendarModel->setData(data, url, dataType, alternateURL);
+    m_calendarModel->setData(data, location, alternate, dataType);
     // New data: its reminders go to the scheduler, after the window shows it.
     updateTimersInSlices();
 }
@@ -422,7 +429,7 @@ void CalendarDocument::bindCalendarAtShow()
     else if (m_calendarModel->calendar() && m_calendarModel->calendar()->category())
         calendar = DyCalendar::calendarWithCategory(m_calendarModel->calendar()->category());
     else
-        calendar = DyCalendar::calendarWithURL(DyCalendarController::urlForDocument(*this));
+        calendar = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(DyCalendarController::urlForDocument(*this)));
     const DyCalendarRef cached = calendarManager().cachedCalendarForCalendar(calendar);
     setCalendar(cached ? cached : calendar);
     // A shared calendar loaded before is fetched again.
@@ -458,7 +465,7 @@ void CalendarDocument::setCalendar(const DyCalendarRef& calendar)
             if (old->category())
                 calendar->setCategory(old->category());
             else if (noURL)
-                calendar->setURL(old->url());
+                calendar->setURL(old->location());
             calendar->setStatus(old->status());
             calendar->setDataFromLoad(old->dataFromLoad());
         }
@@ -820,7 +827,7 @@ void CalendarDocument::canCloseDocument(CloseDecision decision)
         // Changes of a calendar that another open document also shows stay
         // with that document; changes no one else shows would be lost.
         for (const DyCalendarRef& shown : m_calendarModel->calendars()) {
-            if (!shown || !m_calendarModel->hasChangesForDocumentPath(shown->usedLocation().key()))
+            if (!shown || !m_calendarModel->hasChangesForDocumentPath(shown->usedLocation()))
                 continue;
             const auto record = calendarManager().calendarDocumentsForCalendar(shown);
             if (!record || record->useCount() <= 1)
@@ -946,7 +953,8 @@ void CalendarDocument::publishDocument(platform::Object*)
     if (!m_calendarModel)
         return;
     const QString path = m_calendarModel->selectedDocumentPath();
-    const QByteArray data = m_calendarModel->dataOfType(DyiCalendarDocumentType, path, QVariantMap());
+    const QByteArray data =
+        m_calendarModel->dataOfType(DyiCalendarDocumentType, DyDocumentLocation::withString(path), QVariantMap());
     const DyCalendarRef published = calendarManager().calendarForDocumentPath(path);
     if (const auto controller = DyAuthenticationController::sharedController())
         controller->sendCalendar(published, data, platform::Application::mainWindow());
@@ -989,7 +997,8 @@ bool CalendarDocument::writeToFile(const QString& path, const QString& type, con
         setLastSaveError(error);
         return false;
     }
-    const bool committed = m_calendarModel->commitChangesToFile(path, type, contextInfo, &error);
+    const bool committed =
+        m_calendarModel->commitChangesToURL(DyDocumentLocation::withPath(path), type, contextInfo, &error);
     if (!committed) {
         setLastSaveError(error);
         return false;
@@ -1007,7 +1016,7 @@ bool CalendarDocument::writeToURL(const QUrl& url, const QString& type)
     if (!m_calendarModel)
         return false;
     QString error;
-    if (!m_calendarModel->commitChangesToURL(url, type, QVariantMap(), &error)) {
+    if (!m_calendarModel->commitChangesToURL(DyDocumentLocation::withURL(url), type, QVariantMap(), &error)) {
         setLastSaveError(error);
         return false;
     }

@@ -81,13 +81,15 @@ public:
     bool readFromFile(const QString& path, const QString& type) override;
 
     // DyCalendarURLLoading: each ends in setData.
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override;
-    void URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL) override;
-    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason, const QUrl& alternateURL) override;
+    void URLDidFinishLoadingData(const DyDocumentLocation& location, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override;
+    void URLResourceDidCancelLoading(const DyDocumentLocation& location, const DyDocumentLocation& alternate) override;
+    void URLResourceDidFailLoadingWithReason(const DyDocumentLocation& location, const QString& reason,
+                                             const DyDocumentLocation& alternate) override;
     // The loaded bytes of the calendar at url (none: the load failed or was
     // cancelled; then a local copy at the file URL alternateURL is read
     // instead) go to the model; the document takes the local copy's name.
-    void setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL);
+    void setData(const QByteArray& data, const DyDocumentLocation& location, const DyDocumentLocation& alternate);
 
     // Stores the name's document path (symbolic links resolved; a URL's
     // percent escapes decoded once) and sets the type from it; the current

@@ -164,7 +164,7 @@ platform::DocumentRef CalendarDocumentController::openDocumentWithContentsOfURL(
     // made; its first page takes them, and what no page asked for (no
     // window, or no page of that calendar) is registered at the end, as the
     // model's making would have.
-    CalendarModel::readAheadDocumentsAt(normal);
+    CalendarModel::readAheadDocumentsAt(DyDocumentLocation::withURL(normal));
     const platform::DocumentRef document =
         makeDocumentWithContentsOfURL(normal, typeForExtension(platform::PathText::pathExtension(normal.path())));
     if (document) {

@@ -163,7 +163,7 @@ void DyPublishingController::windowDidBecomeKey(const platform::Notification& no
     if (!selected)
         return;
     setCalendar(selected);
-    setData(model->dataOfType(DyiCalendarDocumentType, path, QVariantMap()));
+    setData(model->dataOfType(DyiCalendarDocumentType, DyDocumentLocation::withString(path), QVariantMap()));
     setCredential(std::nullopt);
     prepareTransaction();
 }

@@ -5,6 +5,7 @@
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/interchange/DyCalendarSyncSupport.h"
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CalendarSaver.h"
 #include "daybrook/model/DyCalendarController.h"
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/StringDyStringIDParsing.h"
@@ -134,20 +135,21 @@ void DySyncDocument::finalizePullData()
     for (const DyCalendarRef& pulled : calendars()) {
         if (!pulled)
             continue;
-        const QString path = pulled->usedLocation().key();
+        const DyDocumentLocation place = pulled->usedLocation();
+        const QString& path = place.key();
         if (const DyXMLNodeRef like = tree.categorySimilar(pulled->category())) {
             platform::log(QStringLiteral("synced calendar not written for similar category: %1")
                               .arg(like->attributeValueForName(QStringLiteral("href"))));
             continue;
         }
         // Written whole or not at all, whatever the calendar's type.
-        const QString type = CalendarModel::typeForDocumentPath(path);
-        const QString file = CalendarModel::filePathForDocumentPath(path);
+        const QString type = CalendarSaver::typeForDocumentPath(path);
+        const QString file = place.calendarPath();
         QString error;
         bool written = false;
         if (model && !file.isEmpty()) {
-            model->commitChangesForDocumentPath(path);
-            const auto wrapper = model->fileWrapperOfType(type, path);
+            model->commitChangesForDocumentPath(place);
+            const auto wrapper = model->fileWrapperOfType(type, place);
             written = wrapper && wrapper->writeToFile(file, true, false, &error);
         }
         if (written) {

@@ -48,6 +48,14 @@ using platform::CalendarDate;
 
 namespace {
 
+// The calendar's key a path or URL text names; a text that names no place is
+// kept as it is (a document's own name).
+QString documentPathOf(const QString& text)
+{
+    const DyDocumentLocation location = DyDocumentLocation::withString(text);
+    return location.isNull() ? text : location.documentPath();
+}
+
 // Converters name the documents they make by these entities.
 const bool entityNamesRegistered = (DyXMLDocumentConverter::registerEntityNames(CalendarModel::entities()), true);
 
@@ -102,35 +110,31 @@ CalendarModel::CalendarModel()
 
 CalendarModel::~CalendarModel() = default;
 
-std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentPath(const QString& path)
+std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentPath(const DyDocumentLocation& location)
 {
     auto model = std::make_shared<CalendarModel>();
-    model->initWithDocumentPath(path);
+    model->initWithDocumentPath(location);
     return model;
-}
-
-std::shared_ptr<CalendarModel> CalendarModel::modelWithDocumentURL(const QUrl& url)
-{
-    return makeWithCalendar(nullptr, url);
 }
 
 std::shared_ptr<CalendarModel> CalendarModel::modelWithCalendar(const DyCalendarRef& calendar)
 {
-    return makeWithCalendar(calendar, QUrl());
+    return makeWithCalendar(calendar, {});
 }
 
-std::shared_ptr<CalendarModel> CalendarModel::makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL)
+std::shared_ptr<CalendarModel> CalendarModel::makeWithCalendar(const DyCalendarRef& calendar,
+                                                               const DyDocumentLocation& document)
 {
     auto model = std::make_shared<CalendarModel>();
-    model->initWithCalendar(calendar, documentURL);
+    model->initWithCalendar(calendar, document);
     return model;
 }
 
-void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL)
+void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const DyDocumentLocation& document)
 {
-    const DyDocumentLocation location = documentURL.isValid() ? DyDocumentLocation::withURL(documentURL)
-                                        : calendar           ? calendar->usedLocation()
-                                                             : DyDocumentLocation();
+    const DyDocumentLocation location = !document.isNull() ? document
+                                        : calendar         ? calendar->usedLocation()
+                                                           : DyDocumentLocation();
     const QString path = location.key();
     registerDocumentPath(path);
     const DyCalendarRef registered = calendarForPath(path);
@@ -176,11 +180,8 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const QUrl& 
         m_calendar->setStatus(DyCalendar::Loaded);
 }
 
-void CalendarModel::readAheadDocumentsAt(const QUrl& url)
+void CalendarModel::readAheadDocumentsAt(const DyDocumentLocation& location)
 {
-    if (!url.isLocalFile())
-        return;
-    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
     if (!location.isFile() || !hasExtension(location.documentPath(), kPackageExtension))
         return;
     std::vector<DyDocumentLocation> documents;
@@ -189,13 +190,11 @@ void CalendarModel::readAheadDocumentsAt(const QUrl& url)
     registry().readAheadAt(documents);
 }
 
-void CalendarModel::initWithDocumentPath(const QString& path)
+void CalendarModel::initWithDocumentPath(const DyDocumentLocation& location)
 {
-    // A file path names its calendar package also through an entity document.
-    const DyDocumentLocation location = DyDocumentLocation::withCalendarPath(path);
     if (location.isNull())
-        DY_ASSERT_FAILURE(QStringLiteral("can't create URL for path %1").arg(path));
-    initWithCalendar(nullptr, location.url());
+        DY_ASSERT_FAILURE(QStringLiteral("can't create URL for a document without a location"));
+    initWithCalendar(nullptr, location);
 }
 
 // ================= Calendars and loaded data
@@ -224,42 +223,39 @@ bool CalendarModel::hasData() const
     return false;
 }
 
-bool CalendarModel::hasDataForURL(const QUrl& url) const
+bool CalendarModel::hasDataForURL(const DyDocumentLocation& location) const
 {
-    return url.isValid() && editingContext().hasDocumentsForPath(DyDocumentLocation::withURL(url));
+    return !location.isNull() && editingContext().hasDocumentsForPath(location);
 }
 
-std::optional<QStringList> CalendarModel::unloadedDocumentsForPathStatic(const QString& path)
+std::optional<QStringList> CalendarModel::unloadedDocumentsForPath(const DyDocumentLocation& calendar)
 {
-    const QString extension = platform::PathText::pathExtension(path);
+    const QString extension = platform::PathText::pathExtension(calendar.key());
     if (extension.compare(kPackageExtension, Qt::CaseInsensitive) == 0)
-        return registry().entityKeysAt(DyDocumentLocation::withKey(path), entities(), false);
+        return registry().entityKeysAt(calendar, entities(), false);
     if (isForeignFileExtension(extension)) {
-        if (registry().hasDocumentsAt(DyDocumentLocation::withKey(path)))
-            return registry().entityKeysAt(DyDocumentLocation::withKey(path), entities(), false);
-        return QStringList{path};
+        if (registry().hasDocumentsAt(calendar))
+            return registry().entityKeysAt(calendar, entities(), false);
+        return QStringList{calendar.key()};
     }
     return std::nullopt;
 }
 
-std::optional<QStringList> CalendarModel::unloadedDocumentsForPath(const QString& path) const
-{
-    return unloadedDocumentsForPathStatic(path);
-}
-
 // ================= Data in
 
-void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QString& dataType, const QUrl& alternateURL)
+void CalendarModel::setData(const QByteArray& data, const DyDocumentLocation& source,
+                            const DyDocumentLocation& alternate, const std::optional<QString>& type)
 {
+    const QUrl& url = source.url();
     // A load that failed or was cancelled brings nothing: the model keeps
     // what it had.
     if (data.isEmpty()) {
-        platform::log(QStringLiteral("no data for URL %1").arg(platform::URLText::stringWithoutUserInfo(url)));
+        platform::log(QStringLiteral("no data for URL %1").arg(source.displayText()));
         return;
     }
-    const DyDocumentLocation source = DyDocumentLocation::withURL(url);
-    const bool hasLocalCopy = alternateURL.isValid() && alternateURL.isLocalFile();
-    const DyDocumentLocation local = hasLocalCopy ? DyDocumentLocation::withURL(alternateURL) : DyDocumentLocation();
+    const QString dataType = type.value_or(platform::PathText::pathExtension(url.path()));
+    const bool hasLocalCopy = alternate.isFile();
+    const DyDocumentLocation local = hasLocalCopy ? alternate : DyDocumentLocation();
     const QString key = hasLocalCopy ? local.key() : source.key();
     QString keyPath = source.key();
     QString oldPath;
@@ -281,7 +277,7 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
                 m_configDict = *converted->configDict;
                 const QString message = m_configDict.value(QStringLiteral("message")).toString();
                 if (!message.isEmpty()) {
-                    const QVariantMap info{{QStringLiteral("url"), hasLocalCopy ? alternateURL : url},
+                    const QVariantMap info{{QStringLiteral("url"), hasLocalCopy ? local.url() : url},
                                            {QStringLiteral("message"), message}};
                     platform::NotificationCenter::defaultCenter().postNotificationName(
                         QStringLiteral("DisplayLoadMessage"), QVariant(info));
@@ -296,7 +292,7 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
             }
         }
         if (!oldPath.isEmpty())
-            calendarManager().setName(keyPath, oldPath);
+            calendarManager().setName(DyDocumentLocation::withCalendarPath(keyPath), oldPath);
         return;
     }
 
@@ -325,28 +321,21 @@ void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QStri
         platform::log(QStringLiteral("%1: cannot create document with data").arg(target.displayText()));
 }
 
-void CalendarModel::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL)
-{
-    setData(data, url, platform::PathText::pathExtension(url.path()), alternateURL);
-}
-
-void CalendarModel::setData(const QByteArray& data, const QUrl& url)
-{
-    setData(data, url, platform::PathText::pathExtension(url.path()), QUrl());
-}
-
 // ================= Data out
 
-QByteArray CalendarModel::dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo)
+QByteArray CalendarModel::dataOfType(const QString& type, const DyDocumentLocation& calendar,
+                                     const QVariantMap& contextInfo)
 {
-    return CalendarSaver::dataOfType(type, DyDocumentLocation::withString(documentPath), contextInfo);
+    return CalendarSaver::dataOfType(type, calendar, contextInfo);
 }
 
-std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type, const QString& documentPath,
+std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfType(const QString& type,
+                                                                        const DyDocumentLocation& calendar,
                                                                         const QVariantMap& contextInfo)
 {
-    return CalendarSaver::fileWrapperOfType(type, DyDocumentLocation::withDocumentPath(documentPath),
-                                            platform::PathText::lastPathComponent(documentPath), contextInfo);
+    const QString name = platform::PathText::lastPathComponent(calendar.isFile() ? calendar.filePath()
+                                                                                 : calendar.url().path());
+    return CalendarSaver::fileWrapperOfType(type, calendar, name, contextInfo);
 }
 
 std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalendars(const QString& type,
@@ -378,8 +367,6 @@ std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalend
     return platform::FileWrapper::regularFileWithContents(data);
 }
 
-QString CalendarModel::typeForDocumentPath(const QString& path) { return CalendarSaver::typeForDocumentPath(path); }
-
 QString CalendarModel::currentDocumentPath() const
 {
     return const_cast<CalendarModel*>(this)->pathForObject(m_selectedEvent);
@@ -387,25 +374,11 @@ QString CalendarModel::currentDocumentPath() const
 
 // ================= Paths
 
-QString CalendarModel::urlPathForDocumentPath(const QString& path)
-{
-    const DyDocumentLocation location = DyDocumentLocation::withString(path);
-    return location.isNull() ? path : location.documentPath();
-}
-
-QString CalendarModel::filePathForDocumentPath(const QString& path)
-{
-    const DyDocumentLocation location = DyDocumentLocation::withString(path);
-    if (location.isNull())
-        return path;
-    return DyDocumentLocation::documentPathForKey(location.isFile() ? location.filePath() : location.key());
-}
-
 bool CalendarModel::isPathCalendarPath(const QString& path) const
 {
     if (!m_calendar || path.isEmpty())
         return false;
-    const QString normalized = urlPathForDocumentPath(path);
+    const QString normalized = documentPathOf(path);
     auto names = [&](const DyDocumentLocation& location) {
         return !location.isNull() && normalized == location.documentPath();
     };
@@ -418,7 +391,7 @@ bool CalendarModel::isFileNameSubURL(const QString& path) const
         return false;
     if (isPathCalendarPath(path))
         return true;
-    const QString normalized = urlPathForDocumentPath(path);
+    const QString normalized = documentPathOf(path);
     for (const DyCalendarRef& calendar : m_calendar->calendarsToLoad()) {
         if (!calendar)
             continue;
@@ -433,19 +406,19 @@ void CalendarModel::setFileName(const QString& path)
 {
     if (path == m_documentPath) {
         if (path != m_selectedDocumentPath)
-            setSelectedDocumentPath(urlPathForDocumentPath(path));
+            setSelectedDocumentPath(documentPathOf(path));
     } else if (isFileNameSubURL(path)) {
         setSelectedDocumentPath(path);
     } else {
-        registerDocumentPath(urlPathForDocumentPath(path));
+        registerDocumentPath(documentPathOf(path));
     }
 }
 
 // ================= Changes
 
-bool CalendarModel::hasChangesForDocumentPath(const QString& path) const
+bool CalendarModel::hasChangesForDocumentPath(const DyDocumentLocation& calendar) const
 {
-    return editingContext().hasChangesForPath(DyDocumentLocation::withDocumentPath(DyDocumentLocation::documentPathForKey(path)), entities());
+    return editingContext().hasChangesForPath(calendar.calendar(), entities());
 }
 
 bool CalendarModel::hasChangesForSubUrls()
@@ -473,45 +446,28 @@ void CalendarModel::setChanged(bool changed)
     editingContext().setChanged(changed, DyDocumentLocation::withDocumentPath(currentDocumentPath()), entities());
 }
 
-void CalendarModel::commitChangesForDocumentPath(const QString& path)
+void CalendarModel::commitChangesForDocumentPath(const DyDocumentLocation& calendar)
 {
-    editingContext().commitDocumentsForPath(DyDocumentLocation::withDocumentPath(path), entities());
+    editingContext().commitDocumentsForPath(calendar, entities());
 }
 
 void CalendarModel::commitChanges() { editingContext().commitDocumentsForPath(m_documentLocation, entities()); }
 
-bool CalendarModel::writeDocumentWithPathToFile(const QString& path, const QString&)
-{
-    return editingContext().commitDocumentsForPathToFile(DyDocumentLocation::withDocumentPath(path), entities());
-}
-
-bool CalendarModel::writeDocumentWithPathToURL(const QString& path, const QUrl& url)
-{
-    return editingContext().commitDocumentsForPathToURL(DyDocumentLocation::withDocumentPath(path), url, entities());
-}
-
 // ================= Saving and closing
 
-bool CalendarModel::commitChangesToFile(const QString& file, const QString& type, const QVariantMap& contextInfo,
-                                        QString* error)
+bool CalendarModel::commitChangesToURL(const DyDocumentLocation& target, const QString& type,
+                                       const QVariantMap& contextInfo, QString* error)
 {
-    const QUrl url = DyDocumentLocation::withPath(file).url();
-    if (!url.isValid()) {
+    if (target.isNull()) {
         fail(error, QStringLiteral("no file to save to"));
         return false;
     }
-    return commitChangesToURL(url, type, contextInfo, error);
-}
-
-bool CalendarModel::commitChangesToURL(const QUrl& url, const QString& type, const QVariantMap& contextInfo,
-                                       QString* error)
-{
     // Summaries that replacements only copied from their series are not
     // written; they are copied back however the save ends.
     m_items.resetSummaryForRecuridEvents();
     bool written = false;
     try {
-        written = writeCalendars(calendars(), url, type, contextInfo, error);
+        written = writeCalendars(calendars(), target, type, contextInfo, error);
     } catch (...) {
         m_items.initSummaryForRecuridEvents();
         throw;
@@ -520,10 +476,10 @@ bool CalendarModel::commitChangesToURL(const QUrl& url, const QString& type, con
     return written;
 }
 
-bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString&,
+bool CalendarModel::writeCalendars(const DyCalendarList& calendars, const DyDocumentLocation& target, const QString&,
                                    const QVariantMap& contextInfo, QString* error)
 {
-    return CalendarSaver(url, contextInfo).writeCalendars(calendars, error);
+    return CalendarSaver(target, contextInfo).writeCalendars(calendars, error);
 }
 
 void CalendarModel::closeModel() { CalendarSaver::unlockLockedCalendars(calendars()); }
@@ -1044,13 +1000,12 @@ void CalendarModel::fileRepeatedOccurrences(const CalendarDate& from, const Cale
 
 // ================= Refetching
 
-void CalendarModel::refetchForURL(const QUrl& url, bool isLoaded)
+void CalendarModel::refetchForURL(const DyDocumentLocation& location, bool isLoaded)
 {
     DayModelDict visible;
     for (const DayModelRef& day : m_cache.days())
         if (day)
             visible[DayModel::keyForDate(day->date())] = day;
-    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
 
     // What the calendar showed before goes, also from the cached days that
     // are not on screen; a loaded calendar's items come back from its
@@ -1119,12 +1074,11 @@ void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
 
 void CalendarModel::addEventsForDocumentURLString(const QString& urlString)
 {
-    enumerateForRefetchingURL(DyDocumentLocation::checkedURLWithString(urlString));
+    enumerateForRefetchingURL(DyDocumentLocation::withString(urlString));
 }
 
-void CalendarModel::enumerateForRefetchingURL(const QUrl& url)
+void CalendarModel::enumerateForRefetchingURL(const DyDocumentLocation& location)
 {
-    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
     if (location.isNull())
         return;
     editingContext().enumerateObjectsInDocumentPath(location, entities(),
@@ -1511,7 +1465,7 @@ void renameRegisteredPath(const QString& path, const QString& oldPath)
 {
     DyXMLDocumentManager::sharedDocumentManager().moveDocumentsAt(DyDocumentLocation::withKey(oldPath),
                                                                  DyDocumentLocation::withString(path));
-    DyCalendarManager::sharedCalendarManager().setName(path, oldPath);
+    DyCalendarManager::sharedCalendarManager().setName(DyDocumentLocation::withCalendarPath(path), oldPath);
 }
 
 // The location of the document that holds the item's record; null for none.
@@ -1598,7 +1552,8 @@ void CalendarModel::setSelectedDocumentPath(const QString& path)
                              DyDocumentLocation::documentPathForKey(path) ==
                                  DyDocumentLocation::documentPathForKey(m_documentPath);
     if (!ownDocument && !isPathCalendarPath(path) &&
-        !DyCalendarManager::sharedCalendarManager().isURLStringChildOfDocumentPath(path, m_documentPath))
+        !DyCalendarManager::sharedCalendarManager().isURLChildOfDocumentPath(DyDocumentLocation::withCalendarPath(path),
+                                                                             m_documentPath))
         return;
     m_selectedDocumentPath = DyDocumentLocation::documentPathForKey(path);
     m_selectedCalendar = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(m_selectedDocumentPath);

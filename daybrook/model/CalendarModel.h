@@ -21,7 +21,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QVariantMap>
 #include <functional>
 #include <map>
@@ -89,20 +88,23 @@ public:
     CalendarModel();
     ~CalendarModel() override;
 
-    static std::shared_ptr<CalendarModel> modelWithDocumentPath(const QString& path);
-    static std::shared_ptr<CalendarModel> modelWithDocumentURL(const QUrl& url);
+    // The model of the calendar at the location (a null location is an
+    // assertion failure).
+    static std::shared_ptr<CalendarModel> modelWithDocumentPath(const DyDocumentLocation& location);
     static std::shared_ptr<CalendarModel> modelWithCalendar(const DyCalendarRef& calendar);
     // Starts reading the entity documents of the local calendar package at
     // the URL on worker threads, for a model about to be made of it: the
     // model takes them when its first page asks, and the window is made
     // while they are parsed. Anything other than a local package is left
     // alone.
-    static void readAheadDocumentsAt(const QUrl& url);
+    static void readAheadDocumentsAt(const DyDocumentLocation& location);
     // The designated initialiser's work on a fresh model (calendar or none,
-    // URL or none). The make… forms below answer a new initialised model.
-    void initWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
-    void initWithDocumentPath(const QString& path);
-    static std::shared_ptr<CalendarModel> makeWithCalendar(const DyCalendarRef& calendar, const QUrl& documentURL);
+    // location or none: the calendar's). The make… form below answers a new
+    // initialised model.
+    void initWithCalendar(const DyCalendarRef& calendar, const DyDocumentLocation& document);
+    void initWithDocumentPath(const DyDocumentLocation& location);
+    static std::shared_ptr<CalendarModel> makeWithCalendar(const DyCalendarRef& calendar,
+                                                           const DyDocumentLocation& document);
     static QStringList entities() { return CalendarEntities::all(); } // "events", "todos", "notes"
 
     const DyCalendarRef& calendar() const { return m_calendar; }
@@ -114,51 +116,45 @@ public:
     DyCalendarList calendars() const;
     DyCalendarRef calendarForPath(const QString& path) const;
     bool hasData() const;
-    bool hasDataForURL(const QUrl& url) const;
-    static std::optional<QStringList> unloadedDocumentsForPathStatic(const QString& path);
-    std::optional<QStringList> unloadedDocumentsForPath(const QString& path) const;
+    bool hasDataForURL(const DyDocumentLocation& location) const;
+    // The keys of the calendar's documents not read yet (a package's entity
+    // documents, a foreign file itself); nothing for another kind of file.
+    static std::optional<QStringList> unloadedDocumentsForPath(const DyDocumentLocation& calendar);
 
-    // Data in: bytes of a calendar (T is a path extension: "ics"/"vcs" or
-    // the XML of one entity document).
-    void setData(const QByteArray& data, const QUrl& url, const QString& dataType, const QUrl& alternateURL);
-    void setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL);
-    void setData(const QByteArray& data, const QUrl& url);
+    // Data in: bytes of the calendar at the location (the data type is a
+    // path extension: "ics"/"vcs" or the XML of one entity document; by
+    // default the location's), with its local copy if it has one.
+    void setData(const QByteArray& data, const DyDocumentLocation& location,
+                 const DyDocumentLocation& alternate = {}, const std::optional<QString>& dataType = std::nullopt);
 
     // Data out.
-    QByteArray dataOfType(const QString& type, const QString& documentPath, const QVariantMap& contextInfo);
-    std::shared_ptr<platform::FileWrapper> fileWrapperOfType(const QString& type, const QString& documentPath,
+    QByteArray dataOfType(const QString& type, const DyDocumentLocation& calendar, const QVariantMap& contextInfo);
+    std::shared_ptr<platform::FileWrapper> fileWrapperOfType(const QString& type, const DyDocumentLocation& calendar,
                                                              const QVariantMap& contextInfo = {});
     std::shared_ptr<platform::FileWrapper> fileWrapperOfTypeForCalendars(const QString& type,
                                                                          const DyCalendarList& calendars,
                                                                          const QVariantMap& contextInfo = {});
-    static QString typeForDocumentPath(const QString& path);
     QString currentDocumentPath() const;
 
     // Paths.
-    static QString urlPathForDocumentPath(const QString& path);
-    static QString filePathForDocumentPath(const QString& path);
     bool isPathCalendarPath(const QString& path) const;
     bool isFileNameSubURL(const QString& path) const;
     void setFileName(const QString& path);
 
     // Changes.
-    bool hasChangesForDocumentPath(const QString& path) const;
+    bool hasChangesForDocumentPath(const DyDocumentLocation& calendar) const;
     bool hasChangesForSubUrls();
     bool hasChanges() { return hasChangesForSubUrls(); }
     bool hasLocks() const;
     void setChanged(bool changed);
-    void commitChangesForDocumentPath(const QString& path);
+    void commitChangesForDocumentPath(const DyDocumentLocation& calendar);
     void commitChanges();
-    bool writeDocumentWithPathToFile(const QString& path, const QString& file);
-    bool writeDocumentWithPathToURL(const QString& path, const QUrl& url);
 
     // Saving and closing; a failed write answers false with the reason in
     // *error and leaves the calendar's changes marked unsaved.
-    bool commitChangesToFile(const QString& file, const QString& type, const QVariantMap& contextInfo = {},
-                             QString* error = nullptr);
-    bool commitChangesToURL(const QUrl& url, const QString& type, const QVariantMap& contextInfo = {},
+    bool commitChangesToURL(const DyDocumentLocation& target, const QString& type, const QVariantMap& contextInfo = {},
                             QString* error = nullptr);
-    bool writeCalendars(const DyCalendarList& calendars, const QUrl& url, const QString& type,
+    bool writeCalendars(const DyCalendarList& calendars, const DyDocumentLocation& target, const QString& type,
                         const QVariantMap& contextInfo, QString* error = nullptr);
     void closeModel();
 
@@ -186,12 +182,12 @@ public:
     // DyXMLElementEnumerator: files one element into the fetch set.
     void enumerateElement(const DyXMLNodeRef& element) override;
 
-    void refetchForLoadedURL(const QUrl& url) { refetchForURL(url, true); }
-    void refetchForUnloadedURL(const QUrl& url) { refetchForURL(url, false); }
-    void refetchForURL(const QUrl& url, bool isLoaded);
+    void refetchForLoadedURL(const DyDocumentLocation& location) { refetchForURL(location, true); }
+    void refetchForUnloadedURL(const DyDocumentLocation& location) { refetchForURL(location, false); }
+    void refetchForURL(const DyDocumentLocation& location, bool isLoaded);
     void refetchDayModelForDate(const platform::CalendarDate& date);
     void addEventsForDocumentURLString(const QString& urlString);
-    void enumerateForRefetchingURL(const QUrl& url);
+    void enumerateForRefetchingURL(const DyDocumentLocation& location);
     void enumerateRefetchedElement(const DyXMLNodeRef& element);
     void removeEventsForDocumentURLString(const QString& urlString);
 

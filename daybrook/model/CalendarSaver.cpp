@@ -63,8 +63,8 @@ void fail(QString* error, const QString& reason)
 
 } // namespace
 
-CalendarSaver::CalendarSaver(const QUrl& url, const QVariantMap& contextInfo)
-    : m_target(DyDocumentLocation::withURL(url).calendar()), m_contextInfo(contextInfo)
+CalendarSaver::CalendarSaver(const DyDocumentLocation& target, const QVariantMap& contextInfo)
+    : m_target(target.calendar()), m_contextInfo(contextInfo)
 {
 }
 

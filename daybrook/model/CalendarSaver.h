@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QVariantMap>
 #include <memory>
 
@@ -27,10 +26,10 @@ class FileWrapper;
 // written; a locked shared one is unlocked. Main thread only.
 class CalendarSaver {
 public:
-    // A save to url; "NSSaveOperationType" 1 in the context with a single
-    // calendar is a save-as, which writes that calendar to url in the format
-    // of url's extension.
-    CalendarSaver(const QUrl& url, const QVariantMap& contextInfo);
+    // A save to the target; "NSSaveOperationType" 1 in the context with a
+    // single calendar is a save-as, which writes that calendar to the target
+    // in the format of its extension.
+    CalendarSaver(const DyDocumentLocation& target, const QVariantMap& contextInfo);
 
     bool writeCalendars(const DyCalendarList& calendars, QString* error = nullptr);
 

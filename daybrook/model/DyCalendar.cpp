@@ -35,10 +35,10 @@ DyCalendarRef DyCalendar::calendarWithCategory(const DyXMLNodeRef& node)
     return calendar;
 }
 
-DyCalendarRef DyCalendar::calendarWithURL(const QUrl& url)
+DyCalendarRef DyCalendar::calendarWithURL(const DyDocumentLocation& location)
 {
     auto calendar = std::make_shared<DyCalendar>();
-    calendar->setURL(url);
+    calendar->setURL(location);
     return calendar;
 }
 
@@ -92,9 +92,9 @@ DyDocumentLocation DyCalendar::alternateLocation() const
     return DyDocumentLocation::withString(Cat::localURLString(*m_category));
 }
 
-void DyCalendar::setAlternateURL(const QUrl& url)
+void DyCalendar::setAlternateURL(const DyDocumentLocation& location)
 {
-    m_alternateLocation = DyDocumentLocation::withURL(url);
+    m_alternateLocation = location;
     if (m_category)
         Cat::setLocalURL(*m_category, m_alternateLocation.url());
 }

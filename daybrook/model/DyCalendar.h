@@ -40,7 +40,7 @@ public:
     QString className() const override;
 
     static DyCalendarRef calendarWithCategory(const DyXMLNodeRef& node);
-    static DyCalendarRef calendarWithURL(const QUrl& url);
+    static DyCalendarRef calendarWithURL(const DyDocumentLocation& location);
 
     // --- Identity and node
     // The node's identifier (made on the node when missing); nothing without a node.
@@ -55,17 +55,17 @@ public:
     QString name() const;
 
     // --- Locations: each URL below is the url() of its location; a location
-    // is normalised when it is set or read from the node.
+    // read from the node is normalised there.
     DyDocumentLocation location() const;
     QUrl url() const { return location().url(); }
-    void setURL(const QUrl& url) { m_location = DyDocumentLocation::withURL(url); }
+    void setURL(const DyDocumentLocation& location) { m_location = location; }
     // Makes the node's file first when no URL is stored.
     QUrl defaultURL();
     QUrl originalURL() const;
     DyDocumentLocation alternateLocation() const;
     QUrl alternateURL() const { return alternateLocation().url(); }
-    // Stores the local copy's URL, in the node's "local" too.
-    void setAlternateURL(const QUrl& url);
+    // Stores the local copy's location, in the node's "local" too.
+    void setAlternateURL(const DyDocumentLocation& location);
     // Where the calendar's data is read from.
     DyDocumentLocation usedLocation() const;
     QUrl usedURL() const { return usedLocation().url(); }

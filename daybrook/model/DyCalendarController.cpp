@@ -559,17 +559,17 @@ void DyCalendarController::syncFinished(const platform::Notification& notificati
 
 void DyCalendarController::startLoadForDocument(const DyCalendarDocumentRef& document)
 {
-    DyCalendarManager::sharedCalendarManager().startLoadForDocument(document);
+    DyCalendarManager::sharedCalendarManager().loader().startLoadForDocument(document);
 }
 
 void DyCalendarController::reloadCalendarsForDocument(const DyCalendarDocumentRef& document)
 {
-    DyCalendarManager::sharedCalendarManager().reloadCalendarsForDocument(document);
+    DyCalendarManager::sharedCalendarManager().loader().reloadCalendarsForDocument(document);
 }
 
 void DyCalendarController::removeLoadedDocument(const DyCalendarDocumentRef& document)
 {
-    DyCalendarManager::sharedCalendarManager().removeLoadedDocument(document);
+    DyCalendarManager::sharedCalendarManager().loader().removeLoadedDocument(document);
 }
 
-void DyCalendarController::clearCache() { DyCalendarManager::sharedCalendarManager().clearCache(); }
+void DyCalendarController::clearCache() { DyCalendarManager::sharedCalendarManager().loader().clearCache(); }

@@ -10,6 +10,11 @@ bool DyLoadEntry::isLocal() const
     return url.isLocalFile() || url.scheme().compare(u"afp", Qt::CaseInsensitive) == 0;
 }
 
+DyDocumentLocation DyLoadEntry::location() const
+{
+    return DyDocumentLocation::withKey(urlText.isEmpty() ? DyDocumentLocation::absoluteString(url) : urlText);
+}
+
 QVariantMap DyLoadEntry::dictionary() const
 {
     QVariantMap entry{{QStringLiteral("url"), url},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/DyCalendarDocument.h"
 
 #include <QString>
@@ -48,6 +49,9 @@ struct DyLoadEntry {
     QString urlText;   // url's absolute string, kept by the loader for its lookups
 
     bool isLocal() const;
+    // Where the entry is read from, as the loader's lookups name it (its
+    // text as it stands: the URL was normal when the entry was made).
+    DyDocumentLocation location() const;
     // {"url", "originalURL", "status", "calendar", "localURL"} ("localURL" only when there is one).
     QVariantMap dictionary() const;
 };

@@ -246,7 +246,7 @@ DyCalendarList DyCalendarLoader::unloadedCalendarsForDocument(const DyCalendarDo
     DyCalendarList unloaded;
     for (const auto& candidate : toLoad) {
         const DyCalendarRef cachedCalendar = m_registry.cachedCalendarForCalendar(candidate);
-        const DyCalendarRef existing = record->calendarForURL(candidate->url());
+        const DyCalendarRef existing = record->calendarForURL(candidate->location());
         if (cachedCalendar && cachedCalendar->status() > DyCalendar::Refresh)
             cachedCalendars.push_back(cachedCalendar);
         else if (!existing || existing->status() == DyCalendar::Unloaded || existing->status() == DyCalendar::Refresh)
@@ -258,13 +258,13 @@ DyCalendarList DyCalendarLoader::unloadedCalendarsForDocument(const DyCalendarDo
     bool detached = false;
     const DyCalendarList shown = record->calendars().value_or(DyCalendarList());
     for (const auto& old : shown) {
-        const QUrl url = old->url();
+        const DyDocumentLocation location = old->location();
         const bool stillShown = std::any_of(toLoad.begin(), toLoad.end(), [&](const DyCalendarRef& c) {
-            return DyDocumentLocation::isEqual(c->url(), url);
+            return c->location() == location;
         });
         if (stillShown)
             continue;
-        if (const DyCalendarRef found = record->calendarForURL(url)) {
+        if (const DyCalendarRef found = record->calendarForURL(location)) {
             m_registry.detachCalendar(found, document);
             post(DyCalendarClosed, found->url());
             detached = true;
@@ -295,7 +295,8 @@ void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const
             continue;
 
         DyLoadEntry probe{url, source, DyLoadStatus::Unloaded, calendar, QUrl(), QString()};
-        const QUrl localURL = probe.isLocal() ? QUrl() : localURLForCalendar(url, calendar);
+        const QUrl localURL =
+            probe.isLocal() ? QUrl() : localURLForCalendar(DyDocumentLocation::withURL(url), calendar).url();
 
         std::vector<DyLoadEntry> entries;
         if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
@@ -346,31 +347,33 @@ QString DyCalendarLoader::downloadFolder()
     return folder.isEmpty() ? platform::PrivateTemporaryDirectory::path() : folder;
 }
 
-QUrl DyCalendarLoader::localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const
+DyDocumentLocation DyCalendarLoader::localURLForCalendar(const DyDocumentLocation& location,
+                                                         const DyCalendarRef& calendar) const
 {
     if (!calendar)
-        return QUrl();
-    if (calendar->alternateURL().isValid())
-        return calendar->alternateURL();
-    if (calendar->url().isLocalFile())
-        return QUrl();
+        return {};
+    if (const DyDocumentLocation alternate = calendar->alternateLocation(); !alternate.isNull())
+        return alternate;
+    if (calendar->location().isFile())
+        return {};
     const QString folder = downloadFolder();
     if (folder.isEmpty())
-        return QUrl();
+        return {};
+    const QUrl& url = location.url();
     if (calendar->isXMLCalendar() && Path::pathExtension(url.path()) == kCalendarExtension) {
         const QString stem = Path::stringByAppendingPathComponent(folder, Path::safePathComponent(calendar->localizedName()));
         const QString base = stem + QLatin1Char('.') + kCalendarExtension;
         if (!QFileInfo::exists(base))
-            return platform::URLText::fileURLWithPath(base);
+            return DyDocumentLocation::withPath(base);
         for (int i = 1; i <= 100; ++i) {
             const QString candidate = QStringLiteral("%1-%2.%3").arg(stem).arg(i).arg(kCalendarExtension);
             if (!QFileInfo::exists(candidate))
-                return platform::URLText::fileURLWithPath(candidate);
+                return DyDocumentLocation::withPath(candidate);
         }
-        return platform::URLText::fileURLWithPath(base); // all taken: the existing package is reused
+        return DyDocumentLocation::withPath(base); // all taken: the existing package is reused
     }
     const QString name = Path::safePathComponent(Path::lastPathComponent(url.path(QUrl::FullyDecoded)));
-    return platform::URLText::fileURLWithPath(Path::stringByAppendingPathComponent(folder, name));
+    return DyDocumentLocation::withPath(Path::stringByAppendingPathComponent(folder, name));
 }
 
 // --- The worker
@@ -412,8 +415,8 @@ void DyCalendarLoader::threadLoadDocument(const LoadRequest& request)
         const QByteArray bytes = readLocalResource(url);
         // The worker lets go of the tree: from here on only the main thread
         // touches it.
-        handOver([this, url, bytes, parsed = parseAhead(url, bytes)] {
-            endLocalEntry(url, bytes, parsed.document, parsed.logged);
+        handOver([this, location = entry->location(), bytes, parsed = parseAhead(url, bytes)] {
+            endLocalEntry(location, bytes, parsed.document, parsed.logged);
         });
     }
     m_isLoadingCalendarsInThread = false;
@@ -491,22 +494,22 @@ QByteArray emptyEntityOfMissingFile(const QUrl& url)
 
 } // namespace
 
-void DyCalendarLoader::endLocalEntry(const QUrl& url, const QByteArray& read, std::shared_ptr<DyXMLDocument> parsed,
-                                     QStringList logged)
+void DyCalendarLoader::endLocalEntry(const DyDocumentLocation& location, const QByteArray& read,
+                                     std::shared_ptr<DyXMLDocument> parsed, QStringList logged)
 {
     QByteArray bytes = read;
     if (bytes.isEmpty()) {
-        bytes = emptyEntityOfMissingFile(url);
+        bytes = emptyEntityOfMissingFile(location.url());
         parsed.reset();
     }
     if (bytes.isEmpty()) {
-        cancelLoading(url);
+        cancelLoading(location);
         return;
     }
     m_dataFromLoad = bytes;
     m_parsedFromLoad = std::move(parsed);
     m_parseLogged = std::move(logged);
-    setFinishedWithURL(url, QUrl());
+    setFinishedWithURL(location, {});
 }
 
 void DyCalendarLoader::loadNextURLForDocument(const DyCalendarDocumentRef& document)
@@ -530,7 +533,7 @@ void DyCalendarLoader::loadNextURLForDocument(const DyCalendarDocumentRef& docum
         }
         post(DyURLWillStartLoading, entry->url, group.dictionary());
         if (entry->isLocal()) {
-            endLocalEntry(entry->url, readLocalResource(entry->url));
+            endLocalEntry(entry->location(), readLocalResource(entry->url));
             continue;
         }
         if (!startRemoteLoad(*entry, localPath, document))
@@ -578,8 +581,8 @@ bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const QString& 
         if (const auto controller = DyAuthenticationController::sharedController()) {
             int result = 0;
             if (controller->getLastVersionOfCalendar(calendar, false, nullptr, &result)) {
-                changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
-                checkFinishedURL(url);
+                changeEntries(entry.location(), [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
+                checkFinishedURL(entry.location());
                 post(CalendarDataReplaced, platform::toVariant(calendar));
                 m_loadingURL = QUrl();
                 return m_threadLoadingDone;
@@ -602,7 +605,7 @@ bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const QString& 
 
     if (!download->startDownloadURL(url, localPath, this)) {
         // Nothing will call back: the entry ends here and the load goes on.
-        failLoading(url, QString());
+        failLoading(entry.location(), QString());
         m_loadingURL = QUrl();
         return true;
     }
@@ -643,10 +646,11 @@ void DyCalendarLoader::continueAfterRemoteLoad(const QUrl& url, const DyCalendar
 
 // --- Entries
 
-std::optional<DyLoadGroup> DyCalendarLoader::changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
+std::optional<DyLoadGroup> DyCalendarLoader::changeEntries(const DyDocumentLocation& location,
+                                                            const std::function<void(DyLoadEntry&)>& change,
                                                             DyLoadEntry* before)
 {
-    const QString text = absoluteString(url);
+    const QString& text = location.key();
     std::lock_guard lock(m_loadLock);
     if (!m_loadURLs)
         return std::nullopt;
@@ -666,17 +670,21 @@ std::optional<DyLoadGroup> DyCalendarLoader::changeEntries(const QUrl& url, cons
     return std::nullopt;
 }
 
-void DyCalendarLoader::setFinishedWithURL(const QUrl& url, const QUrl& destination)
+void DyCalendarLoader::setFinishedWithURL(const DyDocumentLocation& location,
+                                          const DyDocumentLocation& destinationLocation)
 {
+    const QUrl& url = location.url();
+    const QUrl& destination = destinationLocation.url();
     DyLoadEntry entry;
-    const std::optional<DyLoadGroup> group = changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; }, &entry);
+    const std::optional<DyLoadGroup> group =
+        changeEntries(location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; }, &entry);
     if (!group) {
         // The entry was dropped meanwhile: nobody to tell but the observers.
         m_dataFromLoad.reset();
         m_parsedFromLoad.reset();
         m_parseLogged.clear();
         post(DyURLDidFinishLoading, url);
-        checkFinishedURL(url);
+        checkFinishedURL(location);
         return;
     }
     const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
@@ -715,25 +723,28 @@ void DyCalendarLoader::setFinishedWithURL(const QUrl& url, const QUrl& destinati
                 else if (Path::pathExtension(parent) == kCalendarExtension)
                     alternate = platform::URLText::fileURLWithPath(parent);
             }
-            calendar->setAlternateURL(alternate);
+            calendar->setAlternateURL(DyDocumentLocation::withURL(alternate));
         }
     }
     if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get())) {
         const DyXMLDocumentManager::ParsedAhead ahead(bytes, std::exchange(m_parsedFromLoad, nullptr),
                                                       std::exchange(m_parseLogged, {}));
-        loading->URLDidFinishLoadingData(entry.originalURL, bytes, calendar->alternateURL());
+        loading->URLDidFinishLoadingData(DyDocumentLocation::withURL(entry.originalURL), bytes,
+                                         calendar->alternateLocation());
     }
     m_dataFromLoad.reset();
     m_parsedFromLoad.reset();
     m_parseLogged.clear();
     post(DyURLDidFinishLoading, url, group->dictionary());
-    checkFinishedURL(url);
+    checkFinishedURL(location);
 }
 
-void DyCalendarLoader::cancelLoading(const QUrl& url)
+void DyCalendarLoader::cancelLoading(const DyDocumentLocation& location)
 {
+    const QUrl& url = location.url();
     DyLoadEntry entry;
-    const std::optional<DyLoadGroup> group = changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Canceled; }, &entry);
+    const std::optional<DyLoadGroup> group =
+        changeEntries(location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Canceled; }, &entry);
     QUrl alternate;
     if (group) {
         const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
@@ -743,21 +754,22 @@ void DyCalendarLoader::cancelLoading(const QUrl& url)
             alternate = entry.localURL;
             if (alternate.isLocalFile() && registered && !registered->alternateURL().isValid()
                 && QFileInfo::exists(alternate.toLocalFile()))
-                registered->setAlternateURL(alternate);
+                registered->setAlternateURL(DyDocumentLocation::withURL(alternate));
         }
         if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
-            loading->URLResourceDidCancelLoading(url, alternate);
+            loading->URLResourceDidCancelLoading(location, DyDocumentLocation::withURL(alternate));
     }
     post(DyURLDidCancelLoading, url, group ? group->dictionary() : QVariantMap());
 }
 
-void DyCalendarLoader::failLoading(const QUrl& url, const QString& reason)
+void DyCalendarLoader::failLoading(const DyDocumentLocation& location, const QString& reason)
 {
-    const bool unreported = unreportedFailureForURL(url);
+    const QUrl& url = location.url();
+    const bool unreported = unreportedFailureForURL(location);
     platform::log(QStringLiteral("Loading URL: %1 failed with reason: %2").arg(loggedURL(url), reason));
     const QString status = reason.isEmpty() ? DyLoadStatus::Failed : reason;
     DyLoadEntry entry;
-    const std::optional<DyLoadGroup> group = changeEntries(url, [&](DyLoadEntry& e) { e.status = status; }, &entry);
+    const std::optional<DyLoadGroup> group = changeEntries(location, [&](DyLoadEntry& e) { e.status = status; }, &entry);
     QUrl fallback;
     if (group) {
         const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
@@ -765,12 +777,12 @@ void DyCalendarLoader::failLoading(const QUrl& url, const QString& reason)
         if (fallback.isLocalFile() && (!registered || !registered->alternateURL().isValid())
             && QFileInfo::exists(fallback.toLocalFile())) {
             // An earlier copy stands in for the calendar.
-            changeEntries(url, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
+            changeEntries(location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
             if (registered)
-                registered->setAlternateURL(fallback);
+                registered->setAlternateURL(DyDocumentLocation::withURL(fallback));
         }
         if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
-            loading->URLResourceDidFailLoadingWithReason(url, reason, fallback);
+            loading->URLResourceDidFailLoadingWithReason(location, reason, DyDocumentLocation::withURL(fallback));
     }
     post(DyURLDidFailedLoading, url, group ? group->dictionary() : QVariantMap());
     if (!fallback.isValid() && unreported) {
@@ -792,7 +804,7 @@ void DyCalendarLoader::URLResourceDataDidBecomeAvailable(const QUrl& url, const 
     if (!m_dataFromLoad)
         m_dataFromLoad.emplace();
     m_dataFromLoad->append(bytes);
-    const auto group = loadDictForURL(url);
+    const auto group = loadDictForURL(DyDocumentLocation::withURL(url));
     QVariantMap userInfo;
     if (group) {
         userInfo = group->dictionary();
@@ -805,31 +817,34 @@ void DyCalendarLoader::URLResourceDidFinishLoading(const QUrl& url) { URLResourc
 
 void DyCalendarLoader::URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination)
 {
-    const auto group = loadDictForURL(url);
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    const auto group = loadDictForURL(location);
     const DyCalendarDocumentRef document = group ? group->document : nullptr;
-    setFinishedWithURL(url, destination);
+    setFinishedWithURL(location, DyDocumentLocation::withURL(destination));
     continueAfterRemoteLoad(url, document);
 }
 
 void DyCalendarLoader::URLResourceDidCancelLoading(const QUrl& url)
 {
-    const auto group = loadDictForURL(url);
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    const auto group = loadDictForURL(location);
     const DyCalendarDocumentRef document = group ? group->document : nullptr;
-    cancelLoading(url);
+    cancelLoading(location);
     continueAfterRemoteLoad(url, document);
 }
 
 void DyCalendarLoader::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason)
 {
-    const auto group = loadDictForURL(url);
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    const auto group = loadDictForURL(location);
     const DyCalendarDocumentRef document = group ? group->document : nullptr;
-    failLoading(url, reason);
+    failLoading(location, reason);
     continueAfterRemoteLoad(url, document);
 }
 
 void DyCalendarLoader::URLWillRedirectToURL(const QUrl& url, const QUrl& newURL)
 {
-    updateLoadDictForURLWithValue(url, newURL, QStringLiteral("url"));
+    updateLoadDictForURLWithValue(DyDocumentLocation::withURL(url), newURL, QStringLiteral("url"));
     if (m_loadingURL.isValid() && sameURL(url, m_loadingURL))
         m_loadingURL = newURL;
 }
@@ -842,7 +857,7 @@ platform::Window* DyCalendarLoader::downloadWindowForAuthenticationURL(const QUr
 
 // --- Completion
 
-void DyCalendarLoader::checkFinishedURL(const QUrl& url)
+void DyCalendarLoader::checkFinishedURL(const DyDocumentLocation& location)
 {
     struct Counted {
         DyLoadGroup group;
@@ -850,7 +865,7 @@ void DyCalendarLoader::checkFinishedURL(const QUrl& url)
     };
     std::vector<Counted> counted;
     {
-        const QString documentPath = url.isValid() ? DyDocumentLocation::documentPath(url) : QString();
+        const QString& documentPath = location.documentPath();
         std::lock_guard lock(m_loadLock);
         if (!m_loadURLs)
             return;
@@ -858,7 +873,7 @@ void DyCalendarLoader::checkFinishedURL(const QUrl& url)
             std::vector<DyLoadEntry> entries;
             for (const auto& entry : group.urlArray)
                 if (entry.status == DyLoadStatus::Finished
-                    && (!url.isValid() || DyDocumentLocation::documentPath(entry.url) == documentPath))
+                    && (location.isNull() || DyDocumentLocation::documentPath(entry.url) == documentPath))
                     entries.push_back(entry);
             if (!entries.empty())
                 counted.push_back({group, std::move(entries)});
@@ -904,7 +919,7 @@ DyLoadList DyCalendarLoader::checkFailedURLS() const
 
 void DyCalendarLoader::finishLoadForDocument(const DyCalendarDocumentRef& document)
 {
-    checkFinishedURL(QUrl());
+    checkFinishedURL({});
     const DyLoadList failed = checkFailedURLS();
     bool emptyAndCounted = false;
     {
@@ -934,12 +949,13 @@ void DyCalendarLoader::resetSuspendedURLs()
 
 // --- Lookups and changes
 
-void DyCalendarLoader::updateLoadDictForURL(const QUrl& url, const QString& status)
+void DyCalendarLoader::updateLoadDictForURL(const DyDocumentLocation& location, const QString& status)
 {
-    changeEntries(url, [&](DyLoadEntry& e) { e.status = status; });
+    changeEntries(location, [&](DyLoadEntry& e) { e.status = status; });
 }
 
-void DyCalendarLoader::updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key)
+void DyCalendarLoader::updateLoadDictForURLWithValue(const DyDocumentLocation& location, const QVariant& value,
+                                                     const QString& key)
 {
     std::function<void(DyLoadEntry&)> change;
     if (key == u"url")
@@ -958,12 +974,12 @@ void DyCalendarLoader::updateLoadDictForURLWithValue(const QUrl& url, const QVar
         platform::log(QStringLiteral("DyCalendarManager: no load entry key %1").arg(key));
         return;
     }
-    changeEntries(url, change);
+    changeEntries(location, change);
 }
 
-std::optional<DyLoadGroup> DyCalendarLoader::loadDictForURL(const QUrl& url) const
+std::optional<DyLoadGroup> DyCalendarLoader::loadDictForURL(const DyDocumentLocation& location) const
 {
-    const QString text = absoluteString(url);
+    const QString& text = location.key();
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
         for (auto& group : *m_loadURLs)
@@ -973,10 +989,10 @@ std::optional<DyLoadGroup> DyCalendarLoader::loadDictForURL(const QUrl& url) con
     return std::nullopt;
 }
 
-std::optional<DyLoadEntry> DyCalendarLoader::urlDictForURL(const QUrl& url) const
+std::optional<DyLoadEntry> DyCalendarLoader::urlDictForURL(const DyDocumentLocation& location) const
 {
-    const auto group = loadDictForURL(url);
-    const QString text = absoluteString(url);
+    const auto group = loadDictForURL(location);
+    const QString& text = location.key();
     if (group)
         for (const auto& entry : group->urlArray)
             if (textOf(entry) == text)
@@ -984,10 +1000,10 @@ std::optional<DyLoadEntry> DyCalendarLoader::urlDictForURL(const QUrl& url) cons
     return std::nullopt;
 }
 
-QUrl DyCalendarLoader::originalURLForURL(const QUrl& url) const
+DyDocumentLocation DyCalendarLoader::originalURLForURL(const DyDocumentLocation& location) const
 {
-    const auto entry = urlDictForURL(url);
-    return entry ? entry->originalURL : QUrl();
+    const auto entry = urlDictForURL(location);
+    return entry ? DyDocumentLocation::withURL(entry->originalURL) : DyDocumentLocation();
 }
 
 bool DyCalendarLoader::isUrlDictFinished(const DyLoadGroup& group)
@@ -996,7 +1012,7 @@ bool DyCalendarLoader::isUrlDictFinished(const DyLoadGroup& group)
                        [](const DyLoadEntry& e) { return e.status == DyLoadStatus::Finished; });
 }
 
-bool DyCalendarLoader::unreportedFailureForURL(const QUrl&) const
+bool DyCalendarLoader::unreportedFailureForURL(const DyDocumentLocation&) const
 {
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)

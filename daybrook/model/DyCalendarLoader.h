@@ -55,8 +55,9 @@ public:
     DyCalendarList unloadedCalendarsForDocument(const DyCalendarDocumentRef& document, DyCalendarList& cachedCalendars);
     void addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document);
     void addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document);
-    // The file URL of the local copy of a remote calendar, or nothing.
-    QUrl localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const;
+    // The file location of the local copy of a remote calendar read from the
+    // location, or nothing.
+    DyDocumentLocation localURLForCalendar(const DyDocumentLocation& location, const DyCalendarRef& calendar) const;
     // The folder of local copies: "DownloadPath", else the process's private folder.
     static QString downloadFolder();
 
@@ -66,10 +67,13 @@ public:
     void loadNextURLForDocument(const DyCalendarDocumentRef& document);
     // The first "unloaded" entry (groups and entries in order) and its local path.
     std::optional<DyLoadEntry> nextURLToLoad(QString* localPath) const;
-    void setFinishedWithURL(const QUrl& url, const QUrl& destination);
-    void cancelLoading(const QUrl& url);
+    // Entries are found by the location they are read from; a download's
+    // destination is where its bytes were written, if anywhere.
+    void setFinishedWithURL(const DyDocumentLocation& location, const DyDocumentLocation& destination);
+    void cancelLoading(const DyDocumentLocation& location);
 
-    // --- Download delegate, and the platform URL loading's client callbacks
+    // --- Download delegate, and the platform URL loading's client callbacks:
+    // the URLs a server answers for become locations here.
     void URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes);
     void URLResourceDidFinishLoading(const QUrl& url);
     void URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination) override;
@@ -80,18 +84,20 @@ public:
     platform::Window* downloadWindowForAuthenticationURL(const QUrl& url) override;
 
     // --- Completion, lookups and changes of the load list
-    void checkFinishedURL(const QUrl& url);
+    // A null location: every finished entry.
+    void checkFinishedURL(const DyDocumentLocation& location);
     DyLoadList checkFailedURLS() const;
     void finishLoadForDocument(const DyCalendarDocumentRef& document);
     void resetSuspendedURLs();
-    void updateLoadDictForURL(const QUrl& url, const QString& status);
+    void updateLoadDictForURL(const DyDocumentLocation& location, const QString& status);
     // key: "url", "originalURL", "status", "calendar" or "localURL".
-    void updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key);
-    std::optional<DyLoadGroup> loadDictForURL(const QUrl& url) const;
-    std::optional<DyLoadEntry> urlDictForURL(const QUrl& url) const;
-    QUrl originalURLForURL(const QUrl& url) const;
+    void updateLoadDictForURLWithValue(const DyDocumentLocation& location, const QVariant& value, const QString& key);
+    std::optional<DyLoadGroup> loadDictForURL(const DyDocumentLocation& location) const;
+    std::optional<DyLoadEntry> urlDictForURL(const DyDocumentLocation& location) const;
+    // The location the calendar of the entry is known by; null for none.
+    DyDocumentLocation originalURLForURL(const DyDocumentLocation& location) const;
     static bool isUrlDictFinished(const DyLoadGroup& group);
-    bool unreportedFailureForURL(const QUrl& url) const;
+    bool unreportedFailureForURL(const DyDocumentLocation& location) const;
     std::optional<DyLoadList> loadingURLs() const;
     // The groups with an entry "canceled" or "failed"; nothing when there is none.
     std::optional<DyLoadList> missingURLs() const;
@@ -119,10 +125,10 @@ private:
     // its bytes, or cancelled when there are none.
     // A document parsed ahead from the bytes, if any, is registered instead
     // of parsing them again.
-    void endLocalEntry(const QUrl& url, const QByteArray& bytes, std::shared_ptr<DyXMLDocument> parsed = nullptr,
-                       QStringList logged = {});
+    void endLocalEntry(const DyDocumentLocation& location, const QByteArray& bytes,
+                       std::shared_ptr<DyXMLDocument> parsed = nullptr, QStringList logged = {});
     // The failure of a remote entry, without going on to the next entry.
-    void failLoading(const QUrl& url, const QString& reason);
+    void failLoading(const DyDocumentLocation& location, const QString& reason);
     // Starts loading a remote entry; true when it ended at once and the chain
     // goes on with the next entry.
     bool startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document);
@@ -135,7 +141,8 @@ private:
     std::optional<DyLoadEntry> takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath);
     // Changes the entries of the first group holding the URL; that group after
     // the change. Takes the load lock.
-    std::optional<DyLoadGroup> changeEntries(const QUrl& url, const std::function<void(DyLoadEntry&)>& change,
+    std::optional<DyLoadGroup> changeEntries(const DyDocumentLocation& location,
+                                             const std::function<void(DyLoadEntry&)>& change,
                                              DyLoadEntry* before = nullptr);
     DyCalendarRef registeredCalendarFor(const DyCalendarRef& calendar) const;
     static void post(const QString& name, const QVariant& object, const QVariantMap& userInfo = QVariantMap());

@@ -181,7 +181,7 @@ DyCalendarRef DyCalendarManager::calendarAt(const DyDocumentLocation& calendar)
     if (const DyCalendarRef cached = m_pathCache.value(calendar.documentPath()))
         return cached;
     for (const auto& record : m_documents)
-        if (const DyCalendarRef found = record->calendarForURL(calendar.url())) {
+        if (const DyCalendarRef found = record->calendarForURL(calendar)) {
             m_pathCache.insert(calendar.documentPath(), found);
             return found;
         }
@@ -210,10 +210,11 @@ std::optional<DyCalendarList> DyCalendarManager::calendarsExcludingDocumentPath(
     return others.empty() ? all : others;
 }
 
-DyCalendarRef DyCalendarManager::calendarWithURL(const QUrl& url, const DyCalendarDocumentRef& document) const
+DyCalendarRef DyCalendarManager::calendarWithURL(const DyDocumentLocation& location,
+                                                 const DyCalendarDocumentRef& document) const
 {
     const auto record = documentCalendarsForDocument(document);
-    return record ? record->calendarForURL(url) : nullptr;
+    return record ? record->calendarForURL(location) : nullptr;
 }
 
 DyCalendarRef DyCalendarManager::calendarForEvent(const platform::ObjectRef& item)
@@ -227,16 +228,15 @@ std::optional<std::vector<DyCalendarDocumentRef>> DyCalendarManager::documentsFo
     return record ? record->documents() : std::nullopt;
 }
 
-void DyCalendarManager::setName(const QString& name, const QString& documentPath)
+void DyCalendarManager::setName(const DyDocumentLocation& name, const QString& documentPath)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(documentPath);
     if (!calendar)
         return;
-    const QUrl url = DyDocumentLocation::withCalendarPath(name).url();
     if (calendar->alternateURL().isValid())
-        calendar->setAlternateURL(url);
+        calendar->setAlternateURL(name);
     else
-        calendar->setURL(url);
+        calendar->setURL(name);
 }
 
 bool DyCalendarManager::isIDChildOfDocument(const QString& uid, const DyCalendarDocumentRef& document) const
@@ -250,28 +250,24 @@ bool DyCalendarManager::isCalendarChildOfDocument(const DyCalendarRef& calendar,
     return calendar && isIDChildOfDocument(calendar->uniqueID(), document);
 }
 
-bool DyCalendarManager::isURLChildOfDocument(const QUrl& url, const DyCalendarDocumentRef& document) const
+bool DyCalendarManager::isURLChildOfDocument(const DyDocumentLocation& location,
+                                             const DyCalendarDocumentRef& document) const
 {
-    return calendarWithURL(url, document) != nullptr;
-}
-
-bool DyCalendarManager::isURLStringChildOfDocument(const QString& text, const DyCalendarDocumentRef& document) const
-{
-    return isURLChildOfDocument(DyDocumentLocation::withCalendarPath(text).url(), document);
+    return calendarWithURL(location, document) != nullptr;
 }
 
 bool DyCalendarManager::pathNamesItsCalendar(const QString& path)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(path);
-    return calendar && DyDocumentLocation::isEqual(calendar->url(), DyDocumentLocation::withCalendarPath(path).url());
+    return calendar && calendar->location() == DyDocumentLocation::withCalendarPath(path);
 }
 
-bool DyCalendarManager::isURLChildOfDocumentPath(const QUrl& url, const QString& path)
+bool DyCalendarManager::isURLChildOfDocumentPath(const DyDocumentLocation& location, const QString& path)
 {
-    if (!pathNamesItsCalendar(path))
+    if (location.isNull() || !pathNamesItsCalendar(path))
         return false;
     return std::any_of(m_documents.begin(), m_documents.end(),
-                       [&](const auto& record) { return record->calendarForURL(url) != nullptr; });
+                       [&](const auto& record) { return record->calendarForURL(location) != nullptr; });
 }
 
 bool DyCalendarManager::isIDChildOfDocumentPath(const QString& uid, const QString& path)
@@ -285,10 +281,4 @@ bool DyCalendarManager::isIDChildOfDocumentPath(const QString& uid, const QStrin
 bool DyCalendarManager::isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const QString& path)
 {
     return calendar && !calendar->uniqueID().isEmpty() && isIDChildOfDocumentPath(calendar->uniqueID(), path);
-}
-
-bool DyCalendarManager::isURLStringChildOfDocumentPath(const QString& text, const QString& path)
-{
-    const QUrl url = DyDocumentLocation::withCalendarPath(text).url();
-    return url.isValid() && isURLChildOfDocumentPath(url, path);
 }

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QUrl>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,107 +53,32 @@ public:
     DyCalendarRef calendarAt(const DyDocumentLocation& calendar);
     std::optional<DyCalendarList> calendarsForDocumentPath(const QString& path) const;
     std::optional<DyCalendarList> calendarsExcludingDocumentPath(const QString& path) const;
-    DyCalendarRef calendarWithURL(const QUrl& url, const DyCalendarDocumentRef& document) const;
+    DyCalendarRef calendarWithURL(const DyDocumentLocation& location, const DyCalendarDocumentRef& document) const;
     // The calendar of the document holding the item's record: the record,
     // its document, the document's location, one look-up (calendarAt).
     DyCalendarRef calendarForEvent(const platform::ObjectRef& item);
     std::optional<std::vector<DyCalendarDocumentRef>> documentsForEvent(const platform::ObjectRef& item);
-    void setName(const QString& name, const QString& documentPath);
+    // The calendar of the document path now lives at the location (its
+    // local copy moves when it has one).
+    void setName(const DyDocumentLocation& name, const QString& documentPath);
 
     // --- Predicates
     bool isIDChildOfDocument(const QString& uid, const DyCalendarDocumentRef& document) const;
     bool isCalendarChildOfDocument(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document) const;
-    bool isURLChildOfDocument(const QUrl& url, const DyCalendarDocumentRef& document) const;
-    bool isURLStringChildOfDocument(const QString& text, const DyCalendarDocumentRef& document) const;
-    bool isURLChildOfDocumentPath(const QUrl& url, const QString& path);
+    bool isURLChildOfDocument(const DyDocumentLocation& location, const DyCalendarDocumentRef& document) const;
+    bool isURLChildOfDocumentPath(const DyDocumentLocation& location, const QString& path);
     bool isIDChildOfDocumentPath(const QString& uid, const QString& path);
     bool isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const QString& path);
-    bool isURLStringChildOfDocumentPath(const QString& text, const QString& path);
 
     // Forgets every record and the path cache (tests).
     void reset();
 
-    // --- Loading: the registry's loader does the work (DyCalendarLoader);
-    // these forward to it.
+    // Loading is the registry's loader's work: callers hold it.
     using LoadRequest = DyCalendarLoader::LoadRequest;
     DyCalendarLoader& loader() { return *m_loader; }
 
     DyCalendarManager();
     ~DyCalendarManager() override;
-
-    void startLoadForDocument(const DyCalendarDocumentRef& document) { m_loader->startLoadForDocument(document); }
-    void reloadCalendarsForDocument(const DyCalendarDocumentRef& document) { m_loader->reloadCalendarsForDocument(document); }
-    void loadCalendarsForDocument(const DyCalendarDocumentRef& document, bool forceAll)
-    {
-        m_loader->loadCalendarsForDocument(document, forceAll);
-    }
-    DyCalendarList unloadedCalendarsForDocument(const DyCalendarDocumentRef& document, DyCalendarList& cachedCalendars)
-    {
-        return m_loader->unloadedCalendarsForDocument(document, cachedCalendars);
-    }
-    void addCalendarsToLoad(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
-    {
-        m_loader->addCalendarsToLoad(calendars, document);
-    }
-    void addCachedCalendars(const DyCalendarList& calendars, const DyCalendarDocumentRef& document)
-    {
-        m_loader->addCachedCalendars(calendars, document);
-    }
-    QUrl localURLForCalendar(const QUrl& url, const DyCalendarRef& calendar) const
-    {
-        return m_loader->localURLForCalendar(url, calendar);
-    }
-    static QString downloadFolder() { return DyCalendarLoader::downloadFolder(); }
-    void loadCalendarsWithUserInfo(const LoadRequest& request) { m_loader->loadCalendarsWithUserInfo(request); }
-    void loadNextURLForDocument(const DyCalendarDocumentRef& document) { m_loader->loadNextURLForDocument(document); }
-    std::optional<DyLoadEntry> nextURLToLoad(QString* localPath) const { return m_loader->nextURLToLoad(localPath); }
-    void setFinishedWithURL(const QUrl& url, const QUrl& destination) { m_loader->setFinishedWithURL(url, destination); }
-    void cancelLoading(const QUrl& url) { m_loader->cancelLoading(url); }
-    void URLResourceDataDidBecomeAvailable(const QUrl& url, const QByteArray& bytes)
-    {
-        m_loader->URLResourceDataDidBecomeAvailable(url, bytes);
-    }
-    void URLResourceDidFinishLoading(const QUrl& url) { m_loader->URLResourceDidFinishLoading(url); }
-    void URLResourceDidFinishLoading(const QUrl& url, const QUrl& destination)
-    {
-        m_loader->URLResourceDidFinishLoading(url, destination);
-    }
-    void URLResourceDidCancelLoading(const QUrl& url) { m_loader->URLResourceDidCancelLoading(url); }
-    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason)
-    {
-        m_loader->URLResourceDidFailLoadingWithReason(url, reason);
-    }
-    void URLWillRedirectToURL(const QUrl& url, const QUrl& newURL) { m_loader->URLWillRedirectToURL(url, newURL); }
-    platform::Window* downloadWindowForAuthenticationURL(const QUrl& url)
-    {
-        return m_loader->downloadWindowForAuthenticationURL(url);
-    }
-    void checkFinishedURL(const QUrl& url) { m_loader->checkFinishedURL(url); }
-    DyLoadList checkFailedURLS() const { return m_loader->checkFailedURLS(); }
-    void finishLoadForDocument(const DyCalendarDocumentRef& document) { m_loader->finishLoadForDocument(document); }
-    void resetSuspendedURLs() { m_loader->resetSuspendedURLs(); }
-    void updateLoadDictForURL(const QUrl& url, const QString& status) { m_loader->updateLoadDictForURL(url, status); }
-    void updateLoadDictForURLWithValue(const QUrl& url, const QVariant& value, const QString& key)
-    {
-        m_loader->updateLoadDictForURLWithValue(url, value, key);
-    }
-    std::optional<DyLoadGroup> loadDictForURL(const QUrl& url) const { return m_loader->loadDictForURL(url); }
-    std::optional<DyLoadEntry> urlDictForURL(const QUrl& url) const { return m_loader->urlDictForURL(url); }
-    QUrl originalURLForURL(const QUrl& url) const { return m_loader->originalURLForURL(url); }
-    static bool isUrlDictFinished(const DyLoadGroup& group) { return DyCalendarLoader::isUrlDictFinished(group); }
-    bool unreportedFailureForURL(const QUrl& url) const { return m_loader->unreportedFailureForURL(url); }
-    std::optional<DyLoadList> loadingURLs() const { return m_loader->loadingURLs(); }
-    std::optional<DyLoadList> currentLoadURLs() const { return loadingURLs(); }
-    std::optional<DyLoadList> missingURLs() const { return m_loader->missingURLs(); }
-    void removeLoadedDocument(const DyCalendarDocumentRef& document) { m_loader->removeLoadedDocument(document); }
-    void clearCache() { m_loader->clearCache(); }
-    int currentLoadCount() const { return m_loader->currentLoadCount(); }
-    bool isThreadLoadingDone() const { return m_loader->isThreadLoadingDone(); }
-    void setRemoteLoadTimeouts(int connectSeconds, int totalSeconds)
-    {
-        m_loader->setRemoteLoadTimeouts(connectSeconds, totalSeconds);
-    }
-    void resetLoading() { m_loader->resetLoading(); }
 
 private:
     // Whether the path names a calendar whose URL is the path's.

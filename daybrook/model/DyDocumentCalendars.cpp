@@ -58,12 +58,13 @@ DyCalendarRef DyDocumentCalendars::calendarForID(const QString& uid) const
     return nullptr;
 }
 
-DyCalendarRef DyDocumentCalendars::calendarForURL(const QUrl& url) const
+DyCalendarRef DyDocumentCalendars::calendarForURL(const DyDocumentLocation& location) const
 {
-    if (!m_calendars || !url.isValid())
+    if (!m_calendars || location.isNull())
         return nullptr;
+    const QUrl& url = location.url();
     for (const auto& calendar : *m_calendars) {
-        if (DyDocumentLocation::isEqual(calendar->usedURL(), url))
+        if (calendar->usedLocation() == location)
             return calendar;
         // Its address, whatever scheme it was written with ("webcal" is
         // "http"); a calendar on another host is another calendar.
@@ -72,9 +73,4 @@ DyCalendarRef DyDocumentCalendars::calendarForURL(const QUrl& url) const
             return calendar;
     }
     return nullptr;
-}
-
-DyCalendarRef DyDocumentCalendars::calendarForURLString(const QString& text) const
-{
-    return calendarForURL(DyDocumentLocation::withCalendarPath(text).url());
 }

@@ -25,11 +25,9 @@ public:
     void addCalendar(const DyCalendarRef& calendar);
     void removeCalendar(const DyCalendarRef& calendar);
     DyCalendarRef calendarForID(const QString& uid) const;
-    // The first calendar whose used URL equals the URL, or whose "href" has
-    // the URL's host and path.
-    DyCalendarRef calendarForURL(const QUrl& url) const;
-    // A URL text, or a path (a document path is reduced to its package).
-    DyCalendarRef calendarForURLString(const QString& text) const;
+    // The first calendar whose used location equals the location, or whose
+    // "href" has the location's host and path.
+    DyCalendarRef calendarForURL(const DyDocumentLocation& location) const;
 
 private:
     DyCalendarDocumentRef m_document;

@@ -131,9 +131,9 @@ DyCalendarRef DyRemoteDocument::calendar() const
     return m_calendarModel ? m_calendarModel->calendar() : m_calendar;
 }
 
-void DyRemoteDocument::replaceModel(const DyCalendarRef& calendar, const QUrl& documentURL)
+void DyRemoteDocument::replaceModel(const DyCalendarRef& calendar, const DyDocumentLocation& document)
 {
-    m_calendarModel = calendar ? CalendarModel::makeWithCalendar(calendar, documentURL) : nullptr;
+    m_calendarModel = calendar ? CalendarModel::makeWithCalendar(calendar, document) : nullptr;
 }
 
 void DyRemoteDocument::setCalendar(const DyCalendarRef& calendar)
@@ -149,13 +149,13 @@ void DyRemoteDocument::setCalendar(const DyCalendarRef& calendar)
             if (old->category())
                 calendar->setCategory(old->category());
             else if (!newURL.isValid())
-                calendar->setURL(oldURL);
+                calendar->setURL(old->location());
             calendar->setStatus(old->status());
             calendar->setDataFromLoad(old->dataFromLoad());
         }
     }
     m_calendar = calendar;
-    replaceModel(calendar, calendar ? calendar->originalURL() : QUrl());
+    replaceModel(calendar, calendar ? DyDocumentLocation::withURL(calendar->originalURL()) : DyDocumentLocation());
     if (m_calendarModel) {
         m_calendarModel->setCalendar(calendar);
         m_calendarModel->setSelectedDocumentPath(documentRepositoryName());
@@ -204,7 +204,7 @@ void DyRemoteDocument::setCalendars(const std::optional<DyCalendarList>& calenda
         own->setStatus(DyCalendar::Loaded);
 
     const QString name = documentRepositoryName();
-    replaceModel(own, platform::URLText::urlWithString(name));
+    replaceModel(own, DyDocumentLocation::withURL(platform::URLText::urlWithString(name)));
     if (m_calendarModel)
         m_calendarModel->setSelectedDocumentPath(name);
     tree.startLoadForDocument(self());
@@ -230,26 +230,31 @@ void DyRemoteDocument::close()
 
 // ---------------------------------------------------------------- Loading callbacks
 
-void DyRemoteDocument::URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL)
+void DyRemoteDocument::URLDidFinishLoadingData(const DyDocumentLocation& location, const QByteArray& data,
+                                               const DyDocumentLocation& alternate)
 {
-    setData(data, url, alternateURL);
+    setData(data, location, alternate);
 }
 
-void DyRemoteDocument::URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL)
+void DyRemoteDocument::URLResourceDidCancelLoading(const DyDocumentLocation& location,
+                                                   const DyDocumentLocation& alternate)
 {
-    setData(QByteArray(), url, alternateURL);
+    setData(QByteArray(), location, alternate);
 }
 
-void DyRemoteDocument::URLResourceDidFailLoadingWithReason(const QUrl& url, const QString&, const QUrl& alternateURL)
+void DyRemoteDocument::URLResourceDidFailLoadingWithReason(const DyDocumentLocation& location, const QString&,
+                                                           const DyDocumentLocation& alternate)
 {
-    setData(QByteArray(), url, alternateURL);
+    setData(QByteArray(), location, alternate);
 }
 
-void DyRemoteDocument::setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL)
+void DyRemoteDocument::setData(const QByteArray& data, const DyDocumentLocation& location,
+                               const DyDocumentLocation& alternate)
 {
     QByteArray bytes = data;
-    if (bytes.isNull() && url.isLocalFile())
-        bytes = DyXMLURLReading::dataWithContentsOfURL(url, QStringLiteral("DyRemoteDocument")).value_or(QByteArray());
+    if (bytes.isNull() && location.isFile())
+        bytes = DyXMLURLReading::dataWithContentsOfURL(location.url(), QStringLiteral("DyRemoteDocument"))
+                    .value_or(QByteArray());
     if (m_calendarModel)
-        m_calendarModel->setData(bytes, url, platform::PathText::pathExtension(url.path()), alternateURL);
+        m_calendarModel->setData(bytes, location, alternate);
 }

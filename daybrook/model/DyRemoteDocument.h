@@ -98,12 +98,14 @@ public:
     void close();
 
     // --- Loading callbacks: the data goes to the model.
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override;
-    void URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL) override;
-    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason, const QUrl& alternateURL) override;
-    // Bytes of the URL (read from the file for a file URL given without
-    // bytes) to the model, typed by the URL's extension.
-    void setData(const QByteArray& data, const QUrl& url, const QUrl& alternateURL);
+    void URLDidFinishLoadingData(const DyDocumentLocation& location, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override;
+    void URLResourceDidCancelLoading(const DyDocumentLocation& location, const DyDocumentLocation& alternate) override;
+    void URLResourceDidFailLoadingWithReason(const DyDocumentLocation& location, const QString& reason,
+                                             const DyDocumentLocation& alternate) override;
+    // Bytes of the location (read from the file for a file location given
+    // without bytes) to the model, typed by the location's extension.
+    void setData(const QByteArray& data, const DyDocumentLocation& location, const DyDocumentLocation& alternate);
 
     // --- What a subclass changes
     // "ics" here.
@@ -121,7 +123,7 @@ public:
 
 private:
     std::shared_ptr<DyCalendarDocument> self();
-    void replaceModel(const DyCalendarRef& calendar, const QUrl& documentURL);
+    void replaceModel(const DyCalendarRef& calendar, const DyDocumentLocation& document);
 
     std::optional<DyCalendarList> m_calendars;
     QString m_identifier;

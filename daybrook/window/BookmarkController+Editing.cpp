@@ -148,7 +148,7 @@ void BookmarkController::renameCalendarAnswer(int returnCode, const QVariantMap&
         const QString newValue = node->attributeValueForName(key);
         if (calendar && newValue != oldValue) {
             if (const QUrl url = platform::URLText::urlWithString(newValue); url.isValid())
-                calendar->setURL(url);
+                calendar->setURL(DyDocumentLocation::withURL(url));
             if (m_delegate)
                 m_delegate->setPathForDocumentRegisteredWithPath(newValue, oldValue);
         }

@@ -73,7 +73,7 @@ void CalendarWindowController::updateViews(bool full)
 void CalendarWindowController::updateViewsForLoadedURL(const QUrl& url)
 {
     if (const auto model = calendarModel())
-        model->refetchForLoadedURL(url);
+        model->refetchForLoadedURL(DyDocumentLocation::withURL(url));
     if (m_calendarView)
         m_calendarView->display();
 }
@@ -81,7 +81,7 @@ void CalendarWindowController::updateViewsForLoadedURL(const QUrl& url)
 void CalendarWindowController::updateViewsForUnloadedURL(const QUrl& url)
 {
     if (const auto model = calendarModel())
-        model->refetchForUnloadedURL(url);
+        model->refetchForUnloadedURL(DyDocumentLocation::withURL(url));
     if (m_calendarView)
         m_calendarView->setNeedsDisplay(true);
 }

@@ -149,7 +149,8 @@ bool CalendarWindowController::keepLocalCopy(const DyXMLNodeRef& match)
     // or not at all.
     const QString path = local.toLocalFile();
     const QString documentPath = model->selectedDocumentPath().isEmpty() ? model->documentPath() : model->selectedDocumentPath();
-    const QByteArray data = model->dataOfType(DyiCalendarDocumentType, documentPath, QVariantMap());
+    const QByteArray data =
+        model->dataOfType(DyiCalendarDocumentType, DyDocumentLocation::withString(documentPath), QVariantMap());
     QString reason;
     if (data.isEmpty())
         reason = QStringLiteral("the calendar gave no iCalendar text");

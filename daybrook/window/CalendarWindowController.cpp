@@ -363,7 +363,8 @@ QString CalendarWindowController::calendarLayoutKey() const
     } else if (const QString scheme = parsed.scheme().toLower(); scheme == QStringLiteral("http") || scheme == QStringLiteral("webcal")) {
         // A subscription is known by the file its downloaded copy is kept in.
         const DyCalendarRef owner = calendar ? calendar : own->calendar();
-        url = owner ? calendarManager().localURLForCalendar(parsed, owner) : parsed;
+        url = owner ? calendarManager().loader().localURLForCalendar(DyDocumentLocation::withURL(parsed), owner).url()
+                    : parsed;
         if (!url.isValid())
             url = parsed;
     } else {
@@ -642,7 +643,8 @@ void CalendarWindowController::categoryToggled(const platform::Notification& not
     if (!node || !own)
         return;
     const bool shown = Cat::shouldDisplay(*node);
-    const bool member = calendarManager().isURLStringChildOfDocument(Cat::categoryURLString(*node), own);
+    const bool member = calendarManager().isURLChildOfDocument(
+        DyDocumentLocation::withCalendarPath(Cat::categoryURLString(*node)), own);
     const bool fromOwnList = platform::objectFromVariant(info.value(kSender)).get() == m_bookmarkController.get();
     const QVariantMap reload{{kSender, platform::objectVariant(this)}, {kCategory, platform::toVariant(node)},
                              {kDocument, platform::objectVariant(own.get())}};
@@ -735,7 +737,7 @@ void CalendarWindowController::calendarClosed(const platform::Notification& noti
     const DyCalendarDocumentRef own = document();
     const QUrl url = notification.object.toUrl();
     if (own && url.isValid())
-        (void)calendarManager().isURLChildOfDocument(url, own);
+        (void)calendarManager().isURLChildOfDocument(DyDocumentLocation::withURL(url), own);
 }
 
 // ================= The toolbar

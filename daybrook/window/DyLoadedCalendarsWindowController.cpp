@@ -155,7 +155,7 @@ void DyLoadedCalendarsWindowController::update()
 std::optional<DyLoadList> DyLoadedCalendarsWindowController::displayURLs() const
 {
     auto& manager = DyCalendarManager::sharedCalendarManager();
-    return m_displayMissing ? manager.missingURLs() : manager.loadingURLs();
+    return m_displayMissing ? manager.loader().missingURLs() : manager.loader().loadingURLs();
 }
 
 std::shared_ptr<Row> DyLoadedCalendarsWindowController::rowFor(const QString& key)

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<CalendarDate> dates = {*CalendarDate::fromDocumentText(QStringLiteral("2006-05-15")),
                                        *CalendarDate::fromDocumentText(QStringLiteral("1997-09-02"))};
     {
-        const auto model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(location.url()));
+        const auto model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(location));
         const auto items = model->events();
         if (items && !items->empty() && items->front())
             dates.push_back(items->front()->valueForKey(QStringLiteral("startTime")).value<CalendarDate>());
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     context().closeDocumentsForPath(location, entities);
     {
         // What was written is shown again.
-        const auto model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(location.url()));
+        const auto model = CalendarModel::modelWithCalendar(DyCalendar::calendarWithURL(location));
         show(*model, dates);
         model->closeModel();
     }

@@ -111,8 +111,8 @@ protected:
             return shown;
         };
         environment.calendarForEvent = [this](const std::shared_ptr<Event>& event) {
-            return DyCalendar::calendarWithURL(subscribed.count(event.get()) ? QUrl(QStringLiteral("http://example.org/team.ics"))
-                                                                              : QUrl::fromLocalFile(QStringLiteral("/calendars/Home.calendar")));
+            return DyCalendar::calendarWithURL(DyDocumentLocation::withURL(subscribed.count(event.get()) ? QUrl(QStringLiteral("http://example.org/team.ics"))
+                                                                              : QUrl::fromLocalFile(QStringLiteral("/calendars/Home.calendar"))));
         };
         environment.playSound = [this](const QString& name) {
             played.push_back(name);

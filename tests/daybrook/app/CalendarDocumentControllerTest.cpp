@@ -177,7 +177,7 @@ TEST_F(CalendarDocumentControllerTest, ModelsAcrossDocuments)
     m_controller->addDocument(c);
     c->makeWindowControllers();
     c->showWindows();
-    ASSERT_TRUE(runUntil([&] { return manager().isThreadLoadingDone(); }));
+    ASSERT_TRUE(runUntil([&] { return manager().loader().isThreadLoadingDone(); }));
     const auto everyItem = itemOf(a->events()->front());
     const auto otherItem = itemOf(b->events()->front());
     const auto models = [](const std::optional<CalendarDocumentController::ModelList>& list) {
@@ -228,7 +228,7 @@ TEST_F(CalendarDocumentControllerTest, AutosaveSavesEditedLocalDocumentsOnly)
     ASSERT_TRUE(distant);
     m_controller->addDocument(distant);
     distant->setCalendar(distant->calendar()); // registered, as showing its windows does
-    distant->setData(readTestFile(every + "/events.xml"), QUrl(remote.toString() + "/events.xml"), QUrl());
+    distant->setData(readTestFile(every + "/events.xml"), DyDocumentLocation::withURL(QUrl(remote.toString() + "/events.xml")), {});
     EXPECT_TRUE(local->canSaveDocument());
     EXPECT_FALSE(distant->canSaveDocument());
     local->calendarModel()->setChanged(true);

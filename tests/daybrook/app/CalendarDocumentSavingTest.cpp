@@ -75,7 +75,7 @@ protected:
             DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("E"), QStringLiteral("uid"), true);
         CalendarWindowControllerDouble::nextCalendarName = QStringLiteral("Every");
         auto group = open(every);
-        if (!group || !runUntil([&] { return group->calendars().size() == 3 && manager().isThreadLoadingDone(); }))
+        if (!group || !runUntil([&] { return group->calendars().size() == 3 && manager().loader().isThreadLoadingDone(); }))
             return nullptr;
         return group;
     }
@@ -242,7 +242,7 @@ TEST_F(CalendarDocumentSavingTest, AFailedSaveAsKeepsTheDocumentAsItWas)
         m_controller->makeDocumentWithContentsOfURL(remote, DyXMLCalendarDocumentType));
     ASSERT_TRUE(distant);
     distant->setCalendar(distant->calendar());
-    distant->setData(readTestFile(every + "/events.xml"), QUrl(remote.toString() + "/events.xml"), QUrl());
+    distant->setData(readTestFile(every + "/events.xml"), DyDocumentLocation::withURL(QUrl(remote.toString() + "/events.xml")), {});
     distant->calendarModel()->setChanged(true);
     EXPECT_FALSE(distant->writeToURL(remote, DyXMLCalendarDocumentType)) << "a remote calendar is never written";
     EXPECT_EQ(m_saved.size(), 1u);

@@ -40,10 +40,11 @@ std::shared_ptr<Event> itemOf(const DyXMLNodeRef& element)
 // A calendar document that records the loads the loader hands it.
 class RecordingCalendarDocument : public CalendarDocument {
 public:
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    void URLDidFinishLoadingData(const DyDocumentLocation& url, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override
     {
-        finished += url.toString();
-        CalendarDocument::URLDidFinishLoadingData(url, data, alternateURL);
+        finished += url.url().toString();
+        CalendarDocument::URLDidFinishLoadingData(url, data, alternate);
     }
     QStringList finished;
 };
@@ -78,9 +79,9 @@ protected:
         m_document = std::dynamic_pointer_cast<CalendarDocument>(m_controller->openDocumentWithContentsOfFile(m_every, true));
         ASSERT_TRUE(m_document);
         const QUrl second = platform::URLText::fileURLWithPath(m_second);
-        EXPECT_FALSE(m_document->calendarModel()->hasDataForURL(second)) << "the loader brings it later";
+        EXPECT_FALSE(m_document->calendarModel()->hasDataForURL(DyDocumentLocation::withURL(second))) << "the loader brings it later";
         ASSERT_TRUE(runUntil([&] {
-            return m_document->calendarModel()->hasDataForURL(second) && manager().isThreadLoadingDone();
+            return m_document->calendarModel()->hasDataForURL(DyDocumentLocation::withURL(second)) && manager().loader().isThreadLoadingDone();
         }));
     }
 
@@ -306,14 +307,17 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
         ASSERT_TRUE(document->initWithContentsOfURL(remote, DyiCalendarDocumentType));
         EXPECT_EQ(document->fileName(), remote.toString());
         if (c.localCopy) { // as the loader keeps it
-            document->calendar()->setAlternateURL(local);
+            document->calendar()->setAlternateURL(DyDocumentLocation::withURL(local));
             document->calendar()->setStatus(DyCalendar::Loaded);
         }
         EXPECT_EQ(document->fileType(), DyiCalendarDocumentType);
         if (c.data.isEmpty())
-            document->URLResourceDidFailLoadingWithReason(remote, QStringLiteral("gone"), c.localCopy ? local : QUrl());
+            document->URLResourceDidFailLoadingWithReason(DyDocumentLocation::withURL(remote), QStringLiteral("gone"),
+                                                          c.localCopy ? DyDocumentLocation::withURL(local)
+                                                                      : DyDocumentLocation());
         else
-            document->URLDidFinishLoadingData(remote, c.data, c.localCopy ? local : QUrl());
+            document->URLDidFinishLoadingData(DyDocumentLocation::withURL(remote), c.data,
+                                              c.localCopy ? DyDocumentLocation::withURL(local) : DyDocumentLocation());
         EXPECT_EQ(document->fileName(), c.fileName);
         EXPECT_EQ(document->calendarModel()->documentPath() == DyDocumentLocation::withURL(local).documentPath(),
                   c.documentPathMoves);
@@ -327,12 +331,12 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
     // already: the name stays, the data goes to the model.
     const auto document = std::make_shared<CalendarDocument>();
     ASSERT_TRUE(document->initWithContentsOfURL(remote, DyiCalendarDocumentType));
-    document->calendar()->setAlternateURL(local);
+    document->calendar()->setAlternateURL(DyDocumentLocation::withURL(local));
     document->calendar()->setStatus(DyCalendar::Loaded);
-    document->URLDidFinishLoadingData(remote, "EVENT:R-2\n", local);
+    document->URLDidFinishLoadingData(DyDocumentLocation::withURL(remote), "EVENT:R-2\n", DyDocumentLocation::withURL(local));
     ASSERT_TRUE(document->calendarModel()->hasData());
     ASSERT_EQ(document->fileName(), copy);
-    document->URLDidFinishLoadingData(remote, "EVENT:R-3\n", local);
+    document->URLDidFinishLoadingData(DyDocumentLocation::withURL(remote), "EVENT:R-3\n", DyDocumentLocation::withURL(local));
     EXPECT_EQ(document->fileName(), copy);
     EXPECT_EQ(uids(document->events()), QStringList{"Appointment R-3"});
     for (const QUrl& calendar : {local, remote})
@@ -399,7 +403,7 @@ TEST_F(CalendarDocumentTest, ASecondDocumentBindsTheCalendarObjectOfTheFirst)
     const auto record = manager().calendarDocumentsForCalendar(calendar);
     ASSERT_TRUE(record && record->documents());
     EXPECT_EQ(record->documents()->size(), 2u);
-    ASSERT_TRUE(runUntil([&] { return manager().isThreadLoadingDone(); }));
+    ASSERT_TRUE(runUntil([&] { return manager().loader().isThreadLoadingDone(); }));
     EXPECT_EQ(uids(second->todos()), uids(first->todos()));
     second->close();
 }

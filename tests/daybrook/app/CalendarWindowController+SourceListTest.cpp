@@ -188,7 +188,7 @@ TEST_F(WindowSourceListTest, CheckBoxesChangeWhatThePageShows)
     const auto click = [&](const char* name, const QStringList& expected) {
         m_reloads = 0;
         uitest::clickCell(outline, 0, rowNamed(*window, QString::fromLatin1(name)));
-        runUntil([&] { return manager().isThreadLoadingDone() && shownSummaries(*window) == expected; }, 3000);
+        runUntil([&] { return manager().loader().isThreadLoadingDone() && shownSummaries(*window) == expected; }, 3000);
         return shownSummaries(*window);
     };
     const QStringList both{"Match", "Planning"};

@@ -87,7 +87,7 @@ protected:
         defaults.setVolatileObject(path("Downloads"), QStringLiteral("DownloadPath"));
         DyCalendarController::forgetCategories();
         manager().reset();
-        manager().resetLoading();
+        manager().loader().resetLoading();
 
         m_controller = CalendarDocumentController::install();
         CalendarWindowControllerDouble::nextCategory = nullptr;
@@ -108,7 +108,7 @@ protected:
         platform::DocumentController::setSharedDocumentController(nullptr);
         DyDocumentControllerSupport::setSharedDocumentController(nullptr);
         m_controller.reset();
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
         for (const QString& calendar : m_calendars)
             DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(
@@ -169,7 +169,7 @@ protected:
             m_controller->openDocumentWithContentsOfFile(file, true));
         EXPECT_TRUE(document);
         if (document)
-            EXPECT_TRUE(runUntil([&] { return document->calendarModel()->hasData() && manager().isThreadLoadingDone(); }));
+            EXPECT_TRUE(runUntil([&] { return document->calendarModel()->hasData() && manager().loader().isThreadLoadingDone(); }));
         return document;
     }
 
@@ -182,7 +182,7 @@ protected:
         m_controller->addDocument(document);
         document->makeWindowControllers();
         document->showWindows();
-        EXPECT_TRUE(runUntil([&] { return document->calendarModel()->hasData() && manager().isThreadLoadingDone(); }));
+        EXPECT_TRUE(runUntil([&] { return document->calendarModel()->hasData() && manager().loader().isThreadLoadingDone(); }));
         return document;
     }
 

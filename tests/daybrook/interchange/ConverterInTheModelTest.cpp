@@ -83,7 +83,7 @@ TEST_F(ConverterInTheModel, AnICalendarFileOpensWithItsItems)
     const QString file = path("Family.ics");
     ASSERT_TRUE(QFile::copy(QStringLiteral(DY_TEST_DATA_DIR "/interchange/google-utc.ics"), file));
     m_opened.append(urlText(file));
-    const auto model = CalendarModel::modelWithDocumentPath(file);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(file));
     EXPECT_EQ(model->configurationDictionary().value("x-wr-calname").toString(), "Family");
     const auto events = context().documentFromPath(DyDocumentLocation::withDocumentPath(urlText(file)), "events");
     EXPECT_EQ(uidsOf(events, "events"),
@@ -98,7 +98,7 @@ TEST_F(ConverterInTheModel, DataWithoutCalendarLoadsNothing)
     const QString file = path("Broken.ics");
     ASSERT_TRUE(writeTestFile(file, "<html><body>Service unavailable</body></html>"));
     m_opened.append(urlText(file));
-    CalendarModel::modelWithDocumentPath(file);
+    CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(file));
     EXPECT_FALSE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(urlText(file))));
     EXPECT_TRUE(m_log.contains("the data holds no calendar")) << m_log.lines().join("\n").toStdString();
 }
@@ -106,22 +106,22 @@ TEST_F(ConverterInTheModel, DataWithoutCalendarLoadsNothing)
 TEST_F(ConverterInTheModel, SavingInAnEncodingThatLacksTheTextFailsAndWritesNothing)
 {
     const DyCalendarRef calendar = addPackage("Awkward.calendar");
-    const auto model = CalendarModel::modelWithDocumentPath(path("Awkward.calendar"));
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(path("Awkward.calendar")));
     const QVariantMap latin1{{"NSSaveOperationType", 1}, {"Encoding", 5}};
     QString error;
-    EXPECT_FALSE(model->commitChangesToFile(path("Copy.ics"), DyXMLCalendarDocumentType, latin1, &error));
+    EXPECT_FALSE(model->commitChangesToURL(DyDocumentLocation::withPath(path("Copy.ics")), DyXMLCalendarDocumentType, latin1, &error));
     EXPECT_FALSE(QFile::exists(path("Copy.ics")));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(m_log.contains("cannot hold")) << m_log.lines().join("\n").toStdString();
 
     // In UTF-8 the copy is written, and opens with the same items.
     const QVariantMap utf8{{"NSSaveOperationType", 1}};
-    ASSERT_TRUE(model->commitChangesToFile(path("Copy.ics"), DyXMLCalendarDocumentType, utf8, &error)) << error.toStdString();
+    ASSERT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(path("Copy.ics")), DyXMLCalendarDocumentType, utf8, &error)) << error.toStdString();
     const QByteArray written = readTestFile(path("Copy.ics"));
     EXPECT_TRUE(written.startsWith("BEGIN:VCALENDAR\r\n"));
     EXPECT_TRUE(written.contains("X-WR-CALNAME;VALUE=TEXT:Awkward\r\n"));
     m_opened.append(urlText(path("Copy.ics")));
-    CalendarModel::modelWithDocumentPath(path("Copy.ics"));
+    CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(path("Copy.ics")));
     EXPECT_EQ(uidsOf(context().documentFromPath(DyDocumentLocation::withDocumentPath(urlText(path("Copy.ics"))), "events"),
                      "events"),
               (QStringList{"awk-1@daybrook", "awk-day@daybrook", "awk-midnight@daybrook", "awk-ny@daybrook"}));

@@ -291,7 +291,7 @@ TEST_F(DySyncDocumentTest, NewCalendarsAreWrittenWholeAndOneThatCannotBeIsLeftOu
     EXPECT_EQ(document->calendars()[0]->localizedName(), "Fresh");
     EXPECT_TRUE(log.lines().contains("synced calendar written to: " + fresh)) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains("synced calendar can't writeToFile: " + blocked));
-    const QString file = CalendarModel::filePathForDocumentPath(fresh);
+    const QString file = DyDocumentLocation::withString(fresh).calendarPath();
     QFile events(file + "/events.xml");
     ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << file.toStdString();
     EXPECT_TRUE(events.readAll().contains("uid=\"f1\""));

@@ -99,7 +99,7 @@ protected:
         m_document = std::make_shared<TestDocument>(m_path);
         m_home = addCalendar("home", m_path);
         m_child = addCalendar("work", m_workPath);
-        m_model = CalendarModel::modelWithDocumentPath(m_folder);
+        m_model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(m_folder));
         m_model->buildDayModelsFromDate(at(2006, 5, 8), at(2006, 5, 14));
     }
 
@@ -218,7 +218,7 @@ TEST_F(CalendarItemEditorTest, InsertGivesANewUidOnAClash)
         EXPECT_NE(std::find(sameUid->begin(), sameUid->end(), item), sameUid->end());
     }
     EXPECT_EQ(m_home->status(), DyCalendar::Changed);
-    EXPECT_TRUE(m_model->hasChangesForDocumentPath(m_path));
+    EXPECT_TRUE(m_model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(m_path)));
 
     auto anonymous = std::make_shared<ToDo>();
     CalendarItemEditor(*m_model).insertEvent(anonymous);
@@ -293,7 +293,7 @@ TEST_F(CalendarItemEditorTest, UpdateCountsTheSequenceAndSorts)
     EXPECT_EQ(b->sequence(), 0) << "no stored sequence counts up to 0";
     EXPECT_EQ(day(10), (QStringList{"b", "a"}));
     EXPECT_EQ(m_home->status(), DyCalendar::Changed);
-    EXPECT_TRUE(m_model->hasChangesForDocumentPath(m_path));
+    EXPECT_TRUE(m_model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(m_path)));
 
     const EventRef a = stored("a");
     CalendarItemEditor(*m_model).updateEvent(a);
@@ -398,7 +398,7 @@ TEST_F(CalendarItemEditorTest, DaysAnItemLeavesAndEnters)
 // that show the item: every day that shows it follows, in both models.
 TEST_F(CalendarItemEditorTest, ChangesReachEveryDayThatShowsTheItem)
 {
-    m_other = CalendarModel::modelWithDocumentPath(m_folder);
+    m_other = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(m_folder));
     m_other->buildDayModelsFromDate(at(2006, 5, 1), at(2006, 5, 31));
     const std::vector<std::shared_ptr<CalendarModel>> models{m_model, m_other};
 

@@ -8,6 +8,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "daybrook/model/CalendarModel.h"
+#include "daybrook/model/CalendarSaver.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAuthenticationController.h"
 #include "daybrook/model/DyCalendarManager.h"
@@ -192,16 +193,17 @@ TEST_F(CalendarModelDocumentsTest, NewModelIsEmptyWithTodaysRangeAndTheConverter
 TEST_F(CalendarModelDocumentsTest, PackageOpenedByAnEntityDocumentPath)
 {
     const Package home = addPackage("Home.calendar", "home", "Home");
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder + "/events.xml");
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder + "/events.xml"));
     EXPECT_EQ(model->documentPath(), home.path);
     EXPECT_EQ(model->selectedDocumentPath(), home.path);
     ASSERT_TRUE(model->calendar());
     EXPECT_EQ(model->calendar()->status(), DyCalendar::Loaded);
     EXPECT_TRUE(model->hasData());
-    EXPECT_TRUE(model->hasDataForURL(QUrl(home.path)));
-    EXPECT_FALSE(model->hasDataForURL(QUrl()));
+    EXPECT_TRUE(model->hasDataForURL(DyDocumentLocation::withURL(QUrl(home.path))));
+    EXPECT_FALSE(model->hasDataForURL(DyDocumentLocation::withURL(QUrl())));
     EXPECT_EQ(storedUids(home), (QStringList{"7800A1-0001", "7800A1-0002", "7800A1-0003"}));
-    EXPECT_EQ(model->unloadedDocumentsForPath(home.path), std::nullopt) << "every document is there";
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPath(DyDocumentLocation::withKey(home.path)), std::nullopt)
+        << "every document is there";
     ASSERT_EQ(model->calendars().size(), 1u);
     EXPECT_EQ(model->calendarForPath(home.path), model->calendars().front());
 }
@@ -215,12 +217,12 @@ TEST_F(CalendarModelDocumentsTest, OpeningAPackageRemovesWhatAKilledSaveLeftBesi
     const QString leftover = path(".Home.calendar-Ab12Cd");
     ASSERT_TRUE(QDir().mkpath(leftover));
     ASSERT_TRUE(QFile::copy(home.folder + "/events.xml", leftover + "/events.xml"));
-    const auto model = CalendarModel::modelWithDocumentPath(home.path);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.path));
     EXPECT_TRUE(model->hasData());
     EXPECT_FALSE(QFileInfo::exists(leftover));
 
     ASSERT_TRUE(QDir().mkpath(leftover));
-    model->setData(readFile(home.folder + "/todos.xml"), QUrl::fromLocalFile(home.folder + "/todos.xml"));
+    model->setData(readFile(home.folder + "/todos.xml"), DyDocumentLocation::withURL(QUrl::fromLocalFile(home.folder + "/todos.xml")));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_TRUE(QFileInfo(home.folder).isDir());
 }
@@ -232,7 +234,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarFileIsConverted)
     const QString fileText = urlText(file);
     m_opened.append(fileText);
     platform::LogCapture log;
-    const auto model = CalendarModel::modelWithDocumentPath(file);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(file));
     EXPECT_EQ(model->documentPath(), fileText);
     EXPECT_EQ(model->configurationDictionary().value("X-WR-CALNAME"), "Converted");
     const auto events = registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "events")));
@@ -241,17 +243,18 @@ TEST_F(CalendarModelDocumentsTest, ICalendarFileIsConverted)
     ASSERT_TRUE(registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "todos"))));
     EXPECT_FALSE(registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "notes"))));
     EXPECT_TRUE(log.contains(DyDocumentLocation::entityKey(fileText, "notes") + ": cannot create converted document"));
-    EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic(fileText),
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPath(DyDocumentLocation::withKey(fileText)),
               QStringList{DyDocumentLocation::entityKey(fileText, "notes")});
-    EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic("/nowhere/x.vcs"), QStringList{"/nowhere/x.vcs"});
-    EXPECT_EQ(CalendarModel::unloadedDocumentsForPathStatic("/nowhere/x.txt"), std::nullopt);
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPath(DyDocumentLocation::withPath("/nowhere/x.vcs")),
+              QStringList{"file:///nowhere/x.vcs"});
+    EXPECT_EQ(CalendarModel::unloadedDocumentsForPath(DyDocumentLocation::withPath("/nowhere/x.txt")), std::nullopt);
 }
 
 TEST_F(CalendarModelDocumentsTest, RemoteCalendarNotDownloadedLoadsNothing)
 {
-    auto remote = DyCalendar::calendarWithURL(QUrl("http://example.org/feeds/Team.ics"));
+    auto remote = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl("http://example.org/feeds/Team.ics")));
     remote->setStatus(DyCalendar::Refresh);
-    const auto model = CalendarModel::makeWithCalendar(remote, QUrl());
+    const auto model = CalendarModel::makeWithCalendar(remote, {});
     EXPECT_EQ(model->documentPath(), "http://example.org/feeds/Team.ics");
     EXPECT_EQ(model->calendar(), remote);
     EXPECT_EQ(remote->status(), DyCalendar::Refresh);
@@ -267,7 +270,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
     const QUrl local = DyDocumentLocation::withPath(path("Downloads/Team.ics")).url();
     const QString localText = urlText(path("Downloads/Team.ics"));
     m_opened.append(localText);
-    const auto model = CalendarModel::modelWithDocumentURL(remote);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withURL(remote));
 
     auto observer = std::make_shared<int>(0);
     std::vector<QVariantMap> shown;
@@ -275,7 +278,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
         observer, "DisplayLoadMessage", QVariant(),
         [&](const platform::Notification& note) { shown.push_back(note.object.toMap()); });
 
-    model->setData("EVENT:team-1\nMESSAGE:Some items were skipped\n", remote, "ics", local);
+    model->setData("EVENT:team-1\nMESSAGE:Some items were skipped\n", DyDocumentLocation::withURL(remote), DyDocumentLocation::withURL(local), QStringLiteral("ics"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].value("url").toUrl(), local);
     EXPECT_EQ(shown[0].value("message"), "Some items were skipped");
@@ -285,10 +288,10 @@ TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
     EXPECT_EQ(uidsOf(*events, "events"), QStringList{"team-1"});
 
     // Without a message nothing is shown; a failed load brings nothing.
-    model->setData("EVENT:team-2\n", remote, "ICS", local);
+    model->setData("EVENT:team-2\n", DyDocumentLocation::withURL(remote), DyDocumentLocation::withURL(local), QStringLiteral("ICS"));
     EXPECT_EQ(shown.size(), 1u);
     platform::LogCapture log;
-    model->setData(QByteArray(), remote, "ics", local);
+    model->setData(QByteArray(), DyDocumentLocation::withURL(remote), DyDocumentLocation::withURL(local), QStringLiteral("ics"));
     EXPECT_TRUE(log.contains("no data for URL http://example.org/feeds/Team.ics"));
     EXPECT_EQ(uidsOf(*registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(localText, "events"))), "events"),
               QStringList{"team-2"});
@@ -302,11 +305,11 @@ TEST_F(CalendarModelDocumentsTest, RemoteEntityDocumentWithALocalPackage)
     const QUrl remote("http://example.org/cals/Work.calendar/todos.xml");
     const QString packageText = urlText(path("Downloads/Work.calendar"));
     m_opened.append(packageText);
-    const auto model = CalendarModel::modelWithDocumentURL(QUrl("http://example.org/cals/Work.calendar"));
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withURL(QUrl("http://example.org/cals/Work.calendar")));
     const QByteArray todos = readFile(DY_TEST_DATA_DIR "/store/Home.calendar/todos.xml");
 
     platform::LogCapture log;
-    model->setData(todos, remote, QUrl(packageText));
+    model->setData(todos, DyDocumentLocation::withURL(remote), DyDocumentLocation::withURL(QUrl(packageText)));
     const QString key = DyDocumentLocation::entityKey(packageText, "todos");
     const auto document = registry().registeredDocumentAt(DyDocumentLocation::withKey(key));
     ASSERT_TRUE(document);
@@ -316,7 +319,7 @@ TEST_F(CalendarModelDocumentsTest, RemoteEntityDocumentWithALocalPackage)
 
     // Data that is no document is a failed load, logged.
     const QUrl broken("http://example.org/cals/Other/notes.xml");
-    model->setData("<notes>\xff\xfe</notes>", broken);
+    model->setData("<notes>\xff\xfe</notes>", DyDocumentLocation::withURL(broken));
     EXPECT_TRUE(log.contains("http://example.org/cals/Other/notes.xml: cannot create document with data"));
     EXPECT_FALSE(registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::withURL(broken).key())));
 }
@@ -324,10 +327,10 @@ TEST_F(CalendarModelDocumentsTest, RemoteEntityDocumentWithALocalPackage)
 TEST_F(CalendarModelDocumentsTest, FileWrappersOfOneCalendar)
 {
     const Package work = addPackage("My Work.calendar", "work", "Work");
-    const auto model = CalendarModel::modelWithDocumentPath(work.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(work.folder));
     ASSERT_TRUE(work.path.endsWith("My%20Work.calendar"));
 
-    const auto package = model->fileWrapperOfType(kXMLType, work.path);
+    const auto package = model->fileWrapperOfType(kXMLType, DyDocumentLocation::withDocumentPath(work.path));
     ASSERT_TRUE(package && package->isDirectory());
     EXPECT_EQ(package->preferredFilename(), "My Work.calendar");
     ASSERT_EQ(package->fileWrappers().size(), 3u);
@@ -339,7 +342,7 @@ TEST_F(CalendarModelDocumentsTest, FileWrappersOfOneCalendar)
         bool file;
     };
     for (const Case& c : {Case{"iCalendar files", true}, Case{"vCal files", true}, Case{"HTML", false}, Case{"text", false}}) {
-        const auto wrapper = model->fileWrapperOfType(c.type, work.path);
+        const auto wrapper = model->fileWrapperOfType(c.type, DyDocumentLocation::withDocumentPath(work.path));
         EXPECT_EQ(wrapper != nullptr, c.file) << c.type.toStdString();
         if (wrapper) {
             EXPECT_TRUE(wrapper->isRegularFile());
@@ -352,18 +355,18 @@ TEST_F(CalendarModelDocumentsTest, SeveralCalendarsInOneFile)
 {
     const Package home = addPackage("Home.calendar", "home", "Home");
     const Package work = addPackage("Work.calendar", "work", "Work");
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
     ASSERT_TRUE(context().documentsFromPath(DyDocumentLocation::withURL(QUrl(work.path)), kEntities));
-    const QByteArray one = model->dataOfType(kICalType, home.path, {});
+    const QByteArray one = model->dataOfType(kICalType, DyDocumentLocation::withString(home.path), {});
     ASSERT_FALSE(one.isEmpty());
 
     const auto both = model->fileWrapperOfTypeForCalendars(kICalType, {home.calendar, work.calendar});
     ASSERT_TRUE(both);
-    EXPECT_EQ(both->regularFileContents(), one + model->dataOfType(kICalType, work.path, {}));
+    EXPECT_EQ(both->regularFileContents(), one + model->dataOfType(kICalType, DyDocumentLocation::withString(work.path), {}));
     EXPECT_EQ(both->regularFileContents().count("BEGIN:VCALENDAR"), 2);
 
     // Calendars without documents convert to nothing.
-    auto missing = DyCalendar::calendarWithURL(DyDocumentLocation::withPath(path("Gone.calendar")).url());
+    auto missing = DyCalendar::calendarWithURL(DyDocumentLocation::withPath(path("Gone.calendar")));
     EXPECT_FALSE(model->fileWrapperOfTypeForCalendars(kICalType, {missing}));
 
     // HTML: the rows, finished into a page, in the context's encoding.
@@ -389,9 +392,10 @@ TEST_F(CalendarModelDocumentsTest, TypesAndPaths)
     for (const TypeCase& c : {TypeCase{"/a/Work.ics", "iCalendar files"}, TypeCase{"/a/Work.ICS", "iCalendar files"},
                               TypeCase{"/a/Old.Vcs", "vCal files"}, TypeCase{"/a/Home.calendar", "daybrook Calendar Document"},
                               TypeCase{"http://example.org/x", "daybrook Calendar Document"}})
-        EXPECT_EQ(CalendarModel::typeForDocumentPath(c.path), c.type) << c.path;
+        EXPECT_EQ(CalendarSaver::typeForDocumentPath(c.path), c.type) << c.path;
 
-    // Symbolic links are resolved; an entity document names its package.
+    // A path or URL text names its calendar: symbolic links are resolved and
+    // an entity document names its package; a text that names no place stays.
     ASSERT_TRUE(QDir().mkpath(path("real/Home.calendar")));
     ASSERT_TRUE(QFile::link(path("real"), m_dir.filePath("link")));
     const QString real = path("real/Home.calendar");
@@ -405,8 +409,9 @@ TEST_F(CalendarModelDocumentsTest, TypesAndPaths)
                               PathCase{"file://" + m_dir.filePath("link/Home.calendar"), urlText(real), real},
                               PathCase{"http://example.org/cal/Work.calendar/todos.xml",
                                        "http://example.org/cal/Work.calendar", "http://example.org/cal/Work.calendar"}}) {
-        EXPECT_EQ(CalendarModel::urlPathForDocumentPath(c.path), c.urlPath) << c.path.toStdString();
-        EXPECT_EQ(CalendarModel::filePathForDocumentPath(c.path), c.filePath) << c.path.toStdString();
+        const DyDocumentLocation location = DyDocumentLocation::withString(c.path);
+        EXPECT_EQ(location.isNull() ? c.path : location.documentPath(), c.urlPath) << c.path.toStdString();
+        EXPECT_EQ(location.isNull() ? c.path : location.calendarPath(), c.filePath) << c.path.toStdString();
     }
 }
 
@@ -414,7 +419,7 @@ TEST_F(CalendarModelDocumentsTest, ChangesMarkTheirCalendars)
 {
     const Package home = addPackage("Home.calendar", "home", "Home", {{"shared", "yes"}});
     const Package work = addPackage("Work.calendar", "work", "Work");
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
     EXPECT_FALSE(model->hasChanges());
     EXPECT_FALSE(model->hasLocks());
     addItem(work, "new-1");
@@ -434,20 +439,20 @@ TEST_F(CalendarModelDocumentsTest, SaveWritesOnlyChangedCalendars)
     const auto publishing = std::make_shared<PublishingDouble>();
     DyAuthenticationController::setSharedController(publishing);
     home.calendar->setLocked(true);
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
     addItem(work, "new-1");
     const QStringList expected = storedUids(work);
     const QByteArray homeBefore = readFile(home.folder + "/events.xml");
 
     QString error;
-    ASSERT_TRUE(model->commitChangesToFile(home.folder, kXMLType, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(home.folder), kXMLType, {}, &error)) << error.toStdString();
     EXPECT_EQ(readFile(home.folder + "/events.xml"), homeBefore);
     EXPECT_EQ(publishing->unlocked, QStringList{"Home"});
     EXPECT_TRUE(publishing->put.empty());
     EXPECT_FALSE(home.calendar->isLocked());
     EXPECT_EQ(work.calendar->status(), DyCalendar::Saved);
     EXPECT_NE(home.calendar->status(), DyCalendar::Saved);
-    EXPECT_FALSE(model->hasChangesForDocumentPath(work.path));
+    EXPECT_FALSE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(work.path)));
 
     EXPECT_EQ(uidsOnDisk(work.folder), expected);
     context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(work.path), kEntities);
@@ -460,22 +465,22 @@ TEST_F(CalendarModelDocumentsTest, SaveWritesOnlyChangedCalendars)
 TEST_F(CalendarModelDocumentsTest, SaveAs)
 {
     const Package home = addPackage("Home.calendar", "home", "Home");
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
     const QVariantMap saveAs{{"NSSaveOperationType", 1}};
 
     // One calendar: written where asked, in the format of the new name.
     QString error;
-    ASSERT_TRUE(model->commitChangesToFile(path("Copy.ics"), kXMLType, saveAs, &error)) << error.toStdString();
+    ASSERT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(path("Copy.ics")), kXMLType, saveAs, &error)) << error.toStdString();
     EXPECT_EQ(readFile(path("Copy.ics")),
               "BEGIN:VCALENDAR\nX-CALENDAR:Home\nEVENT:7800A1-0001\nEVENT:7800A1-0002\nEVENT:7800A1-0003\n"
               "TODO:7800A1-0010\nTODO:7800A1-0011\nEND:VCALENDAR\n");
-    ASSERT_TRUE(model->commitChangesToFile(path("Copy.calendar"), kICalType, saveAs, &error)) << error.toStdString();
+    ASSERT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(path("Copy.calendar")), kICalType, saveAs, &error)) << error.toStdString();
     EXPECT_EQ(uidsOnDisk(path("Copy.calendar")), (QStringList{"7800A1-0001", "7800A1-0002", "7800A1-0003"}));
 
     // Two calendars: each is saved in its own place.
     const Package work = addPackage("Work.calendar", "work", "Work");
     addItem(work, "new-1");
-    ASSERT_TRUE(model->commitChangesToFile(path("Both.ics"), kICalType, saveAs, &error)) << error.toStdString();
+    ASSERT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(path("Both.ics")), kICalType, saveAs, &error)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path("Both.ics")));
     EXPECT_TRUE(uidsOnDisk(work.folder).contains("new-1"));
 }
@@ -494,9 +499,9 @@ TEST_F(CalendarModelDocumentsTest, SynchronisationCopy)
         QFile::remove(path("Sync/Work.ics"));
         const QString name = QStringLiteral("Work-%1.calendar").arg(c.sync);
         const Package work = addPackage(name, "work", "Work", {{"sync", c.sync}, {"syncURL", path("Sync/Work.ics")}});
-        const auto model = CalendarModel::modelWithDocumentPath(work.folder);
+        const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(work.folder));
         addItem(work, "new-1");
-        ASSERT_TRUE(model->commitChangesToFile(work.folder, kXMLType));
+        ASSERT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(work.folder), kXMLType));
         EXPECT_EQ(QFile::exists(path("Sync/Work.ics")), c.copied);
         if (c.copied)
             EXPECT_TRUE(readFile(path("Sync/Work.ics")).contains("EVENT:new-1\n")) << readFile(path("Sync/Work.ics")).toStdString();
@@ -508,19 +513,19 @@ TEST_F(CalendarModelDocumentsTest, SynchronisationCopy)
 TEST_F(CalendarModelDocumentsTest, FailedSynchronisationCopyKeepsTheChanges)
 {
     const Package work = addPackage("Work.calendar", "work", "Work", {{"sync", "yes"}, {"syncURL", path("Missing/Work.ics")}});
-    const auto model = CalendarModel::modelWithDocumentPath(work.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(work.folder));
     addItem(work, "new-1");
     platform::LogCapture log;
     QString error;
-    EXPECT_FALSE(model->commitChangesToFile(work.folder, kXMLType, {}, &error));
+    EXPECT_FALSE(model->commitChangesToURL(DyDocumentLocation::withPath(work.folder), kXMLType, {}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(log.contains("syncFile: can't writeToFile: " + path("Missing/Work.ics")));
     EXPECT_TRUE(uidsOnDisk(work.folder).contains("new-1")) << "the calendar's own files are written";
-    EXPECT_TRUE(model->hasChangesForDocumentPath(work.path));
+    EXPECT_TRUE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(work.path)));
     EXPECT_EQ(work.calendar->status(), DyCalendar::Changed);
 
     QDir().mkpath(path("Missing"));
-    EXPECT_TRUE(model->commitChangesToFile(work.folder, kXMLType, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(work.folder), kXMLType, {}, &error)) << error.toStdString();
     EXPECT_TRUE(readFile(path("Missing/Work.ics")).contains("EVENT:new-1\n"));
     EXPECT_EQ(work.calendar->status(), DyCalendar::Saved);
 }
@@ -550,12 +555,12 @@ TEST_F(CalendarModelDocumentsTest, LockedSharedCalendarIsPut)
                        {{"shared", "yes"}, {"publicType", "WebDAV"}, {"publicName", "Family"},
                         {"publicURL", "http://dav.example.org/cals/"}});
         home.calendar->setLocked(true);
-        const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+        const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
         addItem(home, "new-1");
 
         platform::LogCapture log;
         QString error;
-        const bool saved = model->commitChangesToFile(home.folder, kXMLType, {}, &error);
+        const bool saved = model->commitChangesToURL(DyDocumentLocation::withPath(home.folder), kXMLType, {}, &error);
         EXPECT_TRUE(uidsOnDisk(home.folder).contains("new-1")) << "written locally first";
         if (c.log.isNull()) {
             EXPECT_TRUE(saved) << error.toStdString();
@@ -566,14 +571,14 @@ TEST_F(CalendarModelDocumentsTest, LockedSharedCalendarIsPut)
             EXPECT_EQ(peers->sent[0], (QVariantMap{{"publishingURL", "http://dav.example.org/cals/Family.ics"},
                                                     {"publicName", "Family"}}));
             EXPECT_EQ(home.calendar->status(), DyCalendar::Saved);
-            EXPECT_FALSE(model->hasChangesForDocumentPath(home.path));
+            EXPECT_FALSE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(home.path)));
         } else {
             EXPECT_FALSE(saved);
             EXPECT_FALSE(error.isEmpty());
             EXPECT_TRUE(log.contains(c.log)) << log.lines().join("\n").toStdString();
             EXPECT_TRUE(peers->sent.empty());
             EXPECT_EQ(home.calendar->status(), DyCalendar::Changed);
-            EXPECT_TRUE(model->hasChangesForDocumentPath(home.path)) << "the next save puts again";
+            EXPECT_TRUE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(home.path))) << "the next save puts again";
         }
     }
 }
@@ -584,23 +589,23 @@ TEST_F(CalendarModelDocumentsTest, SaveThatCannotWriteFailsAndKeepsTheChanges)
 {
     const Package home = addPackage("Home.calendar", "home", "Home");
     const Package work = addPackage("Box/Work.calendar", "work", "Work");
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
     addItem(work, "new-1");
     ASSERT_TRUE(QDir().rename(path("Box"), path("Box.moved")));
     ASSERT_TRUE(writeFile(m_dir.filePath("Box"), "not a folder"));
 
     platform::LogCapture log;
     QString error;
-    EXPECT_FALSE(model->commitChangesToFile(home.folder, kXMLType, {}, &error));
+    EXPECT_FALSE(model->commitChangesToURL(DyDocumentLocation::withPath(home.folder), kXMLType, {}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(log.contains("subURL: can't writeToFile: " + work.path));
-    EXPECT_TRUE(model->hasChangesForDocumentPath(work.path));
+    EXPECT_TRUE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(work.path)));
     EXPECT_EQ(work.calendar->status(), DyCalendar::Changed);
     EXPECT_EQ(readFile(m_dir.filePath("Box")), "not a folder");
 
     QFile::remove(m_dir.filePath("Box"));
     ASSERT_TRUE(QDir().rename(m_dir.filePath("Box.moved"), m_dir.filePath("Box")));
-    EXPECT_TRUE(model->commitChangesToFile(home.folder, kXMLType, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(model->commitChangesToURL(DyDocumentLocation::withPath(home.folder), kXMLType, {}, &error)) << error.toStdString();
     EXPECT_TRUE(uidsOnDisk(work.folder).contains("new-1"));
     EXPECT_EQ(work.calendar->status(), DyCalendar::Saved);
 }
@@ -614,7 +619,7 @@ TEST_F(CalendarModelDocumentsTest, ClosingUnlocksSharedCalendars)
     const auto publishing = std::make_shared<PublishingDouble>();
     publishing->code = 401;
     DyAuthenticationController::setSharedController(publishing);
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
     platform::LogCapture log;
     model->closeModel();
     EXPECT_EQ(publishing->unlocked, QStringList{"Home"});
@@ -634,21 +639,21 @@ TEST_F(CalendarModelDocumentsTest, RemoteCalendarIsNeverWrittenAsAPath)
     m_nodes.push_back(node);
     auto team = DyCalendar::calendarWithCategory(node);
     manager().registerCalendar(team, m_document);
-    const auto model = CalendarModel::modelWithDocumentPath(home.folder);
-    model->setData("EVENT:team-1\n", QUrl(remote));
+    const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder));
+    model->setData("EVENT:team-1\n", DyDocumentLocation::withURL(QUrl(remote)));
     m_opened.append(remote);
     auto item = std::make_shared<Appointment>();
     item->setUid("team-2");
     context().insertObject(item, DyDocumentLocation::withDocumentPath(remote), "events");
-    ASSERT_TRUE(model->hasChangesForDocumentPath(remote));
+    ASSERT_TRUE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(remote)));
 
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     platform::LogCapture log;
     QString error;
-    EXPECT_FALSE(model->commitChangesToFile(home.folder, kXMLType, {}, &error));
+    EXPECT_FALSE(model->commitChangesToURL(DyDocumentLocation::withPath(home.folder), kXMLType, {}, &error));
     QDir::setCurrent(cwd);
     EXPECT_TRUE(log.contains("subURL: can't writeToFile: " + remote));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("http:"))) << "nothing written under the address";
-    EXPECT_TRUE(model->hasChangesForDocumentPath(remote));
+    EXPECT_TRUE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(remote)));
 }

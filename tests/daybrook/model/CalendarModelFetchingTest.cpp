@@ -332,7 +332,7 @@ TEST_F(CalendarModelFetchingTest, LateDataIsAddedByARefetchAndUnloadingRemovesIt
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 15))), "multi night");
 
     load(remote);
-    const auto count = progressDuring([&] { model->refetchForLoadedURL(remote); });
+    const auto count = progressDuring([&] { model->refetchForLoadedURL(DyDocumentLocation::withURL(remote)); });
     EXPECT_EQ(count.starts + count.ends, 0);
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 15))), "multi night run lunch");
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 20))), "run");
@@ -342,11 +342,11 @@ TEST_F(CalendarModelFetchingTest, LateDataIsAddedByARefetchAndUnloadingRemovesIt
 
     // A second refetch of the same data adds nothing twice.
     model->buildWeekModelForDate(date(2026, 12, 14));
-    model->refetchForLoadedURL(remote);
+    model->refetchForLoadedURL(DyDocumentLocation::withURL(remote));
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 15))), "multi night run lunch");
 
     unload(remote);
-    model->refetchForUnloadedURL(remote);
+    model->refetchForUnloadedURL(DyDocumentLocation::withURL(remote));
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 15))), "multi night");
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 8))), "-");
     EXPECT_TRUE(!model->items().repeatedEvents() || model->items().repeatedEvents()->empty());
@@ -457,7 +457,7 @@ TEST_F(CalendarModelFetchingTest, CalendarsAndElementLists)
     EXPECT_EQ(uids.join(' '), "multi allday eight nine night");
     EXPECT_FALSE(model->objectsForDate(date(2026, 12, 24), QStringLiteral("events")));
     EXPECT_FALSE(model->elementsForEntityInCalendar(QStringLiteral("events"),
-                                                    DyCalendar::calendarWithURL(QUrl(urlText(m_home) + "x"))));
+                                                    DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(urlText(m_home) + "x")))));
     try {
         model->elementsForEntityInCalendar(QStringLiteral("events"), nullptr);
         ADD_FAILURE() << "no failure without a calendar";

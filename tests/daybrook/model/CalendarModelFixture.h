@@ -80,7 +80,7 @@ protected:
         auto model = std::make_shared<CalendarModel>();
         DyCalendarList calendars;
         for (const QUrl& url : urls)
-            calendars.push_back(DyCalendar::calendarWithURL(url));
+            calendars.push_back(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)));
         model->setCalendar(calendars.front());
         model->setCalendarsToDisplay(calendars);
         return model;

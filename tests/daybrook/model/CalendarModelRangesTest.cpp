@@ -488,8 +488,7 @@ protected:
 
     DyCalendarRef load(const QString& name)
     {
-        auto calendar = DyCalendar::calendarWithURL(
-            DyDocumentLocation::withPath(QDir(m_dir.path()).filePath(name)).url());
+        auto calendar = DyCalendar::calendarWithURL(DyDocumentLocation::withPath(QDir(m_dir.path()).filePath(name)));
         for (const QString& entity : CalendarModel::entities())
             context().loadElementsForDocumentPath(DyDocumentLocation::withSearchPath(pathOf(calendar)), entity);
         EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(pathOf(calendar))));
@@ -528,7 +527,7 @@ TEST_F(StoredCalendarsTest, FetchBySpecificationOverTheListedCalendars)
     ASSERT_TRUE(model->hasData());
 
     const auto unloaded = std::make_shared<DyCalendar>(); // no used URL
-    const auto sameAsA = DyCalendar::calendarWithURL(m_a->usedURL());
+    const auto sameAsA = DyCalendar::calendarWithURL(m_a->usedLocation());
     const auto listed = [](const DyCalendarList& calendars) {
         QVariantList list;
         for (const auto& calendar : calendars)
@@ -596,7 +595,7 @@ TEST_F(StoredCalendarsTest, SearchByIdentifierThroughEventsTodosAndNotes)
     EXPECT_FALSE(note) << "one entity only";
 
     // The first calendar of a list with the same used URL.
-    const auto sameAsA = DyCalendar::calendarWithURL(m_a->usedURL());
+    const auto sameAsA = DyCalendar::calendarWithURL(m_a->usedLocation());
     EXPECT_EQ(CalendarSearch::searchCalendar(m_a, {m_b, sameAsA, m_a}), sameAsA);
     EXPECT_EQ(CalendarSearch::searchCalendar(m_a, {m_b}), nullptr);
     EXPECT_EQ(CalendarSearch::searchCalendar(std::make_shared<DyCalendar>(), {m_a}), nullptr);

@@ -87,7 +87,7 @@ TEST_F(CalendarModelRecurrenceTest, AMovedOccurrenceLeavesItsDayOnceThatDayIsBui
     EXPECT_EQ(instances->front()->XMLElement(), m_series->XMLElement());
 
     // A refetch of the calendar does not bring the occurrence back.
-    model->refetchForLoadedURL(m_calendars.front());
+    model->refetchForLoadedURL(DyDocumentLocation::withURL(m_calendars.front()));
     EXPECT_EQ(uidsOf(model->dayModelForDate(date(2026, 12, 21))), "-");
     EXPECT_EQ(model->recurringEventForReplaced(*m_replacement), m_series);
 
@@ -246,7 +246,7 @@ TEST_F(CalendarModelRecurrenceTest, InstancesCarryTheSeriesColourOrItsCalendars)
 
     // Only the listed calendars' series.
     auto onlyOther = range(14, 20);
-    onlyOther[QStringLiteral("calendars")] = QVariant::fromValue(DyCalendarList{DyCalendar::calendarWithURL(QUrl("file:///elsewhere.calendar"))});
+    onlyOther[QStringLiteral("calendars")] = QVariant::fromValue(DyCalendarList{DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl("file:///elsewhere.calendar")))});
     EXPECT_EQ(startsOf(model->addRepeatedTo(std::nullopt, onlyOther)), QStringList());
     auto onlyThis = range(14, 20);
     onlyThis[QStringLiteral("calendars")] = QVariant::fromValue(DyCalendarList{calendar});

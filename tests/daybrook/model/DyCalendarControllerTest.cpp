@@ -527,7 +527,7 @@ TEST_F(DyCalendarControllerTest, ReplacesTheRegisteredDocumentsOfACalendar)
 {
     DyXMLDocumentManager::registerDocumentConverter<TestICalendarConverter>(QStringLiteral("TestICalendarConverter"));
     const QString uri = QStringLiteral("http://dav.example.org/cal/shared.ics");
-    const auto calendar = DyCalendar::calendarWithURL(platform::URLText::urlWithString(uri));
+    const auto calendar = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(platform::URLText::urlWithString(uri)));
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();
     const QString eventsKey = DyDocumentLocation::entityKey(uri, QStringLiteral("events"));
     const QString todosKey = DyDocumentLocation::entityKey(uri, QStringLiteral("todos"));

@@ -67,17 +67,19 @@ public:
     }
     DyCalendarList calendars() const override { return m_calendar ? DyCalendarList{m_calendar} : DyCalendarList(); }
 
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    void URLDidFinishLoadingData(const DyDocumentLocation& url, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override
     {
-        record({QStringLiteral("finish"), absoluteString(url), data, absoluteString(alternateURL), QString()});
+        record({QStringLiteral("finish"), url.key(), data, alternate.key(), QString()});
     }
-    void URLResourceDidCancelLoading(const QUrl& url, const QUrl& alternateURL) override
+    void URLResourceDidCancelLoading(const DyDocumentLocation& url, const DyDocumentLocation& alternate) override
     {
-        record({QStringLiteral("cancel"), absoluteString(url), {}, absoluteString(alternateURL), QString()});
+        record({QStringLiteral("cancel"), url.key(), {}, alternate.key(), QString()});
     }
-    void URLResourceDidFailLoadingWithReason(const QUrl& url, const QString& reason, const QUrl& alternateURL) override
+    void URLResourceDidFailLoadingWithReason(const DyDocumentLocation& url, const QString& reason,
+                                             const DyDocumentLocation& alternate) override
     {
-        record({QStringLiteral("fail"), absoluteString(url), {}, absoluteString(alternateURL), reason});
+        record({QStringLiteral("fail"), url.key(), {}, alternate.key(), reason});
     }
 
     std::vector<Call> calls;
@@ -110,13 +112,17 @@ public:
         m_registry->registerCalendar(calendar, sharedAs<DyCalendarDocument>());
     }
     DyCalendarList calendars() const override { return m_calendar ? DyCalendarList{m_calendar} : DyCalendarList(); }
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    void URLDidFinishLoadingData(const DyDocumentLocation& url, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override
     {
         ++handedOver;
-        model->setData(data, url, platform::PathText::pathExtension(url.path()), alternateURL);
+        model->setData(data, url, alternate);
     }
-    void URLResourceDidCancelLoading(const QUrl&, const QUrl&) override { ++handedOver; }
-    void URLResourceDidFailLoadingWithReason(const QUrl&, const QString&, const QUrl&) override { ++handedOver; }
+    void URLResourceDidCancelLoading(const DyDocumentLocation&, const DyDocumentLocation&) override { ++handedOver; }
+    void URLResourceDidFailLoadingWithReason(const DyDocumentLocation&, const QString&, const DyDocumentLocation&) override
+    {
+        ++handedOver;
+    }
 
     std::shared_ptr<CalendarModel> model = std::make_shared<CalendarModel>();
     int handedOver = 0;
@@ -286,8 +292,8 @@ protected:
         platform::UserDefaults::standard().setVolatileObject(path(QStringLiteral("Downloads")), QStringLiteral("DownloadPath"));
         platform::UserDefaults::standard().setVolatileObject(path(QStringLiteral("Docs")), QStringLiteral("DocumentPath"));
         manager().reset();
-        manager().resetLoading();
-        manager().setRemoteLoadTimeouts(2, 5);
+        manager().loader().resetLoading();
+        manager().loader().setRemoteLoadTimeouts(2, 5);
         DyDownloadSupport::setSharedDownloadManager(nullptr);
         DyAuthenticationController::setSharedController(nullptr);
         DyAlertPresenter::setSharedPresenter(m_alerts);
@@ -295,12 +301,12 @@ protected:
 
     void TearDown() override
     {
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
         DyDownloadSupport::setSharedDownloadManager(nullptr);
         DyAuthenticationController::setSharedController(nullptr);
         DyAlertPresenter::setSharedPresenter(nullptr);
-        manager().setRemoteLoadTimeouts(15, 60);
+        manager().loader().setRemoteLoadTimeouts(15, 60);
     }
 
     QString path(const QString& relative) const { return QDir(m_root).filePath(relative); }
@@ -341,8 +347,8 @@ protected:
 
     bool loadAndWait(const std::shared_ptr<LoadingDocument>& doc, NotificationLog& log, bool force = false)
     {
-        manager().loadCalendarsForDocument(doc, force);
-        return runUntil([&] { return log.contains(DyDocumentLoadedFinished) && manager().isThreadLoadingDone(); });
+        manager().loader().loadCalendarsForDocument(doc, force);
+        return runUntil([&] { return log.contains(DyDocumentLoadedFinished) && manager().loader().isThreadLoadingDone(); });
     }
 
     QTemporaryDir m_dir;
@@ -418,9 +424,9 @@ TEST_F(DyCalendarLoadingTest, LocalRemoteAndFailingCalendarsOfOneDocument)
     EXPECT_TRUE(m_alerts->alerts.isEmpty()); // there was a local copy to fall back on
 
     // The failing calendar's group stays listed for the missing-calendars window.
-    ASSERT_TRUE(manager().missingURLs());
-    EXPECT_EQ(manager().missingURLs()->size(), 1u);
-    EXPECT_EQ(manager().currentLoadCount(), 1);
+    ASSERT_TRUE(manager().loader().missingURLs());
+    EXPECT_EQ(manager().loader().missingURLs()->size(), 1u);
+    EXPECT_EQ(manager().loader().currentLoadCount(), 1);
     EXPECT_TRUE(manager().calendarForIdentifier(QStringLiteral("W"))->isLoaded());
     EXPECT_FALSE(manager().calendarForIdentifier(QStringLiteral("M")));
 }
@@ -449,7 +455,7 @@ TEST_F(DyCalendarLoadingTest, RemoteAnswersOverHTTP)
         LoopbackHTTPServer gone([](const LoopbackHTTPServer::Request&) { return LoopbackHTTPServer::Answer(); });
         closedPort = gone.port();
     }
-    manager().setRemoteLoadTimeouts(1, 1);
+    manager().loader().setRemoteLoadTimeouts(1, 1);
 
     struct Case {
         const char* name;
@@ -464,7 +470,7 @@ TEST_F(DyCalendarLoadingTest, RemoteAnswersOverHTTP)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
         auto doc = document(QStringLiteral("D"), node(QStringLiteral("R"), QStringLiteral("Remote"), c.url));
         NotificationLog log;
@@ -531,7 +537,7 @@ TEST_F(DyCalendarLoadingTest, LocalCalendarSequences)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
         auto doc = document(QStringLiteral("D"), node(QStringLiteral("L"), QStringLiteral("Local"), c.href, c.type));
         NotificationLog log;
@@ -595,7 +601,7 @@ TEST_F(DyCalendarLoadingTest, DownloadFailures)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
         QFile::remove(path(QStringLiteral("Downloads/Team.ics")));
         if (c.copyExists)
@@ -626,10 +632,10 @@ TEST_F(DyCalendarLoadingTest, CallbacksForForgottenEntries)
     const QUrl url(QStringLiteral("http://example.org/Team.ics"));
     auto doc = document(QStringLiteral("D"), node(QStringLiteral("T"), QStringLiteral("Team"), url.toString()));
     NotificationLog log;
-    manager().loadCalendarsForDocument(doc, false);
+    manager().loader().loadCalendarsForDocument(doc, false);
     ASSERT_TRUE(runUntil([&] { return !download->started.empty(); }));
-    manager().clearCache(); // before the component answers
-    manager().URLResourceDidFailLoadingWithReason(url, QStringLiteral("refused"));
+    manager().loader().clearCache(); // before the component answers
+    manager().loader().URLResourceDidFailLoadingWithReason(url, QStringLiteral("refused"));
 
     const auto* failure = log.last(DyURLDidFailedLoading);
     EXPECT_TRUE(failure->userInfo.isEmpty());
@@ -637,7 +643,7 @@ TEST_F(DyCalendarLoadingTest, CallbacksForForgottenEntries)
     ASSERT_EQ(m_alerts->alerts.size(), 1);
     EXPECT_EQ(m_alerts->alerts[0],
               QStringLiteral("Loading URL failed|Can't load data from URL: http://example.org/Team.ics\nReason: refused|Ok"));
-    EXPECT_FALSE(manager().loadingURLs());
+    EXPECT_FALSE(manager().loader().loadingURLs());
 }
 
 // Local copies live in the download folder under one safe name each.
@@ -647,7 +653,7 @@ TEST_F(DyCalendarLoadingTest, LocalCopyNames)
     auto remotePackage = DyCalendar::calendarWithCategory(
         node(QStringLiteral("P"), QStringLiteral("Home"), QStringLiteral("http://example.org/Home.calendar"), QString()));
     const QUrl packageURL(QStringLiteral("http://example.org/Home.calendar"));
-    auto localName = [&] { return manager().localURLForCalendar(packageURL, remotePackage).toLocalFile(); };
+    auto localName = [&] { return manager().loader().localURLForCalendar(DyDocumentLocation::withURL(packageURL), remotePackage).filePath(); };
 
     EXPECT_EQ(localName(), downloads + QStringLiteral("/Home.calendar"));
     QDir().mkpath(downloads + QStringLiteral("/Home.calendar"));
@@ -675,15 +681,15 @@ TEST_F(DyCalendarLoadingTest, LocalCopyNames)
         SCOPED_TRACE(c.name);
         const QUrl url(c.url, QUrl::StrictMode);
         auto calendar = DyCalendar::calendarWithCategory(node(QStringLiteral("C"), c.calendarName, c.url, QString()));
-        const QString local = manager().localURLForCalendar(url, calendar).toLocalFile();
+        const QString local = manager().loader().localURLForCalendar(DyDocumentLocation::withURL(url), calendar).filePath();
         EXPECT_EQ(QFileInfo(local).path(), downloads);
         EXPECT_EQ(QFileInfo(local).fileName(), c.expected);
     }
 
     // Local calendars have no copy; a calendar with a copy keeps it.
     auto local = DyCalendar::calendarWithCategory(node(QStringLiteral("F"), QStringLiteral("F"), fileURL(QStringLiteral("F.ics"))));
-    EXPECT_FALSE(manager().localURLForCalendar(local->url(), local).isValid());
-    remotePackage->setAlternateURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar")));
+    EXPECT_TRUE(manager().loader().localURLForCalendar(local->location(), local).isNull());
+    remotePackage->setAlternateURL(DyDocumentLocation::withURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar"))));
     EXPECT_EQ(localName(), downloads + QStringLiteral("/Kept.calendar"));
 }
 
@@ -710,14 +716,14 @@ TEST_F(DyCalendarLoadingTest, NewLoadRetriesWhileTheWorkerRuns)
     DyDownloadSupport::setSharedDownloadManager(download);
 
     NotificationLog log;
-    manager().loadCalendarsForDocument(first, false);
+    manager().loader().loadCalendarsForDocument(first, false);
     ASSERT_TRUE(runUntil([&] { return log.contains(DyURLWillStartLoading); })); // the worker reads the pipe
-    manager().loadCalendarsForDocument(second, false);
-    EXPECT_FALSE(manager().isThreadLoadingDone());
+    manager().loader().loadCalendarsForDocument(second, false);
+    EXPECT_FALSE(manager().loader().isThreadLoadingDone());
 
     clock.advance(200);
     EXPECT_EQ(platform::Timer::fireDueTimers(), 1); // the worker still runs: another retry
-    EXPECT_FALSE(manager().isThreadLoadingDone());
+    EXPECT_FALSE(manager().loader().isThreadLoadingDone());
 
     {
         QFile writer(pipe);
@@ -727,7 +733,7 @@ TEST_F(DyCalendarLoadingTest, NewLoadRetriesWhileTheWorkerRuns)
     ASSERT_TRUE(runUntil([&] { return log.contains(DyDocumentLoadedFinished); }));
     clock.advance(200);
     EXPECT_EQ(platform::Timer::fireDueTimers(), 1);
-    ASSERT_TRUE(runUntil([&] { return manager().isThreadLoadingDone() && log.entries.size() >= 7; }));
+    ASSERT_TRUE(runUntil([&] { return manager().loader().isThreadLoadingDone() && log.entries.size() >= 7; }));
 
     const QString slow = fileURL(QStringLiteral("Slow.ics"));
     const QString two = fileURL(QStringLiteral("Two.ics"));
@@ -758,7 +764,7 @@ TEST_F(DyCalendarLoadingTest, NothingToLoad)
     auto second = std::make_shared<LoadingDocument>(QStringLiteral("D2"));
     second->setCalendar(DyCalendar::calendarWithCategory(top));
     log.entries.clear();
-    manager().loadCalendarsForDocument(second, false);
+    manager().loader().loadCalendarsForDocument(second, false);
     ASSERT_EQ(log.lines(), QStringList{DyDocumentLoadedFinished + QStringLiteral(" D2")});
     EXPECT_EQ(log.entries[0].userInfo, QVariantMap({{QStringLiteral("Redisplay"), true}}));
     EXPECT_TRUE(manager().isCalendarChildOfDocument(manager().calendarForIdentifier(QStringLiteral("O")), second));
@@ -766,17 +772,17 @@ TEST_F(DyCalendarLoadingTest, NothingToLoad)
 
     // The same for the first document, whose calendar is in memory now.
     log.entries.clear();
-    manager().loadCalendarsForDocument(first, false);
+    manager().loader().loadCalendarsForDocument(first, false);
     EXPECT_EQ(log.lines(), QStringList{DyDocumentLoadedFinished + QStringLiteral(" D1")});
 
     // A loaded calendar that is not cached (it has no node): nothing to do,
     // unless forced; then the worker runs over the unchanged, empty list.
-    auto loose = DyCalendar::calendarWithURL(fileURLWithPath(path(QStringLiteral("One.ics"))));
+    auto loose = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(fileURLWithPath(path(QStringLiteral("One.ics")))));
     loose->setStatus(DyCalendar::Loaded);
     auto third = std::make_shared<LoadingDocument>(QStringLiteral("D3"));
     third->setCalendar(loose);
     log.entries.clear();
-    manager().loadCalendarsForDocument(third, false);
+    manager().loader().loadCalendarsForDocument(third, false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(log.entries.empty());
     ASSERT_TRUE(loadAndWait(third, log, true));
@@ -789,32 +795,33 @@ TEST_F(DyCalendarLoadingTest, NothingToLoad)
 TEST_F(DyCalendarLoadingTest, BuildingTheLoadList)
 {
     auto doc = std::make_shared<LoadingDocument>(QStringLiteral("D"));
-    auto nowhere = DyCalendar::calendarWithURL(QUrl());
+    auto nowhere = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl()));
     QString asserted;
     const auto previous = platform::setAssertionHandler([&](const platform::AssertionFailure& f) { asserted = f.description; });
-    EXPECT_THROW(manager().addCalendarsToLoad({nowhere}, doc), platform::Exception);
+    EXPECT_THROW(manager().loader().addCalendarsToLoad({nowhere}, doc), platform::Exception);
     platform::setAssertionHandler(previous);
     EXPECT_TRUE(asserted.startsWith(QStringLiteral("no url to load for calendar: ")));
 
     auto secure = DyCalendar::calendarWithCategory(node(QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("https://example.org/s.ics")));
     auto other = DyCalendar::calendarWithCategory(node(QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("ftp://example.org/x.ics")));
-    manager().addCalendarsToLoad({secure, other}, doc);
-    ASSERT_TRUE(manager().loadingURLs());
-    ASSERT_EQ(manager().loadingURLs()->size(), 1u);
-    EXPECT_EQ(absoluteString(manager().loadingURLs()->at(0).urlArray.at(0).url), QStringLiteral("https://example.org/s.ics"));
+    manager().loader().addCalendarsToLoad({secure, other}, doc);
+    ASSERT_TRUE(manager().loader().loadingURLs());
+    ASSERT_EQ(manager().loader().loadingURLs()->size(), 1u);
+    EXPECT_EQ(absoluteString(manager().loader().loadingURLs()->at(0).urlArray.at(0).url), QStringLiteral("https://example.org/s.ics"));
 
     // Same URL again: a second entry while the first is pending, the old one
     // reset after it failed.
-    manager().addCalendarsToLoad({secure}, doc);
-    EXPECT_EQ(manager().loadingURLs()->size(), 2u);
-    manager().updateLoadDictForURL(QUrl(QStringLiteral("https://example.org/s.ics")), DyLoadStatus::Canceled);
-    manager().addCalendarsToLoad({secure}, doc);
-    const auto list = *manager().loadingURLs();
+    manager().loader().addCalendarsToLoad({secure}, doc);
+    EXPECT_EQ(manager().loader().loadingURLs()->size(), 2u);
+    manager().loader().updateLoadDictForURL(DyDocumentLocation::withString(QStringLiteral("https://example.org/s.ics")),
+                                            DyLoadStatus::Canceled);
+    manager().loader().addCalendarsToLoad({secure}, doc);
+    const auto list = *manager().loader().loadingURLs();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].urlArray[0].status, DyLoadStatus::Unloaded);
 
-    manager().removeLoadedDocument(doc);
-    EXPECT_TRUE(manager().loadingURLs()->empty());
+    manager().loader().removeLoadedDocument(doc);
+    EXPECT_TRUE(manager().loader().loadingURLs()->empty());
 }
 
 // A shared calendar is taken from its server through the publishing
@@ -844,7 +851,7 @@ TEST_F(DyCalendarLoadingTest, SharedCalendarTakesTheServerCopy)
     EXPECT_TRUE(doc->calls.empty()); // the controller installed the copy itself
     EXPECT_TRUE(download->started.empty());
 
-    manager().resetLoading();
+    manager().loader().resetLoading();
     manager().reset();
     publishing->result = 404;
     platform::LogCapture lines;
@@ -867,7 +874,7 @@ TEST_F(DyCalendarLoadingTest, SilentDownloadComponentEndsTheEntry)
     const QString url = QStringLiteral("http://example.org/Quiet.ics");
     auto doc = document(QStringLiteral("D"), node(QStringLiteral("Q"), QStringLiteral("Quiet"), url));
     NotificationLog log;
-    manager().loadCalendarsForDocument(doc, false);
+    manager().loader().loadCalendarsForDocument(doc, false);
     ASSERT_TRUE(runUntil([&] { return !download->started.empty(); }));
     EXPECT_EQ(platform::Timer::fireDueTimers(), 0);
 
@@ -925,11 +932,11 @@ TEST_F(DyCalendarLoadingTest, APackageParsedOnTheWorkerAnswersAsBefore)
         for (const auto& [name, bytes] : {std::pair{QStringLiteral("events"), events}, {QStringLiteral("todos"), todos},
                                           {QStringLiteral("notes"), broken}}) {
             auto model = std::make_shared<CalendarModel>();
-            model->setData(bytes, QUrl(home + u'/' + name + QStringLiteral(".xml")));
+            model->setData(bytes, DyDocumentLocation::withURL(QUrl(home + u'/' + name + QStringLiteral(".xml"))));
         }
         EXPECT_TRUE(log.contains(QStringLiteral("cannot create document with data")));
         EXPECT_TRUE(log.contains(QStringLiteral("No element declaration for element <ToDo>")));
-        before = week(DyCalendar::calendarWithURL(QUrl(home)));
+        before = week(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(home))));
         eventsBefore = DyXMLDocumentManager::sharedDocumentManager().documentAt(entity(QStringLiteral("events")))->description();
         DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(home), CalendarModel::entities());
     }
@@ -944,8 +951,8 @@ TEST_F(DyCalendarLoadingTest, APackageParsedOnTheWorkerAnswersAsBefore)
     doc->setCalendar(DyCalendar::calendarWithCategory(node(QStringLiteral("H"), QStringLiteral("Home"), home, QString())));
     NotificationLog notes;
     platform::LogCapture log;
-    manager().loadCalendarsForDocument(doc, false);
-    ASSERT_TRUE(runUntil([&] { return notes.contains(DyDocumentLoadedFinished) && manager().isThreadLoadingDone(); }));
+    manager().loader().loadCalendarsForDocument(doc, false);
+    ASSERT_TRUE(runUntil([&] { return notes.contains(DyDocumentLoadedFinished) && manager().loader().isThreadLoadingDone(); }));
     // What the worker's parses logged is logged as the main thread's was.
     EXPECT_EQ(log.lines().filter(QStringLiteral("cannot create document with data")).size(), 1);
     EXPECT_EQ(log.lines().filter(QStringLiteral("not valid UTF-8")).size(), 1);
@@ -988,7 +995,7 @@ TEST_F(DyCalendarLoadingTest, QuittingMidLoadNeitherHangsNorLeaks)
     auto doc = std::make_shared<ModelDocument>(QStringLiteral("Q"), registry.get());
     doc->setCalendar(DyCalendar::calendarWithCategory(top));
     NotificationLog notes;
-    registry->loadCalendarsForDocument(doc, false);
+    registry->loader().loadCalendarsForDocument(doc, false);
     ASSERT_TRUE(runUntil([&] { return notes.contains(DyURLDidFinishLoading); }));
     registry.reset(); // joins the worker
     // The loop runs what was queued for the loader: nothing of it may act now.

@@ -62,18 +62,19 @@ TEST(DyCalendarRecordsTest, CalendarsOfADocument)
     EXPECT_EQ(record->indexOfCalendar(b), 1u);
 
     // Calendars without nodes have no identifier: each is appended.
-    const auto bare = DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///c/X.ics")));
+    const auto bare = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///c/X.ics"))));
     EXPECT_EQ(record->indexOfCalendar(bare), DyDocumentCalendars::NotFound);
     record->addCalendar(bare);
     record->addCalendar(bare);
     EXPECT_EQ(record->calendars()->size(), 4u);
 
     // A loaded remote calendar reads its local copy, and is still found by its address's path.
-    b->setAlternateURL(QUrl(QStringLiteral("file:///tmp/b.ics")));
+    b->setAlternateURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/b.ics"))));
     b->setStatus(DyCalendar::Loaded);
-    EXPECT_EQ(record->calendarForURL(QUrl(QStringLiteral("http://example.org/feeds/b.ics"))), b);
-    EXPECT_EQ(record->calendarForURL(QUrl(QStringLiteral("file:///tmp/b.ics"))), b);
-    EXPECT_EQ(record->calendarForURLString(QStringLiteral("/c/A.calendar/events.xml")), newerA);
+    EXPECT_EQ(record->calendarForURL(DyDocumentLocation::withString(QStringLiteral("http://example.org/feeds/b.ics"))), b);
+    EXPECT_EQ(record->calendarForURL(DyDocumentLocation::withString(QStringLiteral("file:///tmp/b.ics"))), b);
+    EXPECT_EQ(record->calendarForURL(DyDocumentLocation::withCalendarPath(QStringLiteral("/c/A.calendar/events.xml"))), newerA);
+    EXPECT_FALSE(record->calendarForURL(DyDocumentLocation()));
     EXPECT_EQ(record->calendarForID(QStringLiteral("B")), b);
     record->removeCalendar(b);
     EXPECT_FALSE(record->calendarForID(QStringLiteral("B")));
@@ -177,9 +178,11 @@ TEST_F(DyCalendarManagerTest, LookupsByPathNameAndDocument)
     EXPECT_EQ(others->size(), 2u);
     EXPECT_FALSE(manager().calendarsExcludingDocumentPath(QStringLiteral("file:///c/None.calendar")));
 
-    EXPECT_TRUE(manager().isURLStringChildOfDocumentPath(QStringLiteral("file:///c/Work.calendar"), QStringLiteral("file:///c/Own.calendar")));
-    EXPECT_FALSE(manager().isURLStringChildOfDocumentPath(QStringLiteral("file:///c/Nowhere.calendar"), QStringLiteral("file:///c/Own.calendar")));
-    EXPECT_TRUE(manager().isURLStringChildOfDocument(QStringLiteral("/c/Work.calendar/"), own));
+    const QString ownPath = QStringLiteral("file:///c/Own.calendar");
+    EXPECT_TRUE(manager().isURLChildOfDocumentPath(DyDocumentLocation::withString(QStringLiteral("file:///c/Work.calendar")), ownPath));
+    EXPECT_FALSE(manager().isURLChildOfDocumentPath(DyDocumentLocation::withString(QStringLiteral("file:///c/Nowhere.calendar")), ownPath));
+    EXPECT_FALSE(manager().isURLChildOfDocumentPath(DyDocumentLocation(), ownPath));
+    EXPECT_TRUE(manager().isURLChildOfDocument(DyDocumentLocation::withCalendarPath(QStringLiteral("/c/Work.calendar/")), own));
 
     manager().detachCalendar(work, own);
     EXPECT_FALSE(manager().isCalendarChildOfDocument(work, own));
@@ -187,6 +190,6 @@ TEST_F(DyCalendarManagerTest, LookupsByPathNameAndDocument)
     manager().detachCalendar(calendar(QStringLiteral("E1"), QStringLiteral("file:///c/E.calendar")), empty);
     EXPECT_FALSE(manager().calendarsForDocumentPath(QStringLiteral("file:///c/Empty.calendar"))->size());
 
-    manager().setName(QStringLiteral("/c/Renamed.calendar"), QStringLiteral("file:///c/Own.calendar"));
+    manager().setName(DyDocumentLocation::withCalendarPath(QStringLiteral("/c/Renamed.calendar")), ownPath);
     EXPECT_EQ(ownCalendar->url(), QUrl(QStringLiteral("file:///c/Renamed.calendar")));
 }

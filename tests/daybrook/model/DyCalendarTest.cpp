@@ -30,7 +30,7 @@ TEST_F(DyCalendarTest, IdentityStatusAndWords)
     EXPECT_TRUE(a->isEqual(b.get()));
     EXPECT_FALSE(a->isEqual(calendarOf(*this, "T-7").get()));
     const QUrl url = QUrl(QStringLiteral("file:///x/A.ics"));
-    EXPECT_FALSE(DyCalendar::calendarWithURL(url)->isEqual(DyCalendar::calendarWithURL(url).get()));
+    EXPECT_FALSE(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url))->isEqual(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url)).get()));
 
     struct StatusCase {
         unsigned set;
@@ -60,8 +60,8 @@ TEST_F(DyCalendarTest, IdentityStatusAndWords)
 
 TEST_F(DyCalendarTest, CalendarWithoutNodeReadsItsLocalCopyOnceLoaded)
 {
-    const auto calendar = DyCalendar::calendarWithURL(QUrl(QStringLiteral("http://example.org/cal/feed.ics")));
-    calendar->setAlternateURL(QUrl(QStringLiteral("file:///tmp/feed.ics")));
+    const auto calendar = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("http://example.org/cal/feed.ics"))));
+    calendar->setAlternateURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/feed.ics"))));
     EXPECT_EQ(calendar->localizedName(), QStringLiteral("feed"));
     EXPECT_TRUE(calendar->isICalendar());
     for (unsigned status : {2u, 3u, 4u, 5u}) {
@@ -109,7 +109,7 @@ TEST_F(DyCalendarTest, CalendarsLoadedTogether)
     EXPECT_EQ(uidsOf(DyCalendar::calendarWithCategory(top)->calendarsToLoad()),
               (QStringList{QStringLiteral("C-top"), QStringLiteral("C-shown"), QStringLiteral("C-under-shown")}));
 
-    const auto lone = DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///x/A.ics")));
+    const auto lone = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///x/A.ics"))));
     const auto list = lone->calendarsToLoad();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], lone);

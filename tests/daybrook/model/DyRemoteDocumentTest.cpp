@@ -44,11 +44,12 @@ QString privatePlace(const QString& name)
 // the base class pass it on to the model.
 class RecordingRemoteDocument : public DyRemoteDocument {
 public:
-    void URLDidFinishLoadingData(const QUrl& url, const QByteArray& data, const QUrl& alternateURL) override
+    void URLDidFinishLoadingData(const DyDocumentLocation& url, const QByteArray& data,
+                                 const DyDocumentLocation& alternate) override
     {
-        finished.append(url.toString());
+        finished.append(url.url().toString());
         received = data;
-        DyRemoteDocument::URLDidFinishLoadingData(url, data, alternateURL);
+        DyRemoteDocument::URLDidFinishLoadingData(url, data, alternate);
     }
     QString extension() const override { return QStringLiteral("calendar"); }
     void willResetDocument() override { ++resets; }
@@ -72,14 +73,14 @@ protected:
         defaults.setVolatileObject(root + QStringLiteral("/Downloads"), QStringLiteral("DownloadPath"));
         DyCalendarController::forgetCategories();
         manager().reset();
-        manager().resetLoading();
-        manager().setRemoteLoadTimeouts(2, 5);
+        manager().loader().resetLoading();
+        manager().loader().setRemoteLoadTimeouts(2, 5);
     }
     void TearDown() override
     {
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
-        manager().setRemoteLoadTimeouts(15, 60);
+        manager().loader().setRemoteLoadTimeouts(15, 60);
         DyCalendarController::forgetCategories();
         DyXMLDocumentManager::sharedDocumentManager().forgetDocumentAt(DyDocumentLocation::withString(DyCalendarController::categoriesPath()));
         platform::setAssertionHandler({});
@@ -173,7 +174,7 @@ TEST_F(DyRemoteDocumentTest, ANewCalendarObjectOfTheSameAddressGoesOnWhereTheOld
     document->setCalendar(old);
     EXPECT_EQ(document->calendarModel(), model);
 
-    const DyCalendarRef successor = DyCalendar::calendarWithURL(old->url());
+    const DyCalendarRef successor = DyCalendar::calendarWithURL(old->location());
     document->setCalendar(successor);
     EXPECT_EQ(document->calendar(), successor);
     EXPECT_NE(document->calendarModel(), model);
@@ -182,7 +183,7 @@ TEST_F(DyRemoteDocumentTest, ANewCalendarObjectOfTheSameAddressGoesOnWhereTheOld
     EXPECT_EQ(successor->dataFromLoad(), QByteArrayLiteral("BEGIN:VCALENDAR"));
 
     // Another address starts afresh.
-    const DyCalendarRef other = DyCalendar::calendarWithURL(QUrl(QStringLiteral("webcal://example.org/other.ics")));
+    const DyCalendarRef other = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("webcal://example.org/other.ics"))));
     document->setCalendar(other);
     EXPECT_NE(other->category(), old->category());
     EXPECT_EQ(other->status(), unsigned(DyCalendar::Unloaded));

@@ -396,7 +396,7 @@ TEST_F(OverdueSeriesTest, TheOverdueOccurrenceOfASeriesMovesToTodayAsAStoredRepl
 
     // Stored like any edit: the calendar is changed, and the save writes the
     // replacement without the series' summary and the series as it was.
-    EXPECT_TRUE(model->hasChangesForDocumentPath(urlText(url)));
+    EXPECT_TRUE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(urlText(url))));
     EXPECT_EQ(stored(url, "review"), 2u);
     auto& context = DyXMLEditingContext::defaultEditingContext();
     model->items().resetSummaryForRecuridEvents();
@@ -411,20 +411,20 @@ TEST_F(OverdueSeriesTest, TheOverdueOccurrenceOfASeriesMovesToTodayAsAStoredRepl
     EXPECT_TRUE(written.contains(QStringLiteral("startTime=\"2026-11-29 10:00:00\"")));
     EXPECT_TRUE(written.contains(QStringLiteral("recurid=\"2026-12-13 10:00:00\""))) << written.toStdString();
     EXPECT_EQ(replacement->summary()->string(), "Review");
-    EXPECT_FALSE(model->hasChangesForDocumentPath(urlText(url)));
+    EXPECT_FALSE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(urlText(url))));
 
     // Built again from the store, and read again from the saved file: one
     // item for the occurrence, nothing new to store.
     model->buildMonthModelForDate(date(2026, 12, 14), true);
     EXPECT_EQ(where(*model, "review"), "6 10:00, 14 10:00', 20 10:00, 27 10:00");
-    EXPECT_FALSE(model->hasChangesForDocumentPath(urlText(url)));
+    EXPECT_FALSE(model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(urlText(url))));
     unload(url);
     load(url);
     auto reread = modelShowing({url});
     reread->buildMonthModelForDate(date(2026, 12, 14));
     EXPECT_EQ(where(*reread, "review"), "6 10:00, 14 10:00', 20 10:00, 27 10:00");
     EXPECT_EQ(stored(url, "review"), 2u);
-    EXPECT_FALSE(reread->hasChangesForDocumentPath(urlText(url)));
+    EXPECT_FALSE(reread->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(urlText(url))));
     EXPECT_EQ(listed(*reread), QStringList({"6", "20", "27"}));
 
     // The user moves the replacement on, twice: it stays the one item of

@@ -332,7 +332,7 @@ TEST_F(DyCalPrintControllerTest, AnUntickedCalendarsItemsAreNotPrinted)
     const std::shared_ptr<void> close(nullptr, [&](void*) {
         DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarModel::entities());
     });
-    const DyCalendarRef lectures = DyCalendar::calendarWithURL(location.url());
+    const DyCalendarRef lectures = DyCalendar::calendarWithURL(location);
 
     const auto window = windowOf(QStringLiteral("Month"), day(2005, 3, 10));
     const DyCalendarRef march = window->model->calendarsToDisplay().front();

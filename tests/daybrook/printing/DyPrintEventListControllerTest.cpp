@@ -490,7 +490,7 @@ TEST_F(DyPrintEventListControllerTest, ListsExactlyTheTickedCalendars)
     const QUrl url = DyDocumentLocation::withPath(package).url();
     auto& context = DyXMLEditingContext::defaultEditingContext();
     ASSERT_TRUE(context.documentsFromPath(DyDocumentLocation::withURL(url), CalendarModel::entities()));
-    const DyCalendarRef family = DyCalendar::calendarWithURL(url);
+    const DyCalendarRef family = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(url));
 
     window = windowOf(QStringLiteral("Week"), day(2005, 3, 16));
     const DyCalendarRef march = window->calendars.front();

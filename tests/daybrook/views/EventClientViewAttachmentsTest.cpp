@@ -599,7 +599,7 @@ TEST_F(EventClientViewAttachmentsTest, TheTagOfATemplateItemPicksTheCalendar)
     ASSERT_EQ(m_attaching->inserted.size(), 1u);
     EXPECT_EQ(m_attaching->inserted[0]->startTime(), day(2005, 3, 10, 9));
 
-    auto other = DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///tmp/Other.calendar")));
+    auto other = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/Other.calendar"))));
     controller->shownCalendars = {m_calendar, other};
     ASSERT_TRUE(m_grid->tryToPerform(QStringLiteral("addEventWithTemplate:"), templateItem(QStringLiteral("Standup"), 1).get()));
     EXPECT_EQ(controller->calendarsSelected, QStringList{other->uniqueID()});

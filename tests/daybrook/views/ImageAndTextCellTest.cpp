@@ -127,13 +127,13 @@ TEST_F(ImageAndText, CategoryNodesGetTheIconOfTheirKind)
     EXPECT_FALSE(cell.drawAsLink());
 
     // The icons of calendar objects.
-    cell.setImageForCalendar(DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///data/Work.ics"))));
+    cell.setImageForCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///data/Work.ics")))));
     EXPECT_EQ(cell.image(), Image::imageNamed(QStringLiteral("icaldoc16")));
     cell.setImageForCalendar(nullptr);
     EXPECT_EQ(cell.image(), Image::imageNamed(QStringLiteral("icaldoc16"))) << "no calendar: unchanged";
-    cell.setImageForCalendar(DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///data/Home.calendar"))));
+    cell.setImageForCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///data/Home.calendar")))));
     EXPECT_EQ(cell.image(), Image::imageNamed(QStringLiteral("Calendar")));
-    cell.setImageForCalendar(DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///data/people.vcf"))));
+    cell.setImageForCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///data/people.vcf")))));
     EXPECT_EQ(cell.image(), nullptr);
     for (const char* name : {"Calendar", "CalendarShared", "CalendarSync", "icaldoc16", "iCalendarShared16", "Folder", "html", "Link",
                              "unlocked"})

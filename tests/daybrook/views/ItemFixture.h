@@ -76,8 +76,8 @@ protected:
                     .url();
         EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(m_url), CalendarModel::entities()));
         m_model = std::make_shared<CalendarModel>();
-        m_model->setCalendar(DyCalendar::calendarWithURL(m_url));
-        m_model->setCalendarsToDisplay(DyCalendarList{DyCalendar::calendarWithURL(m_url)});
+        m_model->setCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(m_url)));
+        m_model->setCalendarsToDisplay(DyCalendarList{DyCalendar::calendarWithURL(DyDocumentLocation::withURL(m_url))});
         m_model->buildMonthModelForDate(day(2005, 3, 10));
     }
 

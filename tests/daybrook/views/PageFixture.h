@@ -32,8 +32,8 @@ protected:
                                            const CalendarDate& rangeEnd)
     {
         auto model = std::make_shared<CalendarModel>();
-        model->setCalendar(DyCalendar::calendarWithURL(m_url));
-        model->setCalendarsToDisplay(DyCalendarList{DyCalendar::calendarWithURL(m_url)});
+        model->setCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(m_url)));
+        model->setCalendarsToDisplay(DyCalendarList{DyCalendar::calendarWithURL(DyDocumentLocation::withURL(m_url))});
         model->buildDayModelsFromDate(first, last);
         model->setDateRangeFrom(rangeStart, DayUtilities::lastOfDay(rangeEnd));
         return model;

@@ -205,7 +205,7 @@ TEST_F(BookmarkEditingTest, HidingAGroupWithAChangedCalendarTwoLevelsDownAsksAnd
 
     answer(QStringLiteral("Save"));
     EXPECT_EQ(owner.saves, 1);
-    EXPECT_FALSE(owner.doc->model->hasChangesForDocumentPath(packageKey("Alpha"))) << "written";
+    EXPECT_FALSE(owner.doc->model->hasChangesForDocumentPath(DyDocumentLocation::withDocumentPath(packageKey("Alpha")))) << "written";
     EXPECT_FALSE(Cat::shouldDisplay(*node("S-work")));
     EXPECT_TRUE(treeOnDisk().contains(QStringLiteral("name=\"Work%20Set\" display=\"false\"")));
     ASSERT_EQ(toggled->seen.size(), 1u);

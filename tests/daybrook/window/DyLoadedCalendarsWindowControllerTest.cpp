@@ -50,16 +50,16 @@ protected:
         DyiCalendarConverter::registerConverter();
         DyCalendarController::forgetCategories();
         manager().reset();
-        manager().resetLoading();
-        manager().setRemoteLoadTimeouts(2, 5);
+        manager().loader().resetLoading();
+        manager().loader().setRemoteLoadTimeouts(2, 5);
     }
     void TearDown() override
     {
         windowController->orderOut();
         windowController.reset();
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
-        manager().setRemoteLoadTimeouts(15, 60);
+        manager().loader().setRemoteLoadTimeouts(15, 60);
         DyCalendarController::forgetCategories();
     }
 

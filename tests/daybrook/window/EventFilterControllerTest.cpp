@@ -253,7 +253,7 @@ TEST_F(EventListFilterTest, TheFilterControllerListsEveryDateOfItsOwnersCalendar
         EXPECT_EQ(sorted(names), sorted(c.listed));
     }
     // One tag of a calendar the owner does not show: nothing.
-    owner.shown = {DyCalendar::calendarWithURL(QUrl(QStringLiteral("file:///nowhere/Else.calendar")))};
+    owner.shown = {DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///nowhere/Else.calendar"))))};
     filters->setFilters(EventFilterController::Tags{1});
     filters->filterAction(nullptr);
     EXPECT_FALSE(owner.received && !owner.received->empty());

@@ -86,7 +86,7 @@ protected:
                     .url();
         EXPECT_TRUE(DyXMLEditingContext::defaultEditingContext().documentsFromPath(DyDocumentLocation::withURL(m_url), CalendarModel::entities()));
         m_model = std::make_shared<CalendarModel>();
-        m_model->setCalendar(DyCalendar::calendarWithURL(m_url));
+        m_model->setCalendar(DyCalendar::calendarWithURL(DyDocumentLocation::withURL(m_url)));
         m_model->setCalendarsToDisplay(DyCalendarList{m_model->calendar()});
         m_model->buildMonthModelForDate(CalendarDate::dateWithYear(2005, 3, 10, 0, 0, 0));
         m_document = makeDocument(QStringLiteral("/calendars/List.calendar"));

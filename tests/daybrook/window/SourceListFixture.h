@@ -62,7 +62,7 @@ public:
     {
         ++saves;
         for (const DyCalendarRef& calendar : doc->model->calendars())
-            doc->model->commitChangesForDocumentPath(calendar->usedLocation().key());
+            doc->model->commitChangesForDocumentPath(calendar->usedLocation());
     }
     void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override
     {
@@ -210,7 +210,7 @@ protected:
             DyCalendarManager::sharedCalendarManager().registerCalendar(calendar, owner.doc);
             m_packages << DyDocumentLocation::withPath(QUrl(node(uid)->attributeValueForName(QStringLiteral("href"))).toLocalFile()).key();
         }
-        owner.doc->model = CalendarModel::modelWithDocumentPath(ownPath + QStringLiteral("/events.xml"));
+        owner.doc->model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(ownPath + QStringLiteral("/events.xml")));
         ASSERT_TRUE(owner.doc->model);
     }
 

@@ -54,9 +54,9 @@ public:
         manager().registerCalendar(calendar, sharedAs<DyCalendarDocument>());
     }
     DyCalendarList calendars() const override { return m_calendar ? DyCalendarList{m_calendar} : DyCalendarList(); }
-    void URLDidFinishLoadingData(const QUrl&, const QByteArray&, const QUrl&) override {}
-    void URLResourceDidCancelLoading(const QUrl&, const QUrl&) override {}
-    void URLResourceDidFailLoadingWithReason(const QUrl&, const QString&, const QUrl&) override {}
+    void URLDidFinishLoadingData(const DyDocumentLocation&, const QByteArray&, const DyDocumentLocation&) override {}
+    void URLResourceDidCancelLoading(const DyDocumentLocation&, const DyDocumentLocation&) override {}
+    void URLResourceDidFailLoadingWithReason(const DyDocumentLocation&, const QString&, const DyDocumentLocation&) override {}
 
 private:
     QString m_name;
@@ -130,17 +130,17 @@ protected:
         platform::UserDefaults::standard().setVolatileObject(path(QStringLiteral("Downloads")), QStringLiteral("DownloadPath"));
         platform::UserDefaults::standard().setVolatileObject(path(QStringLiteral("Docs")), QStringLiteral("DocumentPath"));
         manager().reset();
-        manager().resetLoading();
-        manager().setRemoteLoadTimeouts(2, 5);
+        manager().loader().resetLoading();
+        manager().loader().setRemoteLoadTimeouts(2, 5);
         DyDownloadSupport::setSharedDownloadManager(nullptr);
     }
     void TearDown() override
     {
         for (auto& shown : m_windows)
             shown.bar->hide(nullptr);
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
-        manager().setRemoteLoadTimeouts(15, 60);
+        manager().loader().setRemoteLoadTimeouts(15, 60);
     }
 
     QString path(const QString& relative) const { return QDir(m_root).filePath(relative); }
@@ -187,8 +187,8 @@ protected:
 
     bool load(const BarWindow& shown, LineRecorder& recorder)
     {
-        manager().loadCalendarsForDocument(shown.document, false);
-        return runUntil([&] { return recorder.finished && manager().isThreadLoadingDone(); });
+        manager().loader().loadCalendarsForDocument(shown.document, false);
+        return runUntil([&] { return recorder.finished && manager().loader().isThreadLoadingDone(); });
     }
 
     platform::FixedClock m_clock{QDateTime::fromString(QStringLiteral("2005-03-10T12:00:00Z"), Qt::ISODate)};
@@ -288,7 +288,7 @@ TEST_F(StatusViewControllerTest, FailureLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        manager().resetLoading();
+        manager().loader().resetLoading();
         manager().reset();
         std::vector<std::shared_ptr<DyXMLElement>> children;
         for (size_t i = 1; i < c.calendars.size(); ++i)

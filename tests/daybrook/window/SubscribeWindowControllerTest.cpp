@@ -62,7 +62,7 @@ protected:
     {
         SourceListFixture::SetUp();
         DyiCalendarConverter::registerConverter();
-        DyCalendarManager::sharedCalendarManager().setRemoteLoadTimeouts(2, 5);
+        DyCalendarManager::sharedCalendarManager().loader().setRemoteLoadTimeouts(2, 5);
         sheetOwner.list = controller.get();
         window->setDelegate(&sheetOwner);
         window->orderFront();
@@ -73,8 +73,8 @@ protected:
         panel->close();
         panel.reset();
         window->setDelegate(nullptr);
-        DyCalendarManager::sharedCalendarManager().resetLoading();
-        DyCalendarManager::sharedCalendarManager().setRemoteLoadTimeouts(15, 60);
+        DyCalendarManager::sharedCalendarManager().loader().resetLoading();
+        DyCalendarManager::sharedCalendarManager().loader().setRemoteLoadTimeouts(15, 60);
         SourceListFixture::TearDown();
     }
 
