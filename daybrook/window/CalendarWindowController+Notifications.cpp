@@ -30,19 +30,9 @@
 
 namespace {
 
-const QString kShowLoadedCalendars = QStringLiteral("ShowLoadedCalendars");
 // The longest the status wheel turns for a calendar fetched again after
 // another copy's notice (a whole load's time limit).
 constexpr double kRefetchLimitSeconds = 60;
-
-// A command sent while the service behind it is not installed (by its key,
-// by a script): validation keeps its menu item disabled, and the user hears
-// that nothing happened.
-void unavailable(const char* command)
-{
-    platform::log(QStringLiteral("%1: nothing is installed to answer it").arg(QLatin1String(command)));
-    platform::beep();
-}
 
 } // namespace
 
@@ -103,7 +93,7 @@ void CalendarWindowController::setSelectedEvent(const std::shared_ptr<Event>& ev
         own->setSelectedEvent(event);
     selectCategoryAndExpand(false);
     synchronizeWindowTitleWithDocumentName();
-    updateMainMenuForEvent(event);
+    m_menus.updateMainMenuForEvent(event);
 }
 
 void CalendarWindowController::selectCategoryAndExpand(bool expand)
@@ -116,64 +106,6 @@ void CalendarWindowController::selectCategoryAndExpand(bool expand)
     } else if (const DyCalendarDocument* own = calendarDocument()) {
         m_bookmarkController->selectCategoryForDocument(*own, expand);
     }
-}
-
-// ================= Auxiliary windows
-
-void CalendarWindowController::showLoadedCalendarsWindow(bool show)
-{
-    platform::UserDefaults::standard().setObject(show, kShowLoadedCalendars);
-    const auto loaded = DyLoadedCalendarsSupport::sharedCalendarController();
-    if (!loaded)
-        return;
-    if (show)
-        loaded->showWindow(this);
-    else if (loaded->isVisible())
-        loaded->orderOut();
-}
-
-void CalendarWindowController::showLoadedCalendars(platform::Object*)
-{
-    if (!DyLoadedCalendarsSupport::sharedCalendarController())
-        return unavailable("showLoadedCalendars:");
-    showLoadedCalendarsWindow(true);
-}
-
-void CalendarWindowController::showAlarmWindow(platform::Object*)
-{
-    if (const auto alarms = DyAlarmControllerSupport::sharedAlarmController())
-        alarms->showWindow();
-    else
-        unavailable("showAlarmWindow:");
-}
-
-void CalendarWindowController::showAddresses(platform::Object*)
-{
-    if (const auto addresses = DyABSupport::sharedAddressBook())
-        addresses->showPeoplePicker(this);
-    else
-        unavailable("showAddresses:");
-}
-
-void CalendarWindowController::showSyncManager(platform::Object*)
-{
-    if (const auto sync = DySyncWindowSupport::sharedController())
-        sync->showWindow(this);
-    else
-        unavailable("showSyncManager:");
-}
-
-// ================= Printing
-
-void CalendarWindowController::printDocument(platform::Object*) { printShowingPrintPanel(true); }
-
-void CalendarWindowController::printShowingPrintPanel(bool)
-{
-    // The panel always shows: the argument never suppresses it.
-    const auto printing = DyCalendarPrintSupport::sharedPrintController();
-    if (!printing)
-        return unavailable("printDocument:");
-    printing->printWithDelegate(sharedAs<DyCalendarPrinting>());
 }
 
 platform::PrintInfo CalendarWindowController::printInfo() const
@@ -253,125 +185,4 @@ QList<QUrl> CalendarWindowController::urlsToLoad() const
     for (const QString& text : list.value_or(QStringList()))
         urls << QUrl(text);
     return urls;
-}
-
-// ================= Loader and model posts
-
-namespace {
-
-// Whether a load post concerns the document: its user info names the
-// document and holds an entry for the posted URL.
-bool isLoadOf(const platform::Notification& notification, const DyCalendarDocument* document)
-{
-    const platform::ObjectRef posted = platform::objectFromVariant(notification.userInfo.value(QStringLiteral("document")));
-    const QUrl url = notification.object.toUrl();
-    return document && posted && dynamic_cast<const void*>(posted.get()) == dynamic_cast<const void*>(document) && url.isValid()
-           && !DyURLDictionarySupport::loadInfoForURL(notification.userInfo, url).isEmpty();
-}
-
-} // namespace
-
-void CalendarWindowController::URLDidCancelLoading(const platform::Notification& notification)
-{
-    if (isLoadOf(notification, calendarDocument()))
-        updateViews(true);
-}
-
-void CalendarWindowController::URLDidFailedLoading(const platform::Notification& notification)
-{
-    if (isLoadOf(notification, calendarDocument()))
-        updateViews(true);
-}
-
-void CalendarWindowController::calendarLoadFailed(const platform::Notification& notification)
-{
-    platform::log(QStringLiteral("loading calendar(s) failed %1")
-                      .arg(notification.userInfo.isEmpty() ? QString() : platform::valueDescription(notification.userInfo)));
-    if (const auto missing = DyMissingFilesSupport::sharedController())
-        missing->showWindow(this);
-}
-
-void CalendarWindowController::documentLoaded(const platform::Notification& notification)
-{
-    if (notification.name != DyDocumentLoadedFinished)
-        return;
-    const platform::ObjectRef posted = notification.objectRef();
-    // The document is compared as the one object it is, whichever base the post names.
-    platform::Document* own = platform::WindowController::document();
-    if (!posted || !own || dynamic_cast<const void*>(posted.get()) != dynamic_cast<const void*>(own))
-        return;
-    m_calendarViewController->setAnimationMode(6);
-    updateViews(true);
-    synchronizeWindowTitleWithDocumentName();
-    checkSubscriptionOfDocument();
-}
-
-void CalendarWindowController::calendarDataReplaced(const platform::Notification& notification)
-{
-    if (!containsCalendar(std::dynamic_pointer_cast<DyCalendar>(notification.objectRef())))
-        return;
-    setSelectedEvent(nullptr);
-    if (const auto model = calendarModel())
-        model->clearCache();
-    updateViews(true);
-    synchronizeWindowTitleWithDocumentName();
-}
-
-void CalendarWindowController::fetchDone(const platform::Notification& notification)
-{
-    const auto model = calendarModel();
-    if (!model || notification.objectRef().get() != model.get() || !m_calendarView)
-        return;
-    m_calendarView->assignDayModelsToViews();
-    m_calendarView->setLayoutChanged(true);
-    m_calendarView->setNeedsDisplay(true);
-}
-
-void CalendarWindowController::calendarNeedsRefetch(const platform::Notification& notification)
-{
-    const QVariantMap& info = notification.userInfo;
-    const QString user = info.value(QStringLiteral("User")).toString();
-    // The window's own change notices and notices without a sender are not news.
-    if (user.isEmpty() || user == platform::UserAccount::fullUserName())
-        return;
-    const QString urlText = info.value(QStringLiteral("publishingURL")).toString();
-    const QUrl url = urlText.isEmpty() ? QUrl() : QUrl(urlText);
-    const QString name = QUrl::fromPercentEncoding(info.value(QStringLiteral("publicName")).toString().toUtf8());
-    if (!url.isValid()) {
-        platform::log(QStringLiteral("refetchSharedCalendar URL is nil"));
-        return;
-    }
-    // The wheel turns while the calendar is fetched again, and no longer.
-    const std::shared_ptr<StatusViewController> status = m_statusViewController;
-    if (status)
-        status->beginWork(url, QVariantMap{{QStringLiteral("status"), QStringLiteral("%1 changed %2").arg(user, name)}},
-                          kRefetchLimitSeconds);
-    const DyCalendarRef calendar = calendarWithPublicURL(url);
-    if (!calendar)
-        platform::log(QStringLiteral("calendar for URL not found: %1").arg(url.toString()));
-    else if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
-        own->refetchSharedCalendar(calendar);
-    if (status)
-        status->endWork();
-}
-
-void CalendarWindowController::attendeesSelected(const platform::Notification& notification)
-{
-    if (!isWindowLoaded() || !window()->isMainWindow())
-        return;
-    auto* editing = dynamic_cast<DyEventEditingDocument*>(platform::WindowController::document());
-    if (!editing)
-        return;
-    const std::shared_ptr<Event> event = editing->prepareUpdateEvent(selectedEvent());
-    std::vector<platform::ObjectRef> attendees;
-    for (const QVariant& value : notification.object.toList())
-        if (platform::ObjectRef attendee = platform::objectFromVariant(value))
-            attendees.push_back(std::move(attendee));
-    if (!event || attendees.empty())
-        return;
-    if (event->isLocked()) {
-        platform::beep();
-        return;
-    }
-    editing->addAttachments(attendees, event, sharedAs<platform::Object>());
 }

@@ -167,7 +167,7 @@ TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
     ASSERT_TRUE(review);
     ASSERT_FALSE(review->isLocked());
     ASSERT_EQ(m_controller->selectedClientView(), grid);
-    const auto history = m_controller->historyMenu();
+    const auto history = m_controller->menus().historyMenu();
     const auto replay = history->itemAtIndex(0);
     ASSERT_EQ(replay->action(), "applyLastAction:");
     EXPECT_TRUE(validate("applyLastAction:").enabled);
@@ -186,46 +186,46 @@ TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
 
 TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
 {
-    platform::TextField* field = m_controller->searchTextField();
+    platform::TextField* field = m_controller->windowSearch().searchTextField();
     ASSERT_TRUE(field) << "the toolbar's search field";
     EventController* list = m_controller->eventController();
     ASSERT_TRUE(list);
 
     field->setStringValue(QStringLiteral("meeting"));
-    m_controller->search(field);
+    m_controller->windowSearch().search(field);
     EXPECT_TRUE(list->displaySearchResult());
     EXPECT_EQ(found(), QStringList({"A-1", "A-2"})) << "summary or note, in any case";
 
     // After a deletion the list asks again with the field's text.
     field->setStringValue(QStringLiteral("CALL"));
-    m_controller->search(nullptr);
+    m_controller->windowSearch().search(nullptr);
     EXPECT_EQ(found(), QStringList({"A-3"}));
     field->setStringValue(QStringLiteral("holiday"));
-    m_controller->search(field);
+    m_controller->windowSearch().search(field);
     EXPECT_TRUE(list->displaySearchResult());
     EXPECT_TRUE(found().isEmpty()) << "nothing found is an empty result";
 
     field->setStringValue(QString());
-    m_controller->search(nullptr);
+    m_controller->windowSearch().search(nullptr);
     EXPECT_FALSE(list->displaySearchResult()) << "a cleared field leaves the search";
 }
 
 TEST_F(CalendarWindowMenuTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOnce)
 {
     platform::Window* window = m_controller->window();
-    platform::TextField* field = m_controller->searchTextField();
+    platform::TextField* field = m_controller->windowSearch().searchTextField();
     ASSERT_TRUE(window && field);
     window->makeKeyAndOrderFront();
     // A window too narrow for its toolbar.
     const platform::Rect narrow(100, 100, 200, 400);
     window->setFrame(narrow, true);
     MenuItem find(QStringLiteral("Find"), QStringLiteral("search:"));
-    m_controller->search(&find);
+    m_controller->windowSearch().search(&find);
     const platform::Rect once = window->frame();
     EXPECT_GE(once.width(), narrow.width());
     EXPECT_LE(once.width(), platform::Screen::visibleFrame().width());
     EXPECT_TRUE(field->currentEditor() || window->firstResponder() == field) << "the field takes the keys";
-    m_controller->search(&find);
+    m_controller->windowSearch().search(&find);
     EXPECT_EQ(window->frame().width(), once.width()) << "a second Find widens no further";
 }
 
