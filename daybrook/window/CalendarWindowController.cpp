@@ -588,7 +588,7 @@ void CalendarWindowController::reloadDocument()
         own->reloadCalendars();
 }
 
-// ================= The toolbar
+// ================= Menu validation and the toolbar
 
 std::optional<bool> CalendarWindowController::validateMenuItem(platform::MenuItem& item)
 {

@@ -167,8 +167,8 @@ public:
     platform::View* toolbarItemView(const QString& identifier) const override;
     std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const override;
 
-    // ================= Core: refresh, selection, auxiliary windows, printing
-    // and the calendars shown (CalendarWindowController+Notifications.cpp)
+    // ================= Core: refresh, selection, what the print panel asks
+    // and the calendars shown (CalendarWindowController+Refresh.cpp)
 
     void updateViews(bool full) override;
     void update() { updateViews(false); }

@@ -1,40 +1,20 @@
-// How a calendar window refreshes itself: the loader's and the model's
-// posts, the selected item, the auxiliary windows, printing and the
-// calendars the window shows. The window keeps no state for any of it: all
-// is read from the document, its model, the page and the lists.
+// How a calendar window refreshes itself, its selected item, what the print
+// panel asks of it and the calendars it shows. The window keeps no state for
+// any of it: all is read from the document, its model, the page and the
+// lists.
 
 #include "daybrook/window/CalendarWindowController.h"
 
-#include "daybrook/interchange/DyABSupport.h"
 #include "daybrook/model/CalendarModel.h"
-#include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/DyCalendarController.h"
-#include "daybrook/model/DyCalendarLoadList.h"
+#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/views/CalendarView.h"
-#include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/window/BookmarkController.h"
 #include "daybrook/window/CalendarWindowDocument.h"
-#include "daybrook/printing/DyCalendarPrintSupport.h"
 #include "daybrook/window/DyLoadedCalendarsSupport.h"
-#include "daybrook/window/DyMissingFilesSupport.h"
-#include "daybrook/window/DySyncWindowSupport.h"
 #include "daybrook/window/EventController.h"
-#include "daybrook/window/StatusViewController.h"
-#include "daybrookLogic/Attendee.h"
-#include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
-#include "platform/core/UserAccount.h"
-#include "platform/core/UserDefaults.h"
-#include "platform/ui/Beep.h"
 #include "platform/ui/Document.h"
-
-namespace {
-
-// The longest the status wheel turns for a calendar fetched again after
-// another copy's notice (a whole load's time limit).
-constexpr double kRefetchLimitSeconds = 60;
-
-} // namespace
 
 // ================= Refresh
 
