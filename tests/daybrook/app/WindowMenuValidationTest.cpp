@@ -37,7 +37,7 @@ public:
     LockingView() { registerAction(QStringLiteral("toggleLocked:"), [](platform::Object*) {}); }
 };
 
-class CalendarWindowMenuTest : public CalendarWindowFixture {
+class WindowMenuValidationTest : public CalendarWindowFixture {
 protected:
     void SetUp() override { setUpWindow(QString::fromLatin1(kItems)); }
     void TearDown() override
@@ -72,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(CalendarWindowMenuTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
+TEST_F(WindowMenuValidationTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
 {
     choose("showWeek:");
     struct Case {
@@ -129,7 +129,7 @@ TEST_F(CalendarWindowMenuTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
     }
 }
 
-TEST_F(CalendarWindowMenuTest, TheHistoryItemsNeedARecordedAction)
+TEST_F(WindowMenuValidationTest, TheHistoryItemsNeedARecordedAction)
 {
     // Validation answers for the window's own actions only.
     if (!m_controller->respondsToAction(QStringLiteral("applyLastAction:")))
@@ -140,7 +140,7 @@ TEST_F(CalendarWindowMenuTest, TheHistoryItemsNeedARecordedAction)
     EXPECT_TRUE(validate("applyLastAction:").enabled);
 }
 
-TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
+TEST_F(WindowMenuValidationTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
 {
     m_controller->setSelectedDate(at(2027, 3, 10));
     DayTimebarView* grid = dayGridOf(*m_controller);
@@ -184,7 +184,7 @@ TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
     EXPECT_TRUE(review->isLocked());
 }
 
-TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
+TEST_F(WindowMenuValidationTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
 {
     platform::TextField* field = m_controller->windowSearch().searchTextField();
     ASSERT_TRUE(field) << "the toolbar's search field";
@@ -210,7 +210,7 @@ TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFi
     EXPECT_FALSE(list->displaySearchResult()) << "a cleared field leaves the search";
 }
 
-TEST_F(CalendarWindowMenuTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOnce)
+TEST_F(WindowMenuValidationTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOnce)
 {
     platform::Window* window = m_controller->window();
     platform::TextField* field = m_controller->windowSearch().searchTextField();
@@ -295,7 +295,7 @@ public:
 // its service is not installed its item is disabled, and the command sent
 // anyway (by a key, by a script) beeps; once installed it is enabled and
 // reaches the service.
-TEST_F(CalendarWindowMenuTest, CommandsOfServicesAreDisabledUntilTheServiceIsInstalled)
+TEST_F(WindowMenuValidationTest, CommandsOfServicesAreDisabledUntilTheServiceIsInstalled)
 {
     platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("EnabledSync"));
     ServiceCalls log;
