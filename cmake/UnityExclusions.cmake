@@ -66,9 +66,17 @@ set(DY_UNITY_EXCLUDED
   daybrook/window/BookmarkController.cpp
   daybrook/window/CalendarChooser.cpp
   daybrook/window/CalendarNavigator.cpp
-  daybrook/window/CalendarWindowController+AttendeeLookups.cpp
-  daybrook/window/CalendarWindowController+MenuValidation.cpp
-  daybrook/window/CalendarWindowController+Menus.cpp
+  daybrook/window/AuxiliaryWindowCommands.cpp
+  daybrook/window/EventLookUpCommands.cpp
+  daybrook/window/PageLayoutCommands.cpp
+  daybrook/window/SourceListCommands.cpp
+  daybrook/window/SourceListObserver.cpp
+  daybrook/window/WindowDocumentEdits.cpp
+  daybrook/window/WindowLoadObserver.cpp
+  daybrook/window/WindowMenuValidation.cpp
+  daybrook/window/WindowMenus.cpp
+  daybrook/window/WindowSearch.cpp
+  daybrook/window/WindowSubscriptions.cpp
   daybrook/window/EventController.cpp
   daybrook/window/SearchPanel.cpp
   daybrook/window/SelectionThemeController.cpp

@@ -280,7 +280,7 @@ QDBusMessage ScriptingService::Model::performDocument(CalendarDocument& document
         const std::weak_ptr<platform::Object> printed = window->weak_from_this();
         platform::performOnMainThread([printed] {
             if (auto controller = std::dynamic_pointer_cast<CalendarWindowController>(printed.lock()))
-                controller->printShowingPrintPanel(true);
+                controller->auxiliaryWindows().printShowingPrintPanel(true);
         });
         return reply(message);
     }

@@ -1,6 +1,5 @@
-// The window's navigation and view commands: what the page shows, which day
-// is selected, the page's grid and display options, and the commands of the
-// source list.
+// The window's navigation: which day is selected and which period the page
+// shows; the page's own commands pass to the page's controller.
 
 #include "daybrook/window/CalendarWindowController.h"
 
@@ -29,23 +28,33 @@ using platform::Object;
 
 namespace {
 
-const QString kToggleViewOnDate = QStringLiteral("ToggleViewOnDate");
-
 } // namespace
 
 void CalendarWindowController::registerNavigationActions()
 {
+    // The page's own commands go to the page's controller as they come.
+    const std::pair<const char*, const char*> pageCommands[] = {
+        {"showDay:", "showDay:"},
+        {"showWeek:", "showWeek:"},
+        {"showMonth:", "showMonth:"},
+        {"showYear:", "showYear:"},
+        {"setCalendarViewType:", "setCalendarViewType:"},
+        {"setCalendarViewTypeByTag:", "setCalendarViewTypeByTag:"},
+        {"earlier:", "earlier:"},
+        {"later:", "later:"},
+        {"toggleCalendarOrientation:", "toggleOrientation:"},
+        {"toggleShowTime:", "toggleShowTime:"},
+        {"toggleShowLocation:", "toggleShowLocation:"},
+        {"toggleShowNotes:", "toggleShowNotes:"},
+        {"toggleAutoCollapseViews:", "toggleAutoCollapseViews:"},
+    };
+    for (const auto& [name, pageAction] : pageCommands)
+        registerAction(QString::fromLatin1(name), [this, action = QString::fromLatin1(pageAction)](Object* sender) {
+            perform(action, viewController(), sender);
+        });
+
     using Method = void (CalendarWindowController::*)(Object*);
     const std::pair<const char*, Method> actions[] = {
-        {"showDay:", &CalendarWindowController::showDay},
-        {"showWeek:", &CalendarWindowController::showWeek},
-        {"showMonth:", &CalendarWindowController::showMonth},
-        {"showYear:", &CalendarWindowController::showYear},
-        {"setCalendarViewType:", &CalendarWindowController::setCalendarViewType},
-        {"setCalendarViewTypeByTag:", &CalendarWindowController::setCalendarViewTypeByTag},
-        {"earlier:", &CalendarWindowController::earlier},
-        {"later:", &CalendarWindowController::later},
-        {"toggleCalendarOrientation:", &CalendarWindowController::toggleCalendarOrientation},
         {"selectPreviousDay:", &CalendarWindowController::selectPreviousDay},
         {"selectNextDay:", &CalendarWindowController::selectNextDay},
         {"selectLastWeek:", &CalendarWindowController::selectLastWeek},
@@ -62,19 +71,6 @@ void CalendarWindowController::registerNavigationActions()
         {"laterPeriodByTag:", &CalendarWindowController::laterPeriodByTag},
         {"skipVisibleRangeByTag:", &CalendarWindowController::skipVisibleRangeByTag},
         {"skipVisibleRange:", &CalendarWindowController::skipVisibleRange},
-        {"addRowToLayout:", &CalendarWindowController::addRowToLayout},
-        {"removeRowFromLayout:", &CalendarWindowController::removeRowFromLayout},
-        {"addColumnToLayout:", &CalendarWindowController::addColumnToLayout},
-        {"removeColumnFromLayout:", &CalendarWindowController::removeColumnFromLayout},
-        {"resetLayout:", &CalendarWindowController::resetLayout},
-        {"toggleShowTime:", &CalendarWindowController::toggleShowTime},
-        {"toggleShowLocation:", &CalendarWindowController::toggleShowLocation},
-        {"toggleShowNotes:", &CalendarWindowController::toggleShowNotes},
-        {"toggleAutoCollapseViews:", &CalendarWindowController::toggleAutoCollapseViews},
-        {"toggleDateClickAction:", &CalendarWindowController::toggleDateClickAction},
-        {"newBookmark:", &CalendarWindowController::newBookmark},
-        {"newGroup:", &CalendarWindowController::newGroup},
-        {"openTemplateCalendar:", &CalendarWindowController::openTemplateCalendar},
     };
     for (const auto& [name, method] : actions)
         registerAction(QString::fromLatin1(name), [this, method](Object* sender) { (this->*method)(sender); });
@@ -93,53 +89,6 @@ void CalendarWindowController::registerNavigationActions()
                 skipView(down);
         });
     }
-}
-
-// ================= View type and paging: the page's own commands
-
-void CalendarWindowController::showDay(Object* sender)
-{
-    perform(QStringLiteral("showDay:"), viewController(), sender);
-}
-
-void CalendarWindowController::showWeek(Object* sender)
-{
-    perform(QStringLiteral("showWeek:"), viewController(), sender);
-}
-
-void CalendarWindowController::showMonth(Object* sender)
-{
-    perform(QStringLiteral("showMonth:"), viewController(), sender);
-}
-
-void CalendarWindowController::showYear(Object* sender)
-{
-    perform(QStringLiteral("showYear:"), viewController(), sender);
-}
-
-void CalendarWindowController::setCalendarViewType(Object* sender)
-{
-    perform(QStringLiteral("setCalendarViewType:"), viewController(), sender);
-}
-
-void CalendarWindowController::setCalendarViewTypeByTag(Object* sender)
-{
-    perform(QStringLiteral("setCalendarViewTypeByTag:"), viewController(), sender);
-}
-
-void CalendarWindowController::earlier(Object* sender)
-{
-    perform(QStringLiteral("earlier:"), viewController(), sender);
-}
-
-void CalendarWindowController::later(Object* sender)
-{
-    perform(QStringLiteral("later:"), viewController(), sender);
-}
-
-void CalendarWindowController::toggleCalendarOrientation(Object* sender)
-{
-    perform(QStringLiteral("toggleOrientation:"), viewController(), sender);
 }
 
 // ================= Dates
@@ -260,10 +209,7 @@ void CalendarWindowController::skipByTag(int tag, bool back)
     CalendarViewController* controller = viewController();
     switch (tag) {
     case 0:
-        if (back)
-            earlier(this);
-        else
-            later(this);
+        perform(back ? QStringLiteral("earlier:") : QStringLiteral("later:"), controller, this);
         return;
     case 1:
         if (controller)
@@ -310,211 +256,7 @@ void CalendarWindowController::skipView(bool later)
     platform::ScrollView* scroll = calendarScrollView();
     if (scroll && scroll->hasVerticalScroller())
         return;
-    if (later)
-        this->later(this);
-    else
-        earlier(this);
-}
-
-// ================= Layout grid and display options
-
-void CalendarWindowController::changeLayout(const std::function<bool(CalendarLayout&)>& change)
-{
-    CalendarViewController* controller = viewController();
-    CalendarLayout* layout = controller ? controller->calendarLayout() : nullptr;
-    if (!layout || !change(*layout))
-        return;
-    controller->setAnimationMode(DyNoAnimation);
-    controller->setCalendarType(controller->calendarType(), true);
-}
-
-void CalendarWindowController::stepLayoutGrid(bool rows, int step)
-{
-    changeLayout([rows, step](CalendarLayout& layout) {
-        const int count = (rows ? layout.rows() : layout.cols()) + step;
-        // The last row or column stays.
-        if (count < 1)
-            return false;
-        if (rows)
-            layout.setRows(count);
-        else
-            layout.setCols(count);
-        return true;
-    });
-}
-
-void CalendarWindowController::addRowToLayout(Object*)
-{
-    stepLayoutGrid(true, 1);
-}
-
-void CalendarWindowController::removeRowFromLayout(Object*)
-{
-    stepLayoutGrid(true, -1);
-}
-
-void CalendarWindowController::addColumnToLayout(Object*)
-{
-    stepLayoutGrid(false, 1);
-}
-
-void CalendarWindowController::removeColumnFromLayout(Object*)
-{
-    stepLayoutGrid(false, -1);
-}
-
-void CalendarWindowController::resetLayout(Object*)
-{
-    changeLayout([](CalendarLayout& layout) {
-        layout.resetLayout();
-        return true;
-    });
-}
-
-void CalendarWindowController::toggleShowTime(Object* sender)
-{
-    perform(QStringLiteral("toggleShowTime:"), viewController(), sender);
-}
-
-void CalendarWindowController::toggleShowLocation(Object* sender)
-{
-    perform(QStringLiteral("toggleShowLocation:"), viewController(), sender);
-}
-
-void CalendarWindowController::toggleShowNotes(Object* sender)
-{
-    perform(QStringLiteral("toggleShowNotes:"), viewController(), sender);
-}
-
-void CalendarWindowController::toggleAutoCollapseViews(Object* sender)
-{
-    perform(QStringLiteral("toggleAutoCollapseViews:"), viewController(), sender);
-}
-
-void CalendarWindowController::toggleDateClickAction(Object*)
-{
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    defaults.setObject(!defaults.boolForKey(kToggleViewOnDate), kToggleViewOnDate);
-}
-
-// ================= Source list
-
-DyXMLNodeRef CalendarWindowController::selectedCategory() const
-{
-    BookmarkController* list = bookmarkController();
-    if (!list)
-        return nullptr;
-    if (DyXMLNodeRef selected = list->selectedBookmark())
-        return selected;
-    return list->categoryForDocument(calendarDocument());
-}
-
-DyXMLNodeRef CalendarWindowController::categoryForEvent(const Event& event) const
-{
-    BookmarkController* list = bookmarkController();
-    return list ? list->categoryForElement(event.XMLElement().get()) : nullptr;
-}
-
-void CalendarWindowController::openSourceList()
-{
-    if (respondsToAction(QStringLiteral("openBookmark:")))
-        performAction(QStringLiteral("openBookmark:"), this);
-}
-
-int CalendarWindowController::openingSourceListState()
-{
-    if (bookmarkState() == 0)
-        openSourceList();
-    return bookmarkState();
-}
-
-void CalendarWindowController::newBookmark(Object*)
-{
-    BookmarkController* list = bookmarkController();
-    if (!list)
-        return;
-    switch (openingSourceListState()) {
-    case 1: {
-        // The list is still opening: the new row comes once it can be seen.
-        if (EventController* events = eventController())
-            events->setSelectedEvent(selectedEvent());
-        const std::weak_ptr<BookmarkController> weak = m_bookmarkController;
-        platform::Timer::scheduledTimer(0.5, [weak, self = weak_from_this()](platform::Timer&) {
-            const auto owner = self.lock();
-            if (const auto list = weak.lock(); list && owner)
-                list->newCalendar(owner.get());
-        });
-        return;
-    }
-    case 2: list->newCalendar(this); return;
-    default: return;
-    }
-}
-
-void CalendarWindowController::newGroup(Object*)
-{
-    BookmarkController* list = bookmarkController();
-    if (!list)
-        return;
-    switch (openingSourceListState()) {
-    case 1:
-        selectCategoryAndExpand(true);
-        if (EventController* events = eventController())
-            events->setSelectedEvent(selectedEvent());
-        list->newGroup(this);
-        return;
-    case 2: list->newGroup(this); return;
-    default: return;
-    }
-}
-
-void CalendarWindowController::selectCalendarWithName(const QString& identifier)
-{
-    if (BookmarkController* list = bookmarkController())
-        list->selectCategoryWithName(identifier);
-}
-
-bool CalendarWindowController::openCalendarWithName(const QString& name)
-{
-    BookmarkController* list = bookmarkController();
-    if (!list || !list->categoryWithName(name))
-        return false;
-    openSourceList();
-    selectCalendarWithName(name);
-    list->openInNewWindow(this);
-    return true;
-}
-
-void CalendarWindowController::newCalendarWithName(const QString& name, const QString& type, bool display)
-{
-    BookmarkController* list = bookmarkController();
-    if (!list)
-        return;
-    openingSourceListState();
-    list->newCalendarWithName(name, type, display);
-}
-
-void CalendarWindowController::newCalendarOfType(const QString& type, bool display)
-{
-    newCalendarWithName(QString(), type, display);
-}
-
-void CalendarWindowController::newGroupWithName(const QString& name)
-{
-    if (BookmarkController* list = bookmarkController())
-        list->newGroupWithName(name);
-}
-
-void CalendarWindowController::openTemplateCalendar(Object*)
-{
-    const QString path = DyTemplateDocument::path();
-    if (path.isEmpty())
-        return;
-    // Opening it is asking for it: the package is made now if it never was.
-    DyTemplateDocument::sharedDocument().makePackage();
-    const auto documents = DyDocumentControllerSupport::sharedDocumentController();
-    if (!documents || !documents->openDocumentWithContentsOfFile(path, true))
-        platform::log(QStringLiteral("Can't open template document: %1").arg(path));
+    perform(later ? QStringLiteral("later:") : QStringLiteral("earlier:"), viewController(), this);
 }
 
 // ================= Showing an item

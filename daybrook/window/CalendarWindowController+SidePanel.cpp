@@ -117,7 +117,7 @@ void CalendarWindowController::setUpSidePanel()
         m_bookmarkController = std::make_shared<BookmarkController>();
     if (!m_bookmarkController->controlView()) {
         m_bookmarkController->setOutlineView(outline);
-        m_bookmarkController->setDelegate(this);
+        m_bookmarkController->setDelegate(&m_documentEdits);
         m_bookmarkController->awakeFromNib();
     }
     m_drawerSplitView->addSubview(sourcePane);

@@ -15,7 +15,7 @@
 #include "daybrook/views/DyHistoryManager.h"
 #include "daybrook/views/DyEventEditingDocument.h"
 #include "daybrook/views/DyInspectorSupport.h"
-#include "daybrook/views/EventMenuExtensions.h"
+#include "daybrook/views/EventItemMenu.h"
 #include "daybrook/views/SimpleClientView.h"
 #include "daybrook/window/BookmarkController.h"
 #include "daybrook/window/CalendarNavigator.h"
@@ -45,15 +45,10 @@
 
 #include <cmath>
 
-namespace Cat = CategoryExtensions;
-
 namespace {
 
 const QString kSender = QStringLiteral("Sender");
-const QString kCategory = QStringLiteral("Category");
-const QString kDocument = QStringLiteral("Document");
 const QString kEventSelected = QStringLiteral("EventSelected");
-const QString kReloadDocument = QStringLiteral("DyReloadDocument");
 const QString kDay = QStringLiteral("Day");
 // The navigator box's height above the calendar page.
 constexpr double kNavigatorHeight = 28;
@@ -76,7 +71,15 @@ CalendarWindowController::CalendarWindowController()
       m_eventController(std::make_shared<EventController>())
 {
     m_calendarViewController->setDelegate(this);
-    m_bookmarkController->setDelegate(this);
+    m_bookmarkController->setDelegate(&m_documentEdits);
+    registerWindowActions();
+    registerNavigationActions();
+    answerCommands(m_lookUps);
+    answerCommands(m_subscriptions);
+    answerCommands(m_menus);
+    answerCommands(m_auxiliaryWindows);
+    answerCommands(m_sourceList);
+    answerCommands(m_pageLayout);
 }
 
 CalendarWindowController::~CalendarWindowController()
@@ -89,6 +92,19 @@ CalendarWindowController::~CalendarWindowController()
         m_bookmarkController->setDelegate(nullptr);
     if (m_calendarViewController)
         m_calendarViewController->setDelegate(nullptr);
+}
+
+void CalendarWindowController::registerWindowActions()
+{
+    registerAction(QStringLiteral("search:"), [this](platform::Object* sender) { m_search.search(sender); });
+    // The menu bar's toggles of the window's bars.
+    registerAction(QStringLiteral("toggleCalendarNavigator:"), [this](platform::Object* sender) { toggleCalendarNavigator(sender); });
+    registerAction(QStringLiteral("toggleStatusBar:"), [this](platform::Object* sender) { toggleStatusBar(sender); });
+    // The side panel's commands, which the View menu, new calendars and
+    // search results send by name.
+    registerAction(QStringLiteral("showBookmarks:"), [this](platform::Object* sender) { showBookmarks(sender); });
+    registerAction(QStringLiteral("openBookmark:"), [this](platform::Object* sender) { openBookmark(sender); });
+    registerAction(QStringLiteral("closeBookmark:"), [this](platform::Object* sender) { closeBookmark(sender); });
 }
 
 // ================= Building the window
@@ -174,7 +190,7 @@ void CalendarWindowController::windowDidLoad()
     if (defaults.boolForKey(QStringLiteral("ShowStatusBar")))
         toggleStatusBar(this);
     if (defaults.boolForKey(QStringLiteral("ShowLoadedCalendars")))
-        showLoadedCalendarsWindow(true);
+        m_auxiliaryWindows.showLoadedCalendarsWindow(true);
     if (loadedCalendars)
         loadedCalendars->update();
 
@@ -182,7 +198,7 @@ void CalendarWindowController::windowDidLoad()
     configureDrawer();
     synchronizeWindowTitleWithDocumentName();
     update();
-    checkSubscriptionOfDocument();
+    m_subscriptions.checkSubscriptionOfDocument();
 }
 
 QString CalendarWindowController::restoredCalendarType() const
@@ -218,31 +234,29 @@ void CalendarWindowController::observeNotifications()
         {platform::Window::DidBecomeMainNotification, &CalendarWindowController::mainWindowChanged},
         {platform::WindowDidResignKeyNotification, &CalendarWindowController::windowDidResignKey},
         {platform::WindowDidBecomeKeyNotification, &CalendarWindowController::windowDidBecomeKey},
-        {DyURLWillStartLoading, &CalendarWindowController::URLWillStartLoading},
-        {DyURLResourceDidBecomeAvailable, &CalendarWindowController::URLResourceDidBecomeAvailable},
-        {DyURLDidFinishLoading, &CalendarWindowController::URLDidFinishLoading},
-        {DyURLDidCancelLoading, &CalendarWindowController::URLDidCancelLoading},
-        {DyURLDidFailedLoading, &CalendarWindowController::URLDidFailedLoading},
-        {DyCalendarLoaded, &CalendarWindowController::URLLoaded},
-        {DyCalendarLoadFailed, &CalendarWindowController::calendarLoadFailed},
-        {DyDocumentLoadedFinished, &CalendarWindowController::documentLoaded},
-        {DyDocumentLoaded, &CalendarWindowController::documentLoaded},
-        {CalendarDataReplaced, &CalendarWindowController::calendarDataReplaced},
-        {QStringLiteral("CalendarNeedsRefetch"), &CalendarWindowController::calendarNeedsRefetch},
-        {QStringLiteral("DyFetchDone"), &CalendarWindowController::fetchDone},
-        {QStringLiteral("DySyncFinished"), &CalendarWindowController::syncFinished},
-        {BookmarkController::kCategorySelected, &CalendarWindowController::categorySelected},
-        {BookmarkController::kCategoriesChanged, &CalendarWindowController::categoriesChanged},
-        {BookmarkController::kCategoryToggled, &CalendarWindowController::categoryToggled},
-        {DyCalendarClosed, &CalendarWindowController::calendarClosed},
-        {kReloadDocument, &CalendarWindowController::reloadNotification},
-        {QStringLiteral("DyABRecordsSelected"), &CalendarWindowController::attendeesSelected},
     };
     for (const auto& [name, handler] : table)
         center.addObserver(self, name, QVariant(), [weak, handler](const platform::Notification& notification) {
             if (const auto controller = weak.lock())
                 ((*controller).*handler)(notification);
         });
+    observePosts(m_loadObserver);
+    observePosts(m_sourceListObserver);
+    observePosts(m_documentEdits);
+}
+
+template <class Observer>
+void CalendarWindowController::observePosts(Observer& observer)
+{
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const std::weak_ptr<platform::Object> weak = weak_from_this();
+    for (const ObservedPost<Observer>& post : Observer::observedPosts())
+        center.addObserver(sharedAs<CalendarWindowController>(), post.name, QVariant(),
+                           [weak, &observer, handle = post.handle](const platform::Notification& notification) {
+                               // The helper is the window's: it is there while the window is.
+                               if (const auto window = weak.lock())
+                                   (observer.*handle)(notification);
+                           });
 }
 
 // ================= Life cycle
@@ -507,49 +521,6 @@ void CalendarWindowController::windowDidBecomeKey(const platform::Notification& 
         own->endEditingFor(nullptr);
 }
 
-void CalendarWindowController::updateMainMenuForEvent(const std::shared_ptr<Event>& event)
-{
-    if (!isWindowLoaded() || !window()->isMainWindow())
-        return;
-    const std::shared_ptr<platform::Menu>& mainMenu = platform::Application::mainMenu();
-    const auto eventItem = mainMenu ? mainMenu->itemWithTitle(platform::StringsTable::localizedString(QStringLiteral("Event"))) : nullptr;
-    const std::shared_ptr<platform::Menu> menu = eventItem ? eventItem->submenu() : nullptr;
-    if (!menu)
-        return;
-    auto item = [&](const char* title) { return menu->itemWithTitle(platform::StringsTable::localizedString(QString::fromLatin1(title))); };
-    if (const auto attachments = item("Attachments")) {
-        std::shared_ptr<platform::Menu> submenu = event ? EventMenuExtensions::attachmentMenu(event) : nullptr;
-        if (!submenu)
-            submenu = std::make_shared<platform::Menu>(platform::StringsTable::localizedString(QStringLiteral("Attachments")));
-        attachments->setSubmenu(submenu);
-    }
-    if (const auto priority = item("Priority")) {
-        priority->setEnabled(event != nullptr);
-        priority->setSubmenu(event ? EventMenuExtensions::priorityMenu(*event) : nullptr);
-    }
-    if (const auto status = item("Status")) {
-        status->setEnabled(event != nullptr);
-        status->setSubmenu(event ? EventMenuExtensions::statusMenu(*event) : nullptr);
-    }
-    if (const auto move = item("Move")) {
-        move->setEnabled(event != nullptr);
-        move->setSubmenu(event ? moveToMenu() : nullptr);
-    }
-    if (const auto history = item("History")) {
-        history->setEnabled(true);
-        history->setSubmenu(historyMenu());
-    }
-}
-
-void CalendarWindowController::applyLastAction(platform::Object* sender)
-{
-    const auto* item = dynamic_cast<const platform::MenuItem*>(sender);
-    platform::View* target = selectedClientView();
-    const auto shared = target ? target->sharedAs<platform::Responder>() : nullptr;
-    if (!item || item->tag() < 0 || !DyHistoryManager::historyManager().invokeActionWithTarget(shared, unsigned(item->tag())))
-        platform::log(QStringLiteral("Can't invoke registered action"));
-}
-
 void CalendarWindowController::perform(const QString& action, platform::Object* target, platform::Object* argument)
 {
     if (auto* responder = dynamic_cast<platform::Responder*>(target); responder && responder->respondsToAction(action))
@@ -607,72 +578,7 @@ void CalendarWindowController::toggleExpandMode(const platform::Notification& no
     perform(QStringLiteral("toggleAutoCollapseViews:"), m_calendarViewController.get(), this);
 }
 
-// ================= Source list and reloads
-
-void CalendarWindowController::categorySelected(const platform::Notification& notification)
-{
-    const QVariantMap info = notification.objectDictionary();
-    if (platform::objectFromVariant(info.value(kSender)).get() != m_bookmarkController.get())
-        return;
-    if (const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory))))
-        setSelectedCategory(node);
-}
-
-void CalendarWindowController::categoriesChanged(const platform::Notification&)
-{
-    // A calendar renamed elsewhere (the inspector) names the window anew.
-    synchronizeWindowTitleWithDocumentName();
-}
-
-void CalendarWindowController::setSelectedCategory(const DyXMLNodeRef& node)
-{
-    if (node) {
-        const DyCalendarDocumentRef own = document();
-        if (!own || !calendarManager().isIDChildOfDocument(Cat::uniqueID(*node), own))
-            return;
-        setSelectedDocumentPath(Cat::categoryURLString(*node));
-    }
-    synchronizeWindowTitleWithDocumentName();
-}
-
-void CalendarWindowController::categoryToggled(const platform::Notification& notification)
-{
-    const QVariantMap info = notification.objectDictionary();
-    const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory)));
-    const DyCalendarDocumentRef own = document();
-    if (!node || !own)
-        return;
-    const bool shown = Cat::shouldDisplay(*node);
-    const bool member = calendarManager().isURLChildOfDocument(
-        DyDocumentLocation::withCalendarPath(Cat::categoryURLString(*node)), own);
-    const bool fromOwnList = platform::objectFromVariant(info.value(kSender)).get() == m_bookmarkController.get();
-    const QVariantMap reload{{kSender, platform::objectVariant(this)}, {kCategory, platform::toVariant(node)},
-                             {kDocument, platform::objectVariant(own.get())}};
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (!shown && (member || Cat::isSmartGroup(*node))) {
-        postEventSelected(nullptr);
-        setSelectedDocumentPath(own->documentRepositoryName());
-        center.postNotificationName(kReloadDocument, reload);
-        setSelectedCategory(nullptr);
-    } else if (fromOwnList && shown && !member) {
-        postEventSelected(nullptr);
-        center.postNotificationName(kReloadDocument, reload);
-    }
-}
-
-void CalendarWindowController::reloadNotification(const platform::Notification& notification)
-{
-    const QVariantMap info = notification.objectDictionary();
-    const DyCalendarDocumentRef own = document();
-    const auto node = std::dynamic_pointer_cast<DyXMLNode>(platform::objectFromVariant(info.value(kCategory)));
-    const platform::ObjectRef posted = platform::objectFromVariant(info.value(kDocument));
-    const bool ownDocument = own && posted && dynamic_cast<const void*>(posted.get()) == dynamic_cast<const void*>(own.get());
-    const bool fromOther = platform::objectFromVariant(info.value(kSender)).get() != this;
-    if (!ownDocument && !(fromOther && containsDocument(node)))
-        return;
-    reloadDocument();
-    setSelectedCategory(node);
-}
+// ================= Reloads
 
 void CalendarWindowController::reloadDocument()
 {
@@ -683,64 +589,36 @@ void CalendarWindowController::reloadDocument()
         own->reloadCalendars();
 }
 
-void CalendarWindowController::syncFinished(const platform::Notification& notification)
+// ================= Menu validation and the toolbar
+
+std::optional<bool> CalendarWindowController::validateMenuItem(platform::MenuItem& item)
 {
-    QStringList names;
-    QStringList uids;
-    if (const auto session = std::dynamic_pointer_cast<DyCalendarDocument>(notification.objectRef()))
-        for (const DyCalendarRef& calendar : session->calendars())
-            if (calendar) {
-                names << calendar->localizedName();
-                uids << calendar->uniqueID();
-            }
-    platform::log(QStringLiteral("CalendarWindowController: syncFinished for calendars: (%1)").arg(names.join(QStringLiteral(", "))));
-    updateViews(true);
-    // The calendar tree takes the session's new calendars in on the same
-    // notice; once every receiver has run, the window's calendar, when it
-    // gained calendars it does not hold yet, is loaded again, which loads them.
-    platform::performOnMainThread([weak = weak_from_this(), uids] {
-        const auto self = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock());
-        const DyCalendarDocumentRef own = self ? self->document() : nullptr;
-        if (!own || !self->gainsAnyOf(uids))
-            return;
-        if (const DyCalendarRef calendar = own->calendar(); calendar && calendar->isLoaded())
-            calendar->setStatus(DyCalendar::Refresh);
-        platform::log(QStringLiteral("CalendarWindowController: loading the calendars the session brought"));
-        self->reloadDocument();
-    });
+    if (const std::optional<bool> answer = m_menuValidation.validateMenuItem(item))
+        return answer;
+    // The other commands, the document's among them, judge themselves.
+    return platform::WindowController::validateMenuItem(item);
 }
 
-bool CalendarWindowController::gainsAnyOf(const QStringList& uids) const
+platform::Responder* CalendarWindowController::targetForKey(const QString& key)
 {
-    const DyCalendarDocumentRef own = document();
-    const DyCalendarRef calendar = own ? own->calendar() : nullptr;
-    const DyXMLNode* top = calendar && calendar->category() ? calendar->category().get() : nullptr;
-    const DyXMLNodeRef root = DyCalendarController::rootCategory();
-    if (!top || !root)
-        return false;
-    auto& tree = DyCalendarController::sharedController();
-    for (const QString& uid : uids) {
-        const DyXMLNodeRef node = uid.isEmpty() ? nullptr : tree.categoryMatchingID(root, uid);
-        if (!node || calendarManager().isIDChildOfDocument(uid, own))
-            continue;
-        for (const DyXMLNode* above = node->parentNode(); above; above = above->parentNode())
-            if (above == top)
-                return true;
-    }
-    return false;
+    if (key == QLatin1String("delegate"))
+        return this;
+    if (key == QLatin1String("window"))
+        return window();
+    if (key == QLatin1String("controller"))
+        return viewController();
+    // The document and the side panel are no responders of their own here:
+    // their items reach them along the window's chain, through this
+    // controller. "firstResponder" and anything else: no target either.
+    return nullptr;
 }
 
-void CalendarWindowController::calendarClosed(const platform::Notification& notification)
+std::shared_ptr<platform::Menu> CalendarWindowController::menuForKey(const QString& key)
 {
-    // Whether the closed calendar is one of this window's is worked out; the
-    // window shows what the document reloads, so it does nothing more here.
-    const DyCalendarDocumentRef own = document();
-    const QUrl url = notification.object.toUrl();
-    if (own && url.isValid())
-        (void)calendarManager().isURLChildOfDocument(DyDocumentLocation::withURL(url), own);
+    if (key == QLatin1String("infoMenu"))
+        return EventItemMenu::infoMenuWithKeyEquivalents(false, false);
+    return nullptr;
 }
-
-// ================= The toolbar
 
 platform::View* CalendarWindowController::toolbarItemView(const QString& identifier) const
 {
@@ -767,42 +645,4 @@ std::vector<std::shared_ptr<platform::Menu>> CalendarWindowController::toolbarIt
         if (const auto& form = item->menuFormRepresentation(); form && form->submenu())
             menus.push_back(form->submenu());
     return menus;
-}
-
-// ================= The document's edits for the lists
-
-bool CalendarWindowController::canDeleteEvent(const EventRef& event)
-{
-    auto* editing = dynamic_cast<DyEventEditingDocument*>(platform::WindowController::document());
-    return editing && editing->canDeleteEvent(event);
-}
-
-void CalendarWindowController::deleteEvent(const EventRef& event)
-{
-    if (auto* editing = dynamic_cast<DyEventEditingDocument*>(platform::WindowController::document()))
-        editing->deleteEvent(event);
-}
-
-void CalendarWindowController::insertEvents(const EventList& events)
-{
-    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
-        own->insertEvents(events);
-}
-
-void CalendarWindowController::setSelectedDocumentPath(const QString& path)
-{
-    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
-        own->setSelectedDocumentPath(path);
-}
-
-void CalendarWindowController::saveDocument()
-{
-    if (platform::Document* own = platform::WindowController::document())
-        own->saveDocument(this);
-}
-
-void CalendarWindowController::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
-{
-    if (auto* own = dynamic_cast<CalendarWindowDocument*>(platform::WindowController::document()))
-        own->setPathForDocumentRegisteredWithPath(path, oldPath);
 }

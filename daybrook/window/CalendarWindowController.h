@@ -2,10 +2,20 @@
 
 #include "daybrook/printing/DyCalendarPrinting.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
-#include "daybrook/window/BookmarkControllerDelegate.h"
 #include "daybrook/window/BookmarkControllerOwner.h"
 #include "daybrook/window/DyCalendarWindow.h"
 #include "daybrook/window/EventControllerDelegate.h"
+#include "daybrook/window/AuxiliaryWindowCommands.h"
+#include "daybrook/window/EventLookUpCommands.h"
+#include "daybrook/window/PageLayoutCommands.h"
+#include "daybrook/window/SourceListCommands.h"
+#include "daybrook/window/SourceListObserver.h"
+#include "daybrook/window/WindowDocumentEdits.h"
+#include "daybrook/window/WindowLoadObserver.h"
+#include "daybrook/window/WindowMenuValidation.h"
+#include "daybrook/window/WindowMenus.h"
+#include "daybrook/window/WindowSearch.h"
+#include "daybrook/window/WindowSubscriptions.h"
 #include "daybrook/views/ToolbarOwner.h"
 #include "daybrook/views/CalendarViewController.h"
 #include "platform/ui/Geometry.h"
@@ -42,18 +52,19 @@ class UndoManager;
 // The controller of one calendar document window: the calendar page with
 // its navigator box, the source list over the event list at the side, the
 // toolbar and the status bar. It wires these together when the window
-// loads, titles the window, restores and saves its layout, keeps the main
-// menu's item submenus in step with the selected item, and listens to the
-// loader, the model and every source list (each handler decides whether a
-// post concerns its window). Made by name for every window of a calendar
-// document; its operations are split over extension files by concern.
-// Main thread only.
+// loads, titles the window, restores and saves its layout, and keeps its
+// side panel, its size and the selected date itself. Every other concern
+// is a helper it owns (the menus, their validation, the search, the source
+// list's commands and posts, the loader's posts, the document's edits, the
+// subscriptions, the look-ups, the other subsystems' windows): callers hold
+// the helper, and the controller answers the helpers' commands and
+// observes their posts by name, as the platform reaches the window. Made
+// by name for every window of a calendar document. Main thread only.
 class CalendarWindowController : public platform::WindowController,
                                  public DyCalendarWindowControllerSupport,
                                  public DyCalendarWindowOwner,
                                  public ToolbarOwner,
                                  public EventControllerDelegate,
-                                 public BookmarkControllerDelegate,
                                  public BookmarkControllerOwner,
                                  public DyCalendarPrinting {
 public:
@@ -67,7 +78,7 @@ public:
     QString className() const override { return QStringLiteral("CalendarWindowController"); }
 
     // ================= Core: life cycle, layout, titles, main and key
-    // changes, the item submenus (CalendarWindowController.cpp)
+    // changes (CalendarWindowController.cpp)
 
     void setSheetCount(unsigned count) override { m_sheetCount = count; }
     unsigned sheetCount() const override { return m_sheetCount; }
@@ -88,6 +99,21 @@ public:
     BookmarkController* bookmarkController() const override { return m_bookmarkController.get(); }
     EventController* eventController() const { return m_eventController.get(); }
     StatusViewController* statusViewController() const { return m_statusViewController.get(); }
+    const std::shared_ptr<StatusViewController>& sharedStatusViewController() const { return m_statusViewController; }
+    // The calendar page the window shows.
+    CalendarView* page() const { return m_calendarView.get(); }
+    // The helpers of the window's concerns, owned by the controller, which
+    // answers their commands by name along the responder chain.
+    EventLookUpCommands& lookUps() { return m_lookUps; }
+    WindowSubscriptions& subscriptions() { return m_subscriptions; }
+    WindowMenus& menus() { return m_menus; }
+    WindowSearch& windowSearch() { return m_search; }
+    AuxiliaryWindowCommands& auxiliaryWindows() { return m_auxiliaryWindows; }
+    SourceListCommands& sourceList() { return m_sourceList; }
+    PageLayoutCommands& pageLayout() { return m_pageLayout; }
+    WindowLoadObserver& loadObserver() { return m_loadObserver; }
+    SourceListObserver& sourceListObserver() { return m_sourceListObserver; }
+    WindowDocumentEdits& documentEdits() { return m_documentEdits; }
     // The navigator box above the calendar page (taken out and put back by the bar toggles).
     platform::View* calendarNavigator() const { return m_calendarNavigator.get(); }
     // The scroll view that holds the calendar page.
@@ -124,35 +150,25 @@ public:
     void setMainWindow(platform::Window* window);
     void windowDidResignKey(const platform::Notification& notification);
     void windowDidBecomeKey(const platform::Notification& notification);
-    // The main menu's "Event" submenus for the selected item (only while
-    // this window is the main window).
-    void updateMainMenuForEvent(const std::shared_ptr<Event>& event);
-    // Replays the recorded action at the sender's tag on the selected item view.
-    void applyLastAction(platform::Object* sender);
     // Sends the action to the target when it answers it.
     static void perform(const QString& action, platform::Object* target, platform::Object* argument);
     void cancelKey(platform::Object* sender);
 
     void toggleSheetForDate(const platform::Notification& notification);
     void toggleExpandMode(const platform::Notification& notification);
-    void categorySelected(const platform::Notification& notification);
-    void categoriesChanged(const platform::Notification& notification);
-    void categoryToggled(const platform::Notification& notification);
-    void reloadNotification(const platform::Notification& notification);
-    void syncFinished(const platform::Notification& notification);
-    // Whether the tree node of one of the uids lies below this window's
-    // calendar while the window does not hold its calendar yet.
-    bool gainsAnyOf(const QStringList& uids) const;
-    void calendarClosed(const platform::Notification& notification);
-    void setSelectedCategory(const DyXMLNodeRef& node);
+    // Clears the selection and the model's cache, then loads the document's calendars again.
     void reloadDocument();
+    // Posts "EventSelected" as every part of the window does: "Sender" this
+    // controller, "Window" its window, "Event" the item (none: nothing is
+    // selected here), then the entries given.
+    void postEventSelected(const std::shared_ptr<Event>& event, const QVariantMap& entries = {});
 
     // The toolbar.
     platform::View* toolbarItemView(const QString& identifier) const override;
     std::vector<std::shared_ptr<platform::Menu>> toolbarItemMenus() const override;
 
-    // ================= Core: refresh, selection, auxiliary windows, printing
-    // and the calendars shown (CalendarWindowController+Notifications.cpp)
+    // ================= Core: refresh, selection, what the print panel asks
+    // and the calendars shown (CalendarWindowController+Refresh.cpp)
 
     void updateViews(bool full) override;
     void update() { updateViews(false); }
@@ -163,14 +179,6 @@ public:
     void setSelectedEvent(const std::shared_ptr<Event>& event) override;
     void selectCategoryAndExpand(bool expand);
 
-    void showLoadedCalendarsWindow(bool show);
-    void showLoadedCalendars(platform::Object* sender);
-    void showAlarmWindow(platform::Object* sender);
-    void showAddresses(platform::Object* sender);
-    void showSyncManager(platform::Object* sender);
-
-    void printDocument(platform::Object* sender);
-    void printShowingPrintPanel(bool showPanel);
     // What the print panel asks of the window (DyCalendarPrinting); the print
     // settings are the document's.
     QString printTitle() const override { return calendarTitle(); }
@@ -188,31 +196,15 @@ public:
     std::vector<std::shared_ptr<DyCalendar>> syncedCalendars() const;
     QList<QUrl> urlsToLoad() const;
 
-    void URLWillStartLoading(const platform::Notification& notification) {}
-    void URLResourceDidBecomeAvailable(const platform::Notification& notification) {}
-    void URLDidFinishLoading(const platform::Notification& notification) {}
-    void URLDidCancelLoading(const platform::Notification& notification);
-    void URLDidFailedLoading(const platform::Notification& notification);
-    void URLLoaded(const platform::Notification& notification) {}
-    void calendarLoadFailed(const platform::Notification& notification);
-    void documentLoaded(const platform::Notification& notification);
-    void calendarDataReplaced(const platform::Notification& notification);
-    void calendarNeedsRefetch(const platform::Notification& notification);
-    void fetchDone(const platform::Notification& notification);
-    void attendeesSelected(const platform::Notification& notification);
-
-    // EventControllerDelegate and BookmarkControllerDelegate: the window's
-    // document and its edits.
+    // EventControllerDelegate: the window of the event list, and the
+    // document's edits the list asks for (WindowDocumentEdits).
     platform::Window* eventListWindow() const override;
     DyCalendarDocument* calendarDocument() const override;
-    bool canDeleteEvent(const EventRef& event) override;
-    void deleteEvent(const EventRef& event) override;
-    void insertEvents(const EventList& events) override;
+    bool canDeleteEvent(const EventRef& event) override { return m_documentEdits.canDeleteEvent(event); }
+    void deleteEvent(const EventRef& event) override { m_documentEdits.deleteEvent(event); }
+    void insertEvents(const EventList& events) override { m_documentEdits.insertEvents(events); }
     // The window's calendar document (WindowController::document is the platform's view of it).
-    DyCalendarDocumentRef document() const override;
-    void setSelectedDocumentPath(const QString& path) override;
-    void saveDocument() override;
-    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override;
+    DyCalendarDocumentRef document() const;
 
     // ================= SECTION side panel and sizing (h37):
     // CalendarWindowController+SidePanel.cpp (+Sizing.cpp)
@@ -282,21 +274,9 @@ private:
     // The side panel's pane width before Hide collapsed it.
     double m_collapsedPanelWidth = 0;
 
-    // ================= SECTION navigation and view commands:
+    // ================= SECTION navigation:
     // CalendarWindowController+Navigation.cpp
 public:
-    // The page's view type ("Day" tag 0, "Week" 1, "Month" 2, "Year" 3) and
-    // paging, passed on to the calendar view controller.
-    void showDay(platform::Object* sender);
-    void showWeek(platform::Object* sender);
-    void showMonth(platform::Object* sender);
-    void showYear(platform::Object* sender);
-    void setCalendarViewType(platform::Object* sender);
-    void setCalendarViewTypeByTag(platform::Object* sender);
-    void earlier(platform::Object* sender);
-    void later(platform::Object* sender);
-    void toggleCalendarOrientation(platform::Object* sender);
-
     // The selected date, and the date the relative commands count from.
     platform::CalendarDate selectedDate() const override;
     platform::CalendarDate modelDate() const { return selectedDate(); }
@@ -334,143 +314,52 @@ public:
     // The scrolling keys turn pages while the page fits the window.
     void skipView(bool later);
 
-    // The rows and columns of the page's layout, and its display options.
-    void addRowToLayout(platform::Object* sender);
-    void removeRowFromLayout(platform::Object* sender);
-    void addColumnToLayout(platform::Object* sender);
-    void removeColumnFromLayout(platform::Object* sender);
-    void resetLayout(platform::Object* sender);
-    void toggleShowTime(platform::Object* sender);
-    void toggleShowLocation(platform::Object* sender);
-    void toggleShowNotes(platform::Object* sender);
-    void toggleAutoCollapseViews(platform::Object* sender);
-    void toggleDateClickAction(platform::Object* sender);
-
-    // The source list's calendars and groups.
-    DyXMLNodeRef selectedCategory() const override;
-    DyXMLNodeRef categoryForEvent(const Event& event) const;
-    DyXMLNodeRef categoryForEvent(const std::shared_ptr<Event>& event) const override
-    {
-        return event ? categoryForEvent(*event) : nullptr;
-    }
-    void newBookmark(platform::Object* sender) override;
-    void newGroup(platform::Object* sender);
-    void selectCalendarWithName(const QString& identifier) override;
-    bool openCalendarWithName(const QString& name);
-    void newCalendarWithName(const QString& name, const QString& type, bool display);
-    void newCalendarOfType(const QString& type, bool display) override;
-    void newGroupWithName(const QString& name);
-    void openTemplateCalendar(platform::Object* sender);
-
     // Selects the item's day, then the item; the receivers of the
     // selection open its attachments when asked to.
     void showEvent(const std::shared_ptr<Event>& event) override { showEvent(event, false); }
     void showEvent(const std::shared_ptr<Event>& event, bool openAttachments);
 
 private:
+    // The page's own commands ("showDay:", "later:", "toggleShowTime:" …)
+    // pass to the page's controller; the date commands are the window's.
     void registerNavigationActions();
     // Hands the date to the page with the transition mode.
     void selectDate(const platform::CalendarDate& date, int animationMode);
-    // Changes the layout's grid, then rebuilds the page with it.
-    void changeLayout(const std::function<bool(CalendarLayout&)>& change);
-    void stepLayoutGrid(bool rows, int step);
-    // Opens the source list (through the side panel's "openBookmark:").
-    void openSourceList();
-    // Opens a closed source list; its state then (0 closed, 1 opening, 2 open, 3 closing).
-    int openingSourceListState();
-    // Registers the section's actions as the controller is made.
-    struct Registration {
-        Registration(CalendarWindowController* owner, void (CalendarWindowController::*registerActions)())
-        {
-            (owner->*registerActions)();
-        }
-    };
-    Registration m_navigationActions{this, &CalendarWindowController::registerNavigationActions};
 
-    // ================= SECTION menu validation, search and menus:
-    // CalendarWindowController+MenuValidation.cpp, +Menus.cpp
+    // ================= Entry points the platform and the lower layers
+    // call by name or through their interfaces, handed to the helper of
+    // their concern.
 public:
-    // Enables, checks and retitles the items aimed at the window.
+    // Enables, checks and retitles the items aimed at the window (WindowMenuValidation).
     std::optional<bool> validateMenuItem(platform::MenuItem& item) override;
-    // The toolbar's search field; nothing when the user took it out.
-    platform::TextField* searchTextField() const;
-    QString searchString() const;
-    // From the field: shows the document's items holding its text in the
-    // event list ("" leaves the search result); nil: the same with the
-    // field's text; from a menu: brings the field into view and focuses it.
-    void search(platform::Object* sender) override;
+    // The event list runs the window's search again (WindowSearch).
+    void search(platform::Object* sender) override { m_search.search(sender); }
     platform::Responder* targetForKey(const QString& key) override;
     std::shared_ptr<platform::Menu> menuForKey(const QString& key) override;
-
-    // Built anew on every call: the recorded actions (newest first, the
-    // newest on Command-Shift-V) and "Clear History"; the shown calendars;
-    // the calendars and time offsets to move the selected item by.
-    std::shared_ptr<platform::Menu> historyMenu() const override;
-    void clearHistory(platform::Object* sender);
+    // The item views' menus (WindowMenus).
+    std::shared_ptr<platform::Menu> historyMenu() const override { return m_menus.historyMenu(); }
     std::shared_ptr<platform::Menu> displayedCalendarsMenuWithTitle(const QString& title,
-                                                                    const QString& action) const override;
-    std::shared_ptr<platform::Menu> moveToMenu() const override;
+                                                                    const QString& action) const override
+    {
+        return m_menus.displayedCalendarsMenuWithTitle(title, action);
+    }
+    std::shared_ptr<platform::Menu> moveToMenu() const override { return m_menus.moveToMenu(); }
+    // The source list's nodes and new rows (SourceListCommands).
+    DyXMLNodeRef selectedCategory() const override { return m_sourceList.selectedCategory(); }
+    DyXMLNodeRef categoryForEvent(const std::shared_ptr<Event>& event) const override
+    {
+        return event ? m_sourceList.categoryForEvent(*event) : nullptr;
+    }
+    void newBookmark(platform::Object* sender) override { m_sourceList.newBookmark(sender); }
+    void newCalendarOfType(const QString& type, bool display) override
+    {
+        m_sourceList.newCalendarWithName(QString(), type, display);
+    }
+    void selectCalendarWithName(const QString& identifier) override { m_sourceList.selectCalendarWithName(identifier); }
 
-private:
-    void registerMenuActions();
-    Registration m_menuActions{this, &CalendarWindowController::registerMenuActions};
-
-    // ================= SECTION look-ups (h39):
-    // CalendarWindowController+AttendeeLookups.cpp
 public:
-    // The selected item on the web calendar's add-event page: in the
-    // browser, or with "OpenURLWithWebKit" as a page offering the link in
-    // the message window.
-    void sendToGoogle(platform::Object* sender);
-    // The map of the selected item's place, in the browser.
-    void findGoogleMap(platform::Object* sender);
-    // The selected item mailed to the represented address, or to the
-    // address (else the group's name) of the represented address-book record.
-    void sendEmailToAttendee(platform::Object* sender);
-    // The selected item mailed to every attendee with an address.
-    void sendEmailToAllAttendees(platform::Object* sender);
-    // The end of the alert of a failed mail: nothing to do.
-    void emailError(int returnCode);
-    // Whether the menu item of a look-up action is enabled; nothing for
-    // other actions.
-    std::optional<bool> validateLookUpItem(const QString& action) const;
-
-private:
-    void registerLookUpActions();
-    // The mail request for the recipients; a failure shows its reason.
-    void sendEmail(const std::shared_ptr<Event>& event, const QStringList& recipients);
-    // The actions answer from construction on, whatever constructor runs.
-    bool m_lookUpActionsRegistered = (registerLookUpActions(), true);
-
-    // ================= SECTION subscriptions:
-    // CalendarWindowController+SubscriptionSupport.cpp
-public:
-    // Checks a calendar address against the subscriptions of the source
-    // list: a "webcal" or "http" address of a subscription (the selected
-    // one with a local copy, else one under "Subscribed Calendars", made
-    // when missing) writes the document as iCalendar to the subscription's
-    // copy, names the document after it and stamps the node's "lastLoad";
-    // an unknown address opens the subscribe window for it; any other
-    // address only refreshes the window. A copy that cannot be written is
-    // reported and leaves the file and the node as they were.
-    void checkSubscriptionURL(const QUrl& url);
-    // File > Subscribe…: the subscribe sheet over the main window.
-    void subscribeAction(platform::Object* sender);
-    // The first window of a document opened from a "webcal" or "http"
-    // address checks it once, when the window has loaded and the
-    // document's data has arrived.
-    void checkSubscriptionOfDocument();
     // Windows are not in the bus's object model: none.
     QString objectSpecifier() const { return QString(); }
-
-private:
-    void registerSubscriptionActions();
-    // Writes the document to the match's copy; false, reported, when it fails.
-    bool keepLocalCopy(const DyXMLNodeRef& match);
-    bool m_subscriptionActionsRegistered = (registerSubscriptionActions(), true);
-    bool m_subscriptionChecked = false;
-    // The address a document opened from a subscription's address was opened from.
-    QUrl m_subscriptionURL;
 
     // ================= Core state
 protected:
@@ -487,12 +376,24 @@ private:
     // The calendar type to open the first window with: the stored layout's,
     // else the earlier versions' user default (removed), else "Day".
     QString restoredCalendarType() const;
-    // Posts "EventSelected" as every part of the window does: "Sender" this
-    // controller, "Window" its window, "Event" the item (none: nothing is
-    // selected here), then the entries given.
-    void postEventSelected(const std::shared_ptr<Event>& event, const QVariantMap& entries = {});
     // Whether a post's "Sender" (a view, a window or a controller) belongs to this window.
     bool isOwnSender(const QVariantMap& dictionary) const;
+    // The commands the controller answers itself: search, the bars' toggles
+    // and the side panel's.
+    void registerWindowActions();
+    // Observes the helper's posts for the window's life, handing each to the
+    // helper while the window lives.
+    template <class Observer>
+    void observePosts(Observer& observer);
+    // Answers the helper's commands by name, handing each to the helper.
+    template <class Performer>
+    void answerCommands(Performer& performer)
+    {
+        for (const NamedCommand<Performer>& command : Performer::namedCommands())
+            registerAction(command.name, [&performer, perform = command.perform](platform::Object* sender) {
+                (performer.*perform)(sender);
+            });
+    }
 
     std::shared_ptr<CalendarViewController> m_calendarViewController;
     std::shared_ptr<BookmarkController> m_bookmarkController;
@@ -506,4 +407,15 @@ private:
     std::shared_ptr<ToolbarDelegate> m_toolbarDelegate;
     unsigned m_sheetCount = 0;
     bool m_acceptsFirstMouse = false;
+    EventLookUpCommands m_lookUps{*this};
+    WindowSubscriptions m_subscriptions{*this};
+    WindowMenus m_menus{*this};
+    WindowSearch m_search{*this};
+    AuxiliaryWindowCommands m_auxiliaryWindows{*this};
+    WindowMenuValidation m_menuValidation{*this};
+    SourceListCommands m_sourceList{*this};
+    PageLayoutCommands m_pageLayout{*this};
+    WindowLoadObserver m_loadObserver{*this};
+    SourceListObserver m_sourceListObserver{*this};
+    WindowDocumentEdits m_documentEdits{*this};
 };

@@ -30,7 +30,7 @@ CalendarWindowController* mainWindowController()
 void newCalendarCommand(const QString& name)
 {
     if (CalendarWindowController* controller = mainWindowController()) {
-        controller->newCalendarWithName(name, DyXMLCalendarDocumentType, true);
+        controller->sourceList().newCalendarWithName(name, DyXMLCalendarDocumentType, true);
         keepScriptedNode(*controller, name);
     }
 }
@@ -38,7 +38,7 @@ void newCalendarCommand(const QString& name)
 void newICalendarCommand(const QString& name)
 {
     if (CalendarWindowController* controller = mainWindowController()) {
-        controller->newCalendarWithName(name, DyiCalendarDocumentType, true);
+        controller->sourceList().newCalendarWithName(name, DyiCalendarDocumentType, true);
         keepScriptedNode(*controller, name);
     }
 }
@@ -46,7 +46,7 @@ void newICalendarCommand(const QString& name)
 void newGroupCommand(const QString& name)
 {
     if (CalendarWindowController* controller = mainWindowController()) {
-        controller->newGroupWithName(name);
+        controller->sourceList().newGroupWithName(name);
         keepScriptedNode(*controller, name);
     }
 }
@@ -54,7 +54,7 @@ void newGroupCommand(const QString& name)
 bool openCalendarCommand(const QString& name)
 {
     CalendarWindowController* controller = mainWindowController();
-    return controller && controller->openCalendarWithName(name);
+    return controller && controller->sourceList().openCalendarWithName(name);
 }
 
 void addCommand(const QString& command, const QString& attachment, const QString& to)

@@ -349,19 +349,19 @@ TEST_F(CalendarWindowControllerTest, TheEventMenuFollowsTheSelectedItemOfTheMain
     elsewhere->orderFront();
     elsewhere->makeMainWindow();
     ASSERT_NE(platform::Application::mainWindow(), window->window());
-    window->updateMainMenuForEvent(event);
+    window->menus().updateMainMenuForEvent(event);
     EXPECT_FALSE(item("Priority")->isEnabled()) << "not the main window: unchanged";
     EXPECT_FALSE(item("Attachments")->submenu());
 
     window->window()->makeMainWindow();
-    window->updateMainMenuForEvent(event);
+    window->menus().updateMainMenuForEvent(event);
     EXPECT_TRUE(item("Priority")->isEnabled());
     EXPECT_TRUE(item("Priority")->submenu());
     EXPECT_TRUE(item("Status")->submenu());
     EXPECT_TRUE(item("Attachments")->submenu());
     EXPECT_TRUE(item("History")->isEnabled());
 
-    window->updateMainMenuForEvent(nullptr);
+    window->menus().updateMainMenuForEvent(nullptr);
     for (const char* title : {"Priority", "Status", "Move"})
         EXPECT_FALSE(item(title)->isEnabled()) << title;
     EXPECT_TRUE(item("History")->isEnabled());

@@ -109,7 +109,7 @@ TEST_F(WindowSubscriptionTest, ASubscriptionsCopyIsWrittenFromTheDocumentAndStam
         SCOPED_TRACE(c.url);
         if (c.select)
             list().selectCategory(node(QString::fromLatin1(c.select)), true);
-        m_window->checkSubscriptionURL(QUrl(QString::fromLatin1(c.url)));
+        m_window->subscriptions().checkSubscriptionURL(QUrl(QString::fromLatin1(c.url)));
         EXPECT_TRUE(m_subscriptions->offered.isEmpty());
 
         const QUrl local = CategoryExtensions::localURL(*node(QString::fromLatin1(c.name)));
@@ -136,14 +136,14 @@ TEST_F(WindowSubscriptionTest, AnUnknownWebAddressIsOfferedUnderANewGroupAndOthe
     const QString before = treeFile();
     // Neither web nor subscription addresses: nothing but a refresh.
     for (const char* url : {"ical://127.0.0.1:1/team.ics", "https://127.0.0.1:1/team.ics"}) {
-        m_window->checkSubscriptionURL(QUrl(QString::fromLatin1(url)));
+        m_window->subscriptions().checkSubscriptionURL(QUrl(QString::fromLatin1(url)));
     }
-    m_window->checkSubscriptionURL(QUrl::fromLocalFile(path("Work.calendar")));
+    m_window->subscriptions().checkSubscriptionURL(QUrl::fromLocalFile(path("Work.calendar")));
     EXPECT_TRUE(m_subscriptions->offered.isEmpty());
     EXPECT_FALSE(node(QStringLiteral("Subscribed Calendars")));
     EXPECT_EQ(treeFile(), before);
 
-    m_window->checkSubscriptionURL(QUrl(QStringLiteral("http://127.0.0.1:1/other/Shared.calendar/events.xml")));
+    m_window->subscriptions().checkSubscriptionURL(QUrl(QStringLiteral("http://127.0.0.1:1/other/Shared.calendar/events.xml")));
     EXPECT_EQ(m_subscriptions->offered, QStringList{"http://127.0.0.1:1/other/Shared.calendar"});
     EXPECT_EQ(m_subscriptions->offeredBy.get(), m_window);
     const DyXMLNodeRef group = node(QStringLiteral("Subscribed Calendars"));
@@ -163,7 +163,7 @@ TEST_F(WindowSubscriptionTest, ACopyThatCannotBeWrittenIsReportedAndLeftAsItWas)
     const QString name = m_document->fileName();
     platform::LogCapture log;
     list().selectCategory(node(QStringLiteral("Team")), true);
-    m_window->checkSubscriptionURL(QUrl(QStringLiteral("webcal://127.0.0.1:1/team.ics")));
+    m_window->subscriptions().checkSubscriptionURL(QUrl(QStringLiteral("webcal://127.0.0.1:1/team.ics")));
     EXPECT_TRUE(log.contains("the subscription's copy " + path("Docs/Team.ics") + " can't be written")) << log.lines().join('\n').toStdString();
     EXPECT_EQ(openAlerts().size(), 1);
     EXPECT_EQ(readTestFile(path("Docs/Team.ics/old")), "old copy");

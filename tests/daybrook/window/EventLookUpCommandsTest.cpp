@@ -1,3 +1,5 @@
+#include "daybrook/window/EventLookUpCommands.h"
+
 #include "daybrook/window/CalendarWindowController.h"
 
 #include "daybrook/interchange/ABRecord.h"
@@ -91,7 +93,7 @@ std::shared_ptr<Attendee> attendee(const QString& href, const QString& src = QSt
     return person;
 }
 
-class CalendarWindowLookUpsTest : public ::testing::Test {
+class EventLookUpCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -150,7 +152,7 @@ protected:
 // group's name; people without any address are left out, a person listed
 // twice is mailed twice. The request attaches the item, and its files
 // unless the user said never.
-TEST_F(CalendarWindowLookUpsTest, MailToAllAttendeesGoesToEveryAddressFound)
+TEST_F(EventLookUpCommandsTest, MailToAllAttendeesGoesToEveryAddressFound)
 {
     m_people->add(QStringLiteral("ada-id"), QStringLiteral("ada@work.example"));
     m_people->add(QStringLiteral("team-id"), QString(), QStringLiteral("Design Team"));
@@ -186,7 +188,7 @@ TEST_F(CalendarWindowLookUpsTest, MailToAllAttendeesGoesToEveryAddressFound)
 
 // Without the address book (the plug-in is not loaded) each attendee is
 // mailed at the address of their own link.
-TEST_F(CalendarWindowLookUpsTest, MailToAllAttendeesWithoutTheAddressBookUsesTheirOwnAddresses)
+TEST_F(EventLookUpCommandsTest, MailToAllAttendeesWithoutTheAddressBookUsesTheirOwnAddresses)
 {
     DyABSupport::setSharedAddressBook(nullptr);
     m_event->setAttendees({attendee(QStringLiteral("mailto:ada@home.example"), QStringLiteral("addressbook://ada-id")),
@@ -199,7 +201,7 @@ TEST_F(CalendarWindowLookUpsTest, MailToAllAttendeesWithoutTheAddressBookUsesThe
 // One attendee: a text is the address itself, even for someone the address
 // book does not know; a record gives its address or its group's name. A
 // failed mail script shows its message as it is, never as a format.
-TEST_F(CalendarWindowLookUpsTest, MailToOneAttendeeAndTheFailureAlert)
+TEST_F(EventLookUpCommandsTest, MailToOneAttendeeAndTheFailureAlert)
 {
     const auto group = m_people->add(QStringLiteral("team-id"), QString(), QStringLiteral("Design Team"));
     const auto ada = m_people->add(QStringLiteral("ada-id"), QStringLiteral("ada@work.example"));
@@ -234,12 +236,12 @@ TEST_F(CalendarWindowLookUpsTest, MailToOneAttendeeAndTheFailureAlert)
 // links in the program, as a page with the link in the message window; the
 // map of the item's place opens in the browser. Both are enabled only when
 // there is something to look up.
-TEST_F(CalendarWindowLookUpsTest, WebCalendarAndMapLinksOpenForTheSelectedItem)
+TEST_F(EventLookUpCommandsTest, WebCalendarAndMapLinksOpenForTheSelectedItem)
 {
-    EXPECT_EQ(m_window->validateLookUpItem(QStringLiteral("sendToGoogle:")), true);
-    EXPECT_EQ(m_window->validateLookUpItem(QStringLiteral("findGoogleMap:")), true);
-    EXPECT_EQ(m_window->validateLookUpItem(QStringLiteral("sendEmailToAllAttendees:")), true);
-    EXPECT_FALSE(m_window->validateLookUpItem(QStringLiteral("copy:")).has_value());
+    EXPECT_EQ(m_window->lookUps().validateLookUpItem(QStringLiteral("sendToGoogle:")), true);
+    EXPECT_EQ(m_window->lookUps().validateLookUpItem(QStringLiteral("findGoogleMap:")), true);
+    EXPECT_EQ(m_window->lookUps().validateLookUpItem(QStringLiteral("sendEmailToAllAttendees:")), true);
+    EXPECT_FALSE(m_window->lookUps().validateLookUpItem(QStringLiteral("copy:")).has_value());
 
     ASSERT_TRUE(perform(QStringLiteral("sendToGoogle:")));
     ASSERT_TRUE(perform(QStringLiteral("findGoogleMap:")));
@@ -258,10 +260,10 @@ TEST_F(CalendarWindowLookUpsTest, WebCalendarAndMapLinksOpenForTheSelectedItem)
     EXPECT_TRUE(m_messages->shown[0].contains(QStringLiteral("margin-top:3em")));
 
     m_event->setLocation(QString());
-    EXPECT_EQ(m_window->validateLookUpItem(QStringLiteral("findGoogleMap:")), false);
+    EXPECT_EQ(m_window->lookUps().validateLookUpItem(QStringLiteral("findGoogleMap:")), false);
     ASSERT_TRUE(perform(QStringLiteral("findGoogleMap:")));
     m_window->event = nullptr;
-    EXPECT_EQ(m_window->validateLookUpItem(QStringLiteral("sendToGoogle:")), false);
+    EXPECT_EQ(m_window->lookUps().validateLookUpItem(QStringLiteral("sendToGoogle:")), false);
     ASSERT_TRUE(perform(QStringLiteral("sendToGoogle:")));
     EXPECT_EQ(m_opened.size(), 2);
     EXPECT_EQ(m_messages->shown.size(), 1);

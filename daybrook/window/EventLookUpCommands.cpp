@@ -2,6 +2,8 @@
 // attendees through the user's mail program, added to the web calendar, its
 // place looked up on the web map.
 
+#include "daybrook/window/EventLookUpCommands.h"
+
 #include "daybrook/window/CalendarWindowController.h"
 
 #include "daybrook/window/DyMessageWindowSupport.h"
@@ -39,25 +41,23 @@ QString sendToGooglePage(const QUrl& url)
 
 } // namespace
 
-void CalendarWindowController::registerLookUpActions()
+const NamedCommands<EventLookUpCommands>& EventLookUpCommands::namedCommands()
 {
-    using Command = void (CalendarWindowController::*)(platform::Object*);
-    const std::pair<const char*, Command> commands[] = {
-        {"sendToGoogle:", &CalendarWindowController::sendToGoogle},
-        {"findGoogleMap:", &CalendarWindowController::findGoogleMap},
-        {"sendEmailToAttendee:", &CalendarWindowController::sendEmailToAttendee},
-        {"sendEmailToAllAttendees:", &CalendarWindowController::sendEmailToAllAttendees},
+    static const NamedCommands<EventLookUpCommands> commands{
+        {QStringLiteral("sendToGoogle:"), &EventLookUpCommands::sendToGoogle},
+        {QStringLiteral("findGoogleMap:"), &EventLookUpCommands::findGoogleMap},
+        {QStringLiteral("sendEmailToAttendee:"), &EventLookUpCommands::sendEmailToAttendee},
+        {QStringLiteral("sendEmailToAllAttendees:"), &EventLookUpCommands::sendEmailToAllAttendees},
     };
-    for (const auto& [name, command] : commands)
-        registerAction(QString::fromLatin1(name), [this, command](platform::Object* sender) { (this->*command)(sender); });
+    return commands;
 }
 
-std::optional<bool> CalendarWindowController::validateLookUpItem(const QString& action) const
+std::optional<bool> EventLookUpCommands::validateLookUpItem(const QString& action) const
 {
     if (action == QLatin1String("sendToGoogle:"))
-        return selectedEvent() != nullptr;
+        return m_window.selectedEvent() != nullptr;
     if (action == QLatin1String("findGoogleMap:")) {
-        const auto event = selectedEvent();
+        const auto event = m_window.selectedEvent();
         return event && !event->location().isEmpty();
     }
     if (action == QLatin1String("sendEmailToAttendee:") || action == QLatin1String("sendEmailToAllAttendees:"))
@@ -65,9 +65,9 @@ std::optional<bool> CalendarWindowController::validateLookUpItem(const QString& 
     return std::nullopt;
 }
 
-void CalendarWindowController::sendToGoogle(platform::Object*)
+void EventLookUpCommands::sendToGoogle(platform::Object*)
 {
-    const auto event = selectedEvent();
+    const auto event = m_window.selectedEvent();
     const QUrl url = event ? DyGoogleExtensions::googleActionURL(*event) : QUrl();
     if (!url.isValid())
         return;
@@ -78,17 +78,17 @@ void CalendarWindowController::sendToGoogle(platform::Object*)
         platform::URLOpener::openURL(url);
 }
 
-void CalendarWindowController::findGoogleMap(platform::Object*)
+void EventLookUpCommands::findGoogleMap(platform::Object*)
 {
-    const auto event = selectedEvent();
+    const auto event = m_window.selectedEvent();
     const QUrl url = event ? DyGoogleExtensions::googleMapActionURL(*event) : QUrl();
     if (url.isValid())
         platform::URLOpener::openURL(url);
 }
 
-void CalendarWindowController::sendEmailToAttendee(platform::Object* sender)
+void EventLookUpCommands::sendEmailToAttendee(platform::Object* sender)
 {
-    const auto event = selectedEvent();
+    const auto event = m_window.selectedEvent();
     const auto addressBook = DyABSupport::sharedAddressBook();
     const auto* item = dynamic_cast<platform::MenuItem*>(sender);
     if (!event || !addressBook || !item)
@@ -107,9 +107,9 @@ void CalendarWindowController::sendEmailToAttendee(platform::Object* sender)
         sendEmail(event, {address});
 }
 
-void CalendarWindowController::sendEmailToAllAttendees(platform::Object*)
+void EventLookUpCommands::sendEmailToAllAttendees(platform::Object*)
 {
-    const auto event = selectedEvent();
+    const auto event = m_window.selectedEvent();
     if (!event)
         return;
     // Without the address book each attendee is mailed at the address it holds.
@@ -135,7 +135,7 @@ void CalendarWindowController::sendEmailToAllAttendees(platform::Object*)
     sendEmail(event, recipients);
 }
 
-void CalendarWindowController::sendEmail(const std::shared_ptr<Event>& event, const QStringList& recipients)
+void EventLookUpCommands::sendEmail(const std::shared_ptr<Event>& event, const QStringList& recipients)
 {
     const QVariantMap info{
         {QStringLiteral("SendInBackground"), false},
@@ -152,10 +152,10 @@ void CalendarWindowController::sendEmail(const std::shared_ptr<Event>& event, co
     // Not a sheet: the mail program's failure concerns no one window.
     platform::Alert::beginSheetModalForWindow(
         {platform::Alert::Style::Informational, text("Error while sending mail"), message, {text("Ok")}}, nullptr,
-        [weak = weak_from_this()](int returnCode) {
+        [weak = m_window.weak_from_this()](int returnCode) {
             if (const auto window = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock()))
-                window->emailError(returnCode);
+                window->lookUps().emailError(returnCode);
         });
 }
 
-void CalendarWindowController::emailError(int) {}
+void EventLookUpCommands::emailError(int) {}

@@ -1,15 +1,18 @@
-// The menus the window builds on every request: the history of recorded
-// actions, the calendars it shows, and where to move the selected item.
-
-#include "daybrook/window/CalendarWindowController.h"
+#include "daybrook/window/WindowMenus.h"
 
 #include "daybrook/model/DyCalendar.h"
 #include "daybrook/views/DyColorImage.h"
 #include "daybrook/views/DyHistoryManager.h"
+#include "daybrook/views/EventMenuExtensions.h"
+#include "daybrook/window/CalendarWindowController.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/core/Log.h"
 #include "platform/core/StringsTable.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using platform::Menu;
 using platform::MenuItem;
@@ -23,7 +26,18 @@ QString text(const char* key)
 
 } // namespace
 
-std::shared_ptr<Menu> CalendarWindowController::historyMenu() const
+const NamedCommands<WindowMenus>& WindowMenus::namedCommands()
+{
+    // The History menu's items: one replays its recorded action on the
+    // selected item view, the last one empties the history.
+    static const NamedCommands<WindowMenus> commands{
+        {QStringLiteral("applyLastAction:"), &WindowMenus::applyLastAction},
+        {QStringLiteral("clearHistory:"), &WindowMenus::clearHistory},
+    };
+    return commands;
+}
+
+std::shared_ptr<Menu> WindowMenus::historyMenu() const
 {
     auto menu = std::make_shared<Menu>(text("History"));
     const auto& history = DyHistoryManager::historyManager().history();
@@ -50,16 +64,16 @@ std::shared_ptr<Menu> CalendarWindowController::historyMenu() const
     return menu;
 }
 
-void CalendarWindowController::clearHistory(platform::Object*)
+void WindowMenus::clearHistory(platform::Object*)
 {
     DyHistoryManager::historyManager().clearHistory();
 }
 
-std::shared_ptr<Menu> CalendarWindowController::displayedCalendarsMenuWithTitle(const QString& title,
+std::shared_ptr<Menu> WindowMenus::displayedCalendarsMenuWithTitle(const QString& title,
                                                                                const QString& action) const
 {
     auto menu = std::make_shared<Menu>(title);
-    const auto calendars = displayedCalendars();
+    const auto calendars = m_window.displayedCalendars();
     for (int index = 0; index < int(calendars.size()); ++index) {
         const auto& calendar = calendars[size_t(index)];
         if (!calendar)
@@ -73,7 +87,7 @@ std::shared_ptr<Menu> CalendarWindowController::displayedCalendarsMenuWithTitle(
     return menu;
 }
 
-std::shared_ptr<Menu> CalendarWindowController::moveToMenu() const
+std::shared_ptr<Menu> WindowMenus::moveToMenu() const
 {
     auto menu = displayedCalendarsMenuWithTitle(QStringLiteral("Move"), QStringLiteral("moveToCalendar:"));
     menu->addItem(MenuItem::separatorItem());
@@ -105,4 +119,47 @@ std::shared_ptr<Menu> CalendarWindowController::moveToMenu() const
         }
     }
     return menu;
+}
+
+void WindowMenus::updateMainMenuForEvent(const std::shared_ptr<Event>& event)
+{
+    if (!m_window.isWindowLoaded() || !m_window.window()->isMainWindow())
+        return;
+    const std::shared_ptr<platform::Menu>& mainMenu = platform::Application::mainMenu();
+    const auto eventItem = mainMenu ? mainMenu->itemWithTitle(platform::StringsTable::localizedString(QStringLiteral("Event"))) : nullptr;
+    const std::shared_ptr<platform::Menu> menu = eventItem ? eventItem->submenu() : nullptr;
+    if (!menu)
+        return;
+    auto item = [&](const char* title) { return menu->itemWithTitle(platform::StringsTable::localizedString(QString::fromLatin1(title))); };
+    if (const auto attachments = item("Attachments")) {
+        std::shared_ptr<platform::Menu> submenu = event ? EventMenuExtensions::attachmentMenu(event) : nullptr;
+        if (!submenu)
+            submenu = std::make_shared<platform::Menu>(platform::StringsTable::localizedString(QStringLiteral("Attachments")));
+        attachments->setSubmenu(submenu);
+    }
+    if (const auto priority = item("Priority")) {
+        priority->setEnabled(event != nullptr);
+        priority->setSubmenu(event ? EventMenuExtensions::priorityMenu(*event) : nullptr);
+    }
+    if (const auto status = item("Status")) {
+        status->setEnabled(event != nullptr);
+        status->setSubmenu(event ? EventMenuExtensions::statusMenu(*event) : nullptr);
+    }
+    if (const auto move = item("Move")) {
+        move->setEnabled(event != nullptr);
+        move->setSubmenu(event ? moveToMenu() : nullptr);
+    }
+    if (const auto history = item("History")) {
+        history->setEnabled(true);
+        history->setSubmenu(historyMenu());
+    }
+}
+
+void WindowMenus::applyLastAction(platform::Object* sender)
+{
+    const auto* item = dynamic_cast<const platform::MenuItem*>(sender);
+    platform::View* target = m_window.selectedClientView();
+    const auto shared = target ? target->sharedAs<platform::Responder>() : nullptr;
+    if (!item || item->tag() < 0 || !DyHistoryManager::historyManager().invokeActionWithTarget(shared, unsigned(item->tag())))
+        platform::log(QStringLiteral("Can't invoke registered action"));
 }

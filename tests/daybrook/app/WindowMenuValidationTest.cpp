@@ -37,7 +37,7 @@ public:
     LockingView() { registerAction(QStringLiteral("toggleLocked:"), [](platform::Object*) {}); }
 };
 
-class CalendarWindowMenuTest : public CalendarWindowFixture {
+class WindowMenuValidationTest : public CalendarWindowFixture {
 protected:
     void SetUp() override { setUpWindow(QString::fromLatin1(kItems)); }
     void TearDown() override
@@ -72,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(CalendarWindowMenuTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
+TEST_F(WindowMenuValidationTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
 {
     choose("showWeek:");
     struct Case {
@@ -129,7 +129,7 @@ TEST_F(CalendarWindowMenuTest, ItemsAreEnabledCheckedAndTitledByTheWindowsState)
     }
 }
 
-TEST_F(CalendarWindowMenuTest, TheHistoryItemsNeedARecordedAction)
+TEST_F(WindowMenuValidationTest, TheHistoryItemsNeedARecordedAction)
 {
     // Validation answers for the window's own actions only.
     if (!m_controller->respondsToAction(QStringLiteral("applyLastAction:")))
@@ -140,7 +140,7 @@ TEST_F(CalendarWindowMenuTest, TheHistoryItemsNeedARecordedAction)
     EXPECT_TRUE(validate("applyLastAction:").enabled);
 }
 
-TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
+TEST_F(WindowMenuValidationTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
 {
     m_controller->setSelectedDate(at(2027, 3, 10));
     DayTimebarView* grid = dayGridOf(*m_controller);
@@ -167,7 +167,7 @@ TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
     ASSERT_TRUE(review);
     ASSERT_FALSE(review->isLocked());
     ASSERT_EQ(m_controller->selectedClientView(), grid);
-    const auto history = m_controller->historyMenu();
+    const auto history = m_controller->menus().historyMenu();
     const auto replay = history->itemAtIndex(0);
     ASSERT_EQ(replay->action(), "applyLastAction:");
     EXPECT_TRUE(validate("applyLastAction:").enabled);
@@ -184,48 +184,48 @@ TEST_F(CalendarWindowMenuTest, AHistoryItemReplaysItsActionOnTheItemSelectedNow)
     EXPECT_TRUE(review->isLocked());
 }
 
-TEST_F(CalendarWindowMenuTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
+TEST_F(WindowMenuValidationTest, TheSearchFieldsTextListsMatchingItemsAndAnEmptyFieldLeavesTheResult)
 {
-    platform::TextField* field = m_controller->searchTextField();
+    platform::TextField* field = m_controller->windowSearch().searchTextField();
     ASSERT_TRUE(field) << "the toolbar's search field";
     EventController* list = m_controller->eventController();
     ASSERT_TRUE(list);
 
     field->setStringValue(QStringLiteral("meeting"));
-    m_controller->search(field);
+    m_controller->windowSearch().search(field);
     EXPECT_TRUE(list->displaySearchResult());
     EXPECT_EQ(found(), QStringList({"A-1", "A-2"})) << "summary or note, in any case";
 
     // After a deletion the list asks again with the field's text.
     field->setStringValue(QStringLiteral("CALL"));
-    m_controller->search(nullptr);
+    m_controller->windowSearch().search(nullptr);
     EXPECT_EQ(found(), QStringList({"A-3"}));
     field->setStringValue(QStringLiteral("holiday"));
-    m_controller->search(field);
+    m_controller->windowSearch().search(field);
     EXPECT_TRUE(list->displaySearchResult());
     EXPECT_TRUE(found().isEmpty()) << "nothing found is an empty result";
 
     field->setStringValue(QString());
-    m_controller->search(nullptr);
+    m_controller->windowSearch().search(nullptr);
     EXPECT_FALSE(list->displaySearchResult()) << "a cleared field leaves the search";
 }
 
-TEST_F(CalendarWindowMenuTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOnce)
+TEST_F(WindowMenuValidationTest, FindFocusesTheSearchFieldAndWidensTheWindowOnlyOnce)
 {
     platform::Window* window = m_controller->window();
-    platform::TextField* field = m_controller->searchTextField();
+    platform::TextField* field = m_controller->windowSearch().searchTextField();
     ASSERT_TRUE(window && field);
     window->makeKeyAndOrderFront();
     // A window too narrow for its toolbar.
     const platform::Rect narrow(100, 100, 200, 400);
     window->setFrame(narrow, true);
     MenuItem find(QStringLiteral("Find"), QStringLiteral("search:"));
-    m_controller->search(&find);
+    m_controller->windowSearch().search(&find);
     const platform::Rect once = window->frame();
     EXPECT_GE(once.width(), narrow.width());
     EXPECT_LE(once.width(), platform::Screen::visibleFrame().width());
     EXPECT_TRUE(field->currentEditor() || window->firstResponder() == field) << "the field takes the keys";
-    m_controller->search(&find);
+    m_controller->windowSearch().search(&find);
     EXPECT_EQ(window->frame().width(), once.width()) << "a second Find widens no further";
 }
 
@@ -295,7 +295,7 @@ public:
 // its service is not installed its item is disabled, and the command sent
 // anyway (by a key, by a script) beeps; once installed it is enabled and
 // reaches the service.
-TEST_F(CalendarWindowMenuTest, CommandsOfServicesAreDisabledUntilTheServiceIsInstalled)
+TEST_F(WindowMenuValidationTest, CommandsOfServicesAreDisabledUntilTheServiceIsInstalled)
 {
     platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("EnabledSync"));
     ServiceCalls log;

@@ -2,6 +2,8 @@
 // subscriptions of the source list, the subscription's local copy kept in
 // step with the window's document, and File > Subscribe….
 
+#include "daybrook/window/WindowSubscriptions.h"
+
 #include "daybrook/window/CalendarWindowController.h"
 
 #include "DyDOMModel/DyXMLNode.h"
@@ -38,28 +40,30 @@ QString text(const char* key) { return platform::StringsTable::localizedString(Q
 
 } // namespace
 
-void CalendarWindowController::registerSubscriptionActions()
+const NamedCommands<WindowSubscriptions>& WindowSubscriptions::namedCommands()
 {
-    registerAction(QStringLiteral("subscribeAction:"), [this](platform::Object* sender) { subscribeAction(sender); });
+    static const NamedCommands<WindowSubscriptions> commands{
+        {QStringLiteral("subscribeAction:"), &WindowSubscriptions::subscribeAction}};
+    return commands;
 }
 
-void CalendarWindowController::subscribeAction(platform::Object*)
+void WindowSubscriptions::subscribeAction(platform::Object*)
 {
     const auto subscriptions = DySubscribeWindowSupport::sharedController();
     if (!subscriptions)
         return;
     platform::Window* main = platform::Application::mainWindow();
-    subscriptions->subscribeForWindow(main ? main : window());
+    subscriptions->subscribeForWindow(main ? main : m_window.window());
 }
 
-void CalendarWindowController::checkSubscriptionOfDocument()
+void WindowSubscriptions::checkSubscriptionOfDocument()
 {
-    if (m_subscriptionChecked || m_sheetCount != 0)
+    if (m_subscriptionChecked || m_window.sheetCount() != 0)
         return;
     // The address the document was opened from: a failed load may name the
     // document after the local copy it read instead.
     if (!m_subscriptionURL.isValid()) {
-        const platform::Document* own = platform::WindowController::document();
+        const platform::Document* own = m_window.platform::WindowController::document();
         const QUrl url = own ? own->fileURL() : QUrl();
         if (!isSubscriptionScheme(url)) {
             m_subscriptionChecked = true;
@@ -69,22 +73,22 @@ void CalendarWindowController::checkSubscriptionOfDocument()
     }
     // Not before the calendar's data has arrived: the check may write the
     // document over the subscription's copy. The load's notice asks again.
-    const std::shared_ptr<CalendarModel> model = calendarModel();
+    const std::shared_ptr<CalendarModel> model = m_window.calendarModel();
     if (!model || !model->hasData())
         return;
     m_subscriptionChecked = true;
     // After the window has settled: the check may open the subscribe window.
-    platform::performOnMainThread([weak = weak_from_this(), url = m_subscriptionURL] {
-        if (const auto self = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock()))
-            self->checkSubscriptionURL(url);
+    platform::performOnMainThread([weak = m_window.weak_from_this(), url = m_subscriptionURL] {
+        if (const auto window = std::dynamic_pointer_cast<CalendarWindowController>(weak.lock()))
+            window->subscriptions().checkSubscriptionURL(url);
     });
 }
 
-void CalendarWindowController::checkSubscriptionURL(const QUrl& url)
+void WindowSubscriptions::checkSubscriptionURL(const QUrl& url)
 {
-    BookmarkController* list = bookmarkController();
+    BookmarkController* list = m_window.bookmarkController();
     if (!isSubscriptionScheme(url) || !list) {
-        updateViews(false);
+        m_window.updateViews(false);
         return;
     }
     const auto subscriptions = DySubscribeWindowSupport::sharedController();
@@ -114,10 +118,10 @@ void CalendarWindowController::checkSubscriptionURL(const QUrl& url)
         }
     }
     if (!match) {
-        updateViews(true);
+        m_window.updateViews(true);
         if (subscriptions)
             subscriptions->subscribeWithDictionary(
-                {{QStringLiteral("url"), subscriptionURL}, {QStringLiteral("windowController"), platform::toVariant(shared_from_this())}});
+                {{QStringLiteral("url"), subscriptionURL}, {QStringLiteral("windowController"), platform::toVariant(m_window.shared_from_this())}});
         return;
     }
     if (!keepLocalCopy(match))
@@ -125,10 +129,10 @@ void CalendarWindowController::checkSubscriptionURL(const QUrl& url)
     platform::CalendarDate now = platform::CalendarDate::now();
     CategoryExtensions::setLastLoaded(*match, now);
     list->saveChangesForItem(match);
-    updateViews(true);
+    m_window.updateViews(true);
 }
 
-bool CalendarWindowController::keepLocalCopy(const DyXMLNodeRef& match)
+bool WindowSubscriptions::keepLocalCopy(const DyXMLNodeRef& match)
 {
     QUrl local = CategoryExtensions::localURL(*match);
     if (!local.isValid() || local.isEmpty()) {
@@ -141,8 +145,8 @@ bool CalendarWindowController::keepLocalCopy(const DyXMLNodeRef& match)
                 CategoryExtensions::setLocalURL(*match, local);
         }
     }
-    platform::Document* own = platform::WindowController::document();
-    const std::shared_ptr<CalendarModel> model = calendarModel();
+    platform::Document* own = m_window.platform::WindowController::document();
+    const std::shared_ptr<CalendarModel> model = m_window.calendarModel();
     if (!local.isLocalFile() || !own || !model)
         return true;
     // The document's calendar as iCalendar text, replacing the copy whole
@@ -162,7 +166,7 @@ bool CalendarWindowController::keepLocalCopy(const DyXMLNodeRef& match)
                                                    text("The subscribed calendar's copy could not be saved."),
                                                    path + QStringLiteral("\n") + reason,
                                                    {text("OK")}},
-                                                  window());
+                                                  m_window.window());
         return false;
     }
     own->setFileName(path);

@@ -1,3 +1,5 @@
+#include "daybrook/window/WindowMenus.h"
+
 #include "daybrook/window/CalendarWindowController.h"
 
 #include "daybrook/model/CategoryExtensions.h"
@@ -68,7 +70,7 @@ protected:
 
 TEST_F(WindowMenusTest, TheHistoryListsTheNewestActionFirstAndClears)
 {
-    EXPECT_EQ(titles(*controller->historyMenu()), QStringList({"-", "Clear History"})) << "nothing recorded yet";
+    EXPECT_EQ(titles(*controller->menus().historyMenu()), QStringList({"-", "Clear History"})) << "nothing recorded yet";
 
     // A colour chosen from its menu: the history shows that item's picture.
     auto colorItem = std::make_shared<MenuItem>(QStringLiteral("Red"), QStringLiteral("colorMenuAction:"));
@@ -79,7 +81,7 @@ TEST_F(WindowMenusTest, TheHistoryListsTheNewestActionFirstAndClears)
     record(QStringLiteral("Moved Event"), QStringLiteral("moveByTimeAction:"));
     record(QStringLiteral("Locked"), QStringLiteral("toggleLocked:"));
 
-    const auto menu = controller->historyMenu();
+    const auto menu = controller->menus().historyMenu();
     EXPECT_EQ(titles(*menu), QStringList({"Locked", "Moved Event", "Red (Changed Color)", "-", "Clear History"}));
     for (int index = 0; index < 3; ++index) {
         const auto item = menu->itemAtIndex(index);
@@ -95,19 +97,19 @@ TEST_F(WindowMenusTest, TheHistoryListsTheNewestActionFirstAndClears)
     ASSERT_TRUE(controller->respondsToAction(clear->action()));
     controller->performAction(clear->action(), clear.get());
     EXPECT_EQ(DyHistoryManager::historyManager().historyCount(), 0);
-    EXPECT_EQ(titles(*controller->historyMenu()), QStringList({"-", "Clear History"}));
+    EXPECT_EQ(titles(*controller->menus().historyMenu()), QStringList({"-", "Clear History"}));
 }
 
 TEST_F(WindowMenusTest, TheMoveMenuOffersTheShownCalendarsThenFixedOffsets)
 {
     // A window that shows no calendar starts with the separator.
-    const auto bare = controller->moveToMenu();
+    const auto bare = controller->menus().moveToMenu();
     EXPECT_EQ(bare->title(), "Move");
     ASSERT_GT(bare->numberOfItems(), 0);
     EXPECT_TRUE(bare->itemAtIndex(0)->isSeparatorItem());
 
     controller->shown = {calendarNamed("W", "Work", "#ff0000"), calendarNamed("H", "Home", QString())};
-    const auto menu = controller->moveToMenu();
+    const auto menu = controller->menus().moveToMenu();
     for (int index = 0; index < 2; ++index) {
         const auto item = menu->itemAtIndex(index);
         EXPECT_EQ(item->title(), controller->shown[size_t(index)]->localizedName());
@@ -152,7 +154,7 @@ TEST_F(WindowMenusTest, TheMoveMenuOffersTheShownCalendarsThenFixedOffsets)
     }
 
     // The calendars menu of the item views' "new item in calendar" submenus.
-    const auto calendars = controller->displayedCalendarsMenuWithTitle(QStringLiteral("ToDo"), QStringLiteral("newToDoForCalendar:"));
+    const auto calendars = controller->menus().displayedCalendarsMenuWithTitle(QStringLiteral("ToDo"), QStringLiteral("newToDoForCalendar:"));
     EXPECT_EQ(calendars->title(), "ToDo");
     EXPECT_EQ(titles(*calendars), QStringList({"Work", "Home"}));
     EXPECT_EQ(calendars->itemAtIndex(1)->action(), "newToDoForCalendar:");
