@@ -10,7 +10,11 @@
 //   once for a word whose first letter most items hold. Goal: 30 ms or less.
 // Prints the median and worst of each, in wall time and in the processor time
 // of the main thread (which other programs on a busy machine disturb less);
-// "--smoke" runs a small calendar once, "--runs N" repeats each step N times.
+// of the worst scrolling frame also how often the main thread waited (for
+// another thread, a lock) and how often the system gave its processor to
+// another program. "--smoke" runs a small calendar once, "--runs N" repeats
+// each step N times, "--only STEP" (refetch, scrolling, search) runs one
+// step, to profile it.
 
 #include "EventsGenerator.h"
 #include "SampleTimes.h"
@@ -37,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -55,6 +60,21 @@ private:
     StepTimes& m_times;
     QElapsedTimer m_wall;
     double m_cpu;
+};
+
+// The main thread's context switches so far: the times it waited of itself
+// (for another thread, a lock, the disk) and the times the system took the
+// processor from it for another thread.
+struct Switches {
+    long waited = 0;
+    long preempted = 0;
+    static Switches now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {usage.ru_nvcsw, usage.ru_nivcsw};
+    }
+    Switches operator-(const Switches& other) const { return {waited - other.waited, preempted - other.preempted}; }
 };
 
 // The window of the list: its own document, no edits.
@@ -87,12 +107,16 @@ int main(int argc, char** argv)
     platform::setLogSink([](const QString&) {});
     bool smoke = false;
     int runs = 15;
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
             smoke = true;
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
     }
+    const auto runsStep = [only](const char* step) { return !only || std::strcmp(only, step) == 0; };
     const int count = smoke ? 300 : 20000;
     if (smoke)
         runs = 1;
@@ -130,33 +154,52 @@ int main(int argc, char** argv)
 
     // ---- Refetch.
     StepTimes refetch;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < (runsStep("refetch") ? runs : 0); ++i) {
         StepClock clock(refetch);
         list->updateViews(true);
     }
-    std::printf("refetch of %d rows (theme \"*\"): median %.1f ms, worst %.1f ms; cpu median %.1f ms, worst %.1f ms "
+    if (runsStep("refetch"))
+        std::printf("refetch of %d rows (theme \"*\"): median %.1f ms, worst %.1f ms; cpu median %.1f ms, worst %.1f ms "
                 "(goal <= 100 ms)\n",
                 table->numberOfRows(), refetch.wall.median(), refetch.wall.worst(), refetch.cpu.median(), refetch.cpu.worst());
 
     // ---- Scrolling a page per frame.
     const int pageRows = std::max(1, int(viewport->height() / table->rowHeight()));
     StepTimes frames;
-    for (int top = 0; top < table->numberOfRows(); top += pageRows) {
-        StepClock clock(frames);
-        table->scrollRowToVisible(std::min(table->numberOfRows() - 1, top + pageRows - 1));
-        QCoreApplication::processEvents();
-        viewport->render(&picture);
+    std::vector<Switches> frameSwitches;
+    for (int top = 0; runsStep("scrolling") && top < table->numberOfRows(); top += pageRows) {
+        const Switches before = Switches::now();
+        {
+            StepClock clock(frames);
+            table->scrollRowToVisible(std::min(table->numberOfRows() - 1, top + pageRows - 1));
+            QCoreApplication::processEvents();
+            viewport->render(&picture);
+        }
+        frameSwitches.push_back(Switches::now() - before);
     }
     const auto perSecond = [](double ms) { return 1000.0 / std::max(0.001, ms); };
-    std::printf("scrolling %d rows a page (%d rows) per frame: median %.0f frames/s, 99th percentile %.0f frames/s, worst "
-                "%.0f frames/s over %zu frames; cpu median %.0f frames/s, 99th percentile %.0f frames/s, worst %.0f frames/s "
-                "(goal: every frame >= 60)\n",
-                table->numberOfRows(), pageRows, perSecond(frames.wall.median()), perSecond(frames.wall.percentile(99)),
-                perSecond(frames.wall.worst()), frames.wall.ms.size(), perSecond(frames.cpu.median()),
-                perSecond(frames.cpu.percentile(99)), perSecond(frames.cpu.worst()));
+    if (!frames.wall.ms.empty()) {
+        std::printf("scrolling %d rows a page (%d rows) per frame: median %.0f frames/s, 99th percentile %.0f frames/s, "
+                    "worst %.0f frames/s over %zu frames; cpu median %.0f frames/s, 99th percentile %.0f frames/s, worst "
+                    "%.0f frames/s (goal: every frame >= 60)\n",
+                    table->numberOfRows(), pageRows, perSecond(frames.wall.median()), perSecond(frames.wall.percentile(99)),
+                    perSecond(frames.wall.worst()), frames.wall.ms.size(), perSecond(frames.cpu.median()),
+                    perSecond(frames.cpu.percentile(99)), perSecond(frames.cpu.worst()));
+        // Whether the worst frame was the program's work or the machine's: a
+        // frame whose processor time is short waited or was put aside.
+        const size_t worst = size_t(std::max_element(frames.wall.ms.begin(), frames.wall.ms.end()) - frames.wall.ms.begin());
+        const auto waitedFrames = std::count_if(frameSwitches.begin(), frameSwitches.end(),
+                                                [](const Switches& frame) { return frame.waited > 0; });
+        std::printf("  worst frame #%zu: %.1f ms, of it %.1f ms cpu, waited %ld times, put aside %ld times; frames that "
+                    "waited: %td of %zu\n",
+                    worst, frames.wall.ms[worst], frames.cpu.ms[worst], frameSwitches[worst].waited,
+                    frameSwitches[worst].preempted, waitedFrames, frameSwitches.size());
+    }
 
     // ---- Search as you type.
     for (const char* word : {"e", "review", "meeting"}) {
+        if (!runsStep("search"))
+            break;
         StepTimes letters;
         std::size_t found = 0;
         for (int run = 0; run < runs; ++run) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/KeyValueCoding.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BandedScrollBarStyle.h"
 #include "platform/ui/Boundary.h"
 #include "platform/ui/CellTracker.h"
 #include "platform/ui/CellPainting.h"
@@ -231,6 +232,15 @@ public:
         horizontalHeader()->setMinimumSectionSize(1);
         viewport()->setMouseTracking(true);
         viewport()->setAutoFillBackground(false);
+        // Scroll bars as tall as the table are drawn in bands on the calling
+        // thread, and fill their background themselves, so that moving one
+        // repaints neither the window's picture under it nor makes the
+        // frame wait for Qt's worker threads.
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+            if (QStyle* style = BandedScrollBarStyle::shared())
+                bar->setStyle(style);
+            bar->setAutoFillBackground(true);
+        }
         // The table draws the selection itself, in the colours its cells answer.
         QPalette p = palette();
         p.setBrush(QPalette::Highlight, Qt::transparent);
@@ -385,6 +395,7 @@ TableView::TableView(const Rect& frame) : HostedView(new Widget(this), frame)
             catchAtBoundary(QStringLiteral("table column"), [&] { m_columns[size_t(section)]->setWidth(size); });
     });
     updateRowHeight();
+    updateOpaqueRows();
     registerAction(QStringLiteral("selectAll:"), [this](Object* sender) { selectAll(sender); });
     registerAction(QStringLiteral("deselectAll:"), [this](Object* sender) { deselectAll(sender); });
 }
@@ -536,8 +547,18 @@ void TableView::updateRowHeight()
 void TableView::setBackgroundColor(const Color& color)
 {
     m_backgroundColor = color;
+    updateOpaqueRows();
     if (tableWidget())
         tableWidget()->viewport()->update();
+}
+
+void TableView::updateOpaqueRows()
+{
+    // A background without transparency covers every pixel of the rows'
+    // area: Qt then neither draws the window's picture under the rows first
+    // nor draws the rows anew when they scroll, but moves them.
+    if (QTableView* widget = tableWidget())
+        widget->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, m_backgroundColor.alphaComponent() >= 1.0);
 }
 
 bool TableView::headerVisible() const

@@ -225,6 +225,7 @@ private:
     class CellPainter;
 
     void updateRowHeight();
+    void updateOpaqueRows();
     void updateColumns();
     void redrawCell(int column, int row);
 

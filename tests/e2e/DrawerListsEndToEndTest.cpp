@@ -237,6 +237,60 @@ TEST_F(DrawerListsEndToEndTest, TheEventListShowsSummariesAcrossTheDrawerWhichFo
     EXPECT_TRUE(program->endsCleanly());
 }
 
+// Rows scrolled by the wheel are moved on the screen and only the rows
+// coming into view are drawn: scrolled down and back up, the list shows to
+// the pixel what it showed, and in between it shows other rows.
+TEST_F(DrawerListsEndToEndTest, TheEventListScrolledDownAndBackUpShowsWhatItShowed)
+{
+    QByteArray items;
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray uid = "H-" + QByteArray::number(i);
+        items += appointment(uid.constData(), today, i % 20, QStringLiteral("Item %1 of the long list").arg(i));
+    }
+    writeCalendar(QStringLiteral("Home"), items);
+    writeCalendar(QStringLiteral("Sports"), QByteArray());
+    writeCalendar(QStringLiteral("Work"), QByteArray());
+    writeTree();
+    const QPoint origin = startOnHome();
+    ASSERT_NE(window, 0ul);
+
+    // The rows' area below the divider, short of the scroll bar.
+    const auto listRows = [](const QImage& capture) {
+        const QRect side = drawer(capture);
+        const int top = dividerY(capture, side.left(), kDrawerWidth) + 12;
+        return QRect(side.left() + 6, top, side.width() - 30, capture.height() - 40 - top);
+    };
+    const QImage first = shown([&](const QImage& c) { return rightmostInk(c, listRows(c)) >= 0; },
+                               QStringLiteral("event-list-top"));
+    const QRect rows = listRows(first);
+    const QPoint over = rows.center();
+    ASSERT_TRUE(x.moveMouse(origin.x() + over.x(), origin.y() + over.y()));
+    pointer = origin + over;
+    const auto settled = [&](const QString& name) {
+        // Two captures alike: the scrolling has ended.
+        QImage last;
+        QImage now;
+        runUntil([&] {
+            last = now;
+            QThread::msleep(150);
+            now = x.capture(window);
+            return !now.isNull() && !last.isNull() && now.copy(rows) == last.copy(rows);
+        }, 10000);
+        keep(now, name);
+        return now.copy(rows);
+    };
+    const QImage top = settled(QStringLiteral("event-list-top-settled"));
+    ASSERT_TRUE(x.click(5, 3));  // wheel down
+    const QImage down = settled(QStringLiteral("event-list-scrolled"));
+    EXPECT_NE(down, top) << "the wheel scrolled the list";
+    ASSERT_TRUE(x.click(4, 3));  // wheel up
+    const QImage back = settled(QStringLiteral("event-list-back"));
+    EXPECT_EQ(back, top) << "the rows back in view look as they did";
+
+    ASSERT_TRUE(program->quitOverBus());
+    EXPECT_TRUE(program->endsCleanly());
+}
+
 TEST_F(DrawerListsEndToEndTest, ACheckBoxHidesAndShowsACalendarOnThePageAndARowIsRenamedFromItsMenu)
 {
     writeCalendar(QStringLiteral("Home"), appointment("H-1", today, 10, QStringLiteral("Budget meeting")));

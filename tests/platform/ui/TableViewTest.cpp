@@ -10,6 +10,7 @@
 #include "UITestSupport.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -329,6 +330,46 @@ TEST_F(TableFixture, SelectedRowsShowTheHighlightTheirCellsAnswer)
     cell->answer.reset();
     image = picture();
     EXPECT_TRUE(uitest::pixelIs(image, x, y, Color(0, 0, 1))) << "no answer: no highlight";
+}
+
+// Rows of an opaque background are moved on the screen when the table
+// scrolls, only the rows coming into view drawn: the screen then shows what
+// drawing every row anew shows, and the window's picture never shows
+// through. The screen's picture is the window's own (the offscreen screen
+// answers what the window last put on it).
+TEST_F(TableFixture, RowsMovedByAScrollShowWhatRowsDrawnAnewShow)
+{
+    table->setBackgroundColor(Color(0.9, 0.95, 1));
+    table->selectRow(4, false);
+    QWidget* viewport = table->tableWidget()->viewport();
+    const auto screen = [&] {
+        QCoreApplication::processEvents();
+        const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    screen();
+    QScrollBar* bar = table->tableWidget()->verticalScrollBar();
+    for (int by : {7, 19, -5, 120}) {
+        rows.displayed.clear();
+        bar->setValue(bar->value() + by);
+        const QImage moved = screen();
+        std::set<int> drawn;
+        for (const auto& [column, row] : rows.displayed)
+            drawn.insert(row);
+        if (std::abs(by) < 20)
+            EXPECT_LE(drawn.size(), 2u) << "scrolled by " << by << ": only the rows coming into view are drawn";
+        viewport->repaint();
+        const QImage drawnAnew = screen();
+        ASSERT_FALSE(moved.isNull());
+        EXPECT_EQ(moved, drawnAnew) << "scrolled by " << by;
+        if (moved != drawnAnew) {
+            uitest::savePNG(moved, QStringLiteral("table-scroll-moved"));
+            uitest::savePNG(drawnAnew, QStringLiteral("table-scroll-drawn"));
+        }
+    }
 }
 
 // With the first column taking up the changes, the columns keep filling the
