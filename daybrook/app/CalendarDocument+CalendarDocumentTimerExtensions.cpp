@@ -36,9 +36,6 @@ bool CalendarDocument::offerAlarmsOfElement(const DyXMLNodeRef& element)
     const auto alarms = DyAlarmControllerSupport::sharedAlarmController();
     if (!record || !alarms)
         return !alarms;
-    // Taken out of its document meanwhile: it has no alarms any more.
-    if (!record->parentNode())
-        return true;
     // Only a plain appointment reads the same from its element as made:
     // others may be moved along or belong to a series.
     if (!EventElementSpan::of(*record))
