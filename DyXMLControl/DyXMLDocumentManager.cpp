@@ -145,15 +145,21 @@ void DyXMLDocumentManager::forgetDocumentAt(const DyDocumentLocation& location)
 
 QByteArray DyXMLDocumentManager::sourceDataAt(const DyDocumentLocation& location) const
 {
-    std::lock_guard lock(m_mutex);
-    return location.isNull() ? QByteArray() : m_documents.value(location.key()).sourceData;
+    platform::PackedBytes source;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!location.isNull())
+            source = m_documents.value(location.key()).sourceData;
+    }
+    // A large file's bytes are uncompressed outside the lock.
+    return source.bytes();
 }
 
 void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, const QByteArray& data)
 {
     std::lock_guard lock(m_mutex);
     if (const auto entry = m_documents.find(location.key()); !location.isNull() && entry != m_documents.end())
-        entry->sourceData = data;
+        entry->sourceData = platform::PackedBytes(data);
 }
 
 bool DyXMLDocumentManager::hasChangesAt(const DyDocumentLocation& location) const

@@ -253,3 +253,24 @@ TEST(DyXMLDocumentManagerTest, ADocumentParsedAheadIsRegisteredForItsOwnBytesOnc
     for (const auto& location : {first, second, third})
         registry().forgetDocumentAt(location);
 }
+
+// A large file's bytes as read stay readable for the writers' check after
+// they are held compressed; the parse's own copy of them is let go.
+TEST(DyXMLDocumentManagerTest, TheBytesALargeDocumentWasReadFromStayReadableWhileHeldCompressed)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?>\n<events>\n";
+    while (bytes.size() < 2 * platform::PackedBytes::kPackedFrom)
+        bytes += "    <Appointment uid=\"a" + QByteArray::number(bytes.size()) + "\" startTime=\"2021-03-10 12:00:00\"/>\n";
+    bytes += "</events>\n";
+    const QByteArray expected(bytes.constData(), bytes.size());
+    const auto location = DyDocumentLocation::withKey(QStringLiteral("file:///packed/Large.calendar/events.xml"));
+    ASSERT_TRUE(registry().createDocumentAt(location, bytes));
+    EXPECT_EQ(registry().sourceDataAt(location), expected);
+    platform::PackedBytes::waitForPacking();
+    EXPECT_TRUE(bytes.isDetached());
+    EXPECT_EQ(registry().sourceDataAt(location), expected);
+    // Bytes written later replace them.
+    registry().setSourceDataAt(location, "<events/>\n");
+    EXPECT_EQ(registry().sourceDataAt(location), "<events/>\n");
+    registry().forgetDocumentAt(location);
+}
