@@ -4,6 +4,8 @@
 
 #include <QThreadPool>
 
+#include <zstd.h>
+
 namespace platform {
 
 namespace {
@@ -21,8 +23,39 @@ QThreadPool& packingPool()
 }
 
 // Fast rather than small: the bytes are read again only when the file
-// changed on disk or is written.
+// changed on disk or is written (zstd's fastest full level packs a
+// calendar's text about nine to one at several hundred MB a second).
 constexpr int kLevel = 1;
+
+QByteArray compressed(const QByteArray& plain)
+{
+    QByteArray packed(qsizetype(ZSTD_compressBound(size_t(plain.size()))), Qt::Uninitialized);
+    const size_t length = ZSTD_compress(packed.data(), size_t(packed.size()), plain.constData(), size_t(plain.size()), kLevel);
+    if (ZSTD_isError(length))
+        return QByteArray();
+    packed.truncate(qsizetype(length));
+    // The buffer was as large as the bytes given.
+    packed.squeeze();
+    return packed;
+}
+
+// The frame records the size of what it holds.
+QByteArray uncompressed(const QByteArray& packed)
+{
+    const unsigned long long frameSize = ZSTD_getFrameContentSize(packed.constData(), size_t(packed.size()));
+    if (frameSize == ZSTD_CONTENTSIZE_ERROR || frameSize == ZSTD_CONTENTSIZE_UNKNOWN || frameSize > (1ULL << 40)) {
+        log(QStringLiteral("PackedBytes: %1 compressed bytes tell no size").arg(packed.size()));
+        return QByteArray();
+    }
+    const auto size = qsizetype(frameSize);
+    QByteArray plain(size, Qt::Uninitialized);
+    const size_t length = ZSTD_decompress(plain.data(), size_t(size), packed.constData(), size_t(packed.size()));
+    if (ZSTD_isError(length) || qsizetype(length) != size) {
+        log(QStringLiteral("PackedBytes: %1 compressed bytes do not give back %2 bytes").arg(packed.size()).arg(size));
+        return QByteArray();
+    }
+    return plain;
+}
 
 } // namespace
 
@@ -43,9 +76,7 @@ PackedBytes::PackedBytes(const QByteArray& bytes)
         }
         if (plain.isEmpty())
             return;
-        QByteArray packed = qCompress(plain, kLevel);
-        // The compressor's buffer is as large as the bytes it was given.
-        packed.squeeze();
+        const QByteArray packed = compressed(plain);
         if (packed.isEmpty()) {
             log(QStringLiteral("PackedBytes: %1 bytes could not be compressed; kept as they are").arg(plain.size()));
             return;
@@ -69,7 +100,7 @@ QByteArray PackedBytes::bytes() const
             return m_state->plain;
         packed = m_state->packed;
     }
-    return qUncompress(packed);
+    return uncompressed(packed);
 }
 
 bool PackedBytes::isPacked() const
