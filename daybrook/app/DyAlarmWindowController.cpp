@@ -429,11 +429,12 @@ void DyAlarmWindowController::updateTimerWithUserInfo(const QVariantMap& userInf
 
 bool DyAlarmWindowController::offerAlarmsOfUnkeptItem(const Event& event, const QString& source, const QVariant& sender)
 {
-    // A repeated item's occurrences depend on the other items of its series.
-    if (isRepeated(event))
+    // A repeated item's occurrences depend on the other items of its series;
+    // one without reminders clears the schedule in its calendar's name.
+    Event::ReminderList reminders = event.reminders();
+    if (isRepeated(event) || reminders.empty())
         return false;
     const CalendarDate start = event.startTime();
-    Event::ReminderList reminders = event.reminders();
     // An alarm of today or yesterday (or snoozed to one) gets a timer or a
     // line in the list, which hold the item: the kept one, then.
     const auto nearNow = [&start](const Reminder& reminder) {
@@ -442,10 +443,6 @@ bool DyAlarmWindowController::offerAlarmsOfUnkeptItem(const Event& event, const 
     };
     if (std::any_of(reminders.begin(), reminders.end(), [&](const auto& reminder) { return nearNow(*reminder); }))
         return false;
-    if (reminders.empty()) {
-        m_schedule.unregisterRemindersForEvent(event);
-        return true;
-    }
     // Latest first, as for a kept item.
     std::stable_sort(reminders.begin(), reminders.end(),
                      [&start](const auto& a, const auto& b) { return reminderSort(a, b, start); });

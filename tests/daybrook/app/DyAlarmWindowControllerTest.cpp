@@ -546,6 +546,7 @@ TEST_F(SchedulerTest, AnUnkeptItemsAlarmsGoToTheScheduleAsTheKeptItemsWhenNoneIs
         {"long past", at(1, 10), {{15, {}}}, {}, true},
         {"done", at(12, 10), {{15, {}}}, [](Event& event) { event.reminders()[0]->setStatusType(Reminder::Clean); }, true},
         {"snoozed to a later day", at(20, 10), {{15, {}}}, snooze(at(15, 9), at(20, 10)), true},
+        {"no reminders", at(12, 10), {}, {}, false},
         {"later today", at(10, 10), {{15, {}}}, {}, false},
         {"due at the start", at(10, 7, 30), {{0, {}}}, {}, false},
         {"yesterday's, listed", at(9, 10), {{15, {}}}, {}, false},
