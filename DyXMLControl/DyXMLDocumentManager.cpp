@@ -155,8 +155,14 @@ void DyXMLDocumentManager::forgetDocumentAt(const DyDocumentLocation& location)
 QByteArray DyXMLDocumentManager::sourceDataAt(const DyDocumentLocation& location) const
 {
     settleKey(location.key());
-    std::lock_guard lock(m_mutex);
-    return location.isNull() ? QByteArray() : m_documents.value(location.key()).sourceData;
+    platform::PackedBytes source;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!location.isNull())
+            source = m_documents.value(location.key()).sourceData;
+    }
+    // A large file's bytes are uncompressed outside the lock.
+    return source.bytes();
 }
 
 void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, const QByteArray& data)
@@ -164,7 +170,7 @@ void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, c
     settleKey(location.key());
     std::lock_guard lock(m_mutex);
     if (const auto entry = m_documents.find(location.key()); !location.isNull() && entry != m_documents.end())
-        entry->sourceData = data;
+        entry->sourceData = platform::PackedBytes(data);
 }
 
 bool DyXMLDocumentManager::hasChangesAt(const DyDocumentLocation& location) const
@@ -279,7 +285,7 @@ void DyXMLDocumentManager::settleReadsAhead(const std::function<bool(const QStri
         read.document->setLocation(ahead.location);
         std::lock_guard lock(m_mutex);
         if (!m_documents.contains(ahead.key))
-            m_documents.insert(ahead.key, Entry{std::move(read.document), false, std::move(read.data)});
+            m_documents.insert(ahead.key, Entry{std::move(read.document), false, platform::PackedBytes(read.data)});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Object.h"
+#include "platform/core/PackedBytes.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,8 +38,9 @@ public:
         bool changed = false; // changes not yet committed
         // The bytes the document was parsed from, or last written as: what
         // its file held as far as this program knows, so that a writer can
-        // tell whether someone else changed the file since.
-        QByteArray sourceData;
+        // tell whether someone else changed the file since. Read only then:
+        // a large file's are kept compressed beside its tree.
+        platform::PackedBytes sourceData;
     };
     using DocumentList = std::vector<std::shared_ptr<DyXMLDocument>>;
 

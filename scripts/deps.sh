@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache mold pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-dev libpugixml-dev libcurl4-openssl-dev
+  libxml2-dev libpugixml-dev libcurl4-openssl-dev libzstd-dev
   libical-dev libicu-dev python3-icalendar
   dbus-daemon xdg-utils
   libsecret-1-dev gnome-keyring

@@ -147,7 +147,9 @@ struct ProcessRun {
 
 // Runs the program with the arguments; `libraries` (when given) is searched
 // first for its shared libraries.
-ProcessRun runProcess(const QStringList& arguments, const QString& libraries = QString())
+// With `settled`, the peak of the program as it runs on (see startOnce)
+// instead of the first picture's.
+ProcessRun runProcess(const QStringList& arguments, const QString& libraries = QString(), bool settled = false)
 {
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments)
@@ -165,6 +167,9 @@ ProcessRun runProcess(const QStringList& arguments, const QString& libraries = Q
     QTemporaryDir peakFolder;
     const QString peakFile = peakFolder.filePath(QStringLiteral("peak"));
     environment.push_back("BENCH_PEAK_FILE=" + peakFile.toLocal8Bit());
+    const QString settledFile = peakFolder.filePath(QStringLiteral("settled"));
+    if (settled)
+        environment.push_back(QByteArray(kSettledPeakVariable) + '=' + settledFile.toLocal8Bit());
     std::vector<char*> envp;
     for (QByteArray& variable : environment)
         envp.push_back(variable.data());
@@ -182,7 +187,7 @@ ProcessRun runProcess(const QStringList& arguments, const QString& libraries = Q
     run.wallMs = elapsedMs(wall);
     const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
     run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    QFile peak(peakFile);
+    QFile peak(settled ? settledFile : peakFile);
     const double peakKiB = peak.open(QIODevice::ReadOnly) ? peak.readAll().trimmed().toDouble() : 0;
     run.peakMiB = peakKiB / 1024.0;
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0 && peakKiB > 0;
@@ -216,6 +221,8 @@ struct Contender {
     QString program;
     QString libraries;
     ProcessTimes small, large;
+    // The large package's peak once its reminders are registered.
+    Times settledMiB;
 };
 
 // The minimal Qt program and the program's start over the small and the
@@ -250,6 +257,15 @@ bool compareStarts(const QString& smallPackage, int smallCount, const QString& l
                 times->add(one);
             }
     }
+    // The program as it runs on past its first picture: one more process
+    // per contender, its memory only.
+    for (Contender& contender : contenders) {
+        if (largePackage.isEmpty())
+            break;
+        const ProcessRun one = runProcess({contender.program, QStringLiteral("--start"), largePackage}, contender.libraries, true);
+        // A build whose benchmark does not know the request tells nothing.
+        contender.settledMiB.ms.push_back(one.succeeded ? one.peakMiB : 0);
+    }
     std::printf("start to the first drawn window, each in a process of its own (%d turns):\n", runs);
     printProcess(QStringLiteral("minimal Qt program, 2,000 texts"), minimal);
     for (const Contender& contender : contenders) {
@@ -264,6 +280,8 @@ bool compareStarts(const QString& smallPackage, int smallCount, const QString& l
                     "peak memory goal <= 250 MiB\n",
                     contender.large.wall.fastest() / contender.small.wall.fastest(), smallCount,
                     contender.large.cpu.fastest() / contender.small.cpu.fastest());
+        std::printf("    peak memory with its reminders registered (the program running on), %d items: %.0f MiB\n",
+                    largeCount, contender.settledMiB.worst());
     }
     return true;
 }
@@ -274,6 +292,12 @@ int startOnce(CalendarDocumentController& controller, const QString& path)
 {
     const Opened opened = open(controller, path);
     writePeakMemory();
+    // Asked for the program as it runs on: its reminders registered (what
+    // the loop's passes after the first picture do), then the peak again.
+    if (opened.document && qEnvironmentVariableIsSet(kSettledPeakVariable)) {
+        opened.document->updateTimers();
+        writePeakMemory(kSettledPeakVariable);
+    }
     std::fflush(stdout);
     std::_Exit(opened.window ? 0 : 1);
 }

@@ -9,9 +9,12 @@
 // BENCH_PEAK_FILE, in KiB: the parent's own peak, which the rusage of a
 // child it started may carry, is not counted. Without the variable it does
 // nothing.
-inline void writePeakMemory()
+// The variable naming the file of the peak after the program ran on.
+inline constexpr const char* kSettledPeakVariable = "BENCH_SETTLED_PEAK_FILE";
+
+inline void writePeakMemory(const char* variable = "BENCH_PEAK_FILE")
 {
-    const char* target = std::getenv("BENCH_PEAK_FILE");
+    const char* target = std::getenv(variable);
     if (!target)
         return;
     long peakKiB = -1;

@@ -1,6 +1,8 @@
 #include "daybrook/app/CalendarDocument.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
+#include "DyXMLControl/DyXMLKeyDescription.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/EventElementSpan.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
@@ -28,12 +30,36 @@ void CalendarDocument::removeTimerForEvent(const EventRef& event)
         alarms->updateAndRemoveTimerForEvent(event);
 }
 
+bool CalendarDocument::offerAlarmsOfElement(const DyXMLNodeRef& element)
+{
+    const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+    const auto alarms = DyAlarmControllerSupport::sharedAlarmController();
+    if (!record || !alarms)
+        return !alarms;
+    // Only a plain appointment reads the same from its element as made:
+    // others may be moved along or belong to a series.
+    if (!EventElementSpan::of(*record))
+        return false;
+    // The item as binding would make it, read from the element without
+    // binding it, and gone again once its alarms are offered.
+    const auto item = std::dynamic_pointer_cast<Event>(DyXMLDomainClassRegistry::shared().create(record->name()));
+    if (!item || !DyXMLKeyDescription::descriptionForClass(item->className()))
+        return false;
+    DyXMLGenericRecord::initInstance(*item, *record);
+    const QString source =
+        DyAlarmControllerSupport::sourceOfCalendar(DyCalendarManager::sharedCalendarManager().calendarForEvent(element).get());
+    return alarms->offerAlarmsOfUnkeptItem(*item, source, platform::toVariant(self()));
+}
+
 void CalendarDocument::updateTimerForElement(const DyXMLNodeRef& element)
 {
     const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
     // Binding every item of a large calendar only to find it has no
-    // reminders would cost more than the registration itself.
+    // reminders would cost more than the registration itself; nor is an
+    // item made for alarms days away (they are read from its element).
     if (!record || (!record->hasUserObject() && !EventElementSpan::mayHaveReminders(*record)))
+        return;
+    if (!record->hasUserObject() && offerAlarmsOfElement(element))
         return;
     const auto event = std::dynamic_pointer_cast<Event>(record->boundUserObject());
     if (event && !event->reminders().empty())

@@ -523,6 +523,10 @@ private:
     std::vector<const Event*> m_timerItemsDeleted;
     // Offers the element's item to the scheduler when it has reminders.
     void updateTimerForElement(const DyXMLNodeRef& element);
+    // Offers the alarms of an element whose item is not made, read from the
+    // element alone, when the scheduler needs no kept item for them; false
+    // when the item is to be made and handed over.
+    bool offerAlarmsOfElement(const DyXMLNodeRef& element);
     void stopTimerSlices();
 };
 

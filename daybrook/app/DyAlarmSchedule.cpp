@@ -34,8 +34,15 @@ platform::CalendarDate DyAlarmSchedule::nextLaunch() const
 
 void DyAlarmSchedule::writeScheduleWithDate(const platform::CalendarDate& date, const Event* event, bool deliverNow)
 {
+    write(date, event, std::nullopt, deliverNow);
+}
+
+void DyAlarmSchedule::write(const platform::CalendarDate& date, const Event* event, const std::optional<QString>& given,
+                            bool deliverNow)
+{
     QVariantMap dictionary{{kApplication, m_environment.applicationName}};
-    const QString source = event && m_environment.sourceForEvent ? m_environment.sourceForEvent(*event) : QString();
+    const QString source = given ? *given
+                                 : (event && m_environment.sourceForEvent ? m_environment.sourceForEvent(*event) : QString());
     if (!source.isEmpty())
         dictionary.insert(kSource, source);
     if (date.isValid()) {
@@ -56,6 +63,18 @@ void DyAlarmSchedule::writeScheduleWithDate(const platform::CalendarDate& date, 
 
 void DyAlarmSchedule::registerReminder(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire)
 {
+    offer(reminder, event, fire, std::nullopt);
+}
+
+void DyAlarmSchedule::registerReminder(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire,
+                                       const QString& source)
+{
+    offer(reminder, event, fire, source);
+}
+
+void DyAlarmSchedule::offer(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire,
+                            const std::optional<QString>& source)
+{
     const QVariantMap stored = schedule();
     const platform::CalendarDate next = nextLaunch();
     const platform::CalendarDate now = platform::CalendarDate::now();
@@ -65,7 +84,7 @@ void DyAlarmSchedule::registerReminder(const Reminder& reminder, const Event& ev
     if (reminder.statusType() != Reminder::NoStatus || !fire.isValid() || fire < now)
         return;
     if (!next.isValid() || next <= now || fire < next || changed)
-        writeScheduleWithDate(fire, &event, true);
+        write(fire, &event, source, true);
 }
 
 void DyAlarmSchedule::unregisterRemindersForEvent(const Event& event)

@@ -57,12 +57,21 @@ public:
     // when nothing is stored, the stored alarm has passed, `fire` is earlier,
     // or the stored alarm is the item's own at another time.
     void registerReminder(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire);
+    // The same for an item that no calendar holds as an object (read from
+    // its element for its alarms alone): its "Source" is given.
+    void registerReminder(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire,
+                          const QString& source);
     // Clears the schedule when it is the item's.
     void unregisterRemindersForEvent(const Event& event);
     // Clears a stored alarm two days old or older (one log line).
     void removeGarbage();
 
 private:
+    void offer(const Reminder& reminder, const Event& event, const platform::CalendarDate& fire,
+               const std::optional<QString>& source);
+    void write(const platform::CalendarDate& date, const Event* event, const std::optional<QString>& source,
+               bool deliverNow);
+
     Environment m_environment;
     // Only this program writes the schedule: it is read from the file once.
     mutable std::optional<QVariantMap> m_schedule;

@@ -180,12 +180,8 @@ DyAlarmWindowController::Environment DyAlarmWindowController::programEnvironment
     const QString bundleName = platform::Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
     environment.schedule.applicationName = bundleName.isEmpty() ? QStringLiteral("daybrook") : bundleName;
     environment.schedule.sourceForEvent = [](const Event& event) {
-        const DyCalendarRef calendar =
-            DyCalendarManager::sharedCalendarManager().calendarForEvent(std::const_pointer_cast<Event>(event.sharedAs<Event>()));
-        if (!calendar)
-            return QString();
-        const QString uid = calendar->uniqueID();
-        return uid.isEmpty() ? calendar->usedURL().toString(QUrl::FullyEncoded) : uid;
+        return sourceOfCalendar(
+            DyCalendarManager::sharedCalendarManager().calendarForEvent(std::const_pointer_cast<Event>(event.sharedAs<Event>())).get());
     };
     environment.schedule.registerWakeUp = [] { DyWakeUpHelper::sharedHelper()->registerWakeUp(); };
     environment.documentsForEvent = [](const std::shared_ptr<Event>& event) {
@@ -429,6 +425,30 @@ void DyAlarmWindowController::updateTimerWithUserInfo(const QVariantMap& userInf
     DY_ASSERT(event, QStringLiteral("no event to register alarm timer"));
     removeTimerForEvent(event);
     addTimerWithUserInfo(userInfo);
+}
+
+bool DyAlarmWindowController::offerAlarmsOfUnkeptItem(const Event& event, const QString& source, const QVariant& sender)
+{
+    // A repeated item's occurrences depend on the other items of its series;
+    // one without reminders clears the schedule in its calendar's name.
+    Event::ReminderList reminders = event.reminders();
+    if (isRepeated(event) || reminders.empty())
+        return false;
+    const CalendarDate start = event.startTime();
+    // An alarm of today or yesterday (or snoozed to one) gets a timer or a
+    // line in the list, which hold the item: the kept one, then.
+    const auto nearNow = [&start](const Reminder& reminder) {
+        return isTodayOrYesterday(reminder.fireDateForDate(start)) || isTodayOrYesterday(reminder.snoozedAlarmForOccurrence(start))
+               || reminder.alarmDateForDate(start).isValid();
+    };
+    if (std::any_of(reminders.begin(), reminders.end(), [&](const auto& reminder) { return nearNow(*reminder); }))
+        return false;
+    // Latest first, as for a kept item.
+    std::stable_sort(reminders.begin(), reminders.end(),
+                     [&start](const auto& a, const auto& b) { return reminderSort(a, b, start); });
+    for (const auto& reminder : reminders)
+        m_schedule.registerReminder(*reminder, event, nextPendingAlarm(event, *reminder, sender), source);
+    return true;
 }
 
 void DyAlarmWindowController::fileInactive(const Entry& base, bool done)

@@ -131,6 +131,10 @@ public:
     // {"event" (required: an assertion without it), "sender"}: the item's
     // entries go, its reminders are registered again.
     void updateTimerWithUserInfo(const QVariantMap& userInfo) override;
+    // Offers an unkept item's alarms to the schedule alone when it has
+    // reminders, none near now, and is not repeated (see
+    // DyAlarmControllerSupport).
+    bool offerAlarmsOfUnkeptItem(const Event& item, const QString& source, const QVariant& sender) override;
     void addTimerWithUserInfo(const QVariantMap& userInfo);
     void addTimer(platform::Timer& timer);
     void timerFired(platform::Timer& timer) override;

@@ -280,7 +280,7 @@ TEST_F(DyXMLDocumentManagerCalendarTest, DocumentsReadAheadJoinTheRegistryWhenFi
     ASSERT_TRUE(entry.has_value());
     EXPECT_FALSE(entry->changed);
     const QByteArray bytes = readTestFile(entityFile(QStringLiteral("events")));
-    EXPECT_EQ(entry->sourceData, bytes);
+    EXPECT_EQ(entry->sourceData.bytes(), bytes);
     EXPECT_EQ(entry->document->location(), events);
     EXPECT_EQ(entry->document->description(), DyXMLDocument::documentWithData(bytes)->description());
     EXPECT_EQ(context().documentFromPath(package, QStringLiteral("events")), entry->document) << "not read again";
@@ -308,4 +308,23 @@ TEST_F(DyXMLDocumentManagerCalendarTest, DocumentsReadAheadJoinTheRegistryWhenFi
         EXPECT_EQ(registry().hasDocumentsAt(at(copy)), keep) << copy.toStdString();
         EXPECT_EQ(bool(registry().registeredDocumentAt(at(copy).entity(QStringLiteral("todos")))), keep);
     }
+// A large file's bytes as read stay readable for the writers' check after
+// they are held compressed; the parse's own copy of them is let go.
+TEST(DyXMLDocumentManagerTest, TheBytesALargeDocumentWasReadFromStayReadableWhileHeldCompressed)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?>\n<events>\n";
+    while (bytes.size() < 2 * platform::PackedBytes::kPackedFrom)
+        bytes += "    <Appointment uid=\"a" + QByteArray::number(bytes.size()) + "\" startTime=\"2021-03-10 12:00:00\"/>\n";
+    bytes += "</events>\n";
+    const QByteArray expected(bytes.constData(), bytes.size());
+    const auto location = DyDocumentLocation::withKey(QStringLiteral("file:///packed/Large.calendar/events.xml"));
+    ASSERT_TRUE(registry().createDocumentAt(location, bytes));
+    EXPECT_EQ(registry().sourceDataAt(location), expected);
+    platform::PackedBytes::waitForPacking();
+    EXPECT_TRUE(bytes.isDetached());
+    EXPECT_EQ(registry().sourceDataAt(location), expected);
+    // Bytes written later replace them.
+    registry().setSourceDataAt(location, "<events/>\n");
+    EXPECT_EQ(registry().sourceDataAt(location), "<events/>\n");
+    registry().forgetDocumentAt(location);
 }

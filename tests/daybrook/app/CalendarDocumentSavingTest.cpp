@@ -10,6 +10,7 @@
 #include "daybrook/views/ExportManager.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TableColumn.h"
+#include "daybrook/model/DyCalendarManager.h"
 #include "daybrookLogic/Reminder.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -436,6 +437,54 @@ TEST_F(CalendarDocumentSavingTest, AnOpenedCalendarsRemindersGoToTheSchedulerOnT
     doubles.alarms->calls.clear();
     drain();
     EXPECT_TRUE(registered().isEmpty()) << doubles.alarms->calls.join(u',').toStdString();
+}
+
+// A plain item's alarms days away are read from its element and the item
+// is never made for them; the scheduler asks for the kept item when it
+// needs one. Items that are not plain appointments are handed over as ever.
+TEST_F(CalendarDocumentSavingTest, AnUnmadeItemsAlarmsAreOfferedFromItsElementAndTheItemIsMadeOnlyWhenAskedFor)
+{
+    const QString reminder = QStringLiteral("<reminders><Reminder unit=\"minutes\" value=\"15\" action=\"display\"/></reminders>");
+    const QString events = QStringLiteral("<Appointment startTime=\"2006-05-01 10:00:00\" uid=\"E-1\">%1</Appointment>\n"
+                                          "<Appointment startTime=\"2006-05-02 10:00:00\" uid=\"E-2\">%1</Appointment>\n"
+                                          "<Appointment startTime=\"2006-05-03 10:00:00\" uid=\"E-3\" status=\"tentative\">%1</Appointment>\n"
+                                          "<Appointment startTime=\"2006-05-04 10:00:00\" uid=\"E-4\"/>\n")
+                               .arg(reminder);
+    const QString calendar = writeCalendar(QStringLiteral("Unmade"), events, QString(), QString());
+    doubles.alarms->unkept = {QStringLiteral("E-1")};
+    const auto document = std::dynamic_pointer_cast<CalendarDocument>(m_controller->openDocumentWithContentsOfFile(calendar, true));
+    ASSERT_TRUE(document && document->calendarModel()->hasData());
+    const auto record = [&](const QString& uid) -> const DyXMLGenericRecord* {
+        for (const DyXMLNodeRef& element : document->events().value_or(DyXMLNodeList()))
+            if (element->attributeValueForName(QStringLiteral("uid")) == uid)
+                return dynamic_cast<const DyXMLGenericRecord*>(element.get());
+        return nullptr;
+    };
+    for (const bool sliced : {true, false}) {
+        SCOPED_TRACE(sliced ? "in slices" : "at once");
+        doubles.alarms->calls.clear();
+        doubles.alarms->offers.clear();
+        if (sliced) {
+            while (platform::Timer::fireDueTimers() > 0) {
+            }
+        } else {
+            document->updateTimers();
+        }
+        EXPECT_EQ(doubles.alarms->calls.filter(QRegularExpression(QStringLiteral("^timer"))), (QStringList{"timer E-2", "timer E-3"}));
+        const auto* second = record(QStringLiteral("E-2"));
+        ASSERT_TRUE(second && second->hasUserObject());
+        const QString source = DyAlarmControllerSupport::sourceOfCalendar(
+            DyCalendarManager::sharedCalendarManager().calendarForEvent(second->userObjectRef()).get());
+        EXPECT_FALSE(source.isEmpty());
+        // Once kept, an item is handed over without an offer.
+        const QStringList offered = sliced ? QStringList{"E-1 " + source, "E-2 " + source} : QStringList{"E-1 " + source};
+        EXPECT_EQ(doubles.alarms->offers, offered);
+        ASSERT_TRUE(record(QStringLiteral("E-1")));
+        EXPECT_FALSE(record(QStringLiteral("E-1"))->hasUserObject());
+        EXPECT_FALSE(record(QStringLiteral("E-4"))->hasUserObject());
+    }
+    document->calendarModel()->setChanged(false);
+    document->close();
 }
 
 TEST_F(CalendarDocumentSavingTest, ExportWritesTheTickedCalendarsAndKeepsTheEditedState)

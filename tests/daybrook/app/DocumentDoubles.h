@@ -33,9 +33,18 @@ public:
     }
     void update() override { calls += QStringLiteral("update"); }
     void removeAllActiveTimers() override { calls += QStringLiteral("remove all"); }
+    // Unkept items are offered aside ("uid source"); those named in
+    // `unkept` are taken, the others asked for as kept items.
+    bool offerAlarmsOfUnkeptItem(const Event& item, const QString& source, const QVariant&) override
+    {
+        offers += item.uid() + QLatin1Char(' ') + source;
+        return unkept.contains(item.uid());
+    }
 
     QStringList calls;
     QVariantList senders;
+    QStringList offers;
+    QStringList unkept;
 };
 
 class EncodingManagerDouble : public DyEncodingManagerSupport {

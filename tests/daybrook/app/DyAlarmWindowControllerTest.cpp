@@ -521,6 +521,84 @@ TEST_F(SchedulerTest, SnoozingAnOccurrenceKeepsTheOtherOccurrencesAlarmTimes)
 // One alarm done at 7:00, one fired at 7:30, two waiting at 9:00 and 11:00:
 // each display type lists its own, earliest first, with the time coloured by
 // state; a done alarm can be neither dismissed nor snoozed.
+// An item read from its element and not kept: its alarms go to the agent's
+// schedule exactly as the kept item's would, as long as the kept item would
+// get no timer and no line in the list; otherwise the kept item is asked for
+// (and its alarm, already due at the start, rings as ever).
+TEST_F(SchedulerTest, AnUnkeptItemsAlarmsGoToTheScheduleAsTheKeptItemsWhenNoneIsNearNow)
+{
+    struct Case {
+        const char* name;
+        CalendarDate start;
+        std::vector<std::pair<double, QString>> reminders;
+        std::function<void(Event&)> change;
+        bool unkept;
+    };
+    const auto snooze = [](const CalendarDate& until, const CalendarDate& occurrence) {
+        return [=](Event& event) {
+            event.reminders()[0]->setSnoozed(until);
+            event.reminders()[0]->setSnoozedOccurrence(occurrence);
+        };
+    };
+    const std::vector<Case> cases{
+        {"in two days", at(12, 10), {{15, {}}}, {}, true},
+        {"two alarms, the earlier one goes", at(13, 10), {{15, {}}, {1440, {}}}, {}, true},
+        {"long past", at(1, 10), {{15, {}}}, {}, true},
+        {"done", at(12, 10), {{15, {}}}, [](Event& event) { event.reminders()[0]->setStatusType(Reminder::Clean); }, true},
+        {"snoozed to a later day", at(20, 10), {{15, {}}}, snooze(at(15, 9), at(20, 10)), true},
+        {"no reminders", at(12, 10), {}, {}, false},
+        {"later today", at(10, 10), {{15, {}}}, {}, false},
+        {"due at the start", at(10, 7, 30), {{0, {}}}, {}, false},
+        {"yesterday's, listed", at(9, 10), {{15, {}}}, {}, false},
+        {"one of two alarms today", at(14, 9), {{15, {}}, {5760, {}}}, {}, false},
+        {"snoozed to today", at(20, 10), {{15, {}}}, snooze(at(10, 9), at(20, 10)), false},
+        {"repeated", at(12, 10), {{15, {}}},
+         [](Event& event) {
+             auto rule = std::make_shared<Recurrence>();
+             rule->setFrequenceType(Recurrence::Weekly);
+             event.setRecurrence(rule);
+         },
+         false},
+    };
+    const auto entries = [&] {
+        return controller->waitingTimers().size() + controller->activeTimers().size() + controller->inactiveTimers().size();
+    };
+    const auto reset = [&] {
+        controller->removeAllActiveTimers();
+        controller->schedule().writeScheduleWithDate(CalendarDate(), nullptr, false);
+    };
+    const QVariant sender = platform::toVariant(std::static_pointer_cast<platform::Object>(document));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto event = item(c.start, c.reminders, QStringLiteral("item-%1").arg(counter));
+        if (c.change)
+            c.change(*event);
+        reset();
+        const QVariantMap before = schedule();
+        EXPECT_EQ(controller->offerAlarmsOfUnkeptItem(*event, "calendar-of-" + event->uid(), sender), c.unkept);
+        const QVariantMap unkept = schedule();
+        EXPECT_EQ(entries(), 0u);
+        for (const auto& reminder : event->reminders())
+            EXPECT_FALSE(reminder->timer());
+
+        reset();
+        registerItem(event);
+        if (c.unkept) {
+            EXPECT_EQ(entries(), 0u);
+            EXPECT_EQ(unkept, schedule());
+        } else {
+            EXPECT_EQ(unkept, before);
+        }
+    }
+    // The schedules compared above were not all empty.
+    reset();
+    controller->offerAlarmsOfUnkeptItem(*item(at(13, 10), {{15, {}}, {1440, {}}}, QStringLiteral("later")), QStringLiteral("Home"), sender);
+    EXPECT_EQ(nextLaunch(), utc(12, 10));
+    EXPECT_EQ(schedule().value("Event"), "later");
+    EXPECT_EQ(schedule().value("Source"), "Home");
+    reset();
+}
+
 TEST_F(SchedulerTest, EachDisplayTypeListsItsAlarmsByTimeWithTheirStateColours)
 {
     const auto done = item(at(10, 7), {{0, {}}});
