@@ -308,6 +308,8 @@ TEST_F(DyXMLDocumentManagerCalendarTest, DocumentsReadAheadJoinTheRegistryWhenFi
         EXPECT_EQ(registry().hasDocumentsAt(at(copy)), keep) << copy.toStdString();
         EXPECT_EQ(bool(registry().registeredDocumentAt(at(copy).entity(QStringLiteral("todos")))), keep);
     }
+}
+
 // A large file's bytes as read stay readable for the writers' check after
 // they are held compressed; the parse's own copy of them is let go.
 TEST(DyXMLDocumentManagerTest, TheBytesALargeDocumentWasReadFromStayReadableWhileHeldCompressed)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kItems = "<Appointment startTime=\"2027-03-10 10:00:00\" endTime=\"2027-03-10 11:00:00\" uid=\"A-1\" "
+const char* const kChangedItems = "<Appointment startTime=\"2027-03-10 10:00:00\" endTime=\"2027-03-10 11:00:00\" uid=\"A-1\" "
                            "color=\"#ff0000\" priority=\"1\"><summary>Team meeting</summary></Appointment>\n";
 
 // Every kind of change made on the window's time grid, applied through the
@@ -19,7 +19,7 @@ class ItemChangeTest : public CalendarWindowFixture {
 protected:
     void SetUp() override
     {
-        setUpWindow(QString::fromLatin1(kItems));
+        setUpWindow(QString::fromLatin1(kChangedItems));
         m_controller->setSelectedDate(at(2027, 3, 10));
         platform::NotificationCenter::defaultCenter().addObserver(
             m_observer, QStringLiteral("EventChanged"), QVariant(),
