@@ -355,7 +355,7 @@ void CalendarViewController::skip(int pages)
 
 void CalendarViewController::scheduleNextPage()
 {
-    if (m_nextPageTimer && m_nextPageTimer->isValid())
+    if (!m_stepDirection || (m_nextPageTimer && m_nextPageTimer->isValid()))
         return;
     m_nextPageTimer = platform::Timer::scheduledTimer(0, [this](platform::Timer&) { prepareNextPage(); });
 }
@@ -364,12 +364,13 @@ void CalendarViewController::prepareNextPage()
 {
     m_nextPageTimer.reset();
     // A transition that runs needs the loop's passes; its end asks again.
+    // Before the first step nothing is read: the window's first picture
+    // and a switch of type, which reads its page anew, wait for no guess.
     const std::shared_ptr<CalendarModel> model = calendarModel();
     const CalendarLayout* layout = calendarLayout();
-    if (isAnimating() || !model || !layout)
+    if (!m_stepDirection || isAnimating() || !model || !layout)
         return;
-    // The next page in the direction of the last step (forwards before any).
-    const CalendarDate next = steppedStart(m_stepDirection < 0 ? -1 : 1);
+    const CalendarDate next = steppedStart(m_stepDirection);
     if (!next.isValid())
         return;
     const DyCalendarViewRange page = CalendarRanges::rangeForDate(next, *layout, m_calendarType);

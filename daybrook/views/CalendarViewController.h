@@ -219,10 +219,10 @@ private:
     // those pages); invalid when nothing is shown.
     platform::CalendarDate steppedStart(int pages) const;
     // After a page is built, once no transition runs, the next page in the
-    // direction of the last step (forwards before any) is read on a later
-    // pass of the event loop, so that the user's next step finds its days
-    // cached, as when going back to a page seen before. (A switch of the
-    // page type reads its page anew whatever is cached.)
+    // direction of the last step (none before the first step) is read on a
+    // later pass of the event loop, so that the user's next step finds its
+    // days cached, as when going back to a page seen before. (A switch of
+    // the page type reads its page anew whatever is cached.)
     void scheduleNextPage();
     void prepareNextPage();
 

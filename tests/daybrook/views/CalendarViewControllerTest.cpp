@@ -227,10 +227,13 @@ TEST_F(CalendarViewControllerTest, TheNextPageIsReadWhenTheLoopIsIdle)
         m_model->clearCache();
         Page page = openPage(QString::fromLatin1(c.theme));
         page.controller->setSelectedDate(c.from);
+        const auto reads = PostedNotifications::observing(QStringLiteral("DyStartProgress"));
+        platform::Timer::fireDueTimers();
+        EXPECT_TRUE(reads->seen.empty()) << name << ": nothing is read ahead before the first step";
         page.controller->skip(c.pages);
         const DyCalendarViewRange shown = page.controller->calendarRange();
         const auto shownDays = m_model->days();
-        const auto reads = PostedNotifications::observing(QStringLiteral("DyStartProgress"));
+        reads->seen.clear();
 
         if (c.idle)
             EXPECT_GE(platform::Timer::fireDueTimers(), 1) << name;
