@@ -19,8 +19,10 @@
 // busy machine the fastest wall time and the processor time are the fairer
 // figures. "--smoke" runs a small calendar once; "--start PACKAGE" is the
 // child's start; "--steps [TYPE...]" only the switches and steps (of the page
-// types named). With BENCH_OTHER_BUILD=FOLDER (another build's folder, its
-// bin/ and lib/), that build's starts take their turns beside this one's.
+// types named). Between two timed runs the event loop turns untimed, as
+// between a user's clicks (BENCH_NO_IDLE=1 keeps it still). With
+// BENCH_OTHER_BUILD=FOLDER (another build's folder, its bin/ and lib/), that
+// build's starts take their turns beside this one's.
 
 #include "EventsGenerator.h"
 #include "PeakMemory.h"
@@ -129,10 +131,10 @@ private:
 
 void print(const char* step, const StepTimes& times, int goalMs)
 {
-    std::printf("%s: wall fastest %.1f ms, median %.1f ms, worst %.1f ms; cpu fastest %.1f ms, median %.1f ms "
-                "(goal <= %d ms)\n",
+    std::printf("%s: wall fastest %.1f ms, median %.1f ms, worst %.1f ms; cpu fastest %.1f ms, median %.1f ms, "
+                "worst %.1f ms (goal <= %d ms)\n",
                 step, times.wall.fastest(), times.wall.median(), times.wall.worst(), times.cpu.fastest(),
-                times.cpu.median(), goalMs);
+                times.cpu.median(), times.cpu.worst(), goalMs);
 }
 
 // One start of a program in a process of its own, to its end: the wall
@@ -302,11 +304,22 @@ int startOnce(CalendarDocumentController& controller, const QString& path)
     std::_Exit(opened.window ? 0 : 1);
 }
 
+// Between two runs the event loop turns, untimed, as it does between a
+// user's clicks: what the program leaves for idle time runs there.
+// BENCH_NO_IDLE=1 keeps the loop still, for a figure without that work.
+void idle()
+{
+    static const bool still = qEnvironmentVariableIntValue("BENCH_NO_IDLE") == 1;
+    if (!still)
+        QCoreApplication::processEvents();
+}
+
 // Times the steps of one page kind, after one untimed run.
 void timeStep(std::map<QString, StepTimes>& times, const QString& name, int runs, const std::function<void()>& step)
 {
     step();
     for (int run = 0; run < runs; ++run) {
+        idle();
         const StepClock clock;
         step();
         clock.addTo(times[name]);
@@ -413,6 +426,7 @@ int main(int argc, char** argv)
     std::map<QString, StepTimes> switches;
     for (int run = 0; run < runs; ++run) {
         for (const QString& type : types) {
+            idle();
             const StepClock clock;
             opened.page->setCalendarType(type);
             draw();

@@ -1815,6 +1815,20 @@ void CalendarModel::buildYearModelForDate(const CalendarDate& date, bool forceFe
     buildDayModelsFromDate(range.start, range.end, &MonthUtilities::nextMonth, forceFetch);
 }
 
+void CalendarModel::prepareDayModelsFromDate(const CalendarDate& start, const CalendarDate& end)
+{
+    if (start.isValid())
+        dayModelsFromDate(start, end, nextDayOf, false);
+}
+
+void CalendarModel::prepareYearModelForDate(const CalendarDate& date)
+{
+    if (!date.isValid())
+        return;
+    const DyCalendarViewRange range = CalendarRanges::rangeForYearWithDate(date);
+    dayModelsFromDate(range.start, range.end, &MonthUtilities::nextMonth, false);
+}
+
 // ================= Item lists
 
 std::optional<CalendarModel::EventList> CalendarModel::repeatedEventsFromDate(const CalendarDate& from,

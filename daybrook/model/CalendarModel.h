@@ -303,6 +303,12 @@ public:
     void buildWeekModelForDate(const platform::CalendarDate& date, DyDateAlignment alignment, bool forceFetch = false);
     void buildMonthModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
     void buildYearModelForDate(const platform::CalendarDate& date, bool forceFetch = false);
+    // Read a page ahead: the days from start to end (of a year page, the
+    // first of each month) that are not cached yet are fetched and cached,
+    // the range on screen left as it is, so that a later build of that page
+    // reads nothing.
+    void prepareDayModelsFromDate(const platform::CalendarDate& start, const platform::CalendarDate& end);
+    void prepareYearModelForDate(const platform::CalendarDate& date);
 
     // DyEventFetching
     std::optional<EventList> repeatedEventsFromDate(const platform::CalendarDate& from,

@@ -78,6 +78,7 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     m_shortByFirst.clear();
     m_long.clear();
     m_stored.clear();
+    m_storedItems.reset();
     m_movable.clear();
     m_inserted = 0;
     for (qsizetype i = 0; i < m_entities.size(); ++i) {
@@ -143,8 +144,10 @@ void CalendarSpanIndex::add(const EventRef& item, quint64 order)
         fileSpan(entry, order);
     }
     if (item->recurrence() || item->recurid().isValid()
-        || EventDateExtensions::durationType(*item) == EventDateExtensions::NoDates)
+        || EventDateExtensions::durationType(*item) == EventDateExtensions::NoDates) {
         m_stored.insert(order);
+        m_storedItems.reset();
+    }
     if (m_mayMove && start.isValid() && !item->recurrence() && m_mayMove(*item))
         m_movable.insert(order);
     m_orders.insert(item.get(), order);
@@ -192,7 +195,8 @@ void CalendarSpanIndex::dropEntry(quint64 order)
             }
     }
     m_long.erase(order);
-    m_stored.erase(order);
+    if (m_stored.erase(order))
+        m_storedItems.reset();
     m_movable.erase(order);
     m_entries.erase(entry);
 }
@@ -254,7 +258,11 @@ void CalendarSpanIndex::bindWaiting(const std::vector<quint64>& orders, const Qu
 
 CalendarSpanIndex::EventList CalendarSpanIndex::storedItems() const
 {
-    return inOrder({m_stored.begin(), m_stored.end()});
+    // Stored entries are bound when filed, so the items stay theirs until
+    // the set changes.
+    if (!m_storedItems)
+        m_storedItems = inOrder({m_stored.begin(), m_stored.end()});
+    return *m_storedItems;
 }
 
 CalendarSpanIndex::EventList CalendarSpanIndex::movableItemsBefore(const platform::CalendarDate& moment) const

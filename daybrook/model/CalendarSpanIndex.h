@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -120,5 +121,9 @@ private:
     std::multimap<qint64, quint64> m_shortByFirst; // short spans by their start
     std::set<quint64> m_long;                     // spans too long to look up by start
     std::set<quint64> m_stored;                   // repeated, timeless, replacements
+    // The stored items in pass order, read once for the fetches until the
+    // stored set changes: every fetch reads them all, and they are few
+    // beside the entries, which a lookup for each would walk.
+    mutable std::optional<EventList> m_storedItems;
     std::set<quint64> m_movable;
 };

@@ -199,6 +199,9 @@ void CalendarViewController::animationDidEnd(ViewAnimation&)
         if (auto* client = dynamic_cast<EventClientView*>(view.get()))
             client->restartAnimation();
     }
+    // The page to step to next is read now that the transition no longer
+    // needs the loop's passes.
+    scheduleNextPage();
 }
 
 void CalendarViewController::animationDidStop(ViewAnimation& animation)

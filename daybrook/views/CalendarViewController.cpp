@@ -74,6 +74,8 @@ CalendarViewController::~CalendarViewController()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_animation)
         m_animation->setDelegate(nullptr);
+    if (m_nextPageTimer)
+        m_nextPageTimer->invalidate();
 }
 
 void CalendarViewController::awakeFromNib()
@@ -285,6 +287,8 @@ bool CalendarViewController::buildModelForRange(const DyCalendarViewRange& range
     postSetDateRange();
     if (m_calendarView)
         m_calendarView->setNeedsDisplay(true);
+    // The page the user may step to next is read in idle time.
+    scheduleNextPage();
     if (const auto event = model->selectedEvent())
         platform::NotificationCenter::defaultCenter().postNotificationName(
             EventClientView::EventSelectedNotification,
@@ -310,22 +314,28 @@ void CalendarViewController::update()
 
 // ================= Navigation
 
+CalendarDate CalendarViewController::steppedStart(int pages) const
+{
+    const CalendarDate start = m_dateRange.start;
+    if (!start.isValid())
+        return {};
+    const CalendarLayout* layout = calendarLayout();
+    const int cols = layout ? layout->cols() : 1;
+    const int rows = layout ? layout->rows() : 1;
+    if (m_calendarType == kMonth)
+        return start.dateByAddingYears(0, pages, 0, 0, 0, 0);
+    if (isWeekOrDay())
+        // Forwards a whole page, backwards one row of it.
+        return start.dateByAddingYears(0, 0, pages > 0 ? pages * cols * rows : pages * cols, 0, 0, 0);
+    return start.dateByAddingYears(pages, 0, 0, 0, 0, 0);
+}
+
 void CalendarViewController::skip(int pages)
 {
     const CalendarDate start = m_dateRange.start;
     if (!start.isValid())
         return;
-    const CalendarLayout* layout = calendarLayout();
-    const int cols = layout ? layout->cols() : 1;
-    const int rows = layout ? layout->rows() : 1;
-    CalendarDate newStart;
-    if (m_calendarType == kMonth)
-        newStart = start.dateByAddingYears(0, pages, 0, 0, 0, 0);
-    else if (isWeekOrDay())
-        // Forwards a whole page, backwards one row of it.
-        newStart = start.dateByAddingYears(0, 0, pages > 0 ? pages * cols * rows : pages * cols, 0, 0, 0);
-    else
-        newStart = start.dateByAddingYears(pages, 0, 0, 0, 0, 0);
+    const CalendarDate newStart = steppedStart(pages);
     int mode = DyNoAnimation;
     std::shared_ptr<platform::Image> image;
     if (transitionsPossible() && newStart.isValid() && !DayUtilities::isSameDay(start, newStart)) {
@@ -336,9 +346,38 @@ void CalendarViewController::skip(int pages)
             mode = later ? DyMoveRight : DyMoveLeft;
         image = pageImage();
     }
+    if (pages != 0)
+        m_stepDirection = pages > 0 ? 1 : -1;
     buildModelForDate(newStart);
     if (image && mode != DyNoAnimation)
         startAnimationWithImage(image, mode, QVariantMap());
+}
+
+void CalendarViewController::scheduleNextPage()
+{
+    if (!m_stepDirection || (m_nextPageTimer && m_nextPageTimer->isValid()))
+        return;
+    m_nextPageTimer = platform::Timer::scheduledTimer(0, [this](platform::Timer&) { prepareNextPage(); });
+}
+
+void CalendarViewController::prepareNextPage()
+{
+    m_nextPageTimer.reset();
+    // A transition that runs needs the loop's passes; its end asks again.
+    // Before the first step nothing is read: the window's first picture
+    // and a switch of type, which reads its page anew, wait for no guess.
+    const std::shared_ptr<CalendarModel> model = calendarModel();
+    const CalendarLayout* layout = calendarLayout();
+    if (!m_stepDirection || isAnimating() || !model || !layout)
+        return;
+    const CalendarDate next = steppedStart(m_stepDirection);
+    if (!next.isValid())
+        return;
+    const DyCalendarViewRange page = CalendarRanges::rangeForDate(next, *layout, m_calendarType);
+    if (m_calendarType == kYear)
+        model->prepareYearModelForDate(page.start);
+    else
+        model->prepareDayModelsFromDate(page.start, page.end);
 }
 
 void CalendarViewController::skipYears(int years, int months, int days, bool select)

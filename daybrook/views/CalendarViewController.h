@@ -2,6 +2,7 @@
 
 #include "DyFoundation/DyCalendarViewRange.h"
 #include "daybrook/views/DyViewAnimationMode.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -213,6 +214,17 @@ private:
     void postSetDateRange() const;
     void synchronizeWindowTitle() const;
     bool isWeekOrDay() const;
+    // The start of the page `pages` on from the one shown: whole pages
+    // forwards, one row of the page backwards (a whole year or month on
+    // those pages); invalid when nothing is shown.
+    platform::CalendarDate steppedStart(int pages) const;
+    // After a page is built, once no transition runs, the next page in the
+    // direction of the last step (none before the first step) is read on a
+    // later pass of the event loop, so that the user's next step finds its
+    // days cached, as when going back to a page seen before. (A switch of
+    // the page type reads its page anew whatever is cached.)
+    void scheduleNextPage();
+    void prepareNextPage();
 
     CalendarView* m_calendarView = nullptr;
     platform::WindowController* m_delegate = nullptr;
@@ -222,4 +234,6 @@ private:
     std::shared_ptr<DyImageView> m_secondView;
     std::shared_ptr<platform::ViewAnimation> m_animation;
     int m_animationMode = DyNoAnimation;
+    int m_stepDirection = 0; // of the last step: 1 forwards, -1 backwards
+    platform::TimerRef m_nextPageTimer;
 };

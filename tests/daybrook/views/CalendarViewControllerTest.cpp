@@ -2,6 +2,7 @@
 
 #include "DyFoundation/DayUtilities.h"
 #include "platform/core/KeyValueCoding.h"
+#include "platform/core/Timer.h"
 
 using platform::CalendarDate;
 
@@ -199,6 +200,68 @@ TEST_F(CalendarViewControllerTest, SkippingMovesWholePagesForwardsAndRowsBackwar
             EXPECT_EQ(page.view->calendarModel()->days().front()->date(), after.start) << name << ": the page shows the new range";
         }
     }
+}
+
+TEST_F(CalendarViewControllerTest, TheNextPageIsReadWhenTheLoopIsIdle)
+{
+    const auto uidsOf = [](const DayModel& dayModel) {
+        QStringList uids;
+        for (const auto& item : dayModel.events())
+            uids.append(item->uid());
+        return uids.join(QLatin1Char(','));
+    };
+    struct Case {
+        const char* theme;
+        CalendarDate from; // selected; the second step shows March's items
+        int pages;         // the step, taken twice
+        bool idle;         // whether the loop turns between the steps
+    };
+    const Case cases[] = {
+        {"Week", day(2005, 3, 3), 1, true},   {"Week", day(2005, 3, 24), -1, true}, {"Month", day(2005, 1, 15), 1, true},
+        {"Month", day(2005, 5, 10), -1, true}, {"Year", day(2003, 6, 1), 1, true},  {"Day", day(2005, 3, 8), 1, true},
+        {"Month", day(2005, 1, 15), 1, false},
+    };
+    bool anyItems = false;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.theme) + " by " + std::to_string(c.pages) + (c.idle ? "" : " without idle time");
+        m_model->clearCache();
+        Page page = openPage(QString::fromLatin1(c.theme));
+        page.controller->setSelectedDate(c.from);
+        const auto reads = PostedNotifications::observing(QStringLiteral("DyStartProgress"));
+        platform::Timer::fireDueTimers();
+        EXPECT_TRUE(reads->seen.empty()) << name << ": nothing is read ahead before the first step";
+        page.controller->skip(c.pages);
+        const DyCalendarViewRange shown = page.controller->calendarRange();
+        const auto shownDays = m_model->days();
+        reads->seen.clear();
+
+        if (c.idle)
+            EXPECT_GE(platform::Timer::fireDueTimers(), 1) << name;
+        EXPECT_EQ(reads->seen.empty(), !c.idle) << name << ": pages are read ahead in idle time only";
+        EXPECT_TRUE(page.controller->isEqualToRange(shown)) << name << ": the page shown stays";
+        EXPECT_EQ(m_model->days(), shownDays) << name;
+
+        reads->seen.clear();
+        page.controller->skip(c.pages);
+        EXPECT_EQ(reads->seen.empty(), c.idle) << name << ": a page read ahead is shown without reading";
+
+        // Each day read again from the calendar on its own holds the same
+        // items as the page read ahead.
+        std::vector<std::pair<CalendarDate, QString>> prepared;
+        for (const auto& dayModel : m_model->days()) {
+            prepared.emplace_back(dayModel->date(), uidsOf(*dayModel));
+            anyItems = anyItems || !dayModel->events().empty();
+        }
+        ASSERT_FALSE(prepared.empty()) << name;
+        platform::Timer::fireDueTimers();
+        m_model->clearCache();
+        for (const auto& [date, uids] : prepared) {
+            m_model->buildDayModelsFromDate(date, date, true);
+            ASSERT_EQ(m_model->days().size(), 1u) << name;
+            EXPECT_EQ(uidsOf(*m_model->days().front()), uids) << name << " " << qPrintable(date.description());
+        }
+    }
+    EXPECT_TRUE(anyItems) << "the pages read ahead hold items";
 }
 
 TEST_F(CalendarViewControllerTest, AMonthPageHoldsWholeWeeksAndStoresItsMonth)
