@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace platform {
 
@@ -89,6 +90,7 @@ void DrawingInBands::drawBand(QImage& image, int top, int bottom, const std::vec
     band.setDotsPerMeterY(image.dotsPerMeterY());
     QPainter painter(&band);
     const QTransform up = QTransform::fromTranslate(0, -top);
+    std::exception_ptr failure;  // the first
     for (const Step& step : steps) {
         if (step.area.bottom() < top || step.area.top() >= bottom)
             continue;
@@ -105,8 +107,16 @@ void DrawingInBands::drawBand(QImage& image, int top, int bottom, const std::vec
         painter.setPen(step.pen);
         painter.setBrush(step.brush);
         painter.setFont(step.font);
-        step.paint(painter);
+        try {
+            step.paint(painter);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
+    painter.end();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void DrawingInBands::drawAll(QPainter& painter, int bands)

@@ -1,5 +1,6 @@
 #include "platform/ui/GraphicsContext.h"
 
+#include "platform/ui/Boundary.h"
 #include "platform/ui/DrawingInBands.h"
 
 #include "platform/core/Assertion.h"
@@ -323,11 +324,8 @@ GraphicsContext::GraphicsContext(QPainter& painter, bool drawingToScreen)
 
 GraphicsContext::~GraphicsContext()
 {
-    try {
-        drawPending();
-    } catch (...) {
-        // Whatever a step threw, the others are drawn and the context goes.
-    }
+    // What a handed-over drawing threw is logged; the others are drawn.
+    catchAtBoundary(QStringLiteral("drawing handed over"), [this] { drawPending(); });
     restoreGraphicsStateToDepth(0);
     t_current = m_previous;
 }

@@ -8,11 +8,13 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 #include "UITestSupport.h"
 
 #include <QPicture>
 #include <cmath>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -32,6 +34,8 @@ public:
     {
         const char* words[] = {"Team", "meeting", "with", "Anna", "review", "of", "the", "design", "lunch", "call"};
         GraphicsContext& context = GraphicsContext::current();
+        context.setFillColor(Color::whiteColor());
+        context.fillRect(bounds());
         handedOver = 0;
         for (int i = 0; i < 240; ++i) {
             TextAttributes attributes;
@@ -123,6 +127,22 @@ TEST_F(DrawingInBandsTest, ABusyPageInBandsIsTheSameToTheBitAsDrawnDirectly)
     EXPECT_GT(inked, direct.width() * direct.height() / 10);
 }
 
+// A window draws its texts in bands: what it shows is the page drawn directly.
+TEST_F(DrawingInBandsTest, AWindowDrawsItsTextsInBands)
+{
+    auto window = std::make_shared<Window>(Rect(100, 100, 430, 380));
+    auto page = std::make_shared<BusyPage>(Rect(0, 0, 430, 380));
+    window->setContentView(page);
+    window->displayIfNeeded();
+    EXPECT_GT(page->handedOver, 200u);
+    const QImage shown = window->backingImage();
+    const QImage direct = page->renderToImage(page->bounds(), 1.0, Color::whiteColor());
+    ASSERT_EQ(shown.size(), direct.size());
+    if (shown != direct)
+        ADD_FAILURE() << "differs, see " << uitest::savePNG(shown, QStringLiteral("busy-page-window")).toStdString();
+    EXPECT_EQ(page->handedOver, 0u) << "drawn directly";
+}
+
 // Drawing asked for directly lies over what was handed over before, and
 // what is handed over after lies over it.
 TEST_F(DrawingInBandsTest, DrawingAskedForDirectlyKeepsItsPlaceInTheOrder)
@@ -142,6 +162,32 @@ TEST_F(DrawingInBandsTest, DrawingAskedForDirectlyKeepsItsPlaceInTheOrder)
     EXPECT_EQ(image.pixel(75, 50), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(25, 50), qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(25, 10), qRgb(0, 0, 255));
+}
+
+// A step that throws leaves the others drawn, on one thread or in bands,
+// and its exception reaches the caller.
+TEST(DrawingInBands, AStepThatThrowsLeavesTheOthersDrawn)
+{
+    for (const int bands : {1, 4}) {
+        SCOPED_TRACE(bands);
+        QImage image(40, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawingInBands inBands;
+        for (int row = 0; row < 40; ++row) {
+            const QRectF stripe(0, row * 10, 40, 10);
+            DrawingInBands::Paint paint = [row, stripe](QPainter& p) {
+                if (row == 13)
+                    throw std::runtime_error("stripe 13");
+                p.fillRect(stripe, Qt::black);
+            };
+            ASSERT_TRUE(inBands.add(painter, QPainter::CompositionMode_SourceOver, stripe, true, std::move(paint)));
+        }
+        EXPECT_THROW(inBands.drawAll(painter, bands), std::runtime_error);
+        EXPECT_TRUE(inBands.isEmpty());
+        for (int row = 0; row < 40; ++row)
+            EXPECT_EQ(image.pixel(20, row * 10 + 5), row == 13 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << row;
+    }
 }
 
 // Only state that comes out the same is taken.
