@@ -2,7 +2,9 @@
 // by item, then one item dragged across the day in 300 steps (goal: a re-check
 // within 1 ms); and 2,000 typical item summaries measured and drawn (goal:
 // within one frame at 60 frames per second, 16 ms), again (the texts of the
-// frame before) and new (every text laid out first).
+// frame before) and new (every text laid out first), blended in bands side
+// by side and, for comparison, on the calling thread alone. The processor
+// time is the calling thread's.
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/views/DrawingLayoutManager.h"
@@ -105,12 +107,16 @@ std::vector<platform::AttributedString> summaries()
     return texts;
 }
 
-// Measures each summary in its column and draws it into a 1600 × 1000 picture.
-void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image)
+// Measures each summary in its column and draws it into a 1600 × 1000
+// picture as a window draws: the texts blended in bands side by side on
+// worker threads (bands: at most that many; 1, on the calling thread).
+void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image, int bands = 0)
 {
     QPainter painter(&image);
     platform::GraphicsContext context(painter);
     context.setFlipped(true);
+    context.setDrawsInBands(true);
+    context.setBandCount(bands);
     const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
     for (size_t i = 0; i < texts.size(); ++i) {
         const double x = double(i % 20) * 80, y = double(i / 20) * 10;
@@ -139,9 +145,11 @@ void BM_MeasureAndDrawSummaries(benchmark::State& state)
     state.counters["summaries"] = double(texts.size());
 }
 
-// The first frame of new texts: every summary laid out, then drawn.
+// The first frame of new texts: every summary laid out, then drawn (the
+// argument: at most that many bands; 0, as many as the worker threads).
 void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
 {
+    const int bands = int(state.range(0));
     const auto texts = summaries();
     QImage image = picture();
     int frame = 0;
@@ -153,7 +161,7 @@ void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
             fresh.emplace_back(text.string() + suffix, text.attributesAtIndex(0));
         image.fill(Qt::white);
         state.ResumeTiming();
-        measureAndDraw(fresh, image);
+        measureAndDraw(fresh, image, bands);
     }
     state.counters["summaries"] = double(texts.size());
 }
@@ -188,9 +196,19 @@ int main(int argc, char** argv)
         [](bool) {
             benchmark::RegisterBenchmark("BM_LayOutBusyDay", BM_LayOutBusyDay)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("BM_DragAcrossBusyDay", BM_DragAcrossBusyDay)->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)->Unit(benchmark::kMillisecond);
+            // The fastest of the repetitions beside the median: what the
+            // frame costs when nothing else takes the processor.
+            const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+            benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)
+                ->Unit(benchmark::kMillisecond)
+                ->ComputeStatistics("fastest", fastest);
+            // In bands side by side, and on the calling thread alone.
             benchmark::RegisterBenchmark("BM_MeasureAndDrawNewSummaries", BM_MeasureAndDrawNewSummaries)
-                ->Unit(benchmark::kMillisecond);
+                ->Arg(0)
+                ->Arg(1)
+                ->ArgName("bands")
+                ->Unit(benchmark::kMillisecond)
+                ->ComputeStatistics("fastest", fastest);
         },
         [](bool) { printDragSweep(); });
 }

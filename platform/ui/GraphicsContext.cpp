@@ -1,5 +1,8 @@
 #include "platform/ui/GraphicsContext.h"
 
+#include "platform/ui/Boundary.h"
+#include "platform/ui/DrawingInBands.h"
+
 #include "platform/core/Assertion.h"
 
 #include <QHash>
@@ -321,6 +324,8 @@ GraphicsContext::GraphicsContext(QPainter& painter, bool drawingToScreen)
 
 GraphicsContext::~GraphicsContext()
 {
+    // What a handed-over drawing threw is logged; the others are drawn.
+    catchAtBoundary(QStringLiteral("drawing handed over"), [this] { drawPending(); });
     restoreGraphicsStateToDepth(0);
     t_current = m_previous;
 }
@@ -399,6 +404,7 @@ void GraphicsContext::clipToRect(const Rect& rect)
 
 void GraphicsContext::clipToPath(const QPainterPath& path)
 {
+    m_state.clipRectangles = false;
     m_painter.setClipPath(path, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
@@ -412,6 +418,7 @@ Rect GraphicsContext::clipBoundingBox() const
 
 void GraphicsContext::fillRect(const Rect& rect, CompositingOperation op)
 {
+    drawPending();
     if (rect.isEmpty())
         return;
     const QColor color = m_state.fill.toQt();
@@ -437,6 +444,7 @@ void GraphicsContext::fillRect(const Rect& rect, CompositingOperation op)
 
 void GraphicsContext::frameRect(const Rect& rect, double width, CompositingOperation op)
 {
+    drawPending();
     if (rect.isEmpty() || width <= 0)
         return;
     const double w = std::min(width, rect.width() / 2);
@@ -452,6 +460,7 @@ void GraphicsContext::frameRect(const Rect& rect, double width, CompositingOpera
 
 void GraphicsContext::fillPath(const QPainterPath& path)
 {
+    drawPending();
     const QColor color = m_state.fill.toQt();
     const auto paint = [&](QPainter& p) { p.fillPath(path, color); };
     if (drawPathPicture(path, color, nullptr))
@@ -485,6 +494,7 @@ bool GraphicsContext::fillInPicture(const QRectF& deviceBounds, const QColor& co
 
 void GraphicsContext::strokePath(const QPainterPath& path, const QPen& pen)
 {
+    drawPending();
     const auto paint = [&](QPainter& p) { p.strokePath(path, pen); };
     if (m_state.shadow) {
         QPainterPathStroker stroker(pen);
@@ -608,6 +618,7 @@ void GraphicsContext::drawImage(QPainter& painter, const QRectF& target, const Q
 
 bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, bool same, const std::function<void()>& paint)
 {
+    drawPending();
     if (!same) {
         picture.forget();
         return false;
@@ -666,6 +677,7 @@ bool GraphicsContext::drawKeptPicture(KeptPicture& picture, const Rect& bounds, 
 bool GraphicsContext::drawRenderedImage(const Rect& rect, double mostDotsPerInch,
                                         const std::function<QImage(int width, int height)>& make)
 {
+    drawPending();
     if (rect.width() <= 0 || rect.height() <= 0)
         return false;
     const QTransform& t = m_painter.transform();
@@ -724,11 +736,49 @@ void GraphicsContext::drawPlain(CompositingOperation op, const std::function<voi
 
 void GraphicsContext::draw(const Rect& bounds, CompositingOperation op, const std::function<void(QPainter&)>& paint)
 {
+    drawPending();
     if (m_state.shadow) {
         drawWithShadow(m_painter.transform().mapRect(bounds.toQt()), op, paint);
         return;
     }
     drawPlain(op, paint);
+}
+
+void GraphicsContext::setDrawsInBands(bool flag)
+{
+    if (!flag)
+        drawPending();
+    m_drawsInBands = flag;
+}
+
+void GraphicsContext::drawPending()
+{
+    if (m_inBands && !m_inBands->isEmpty())
+        m_inBands->drawAll(m_painter, m_bands);
+}
+
+size_t GraphicsContext::pendingCount() const
+{
+    return m_inBands ? m_inBands->count() : 0;
+}
+
+QPainter& GraphicsContext::painter()
+{
+    drawPending();
+    m_state.clipRectangles = false;
+    return m_painter;
+}
+
+void GraphicsContext::drawFromAnyThread(const Rect& bounds, CompositingOperation op, std::function<void(QPainter&)> paint)
+{
+    if (m_drawsInBands && !m_state.shadow) {
+        if (!m_inBands)
+            m_inBands = std::make_unique<DrawingInBands>();
+        if (m_inBands->add(m_painter, toQt(op), m_painter.transform().mapRect(bounds.toQt()), m_state.clipRectangles,
+                           std::move(paint)))
+            return;
+    }
+    draw(bounds, op, paint);
 }
 
 void GraphicsContext::drawWithShadow(const QRectF& deviceBounds, CompositingOperation op,

@@ -6,10 +6,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+class DrawingInBands;
 
 // How drawn pixels combine with those already there.
 enum class CompositingOperation {
@@ -99,7 +102,13 @@ public:
     // making a picture that is not for the screen).
     static bool currentContextDrawingToScreen();
 
-    QPainter& painter() { return m_painter; }
+    // The painter, to draw with directly: drawing handed over before is
+    // done first, so what is drawn now lies over it.
+    QPainter& painter();
+    // The painter, only to set its transform, clip, opacity or hints (a
+    // view's drawing set up), never to draw with: drawing handed over keeps
+    // the state it was handed over in.
+    QPainter& painterToSetUp() { return m_painter; }
     bool isDrawingToScreen() const { return m_drawingToScreen; }
     // Whether this draws a window's content, over which hosted Qt widgets
     // show themselves (elsewhere hosted views draw their widget's picture).
@@ -160,6 +169,26 @@ public:
     // draws into an off-screen layer whose blurred shadow goes down first.
     void draw(const Rect& bounds, CompositingOperation op, const std::function<void(QPainter&)>& paint);
 
+    // Whether drawing that may be done on any thread (drawFromAnyThread) is
+    // handed over and done later, the frame's many texts together in bands
+    // side by side on worker threads (DrawingInBands), when anything else is
+    // drawn, the painter is asked for, drawPending is called or the context
+    // goes: a window's drawing. Switching it off draws what is pending.
+    void setDrawsInBands(bool flag);
+    bool drawsInBands() const { return m_drawsInBands; }
+    // Into how many bands at most (0, the default: as the worker threads
+    // allow; 1: on the calling thread).
+    void setBandCount(int bands) { m_bands = bands; }
+    // Draws what was handed over.
+    void drawPending();
+    size_t pendingCount() const;
+    // As draw, where paint uses nothing but what it holds (captured by
+    // value) and the painter it is given, so that it may run later on
+    // another thread: handed over while the context draws in bands and its
+    // state can be taken as it is (no shadow set; see DrawingInBands),
+    // drawn at once otherwise.
+    void drawFromAnyThread(const Rect& bounds, CompositingOperation op, std::function<void(QPainter&)> paint);
+
     // Paints what paint draws inside bounds (current coordinates; paint
     // draws through the current context, a fresh one over the picture) from
     // the kept picture; same says whether the drawing shows what it showed
@@ -198,6 +227,9 @@ private:
         CompositingOperation operation = CompositingOperation::SourceOver;
         std::optional<Shadow> shadow;
         bool flipped = false;
+        // Whether the clip is known to be rectangles only (none clipped to
+        // a path, nor the painter handed out, which may have).
+        bool clipRectangles = true;
     };
 
     void drawWithShadow(const QRectF& deviceBounds, CompositingOperation op, const std::function<void(QPainter&)>& paint);
@@ -227,6 +259,9 @@ private:
     void blit(const QPoint& origin, const QImage& picture);
 
     QPainter& m_painter;
+    std::unique_ptr<DrawingInBands> m_inBands;
+    bool m_drawsInBands = false;
+    int m_bands = 0;
     bool m_drawingToScreen;
     bool m_windowBacking = false;
     bool m_keepsPictures = true;

@@ -390,6 +390,58 @@ void TextLayout::drawInContainer(const Point& origin, double containerHeight, co
               m_container ? fittingLineCount(containerHeight) : m_fittingLines, color);
 }
 
+QRectF TextLayout::strikethroughRect(const Line& line, const Fragment& f, double dx)
+{
+    // Through the middle of the lower-case letters, as wide as the text (not its trailing blanks).
+    const double thickness = std::max(0.5, f.font.pointSizeF() / 16);
+    const double middle = line.top + line.ascent - f.baselineOffset - FontMetrics::shared().xHeight(f.font) / 2;
+    return QRectF(dx + f.x, middle - thickness / 2, std::min(f.width, line.width - f.x), thickness);
+}
+
+bool TextLayout::drawGlyphsFromAnyThread(GraphicsContext& context, const QTransform& textToUser, const Rect& bounds,
+                                         double boxWidth, size_t lineCount, const std::optional<Color>& color) const
+{
+    // What the drawing needs, held by value: the layout may be gone when
+    // it is done, on another thread that shapes the words with fonts of
+    // its own (the same glyphs at the same places).
+    struct Glyphs {
+        QPointF origin;
+        QString text;
+        QFont font;
+        QColor pen;
+        QRectF strikethrough;
+    };
+    std::vector<Glyphs> pieces;
+    for (size_t i = 0; i < lineCount; ++i) {
+        const Line& line = m_lines[i];
+        const double dx = indent(line, boxWidth);
+        const double baseline = line.top + line.ascent;
+        for (const Fragment& f : line.fragments) {
+            if (f.shadow || f.cell)
+                continue;
+            if (!WordGlyphs::suits(f.text, f.font))
+                return false;
+            Glyphs piece{QPointF(dx + f.x, baseline - f.baselineOffset), f.text, f.font, color.value_or(f.color).toQt(), {}};
+            if (f.strikethrough)
+                piece.strikethrough = strikethroughRect(line, f, dx);
+            pieces.push_back(std::move(piece));
+        }
+    }
+    if (pieces.empty())
+        return true;
+    context.drawFromAnyThread(bounds, CompositingOperation::SourceOver, [pieces = std::move(pieces), textToUser](QPainter& p) {
+        p.setTransform(textToUser * p.transform());
+        for (const Glyphs& piece : pieces) {
+            p.setPen(piece.pen);
+            for (const QGlyphRun& run : WordGlyphs::glyphRuns(piece.text, piece.font))
+                p.drawGlyphRun(piece.origin, run);
+            if (!piece.strikethrough.isEmpty())
+                p.fillRect(piece.strikethrough, piece.pen);
+        }
+    });
+    return true;
+}
+
 void TextLayout::drawLines(const Rect& box, size_t lineCount, const std::optional<Color>& color) const
 {
     if (lineCount == 0)
@@ -422,11 +474,16 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount, const std::optiona
         for (const Fragment& f : m_lines[i].fragments)
             if (std::find(shadows.begin(), shadows.end(), f.shadow) == shadows.end())
                 shadows.push_back(f.shadow);
+    for (size_t i = 0; i < lineCount; ++i)
+        for (const Fragment& f : m_lines[i].fragments)
+            hasCells = hasCells || f.cell;
     for (const std::optional<Shadow>& shadow : shadows) {
         if (shadow) {
             context.saveGraphicsState();
             context.setShadow(shadow);
         }
+        if (!shadow && drawGlyphsFromAnyThread(context, textToUser, bounds, boxWidth, lineCount, color))
+            continue;
         context.draw(bounds, CompositingOperation::SourceOver, [&](QPainter& p) {
             p.setTransform(textToUser * p.transform());
             const int dpi = p.device()->logicalDpiY();
@@ -437,10 +494,8 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount, const std::optiona
                 for (const Fragment& f : line.fragments) {
                     if (f.shadow != shadow)
                         continue;
-                    if (f.cell) {
-                        hasCells = true;
+                    if (f.cell)
                         continue;
-                    }
                     const QColor pen = color.value_or(f.color).toQt();
                     p.setPen(pen);
                     if (WordGlyphs::suits(f.text, f.font)) {
@@ -456,13 +511,8 @@ void TextLayout::drawLines(const Rect& box, size_t lineCount, const std::optiona
                         // Shaped text is placed by its top; the font's ascent takes it to the baseline.
                         p.drawStaticText(QPointF(dx + f.x, baseline - f.baselineOffset - f.ascent), shaped(f.text, font));
                     }
-                    if (f.strikethrough) {
-                        // Through the middle of the lower-case letters, as wide as the text (not its trailing blanks).
-                        const double thickness = std::max(0.5, f.font.pointSizeF() / 16);
-                        const double middle = baseline - f.baselineOffset - FontMetrics::shared().xHeight(f.font) / 2;
-                        const double width = std::min(f.width, line.width - f.x);
-                        p.fillRect(QRectF(dx + f.x, middle - thickness / 2, width, thickness), pen);
-                    }
+                    if (f.strikethrough)
+                        p.fillRect(strikethroughRect(line, f, dx), pen);
                 }
             }
         });

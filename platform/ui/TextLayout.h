@@ -133,6 +133,14 @@ private:
     void layout(const std::vector<std::pair<QString, TextAttributes>>& runs, double width, LineBreakMode mode);
     // Draws the first lineCount lines in box (see draw).
     void drawLines(const Rect& box, size_t lineCount, const std::optional<Color>& color = std::nullopt) const;
+    // Where a fragment's line through the text lies in text space, the line
+    // drawn dx in.
+    static QRectF strikethroughRect(const Line& line, const Fragment& f, double dx);
+    // Draws the text of the fitting lines that casts no shadow of its own
+    // through drawFromAnyThread, when all of it is drawn word by word, and
+    // answers true; false, drawing nothing, otherwise.
+    bool drawGlyphsFromAnyThread(GraphicsContext& context, const QTransform& textToUser, const Rect& bounds,
+                                 double boxWidth, size_t lineCount, const std::optional<Color>& color) const;
     // A word with its blanks: its width and the width of the blanks (all of
     // it when it is blanks only; none in a cell's run).
     struct Measured {

@@ -11,7 +11,7 @@ void ViewRenderer::render(View& root, const QTransform& rootToDevice, const QRec
     if (dirty.empty())
         return;
     drawView(root, rootToDevice, deviceClip, dirty, 1.0);
-    m_context.painter().setOpacity(1.0);
+    m_context.painterToSetUp().setOpacity(1.0);
 }
 
 void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF& clip, const std::vector<DirtyArea>& dirty,
@@ -45,7 +45,7 @@ void ViewRenderer::drawView(View& view, const QTransform& toDevice, const QRectF
     if (deviceRect.isEmpty())
         return;
 
-    QPainter& painter = m_context.painter();
+    QPainter& painter = m_context.painterToSetUp();
     if (!rect.isEmpty()) {
         // Transform and clip are set anew for every view, and every view
         // starts from a fresh state, so nothing needs saving around it.

@@ -1302,6 +1302,8 @@ void Window::displayIfNeeded()
             changed |= r;
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The frame's texts are blended side by side on worker threads.
+        context.setDrawsInBands(true);
         // Each root draws only where it shows: a pane sliding out lies partly under the content.
         for (View* root : rootViews()) {
             Rect clip(Point(), contentSize());

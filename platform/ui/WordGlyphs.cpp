@@ -3,7 +3,10 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/TextKey.h"
 
+#include <QCoreApplication>
 #include <QTextLayout>
+#include <QThread>
+#include <QThreadStorage>
 #include <algorithm>
 
 namespace platform {
@@ -51,10 +54,27 @@ Word shapedWord(const QString& word, const QFont& font)
     return shaped;
 }
 
+using Words = TextCache<Word>;
+
+// The words shaped on this thread. Glyphs hold the fonts of the thread that
+// shaped them (Qt's font engines and glyph caches are per thread), so each
+// thread keeps its own; a worker's go with the worker, before Qt lets the
+// thread's fonts go.
+Words& words()
+{
+    static Words main(8192);
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return main;
+    static QThreadStorage<Words*> workers;
+    if (!workers.hasLocalData())
+        workers.setLocalData(new Words(2048));
+    return *workers.localData();
+}
+
 const Word& word(const QString& text, const QFont& font)
 {
-    static TextCache<Word> words(8192);
-    return words.value(text, font, [&] { return shapedWord(text, font); });
+    return words().value(text, font, [&] { return shapedWord(text, font); });
 }
 
 } // namespace

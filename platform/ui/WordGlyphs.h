@@ -21,7 +21,8 @@ public:
 
     // The glyphs of text in the font, placed from the origin on the
     // baseline, one run per font the glyphs come from (a fallback font for
-    // letters the font lacks). Main thread only.
+    // letters the font lacks). On any thread: the glyphs are that thread's,
+    // to be drawn on it.
     static std::vector<QGlyphRun> glyphRuns(const QString& text, const QFont& font);
 };
 

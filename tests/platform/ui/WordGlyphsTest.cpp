@@ -1,8 +1,10 @@
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/QtFont.h"
 #include "platform/ui/WordGlyphs.h"
+#include "platform/core/ParallelLoop.h"
 
 #include <QTextLayout>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -68,6 +70,38 @@ TEST(WordGlyphsTest, TextThatWordsWouldChangeIsLeftWhole)
     QFont spaced = font;
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     EXPECT_FALSE(WordGlyphs::suits(QStringLiteral("plain"), spaced));
+}
+
+// Worker threads shape with caches and fonts of their own, into the glyphs
+// the main thread shapes, in a font of the thread that draws them.
+TEST(WordGlyphsTest, WorkerThreadsShapeTheSameGlyphsWithFontsOfTheirOwn)
+{
+    const QFont font = QtFont::toQFont(QtFont::systemFontOfSize(11));
+    const std::vector<QString> texts = {QStringLiteral("Team meeting with Anna"), QStringLiteral("Caf\u00e9 \u00fcber"),
+                                        QStringLiteral("review"), QStringLiteral("lunch call #12  ")};
+    std::vector<std::vector<QGlyphRun>> onMain;
+    for (const QString& text : texts)
+        onMain.push_back(WordGlyphs::glyphRuns(text, font));
+    std::vector<std::vector<QGlyphRun>> onWorkers(texts.size() * 8);
+    std::vector<QThread*> threads(onWorkers.size());
+    forEachInParallel(qsizetype(onWorkers.size()), [&](qsizetype i) {
+        // Twice: the second from the thread's cache.
+        WordGlyphs::glyphRuns(texts[size_t(i) % texts.size()], font);
+        onWorkers[size_t(i)] = WordGlyphs::glyphRuns(texts[size_t(i) % texts.size()], font);
+        threads[size_t(i)] = QThread::currentThread();
+    });
+    for (size_t i = 0; i < onWorkers.size(); ++i) {
+        const std::vector<QGlyphRun>& main = onMain[i % texts.size()];
+        ASSERT_EQ(onWorkers[i].size(), main.size());
+        for (size_t r = 0; r < main.size(); ++r) {
+            EXPECT_EQ(onWorkers[i][r].glyphIndexes(), main[r].glyphIndexes());
+            EXPECT_EQ(onWorkers[i][r].positions(), main[r].positions());
+            if (threads[i] == QThread::currentThread())
+                EXPECT_EQ(onWorkers[i][r].rawFont(), main[r].rawFont()) << "the main thread's own font";
+            else
+                EXPECT_NE(onWorkers[i][r].rawFont(), main[r].rawFont()) << "a font of the worker's own";
+        }
+    }
 }
 
 } // namespace
