@@ -97,9 +97,9 @@ std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x)
     return shown;
 }
 
-QByteArray dayFillingAppointment()
+QByteArray dayFillingAppointment(const QDate& day)
 {
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = day.toString(Qt::ISODate);
     return QStringLiteral("<Appointment startTime=\"%1 08:30:00\" endTime=\"%1 23:30:00\" uid=\"A-1\" sequence=\"0\">"
                           "<summary>Planning</summary></Appointment>\n")
         .arg(today)

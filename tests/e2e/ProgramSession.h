@@ -7,6 +7,7 @@
 // bus and from its files.
 #include "XSession.h"
 
+#include <QDate>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -52,7 +53,7 @@ struct SelectedDayItem {
 std::optional<SelectedDayItem> selectDayFillingItem(const XSession& x);
 // The item such a page is filled with: the appointment "Planning" (uid A-1)
 // of today, from 08:30 to 23:30, as the items of a package's events file.
-QByteArray dayFillingAppointment();
+QByteArray dayFillingAppointment(const QDate& day = QDate::currentDate());
 // The screen point of the inspector panel's chooser cell of the pane with
 // the tag (0 Details … 5 Category), the panel's frame given.
 QPoint inspectorChooserCell(const QRect& panelFrame, int tag);

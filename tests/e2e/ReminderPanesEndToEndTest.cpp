@@ -7,8 +7,11 @@
 #include "support/EventLoop.h"
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,7 +22,15 @@ protected:
         PackageProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(writeCalendarPackage(package, dayFillingAppointment()));
+        // The reminder typed below (15 minutes before the item's 08:30
+        // start) is due at once only once the morning has come: the program
+        // runs in the zone where it is about noon, whatever the hour.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const int hoursEast = 12 - now.time().hour();
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("Etc/GMT%1%2")
+                                                    .arg(hoursEast > 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                                                    .arg(std::abs(hoursEast)));
+        ASSERT_TRUE(writeCalendarPackage(package, dayFillingAppointment(now.addSecs(hoursEast * 3600).date())));
     }
 };
 
