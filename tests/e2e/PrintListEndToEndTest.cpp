@@ -81,10 +81,8 @@ TEST_F(ProgramTest, PrintsOnlyTheToDosOfTheListStyleToAPDFFile)
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+2")));
     QThread::msleep(800);
 
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+p")));
-    const auto panel = settledFocusedWindow(QStringLiteral("^Print Calendar$"));
+    const auto panel = openPrintPanel();
     ASSERT_TRUE(panel.has_value()) << running.output().toStdString();
-    QThread::msleep(800);
 
     chooseListOfToDos(x, panel->second);
     keep(x.capture(panel->first), QStringLiteral("panel-todos"));
@@ -126,10 +124,8 @@ TEST_F(ProgramTest, PrintsTheToDosOverATemplateTwoCentimetresFromTheLeftEdge)
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+2")));
     QThread::msleep(800);
 
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+p")));
-    const auto panel = settledFocusedWindow(QStringLiteral("^Print Calendar$"));
+    const auto panel = openPrintPanel();
     ASSERT_TRUE(panel.has_value()) << running.output().toStdString();
-    QThread::msleep(800);
     chooseListOfToDos(x, panel->second);
 
     // The template "Blue" (below "No Template"), portrait, a left margin of 2.

@@ -43,10 +43,8 @@ TEST_F(ProgramTest, ALeftMarginOfTwoCentimetresMovesThePrintedWeek)
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+2")));
     QThread::msleep(800);
 
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+p")));
-    const auto panel = settledFocusedWindow(QStringLiteral("^Print Calendar$"));
+    const auto panel = openPrintPanel();
     ASSERT_TRUE(panel.has_value()) << running.output().toStdString();
-    QThread::msleep(800);
     keep(x.capture(panel->first), QStringLiteral("panel"));
 
     // Portrait, and a left margin of 2 (cm).

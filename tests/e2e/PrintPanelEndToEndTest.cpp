@@ -54,10 +54,8 @@ TEST_F(ProgramTest, PrintsTheMonthFromThePrintPanelToAPDFFile)
     keep(before, QStringLiteral("week-before"));
 
     // Ctrl+P: the panel with its preview (a white sheet in the grey ground).
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+p")));
-    const auto panel = settledFocusedWindow(QStringLiteral("^Print Calendar$"));
+    const auto panel = openPrintPanel();
     ASSERT_TRUE(panel.has_value()) << running.output().toStdString();
-    QThread::msleep(800);
     const QImage panelImage = x.capture(panel->first);
     keep(panelImage, QStringLiteral("panel"));
     const QColor sheet = panelImage.pixelColor(kPreviewFromTopLeft);

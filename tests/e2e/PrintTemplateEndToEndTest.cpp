@@ -41,10 +41,8 @@ TEST_F(ProgramTest, PrintsOverTheTemplateChosenInThePrintPanel)
     const auto shown = settledFocusedWindow(QStringLiteral("Home"));
     ASSERT_TRUE(shown.has_value()) << running.output().toStdString();
 
-    ASSERT_TRUE(x.key(QStringLiteral("ctrl+p")));
-    const auto panel = settledFocusedWindow(QStringLiteral("^Print Calendar$"));
+    const auto panel = openPrintPanel();
     ASSERT_TRUE(panel.has_value()) << running.output().toStdString();
-    QThread::msleep(800);
 
     // The template pop-up: "No Template", "Blue", then the commands.
     ASSERT_TRUE(chooseInPanelPopUp(x, panel->second, kTemplatePopUpFromTopLeft, 1));

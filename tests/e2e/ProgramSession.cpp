@@ -429,6 +429,16 @@ std::optional<std::pair<unsigned long, QRect>> ProgramTest::settledFocusedWindow
     return std::pair(window, *frame);
 }
 
+std::optional<std::pair<unsigned long, QRect>> ProgramTest::openPrintPanel() const
+{
+    if (!x.key(QStringLiteral("ctrl+p")))
+        return std::nullopt;
+    auto panel = settledFocusedWindow(QStringLiteral("^Print Calendar$"));
+    if (panel)
+        QThread::msleep(800); // the preview is drawn after the panel settles
+    return panel;
+}
+
 bool ProgramTest::printToFileInDialog(const QString& path) const
 {
     // The output file field, from the dialog's top left corner.

@@ -159,6 +159,9 @@ protected:
     // The window of the title once it has settled, focused: its id and
     // frame; nothing when it did not come.
     std::optional<std::pair<unsigned long, QRect>> settledFocusedWindow(const QString& title) const;
+    // Ctrl+P in the focused calendar window: the print panel once it has
+    // settled and drawn its preview; nothing when it did not come.
+    std::optional<std::pair<unsigned long, QRect>> openPrintPanel() const;
     // Answers the print dialog ("Print", its printer a PDF file with no
     // print server) with the file: its name typed into the output field,
     // then Return. Whether the dialog came and took the keys; it keeps a
