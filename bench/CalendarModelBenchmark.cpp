@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <memory>
 
@@ -131,19 +132,52 @@ void BM_OpenCalendar(benchmark::State& state)
     }
 }
 
-// The reference: one pass over every element that reads the item's start.
+// One pass over every element of the calendar that reads the item's start;
+// the number of items with one.
+std::size_t fetchAll(const Package& package)
+{
+    std::size_t dated = 0;
+    context().enumerateObjectsInDocumentPath(DyDocumentLocation::withDocumentPath(package.path), CalendarModel::entities(),
+                                             [&](const DyXMLNodeRef& element) {
+                                                 if (element->valueForKey(QStringLiteral("startTime")).isValid())
+                                                     ++dated;
+                                             });
+    return dated;
+}
+
+// The reference: one pass over every element that reads the item's start,
+// the items made (a page builds only the items it shows; the first fetch of
+// a whole calendar makes the rest, which BM_FirstFetch times).
 void BM_OneFetch(benchmark::State& state)
 {
     Package package(int(state.range(0)));
     const auto model = package.open();
-    model->buildMonthModelForDate(buildDate(int(state.range(0)))); // binds every element to its item
+    model->buildMonthModelForDate(buildDate(int(state.range(0))));
+    std::size_t dated = fetchAll(package);
+    for (auto _ : state) {
+        dated = fetchAll(package);
+        benchmark::DoNotOptimize(dated);
+    }
+    state.counters["items"] = double(dated);
+}
+
+// The first fetch of the whole calendar after it opened and built its month,
+// as the program's search and the event list's "All" make it: every item
+// not yet made is made there. Each run opens the calendar anew, untimed.
+void BM_FirstFetch(benchmark::State& state)
+{
+    Package package(int(state.range(0)));
+    const CalendarDate date = buildDate(int(state.range(0)));
+    std::shared_ptr<CalendarModel> model;
     std::size_t dated = 0;
     for (auto _ : state) {
-        dated = 0;
-        context().enumerateObjectsInDocumentPath(DyDocumentLocation::withDocumentPath(package.path), CalendarModel::entities(), [&](const DyXMLNodeRef& element) {
-            if (element->valueForKey(QStringLiteral("startTime")).isValid())
-                ++dated;
-        });
+        state.PauseTiming();
+        model.reset();
+        package.close();
+        model = package.open();
+        model->buildMonthModelForDate(date);
+        state.ResumeTiming();
+        dated = fetchAll(package);
         benchmark::DoNotOptimize(dated);
     }
     state.counters["items"] = double(dated);
@@ -276,6 +310,19 @@ void printSummary(const TimeRecordingReporter& reporter, const std::vector<int>&
             std::printf("  %-14s %8.2f  (beyond one fetch: %.2f)\n", build + 3, after / before,
                         std::max(0.0, after - allowance) / before);
     }
+    // A fetch of the whole calendar costs the same per item at every size,
+    // whether it makes the items (first) or finds them made (again).
+    std::printf("whole-calendar fetch, processor time per item in us (flat: the same at every N):\n");
+    std::printf("%8s %10s %10s\n", "N", "first", "again");
+    for (int n : sizes)
+        std::printf("%8d %10.3f %10.3f\n", n, 1000.0 * reporter.cpuTime("BM_FirstFetch", n) / n,
+                    1000.0 * reporter.cpuTime("BM_OneFetch", n) / n);
+    for (const char* fetch : {"BM_FirstFetch", "BM_OneFetch"}) {
+        const double before = reporter.cpuTime(fetch, small) / small;
+        if (before > 0)
+            std::printf("  %-14s per item N=%d / N=%d = %.2f\n", fetch + 3, large, small,
+                        reporter.cpuTime(fetch, large) / large / before);
+    }
 }
 
 } // namespace
@@ -288,6 +335,20 @@ int main(int argc, char** argv)
 
     std::vector<int> sizes = {5000, 20000, 100000};
     auto [args, smoke] = smokeArguments(argc, argv);
+    // "--sizes=N,N,..." runs calendars of those sizes instead, to see how a
+    // time grows with the calendar.
+    for (auto it = args.begin(); it != args.end(); ++it)
+        if (std::strncmp(*it, "--sizes=", 8) == 0) {
+            sizes.clear();
+            for (const QString& size : QString::fromLatin1(*it + 8).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (const int n = size.toInt(); n > kRepeatedItems)
+                    sizes.push_back(n);
+            std::sort(sizes.begin(), sizes.end());
+            args.erase(it);
+            break;
+        }
+    if (sizes.empty())
+        sizes = {5000, 20000, 100000};
     if (smoke) {
         sizes = {kRepeatedItems + 100, kRepeatedItems + 200};
         g_longItemCalendar = kRepeatedItems + 100;
@@ -295,6 +356,7 @@ int main(int argc, char** argv)
     for (int n : sizes) {
         benchmark::RegisterBenchmark("BM_OpenCalendar", BM_OpenCalendar)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_OneFetch", BM_OneFetch)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_FirstFetch", BM_FirstFetch)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_BuildMonth", BM_BuildMonth)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_BuildWeek", BM_BuildWeek)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_BuildYear", BM_BuildYear)->Arg(n)->Unit(benchmark::kMillisecond);
