@@ -36,6 +36,20 @@ bool isRichTextType(const QString& type)
 // The leading number of the text, 0 when there is none.
 double leadingNumber(const QString& text)
 {
+    // Most numbers in documents are a few plain digits (sequences,
+    // priorities): read without a scanner.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            digits = c.unicode() >= u'0' && c.unicode() <= u'9';
+            if (!digits)
+                break;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return value;
+    }
     platform::Scanner scanner(text);
     scanner.setCharactersToBeSkipped(&platform::CharacterSet::whitespaceAndNewline());
     double value = 0;
@@ -91,11 +105,28 @@ QVariant valueFromChild(const DyXMLNodeRef& child, const QString& type)
     return QVariant::fromValue(object);
 }
 
-// The only element child of that name, or nullptr.
-DyXMLNodeRef singleChildNamed(const DyXMLElement& element, const QString& name)
+// For each key, the only element child of that name, or nullptr (none, or
+// two or more): the to-one keys' first, then the to-many keys'. One pass
+// over the children, each child's name read once.
+std::vector<DyXMLNodeRef> singleChildrenNamed(const DyXMLElement& element, const DyXMLKeyDescription& description)
 {
-    const auto children = element.elementsForTagName(name);
-    return children && children->size() == 1 ? children->front() : nullptr;
+    const std::size_t toOne = description.toOneKeys.size();
+    std::vector<DyXMLNodeRef> found(toOne + description.toManyKeys.size());
+    std::vector<int> seen(found.size(), 0);
+    for (const DyXMLNodeRef& child : element.childNodes()) {
+        if (!child || !child->isElementNode())
+            continue;
+        const QString name = child->name();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const QString& key = i < toOne ? description.toOneKeys[i].name : description.toManyKeys[i - toOne].name;
+            if (key == name && ++seen[i] == 1)
+                found[i] = child;
+        }
+    }
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (seen[i] > 1)
+            found[i] = nullptr;
+    return found;
 }
 
 const bool elementClassInstalled = (DyXMLGenericRecord::installAsElementClass(), true);
@@ -344,12 +375,17 @@ void DyXMLGenericRecord::initInstance(platform::Object& object, const DyXMLEleme
     if (!description->hasRelationshipKeys())
         return;
 
-    for (const DyXMLKeyDescription::Key& key : description->toOneKeys)
-        if (const DyXMLNodeRef child = singleChildNamed(element, key.name))
+    const std::vector<DyXMLNodeRef> children = singleChildrenNamed(element, *description);
+    const std::size_t toOne = description->toOneKeys.size();
+    for (std::size_t i = 0; i < toOne; ++i)
+        if (const DyXMLNodeRef& child = children[i]) {
+            const DyXMLKeyDescription::Key& key = description->toOneKeys[i];
             coding->takeValue(valueFromChild(child, key.type), key.name);
+        }
 
-    for (const DyXMLKeyDescription::Key& key : description->toManyKeys) {
-        const DyXMLNodeRef container = singleChildNamed(element, key.name);
+    for (std::size_t i = 0; i < description->toManyKeys.size(); ++i) {
+        const DyXMLKeyDescription::Key& key = description->toManyKeys[i];
+        const DyXMLNodeRef& container = children[toOne + i];
         if (!container || !container->hasChildNodes())
             continue;
         QVariantList list;

@@ -49,6 +49,13 @@ QString expandLocaleFormats(const QString& format, const LocaleInfo& locale)
     return out;
 }
 
+// What a zone name is made of: letters, digits and "/_+-:".
+bool isZoneTokenCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('/') || c == QLatin1Char('_') || c == QLatin1Char('+')
+           || c == QLatin1Char('-') || c == QLatin1Char(':');
+}
+
 // Reads the text from a position, one format element at a time.
 class DateReader {
 public:
@@ -122,13 +129,8 @@ public:
     {
         skipBlanks();
         const qsizetype start = m_pos;
-        while (!atEnd()) {
-            const QChar c = m_text.at(m_pos);
-            if (!(c.isLetterOrNumber() || c == QLatin1Char('/') || c == QLatin1Char('_') || c == QLatin1Char('+')
-                  || c == QLatin1Char('-') || c == QLatin1Char(':')))
-                break;
+        while (!atEnd() && isZoneTokenCharacter(m_text.at(m_pos)))
             ++m_pos;
-        }
         return m_text.mid(start, m_pos - start);
     }
 
@@ -136,6 +138,63 @@ private:
     const QString& m_text;
     qsizetype m_pos = 0;
 };
+
+// The number the ASCII digits at [from, from + count) spell; -1 when one of
+// them is no such digit.
+int fixedDigits(const QString& text, qsizetype from, int count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The fields of a text in the exact layout the document formats write
+// ("2005-03-27", "2005-03-27 10:00:00", "2005-03-27 10:00:00 +0100"), every
+// number in range; the zone text (null when the layout has none). Nothing
+// for any other text, which the general reader then reads (or refuses):
+// every document date is read here without walking the format.
+struct FixedLayoutFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    QString zone;
+};
+
+std::optional<FixedLayoutFields> readFixedLayout(const QString& text, int layout)
+{
+    const qsizetype size = text.size();
+    if (layout == 0 ? size != 10 : layout == 1 ? size != 19 : size < 21)
+        return std::nullopt;
+    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    FixedLayoutFields f;
+    f.year = fixedDigits(text, 0, 4);
+    f.month = fixedDigits(text, 5, 2);
+    f.day = fixedDigits(text, 8, 2);
+    if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31)
+        return std::nullopt;
+    if (layout == 0)
+        return f;
+    if (text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    f.hour = fixedDigits(text, 11, 2);
+    f.minute = fixedDigits(text, 14, 2);
+    f.second = fixedDigits(text, 17, 2);
+    if (f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
+        return std::nullopt;
+    if (layout == 1)
+        return f;
+    if (text.at(19) != QLatin1Char(' '))
+        return std::nullopt;
+    for (qsizetype i = 20; i < size; ++i)
+        if (!isZoneTokenCharacter(text.at(i)))
+            return std::nullopt;
+    f.zone = text.mid(20);
+    return f;
+}
 
 } // namespace
 
@@ -198,6 +257,20 @@ QString CalendarDate::descriptionWithCalendarFormat(const QString& calendarForma
 std::optional<CalendarDate> CalendarDate::dateWithString(const QString& text, const QString& calendarFormat,
                                                          const QTimeZone& zone, const LocaleInfo* locale)
 {
+    // Documents hold hundreds of thousands of dates in these formats: read
+    // straight from their places when the text is laid out as written.
+    const int layout = calendarFormat == DayFormat ? 0 : calendarFormat == DateTimeFormat ? 1
+                                                     : calendarFormat == ZonedDateTimeFormat ? 2 : -1;
+    if (layout >= 0)
+        if (const auto f = readFixedLayout(text, layout)) {
+            const QTimeZone readZone = f->zone.isNull() ? QTimeZone() : timeZoneWithName(f->zone);
+            const auto local = composeLocal(f->year, f->month, f->day, f->hour, f->minute, f->second, 0);
+            if (local && (f->zone.isNull() || readZone.isValid()))
+                return fromLocalMSecs(*local, readZone.isValid() ? readZone : zone.isValid() ? zone : defaultTimeZone(),
+                                      readZone.isValid() ? ZoneName{f->zone, std::nullopt} : ZoneName(), calendarFormat,
+                                      std::nullopt);
+        }
+
     const LocaleInfo current = locale ? LocaleInfo() : LocaleInfo::current();
     const LocaleInfo& names = locale ? *locale : current;
     const QString format = expandLocaleFormats(calendarFormat, names);

@@ -113,6 +113,32 @@ TEST_F(DyXMLGenericRecordTest, ObjectsAreFilledByTheirKeyDescriptions)
     EXPECT_EQ(item(QStringLiteral("events"), 2)->valueForKey(QStringLiteral("counterEnd")), QVariant(12042.5));
 }
 
+// A relationship is read from the only child of its name: with two or more
+// of that name it is not read, and the other relationships still are. Plain
+// digits read as their number, other texts by their leading number.
+TEST_F(DyXMLGenericRecordTest, RelationshipsAreReadFromTheOnlyChildOfTheirName)
+{
+    const auto document = DyXMLDocument::documentWithString(
+        DyXMLEditingContext::documentHeader()
+        + QStringLiteral("<events>\n    <Appointment uid=\"twice\" sequence=\"0042\">"
+                         "<note>First</note><organizer name=\"Carla\"/><note>Second</note>"
+                         "<reminders><Reminder action=\"sound\"/></reminders><attendees/><reminders/>"
+                         "<attachments><Attachment href=\"http://example.org/a\"/></attachments>"
+                         "</Appointment>\n    <Appointment uid=\"units\" sequence=\" 7.5 units\"/>\n</events>\n"));
+    const auto appointment = std::dynamic_pointer_cast<DyXMLGenericRecord>(document->elementWithName(QStringLiteral("events"))->firstChild());
+    ASSERT_NE(appointment, nullptr);
+    const platform::ObjectRef object = appointment->boundUserObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(valueOf(object, QStringLiteral("note")).isValid());
+    EXPECT_FALSE(valueOf(object, QStringLiteral("reminders")).isValid());
+    EXPECT_EQ(textOf(valueOf(object, QStringLiteral("organizer.name"))), QStringLiteral("Carla"));
+    EXPECT_EQ(textOf(valueOf(object, QStringLiteral("attachments.0.href"))), QStringLiteral("http://example.org/a"));
+    EXPECT_EQ(valueOf(object, QStringLiteral("sequence")), QVariant(42.0));
+    const auto second = std::dynamic_pointer_cast<DyXMLGenericRecord>(appointment->nextSibling());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->valueForKey(QStringLiteral("sequence")), QVariant(7.5));
+}
+
 // An attribute without a key description is another program's: the record
 // answers its text and the typed keys beside it still read with their types.
 // A class without a description cannot be read at all.

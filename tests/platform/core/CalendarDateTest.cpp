@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using platform::CalendarDate;
 using platform::DefaultTimeZoneScope;
 using platform::LocaleInfo;
@@ -389,6 +391,62 @@ TEST_F(CalendarDateTest, ZonesNotReadFromTextAreWrittenSoTheyReadBack)
         EXPECT_EQ(read->toMSecsSinceEpoch(), date.toMSecsSinceEpoch()) << c.name;
         EXPECT_EQ(read->secondsFromGMT(), date.secondsFromGMT()) << c.name;
         EXPECT_EQ(read->timeZone().id(), c.zone.id()) << c.name;
+    }
+}
+
+// The document formats are read from the places of their fields when a text
+// is laid out as they write it; every text, laid out so or not, reads as the
+// format's directives read it (a format with a trailing blank, which only
+// skips blanks, takes the directives' way). Canonical texts, texts near
+// them, and texts mutated from them with a fixed seed.
+TEST_F(CalendarDateTest, DocumentFormatsReadAsTheirDirectivesReadThem)
+{
+    const char* const texts[] = {
+        "2005-03-27", "0001-01-01", "9999-12-31", "2005-02-30", "2005-00-10", "2005-13-01", "2005-01-32",
+        "2005-3-27", " 2005-03-27", "2005-03-27 ", "-005-03-27", "+2005-03-27",
+        "2005-03-27 10:00:00", "2005-03-27 02:30:00", "2005-10-30 02:30:00", "2005-03-27 24:00:00",
+        "2005-03-27 10:60:00", "2005-03-27 10:00:60", "2005-03-27 1:00:00", "2005-03-27  10:00:00",
+        "2005-03-27T10:00:00", "2005-03-27 10:00:00 +0100", "2005-03-27 10:00:00 -0530", "2005-03-27 10:00:00 UTC",
+        "2005-03-27 10:00:00 Europe/Berlin", "2005-03-27 10:00:00 CEST", "2005-03-27 10:00:00 GMT+01:00",
+        "2005-03-27 10:00:00 Nowhere/Zone", "2005-03-27 10:00:00 +2500", "2005-03-27 10:00:00  +0100",
+        "2005-03-27 10:00:00 +0100 ", "2005-03-27 10:00:00 +01 00", "2005-10-30 02:30:00 +0200",
+        "2005-10-30 02:30:00 +0100",
+    };
+    QStringList samples;
+    for (const char* text : texts)
+        samples.append(QString::fromLatin1(text));
+    std::mt19937 random(102);
+    const QString replacements = QStringLiteral("0123456789 -:+/_aZ\t") + QChar(0x0663);
+    for (int i = 0; i < 3000; ++i) {
+        QString text = samples.at(qsizetype(random() % std::size(texts)));
+        for (int edits = 1 + int(random() % 2); edits > 0 && !text.isEmpty(); --edits) {
+            const qsizetype at = qsizetype(random() % quint32(text.size()));
+            const QChar c = replacements.at(qsizetype(random() % quint32(replacements.size())));
+            switch (random() % 3) {
+            case 0: text[at] = c; break;
+            case 1: text.remove(at, 1); break;
+            default: text.insert(at, c); break;
+            }
+        }
+        samples.append(text);
+    }
+    for (const char* user : {"Europe/Berlin", "UTC"}) {
+        DefaultTimeZoneScope scope(user);
+        for (const QString& format :
+             {CalendarDate::DayFormat, CalendarDate::DateTimeFormat, CalendarDate::ZonedDateTimeFormat}) {
+            for (const QString& text : samples) {
+                SCOPED_TRACE((text + QStringLiteral(" read with ") + format + QStringLiteral(" in ") + QLatin1String(user)).toStdString());
+                const auto read = CalendarDate::dateWithString(text, format);
+                const auto general = CalendarDate::dateWithString(text, format + QLatin1Char(' '));
+                ASSERT_EQ(read.has_value(), general.has_value());
+                if (!read)
+                    continue;
+                EXPECT_EQ(read->toMSecsSinceEpoch(), general->toMSecsSinceEpoch());
+                EXPECT_EQ(read->timeZone(), general->timeZone());
+                EXPECT_EQ(read->secondsFromGMT(), general->secondsFromGMT());
+                EXPECT_EQ(read->description(), general->descriptionWithCalendarFormat(format));
+            }
+        }
     }
 }
 
