@@ -5,6 +5,7 @@
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyAlarmControllerSupport.h"
 #include "daybrook/model/EventElementSpan.h"
+#include "daybrook/model/OverdueItemMover.h"
 #include "daybrook/views/DyCalendarWindowControllerSupport.h"
 #include "daybrookLogic/Event.h"
 #include "platform/core/KeyValueCoding.h"
@@ -37,8 +38,10 @@ bool CalendarDocument::offerAlarmsOfElement(const DyXMLNodeRef& element)
     if (!record || !alarms)
         return !alarms;
     // Only a plain appointment reads the same from its element as made:
-    // others may be moved along or belong to a series.
-    if (!EventElementSpan::of(*record))
+    // others may be moved along or belong to a series. A tentative one is
+    // moved along only when the user asks for it.
+    const std::optional<EventElementSpan> span = EventElementSpan::of(*record);
+    if (!span || (span->mayMove && OverdueItemMover::OverdueMoves::current().tentativeAppointments))
         return false;
     // The item as binding would make it, read from the element without
     // binding it, and gone again once its alarms are offered.

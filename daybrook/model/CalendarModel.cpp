@@ -701,7 +701,7 @@ void CalendarModel::fetchFromIndex(const DyDocumentLocation& calendar, const Ove
     index.update(editingContext(), qualify);
     if (moves.any()) {
         const CalendarDate today = DayUtilities::firstOfDay(CalendarDate::now());
-        for (const EventRef& item : index.movableItemsBefore(today))
+        for (const EventRef& item : index.movableItemsBefore(today, qualify))
             if (OverdueItemMover::willMoveEvent(*item, moves))
                 OverdueItemMover::doMoveEvent(*item);
         // A series stays; its overdue occurrence moves as a replacement.

@@ -87,7 +87,7 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
             const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
             if (record && !record->hasUserObject())
                 if (const std::optional<EventElementSpan> span = EventElementSpan::of(*record)) {
-                    addUnbound(element, span->first, span->last, order++);
+                    addUnbound(element, *span, order++);
                     return;
                 }
             if (EventRef item = qualify(element))
@@ -117,13 +117,15 @@ void CalendarSpanIndex::fileSpan(Entry& entry, quint64 order)
         m_shortByFirst.emplace(entry.first, order);
 }
 
-void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, qint64 first, qint64 last, quint64 order)
+void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order)
 {
     Entry entry;
     entry.held = element;
-    entry.first = first;
-    entry.last = last;
+    entry.first = span.first;
+    entry.last = span.last;
     fileSpan(entry, order);
+    if (m_mayMove && span.mayMove)
+        m_movable.insert(order);
     m_unbound.insert(element.get(), order);
     m_entries.emplace(order, std::move(entry));
 }
@@ -215,24 +217,31 @@ CalendarSpanIndex::EventList CalendarSpanIndex::inOrder(std::vector<quint64> ord
 CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& range, const Qualifier& qualify)
 {
     std::vector<quint64> orders;
-    if (!range.start.isValid()) {
+    const bool all = !range.start.isValid();
+    const qint64 from = all ? 0 : range.start.toMSecsSinceEpoch();
+    const qint64 to = all || !range.end.isValid() ? std::numeric_limits<qint64>::max() : range.end.toMSecsSinceEpoch();
+    const auto meets = [&](const Entry& entry) {
+        return entry.timed && (all || (entry.first <= to && entry.last >= from));
+    };
+    if (all) {
         for (const auto& [order, entry] : m_entries)
             if (entry.timed)
                 orders.push_back(order);
-        bindWaiting(orders, qualify);
-        return inOrder(std::move(orders));
+    } else {
+        for (auto it = m_shortByFirst.lower_bound(from - kLongSpan); it != m_shortByFirst.end() && it->first <= to; ++it)
+            if (meets(m_entries.at(it->second)))
+                orders.push_back(it->second);
+        for (const quint64 order : m_long)
+            if (meets(m_entries.at(order)))
+                orders.push_back(order);
     }
-    const qint64 from = range.start.toMSecsSinceEpoch();
-    const bool open = !range.end.isValid();
-    const qint64 to = open ? std::numeric_limits<qint64>::max() : range.end.toMSecsSinceEpoch();
-    const auto meets = [&](const Entry& entry) { return entry.first <= to && entry.last >= from; };
-    for (auto it = m_shortByFirst.lower_bound(from - kLongSpan); it != m_shortByFirst.end() && it->first <= to; ++it)
-        if (meets(m_entries.at(it->second)))
-            orders.push_back(it->second);
-    for (const quint64 order : m_long)
-        if (meets(m_entries.at(order)))
-            orders.push_back(order);
     bindWaiting(orders, qualify);
+    // The elements just made are filed by their items' own spans now, which
+    // lie inside their elements' but need not meet the range.
+    std::erase_if(orders, [&](quint64 order) {
+        const auto entry = m_entries.find(order);
+        return entry == m_entries.end() || !meets(entry->second);
+    });
     return inOrder(std::move(orders));
 }
 
@@ -245,14 +254,12 @@ void CalendarSpanIndex::bindWaiting(const std::vector<quint64>& orders, const Qu
         const auto element = std::static_pointer_cast<DyXMLNode>(std::move(found->second.held));
         m_unbound.remove(element.get());
         EventRef item = qualify ? qualify(element) : nullptr;
-        // An element that stands for no item after all leaves the index.
-        if (!item || m_orders.contains(item.get())) {
-            dropEntry(order);
-            continue;
-        }
-        m_orders.insert(item.get(), order);
-        found->second.held = std::move(item);
-        found->second.bound = true;
+        // An element that stands for no item after all leaves the index;
+        // an item is filed by its own dates and kinds from now on (its
+        // element's span is only a bound of them).
+        dropEntry(order);
+        if (item)
+            add(item, order);
     }
 }
 
@@ -265,13 +272,18 @@ CalendarSpanIndex::EventList CalendarSpanIndex::storedItems() const
     return *m_storedItems;
 }
 
-CalendarSpanIndex::EventList CalendarSpanIndex::movableItemsBefore(const platform::CalendarDate& moment) const
+CalendarSpanIndex::EventList CalendarSpanIndex::movableItemsBefore(const platform::CalendarDate& moment,
+                                                                  const Qualifier& qualify)
 {
     std::vector<quint64> orders;
     const qint64 before = moment.toMSecsSinceEpoch();
+    // A waiting element's span starts before its item's: made, the item
+    // answers for itself (and may turn out not movable at all).
     for (const quint64 order : m_movable)
         if (m_entries.at(order).first < before)
             orders.push_back(order);
+    bindWaiting(orders, qualify);
+    std::erase_if(orders, [&](quint64 order) { return !m_movable.contains(order) || m_entries.at(order).first >= before; });
     return inOrder(std::move(orders));
 }
 

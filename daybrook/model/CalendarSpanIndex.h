@@ -16,14 +16,18 @@
 class DyXMLEditingContext;
 class DyXMLElement;
 class Event;
+struct EventElementSpan;
 
 // The items of one calendar by the moments they cover, so that a fetch of a
 // few days reads the items that meet them rather than every item of the
 // calendar. A full pass over the calendar's item documents builds it. The
 // plain elements (EventElementSpan) are filed by the dates their text gives
 // and stay unbound until a lookup meets them: then `qualify` makes their
-// items. Every other element is bound and qualified during the pass. After
-// that it is kept in step:
+// items, and they are filed again by the items' own dates. Those the
+// overdue rule may move wait with a mark, and the lookup of movable items
+// makes them when their dates may lie before its moment. Every other
+// element is bound and qualified during the pass. After that it is kept in
+// step:
 // - an item's own changes of times, repetition, replaced occurrence or
 //   status reach it through the items' change journal
 //   (Event::filingChangesSince), whoever made them;
@@ -59,8 +63,9 @@ public:
     // pass order.
     EventList storedItems() const;
     // The items the overdue rule could move whose start lies before the
-    // moment, in pass order.
-    EventList movableItemsBefore(const platform::CalendarDate& moment) const;
+    // moment, in pass order; the waiting elements that may be among them
+    // are qualified now.
+    EventList movableItemsBefore(const platform::CalendarDate& moment, const Qualifier& qualify);
     std::size_t size() const { return m_entries.size(); }
     // How many of them still wait to be bound.
     std::size_t unboundCount() const { return m_unbound.size(); }
@@ -95,11 +100,12 @@ private:
     void rebuild(DyXMLEditingContext& context, const Qualifier& qualify);
     void add(const EventRef& item, quint64 order);
     // Files an element that waits by the span its text gives.
-    void addUnbound(const DyXMLNodeRef& element, qint64 first, qint64 last, quint64 order);
+    void addUnbound(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order);
     void fileSpan(Entry& entry, quint64 order);
     void remove(const Event& item);
     void dropEntry(quint64 order);
-    // Binds the waiting elements among the entries through `qualify`.
+    // Binds the waiting elements among the entries through `qualify` and
+    // files them by their items, as a pass that made them would have.
     void bindWaiting(const std::vector<quint64>& orders, const Qualifier& qualify);
     // The order of an item, also when it was bound by someone else while its
     // element waited here (that entry then takes the item); 0 when none.
@@ -125,5 +131,5 @@ private:
     // stored set changes: every fetch reads them all, and they are few
     // beside the entries, which a lookup for each would walk.
     mutable std::optional<EventList> m_storedItems;
-    std::set<quint64> m_movable;
+    std::set<quint64> m_movable; // also waiting elements the rule may move
 };

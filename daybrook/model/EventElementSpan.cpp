@@ -82,9 +82,11 @@ std::optional<EventElementSpan> EventElementSpan::of(const DyXMLNode& element)
             return std::nullopt;
     if (element.attributeValueForName(QStringLiteral("uid")).isEmpty())
         return std::nullopt;
-    // Only these are never moved along as overdue.
+    // These are never moved along as overdue; a tentative one may be, and
+    // says so. Other statuses are left to the item.
     const QString status = element.attributeValueForName(QStringLiteral("status"));
-    if (!status.isEmpty() && status != u"confirmed" && status != u"cancelled")
+    const bool mayMove = status == u"tentative";
+    if (!status.isEmpty() && status != u"confirmed" && status != u"cancelled" && !mayMove)
         return std::nullopt;
     const std::optional<qint64> start = dayOfText(element.attributeValueForName(QStringLiteral("startTime")));
     if (!start)
@@ -94,7 +96,7 @@ std::optional<EventElementSpan> EventElementSpan::of(const DyXMLNode& element)
         end = dayOfText(element.attributeValueForName(QStringLiteral("endTime")));
     if (!end || hasChildElementNamed(element, u"recurrence"))
         return std::nullopt;
-    return EventElementSpan{*start - kMarginMs, std::max(*start, *end) + kDayMs + kMarginMs};
+    return EventElementSpan{*start - kMarginMs, std::max(*start, *end) + kDayMs + kMarginMs, mayMove};
 }
 
 bool EventElementSpan::mayHaveReminders(const DyXMLNode& element)

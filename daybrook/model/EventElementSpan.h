@@ -13,14 +13,18 @@
 // Only the plain case is read: an appointment with a uid, a start (and
 // perhaps an end) in the document's date forms, no other attributes than
 // the plain ones (no duration, no replaced occurrence), no repetition and a
-// status the overdue rule never moves. Any other element
-// answers nothing, and its caller makes its item at once, as before.
+// status the overdue rule never moves or "tentative" (marked `mayMove`).
+// Any other element answers nothing, and its caller makes its item at
+// once, as before.
 struct EventElementSpan {
     // Milliseconds since 1970, widened by days on either side so that the
     // span holds the item's own in every time zone: a superset, the caller's
     // own test of the item decides.
     qint64 first = 0;
     qint64 last = 0;
+    // A tentative appointment: the overdue rule moves it when the user asks
+    // for it, so its dates are the stored ones only until a fetch moves it.
+    bool mayMove = false;
 
     static std::optional<EventElementSpan> of(const DyXMLNode& element);
 

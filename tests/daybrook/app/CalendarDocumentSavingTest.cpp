@@ -57,6 +57,7 @@ protected:
         closeAlerts();
         platform::NotificationCenter::defaultCenter().removeObserver(m_observer.get());
         platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("AutosaveShared"));
+        platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("MoveTentativeAppointments"));
         DocumentFixture::TearDown();
     }
 
@@ -441,7 +442,9 @@ TEST_F(CalendarDocumentSavingTest, AnOpenedCalendarsRemindersGoToTheSchedulerOnT
 
 // A plain item's alarms days away are read from its element and the item
 // is never made for them; the scheduler asks for the kept item when it
-// needs one. Items that are not plain appointments are handed over as ever.
+// needs one. A tentative one is plain while the user does not have such
+// items moved along. Items that are not plain appointments are handed over
+// as ever.
 TEST_F(CalendarDocumentSavingTest, AnUnmadeItemsAlarmsAreOfferedFromItsElementAndTheItemIsMadeOnlyWhenAskedFor)
 {
     const QString reminder = QStringLiteral("<reminders><Reminder unit=\"minutes\" value=\"15\" action=\"display\"/></reminders>");
@@ -477,12 +480,32 @@ TEST_F(CalendarDocumentSavingTest, AnUnmadeItemsAlarmsAreOfferedFromItsElementAn
             DyCalendarManager::sharedCalendarManager().calendarForEvent(second->userObjectRef()).get());
         EXPECT_FALSE(source.isEmpty());
         // Once kept, an item is handed over without an offer.
-        const QStringList offered = sliced ? QStringList{"E-1 " + source, "E-2 " + source} : QStringList{"E-1 " + source};
+        const QStringList offered =
+            sliced ? QStringList{"E-1 " + source, "E-2 " + source, "E-3 " + source} : QStringList{"E-1 " + source};
         EXPECT_EQ(doubles.alarms->offers, offered);
         ASSERT_TRUE(record(QStringLiteral("E-1")));
         EXPECT_FALSE(record(QStringLiteral("E-1"))->hasUserObject());
         EXPECT_FALSE(record(QStringLiteral("E-4"))->hasUserObject());
     }
+    document->calendarModel()->setChanged(false);
+    document->close();
+}
+
+TEST_F(CalendarDocumentSavingTest, ATentativeItemsAlarmsAreHandedOverMadeWhenSuchItemsAreMovedAlong)
+{
+    platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("MoveTentativeAppointments"));
+    const QString calendar = writeCalendar(
+        QStringLiteral("Moved"),
+        QStringLiteral("<Appointment startTime=\"2099-05-03 10:00:00\" uid=\"E-3\" status=\"tentative\"><reminders>"
+                       "<Reminder unit=\"minutes\" value=\"15\" action=\"display\"/></reminders></Appointment>\n"),
+        QString(), QString());
+    doubles.alarms->unkept = {QStringLiteral("E-3")};
+    const auto document = std::dynamic_pointer_cast<CalendarDocument>(m_controller->openDocumentWithContentsOfFile(calendar, true));
+    ASSERT_TRUE(document && document->calendarModel()->hasData());
+    doubles.alarms->calls.clear();
+    document->updateTimers();
+    EXPECT_TRUE(doubles.alarms->offers.isEmpty()) << doubles.alarms->offers.join(u',').toStdString();
+    EXPECT_EQ(doubles.alarms->calls.filter(QRegularExpression(QStringLiteral("^timer"))), QStringList{"timer E-3"});
     document->calendarModel()->setChanged(false);
     document->close();
 }

@@ -44,7 +44,8 @@ TEST(EventElementSpanTest, OnlyPlainAppointmentsAreReadAndTheirDaysAreHeld)
         {R"(<Appointment uid="a" startTime="2026-12-14"/>)", true},
         {R"(<Appointment uid="a" startTime="2026-12-14 09:00:00" status="cancelled"><reminders/></Appointment>)", true},
         {R"(<Appointment startTime="2026-12-14 09:00:00"/>)", false},                               // gets a uid when made
-        {R"(<Appointment uid="a" startTime="2026-12-14 09:00:00" status="tentative"/>)", false},    // may be moved
+        {R"(<Appointment uid="a" startTime="2026-12-14 09:00:00" status="tentative"/>)", true},     // marked, below
+        {R"(<Appointment uid="a" startTime="2026-12-14 09:00:00" status="in-process"/>)", false},
         {R"(<Appointment uid="a" startTime="2026-12-14 09:00:00 +0100"/>)", false},                 // zoned
         {R"(<Appointment uid="a" startTime="2026-02-30 09:00:00"/>)", false},
         {R"(<Appointment uid="a" startTime="2026-12-14 25:00:00"/>)", false},
@@ -66,6 +67,11 @@ TEST(EventElementSpanTest, OnlyPlainAppointmentsAreReadAndTheirDaysAreHeld)
         EXPECT_EQ(span.has_value(), test.read);
         EXPECT_FALSE(record->hasUserObject()); // reading makes no item
     }
+    // Only a tentative one may be moved along as overdue.
+    EXPECT_TRUE(EventElementSpan::of(*recordOf(QStringLiteral(
+        R"(<Appointment uid="a" startTime="2026-12-14" status="tentative"/>)")))->mayMove);
+    EXPECT_FALSE(EventElementSpan::of(*recordOf(QStringLiteral(
+        R"(<Appointment uid="a" startTime="2026-12-14" status="confirmed"/>)")))->mayMove);
     const auto span = EventElementSpan::of(*recordOf(QStringLiteral(
         R"(<Appointment uid="a" startTime="2026-12-14 09:00:00" endTime="2026-12-15 10:00:00"/>)")));
     ASSERT_TRUE(span);
@@ -86,7 +92,8 @@ TEST(EventElementSpanTest, RemindersAreSeenInTheParsedChildren)
 }
 
 // Mutated elements: whatever is read holds the span of the item made from
-// the same element, and is of an item the fetch may make late.
+// the same element, and is of an item the fetch may make late; the mark
+// says whether the overdue rule may move it.
 TEST(EventElementSpanTest, WhatIsReadHoldsTheItemsOwnSpan)
 {
     const QString dates[] = {QStringLiteral("2026-12-14 09:00:00"), QStringLiteral("2026-12-14"),
@@ -133,7 +140,7 @@ TEST(EventElementSpanTest, WhatIsReadHoldsTheItemsOwnSpan)
         EXPECT_FALSE(item->recurrence());
         EXPECT_FALSE(item->recurid().isValid());
         EXPECT_FALSE(item->uid().isEmpty());
-        EXPECT_FALSE(OverdueItemMover::willMoveEvent(*item, OverdueItemMover::OverdueMoves::all()));
+        EXPECT_EQ(span->mayMove, OverdueItemMover::willMoveEvent(*item, OverdueItemMover::OverdueMoves::all()));
         ASSERT_TRUE(item->startTime().isValid());
         EXPECT_LE(span->first, item->startTime().toMSecsSinceEpoch());
         const platform::CalendarDate end = item->endTime().isValid() ? item->endTime() : item->startTime();
