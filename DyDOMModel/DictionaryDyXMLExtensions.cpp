@@ -18,11 +18,11 @@ void appendXmlAttributeString(QString& out, const DyXMLAttributes& attributes)
 {
     bool first = true;
     for (const auto& [key, value] : attributes) {
-        const QString* text = std::get_if<QString>(&value);
-        const DyXMLAttribute* node = text ? nullptr : std::get<std::shared_ptr<DyXMLAttribute>>(value).get();
-        if (!text && !node)
+        const bool isText = value.isText();
+        const DyXMLAttribute* node = value.nodeIfAny();
+        if (!isText && !node)
             platform::raise(QStringLiteral("DOMException"), QStringLiteral("class of attribute value is unknown"));
-        const QString name = text ? key : node->name();
+        const QString name = isText ? key.toString() : node->name();
         // The reader keeps the blanks between a name and its "=".
         QStringView bare(name);
         while (!bare.isEmpty() && bare.back().isSpace())
@@ -36,7 +36,7 @@ void appendXmlAttributeString(QString& out, const DyXMLAttributes& attributes)
         first = false;
         out += name;
         out += QLatin1String("=\"");
-        for (const QChar c : text ? *text : node->stringValue()) {
+        for (const QChar c : isText ? value.text() : node->stringValue()) {
             if (c == u'"')
                 out += QLatin1String("&quot;");
             else if (c == u'>')

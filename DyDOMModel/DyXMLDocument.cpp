@@ -31,7 +31,14 @@ DyXMLNode* asNode(const platform::ObjectRef& object) { return static_cast<DyXMLN
 // the parser has already kept one value per name.
 DyXMLAttributes attributesFrom(DyXMLAttributeDictionary&& parsed)
 {
-    return std::move(parsed).mapValues([](QString&& value) { return DyXMLAttributeValue(std::move(value)); });
+    DyXMLAttributes attributes;
+    if (parsed.isEmpty())
+        return attributes;
+    attributes.reserve(parsed.size());
+    for (auto& [name, value] : parsed)
+        attributes.emplaceDistinct(std::move(name), std::move(value));
+    parsed.clear();
+    return attributes;
 }
 
 // Most elements have none: asked first, in place.

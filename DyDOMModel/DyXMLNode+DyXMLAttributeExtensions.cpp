@@ -9,9 +9,9 @@ const QString kDOMException = QStringLiteral("DOMException");
 
 QString dyXMLAttributeText(const DyXMLAttributeValue& value)
 {
-    if (const QString* text = std::get_if<QString>(&value))
-        return *text;
-    const auto& node = std::get<std::shared_ptr<DyXMLAttribute>>(value);
+    if (value.isText())
+        return value.text();
+    const DyXMLAttribute* node = value.nodeIfAny();
     return node ? node->stringValue() : QString();
 }
 
@@ -37,11 +37,11 @@ void DyXMLNode::setStringValueForAttributeWithName(const QString& value, const Q
         this->content().attributes.insert(name, DyXMLAttribute::attributeWithName(name, value));
         return;
     }
-    if (QString* text = std::get_if<QString>(stored)) {
-        *text = value;
+    if (stored->isText()) {
+        *stored = DyXMLAttributeValue(value);
         return;
     }
-    const auto& node = std::get<std::shared_ptr<DyXMLAttribute>>(*stored);
+    DyXMLAttribute* node = stored->nodeIfAny();
     if (!node)
         platform::raise(kDOMException, QStringLiteral("class of attribute value is unknown"));
     node->setStringValue(value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DyDOMModel/DyXMLAttributeName.h"
+#include "DyDOMModel/DyXMLAttributeValue.h"
 #include "DyDOMModel/DyXMLNodePool.h"
 #include "DyDOMModel/DyXMLPackedString.h"
 #include "platform/core/Object.h"
@@ -23,12 +25,10 @@ using DyXMLNodeRef = std::shared_ptr<DyXMLNode>;
 // A node's children; those of a parse share its pool (DyXMLNodePool).
 using DyXMLNodeList = std::vector<DyXMLNodeRef, DyXMLNodePool::ListAllocator<DyXMLNodeRef>>;
 
-// An attribute's value: its text as it stands in the file (still escaped), or
-// an attribute node.
-using DyXMLAttributeValue = std::variant<QString, std::shared_ptr<DyXMLAttribute>>;
 // Attributes in the order they were stored, so that written files are
-// reproducible. Those of a parse share its pool (DyXMLNodePool).
-using DyXMLAttributes = platform::OrderedDictionary<QString, DyXMLAttributeValue, DyXMLNodePool::Blocks>;
+// reproducible; each name and value in sixteen bytes (DyXMLAttributeName,
+// DyXMLAttributeValue). Those of a parse share its pool (DyXMLNodePool).
+using DyXMLAttributes = platform::OrderedDictionary<DyXMLAttributeName, DyXMLAttributeValue, DyXMLNodePool::Blocks>;
 
 // What the nodes of a document know of it: one link per document, shared by
 // the nodes that name their owner themselves (the others answer their

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <utility>
 
 // A QString kept in sixteen bytes, for the one text every node keeps in
 // place (a QString takes twenty-four). A QString is its block, its first
@@ -14,12 +16,43 @@
 //
 // Reading answers a QString sharing the same characters (no copy), as a
 // stored QString would.
+//
+// A holder may keep a pointer of its own in the fields instead of a text
+// (an attribute value its node): the fields then answer no text and give
+// back nothing as they go; the holder owns what the pointer leads to.
 class DyXMLPackedString {
 public:
     DyXMLPackedString() = default;
     ~DyXMLPackedString() { release(); }
-    DyXMLPackedString(const DyXMLPackedString&) = delete;
-    DyXMLPackedString& operator=(const DyXMLPackedString&) = delete;
+    // A copy shares the characters, as a copied QString does; a held
+    // pointer is the holder's to copy.
+    DyXMLPackedString(const DyXMLPackedString& other) noexcept { copyFrom(other); }
+    DyXMLPackedString& operator=(const DyXMLPackedString& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    // Moving takes the fields over whole (text or pointer, and the bits);
+    // the other is left empty.
+    DyXMLPackedString(DyXMLPackedString&& other) noexcept
+        : m_bits(std::exchange(other.m_bits, 0))
+        , m_offset(std::exchange(other.m_offset, 0))
+        , m_length(std::exchange(other.m_length, 0))
+    {
+    }
+    DyXMLPackedString& operator=(DyXMLPackedString&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_bits = std::exchange(other.m_bits, 0);
+            m_offset = std::exchange(other.m_offset, 0);
+            m_length = std::exchange(other.m_length, 0);
+        }
+        return *this;
+    }
     // Made with its text and the holder's bits at once (a node's fields are
     // set once as it is made).
     DyXMLPackedString(const QString& text, unsigned spareBits) : m_length(std::uint32_t(spareBits) << kLengthBits) { store(text); }
@@ -43,7 +76,36 @@ public:
         }
         if (m_offset == kBoxedMark)
             return *boxed();
+        if (m_offset == kHeldMark)
+            return QString();
         return QString(QString::DataPointer(nullptr, firstRaw(), length()));
+    }
+
+    // The characters, without a count of the block taken: valid while the
+    // text is kept here.
+    QStringView view() const
+    {
+        if (!(m_bits & kTagged))
+            return m_bits ? QStringView(firstInBlock(), length()) : QStringView();
+        if (m_offset == kBoxedMark)
+            return QStringView(*boxed());
+        if (m_offset == kHeldMark)
+            return QStringView();
+        return QStringView(firstRaw(), length());
+    }
+
+    // The holder's pointer in place of the text (see the class); its bits
+    // are left alone.
+    void holdPointer(void* pointer)
+    {
+        reset();
+        m_bits = reinterpret_cast<std::uintptr_t>(pointer) | kTagged;
+        m_offset = kHeldMark;
+    }
+    // Nothing while the fields hold a text.
+    void* heldPointer() const
+    {
+        return (m_bits & kTagged) && m_offset == kHeldMark ? reinterpret_cast<void*>(m_bits & ~kTagged) : nullptr;
     }
 
     void assign(const QString& text)
@@ -106,11 +168,32 @@ private:
     // tells a block from the rest, the offset (unused then) raw from boxed.
     static constexpr std::uintptr_t kTagged = 1;
     static constexpr std::uint32_t kBoxedMark = 1;
+    static constexpr std::uint32_t kHeldMark = 2;
 
     Header* block() const { return reinterpret_cast<Header*>(m_bits); }
     char16_t* firstInBlock() const { return reinterpret_cast<char16_t*>(m_bits + m_offset); }
     char16_t* firstRaw() const { return reinterpret_cast<char16_t*>(m_bits & ~kTagged); }
     QString* boxed() const { return reinterpret_cast<QString*>(m_bits & ~kTagged); }
+
+    // Into fields that hold nothing to give back.
+    void copyFrom(const DyXMLPackedString& other) noexcept
+    {
+        m_length = other.m_length;
+        if (other.heldPointer()) {
+            m_bits = 0;
+            m_offset = 0;
+            m_length &= ~kLengthMask;
+            return;
+        }
+        m_bits = other.m_bits;
+        m_offset = other.m_offset;
+        if (!(m_bits & kTagged)) {
+            if (m_bits)
+                block()->ref();
+        } else if (m_offset == kBoxedMark) {
+            m_bits = reinterpret_cast<std::uintptr_t>(new QString(*other.boxed())) | kTagged;
+        }
+    }
 
     void reset()
     {

@@ -164,7 +164,7 @@ public:
         for (const auto& [name, value] : node.attributes()) {
             size_t i = 0;
             for (const QLatin1StringView key : keys) {
-                if (isName(name, key)) {
+                if (isName(name.view(), key)) {
                     m_texts[i] = dyXMLAttributeText(value);
                     break;
                 }

@@ -22,6 +22,13 @@ inline std::shared_ptr<DyXMLDocument> daybrookDocument(const QString& body)
     return DyXMLDocument::documentWithString(kDaybrookHeader + body);
 }
 
+// The names of a node's attributes, in their order.
+inline std::vector<QString> attributeNames(const DyXMLNode& node)
+{
+    const std::vector<DyXMLAttributeName> names = node.attributes().keys();
+    return {names.begin(), names.end()};
+}
+
 inline QByteArray fixtureBytes(const QString& name)
 {
     QFile file(QStringLiteral(DY_TEST_DATA_DIR "/calendar/") + name);

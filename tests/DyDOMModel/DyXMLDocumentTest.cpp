@@ -79,7 +79,7 @@ TEST(DyXMLDocument, FixtureTreeHoldsTheCalendar)
     ASSERT_TRUE(events);
     ASSERT_EQ(events->numberOfChildren(), 4);
     const auto lunch = events->firstChild();
-    EXPECT_EQ(lunch->attributes().keys(),
+    EXPECT_EQ(attributeNames(*lunch),
               (std::vector<QString>{"startTime", "endTime", "created", "uid", "sequence", "priority", "color", "status"}));
 
     const auto summary = lunch->childMatching(QStringLiteral("summary"));
@@ -495,7 +495,7 @@ TEST(DyXMLDocument, ManyAttributesAreFoundByName)
     item->setStringValueForAttributeWithName(QStringLiteral("changed"), QStringLiteral("a15"));
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(item->attributes().at(i).first, QStringLiteral("a%1").arg(i));
+        EXPECT_EQ(item->attributes().at(i).first.toString(), QStringLiteral("a%1").arg(i));
         EXPECT_EQ(item->attributeValueForName(QStringLiteral("a%1").arg(i)), i == 15 ? QStringLiteral("changed") : QStringLiteral("v%1").arg(i));
     }
     EXPECT_EQ(item->attributes().size(), 20);

@@ -208,7 +208,8 @@ TEST(DyXMLNode, AttributeAccess)
     EXPECT_TRUE(node->attributeValueForName(QStringLiteral("a")).isNull());
     node->setStringValueForAttributeWithName(QStringLiteral("1"), QStringLiteral("a"));
     ASSERT_TRUE(node->attributeForName(QStringLiteral("a")));
-    const auto stored = std::get<std::shared_ptr<DyXMLAttribute>>(*node->attributeForName(QStringLiteral("a")));
+    const auto stored = node->attributeForName(QStringLiteral("a"))->node();
+    ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->specified());
     EXPECT_EQ(node->attributeValueForName(QStringLiteral("a")), QStringLiteral("1"));
     node->setStringValueForAttributeWithName(QStringLiteral("2"), QStringLiteral("a"));
@@ -218,7 +219,7 @@ TEST(DyXMLNode, AttributeAccess)
     texts.insert(QStringLiteral("t"), QStringLiteral("&amp;"));
     node->setAttributes(texts);
     node->setStringValueForAttributeWithName(QStringLiteral("3"), QStringLiteral("t"));
-    EXPECT_TRUE(std::holds_alternative<QString>(*node->attributeForName(QStringLiteral("t"))));
+    EXPECT_TRUE(node->attributeForName(QStringLiteral("t"))->isText());
     EXPECT_EQ(node->valueForKey(QStringLiteral("t")), QVariant(QStringLiteral("3")));
     EXPECT_FALSE(node->valueForKey(QStringLiteral("none")).isValid());
 
@@ -277,7 +278,7 @@ TEST(DyXMLNode, ParseAttributesReadsOwnText)
     e->setStringValue(QStringLiteral("Category name=\"Home\" display='true'  color = \"#3366cc\""));
     e->parseAttributes();
     EXPECT_EQ(e->tagName(), QStringLiteral("Category"));
-    EXPECT_EQ(e->attributes().keys(), (std::vector<QString>{"name", "display", "color"}));
+    EXPECT_EQ(attributeNames(*e), (std::vector<QString>{"name", "display", "color"}));
     EXPECT_EQ(e->attributeValueForName(QStringLiteral("display")), QStringLiteral("true"));
     EXPECT_EQ(e->attributeValueForName(QStringLiteral("color")), QStringLiteral("#3366cc"));
 
