@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <vector>
 
 namespace platform {
 
@@ -22,12 +23,21 @@ public:
         Measuring& m = measuring();
         return m.widths.value(text, font, [&] { return m.metrics(font).horizontalAdvance(text); });
     }
-    double ascent(const QFont& font) const override { return measuring().metrics(font).ascent(); }
-    double descent(const QFont& font) const override { return measuring().metrics(font).descent(); }
-    double leading(const QFont& font) const override { return std::max(0.0, measuring().metrics(font).leading()); }
-    double xHeight(const QFont& font) const override { return measuring().metrics(font).xHeight(); }
+    double ascent(const QFont& font) const override { return measuring().lines(font).ascent; }
+    double descent(const QFont& font) const override { return measuring().lines(font).descent; }
+    double leading(const QFont& font) const override { return measuring().lines(font).leading; }
+    double xHeight(const QFont& font) const override { return measuring().lines(font).xHeight; }
 
 private:
+    // What every line asks of its font, taken once: Qt answers each
+    // question under a lock all threads share.
+    struct LineMetrics {
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        double xHeight = 0;
+    };
+
     struct Measuring {
         explicit Measuring(qsizetype limit) : widths(limit) {}
 
@@ -39,9 +49,22 @@ private:
             }
             return *last;
         }
+        // Of the last few fonts (a line of a few styles asks of each in turn).
+        const LineMetrics& lines(const QFont& f)
+        {
+            for (const auto& [known, m] : recentLines)
+                if (known == f)
+                    return m;
+            const QFontMetricsF& q = metrics(f);
+            if (recentLines.size() >= 8)
+                recentLines.erase(recentLines.begin());
+            recentLines.emplace_back(f, LineMetrics{q.ascent(), q.descent(), std::max(0.0, q.leading()), q.xHeight()});
+            return recentLines.back().second;
+        }
 
         QFont font;
         std::optional<QFontMetricsF> last;
+        std::vector<std::pair<QFont, LineMetrics>> recentLines;
         TextCache<double> widths;
     };
 

@@ -64,9 +64,17 @@ public:
             missing.emplace_back(std::move(key), &request);
         }
         std::vector<std::shared_ptr<const TextLayout>> made(missing.size());
-        forEachInParallel(
-            qsizetype(missing.size()), [&](qsizetype i) { made[size_t(i)] = make(*missing[size_t(i)].second); },
-            [&] { letGo(m_layouts.size() + qsizetype(missing.size()) - m_limit); });
+        const auto makeOne = [&](qsizetype i) { made[size_t(i)] = make(*missing[size_t(i)].second); };
+        const auto makeRoom = [&] { letGo(m_layouts.size() + qsizetype(missing.size()) - m_limit); };
+        // A few texts cost less than handing them out.
+        constexpr size_t kWorthWorkers = 16;
+        if (missing.size() < kWorthWorkers) {
+            makeRoom();
+            for (size_t i = 0; i < missing.size(); ++i)
+                makeOne(qsizetype(i));
+        } else {
+            forEachInParallel(qsizetype(missing.size()), makeOne, makeRoom);
+        }
         for (size_t i = 0; i < missing.size(); ++i) {
             letGo(m_layouts.size() + 1 - m_limit);
             keep(std::move(missing[i].first), std::move(made[i]));

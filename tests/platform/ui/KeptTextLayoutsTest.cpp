@@ -74,14 +74,20 @@ TEST(KeptTextLayouts, TextsLaidOutAheadAreKeptAsIfAskedInOrder)
     ask("a");
     EXPECT_EQ(made, QStringList{"a"}) << "the oldest went for the texts laid out ahead";
 
-    // More texts than the store holds: the last of them are kept.
+    // Many more texts than the store holds (laid out on worker threads):
+    // the last of them are kept.
     made.clear();
-    ahead({"1", "2", "3", "4", "5"});
-    EXPECT_EQ(made.size(), 5);
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many << QString::number(i);
+    ahead(many);
+    made.sort();
+    many.sort();
+    EXPECT_EQ(made, many);
     made.clear();
-    ask("3");
-    ask("4");
-    ask("5");
+    ask("38");
+    ask("39");
+    ask("40");
     EXPECT_TRUE(made.isEmpty());
     ask("1");
     EXPECT_EQ(made, QStringList{"1"});
