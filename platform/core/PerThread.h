@@ -22,15 +22,24 @@ public:
 
     T& local()
     {
+        // The thread's last answer, kept without asking Qt which thread
+        // this is (values are asked for with every word measured).
+        thread_local const PerThread* owner = nullptr;
+        thread_local T* value = nullptr;
+        if (owner == this)
+            return *value;
         const QCoreApplication* application = QCoreApplication::instance();
         if (!application || QThread::currentThread() == application->thread()) {
             if (!m_main)
                 m_main.reset(m_make(true));
-            return *m_main;
+            value = m_main.get();
+        } else {
+            if (!m_workers.hasLocalData())
+                m_workers.setLocalData(m_make(false));
+            value = m_workers.localData();
         }
-        if (!m_workers.hasLocalData())
-            m_workers.setLocalData(m_make(false));
-        return *m_workers.localData();
+        owner = this;
+        return *value;
     }
 
 private:
