@@ -2,9 +2,9 @@
 // by item, then one item dragged across the day in 300 steps (goal: a re-check
 // within 1 ms); and 2,000 typical item summaries measured and drawn (goal:
 // within one frame at 60 frames per second, 16 ms), again (the texts of the
-// frame before) and new (every text laid out first), blended in bands side
-// by side and, for comparison, on the calling thread alone. The processor
-// time is the calling thread's.
+// frame before) and new (every text laid out first), laid out ahead and
+// blended in bands side by side and, for comparison, on the calling thread
+// alone. The processor time is the calling thread's.
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/views/DrawingLayoutManager.h"
@@ -108,8 +108,9 @@ std::vector<platform::AttributedString> summaries()
 }
 
 // Measures each summary in its column and draws it into a 1600 × 1000
-// picture as a window draws: the texts blended in bands side by side on
-// worker threads (bands: at most that many; 1, on the calling thread).
+// picture as a window draws: the texts laid out ahead and blended in bands
+// side by side on worker threads (bands: at most that many; 1, all on the
+// calling thread, laid out one by one as measured).
 void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image, int bands = 0)
 {
     QPainter painter(&image);
@@ -118,6 +119,13 @@ void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage
     context.setDrawsInBands(true);
     context.setBandCount(bands);
     const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
+    if (bands != 1) {
+        std::vector<DrawingLayoutManager::TextInWidth> ahead;
+        ahead.reserve(texts.size());
+        for (const auto& text : texts)
+            ahead.push_back({text, 120});
+        manager.layOutAhead(ahead);
+    }
     for (size_t i = 0; i < texts.size(); ++i) {
         const double x = double(i % 20) * 80, y = double(i / 20) * 10;
         const Size size = manager.requiredSizeForString(texts[i], Size(120, 48));

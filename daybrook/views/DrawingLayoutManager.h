@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Measures and draws the texts of items (summaries, times, notes) in a
 // container of a given size, the one text layout every item goes through.
@@ -30,6 +31,17 @@ public:
     // The size of the area the text uses in a container of that size: the
     // lines that fit whole, as wide as the widest with the padding.
     platform::Size requiredSizeForString(const platform::AttributedString& text, const platform::Size& containerSize) const;
+    // A text and the width of the container it will be measured or drawn in.
+    struct TextInWidth {
+        const platform::AttributedString& text;
+        double width = 0;
+    };
+    // Lays out the texts not laid out yet, side by side on worker threads,
+    // so that measuring and drawing them after finds them laid out: a frame
+    // of many texts never drawn before (a page of new items) lays them out
+    // at once instead of one by one. Text with an attachment (whose cell
+    // measures itself on the main thread) waits to be measured.
+    void layOutAhead(const std::vector<TextInWidth>& texts) const;
     // Draws the lines that fit whole into a container of the rect's size at
     // the rect's origin; when none does (or the text is empty), "..." in the
     // user's display font, if that fits.

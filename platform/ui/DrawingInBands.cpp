@@ -76,8 +76,8 @@ bool DrawingInBands::add(const QPainter& painter, QPainter::CompositionMode mode
         area &= *clip;
     if (area.isEmpty())
         return true;  // draws nothing
-    m_steps.push_back({std::move(paint), transform, clip, painter.opacity(), painter.renderHints(), mode, painter.pen(),
-                       painter.brush(), painter.font(), area});
+    m_steps.emplace_back(std::move(paint), transform, clip, painter.opacity(), painter.renderHints(), mode, painter.pen(),
+                         painter.brush(), painter.font(), area);
     return true;
 }
 

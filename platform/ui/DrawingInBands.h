@@ -46,6 +46,18 @@ public:
 
 private:
     struct Step {
+        // Moved, never copied, as the steps grow (Qt's brush and font move
+        // without throwing, though they do not say so).
+        Step(Paint&& paint, const QTransform& transform, const std::optional<QRect>& clip, qreal opacity,
+             QPainter::RenderHints hints, QPainter::CompositionMode mode, const QPen& pen, const QBrush& brush,
+             const QFont& font, const QRect& area)
+            : paint(std::move(paint)), transform(transform), clip(clip), opacity(opacity), hints(hints), mode(mode), pen(pen),
+              brush(brush), font(font), area(area)
+        {
+        }
+        Step(Step&&) noexcept = default;
+        Step& operator=(Step&&) noexcept = default;
+
         Paint paint;
         QTransform transform;
         std::optional<QRect> clip;  // in device pixels

@@ -30,6 +30,8 @@ public:
     // The metrics in use; Qt's font metrics unless others were installed.
     static const FontMetrics& shared();
     // Installs metrics (nullptr: Qt's again); answers those installed before.
+    // Text is also laid out on worker threads: metrics must answer on any
+    // thread. Installed while no text is laid out.
     static std::shared_ptr<const FontMetrics> setShared(std::shared_ptr<const FontMetrics> metrics);
     // A number that changes whenever metrics are installed, so that what was
     // measured before can be told from what the metrics in use measure.

@@ -1,5 +1,7 @@
 #include "platform/ui/QtFont.h"
 
+#include "platform/core/PerThread.h"
+
 #include <QFontDatabase>
 #include <vector>
 
@@ -47,12 +49,14 @@ QFont makeQFont(const Font& f)
 
 QFont toQFont(const Font& font)
 {
-    // The last few fonts made, as drawing asks for the same fonts again and again.
+    // The last few fonts made, as drawing asks for the same fonts again and
+    // again; each thread's own, as text is also laid out on worker threads.
     struct Made {
         Font font;
         QFont qt;
     };
-    static std::vector<Made> recent;
+    static PerThread<std::vector<Made>> made([](bool) { return new std::vector<Made>; });
+    std::vector<Made>& recent = made.local();
     const Font f = font.isNull() ? systemFontOfSize(12) : font;
     for (const Made& made : recent)
         if (made.font == f)

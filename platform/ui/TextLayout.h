@@ -24,6 +24,9 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateTail };
 //
 // A layout keeps no state outside itself (the measuring caches answer
 // values), so text may be laid out or drawn while another layout draws.
+// Text without attachments (whose cells measure themselves) may be laid
+// out on any thread: the fonts and measuring caches are each thread's own,
+// and measure alike.
 class TextLayout {
 public:
     static constexpr double Unlimited = std::numeric_limits<double>::infinity();

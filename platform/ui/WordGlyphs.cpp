@@ -1,12 +1,10 @@
 #include "platform/ui/WordGlyphs.h"
 
+#include "platform/core/PerThread.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/TextKey.h"
 
-#include <QCoreApplication>
 #include <QTextLayout>
-#include <QThread>
-#include <QThreadStorage>
 #include <algorithm>
 
 namespace platform {
@@ -58,18 +56,11 @@ using Words = TextCache<Word>;
 
 // The words shaped on this thread. Glyphs hold the fonts of the thread that
 // shaped them (Qt's font engines and glyph caches are per thread), so each
-// thread keeps its own; a worker's go with the worker, before Qt lets the
-// thread's fonts go.
+// thread keeps its own.
 Words& words()
 {
-    static Words main(8192);
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
-        return main;
-    static QThreadStorage<Words*> workers;
-    if (!workers.hasLocalData())
-        workers.setLocalData(new Words(2048));
-    return *workers.localData();
+    static PerThread<Words> words([](bool mainThread) { return new Words(mainThread ? 8192 : 2048); });
+    return words.local();
 }
 
 const Word& word(const QString& text, const QFont& font)

@@ -108,6 +108,34 @@ TEST_F(DrawingLayoutManagerTest, KeptLayoutsFollowTheInstalledMetrics)
     EXPECT_EQ(manager.requiredSizeForString(AttributedString(QStringLiteral("Lunch"), big), Size(200, 100)).width, 60 + 10);
 }
 
+// Texts laid out ahead on worker threads measure and draw as texts laid out
+// when measured; a text with an attachment is left to be measured.
+TEST_F(DrawingLayoutManagerTest, TextsLaidOutAheadMeasureAndDrawAsTextsLaidOutWhenMeasured)
+{
+    const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
+    platform::TextAttributes attached = m_attributes;
+    attached.attachment = std::make_shared<platform::TextAttachment>();
+    const std::vector<AttributedString> texts = {text("Team meeting"), text("Lunch\nwith Carla"), text(""),
+                                                 text("Team meeting"), AttributedString(QStringLiteral("\ufffc note"), attached)};
+    std::vector<Size> sizes;
+    std::vector<QImage> pictures;
+    for (const AttributedString& t : texts) {
+        sizes.push_back(manager.requiredSizeForString(t, Size(60, 40)));
+        pictures.push_back(drawn(QStringLiteral("layout-now"), t, Rect(10, 5, 60, 30)));
+    }
+    // The same metrics anew: nothing laid out before is found.
+    platform::FontMetrics::setShared(std::make_shared<platform::FixedFontMetrics>(0.5));
+    std::vector<DrawingLayoutManager::TextInWidth> ahead;
+    for (const AttributedString& t : texts)
+        ahead.push_back({t, 60});
+    manager.layOutAhead(ahead);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(manager.requiredSizeForString(texts[i], Size(60, 40)), sizes[i]) << i;
+        EXPECT_EQ(drawn(QStringLiteral("layout-ahead"), texts[i], Rect(10, 5, 60, 30)), pictures[i]) << i;
+    }
+    EXPECT_EQ(sizes[1], Size(30 + 10, 36)) << "\"Lunch\", \"with \", \"Carla\"";
+}
+
 // Metrics that measure and draw another text through the manager whenever
 // they measure a word of the text "outer", as an attachment cell measures
 // and draws its label inside the drawing of a summary.

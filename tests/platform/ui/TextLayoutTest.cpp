@@ -9,6 +9,7 @@
 
 #include "UITestSupport.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -534,4 +535,82 @@ TEST_F(FixedMetrics, AttachmentCellsStandInTheLineAndDrawThemselves)
     const TextLayout plain(withCell(std::make_shared<TextAttachmentCell>(), attributes), TextLayout::Unlimited);
     EXPECT_EQ(plain.usedSize(), Size(5, 10));
     EXPECT_TRUE(plain.cellFrames().empty());
+}
+
+// Text laid out on a worker thread, with Qt's metrics and fonts of the
+// worker's own, is the text laid out on the main thread: the same lines,
+// pieces and places, drawn to the same bits.
+TEST(TextLayoutOnWorkers, IsTheLayoutOfTheMainThread)
+{
+    TextAttributes plain;
+    plain.font = QtFont::systemFontOfSize(11);
+    TextAttributes bold = plain;
+    bold.font = QtFont::boldSystemFontOfSize(13);
+    bold.foregroundColor = RGBColor{200, 0, 0, 255};
+    bold.strikethroughStyle = 1;
+    MutableAttributedString mixed(QStringLiteral("Team meeting "), plain);
+    mixed.append(QStringLiteral("with Anna and the whole design group"), bold);
+    const std::vector<AttributedString> texts = {
+        AttributedString(QStringLiteral("Review of the design"), plain),
+        AttributedString(QStringLiteral("Donaudampfschifffahrtsgesellschaftskapit\u00e4nsm\u00fctze"), plain),  // broken inside
+        AttributedString(QStringLiteral("\u0412\u0441\u0442\u0440\u0435\u0447\u0430 \u0441 \u0410\u043d\u043d\u043e\u0439 \u4f1a\u8b70\u5ba4 \u0e1b\u0e23\u0e30\u0e0a\u0e38\u0e21"), plain),
+        AttributedString(QStringLiteral("Lunch \U0001F37D\uFE0F with \U0001F469\u200D\U0001F4BB team \U0001F389"), plain),
+        AttributedString(QStringLiteral("\u05e4\u05d2\u05d9\u05e9\u05d4 \u05e2\u05dd \u05d0\u05e0\u05d4 \u0627\u062c\u062a\u0645\u0627\u0639 \u0645\u0639 \u0622\u0646\u0627 about Q3"), plain),
+        AttributedString(QStringLiteral("first line\nsecond line\u2028third\r\n\nafter a blank one"), plain),
+        mixed,
+        AttributedString(QStringLiteral("   "), plain),
+        AttributedString(),
+    };
+    const TextLayout::Container container{Size(120, 60), 5};
+    std::vector<std::shared_ptr<const TextLayout>> onMain, onWorker;
+    for (const AttributedString& text : texts)
+        onMain.push_back(std::make_shared<const TextLayout>(text, container));
+    QThread* worker = QThread::create([&] {
+        for (const AttributedString& text : texts)
+            onWorker.push_back(std::make_shared<const TextLayout>(text, container));
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    delete worker;  // gone with its fonts before what it laid out is drawn
+    ASSERT_EQ(onWorker.size(), texts.size());
+
+    struct Canvas : uitest::FlippedView {
+        const TextLayout* layout = nullptr;
+        using FlippedView::FlippedView;
+        void drawRect(const Rect&) override { layout->drawInContainer(Point(0, 0)); }
+    };
+    auto canvas = std::make_shared<Canvas>(Rect(0, 0, 120, 60));
+    const auto drawn = [&](const TextLayout& layout) {
+        canvas->layout = &layout;
+        return canvas->renderToImage(canvas->bounds(), 1.0, Color::whiteColor());
+    };
+    for (size_t t = 0; t < texts.size(); ++t) {
+        SCOPED_TRACE(texts[t].string().toStdString());
+        const TextLayout& main = *onMain[t];
+        const TextLayout& work = *onWorker[t];
+        EXPECT_EQ(work.usedSize(), main.usedSize());
+        EXPECT_EQ(work.usedRect(), main.usedRect());
+        EXPECT_EQ(work.fittingLineCount(), main.fittingLineCount());
+        ASSERT_EQ(work.lines().size(), main.lines().size());
+        for (size_t l = 0; l < main.lines().size(); ++l) {
+            const TextLayout::Line& a = work.lines()[l];
+            const TextLayout::Line& b = main.lines()[l];
+            EXPECT_EQ(a.top, b.top);
+            EXPECT_EQ(a.ascent, b.ascent);
+            EXPECT_EQ(a.height, b.height);
+            EXPECT_EQ(a.width, b.width);
+            ASSERT_EQ(a.fragments.size(), b.fragments.size());
+            for (size_t f = 0; f < a.fragments.size(); ++f) {
+                EXPECT_EQ(a.fragments[f].text, b.fragments[f].text);
+                EXPECT_EQ(a.fragments[f].x, b.fragments[f].x);
+                EXPECT_EQ(a.fragments[f].width, b.fragments[f].width);
+                EXPECT_EQ(a.fragments[f].font, b.fragments[f].font);
+            }
+        }
+        const QImage mainImage = drawn(main);
+        EXPECT_EQ(drawn(work), mainImage) << "drawn to the same bits";
+        uitest::savePNG(mainImage, QStringLiteral("text-worker-%1").arg(t));
+    }
+    EXPECT_GT(onMain[1]->lines().size(), 1u) << "the long word is broken";
+    EXPECT_GE(onMain[5]->lines().size(), 4u) << "the line breaks";
 }
