@@ -108,10 +108,12 @@ std::vector<platform::AttributedString> summaries()
 }
 
 // Measures each summary in its column and draws it into a 1600 × 1000
-// picture as a window draws: the texts laid out ahead and blended in bands
-// side by side on worker threads (bands: at most that many; 1, all on the
-// calling thread, laid out one by one as measured).
-void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image, int bands = 0)
+// picture as a window draws: laid out one by one as measured, the texts
+// blended in bands side by side on worker threads (bands: at most that
+// many; 1, on the calling thread). With `ahead`, the texts are first laid
+// out side by side on worker threads, which the views do not do yet.
+void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image, int bands = 0,
+                    bool ahead = false)
 {
     QPainter painter(&image);
     platform::GraphicsContext context(painter);
@@ -119,7 +121,7 @@ void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage
     context.setDrawsInBands(true);
     context.setBandCount(bands);
     const DrawingLayoutManager& manager = DrawingLayoutManager::sharedDrawingLayoutManager();
-    if (bands != 1) {
+    if (ahead) {
         std::vector<DrawingLayoutManager::TextInWidth> ahead;
         ahead.reserve(texts.size());
         for (const auto& text : texts)
@@ -154,10 +156,12 @@ void BM_MeasureAndDrawSummaries(benchmark::State& state)
 }
 
 // The first frame of new texts: every summary laid out, then drawn (the
-// argument: at most that many bands; 0, as many as the worker threads).
+// arguments: at most that many bands, 0 as many as the worker threads; and
+// whether the texts are laid out ahead).
 void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
 {
     const int bands = int(state.range(0));
+    const bool ahead = state.range(1) != 0;
     const auto texts = summaries();
     QImage image = picture();
     int frame = 0;
@@ -169,7 +173,7 @@ void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
             fresh.emplace_back(text.string() + suffix, text.attributesAtIndex(0));
         image.fill(Qt::white);
         state.ResumeTiming();
-        measureAndDraw(fresh, image, bands);
+        measureAndDraw(fresh, image, bands, ahead);
     }
     state.counters["summaries"] = double(texts.size());
 }
@@ -210,11 +214,13 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)
                 ->Unit(benchmark::kMillisecond)
                 ->ComputeStatistics("fastest", fastest);
-            // In bands side by side, and on the calling thread alone.
+            // As the views draw (in bands side by side), on the calling
+            // thread alone, and laid out ahead on worker threads.
             benchmark::RegisterBenchmark("BM_MeasureAndDrawNewSummaries", BM_MeasureAndDrawNewSummaries)
-                ->Arg(0)
-                ->Arg(1)
-                ->ArgName("bands")
+                ->Args({0, 0})
+                ->Args({1, 0})
+                ->Args({0, 1})
+                ->ArgNames({"bands", "ahead"})
                 ->Unit(benchmark::kMillisecond)
                 ->ComputeStatistics("fastest", fastest);
         },
