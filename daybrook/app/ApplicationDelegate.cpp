@@ -327,7 +327,17 @@ void ApplicationDelegate::migrateDefaultsForVersion()
     platform::UserDefaults& d = defaults();
     const qlonglong version = d.integerForKey(kVersion);
     d.setObject(false, QStringLiteral("UseThreadFetching"));
-    registerApplication();
+    // The helper programs this start runs (xdg-mime, the agent) and the
+    // update check wait until the launch's windows are drawn: a process
+    // started before them delays the first picture by its fork.
+    const std::weak_ptr<ApplicationDelegate> weak = sharedAs<ApplicationDelegate>();
+    const auto later = [weak](std::function<void(ApplicationDelegate&)> work) {
+        platform::ApplicationMain::afterLaunchWindows([weak, work] {
+            if (const auto self = weak.lock())
+                work(*self);
+        });
+    };
+    later([](ApplicationDelegate& self) { self.registerApplication(); });
     if (version < ApplicationExtensions::kAppVersion) {
         if (version < 2000) {
             int removed = 0;
@@ -346,9 +356,9 @@ void ApplicationDelegate::migrateDefaultsForVersion()
         }
         d.setObject(qlonglong(ApplicationExtensions::kAppVersion), kVersion);
         d.setObject(qlonglong(ApplicationExtensions::kAppVersion), kCheckedVersion);
-        startUpChimer();
+        later([](ApplicationDelegate& self) { self.startUpChimer(); });
     }
-    checkForUpdateInBackground(true, false);
+    later([](ApplicationDelegate& self) { self.checkForUpdateInBackground(true, false); });
     // Another program (the agent, a second start) sees the settings now.
     d.synchronize();
 }

@@ -1,5 +1,6 @@
 #include "platform/core/AvahiServiceDiscovery.h"
 
+#include "platform/core/LoadedLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 
@@ -15,7 +16,57 @@
 #include <avahi-common/timeval.h>
 
 #include <map>
+#include <optional>
 #include <set>
+
+// ---- Avahi's libraries, opened when service discovery is first used
+
+namespace {
+
+// The client library's functions and those of its common library.
+#define DY_AVAHI_CLIENT_FUNCTIONS(F) \
+    F(avahi_client_new) F(avahi_client_free) F(avahi_client_errno) F(avahi_client_get_state) \
+    F(avahi_entry_group_new) F(avahi_entry_group_free) F(avahi_entry_group_get_client) F(avahi_entry_group_reset) \
+    F(avahi_entry_group_add_service_strlst) F(avahi_entry_group_commit) F(avahi_service_browser_new) \
+    F(avahi_service_browser_free) F(avahi_service_resolver_new) F(avahi_service_resolver_free)
+#define DY_AVAHI_COMMON_FUNCTIONS(F) \
+    F(avahi_strerror) F(avahi_free) F(avahi_age) F(avahi_alternative_service_name) F(avahi_address_snprint) \
+    F(avahi_string_list_add_pair) F(avahi_string_list_free) F(avahi_string_list_get_next) F(avahi_string_list_get_pair)
+
+struct Avahi {
+#define DY_FUNCTION(name) decltype(&::name) name = nullptr;
+    DY_AVAHI_CLIENT_FUNCTIONS(DY_FUNCTION)
+    DY_AVAHI_COMMON_FUNCTIONS(DY_FUNCTION)
+#undef DY_FUNCTION
+};
+
+// The functions, or nothing (the reason in *error) without the libraries.
+// A program that never publishes or looks for a service does not load them.
+const Avahi* loadedAvahi(QString* error)
+{
+    static QString reason;
+    static const std::optional<Avahi> loaded = []() -> std::optional<Avahi> {
+        Avahi functions;
+        const platform::LoadedLibrary* client = platform::LoadedLibrary::named("libavahi-client.so.3", &reason);
+        const platform::LoadedLibrary* common = client ? platform::LoadedLibrary::named("libavahi-common.so.3", &reason) : nullptr;
+        bool found = client && common;
+#define DY_FIND_CLIENT(name) found = found && client->find(#name, functions.name, &reason);
+#define DY_FIND_COMMON(name) found = found && common->find(#name, functions.name, &reason);
+        DY_AVAHI_CLIENT_FUNCTIONS(DY_FIND_CLIENT)
+        DY_AVAHI_COMMON_FUNCTIONS(DY_FIND_COMMON)
+#undef DY_FIND_CLIENT
+#undef DY_FIND_COMMON
+        return found ? std::optional<Avahi>(functions) : std::nullopt;
+    }();
+    if (!loaded && error)
+        *error = reason;
+    return loaded ? &*loaded : nullptr;
+}
+
+// Only where a client was made, so with the libraries loaded.
+const Avahi& api() { return *loadedAvahi(nullptr); }
+
+} // namespace
 
 // ---- Avahi's poll interface on Qt's event loop
 
@@ -77,7 +128,7 @@ void timeoutUpdate(AvahiTimeout* t, const struct timeval* tv)
     t->timer.stop();
     if (!tv)
         return;
-    const AvahiUsec usec = avahi_age(tv);
+    const AvahiUsec usec = api().avahi_age(tv);
     t->timer.start(usec >= 0 ? 0 : int(std::min<AvahiUsec>(-usec / 1000, 0x7fffffff)));
 }
 
@@ -112,7 +163,7 @@ QByteArray avahiType(const QString& type)
 QByteArray avahiDomain(const QString& domain) { return domain.isEmpty() ? QByteArray() : domain.toUtf8(); }
 const char* orNull(const QByteArray& text) { return text.isEmpty() ? nullptr : text.constData(); }
 
-QString lastError(AvahiClient* client) { return QString::fromUtf8(avahi_strerror(avahi_client_errno(client))); }
+QString lastError(AvahiClient* client) { return QString::fromUtf8(api().avahi_strerror(api().avahi_client_errno(client))); }
 
 } // namespace
 
@@ -143,11 +194,28 @@ struct AvahiServiceDiscovery::Private {
     static constexpr int kReconnectMilliseconds = 3000;
     QTimer reconnection;
 
+    // The libraries and the client come with the first publication, search
+    // or question, not with this object: a start that makes it does not wait
+    // for the bus.
+    bool started = false;
+    void start()
+    {
+        if (std::exchange(started, true))
+            return;
+        QString error;
+        if (!loadedAvahi(&error)) {
+            log(QStringLiteral("service discovery: no Avahi client: %1").arg(error));
+            return;
+        }
+        connect();
+        if (!client)
+            log(QStringLiteral("service discovery: no Avahi client: %1").arg(QString::fromUtf8(api().avahi_strerror(connectError))));
+    }
     // A client that waits for the daemon (and for it again after it went).
     void connect()
     {
         connecting = true;
-        client = avahi_client_new(
+        client = api().avahi_client_new(
             qtPoll(), AVAHI_CLIENT_NO_FAIL,
             [](AvahiClient* c, AvahiClientState state, void* user) {
                 auto* p = static_cast<Private*>(user);
@@ -163,7 +231,7 @@ struct AvahiServiceDiscovery::Private {
     {
         reconnection.stop();
         if (client)
-            avahi_client_free(client);
+            api().avahi_client_free(client);
         client = nullptr;
     }
     // The client is dead (its connection to the bus is lost): everything
@@ -204,9 +272,6 @@ struct AvahiServiceDiscovery::Private {
 AvahiServiceDiscovery::AvahiServiceDiscovery() : d(std::make_shared<Private>())
 {
     d->self = d;
-    d->connect();
-    if (!d->client)
-        log(QStringLiteral("service discovery: no Avahi client: %1").arg(QString::fromUtf8(avahi_strerror(d->connectError))));
 }
 
 AvahiServiceDiscovery::~AvahiServiceDiscovery()
@@ -217,7 +282,11 @@ AvahiServiceDiscovery::~AvahiServiceDiscovery()
     d->disconnect();
 }
 
-bool AvahiServiceDiscovery::isRunning() const { return d->client && avahi_client_get_state(d->client) == AVAHI_CLIENT_S_RUNNING; }
+bool AvahiServiceDiscovery::isRunning() const
+{
+    d->start();
+    return d->client && api().avahi_client_get_state(d->client) == AVAHI_CLIENT_S_RUNNING;
+}
 
 // ---- Publishing
 
@@ -252,7 +321,7 @@ public:
     bool start(AvahiClient* c)
     {
         client = c;
-        group = avahi_entry_group_new(client, &AvahiPublication::changed, this);
+        group = api().avahi_entry_group_new(client, &AvahiPublication::changed, this);
         if (!group) {
             log(QStringLiteral("service discovery: cannot publish %1: %2").arg(service.name, lastError(client)));
             return false;
@@ -263,11 +332,11 @@ public:
     void stop()
     {
         if (self)
-            avahi_service_browser_free(self);
+            api().avahi_service_browser_free(self);
         self = nullptr;
         interfaces.clear();
         if (group)
-            avahi_entry_group_free(group);
+            api().avahi_entry_group_free(group);
         group = nullptr;
     }
     // The daemon went or re-registers: the records are off the network until it runs.
@@ -282,10 +351,10 @@ public:
     // The next name Avahi offers after a collision, on this machine or on the network.
     void rename()
     {
-        char* alternative = avahi_alternative_service_name(service.name.toUtf8().constData());
+        char* alternative = api().avahi_alternative_service_name(service.name.toUtf8().constData());
         const QString old = service.name;
         service.name = QString::fromUtf8(alternative);
-        avahi_free(alternative);
+        api().avahi_free(alternative);
         log(QStringLiteral("service discovery: the name %1 is taken; publishing as %2").arg(old, service.name));
         if (callbacks.didRename)
             callbacks.didRename(old, service.name);
@@ -295,21 +364,21 @@ public:
     {
         AvahiStringList* list = nullptr;
         for (auto i = txt.cbegin(); i != txt.cend(); ++i)
-            list = avahi_string_list_add_pair(list, i.key().toUtf8().constData(), i.value().toUtf8().constData());
+            list = api().avahi_string_list_add_pair(list, i.key().toUtf8().constData(), i.value().toUtf8().constData());
         const QByteArray type = avahiType(service.type), domain = avahiDomain(service.domain);
         int result = 0;
         for (int renames = 0;; ++renames) {
             const QByteArray name = service.name.toUtf8();
-            result = avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+            result = api().avahi_entry_group_add_service_strlst(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
                                                           name.constData(), type.constData(), orNull(domain), nullptr, port, list);
             // Taken on this machine (another program, or another copy of this one).
             if (result != AVAHI_ERR_COLLISION || renames == kMaxRenames)
                 break;
             rename();
         }
-        avahi_string_list_free(list);
-        if (result < 0 || avahi_entry_group_commit(group) < 0) {
-            const QString reason = QString::fromUtf8(avahi_strerror(result < 0 ? result : avahi_client_errno(client)));
+        api().avahi_string_list_free(list);
+        if (result < 0 || api().avahi_entry_group_commit(group) < 0) {
+            const QString reason = QString::fromUtf8(api().avahi_strerror(result < 0 ? result : api().avahi_client_errno(client)));
             log(QStringLiteral("service discovery: cannot publish %1: %2").arg(service.name, reason));
             if (callbacks.didNotPublish)
                 callbacks.didNotPublish(reason);
@@ -324,7 +393,7 @@ public:
         if (self)
             return;
         const QByteArray type = avahiType(service.type), domain = avahiDomain(service.domain);
-        self = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.constData(), orNull(domain),
+        self = api().avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.constData(), orNull(domain),
                                          AvahiLookupFlags(0), &AvahiPublication::found, this);
         if (!self)
             log(QStringLiteral("service discovery: cannot follow %1: %2").arg(service.name, lastError(client)));
@@ -355,10 +424,10 @@ public:
             // Taken on the network: publish again under Avahi's alternative.
             p->rename();
             p->interfaces.clear();
-            avahi_entry_group_reset(g);
+            api().avahi_entry_group_reset(g);
             p->add();
         } else if (state == AVAHI_ENTRY_GROUP_FAILURE) {
-            const QString reason = lastError(avahi_entry_group_get_client(g));
+            const QString reason = lastError(api().avahi_entry_group_get_client(g));
             log(QStringLiteral("service discovery: publishing %1 failed: %2").arg(p->service.name, reason));
             p->established = false;
             if (p->callbacks.didNotPublish)
@@ -380,7 +449,7 @@ public:
     ~AvahiBrowsing() override
     {
         if (browser)
-            avahi_service_browser_free(browser);
+            api().avahi_service_browser_free(browser);
         if (const auto o = owner.lock())
             o->browsings.erase(this);
     }
@@ -388,7 +457,7 @@ public:
     void start(AvahiClient* client)
     {
         const QByteArray t = avahiType(type), dom = avahiDomain(domain);
-        browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, t.constData(), orNull(dom),
+        browser = api().avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, t.constData(), orNull(dom),
                                             AvahiLookupFlags(0), &AvahiBrowsing::changed, this);
         if (!browser)
             log(QStringLiteral("service discovery: cannot browse for %1: %2").arg(type, lastError(client)));
@@ -397,7 +466,7 @@ public:
     void stop()
     {
         if (browser)
-            avahi_service_browser_free(browser);
+            api().avahi_service_browser_free(browser);
         browser = nullptr;
         const auto found = std::exchange(seen, {});
         for (const auto& [key, count] : found)
@@ -457,6 +526,7 @@ void daemonStateChanged(AvahiServiceDiscovery::Private& p, AvahiClientState stat
 std::unique_ptr<ServiceDiscovery::Publication> AvahiServiceDiscovery::publish(const Service& service, quint16 port,
                                                                               const QMap<QString, QString>& txt, PublishCallbacks callbacks)
 {
+    d->start();
     if (!d->client)
         return nullptr;
     auto publication = std::make_unique<AvahiPublication>();
@@ -468,7 +538,7 @@ std::unique_ptr<ServiceDiscovery::Publication> AvahiServiceDiscovery::publish(co
     if (d->running) {
         if (!publication->start(d->client))
             return nullptr;
-    } else if (avahi_client_get_state(d->client) == AVAHI_CLIENT_CONNECTING) {
+    } else if (api().avahi_client_get_state(d->client) == AVAHI_CLIENT_CONNECTING) {
         d->tellNotRunning();
     }
     d->publications.insert(publication.get());
@@ -477,6 +547,7 @@ std::unique_ptr<ServiceDiscovery::Publication> AvahiServiceDiscovery::publish(co
 
 std::unique_ptr<ServiceDiscovery::Browsing> AvahiServiceDiscovery::browse(const QString& type, const QString& domain, BrowseCallbacks callbacks)
 {
+    d->start();
     if (!d->client)
         return nullptr;
     auto browsing = std::make_unique<AvahiBrowsing>();
@@ -486,7 +557,7 @@ std::unique_ptr<ServiceDiscovery::Browsing> AvahiServiceDiscovery::browse(const 
     browsing->callbacks = std::move(callbacks);
     if (d->running)
         browsing->start(d->client);
-    else if (avahi_client_get_state(d->client) == AVAHI_CLIENT_CONNECTING)
+    else if (api().avahi_client_get_state(d->client) == AVAHI_CLIENT_CONNECTING)
         d->tellNotRunning();
     d->browsings.insert(browsing.get());
     return browsing;
@@ -505,7 +576,7 @@ struct Resolution {
     void freeResolver()
     {
         if (resolver) {
-            avahi_service_resolver_free(resolver);
+            api().avahi_service_resolver_free(resolver);
             resolver = nullptr;
         }
         timer.stop();
@@ -539,19 +610,19 @@ struct Resolution {
             return;
         }
         char text[AVAHI_ADDRESS_STR_MAX];
-        avahi_address_snprint(text, sizeof text, address);
+        api().avahi_address_snprint(text, sizeof text, address);
         ServiceDiscovery::Address a;
         a.host = QString::fromLatin1(text);
         if (address->proto == AVAHI_PROTO_INET6 && a.host.startsWith(QStringLiteral("fe80:")))
             a.host += QLatin1Char('%') + QString::number(interface);
         a.port = port;
-        for (AvahiStringList* i = txt; i; i = avahi_string_list_get_next(i)) {
+        for (AvahiStringList* i = txt; i; i = api().avahi_string_list_get_next(i)) {
             char* key = nullptr;
             char* value = nullptr;
-            if (avahi_string_list_get_pair(i, &key, &value, nullptr) == 0) {
+            if (api().avahi_string_list_get_pair(i, &key, &value, nullptr) == 0) {
                 a.txt.insert(QString::fromUtf8(key), value ? QString::fromUtf8(value) : QString());
-                avahi_free(key);
-                avahi_free(value);
+                api().avahi_free(key);
+                api().avahi_free(value);
             }
         }
         r->finish(a);
@@ -579,13 +650,14 @@ void freePendingResolutions(AvahiServiceDiscovery::Private& p)
 
 void AvahiServiceDiscovery::resolve(const Service& service, int timeoutMilliseconds, std::function<void(std::optional<Address>)> done)
 {
+    d->start();
     auto* r = new Resolution;
     r->owner = d;
     r->done = std::move(done);
     d->resolutions.insert(r);
     if (d->client) {
         const QByteArray name = service.name.toUtf8(), type = avahiType(service.type), domain = avahiDomain(service.domain);
-        r->resolver = avahi_service_resolver_new(d->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, name.constData(), type.constData(),
+        r->resolver = api().avahi_service_resolver_new(d->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, name.constData(), type.constData(),
                                                  orNull(domain), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), &Resolution::found, r);
     }
     if (!r->resolver) {

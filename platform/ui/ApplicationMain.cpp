@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace platform::ApplicationMain {
 
@@ -27,6 +29,10 @@ int g_status = 0; // of a terminate before the loop ran
 bool g_opened = false; // files or links came since launching began
 // Counts the runs, so that a pass queued by an earlier run does nothing.
 int g_run = 0;
+// Launching: from run's start to its first pass of the loop.
+bool g_launching = false;
+// What waits for the launch's windows (afterLaunchWindows).
+std::vector<std::function<void()>> g_afterLaunch;
 // A window a user can close was shown at the last pass of the loop.
 bool g_userWindowShown = false;
 
@@ -65,6 +71,15 @@ void openUntitledUnlessOpened(int run)
     tell("applicationOpenUntitledFile", [delegate] { delegate->applicationOpenUntitledFile(); });
 }
 
+// The launch is over: what waited for its windows runs.
+void endLaunching()
+{
+    g_launching = false;
+    for (auto& work : std::exchange(g_afterLaunch, {}))
+        if (!g_terminating)
+            tell("work after the launch's windows", work);
+}
+
 // Whether a window a user can close (one that can become key) is shown.
 bool userWindowShown()
 {
@@ -100,6 +115,8 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
     g_status = 0;
     g_opened = !launchURLs.isEmpty();
     const int thisRun = ++g_run;
+    g_launching = true;
+    g_afterLaunch.clear();
     // Before the first window: menus show their titles whole.
     MenuStyle::install();
     UnixSignals::setTerminationHandler([](int) { terminate(0); });
@@ -139,16 +156,30 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs)
         });
         // Files or links that come over the bus while the loop starts are
         // handled on its first passes too; they win over the untitled document.
-        QTimer::singleShot(0, QCoreApplication::instance(), [thisRun] { openUntitledUnlessOpened(thisRun); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [thisRun] {
+            openUntitledUnlessOpened(thisRun);
+            if (thisRun == g_run)
+                endLaunching();
+        });
         status = QCoreApplication::exec();
         Application::setUpdateHook({});
     }
     willTerminate();
+    g_launching = false;
+    g_afterLaunch.clear();
     QObject::disconnect(quitting);
     QObject::disconnect(loggingOut);
     UnixSignals::setTerminationHandler({});
     g_delegate = nullptr;
     return status;
+}
+
+void afterLaunchWindows(std::function<void()> work)
+{
+    if (g_launching)
+        g_afterLaunch.push_back(std::move(work));
+    else
+        tell("work after the launch's windows", work);
 }
 
 void openURLs(ApplicationDelegate& delegate, const QStringList& urls)

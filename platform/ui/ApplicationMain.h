@@ -57,6 +57,13 @@ int run(ApplicationDelegate& delegate, const QStringList& launchURLs = QStringLi
 // they take the place of the untitled document.
 void openURLs(ApplicationDelegate& delegate, const QStringList& urls);
 
+// Work a start does not need for its first picture (helper programs,
+// registrations): while run launches, it waits until the launch's windows
+// are open and drawn, and runs on the loop's first pass after them, in the
+// order given; at any other time it runs at once. Work still waiting when
+// the application ends before that pass does not run.
+void afterLaunchWindows(std::function<void()> work);
+
 // Ends the application: will-terminate, then the loop ends with status.
 // A second call while ending does nothing.
 void terminate(int status = 0);

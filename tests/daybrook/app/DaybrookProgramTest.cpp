@@ -131,11 +131,12 @@ TEST_F(DaybrookProgramTest, StartsOncePerSessionAndQuitsThroughItsBusService)
     EXPECT_TRUE(endsWith(first, 0));
     EXPECT_EQ(settings().value("Version"), QVariant(qlonglong(2008)));
 
-    // The local-network manager was started without an Avahi daemon here:
-    // one line, and the program went on.
+    // The local-network manager was started, but with no calendar shared it
+    // publishes nothing: service discovery never reached for Avahi (its
+    // libraries and the bus), so it has nothing to say.
     firstLog += first.readAllStandardError();
-    EXPECT_EQ(firstLog.count("service discovery: "), 1) << firstLog.toStdString();
-    EXPECT_TRUE(firstLog.contains("Avahi") || firstLog.contains("Daemon not running")) << firstLog.toStdString();
+    EXPECT_EQ(firstLog.count("service discovery: "), 0) << firstLog.toStdString();
+    EXPECT_FALSE(firstLog.contains("Avahi")) << firstLog.toStdString();
 }
 
 TEST_F(DaybrookProgramTest, SIGTERMTakesTheSameQuitPath)

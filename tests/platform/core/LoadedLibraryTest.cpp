@@ -29,11 +29,13 @@ TEST(LoadedLibraryTest, OpensALibraryOnceAndFindsItsFunctions)
     EXPECT_TRUE(error.startsWith(QStringLiteral("can't open libdaybrook-no-such-library.so.1: "))) << error.toStdString();
 }
 
-// The platform core does not bring libcurl (and what it needs) into every
-// start: the library is opened by the first request.
-TEST(LoadedLibraryTest, ThePlatformCoreDoesNotLinkLibcurl)
+// The platform core does not bring libcurl or Avahi's libraries (and what
+// they need) into every start: the first request, the first use of service
+// discovery opens them.
+TEST(LoadedLibraryTest, ThePlatformCoreDoesNotLinkTheLibrariesItOpensWhenNeeded)
 {
     const QStringList needed = neededLibrariesOf(reinterpret_cast<const void*>(&platform::HTTPClient::get));
     ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core.so.6"))) << needed.join(u' ').toStdString();
-    EXPECT_FALSE(needed.join(u' ').contains(QStringLiteral("curl"))) << needed.join(u' ').toStdString();
+    for (const char* opened : {"curl", "avahi"})
+        EXPECT_FALSE(needed.join(u' ').contains(QLatin1String(opened))) << opened << ": " << needed.join(u' ').toStdString();
 }

@@ -146,6 +146,49 @@ TEST(ApplicationMain, ALaunchThatOpenedNothingOpensTheUntitledDocument)
     EXPECT_EQ(later.events.count("untitled"), 1);
 }
 
+TEST(ApplicationMain, WorkForAfterTheLaunchWindowsWaitsForThemWhileLaunching)
+{
+    struct LaunchDelegate : RecordingDelegate {
+        void applicationWillFinishLaunching() override
+        {
+            RecordingDelegate::applicationWillFinishLaunching();
+            ApplicationMain::afterLaunchWindows([this] { events += "after windows 1"; });
+            ApplicationMain::afterLaunchWindows([this] { events += "after windows 2"; });
+        }
+        void applicationOpenUntitledFile() override { events += "untitled"; }
+    };
+    struct Case {
+        const char* what;
+        QStringList launchURLs;
+        bool quitWhileLaunching;
+        QStringList events;
+    };
+    const std::vector<Case> cases = {
+        {"a start without arguments", {}, false,
+         {"will finish", "did finish", "untitled", "after windows 1", "after windows 2", "will terminate"}},
+        {"a start with a file", {"file:///a.ics"}, false,
+         {"will finish", "open file:///a.ics", "did finish", "after windows 1", "after windows 2", "will terminate"}},
+        {"a quit while launching", {}, true, {"will finish", "did finish", "will terminate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchDelegate delegate;
+        delegate.onDidFinish = [&] {
+            if (c.quitWhileLaunching)
+                ApplicationMain::terminate(0);
+            else
+                QTimer::singleShot(50, [] { ApplicationMain::terminate(0); });
+        };
+        EXPECT_EQ(ApplicationMain::run(delegate, c.launchURLs), 0);
+        EXPECT_EQ(delegate.events, c.events);
+    }
+
+    // Outside a launch (and after one) the work runs at once.
+    bool ran = false;
+    ApplicationMain::afterLaunchWindows([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
 TEST(ApplicationMain, TheLastWindowAUserCanCloseEndsTheApplicationWhenTheDelegateSays)
 {
     struct WindowsDelegate : RecordingDelegate {
