@@ -67,8 +67,15 @@ QList<QPoint> menuRows(const QImage& screen, const QRect& menu)
 QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int minimumRows)
 {
     const auto frame = x.windowGeometry(window);
-    const QList<QPoint> titles = frame ? barTitles(x.capture(window)) : QList<QPoint>();
-    if (title < 0 || title >= titles.size())
+    if (!frame || title < 0)
+        return {};
+    // A window mapped a moment ago may not be drawn yet (all black, one
+    // "title" across the bar): its titles are read once the bar shows them.
+    QList<QPoint> titles;
+    const QDeadlineTimer deadline(15000);
+    while ((titles = barTitles(x.capture(window))).size() <= title && !deadline.hasExpired())
+        QThread::msleep(100);
+    if (title >= titles.size())
         return {};
     return clickForMenu(x, window, frame->topLeft() + titles[title], 1, minimumRows);
 }

@@ -28,9 +28,10 @@ QList<QPoint> barTitles(const QImage& window);
 QList<QPoint> menuRows(const QImage& screen, const QRect& menu);
 
 // Opens the menu of the window's bar under the title (counted from 0) with
-// a click, as a user does, and answers the centres of its rows on the
-// screen once it shows at least minimumRows of them; what it shows after a
-// few seconds otherwise (none when no menu opened).
+// a click, as a user does, once the bar is drawn with that title, and
+// answers the centres of its rows on the screen once it shows at least
+// minimumRows of them; what it shows after a few seconds otherwise (none
+// when no menu opened).
 QList<QPoint> openMenu(const XSession& x, unsigned long window, int title, int minimumRows = 1);
 
 // Clicks the button (3: the right one) at the screen point and answers the

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +28,22 @@ constexpr int kSynchronizeRow = 21;
 // The Sync button's middle in the sync window's content (560 wide, from its
 // top-left corner).
 const QPoint kSyncButton(68, 23);
+
+// Whether the sync window shows its Sync button on: the button is drawn
+// (its light face left of the title) and its title is in the control
+// text's black, not the grey of a button that is off.
+bool syncButtonIsOn(const QImage& window)
+{
+    const QPoint face = kSyncButton - QPoint(40, 0);
+    const QRect title(kSyncButton - QPoint(20, 7), QSize(40, 14));
+    if (!window.rect().contains(face) || !window.rect().contains(title) || qGray(window.pixel(face)) < 180)
+        return false;
+    int darkest = 255;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            darkest = std::min(darkest, qGray(window.pixel(x, y)));
+    return darkest < 80;
+}
 
 class SyncEndToEndTest : public ProgramTest {
 protected:
@@ -59,25 +76,31 @@ protected:
         ASSERT_TRUE(settled.has_value());
         frame = *settled;
     }
-    // Opens the sync window and presses Sync until the condition holds (the
-    // button is off while the calendars load).
+    // Opens the sync window, presses Sync once the button is on (it is off
+    // while the calendars to push load), waits for the condition, then
+    // closes the window.
     void synchronize(unsigned long window, const std::function<bool()>& done, RunningProgram& running)
     {
         unsigned long sync = 0;
         QRect frame;
-        openSyncWindow(window, running, sync, frame);
-        if (HasFatalFailure())
-            return;
+        ASSERT_NO_FATAL_FAILURE(openSyncWindow(window, running, sync, frame));
+        QImage shown;
+        const bool on = runUntil([&] {
+            shown = x.capture(sync);
+            return syncButtonIsOn(shown);
+        }, 20000);
+        keep(shown, QStringLiteral("sync-window-ready"));
+        ASSERT_TRUE(on) << running.output().toStdString();
         const QPoint button = frame.topLeft() + kSyncButton;
-        bool synced = false;
-        for (int attempt = 0; attempt < 6 && !synced; ++attempt) {
-            ASSERT_TRUE(x.moveMouse(button.x(), button.y()) && x.click()) << running.output().toStdString();
-            synced = runUntil(done, 5000);
-        }
+        ASSERT_TRUE(x.moveMouse(button.x(), button.y()) && x.click()) << running.output().toStdString();
+        const bool synced = runUntil(done, 30000);
         keep(x.capture(sync), QStringLiteral("sync-window"));
         ASSERT_TRUE(synced) << running.output().toStdString();
-        ASSERT_TRUE(x.closeWindow(sync));
-        ASSERT_TRUE(x.waitForNoWindow(QStringLiteral("^Synchronize$"), 10000));
+        ASSERT_TRUE(x.closeWindow(sync)) << running.output().toStdString();
+        const bool closed = x.waitForNoWindow(QStringLiteral("^Synchronize$"), 10000);
+        if (!closed)
+            keep(x.capture(0), QStringLiteral("sync-window-not-closed"));
+        ASSERT_TRUE(closed) << running.output().toStdString();
     }
 
     QString engine;
@@ -124,7 +147,7 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
         const unsigned long window = x.waitForWindow(QStringLiteral("Home"));
         ASSERT_NE(window, 0ul) << running.output().toStdString();
         ASSERT_TRUE(settledFrame(x, window).has_value());
-        synchronize(window, [&] { return QFile::exists(records); }, running);
+        ASSERT_NO_FATAL_FAILURE(synchronize(window, [&] { return QFile::exists(records); }, running));
         const QVariantMap kept = platform::PropertyList::readFile(records).toMap();
         const QVariantMap events = kept.value(QStringLiteral("com.norwent.calendars.Event")).toMap();
         ASSERT_EQ(events.size(), 1) << running.output().toStdString();
@@ -165,7 +188,7 @@ TEST_F(SyncEndToEndTest, ACalendarMarkedForSyncingTravelsToASecondProfileThrough
         }
         return QString();
     };
-    synchronize(window, [&] { return !pulledPackage().isEmpty(); }, second);
+    ASSERT_NO_FATAL_FAILURE(synchronize(window, [&] { return !pulledPackage().isEmpty(); }, second));
     const QString pulled = pulledPackage();
     const QByteArray written = readTestFile(pulled + "/events.xml");
     EXPECT_TRUE(written.contains(("startTime=\"" + today + " 09:00:00\"").toUtf8())) << written.toStdString();
@@ -213,8 +236,7 @@ TEST_F(SyncEndToEndTest, CtrlQQuitsWhileTheJustOpenedSyncWindowIsInFront)
     ASSERT_TRUE(settledFrame(x, window).has_value());
     unsigned long sync = 0;
     QRect frame;
-    openSyncWindow(window, running, sync, frame);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(openSyncWindow(window, running, sync, frame));
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(running.endsCleanly(20000)) << running.output().toStdString();
 }

@@ -194,6 +194,10 @@ bool XSession::closeWindow(unsigned long window) const
 
 bool XSession::moveMouse(int x, int y) const
 {
+    // "x:12 y:34 screen:0 window:56"
+    const QString at = xdotool({QStringLiteral("getmouselocation")}).value_or(QString());
+    if (at.startsWith(QStringLiteral("x:%1 y:%2 ").arg(x).arg(y)))
+        return true;
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y)}).has_value();
 }
 

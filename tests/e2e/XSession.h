@@ -53,6 +53,8 @@ public:
     // Input to the window under the pointer / with the focus, as XTEST
     // gives it (the same path as a real keyboard and mouse).
     bool focus(unsigned long window) const;
+    // Moves the pointer and waits until it is there (at once when it is
+    // there already: xdotool's wait for it to move would never end).
     bool moveMouse(int x, int y) const;
     bool click(int button = 1, int repeat = 1) const;
     // The window with what the window manager draws around it (title bar

@@ -170,6 +170,30 @@ TEST_F(DySyncControllerTest, ASessionTurnsTheControlsOffAndOnAndEndsWithOneNotic
     EXPECT_TRUE(QFile::exists(base + "/Engine/Records.plist"));
 }
 
+// The window closed while a session runs (as the window manager's close
+// arrives) stays closed; the session ends with its one notice and the next
+// opening shows the window ready to sync again.
+TEST_F(DySyncControllerTest, ClosingDuringASessionClosesTheWindowAndTheSessionStillEnds)
+{
+    showAndLoad();
+    controller->syncButton().performClick();
+    QCoreApplication::processEvents(); // the engine's first callback
+    ASSERT_FALSE(controller->syncButton().isEnabled());
+    controller->window()->performClose();
+    EXPECT_FALSE(controller->window()->isVisible());
+    ASSERT_TRUE(runUntil([&] { return !finished.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_TRUE(QFile::exists(base + "/Engine/Records.plist"));
+
+    showAndLoad();
+    EXPECT_TRUE(controller->window()->isVisible());
+    syncAndWait();
+    EXPECT_EQ(finished.size(), 2u);
+    EXPECT_EQ(controller->summaryLine(), "1 Calendar(s) with 3 Event(s)");
+}
+
 TEST_F(DySyncControllerTest, AfterASessionEachSideShowsWhatItHolds)
 {
     showAndLoad();
