@@ -450,7 +450,7 @@ TEST_F(CalendarModelFetchingTest, CalendarsAndElementLists)
     EXPECT_FALSE(model->elementsForEntity(QStringLiteral("todos")));
 
     // The stored items of one day, in day order.
-    model->registerDocumentPath(urlText(m_home));
+    model->registerDocumentPath(DyDocumentLocation::withName(urlText(m_home)));
     QStringList uids;
     for (const auto& object : model->objectsForDate(date(2026, 12, 14, 12), QStringLiteral("events")).value_or(platform::ObjectList()))
         uids.append(std::dynamic_pointer_cast<Event>(object)->uid());
