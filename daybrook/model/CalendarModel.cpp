@@ -1063,11 +1063,6 @@ void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
     dayModelsFromDate(fetched.start, fetched.end, nextDayOf, true);
 }
 
-void CalendarModel::addEventsForDocumentURLString(const QString& urlString)
-{
-    enumerateForRefetchingURL(DyDocumentLocation::withString(urlString));
-}
-
 void CalendarModel::enumerateForRefetchingURL(const DyDocumentLocation& location)
 {
     if (location.isNull())
@@ -1106,9 +1101,8 @@ void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
         updateAllModelsForRepeatedEvent(item);
 }
 
-void CalendarModel::removeEventsForDocumentURLString(const QString& urlString)
+void CalendarModel::removeEventsForDocumentURLString(const DyDocumentLocation& location)
 {
-    const DyDocumentLocation location = DyDocumentLocation::withString(urlString);
     if (location.isNull())
         return;
     const auto document = DyXMLDocumentManager::sharedDocumentManager().registeredDocumentAt(location);

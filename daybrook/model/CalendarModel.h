@@ -186,10 +186,9 @@ public:
     void refetchForUnloadedURL(const DyDocumentLocation& location) { refetchForURL(location, false); }
     void refetchForURL(const DyDocumentLocation& location, bool isLoaded);
     void refetchDayModelForDate(const platform::CalendarDate& date);
-    void addEventsForDocumentURLString(const QString& urlString);
     void enumerateForRefetchingURL(const DyDocumentLocation& location);
     void enumerateRefetchedElement(const DyXMLNodeRef& element);
-    void removeEventsForDocumentURLString(const QString& urlString);
+    void removeEventsForDocumentURLString(const DyDocumentLocation& location);
 
     std::optional<DayModelList> dayModelsForEvent(const Event& event);
     DayModelList allDayModelsForEvent(const Event& event);
