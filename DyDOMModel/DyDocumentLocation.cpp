@@ -111,6 +111,18 @@ DyDocumentLocation DyDocumentLocation::withCalendarPath(const QString& text)
     return location.isFile() ? withPath(documentPathForKey(location.filePath())) : location;
 }
 
+DyDocumentLocation DyDocumentLocation::withName(const QString& text)
+{
+    const bool plain = !text.isEmpty() && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char(':')) &&
+                       !text.startsWith(QLatin1Char('~'));
+    if (!plain)
+        return withDocumentPath(text);
+    DyDocumentLocation named;
+    named.m_key = text;
+    named.m_documentPath = text;
+    return named;
+}
+
 QString DyDocumentLocation::filePath() const { return isFile() ? m_url.toLocalFile() : QString(); }
 
 QString DyDocumentLocation::calendarPath() const { return documentPathForKey(isFile() ? filePath() : m_key); }
@@ -133,13 +145,16 @@ QUrl DyDocumentLocation::readURL(const QUrl& url)
     return http;
 }
 
-QString DyDocumentLocation::displayText() const { return platform::URLText::stringWithoutUserInfo(m_url); }
+QString DyDocumentLocation::displayText() const
+{
+    return isNamed() ? m_key : platform::URLText::stringWithoutUserInfo(m_url);
+}
 
-DyDocumentLocation DyDocumentLocation::calendar() const { return withKey(documentPath()); }
+DyDocumentLocation DyDocumentLocation::calendar() const { return isNamed() ? *this : withKey(documentPath()); }
 
 DyDocumentLocation DyDocumentLocation::entity(const QString& entity) const
 {
-    if (isNull() || entity.isEmpty())
+    if (isNull() || isNamed() || entity.isEmpty())
         return {};
     const QString file = entity + QStringLiteral(".xml");
     if (isFile())

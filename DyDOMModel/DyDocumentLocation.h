@@ -50,14 +50,28 @@ public:
     // A calendar's path or URL text (withString), a file location naming its
     // package: an entity document's file is taken off.
     static DyDocumentLocation withCalendarPath(const QString& text);
+    // A document's name as a document gives it: a plain name (no scheme, no
+    // "/", no "~": a document made in memory and never saved) stands for
+    // itself and is no file: its key and document path are the name, it has
+    // no URL and nothing is looked up on disk for it; any other text is
+    // read as withDocumentPath.
+    static DyDocumentLocation withName(const QString& text);
 
     bool isNull() const { return m_key.isEmpty(); }
+    // A plain name (withName): neither a file nor a URL.
+    bool isNamed() const { return !m_key.isEmpty() && m_url.isEmpty(); }
+    // Both null, or equal: what a text comparison of two names gave, where
+    // two missing names were the same name.
+    static bool same(const DyDocumentLocation& one, const DyDocumentLocation& other)
+    {
+        return one.isNull() ? other.isNull() : one == other;
+    }
     const QUrl& url() const { return m_url; }
     const QString& key() const { return m_key; }
     const QString& documentPath() const { return m_documentPath; }
     QString filePath() const;
     // The package folder of a file location (its entity document's last
-    // component taken off), else the calendar's key.
+    // component taken off), else the calendar's key (a plain name itself).
     QString calendarPath() const;
     // The calendar's key without its scheme (the text after "://"): the
     // registry's lookup key.
@@ -67,11 +81,11 @@ public:
     QString displayText() const;
 
     // The calendar an entity document belongs to (the location of its
-    // document path); the calendar itself for a calendar.
+    // document path); the calendar itself for a calendar or a plain name.
     DyDocumentLocation calendar() const;
     // The location of the calendar's entity document ("events" →
     // ".../events.xml"); a remote calendar keeps its port and user but not
-    // its query and fragment. Null for no entity.
+    // its query and fragment. Null for no entity and for a plain name.
     DyDocumentLocation entity(const QString& entity) const;
 
     bool operator==(const DyDocumentLocation& other) const;

@@ -186,10 +186,10 @@ bool CalendarDocument::isInCalendarNotShown(const EventRef& event) const
 
 void CalendarDocument::insertEvent(const EventRef& event)
 {
-    insertEvent(event, m_calendarModel ? m_calendarModel->selectedDocumentPath() : QString());
+    insertEvent(event, m_calendarModel ? m_calendarModel->selectedDocumentPath() : DyDocumentLocation());
 }
 
-void CalendarDocument::insertEvent(const EventRef& event, const QString& documentPath)
+void CalendarDocument::insertEvent(const EventRef& event, const DyDocumentLocation& documentPath)
 {
     if (!event || !m_calendarModel)
         return;
@@ -219,23 +219,20 @@ void CalendarDocument::insertEvent(const EventRef& event, const QString& documen
 
 void CalendarDocument::insertEvents(const EventList& events)
 {
-    insertEvents(events, m_calendarModel ? m_calendarModel->selectedDocumentPath() : QString());
+    insertEvents(events, m_calendarModel ? m_calendarModel->selectedDocumentPath() : DyDocumentLocation());
 }
 
-void CalendarDocument::insertEvents(const EventList& events, const QString& documentPath)
+void CalendarDocument::insertEvents(const EventList& events, const DyDocumentLocation& documentPath)
 {
-    QStringList paths;
-    for (std::size_t i = 0; i < events.size(); ++i)
-        paths += documentPath;
-    insertEventsAtPaths(events, paths);
+    insertEventsAtPaths(events, Locations(events.size(), documentPath));
 }
 
-void CalendarDocument::insertEventsAtPaths(const EventList& events, const QStringList& paths)
+void CalendarDocument::insertEventsAtPaths(const EventList& events, const Locations& paths)
 {
     if (events.empty() || !m_calendarModel)
         return;
     if (events.size() == 1) {
-        insertEvent(events.front(), paths.value(0));
+        insertEvent(events.front(), paths.empty() ? DyDocumentLocation() : paths.front());
         postItemNotification(kEventInserted, {{kSender, platform::toVariant(lastWindowController())},
                                               {kEvent, platform::toVariant(events.front())}});
         return;
@@ -243,7 +240,7 @@ void CalendarDocument::insertEventsAtPaths(const EventList& events, const QStrin
     registerUndo([events](CalendarDocument& document) { document.deleteEvents(events); });
     setUndoActionNameWithCount(QStringLiteral("Insert Events"), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
-        CalendarItemEditor(*m_calendarModel).insertEvent(events[i], paths.value(int(i)));
+        CalendarItemEditor(*m_calendarModel).insertEvent(events[i], i < paths.size() ? paths[i] : DyDocumentLocation());
         if (isInCalendarNotShown(events[i]))
             m_calendarModel->deleteEventFromDayModels(events[i]);
     }
@@ -270,9 +267,9 @@ void CalendarDocument::insertEventSender(const EventRef& event, const platform::
 
 // ================= Deletion
 
-void CalendarDocument::deleteEvent(const EventRef& event) { deleteEvent(event, QString()); }
+void CalendarDocument::deleteEvent(const EventRef& event) { deleteEvent(event, DyDocumentLocation()); }
 
-void CalendarDocument::deleteEvent(const EventRef& event, const QString& documentPath)
+void CalendarDocument::deleteEvent(const EventRef& event, const DyDocumentLocation& documentPath)
 {
     if (!event || !m_calendarModel)
         return;
@@ -283,7 +280,7 @@ void CalendarDocument::deleteEvent(const EventRef& event, const QString& documen
     }
     const bool repeated = event->recurrence() != nullptr;
     const EventRef series = event->recurid().isValid() ? m_calendarModel->recurringEventForReplaced(*event) : nullptr;
-    const QString path = documentPath.isEmpty() ? m_calendarModel->pathForObject(event) : documentPath;
+    const DyDocumentLocation path = documentPath.isNull() ? m_calendarModel->pathForObject(event) : documentPath;
 
     registerUndo([event, path](CalendarDocument& document) {
         document.insertEvent(event, path);
@@ -316,18 +313,18 @@ void CalendarDocument::deleteEvent(const EventRef& event, const QString& documen
     postItemNotification(kEventSelected, selection);
 }
 
-void CalendarDocument::deleteEvents(const EventList& events) { deleteEvents(events, QString()); }
+void CalendarDocument::deleteEvents(const EventList& events) { deleteEvents(events, DyDocumentLocation()); }
 
-void CalendarDocument::deleteEvents(const EventList& events, const QString& documentPath)
+void CalendarDocument::deleteEvents(const EventList& events, const DyDocumentLocation& documentPath)
 {
-    QStringList paths;
+    Locations paths;
     for (const EventRef& event : events)
-        paths += documentPath.isEmpty() && m_calendarModel && event ? m_calendarModel->pathForObject(event)
-                                                                     : documentPath;
+        paths.push_back(documentPath.isNull() && m_calendarModel && event ? m_calendarModel->pathForObject(event)
+                                                                          : documentPath);
     deleteEventsAtPaths(events, paths);
 }
 
-void CalendarDocument::deleteEventsAtPaths(const EventList& events, const QStringList& paths)
+void CalendarDocument::deleteEventsAtPaths(const EventList& events, const Locations& paths)
 {
     if (!m_calendarModel)
         return;
@@ -348,7 +345,7 @@ void CalendarDocument::deleteEventsAtPaths(const EventList& events, const QStrin
 
     const ModelList others = otherModelsForEvents(events);
     for (std::size_t i = 0; i < events.size(); ++i)
-        CalendarItemEditor(*m_calendarModel).deleteEvent(events[i], paths.value(int(i)));
+        CalendarItemEditor(*m_calendarModel).deleteEvent(events[i], i < paths.size() ? paths[i] : DyDocumentLocation());
     for (const EventRef& repeated : series)
         m_calendarModel->updateAllModelsForRepeatedEvent(repeated);
     for (const auto& model : others) {
@@ -605,12 +602,12 @@ void CalendarDocument::moveEventToCalendar(const EventRef& event, const QString&
 {
     if (!event || !m_calendarModel)
         return;
-    const QString target = DyCalendarManager::sharedCalendarManager().pathForCalendarWithName(calendarName);
-    if (target.isEmpty()) {
+    const DyDocumentLocation target = DyCalendarManager::sharedCalendarManager().pathForCalendarWithName(calendarName);
+    if (target.isNull()) {
         platform::log(QStringLiteral("moveEvent: no calendar named %1").arg(calendarName));
         return;
     }
-    const QString from = m_calendarModel->pathForObject(event);
+    const DyDocumentLocation from = m_calendarModel->pathForObject(event);
     // The replacement items go along: they belong to the series.
     const EventList family = m_calendarModel->eventsForEvent(event);
     platform::UndoManager* undo = undoManager();

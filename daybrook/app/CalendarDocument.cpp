@@ -163,7 +163,7 @@ std::shared_ptr<CalendarDocument> CalendarDocument::self()
 
 QString CalendarDocument::fileType() const
 {
-    const QString path = m_calendarModel ? m_calendarModel->selectedDocumentPath() : QString();
+    const QString path = m_calendarModel ? m_calendarModel->selectedDocumentPath().key() : QString();
     if (hasExtension(path, DyiCalendarDocumentExtension))
         return DyiCalendarDocumentType;
     if (hasExtension(path, DyvCalDocumentExtension))
@@ -233,7 +233,7 @@ bool CalendarDocument::installModelForURL(const QUrl& url, bool markLoaded)
     if (markLoaded && model->calendar())
         model->calendar()->setStatus(DyCalendar::Loaded);
     setCalendarModel(model);
-    setSelectedDocumentPath(DyDocumentLocation::absoluteString(url));
+    setSelectedDocumentPath(DyDocumentLocation::withURL(url));
     return true;
 }
 
@@ -309,13 +309,13 @@ void CalendarDocument::setData(const QByteArray& bytes, const DyDocumentLocation
         else
             platform::log(QStringLiteral("can't read the local copy %1: %2").arg(copy, error));
         dataType = platform::PathText::pathExtension(copy);
-        if (m_calendarModel->documentPath() == stringForm(url))
-            m_calendarModel->setDocumentPath(alternate.key());
+        if (m_calendarModel->documentPath() == location)
+            m_calendarModel->setDocumentPath(alternate);
         setFileName(copy);
     } else {
         dataType = platform::PathText::pathExtension(url.path());
-        if (localCopy && m_calendarModel->documentPath() == stringForm(url))
-            m_calendarModel->setDocumentPath(alternate.key());
+        if (localCopy && m_calendarModel->documentPath() == location)
+            m_calendarModel->setDocumentPath(alternate);
         if (!(m_calendarModel->hasData() && fileName() == stringForm(target)))
             setFileName(stringForm(target));
     }
@@ -479,7 +479,8 @@ void CalendarDocument::loadCalendars() { DyCalendarController::sharedController(
 
 void CalendarDocument::reloadCalendars() { DyCalendarController::sharedController().startLoadForDocument(self()); }
 
-void CalendarDocument::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
+void CalendarDocument::setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path,
+                                                            const DyDocumentLocation& oldPath)
 {
     if (m_calendarModel)
         m_calendarModel->setPathForDocumentRegisteredWithPath(path, oldPath);
@@ -508,9 +509,16 @@ QString CalendarDocument::documentRepositoryName() const
     return path.isEmpty() ? fileName() : path;
 }
 
+DyDocumentLocation CalendarDocument::documentLocation() const
+{
+    // The model's path is a location already; only a bare file name is read.
+    const DyDocumentLocation own = m_calendarModel ? m_calendarModel->documentPath() : DyDocumentLocation();
+    return own.isNull() ? DyDocumentLocation::withName(fileName()) : own;
+}
+
 QString CalendarDocument::documentStaticRepositoryName() const
 {
-    return m_calendarModel ? m_calendarModel->documentPath() : QString();
+    return m_calendarModel ? m_calendarModel->documentPath().key() : QString();
 }
 
 QString CalendarDocument::absoluteString() const
@@ -626,7 +634,7 @@ std::optional<DyXMLNodeList> CalendarDocument::itemsForEntity(const QString& ent
     if (!m_calendarModel)
         return std::nullopt;
     return DyXMLEditingContext::defaultEditingContext().elementsForDocumentPath(
-        DyDocumentLocation::withSearchPath(m_calendarModel->documentPath()), entity, qualifier);
+        DyDocumentLocation::withSearchPath(m_calendarModel->documentPath().key()), entity, qualifier);
 }
 
 CalendarDocument::EventRef CalendarDocument::searchEventWithIdentifier(const QString& uid, const DyCalendarRef& calendar)
@@ -651,20 +659,20 @@ void CalendarDocument::setSelectedEvent(const EventRef& event)
     if (!m_calendarModel)
         return;
     m_calendarModel->setSelectedEvent(event);
-    setFileName(m_calendarModel->selectedDocumentPath());
+    setFileName(m_calendarModel->selectedDocumentPath().key());
 }
 
-void CalendarDocument::setSelectedDocumentPath(const QString& path)
+void CalendarDocument::setSelectedDocumentPath(const DyDocumentLocation& path)
 {
     if (!m_calendarModel)
         return;
     m_calendarModel->setSelectedDocumentPath(path);
-    setFileName(path);
+    setFileName(path.key());
 }
 
 QString CalendarDocument::selectedFileName() const
 {
-    return m_calendarModel ? m_calendarModel->currentDocumentPath() : QString();
+    return m_calendarModel ? m_calendarModel->currentDocumentPath().key() : QString();
 }
 
 QString CalendarDocument::selectedEventID() const
@@ -804,9 +812,7 @@ void CalendarDocument::updateWindowEditedState()
 
 bool CalendarDocument::canSaveDocument() const
 {
-    const QString path = m_calendarModel ? m_calendarModel->documentPath() : QString();
-    const QUrl url = platform::URLText::urlWithString(path);
-    return url.isValid() && !url.scheme().isEmpty() && url.isLocalFile();
+    return m_calendarModel && m_calendarModel->documentPath().isFile();
 }
 
 unsigned CalendarDocument::useCount() const
@@ -952,14 +958,13 @@ void CalendarDocument::publishDocument(platform::Object*)
 {
     if (!m_calendarModel)
         return;
-    const QString path = m_calendarModel->selectedDocumentPath();
-    const QByteArray data =
-        m_calendarModel->dataOfType(DyiCalendarDocumentType, DyDocumentLocation::withString(path), QVariantMap());
+    const DyDocumentLocation path = m_calendarModel->selectedDocumentPath();
+    const QByteArray data = m_calendarModel->dataOfType(DyiCalendarDocumentType, path, QVariantMap());
     const DyCalendarRef published = calendarManager().calendarForDocumentPath(path);
     if (const auto controller = DyAuthenticationController::sharedController())
         controller->sendCalendar(published, data, platform::Application::mainWindow());
     else
-        platform::log(QStringLiteral("no publishing controller: %1 is not published").arg(path));
+        platform::log(QStringLiteral("no publishing controller: %1 is not published").arg(path.displayText()));
 }
 
 // ================= Writing, saving and the save panel

@@ -126,7 +126,7 @@ public:
     void setCalendar(const DyCalendarRef& calendar) override;
     void loadCalendars();
     void reloadCalendars() override;
-    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override;
+    void setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath) override;
 
     // The selected item's calendar's name, else the first window's calendar
     // name, else the file's.
@@ -134,6 +134,7 @@ public:
     // The model's document path, else the file name: the name under which
     // the registry and the document controller find the document.
     QString documentRepositoryName() const override;
+    DyDocumentLocation documentLocation() const override;
     QString documentStaticRepositoryName() const;
     // The registry key of the selected calendar.
     QString absoluteString() const;
@@ -273,12 +274,12 @@ public:
     // marks the windows edited and arms the item's reminders.
     // Into the model's selected calendar; nothing posted.
     void insertEvent(const EventRef& event);
-    // Into the calendar of the document path (empty: the model's own).
-    void insertEvent(const EventRef& event, const QString& documentPath);
+    // Into the calendar of the document path (null: the model's own).
+    void insertEvent(const EventRef& event, const DyDocumentLocation& documentPath);
     // Several items (one behaves as insertEvent); "EventInserted" with
     // "Events" ("Event" for one); none: nothing at all.
     void insertEvents(const EventList& events) override;
-    void insertEvents(const EventList& events, const QString& documentPath);
+    void insertEvents(const EventList& events, const DyDocumentLocation& documentPath);
     // insertEvent and "EventInserted" (then "EventChanged" "recurrence" for
     // the series of a replacement item).
     void insertEventSender(const EventRef& event, const platform::ObjectRef& sender) override;
@@ -288,10 +289,10 @@ public:
     // it was deleted from. The reminders' timers go first.
     // "EventSelected" without "Event" ("Key" "recurrence" for a repeated item).
     void deleteEvent(const EventRef& event) override;
-    void deleteEvent(const EventRef& event, const QString& documentPath);
+    void deleteEvent(const EventRef& event, const DyDocumentLocation& documentPath);
     // "Delete Events" with the count; "EventDeleted" with "Events".
     void deleteEvents(const EventList& events) override;
-    void deleteEvents(const EventList& events, const QString& documentPath);
+    void deleteEvents(const EventList& events, const DyDocumentLocation& documentPath);
 
     // --- Updates: the caller records the undo step, changes the item, then
     // calls updateEvent(event) and posts "EventChanged" itself. Undo steps
@@ -437,7 +438,7 @@ public:
     // The model selects the item; the document takes its calendar's name.
     void setSelectedEvent(const EventRef& event) override;
     // The model selects the path's calendar; the document takes the path's name.
-    void setSelectedDocumentPath(const QString& path) override;
+    void setSelectedDocumentPath(const DyDocumentLocation& path) override;
     QString selectedFileName() const;
     QString selectedEventID() const;
     // The item's calendar is the document's or one it shows.
@@ -483,9 +484,10 @@ private:
     // (nothing without an undo manager); the step holds the document weakly.
     void registerUndo(std::function<void(CalendarDocument&)> action);
     void setUndoActionNameWithCount(const QString& key, std::size_t count);
-    // Inserts each item into its path (empty: the selected calendar).
-    void insertEventsAtPaths(const EventList& events, const QStringList& paths);
-    void deleteEventsAtPaths(const EventList& events, const QStringList& paths);
+    // Inserts each item into its path (null: the selected calendar).
+    using Locations = std::vector<DyDocumentLocation>;
+    void insertEventsAtPaths(const EventList& events, const Locations& paths);
+    void deleteEventsAtPaths(const EventList& events, const Locations& paths);
     // The values of the keys of the item, or of its sub-object, to be restored by undo.
     void willUpdateEventValues(const EventRef& event, const QString& objectKey, const QStringList& keys, bool single);
     void undoEventValues(const EventRef& event, const QString& objectKey, const QVariantMap& values, bool single);

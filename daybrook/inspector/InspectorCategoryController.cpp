@@ -313,11 +313,12 @@ DyCalendarRef InspectorCategoryController::calendarForNode(const DyXMLNodeRef& n
     const QUrl url = platform::URLText::urlWithString(Cat::categoryURLString(*node));
     if (!model || !url.isLocalFile())
         return nullptr;
-    if (DyCalendarRef calendar = model->calendarForPath(url.toLocalFile()))
+    const DyDocumentLocation location = DyDocumentLocation::withURL(url);
+    if (DyCalendarRef calendar = model->calendarForPath(location))
         return calendar;
     // The document's own calendar, which the model keeps without the node's identifier.
     const DyCalendarRef own = document->calendar();
-    return own && DyDocumentLocation::isEqual(own->url(), url) ? own : nullptr;
+    return own && own->location() == location ? own : nullptr;
 }
 
 QString InspectorCategoryController::defaultFilePath(const QString& path, const QString& type)
@@ -586,7 +587,7 @@ void InspectorCategoryController::followNewLocation(const DyCalendarRef& calenda
         calendar->setURL(DyDocumentLocation::withURL(url));
     auto* document = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr);
     if (CalendarModel* model = document ? document->calendarModel() : nullptr)
-        model->setPathForDocumentRegisteredWithPath(newValue, oldValue);
+        model->setPathForDocumentRegisteredWithPath(DyDocumentLocation::withName(newValue), DyDocumentLocation::withName(oldValue));
 }
 
 void InspectorCategoryController::setCategoryURL(platform::Object*)
@@ -643,7 +644,7 @@ void InspectorCategoryController::renameCalendar(int returnCode, const QVariantM
     } else if (returnCode == platform::Alert::kOtherReturn) {
         auto* calendarDocument = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr);
         if (CalendarModel* model = calendar && calendarDocument ? calendarDocument->calendarModel() : nullptr)
-            model->setSelectedDocumentPath(oldValue);
+            model->setSelectedDocumentPath(DyDocumentLocation::withName(oldValue));
         saveChangesForCategory(node, QStringLiteral("URL"));
     } else if (context.contains(QStringLiteral("oldName"))) {
         node->setStringValueForAttributeWithName(context.value(QStringLiteral("oldName")).toString(), kNameAttribute);

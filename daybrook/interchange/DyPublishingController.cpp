@@ -158,12 +158,12 @@ void DyPublishingController::windowDidBecomeKey(const platform::Notification& no
     CalendarModel* model = document ? document->calendarModel() : nullptr;
     if (!model)
         return;
-    const QString path = model->selectedDocumentPath();
+    const DyDocumentLocation& path = model->selectedDocumentPath();
     const DyCalendarRef selected = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(path);
     if (!selected)
         return;
     setCalendar(selected);
-    setData(model->dataOfType(DyiCalendarDocumentType, DyDocumentLocation::withString(path), QVariantMap()));
+    setData(model->dataOfType(DyiCalendarDocumentType, path, QVariantMap()));
     setCredential(std::nullopt);
     prepareTransaction();
 }

@@ -24,15 +24,12 @@ const QString kEndTime = QStringLiteral("endTime");
 
 } // namespace
 
-void CalendarItemEditor::insertEvent(const EventRef& event, const QString& documentPath)
+void CalendarItemEditor::insertEvent(const EventRef& event, const DyDocumentLocation& documentPath)
 {
-    if (documentPath.isEmpty())
-        insertEventAt(event, m_model.registeredDocumentPath(), m_model.documentLocation());
-    else
-        insertEventAt(event, documentPath, DyDocumentLocation::withDocumentPath(documentPath));
+    insertEventAt(event, documentPath.isNull() ? m_model.documentLocation() : documentPath);
 }
 
-void CalendarItemEditor::insertEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar)
+void CalendarItemEditor::insertEventAt(const EventRef& event, const DyDocumentLocation& calendar)
 {
     if (!event)
         return;
@@ -65,37 +62,34 @@ void CalendarItemEditor::insertEventAt(const EventRef& event, const QString& pat
         event->setCreated(CalendarDate::now(QTimeZone(QByteArrayLiteral("UTC"))).withCalendarFormat(
             CalendarDate::ZonedDateTimeFormat));
     m_model.insertEventToDayModels(event);
-    markCalendarChanged(path);
+    markCalendarChanged(calendar);
     storeContext().insertObject(event, calendar, entity);
     m_model.noteInserted(calendar, event, entity);
 }
 
 void CalendarItemEditor::insertEvent(const EventRef& event) { insertEvent(event, m_model.selectedDocumentPath()); }
 
-void CalendarItemEditor::insertEvents(const EventList& events, const QString& documentPath)
+void CalendarItemEditor::insertEvents(const EventList& events, const DyDocumentLocation& documentPath)
 {
     for (const EventRef& event : events) {
-        if (documentPath.isEmpty())
+        if (documentPath.isNull())
             insertEvent(event);
         else
             insertEvent(event, documentPath);
     }
 }
 
-void CalendarItemEditor::deleteEvent(const EventRef& event, const QString& documentPath)
+void CalendarItemEditor::deleteEvent(const EventRef& event, const DyDocumentLocation& documentPath)
 {
-    if (documentPath.isEmpty())
-        deleteEventAt(event, m_model.registeredDocumentPath(), m_model.documentLocation());
-    else
-        deleteEventAt(event, documentPath, DyDocumentLocation::withDocumentPath(documentPath));
+    deleteEventAt(event, documentPath.isNull() ? m_model.documentLocation() : documentPath);
 }
 
-void CalendarItemEditor::deleteEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar)
+void CalendarItemEditor::deleteEventAt(const EventRef& event, const DyDocumentLocation& calendar)
 {
     if (!event)
         return;
     m_model.deleteEventFromDayModels(event);
-    markCalendarChanged(path);
+    markCalendarChanged(calendar);
     const QString entity = CalendarEntities::entityNameForEvent(*event);
     storeContext().deleteObject(event, calendar, entity);
     m_model.noteDeleted(calendar, *event, entity);
@@ -105,14 +99,13 @@ void CalendarItemEditor::deleteEvent(const EventRef& event)
 {
     if (!event)
         return;
-    const QString path = m_model.pathForObject(event);
-    deleteEventAt(event, path, m_model.locationOfPath(path));
+    deleteEventAt(event, m_model.pathForObject(event));
 }
 
-void CalendarItemEditor::deleteEvents(const EventList& events, const QString& documentPath)
+void CalendarItemEditor::deleteEvents(const EventList& events, const DyDocumentLocation& documentPath)
 {
     for (const EventRef& event : events) {
-        if (documentPath.isEmpty())
+        if (documentPath.isNull())
             deleteEvent(event);
         else
             deleteEvent(event, documentPath);
@@ -294,7 +287,7 @@ void CalendarItemEditor::updateRecurrenceWith(const std::shared_ptr<Recurrence>&
     storeChangedEvent(event);
 }
 
-void CalendarItemEditor::markCalendarChanged(const QString& path)
+void CalendarItemEditor::markCalendarChanged(const DyDocumentLocation& path)
 {
     if (const DyCalendarRef calendar = m_model.calendarForPath(path))
         calendar->setStatus(DyCalendar::Changed);
@@ -302,7 +295,7 @@ void CalendarItemEditor::markCalendarChanged(const QString& path)
 
 void CalendarItemEditor::storeChangedEvent(const EventRef& event)
 {
-    const QString path = m_model.pathForObject(event);
-    markCalendarChanged(path);
-    storeContext().updateObject(event, m_model.locationOfPath(path), CalendarEntities::entityNameForEvent(*event));
+    const DyDocumentLocation calendar = m_model.pathForObject(event);
+    markCalendarChanged(calendar);
+    storeContext().updateObject(event, calendar, CalendarEntities::entityNameForEvent(*event));
 }

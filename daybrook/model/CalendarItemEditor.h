@@ -28,17 +28,19 @@ public:
 
     explicit CalendarItemEditor(CalendarModel& model) : m_model(model) {}
 
-    // Into the calendar of the path; an empty path is the model's own
+    // Into the calendar of the path; a null path is the model's own
     // document, no path at all (the one-argument form) the selected calendar.
-    void insertEvent(const EventRef& event, const QString& documentPath);
+    void insertEvent(const EventRef& event, const DyDocumentLocation& documentPath);
     void insertEvent(const EventRef& event);
-    void insertEvents(const EventList& events, const QString& documentPath = QString());
+    void insertEvents(const EventList& events, const DyDocumentLocation& documentPath);
+    void insertEvents(const EventList& events) { insertEvents(events, {}); }
 
     // Out of the calendar of the path; without one, out of the calendar
     // whose document holds the item.
-    void deleteEvent(const EventRef& event, const QString& documentPath);
+    void deleteEvent(const EventRef& event, const DyDocumentLocation& documentPath);
     void deleteEvent(const EventRef& event);
-    void deleteEvents(const EventList& events, const QString& documentPath = QString());
+    void deleteEvents(const EventList& events, const DyDocumentLocation& documentPath);
+    void deleteEvents(const EventList& events) { deleteEvents(events, {}); }
 
     // The item changed in place: sequence counted up, stored, days resorted
     // when its place in them changed.
@@ -68,11 +70,11 @@ public:
 
 private:
     // The calendar of the path, when it is one of the model's, goes to changed.
-    void markCalendarChanged(const QString& path);
+    void markCalendarChanged(const DyDocumentLocation& path);
     // The item's calendar goes to changed and the editing context stores it.
     void storeChangedEvent(const EventRef& event);
-    void insertEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar);
-    void deleteEventAt(const EventRef& event, const QString& path, const DyDocumentLocation& calendar);
+    void insertEventAt(const EventRef& event, const DyDocumentLocation& calendar);
+    void deleteEventAt(const EventRef& event, const DyDocumentLocation& calendar);
 
     CalendarModel& m_model;
 };

@@ -48,14 +48,6 @@ using platform::CalendarDate;
 
 namespace {
 
-// The calendar's key a path or URL text names; a text that names no place is
-// kept as it is (a document's own name).
-QString documentPathOf(const QString& text)
-{
-    const DyDocumentLocation location = DyDocumentLocation::withString(text);
-    return location.isNull() ? text : location.documentPath();
-}
-
 // Converters name the documents they make by these entities.
 const bool entityNamesRegistered = (DyXMLDocumentConverter::registerEntityNames(CalendarModel::entities()), true);
 
@@ -135,9 +127,8 @@ void CalendarModel::initWithCalendar(const DyCalendarRef& calendar, const DyDocu
     const DyDocumentLocation location = !document.isNull() ? document
                                         : calendar         ? calendar->usedLocation()
                                                            : DyDocumentLocation();
-    const QString path = location.key();
-    registerDocumentPath(path);
-    const DyCalendarRef registered = calendarForPath(path);
+    registerDocumentPath(location);
+    const DyCalendarRef registered = calendarForPath(location);
     m_calendar = registered ? registered : calendar;
 
     bool loaded = false;
@@ -201,14 +192,14 @@ void CalendarModel::initWithDocumentPath(const DyDocumentLocation& location)
 
 DyCalendarList CalendarModel::calendars() const
 {
-    return calendarManager().calendarsForDocumentPath(m_documentPath).value_or(DyCalendarList());
+    return calendarManager().calendarsForDocumentPath(m_documentLocation).value_or(DyCalendarList());
 }
 
-DyCalendarRef CalendarModel::calendarForPath(const QString& path) const
+DyCalendarRef CalendarModel::calendarForPath(const DyDocumentLocation& path) const
 {
     DyCalendarManager& manager = calendarManager();
     const DyCalendarRef calendar = manager.calendarForDocumentPath(path);
-    if (!calendar || !manager.isCalendarChildOfDocumentPath(calendar, m_documentPath))
+    if (!calendar || !manager.isCalendarChildOfDocumentPath(calendar, m_documentLocation))
         return nullptr;
     return calendar;
 }
@@ -258,12 +249,12 @@ void CalendarModel::setData(const QByteArray& data, const DyDocumentLocation& so
     const DyDocumentLocation local = hasLocalCopy ? alternate : DyDocumentLocation();
     const QString key = hasLocalCopy ? local.key() : source.key();
     QString keyPath = source.key();
-    QString oldPath;
+    DyDocumentLocation oldPath;
     if (hasLocalCopy) {
         keyPath = key;
-        if (DyDocumentLocation::lookupKey(m_documentPath) == DyDocumentLocation::lookupKey(source.key())) {
-            oldPath = m_documentPath;
-            setDocumentPath(key);
+        if (DyDocumentLocation::lookupKey(m_documentLocation.key()) == DyDocumentLocation::lookupKey(source.key())) {
+            oldPath = m_documentLocation;
+            setDocumentPath(local);
         }
     }
 
@@ -291,7 +282,7 @@ void CalendarModel::setData(const QByteArray& data, const DyDocumentLocation& so
                     registry().setDocumentAt(it.value(), DyDocumentLocation::withKey(documentKey));
             }
         }
-        if (!oldPath.isEmpty())
+        if (!oldPath.isNull())
             calendarManager().setName(DyDocumentLocation::withCalendarPath(keyPath), oldPath);
         return;
     }
@@ -367,31 +358,31 @@ std::shared_ptr<platform::FileWrapper> CalendarModel::fileWrapperOfTypeForCalend
     return platform::FileWrapper::regularFileWithContents(data);
 }
 
-QString CalendarModel::currentDocumentPath() const
+DyDocumentLocation CalendarModel::currentDocumentPath() const
 {
     return const_cast<CalendarModel*>(this)->pathForObject(m_selectedEvent);
 }
 
 // ================= Paths
 
-bool CalendarModel::isPathCalendarPath(const QString& path) const
+bool CalendarModel::isPathCalendarPath(const DyDocumentLocation& path) const
 {
-    if (!m_calendar || path.isEmpty())
+    if (!m_calendar || path.isNull())
         return false;
-    const QString normalized = documentPathOf(path);
+    const QString& normalized = path.documentPath();
     auto names = [&](const DyDocumentLocation& location) {
         return !location.isNull() && normalized == location.documentPath();
     };
     return names(m_calendar->location()) || names(m_calendar->alternateLocation());
 }
 
-bool CalendarModel::isFileNameSubURL(const QString& path) const
+bool CalendarModel::isFileNameSubURL(const DyDocumentLocation& path) const
 {
-    if (!m_calendar || path.isEmpty())
+    if (!m_calendar || path.isNull())
         return false;
     if (isPathCalendarPath(path))
         return true;
-    const QString normalized = documentPathOf(path);
+    const QString& normalized = path.documentPath();
     for (const DyCalendarRef& calendar : m_calendar->calendarsToLoad()) {
         if (!calendar)
             continue;
@@ -402,15 +393,15 @@ bool CalendarModel::isFileNameSubURL(const QString& path) const
     return false;
 }
 
-void CalendarModel::setFileName(const QString& path)
+void CalendarModel::setFileName(const DyDocumentLocation& path)
 {
-    if (path == m_documentPath) {
-        if (path != m_selectedDocumentPath)
-            setSelectedDocumentPath(documentPathOf(path));
+    if (DyDocumentLocation::same(path, m_documentLocation)) {
+        if (!DyDocumentLocation::same(path, m_selectedDocumentPath))
+            setSelectedDocumentPath(path);
     } else if (isFileNameSubURL(path)) {
         setSelectedDocumentPath(path);
     } else {
-        registerDocumentPath(documentPathOf(path));
+        registerDocumentPath(path.calendar());
     }
 }
 
@@ -443,7 +434,7 @@ bool CalendarModel::hasLocks() const
 
 void CalendarModel::setChanged(bool changed)
 {
-    editingContext().setChanged(changed, DyDocumentLocation::withDocumentPath(currentDocumentPath()), entities());
+    editingContext().setChanged(changed, currentDocumentPath(), entities());
 }
 
 void CalendarModel::commitChangesForDocumentPath(const DyDocumentLocation& calendar)
@@ -724,7 +715,7 @@ void CalendarModel::fileOverdueReplacement(const EventRef& replacement, const Ev
 {
     if (!replacement)
         return;
-    if (const DyCalendarRef changed = calendarForPath(calendar.key()))
+    if (const DyCalendarRef changed = calendarForPath(calendar))
         changed->setStatus(DyCalendar::Changed);
     m_items.insertRecuridEvent(replacement);
     // It stands for its occurrence from now on: the fetch files no
@@ -1072,11 +1063,6 @@ void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
     dayModelsFromDate(fetched.start, fetched.end, nextDayOf, true);
 }
 
-void CalendarModel::addEventsForDocumentURLString(const QString& urlString)
-{
-    enumerateForRefetchingURL(DyDocumentLocation::withString(urlString));
-}
-
 void CalendarModel::enumerateForRefetchingURL(const DyDocumentLocation& location)
 {
     if (location.isNull())
@@ -1115,9 +1101,8 @@ void CalendarModel::enumerateRefetchedElement(const DyXMLNodeRef& element)
         updateAllModelsForRepeatedEvent(item);
 }
 
-void CalendarModel::removeEventsForDocumentURLString(const QString& urlString)
+void CalendarModel::removeEventsForDocumentURLString(const DyDocumentLocation& location)
 {
-    const DyDocumentLocation location = DyDocumentLocation::withString(urlString);
     if (location.isNull())
         return;
     const auto document = DyXMLDocumentManager::sharedDocumentManager().registeredDocumentAt(location);
@@ -1198,7 +1183,7 @@ std::optional<platform::ObjectList> CalendarModel::objectsForDate(const Calendar
     auto specification = DyXMLFetchSpecification::fetchSpecificationWithEntityName(
         entityName, std::move(intersects), QVariant::fromValue(date));
     specification->setDelegate(this);
-    const auto objects = editingContext().objectsInDocumentPath(locationOfPath(documentPath()), specification);
+    const auto objects = editingContext().objectsInDocumentPath(documentPath(), specification);
     if (!objects)
         return std::nullopt;
     // In day order; the objects that are no items keep their place after them.
@@ -1461,11 +1446,10 @@ std::optional<platform::RGBColor> CalendarModel::colorForEvent(const Event& even
 namespace {
 
 // The documents and the calendar known under the old path take the new one.
-void renameRegisteredPath(const QString& path, const QString& oldPath)
+void renameRegisteredPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath)
 {
-    DyXMLDocumentManager::sharedDocumentManager().moveDocumentsAt(DyDocumentLocation::withKey(oldPath),
-                                                                 DyDocumentLocation::withString(path));
-    DyCalendarManager::sharedCalendarManager().setName(DyDocumentLocation::withCalendarPath(path), oldPath);
+    DyXMLDocumentManager::sharedDocumentManager().moveDocumentsAt(oldPath, path);
+    DyCalendarManager::sharedCalendarManager().setName(path.calendar(), oldPath);
 }
 
 // The location of the document that holds the item's record; null for none.
@@ -1478,7 +1462,7 @@ DyDocumentLocation ownerDocument(const Event* event)
 
 // ================= Creation and teardown
 
-void CalendarModel::initFromDate(const CalendarDate& from, const CalendarDate& to, const QString& documentPath,
+void CalendarModel::initFromDate(const CalendarDate& from, const CalendarDate& to, const DyDocumentLocation& documentPath,
                                  const SkipSelector& skip)
 {
     registerDocumentPath(documentPath);
@@ -1494,80 +1478,78 @@ void CalendarModel::clearCache()
 
 // ================= Document paths and selection
 
-void CalendarModel::registerDocumentPath(const QString& path)
+void CalendarModel::registerDocumentPath(const DyDocumentLocation& path)
 {
-    DY_ASSERT(!path.isEmpty(), QStringLiteral("new documentPath with length 0"));
-    if (path != m_documentPath) {
-        if (!m_documentPath.isEmpty())
-            renameRegisteredPath(path, m_documentPath);
-        m_selectedDocumentPath.clear();
+    DY_ASSERT(!path.isNull(), QStringLiteral("new documentPath with length 0"));
+    if (!DyDocumentLocation::same(path, m_documentLocation)) {
+        if (!m_documentLocation.isNull())
+            renameRegisteredPath(path, m_documentLocation);
+        m_selectedDocumentPath = {};
     }
     setDocumentPath(path);
 }
 
-void CalendarModel::renameDocument(const QString& path)
+void CalendarModel::renameDocument(const DyDocumentLocation& path)
 {
-    if (!m_documentPath.isEmpty() && !path.isEmpty() && path != m_documentPath)
-        renameRegisteredPath(path, m_documentPath);
+    if (!m_documentLocation.isNull() && !path.isNull() && path != m_documentLocation)
+        renameRegisteredPath(path, m_documentLocation);
 }
 
-void CalendarModel::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
+void CalendarModel::setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath)
 {
-    if (path.isEmpty() || oldPath.isEmpty() || path == oldPath)
+    if (path.isNull() || oldPath.isNull() || path == oldPath)
         return;
     renameRegisteredPath(path, oldPath);
-    if (oldPath == m_documentPath)
+    if (oldPath == m_documentLocation)
         setDocumentPath(path);
     else if (oldPath == m_selectedDocumentPath)
         setSelectedDocumentPath(path);
 }
 
-void CalendarModel::setDocumentPath(const QString& path)
+void CalendarModel::setDocumentPath(const DyDocumentLocation& path)
 {
+    const bool moves = !DyDocumentLocation::same(path, m_documentLocation);
     const bool selectionFollows =
-        m_selectedDocumentPath.isEmpty() ||
-        (!m_documentPath.isEmpty() && (m_selectedDocumentPath == m_documentPath || path != m_documentPath));
-    if (path != m_documentPath) {
-        const QString scheme = platform::URLText::urlWithString(m_documentPath).scheme();
+        m_selectedDocumentPath.isNull() ||
+        (!m_documentLocation.isNull() && (DyDocumentLocation::same(m_selectedDocumentPath, m_documentLocation) || moves));
+    if (moves) {
+        const QString scheme = m_documentLocation.url().scheme();
         if (scheme == u"webcal" || scheme == u"http")
             renameDocument(path);
     }
-    m_documentPath = path;
-    m_documentLocation = DyDocumentLocation::withDocumentPath(path);
+    m_documentLocation = path;
     if (selectionFollows)
         setSelectedDocumentPath(path);
 }
 
-QString CalendarModel::documentPath() const
+DyDocumentLocation CalendarModel::documentPath() const
 {
-    return m_documentPath.isEmpty() ? m_selectedDocumentPath : m_documentPath;
+    return m_documentLocation.isNull() ? m_selectedDocumentPath : m_documentLocation;
 }
 
-void CalendarModel::setSelectedDocumentPath(const QString& path)
+void CalendarModel::setSelectedDocumentPath(const DyDocumentLocation& path)
 {
-    if (path == m_selectedDocumentPath && (path.isEmpty() || m_selectedCalendar))
+    if (DyDocumentLocation::same(path, m_selectedDocumentPath) && (path.isNull() || m_selectedCalendar))
         return;
     // The model's own document, its calendar, or a calendar shown under it.
-    const bool ownDocument = !path.isEmpty() && !m_documentPath.isEmpty() &&
-                             DyDocumentLocation::documentPathForKey(path) ==
-                                 DyDocumentLocation::documentPathForKey(m_documentPath);
+    const bool ownDocument = !path.isNull() && path == m_documentLocation;
     if (!ownDocument && !isPathCalendarPath(path) &&
-        !DyCalendarManager::sharedCalendarManager().isURLChildOfDocumentPath(DyDocumentLocation::withCalendarPath(path),
-                                                                             m_documentPath))
+        !DyCalendarManager::sharedCalendarManager().isURLChildOfDocumentPath(path, m_documentLocation))
         return;
-    m_selectedDocumentPath = DyDocumentLocation::documentPathForKey(path);
+    m_selectedDocumentPath = path.calendar();
     m_selectedCalendar = DyCalendarManager::sharedCalendarManager().calendarForDocumentPath(m_selectedDocumentPath);
 }
 
-QString CalendarModel::pathForObject(const EventRef& event)
+DyDocumentLocation CalendarModel::pathForObject(const EventRef& event)
 {
     DyDocumentLocation owner = ownerDocument(event.get());
     if (owner.isNull() && event)
         owner = ownerDocument(eventSimilar(event).get());
     if (!owner.isNull())
-        return owner.documentPath();
-    platform::log(QStringLiteral("pathForObject: ownerDocument path is null! Using documentPath: %1").arg(m_documentPath));
-    return m_documentPath;
+        return owner.calendar();
+    platform::log(QStringLiteral("pathForObject: ownerDocument path is null! Using documentPath: %1")
+                      .arg(m_documentLocation.displayText()));
+    return m_documentLocation;
 }
 
 void CalendarModel::setSelectedEvent(const EventRef& event)
@@ -1716,13 +1698,6 @@ void CalendarModel::noteDeleted(const DyDocumentLocation& calendar, const Event&
     for (const auto& index : m_spanIndexes)
         if (index->calendar().key() == calendar.key())
             index->noteDeleted(editingContext(), event, entity);
-}
-
-DyDocumentLocation CalendarModel::locationOfPath(const QString& path) const
-{
-    // Paths of items are the registry's keys of their calendars, already in
-    // their normal form; the model's own path has its location.
-    return path == m_documentPath ? m_documentLocation : DyDocumentLocation::withKey(path);
 }
 
 namespace {
@@ -1902,7 +1877,7 @@ std::optional<DyXMLNodeList> CalendarModel::notes()
 
 namespace {
 
-std::shared_ptr<CalendarModel> modelOverRange(const DyCalendarViewRange& range, const QString& path,
+std::shared_ptr<CalendarModel> modelOverRange(const DyCalendarViewRange& range, const DyDocumentLocation& path,
                                               const CalendarModel::SkipSelector& skip = {})
 {
     auto model = std::make_shared<CalendarModel>();
@@ -1917,22 +1892,22 @@ CalendarDate dateOrNow(const CalendarDate& date)
 
 } // namespace
 
-std::shared_ptr<CalendarModel> CalendarModel::modelForDay(const CalendarDate& date, const QString& path)
+std::shared_ptr<CalendarModel> CalendarModel::modelForDay(const CalendarDate& date, const DyDocumentLocation& path)
 {
     return modelOverRange(CalendarRanges::rangeForDayWithDate(dateOrNow(date)), path);
 }
 
-std::shared_ptr<CalendarModel> CalendarModel::modelForWeek(const CalendarDate& date, const QString& path)
+std::shared_ptr<CalendarModel> CalendarModel::modelForWeek(const CalendarDate& date, const DyDocumentLocation& path)
 {
     return modelOverRange(CalendarRanges::rangeForWeekWithDate(dateOrNow(date)), path);
 }
 
-std::shared_ptr<CalendarModel> CalendarModel::modelForMonth(const CalendarDate& date, const QString& path)
+std::shared_ptr<CalendarModel> CalendarModel::modelForMonth(const CalendarDate& date, const DyDocumentLocation& path)
 {
     return modelOverRange(CalendarRanges::rangeForMonthWithDate(dateOrNow(date)), path);
 }
 
-std::shared_ptr<CalendarModel> CalendarModel::modelForYear(const CalendarDate& date, const QString& path)
+std::shared_ptr<CalendarModel> CalendarModel::modelForYear(const CalendarDate& date, const DyDocumentLocation& path)
 {
     return modelOverRange(CalendarRanges::rangeForYearWithDate(dateOrNow(date)), path, &MonthUtilities::nextMonth);
 }

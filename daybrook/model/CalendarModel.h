@@ -114,7 +114,7 @@ public:
 
     // The calendars the registry holds for the document path.
     DyCalendarList calendars() const;
-    DyCalendarRef calendarForPath(const QString& path) const;
+    DyCalendarRef calendarForPath(const DyDocumentLocation& path) const;
     bool hasData() const;
     bool hasDataForURL(const DyDocumentLocation& location) const;
     // The keys of the calendar's documents not read yet (a package's entity
@@ -134,12 +134,12 @@ public:
     std::shared_ptr<platform::FileWrapper> fileWrapperOfTypeForCalendars(const QString& type,
                                                                          const DyCalendarList& calendars,
                                                                          const QVariantMap& contextInfo = {});
-    QString currentDocumentPath() const;
+    DyDocumentLocation currentDocumentPath() const;
 
     // Paths.
-    bool isPathCalendarPath(const QString& path) const;
-    bool isFileNameSubURL(const QString& path) const;
-    void setFileName(const QString& path);
+    bool isPathCalendarPath(const DyDocumentLocation& path) const;
+    bool isFileNameSubURL(const DyDocumentLocation& path) const;
+    void setFileName(const DyDocumentLocation& path);
 
     // Changes.
     bool hasChangesForDocumentPath(const DyDocumentLocation& calendar) const;
@@ -186,10 +186,9 @@ public:
     void refetchForUnloadedURL(const DyDocumentLocation& location) { refetchForURL(location, false); }
     void refetchForURL(const DyDocumentLocation& location, bool isLoaded);
     void refetchDayModelForDate(const platform::CalendarDate& date);
-    void addEventsForDocumentURLString(const QString& urlString);
     void enumerateForRefetchingURL(const DyDocumentLocation& location);
     void enumerateRefetchedElement(const DyXMLNodeRef& element);
-    void removeEventsForDocumentURLString(const QString& urlString);
+    void removeEventsForDocumentURLString(const DyDocumentLocation& location);
 
     std::optional<DayModelList> dayModelsForEvent(const Event& event);
     DayModelList allDayModelsForEvent(const Event& event);
@@ -234,19 +233,24 @@ public:
 
     // ================= Paths and selection
     void initFromDate(const platform::CalendarDate& from, const platform::CalendarDate& to,
-                      const QString& documentPath, const SkipSelector& skip = {});
+                      const DyDocumentLocation& documentPath, const SkipSelector& skip = {});
     void clearCache();
 
-    void registerDocumentPath(const QString& path);
-    void renameDocument(const QString& path);
-    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath);
-    void setDocumentPath(const QString& path);
-    QString documentPath() const;
-    void setSelectedDocumentPath(const QString& path);
-    const QString& selectedDocumentPath() const { return m_selectedDocumentPath; }
+    // The document's own path and the calendar selected in it, as locations:
+    // a document never saved has a plain name (DyDocumentLocation::withName).
+    void registerDocumentPath(const DyDocumentLocation& path);
+    void renameDocument(const DyDocumentLocation& path);
+    void setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath);
+    void setDocumentPath(const DyDocumentLocation& path);
+    // The own path, else the selected one.
+    DyDocumentLocation documentPath() const;
+    void setSelectedDocumentPath(const DyDocumentLocation& path);
+    const DyDocumentLocation& selectedDocumentPath() const { return m_selectedDocumentPath; }
     void setSelectedCalendar(const DyCalendarRef& calendar) { m_selectedCalendar = calendar; }
     const DyCalendarRef& selectedCalendar() const { return m_selectedCalendar; }
-    QString pathForObject(const EventRef& event);
+    // The calendar whose document holds the item (or a similar one); else
+    // the model's own path.
+    DyDocumentLocation pathForObject(const EventRef& event);
     void setSelectedEvent(const EventRef& event);
     const EventRef& selectedEvent() const { return m_selectedEvent; }
     EventList eventsForEvent(const EventRef& event) const;
@@ -269,11 +273,8 @@ public:
     // taken out of it.
     void noteInserted(const DyDocumentLocation& calendar, const EventRef& event, const QString& entity);
     void noteDeleted(const DyDocumentLocation& calendar, const Event& event, const QString& entity);
-    // The path the model was registered with (empty for none) and its location.
-    const QString& registeredDocumentPath() const { return m_documentPath; }
+    // The path the model was registered with (null for none).
     const DyDocumentLocation& documentLocation() const { return m_documentLocation; }
-    // The location of a path this model answered (pathForObject, documentPath).
-    DyDocumentLocation locationOfPath(const QString& path) const;
 
     // ================= Ranges and item lists
     void setDateRangeFrom(const platform::CalendarDate& from, const platform::CalendarDate& to);
@@ -320,16 +321,15 @@ public:
     std::optional<DyXMLNodeList> notes() override;
 
     // --- CalendarModelExtensions
-    static std::shared_ptr<CalendarModel> modelForDay(const platform::CalendarDate& date, const QString& path);
-    static std::shared_ptr<CalendarModel> modelForWeek(const platform::CalendarDate& date, const QString& path);
-    static std::shared_ptr<CalendarModel> modelForMonth(const platform::CalendarDate& date, const QString& path);
-    static std::shared_ptr<CalendarModel> modelForYear(const platform::CalendarDate& date, const QString& path);
+    static std::shared_ptr<CalendarModel> modelForDay(const platform::CalendarDate& date, const DyDocumentLocation& path);
+    static std::shared_ptr<CalendarModel> modelForWeek(const platform::CalendarDate& date, const DyDocumentLocation& path);
+    static std::shared_ptr<CalendarModel> modelForMonth(const platform::CalendarDate& date, const DyDocumentLocation& path);
+    static std::shared_ptr<CalendarModel> modelForYear(const platform::CalendarDate& date, const DyDocumentLocation& path);
 
 
 private:
-    QString m_documentPath;
-    DyDocumentLocation m_documentLocation; // m_documentPath's, made when it is set
-    QString m_selectedDocumentPath;
+    DyDocumentLocation m_documentLocation;
+    DyDocumentLocation m_selectedDocumentPath;
     DyCalendarRef m_selectedCalendar;
     DayCache m_cache;
     QVariantMap m_configDict;

@@ -17,8 +17,11 @@ class Event;
 // document classes can be one too.
 class DyCalendarDocument : public virtual platform::Object {
 public:
-    // The document path that names the document; compared as text.
+    // The document path that names the document, as text (titles, logs).
     virtual QString documentRepositoryName() const = 0;
+    // The same name as a location, as the registry compares it: a plain name
+    // of a document never saved stands for itself (DyDocumentLocation::withName).
+    virtual DyDocumentLocation documentLocation() const { return DyDocumentLocation::withName(documentRepositoryName()); }
     // The document's own calendar.
     virtual DyCalendarRef calendar() const = 0;
     virtual void setCalendar(const DyCalendarRef& calendar) = 0;

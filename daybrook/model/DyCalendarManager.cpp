@@ -31,7 +31,6 @@ void DyCalendarManager::reset()
     m_calendars.clear();
     m_documents.clear();
     m_pathCache.clear();
-    m_pathTextCache.clear();
 }
 
 void DyCalendarManager::registerCalendar(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document)
@@ -88,8 +87,8 @@ void DyCalendarManager::cleanupUnusedCalendars()
             continue;
         }
         DyXMLEditingContext::defaultEditingContext().closeDocumentsForPath(location, CalendarEntities::all());
-        m_pathCache.remove(location.documentPath());
-        m_pathTextCache.removeIf([&](const auto& entry) { return entry.value() == record->calendar(); });
+        // It may be cached under its local copy's path too.
+        m_pathCache.removeIf([&](const auto& entry) { return entry.value() == record->calendar(); });
     }
     m_calendars = std::move(kept);
 }
@@ -148,30 +147,29 @@ DyCalendarRef DyCalendarManager::calendarWithName(const QString& name) const
     return nullptr;
 }
 
-QString DyCalendarManager::pathForCalendarWithName(const QString& name) const
+DyDocumentLocation DyCalendarManager::pathForCalendarWithName(const QString& name) const
 {
     const DyCalendarRef calendar = calendarWithName(name);
-    return calendar ? calendar->location().key() : QString();
+    return calendar ? calendar->location() : DyDocumentLocation();
 }
 
 DyCalendarRef DyCalendarManager::calendarForDocument(const DyCalendarDocumentRef& document)
 {
-    return document ? calendarForDocumentPath(document->documentRepositoryName()) : nullptr;
+    return document ? calendarForDocumentPath(document->documentLocation()) : nullptr;
 }
 
-DyCalendarRef DyCalendarManager::calendarForDocumentPath(const QString& path)
+DyCalendarRef DyCalendarManager::calendarForDocumentPath(const DyDocumentLocation& path)
 {
-    if (const DyCalendarRef cached = m_pathTextCache.value(path))
+    if (path.isNull())
+        return nullptr;
+    if (const DyCalendarRef cached = m_pathCache.value(path.documentPath()))
         return cached;
-    // A document's own path names its first calendar as it stands.
+    // A document's own name names its first calendar.
     for (const auto& record : m_documents)
-        if (record->document()->documentRepositoryName() == path)
+        if (record->document()->documentLocation() == path)
             if (record->calendars() && !record->calendars()->empty())
                 return record->calendars()->front();
-    const DyCalendarRef calendar = calendarAt(DyDocumentLocation::withCalendarPath(path));
-    if (calendar)
-        m_pathTextCache.insert(path, calendar);
-    return calendar;
+    return calendarAt(path);
 }
 
 DyCalendarRef DyCalendarManager::calendarAt(const DyDocumentLocation& calendar)
@@ -188,24 +186,24 @@ DyCalendarRef DyCalendarManager::calendarAt(const DyDocumentLocation& calendar)
     return nullptr;
 }
 
-std::optional<DyCalendarList> DyCalendarManager::calendarsForDocumentPath(const QString& path) const
+std::optional<DyCalendarList> DyCalendarManager::calendarsForDocumentPath(const DyDocumentLocation& path) const
 {
-    if (!!DyDocumentLocation::withCalendarPath(path).isNull())
+    if (path.isNull())
         return std::nullopt;
     for (const auto& record : m_documents)
-        if (record->document()->documentRepositoryName() == path)
+        if (record->document()->documentLocation() == path)
             return record->calendars();
     return std::nullopt;
 }
 
-std::optional<DyCalendarList> DyCalendarManager::calendarsExcludingDocumentPath(const QString& path) const
+std::optional<DyCalendarList> DyCalendarManager::calendarsExcludingDocumentPath(const DyDocumentLocation& path) const
 {
     const std::optional<DyCalendarList> all = calendarsForDocumentPath(path);
     if (!all)
         return std::nullopt;
     DyCalendarList others;
     for (const auto& calendar : *all)
-        if (calendar->location().key() != path)
+        if (calendar->location() != path)
             others.push_back(calendar);
     return others.empty() ? all : others;
 }
@@ -228,7 +226,7 @@ std::optional<std::vector<DyCalendarDocumentRef>> DyCalendarManager::documentsFo
     return record ? record->documents() : std::nullopt;
 }
 
-void DyCalendarManager::setName(const DyDocumentLocation& name, const QString& documentPath)
+void DyCalendarManager::setName(const DyDocumentLocation& name, const DyDocumentLocation& documentPath)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(documentPath);
     if (!calendar)
@@ -256,13 +254,13 @@ bool DyCalendarManager::isURLChildOfDocument(const DyDocumentLocation& location,
     return calendarWithURL(location, document) != nullptr;
 }
 
-bool DyCalendarManager::pathNamesItsCalendar(const QString& path)
+bool DyCalendarManager::pathNamesItsCalendar(const DyDocumentLocation& path)
 {
     const DyCalendarRef calendar = calendarForDocumentPath(path);
-    return calendar && calendar->location() == DyDocumentLocation::withCalendarPath(path);
+    return calendar && calendar->location() == path;
 }
 
-bool DyCalendarManager::isURLChildOfDocumentPath(const DyDocumentLocation& location, const QString& path)
+bool DyCalendarManager::isURLChildOfDocumentPath(const DyDocumentLocation& location, const DyDocumentLocation& path)
 {
     if (location.isNull() || !pathNamesItsCalendar(path))
         return false;
@@ -270,7 +268,7 @@ bool DyCalendarManager::isURLChildOfDocumentPath(const DyDocumentLocation& locat
                        [&](const auto& record) { return record->calendarForURL(location) != nullptr; });
 }
 
-bool DyCalendarManager::isIDChildOfDocumentPath(const QString& uid, const QString& path)
+bool DyCalendarManager::isIDChildOfDocumentPath(const QString& uid, const DyDocumentLocation& path)
 {
     if (!pathNamesItsCalendar(path))
         return false;
@@ -278,7 +276,7 @@ bool DyCalendarManager::isIDChildOfDocumentPath(const QString& uid, const QStrin
                        [&](const auto& record) { return record->calendarForID(uid) != nullptr; });
 }
 
-bool DyCalendarManager::isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const QString& path)
+bool DyCalendarManager::isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const DyDocumentLocation& path)
 {
     return calendar && !calendar->uniqueID().isEmpty() && isIDChildOfDocumentPath(calendar->uniqueID(), path);
 }

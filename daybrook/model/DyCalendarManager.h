@@ -43,16 +43,19 @@ public:
     DyCalendarRef cachedCalendarForCalendar(const DyCalendarRef& calendar) const;
     DyCalendarRef calendarForIdentifier(const QString& uid) const;
     DyCalendarRef calendarWithName(const QString& name) const;
-    QString pathForCalendarWithName(const QString& name) const;
+    DyDocumentLocation pathForCalendarWithName(const QString& name) const;
     DyCalendarRef calendarForDocument(const DyCalendarDocumentRef& document);
-    // The calendar of a path or URL text (a document's own name, or a
-    // calendar's path as the user or a file wrote it).
-    DyCalendarRef calendarForDocumentPath(const QString& path);
+    // The calendar of a document's name (its first calendar) or of a
+    // calendar's location.
+    DyCalendarRef calendarForDocumentPath(const DyDocumentLocation& path);
     // The calendar at the location: one look-up in the path cache, else in
     // the documents' calendars.
     DyCalendarRef calendarAt(const DyDocumentLocation& calendar);
-    std::optional<DyCalendarList> calendarsForDocumentPath(const QString& path) const;
-    std::optional<DyCalendarList> calendarsExcludingDocumentPath(const QString& path) const;
+    // The calendars the document of that name shows; nothing for no such
+    // document.
+    std::optional<DyCalendarList> calendarsForDocumentPath(const DyDocumentLocation& path) const;
+    // The same without the calendar at the name itself, unless it is the only one.
+    std::optional<DyCalendarList> calendarsExcludingDocumentPath(const DyDocumentLocation& path) const;
     DyCalendarRef calendarWithURL(const DyDocumentLocation& location, const DyCalendarDocumentRef& document) const;
     // The calendar of the document holding the item's record: the record,
     // its document, the document's location, one look-up (calendarAt).
@@ -60,15 +63,15 @@ public:
     std::optional<std::vector<DyCalendarDocumentRef>> documentsForEvent(const platform::ObjectRef& item);
     // The calendar of the document path now lives at the location (its
     // local copy moves when it has one).
-    void setName(const DyDocumentLocation& name, const QString& documentPath);
+    void setName(const DyDocumentLocation& name, const DyDocumentLocation& documentPath);
 
     // --- Predicates
     bool isIDChildOfDocument(const QString& uid, const DyCalendarDocumentRef& document) const;
     bool isCalendarChildOfDocument(const DyCalendarRef& calendar, const DyCalendarDocumentRef& document) const;
     bool isURLChildOfDocument(const DyDocumentLocation& location, const DyCalendarDocumentRef& document) const;
-    bool isURLChildOfDocumentPath(const DyDocumentLocation& location, const QString& path);
-    bool isIDChildOfDocumentPath(const QString& uid, const QString& path);
-    bool isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const QString& path);
+    bool isURLChildOfDocumentPath(const DyDocumentLocation& location, const DyDocumentLocation& path);
+    bool isIDChildOfDocumentPath(const QString& uid, const DyDocumentLocation& path);
+    bool isCalendarChildOfDocumentPath(const DyCalendarRef& calendar, const DyDocumentLocation& path);
 
     // Forgets every record and the path cache (tests).
     void reset();
@@ -82,14 +85,11 @@ public:
 
 private:
     // Whether the path names a calendar whose URL is the path's.
-    bool pathNamesItsCalendar(const QString& path);
+    bool pathNamesItsCalendar(const DyDocumentLocation& path);
 
     CalendarRecords m_calendars;
     DocumentRecords m_documents;
     QHash<QString, DyCalendarRef> m_pathCache;
-    // The same answers by the path's text as given: items ask with the text
-    // of their document's location, and reading a path resolves links on disk.
-    QHash<QString, DyCalendarRef> m_pathTextCache;
 
     std::unique_ptr<DyCalendarLoader> m_loader;
 };

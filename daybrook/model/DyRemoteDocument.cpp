@@ -158,7 +158,7 @@ void DyRemoteDocument::setCalendar(const DyCalendarRef& calendar)
     replaceModel(calendar, calendar ? DyDocumentLocation::withURL(calendar->originalURL()) : DyDocumentLocation());
     if (m_calendarModel) {
         m_calendarModel->setCalendar(calendar);
-        m_calendarModel->setSelectedDocumentPath(documentRepositoryName());
+        m_calendarModel->setSelectedDocumentPath(documentLocation());
     }
 }
 
@@ -206,7 +206,7 @@ void DyRemoteDocument::setCalendars(const std::optional<DyCalendarList>& calenda
     const QString name = documentRepositoryName();
     replaceModel(own, DyDocumentLocation::withURL(platform::URLText::urlWithString(name)));
     if (m_calendarModel)
-        m_calendarModel->setSelectedDocumentPath(name);
+        m_calendarModel->setSelectedDocumentPath(documentLocation());
     tree.startLoadForDocument(self());
 }
 

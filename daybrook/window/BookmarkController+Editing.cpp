@@ -128,7 +128,7 @@ void BookmarkController::outlineViewSetObjectValue(platform::OutlineView*, const
     }
     if (calendarForNode(node) && m_delegate) {
         const QString local = Cat::localURLString(*node);
-        m_delegate->setSelectedDocumentPath(local.isEmpty() ? Cat::originalURLString(*node) : local);
+        m_delegate->setSelectedDocumentPath(DyDocumentLocation::withName(local.isEmpty() ? Cat::originalURLString(*node) : local));
     }
     saveChangesForItem(node);
 }
@@ -150,12 +150,13 @@ void BookmarkController::renameCalendarAnswer(int returnCode, const QVariantMap&
             if (const QUrl url = platform::URLText::urlWithString(newValue); url.isValid())
                 calendar->setURL(DyDocumentLocation::withURL(url));
             if (m_delegate)
-                m_delegate->setPathForDocumentRegisteredWithPath(newValue, oldValue);
+                m_delegate->setPathForDocumentRegisteredWithPath(DyDocumentLocation::withName(newValue),
+                                                                 DyDocumentLocation::withName(oldValue));
         }
         saveChangesForItem(node);
     } else if (returnCode == platform::Alert::kOtherReturn) {
         if (calendar && m_delegate)
-            m_delegate->setSelectedDocumentPath(oldValue);
+            m_delegate->setSelectedDocumentPath(DyDocumentLocation::withName(oldValue));
         saveChangesForItem(node);
     } else {
         // The name goes back in the stored (escaped) form it had.

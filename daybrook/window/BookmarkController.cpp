@@ -318,7 +318,7 @@ DyCalendarRef BookmarkController::calendarForFileNode(const DyXMLNode& node) con
     const DyCalendarDocumentRef document = m_delegate ? m_delegate->document() : nullptr;
     if (!url.isLocalFile() || url.toLocalFile().isEmpty() || !document || !document->calendarModel())
         return nullptr;
-    return document->calendarModel()->calendarForPath(url.toLocalFile());
+    return document->calendarModel()->calendarForPath(DyDocumentLocation::withURL(url));
 }
 
 DyCalendarRef BookmarkController::calendarForNode(const DyXMLNodeRef& node) const

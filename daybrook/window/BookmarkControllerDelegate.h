@@ -18,11 +18,11 @@ public:
     // The window's document; nothing while it has none.
     virtual DyCalendarDocumentRef document() const = 0;
     // The document's model selects the calendar of the path (the document takes its name).
-    virtual void setSelectedDocumentPath(const QString& path) = 0;
+    virtual void setSelectedDocumentPath(const DyDocumentLocation& path) = 0;
     // The document writes its changes now.
     virtual void saveDocument() = 0;
     // The document's calendars registered under oldPath are registered under path.
-    virtual void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) = 0;
+    virtual void setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath) = 0;
     // Whether the document can hand its selected calendar to the publishing
     // sheet, and doing so.
     virtual bool canPublish() const { return false; }

@@ -21,7 +21,7 @@ public:
     // The model selects the item (nothing: none); the document takes its calendar's name.
     virtual void setSelectedEvent(const EventRef& event) = 0;
     // The model selects the path's calendar; the document takes the path's name.
-    virtual void setSelectedDocumentPath(const QString& path) = 0;
+    virtual void setSelectedDocumentPath(const DyDocumentLocation& path) = 0;
     // Loads the document's calendars again.
     virtual void reloadCalendars() = 0;
     // The layout key of the document's first window.
@@ -34,5 +34,5 @@ public:
     // Inserts the items as one undo step and posts one "EventInserted".
     virtual void insertEvents(const std::vector<EventRef>& events) = 0;
     // The document's calendars registered under oldPath are registered under path.
-    virtual void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) = 0;
+    virtual void setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath) = 0;
 };

@@ -163,7 +163,7 @@ std::optional<DyCalendarList> DySyncController::calendarsToPull() const
     DySyncDocument* document = currentDocument();
     if (!document)
         return std::nullopt;
-    return DyCalendarManager::sharedCalendarManager().calendarsExcludingDocumentPath(document->documentRepositoryName());
+    return DyCalendarManager::sharedCalendarManager().calendarsExcludingDocumentPath(document->documentLocation());
 }
 
 void DySyncController::setDisplayModeAction(platform::Object*)

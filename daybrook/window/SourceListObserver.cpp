@@ -52,7 +52,7 @@ void SourceListObserver::setSelectedCategory(const DyXMLNodeRef& node)
         const DyCalendarDocumentRef own = m_window.document();
         if (!own || !calendarManager().isIDChildOfDocument(Cat::uniqueID(*node), own))
             return;
-        m_window.documentEdits().setSelectedDocumentPath(Cat::categoryURLString(*node));
+        m_window.documentEdits().setSelectedDocumentPath(DyDocumentLocation::withName(Cat::categoryURLString(*node)));
     }
     m_window.synchronizeWindowTitleWithDocumentName();
 }
@@ -73,7 +73,7 @@ void SourceListObserver::categoryToggled(const platform::Notification& notificat
     auto& center = platform::NotificationCenter::defaultCenter();
     if (!shown && (member || Cat::isSmartGroup(*node))) {
         m_window.postEventSelected(nullptr);
-        m_window.documentEdits().setSelectedDocumentPath(own->documentRepositoryName());
+        m_window.documentEdits().setSelectedDocumentPath(own->documentLocation());
         center.postNotificationName(kReloadDocument, reload);
         setSelectedCategory(nullptr);
     } else if (fromOwnList && shown && !member) {

@@ -693,10 +693,8 @@ bool SubscribeWindowController::setLocalURL(const QUrl& url, const DyCalendarRef
         return false;
     }
     QFile::remove(current.toLocalFile());
-    const QString oldPath = DyDocumentLocation::absoluteString(current);
-    const QString newPath = DyDocumentLocation::absoluteString(url);
     if (CalendarModel* model = calendarModel())
-        model->setPathForDocumentRegisteredWithPath(newPath, oldPath);
+        model->setPathForDocumentRegisteredWithPath(DyDocumentLocation::withURL(url), DyDocumentLocation::withURL(current));
     CategoryExtensions::setLocalURL(*calendar->category(), url);
     platform::NotificationCenter::defaultCenter().postNotificationName(CalendarDataReplaced, platform::toVariant(calendar));
     return true;

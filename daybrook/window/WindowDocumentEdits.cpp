@@ -36,7 +36,7 @@ void WindowDocumentEdits::insertEvents(const EventList& events)
         own->insertEvents(events);
 }
 
-void WindowDocumentEdits::setSelectedDocumentPath(const QString& path)
+void WindowDocumentEdits::setSelectedDocumentPath(const DyDocumentLocation& path)
 {
     if (auto* own = dynamic_cast<CalendarWindowDocument*>(m_window.platform::WindowController::document()))
         own->setSelectedDocumentPath(path);
@@ -48,7 +48,8 @@ void WindowDocumentEdits::saveDocument()
         own->saveDocument(&m_window);
 }
 
-void WindowDocumentEdits::setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath)
+void WindowDocumentEdits::setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path,
+                                                               const DyDocumentLocation& oldPath)
 {
     if (auto* own = dynamic_cast<CalendarWindowDocument*>(m_window.platform::WindowController::document()))
         own->setPathForDocumentRegisteredWithPath(path, oldPath);

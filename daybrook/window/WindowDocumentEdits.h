@@ -31,9 +31,9 @@ public:
 
     // BookmarkControllerDelegate: the window's document and its edits.
     DyCalendarDocumentRef document() const override;
-    void setSelectedDocumentPath(const QString& path) override;
+    void setSelectedDocumentPath(const DyDocumentLocation& path) override;
     void saveDocument() override;
-    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override;
+    void setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath) override;
 
     // Whether the item may be deleted now, deleting it, and inserting items
     // as one undo step.

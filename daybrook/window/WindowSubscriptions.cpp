@@ -152,9 +152,9 @@ bool WindowSubscriptions::keepLocalCopy(const DyXMLNodeRef& match)
     // The document's calendar as iCalendar text, replacing the copy whole
     // or not at all.
     const QString path = local.toLocalFile();
-    const QString documentPath = model->selectedDocumentPath().isEmpty() ? model->documentPath() : model->selectedDocumentPath();
-    const QByteArray data =
-        model->dataOfType(DyiCalendarDocumentType, DyDocumentLocation::withString(documentPath), QVariantMap());
+    const DyDocumentLocation documentPath =
+        model->selectedDocumentPath().isNull() ? model->documentPath() : model->selectedDocumentPath();
+    const QByteArray data = model->dataOfType(DyiCalendarDocumentType, documentPath, QVariantMap());
     QString reason;
     if (data.isEmpty())
         reason = QStringLiteral("the calendar gave no iCalendar text");

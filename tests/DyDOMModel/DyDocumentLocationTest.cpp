@@ -172,6 +172,56 @@ TEST(DyDocumentLocationTest, OneValueAnswersItsURLKeyPathsAndTexts)
     EXPECT_TRUE(remote.entity(QString()).isNull());
 }
 
+// A document made in memory has a plain name ("Tree") and no file: its name
+// stands for it, is never taken for a file in the current folder, and equals
+// only itself; any other name is a path or URL.
+TEST(DyDocumentLocationTest, PlainNamesStandForThemselves)
+{
+    const QString current = QFileInfo(QDir::currentPath()).canonicalFilePath();
+    for (const char* text : {"Tree", "March2005", "Home.calendar", "My Calendar"}) {
+        SCOPED_TRACE(text);
+        const DyDocumentLocation named = DyDocumentLocation::withName(QString::fromUtf8(text));
+        EXPECT_FALSE(named.isNull());
+        EXPECT_TRUE(named.isNamed());
+        EXPECT_FALSE(named.isFile());
+        EXPECT_TRUE(named.url().isEmpty());
+        EXPECT_TRUE(named.filePath().isNull());
+        EXPECT_EQ(named.key(), QString::fromUtf8(text));
+        EXPECT_EQ(named.documentPath(), QString::fromUtf8(text));
+        EXPECT_EQ(named.calendarPath(), QString::fromUtf8(text));
+        EXPECT_EQ(named.displayText(), QString::fromUtf8(text));
+        EXPECT_EQ(named.calendar().key(), named.key());
+        EXPECT_TRUE(named.entity(QStringLiteral("events")).isNull());
+        EXPECT_EQ(named, DyDocumentLocation::withName(QString::fromUtf8(text)));
+        EXPECT_NE(named, DyDocumentLocation::withPath(current + QLatin1Char('/') + QString::fromUtf8(text)));
+    }
+    EXPECT_NE(DyDocumentLocation::withName(QStringLiteral("Tree")), DyDocumentLocation::withName(QStringLiteral("Other")));
+
+    // Paths, URLs and keys are read as a document's path, as before.
+    const struct {
+        const char* text;
+        const char* key;
+    } paths[] = {
+        {"/calendars/Home.calendar", "file:///calendars/Home.calendar"},
+        {"file:///calendars/Home.calendar/events.xml", "file:///calendars/Home.calendar/events.xml"},
+        {"file:/localhost/calendars/Home.calendar", "file:///calendars/Home.calendar"},
+        {"http://example.org/team.ics", "http://example.org/team.ics"},
+    };
+    for (const auto& c : paths) {
+        SCOPED_TRACE(c.text);
+        const DyDocumentLocation location = DyDocumentLocation::withName(QString::fromUtf8(c.text));
+        EXPECT_FALSE(location.isNamed());
+        EXPECT_EQ(location.key(), QString::fromUtf8(c.key));
+    }
+    EXPECT_TRUE(DyDocumentLocation::withName(QString()).isNull());
+
+    // Two missing names were the same name; a missing name is no other.
+    EXPECT_TRUE(DyDocumentLocation::same({}, {}));
+    EXPECT_FALSE(DyDocumentLocation::same({}, DyDocumentLocation::withName(QStringLiteral("Tree"))));
+    EXPECT_TRUE(DyDocumentLocation::same(DyDocumentLocation::withName(QStringLiteral("Tree")),
+                                         DyDocumentLocation::withName(QStringLiteral("Tree"))));
+}
+
 // Some writers put "file:/localhost" in a calendar's path; it is repaired
 // before the path is read, and a "localhost" host names this machine.
 TEST(DyDocumentLocationTest, BrokenFileURLsAreRepaired)

@@ -183,7 +183,7 @@ TEST_F(CalendarDocumentControllerTest, ModelsAcrossDocuments)
     const auto models = [](const std::optional<CalendarDocumentController::ModelList>& list) {
         QStringList names;
         for (const auto& model : list.value_or(CalendarDocumentController::ModelList()))
-            names += QFileInfo(model->documentPath()).baseName();
+            names += QFileInfo(model->documentPath().key()).baseName();
         return list ? names : QStringList{"nothing"};
     };
     EXPECT_EQ(models(m_controller->calendarModels()), (QStringList{"Every", "Other", "Every"}));

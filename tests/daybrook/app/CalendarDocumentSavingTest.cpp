@@ -661,7 +661,7 @@ TEST_F(CalendarDocumentSavingTest, ThePublishingSheetTakesTheCalendarSelectedBeh
     const auto publishing = std::make_shared<DyPublishingController>();
     publishing->sendCalendar(group->calendar(), QByteArrayLiteral("BEGIN:VCALENDAR\nEVERY"), windowOf(*group));
     ASSERT_EQ(publishing->sheetWindow(), windowOf(*group));
-    group->calendarModel()->setSelectedDocumentPath((*two)->url().toString());
+    group->calendarModel()->setSelectedDocumentPath((*two)->location());
 
     EXPECT_EQ(publishing->calendar(), group->calendar());
 

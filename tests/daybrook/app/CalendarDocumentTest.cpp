@@ -157,7 +157,7 @@ TEST_F(CalendarDocumentTest, SelectionNamesTheDocumentAfterTheSelectedItemsCalen
     m_document->setSelectedEvent(everyItem);
     EXPECT_EQ(m_document->fileName(), m_every);
     EXPECT_EQ(m_document->displayName(), "Every");
-    m_document->setSelectedDocumentPath(DyDocumentLocation::withPath(m_second).documentPath());
+    m_document->setSelectedDocumentPath(DyDocumentLocation::withPath(m_second));
     EXPECT_EQ(m_document->fileName(), m_second);
     m_document->setSelectedEvent(nullptr);
     auto* window = static_cast<CalendarWindowControllerDouble*>(m_document->windowControllers()[0].get());
@@ -319,7 +319,7 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
             document->URLDidFinishLoadingData(DyDocumentLocation::withURL(remote), c.data,
                                               c.localCopy ? DyDocumentLocation::withURL(local) : DyDocumentLocation());
         EXPECT_EQ(document->fileName(), c.fileName);
-        EXPECT_EQ(document->calendarModel()->documentPath() == DyDocumentLocation::withURL(local).documentPath(),
+        EXPECT_EQ(document->calendarModel()->documentPath() == DyDocumentLocation::withURL(local),
                   c.documentPathMoves);
         EXPECT_EQ(uids(document->events()), c.items);
         for (const QUrl& calendar : {local, remote})

@@ -157,8 +157,8 @@ TEST_F(CalendarItemEditorTest, TheFixtureIsFiled)
     EXPECT_EQ(day(12), QStringList{"t"});
     ASSERT_TRUE(m_model->items().timelessEvents());
     EXPECT_EQ(uids(*m_model->items().timelessEvents()), QStringList{"n"});
-    EXPECT_EQ(m_model->documentPath(), m_path);
-    EXPECT_EQ(m_model->selectedDocumentPath(), m_path);
+    EXPECT_EQ(m_model->documentPath().key(), m_path);
+    EXPECT_EQ(m_model->selectedDocumentPath().key(), m_path);
 }
 
 // A uid that a stored item of the same kind has is replaced (sequence and
@@ -271,8 +271,8 @@ TEST_F(CalendarItemEditorTest, DeleteTakesTheItemOutAndClearsTheSelection)
     ASSERT_TRUE(a);
     m_model->setSelectedEvent(a);
     EXPECT_EQ(m_model->selectedEvent(), a);
-    EXPECT_EQ(m_model->pathForObject(a), m_path);
-    EXPECT_EQ(m_model->currentDocumentPath(), m_path);
+    EXPECT_EQ(m_model->pathForObject(a).key(), m_path);
+    EXPECT_EQ(m_model->currentDocumentPath().key(), m_path);
 
     CalendarItemEditor(*m_model).deleteEvent(a);
     EXPECT_EQ(m_model->selectedEvent(), nullptr);
@@ -471,30 +471,30 @@ TEST_F(CalendarItemEditorTest, SelectionFollowsTheDocumentPath)
     };
     const QString other = urlText(m_dir.filePath("Other.calendar"));
     const std::vector<Step> steps = {
-        {"the child calendar", [&](CalendarModel& m) { m.setSelectedDocumentPath(m_workPath + "/events.xml"); }, m_workPath},
-        {"an unrelated calendar is ignored", [&](CalendarModel& m) { m.setSelectedDocumentPath("file:///elsewhere/X.calendar"); },
+        {"the child calendar", [&](CalendarModel& m) { m.setSelectedDocumentPath(DyDocumentLocation::withName(m_workPath + "/events.xml")); }, m_workPath},
+        {"an unrelated calendar is ignored", [&](CalendarModel& m) { m.setSelectedDocumentPath(DyDocumentLocation::withName("file:///elsewhere/X.calendar")); },
          m_workPath},
-        {"the same document path keeps the child", [&](CalendarModel& m) { m.setDocumentPath(m_path); }, m_workPath},
-        {"a new document path takes the selection", [&](CalendarModel& m) { m.setDocumentPath(other); }, other},
+        {"the same document path keeps the child", [&](CalendarModel& m) { m.setDocumentPath(DyDocumentLocation::withName(m_path)); }, m_workPath},
+        {"a new document path takes the selection", [&](CalendarModel& m) { m.setDocumentPath(DyDocumentLocation::withName(other)); }, other},
     };
     for (const Step& step : steps) {
         step.act(*m_model);
-        EXPECT_EQ(m_model->selectedDocumentPath(), step.selected) << step.name;
+        EXPECT_EQ(m_model->selectedDocumentPath().key(), step.selected) << step.name;
     }
     EXPECT_EQ(m_model->selectedCalendar(), nullptr) << "no calendar is known for the new path";
 
-    m_model->setDocumentPath(m_path);
-    m_model->setSelectedDocumentPath(m_workPath);
+    m_model->setDocumentPath(DyDocumentLocation::withName(m_path));
+    m_model->setSelectedDocumentPath(DyDocumentLocation::withName(m_workPath));
     EXPECT_EQ(m_model->selectedCalendar(), m_child);
     auto item = appointment("for-work", at(2006, 5, 11, 9), at(2006, 5, 11, 10));
     CalendarItemEditor(*m_model).insertEvent(item);
-    EXPECT_EQ(m_model->pathForObject(item), m_workPath);
+    EXPECT_EQ(m_model->pathForObject(item).key(), m_workPath);
     EXPECT_EQ(m_child->status(), DyCalendar::Changed);
 
     // A model never takes an empty path.
     CalendarModel empty;
-    EXPECT_THROW(empty.registerDocumentPath(QString()), platform::Exception);
-    EXPECT_TRUE(empty.documentPath().isEmpty());
+    EXPECT_THROW(empty.registerDocumentPath(DyDocumentLocation()), platform::Exception);
+    EXPECT_TRUE(empty.documentPath().isNull());
 }
 
 TEST_F(CalendarItemEditorTest, ClearCacheForgetsTheDaysButNotTheCalendar)
@@ -505,7 +505,7 @@ TEST_F(CalendarItemEditorTest, ClearCacheForgetsTheDaysButNotTheCalendar)
     EXPECT_TRUE(m_model->monthDictionary().empty());
     EXPECT_EQ(m_model->selectedEvent(), nullptr);
     EXPECT_FALSE(m_model->items().timelessEvents());
-    EXPECT_EQ(m_model->selectedDocumentPath(), m_path);
+    EXPECT_EQ(m_model->selectedDocumentPath().key(), m_path);
     EXPECT_EQ(CalendarEntities::entityNameForEvent(ToDo()), "todos");
     EXPECT_EQ(CalendarEntities::entityNameForEvent(Note()), "notes");
     EXPECT_EQ(CalendarEntities::entityNameForEvent(Appointment()), "events");
@@ -542,14 +542,14 @@ TEST_F(CalendarItemEditorTest, ReplacementsFollowTheSeriesTime)
 // becomes the model's document path, its documents moved along.
 TEST_F(CalendarItemEditorTest, FollowsTheDocumentsFileName)
 {
-    m_model->setSelectedDocumentPath(m_workPath);
-    m_model->setFileName(m_path);
-    EXPECT_EQ(m_model->selectedDocumentPath(), m_path);
+    m_model->setSelectedDocumentPath(DyDocumentLocation::withName(m_workPath));
+    m_model->setFileName(DyDocumentLocation::withName(m_path));
+    EXPECT_EQ(m_model->selectedDocumentPath().key(), m_path);
 
     const QString renamed = m_dir.filePath("Renamed.calendar");
     const QString renamedPath = urlText(renamed);
-    m_model->setFileName(renamed);
-    EXPECT_EQ(m_model->documentPath(), renamedPath);
+    m_model->setFileName(DyDocumentLocation::withName(renamed));
+    EXPECT_EQ(m_model->documentPath().key(), renamedPath);
     EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath)));
     EXPECT_FALSE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(m_path)));
     EXPECT_EQ(m_home->url(), QUrl(renamedPath)) << "the calendar follows";
@@ -577,7 +577,7 @@ TEST_F(CalendarItemEditorTest, InsertIntoACalendarThatCouldNotBeReadIsRefused)
         observer, "DisplayLoadMessage", QVariant(),
         [&](const platform::Notification& n) { messages << n.objectDictionary().value("message").toString(); });
     platform::LogCapture log;
-    EXPECT_NO_THROW(CalendarItemEditor(*m_model).insertEvent(appointment("new", at(2006, 5, 13, 9), at(2006, 5, 13, 10)), brokenPath));
+    EXPECT_NO_THROW(CalendarItemEditor(*m_model).insertEvent(appointment("new", at(2006, 5, 13, 9), at(2006, 5, 13, 10)), DyDocumentLocation::withName(brokenPath)));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().startsWith("The item could not be added: the calendar")) << messages.front().toStdString();
     EXPECT_TRUE(log.contains("could not be read"));

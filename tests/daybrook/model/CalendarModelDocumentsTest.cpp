@@ -194,8 +194,8 @@ TEST_F(CalendarModelDocumentsTest, PackageOpenedByAnEntityDocumentPath)
 {
     const Package home = addPackage("Home.calendar", "home", "Home");
     const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(home.folder + "/events.xml"));
-    EXPECT_EQ(model->documentPath(), home.path);
-    EXPECT_EQ(model->selectedDocumentPath(), home.path);
+    EXPECT_EQ(model->documentPath().key(), home.path);
+    EXPECT_EQ(model->selectedDocumentPath().key(), home.path);
     ASSERT_TRUE(model->calendar());
     EXPECT_EQ(model->calendar()->status(), DyCalendar::Loaded);
     EXPECT_TRUE(model->hasData());
@@ -205,7 +205,7 @@ TEST_F(CalendarModelDocumentsTest, PackageOpenedByAnEntityDocumentPath)
     EXPECT_EQ(CalendarModel::unloadedDocumentsForPath(DyDocumentLocation::withKey(home.path)), std::nullopt)
         << "every document is there";
     ASSERT_EQ(model->calendars().size(), 1u);
-    EXPECT_EQ(model->calendarForPath(home.path), model->calendars().front());
+    EXPECT_EQ(model->calendarForPath(DyDocumentLocation::withName(home.path)), model->calendars().front());
 }
 
 // A save killed half-way leaves its build folder beside the package (often a
@@ -235,7 +235,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarFileIsConverted)
     m_opened.append(fileText);
     platform::LogCapture log;
     const auto model = CalendarModel::modelWithDocumentPath(DyDocumentLocation::withCalendarPath(file));
-    EXPECT_EQ(model->documentPath(), fileText);
+    EXPECT_EQ(model->documentPath().key(), fileText);
     EXPECT_EQ(model->configurationDictionary().value("X-WR-CALNAME"), "Converted");
     const auto events = registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(fileText, "events")));
     ASSERT_TRUE(events);
@@ -255,7 +255,7 @@ TEST_F(CalendarModelDocumentsTest, RemoteCalendarNotDownloadedLoadsNothing)
     auto remote = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl("http://example.org/feeds/Team.ics")));
     remote->setStatus(DyCalendar::Refresh);
     const auto model = CalendarModel::makeWithCalendar(remote, {});
-    EXPECT_EQ(model->documentPath(), "http://example.org/feeds/Team.ics");
+    EXPECT_EQ(model->documentPath().key(), "http://example.org/feeds/Team.ics");
     EXPECT_EQ(model->calendar(), remote);
     EXPECT_EQ(remote->status(), DyCalendar::Refresh);
     EXPECT_FALSE(model->hasData());
@@ -282,7 +282,7 @@ TEST_F(CalendarModelDocumentsTest, ICalendarDataWithAMessage)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].value("url").toUrl(), local);
     EXPECT_EQ(shown[0].value("message"), "Some items were skipped");
-    EXPECT_EQ(model->documentPath(), localText);
+    EXPECT_EQ(model->documentPath().key(), localText);
     const auto events = registry().registeredDocumentAt(DyDocumentLocation::withKey(DyDocumentLocation::entityKey(localText, "events")));
     ASSERT_TRUE(events);
     EXPECT_EQ(uidsOf(*events, "events"), QStringList{"team-1"});

@@ -223,7 +223,7 @@ TEST_F(CalendarModelFetchingTest, LongItemsCostOnlyTheDaysBeingBuilt)
         // that arrives later.
         auto other = modelShowing({m_home});
         other->buildWeekModelForDate(date(2026, 12, 16));
-        other->addEventsForDocumentURLString(urlText(url));
+        other->enumerateForRefetchingURL(DyDocumentLocation::withString(urlText(url)));
         EXPECT_EQ(uidsOf(other->dayModelForDate(date(2026, 12, 18))).contains(QStringLiteral("span")), !oneDay);
         EXPECT_TRUE(itemIn(other->dayModelForDate(date(2026, 12, 16)), QStringLiteral("span")));
         unload(url);
@@ -362,14 +362,14 @@ TEST_F(CalendarModelFetchingTest, AnAddedCalendarsItemsJoinTheBuiltDaysAndLeaveW
             <recurrence frequence="daily" interval="1"/>
         </Appointment>)"));
     load(extra);
-    const auto count = progressDuring([&] { m_model->addEventsForDocumentURLString(urlText(extra)); });
+    const auto count = progressDuring([&] { m_model->enumerateForRefetchingURL(DyDocumentLocation::withString(urlText(extra))); });
     EXPECT_EQ(count.starts + count.ends, 0); // no fetch
     EXPECT_TRUE(itemIn(m_model->dayModelForDate(date(2026, 12, 15)), QStringLiteral("coffee")));
     for (const auto& day : m_model->days())
         EXPECT_TRUE(itemIn(day, QStringLiteral("stretch"))) << DayModel::keyForDate(day->date()).toStdString();
     EXPECT_FALSE(m_model->dayModelForDate(date(2027, 2, 1)));
 
-    m_model->removeEventsForDocumentURLString(urlText(extra) + QStringLiteral("/events.xml"));
+    m_model->removeEventsForDocumentURLString(DyDocumentLocation::withString(urlText(extra) + QStringLiteral("/events.xml")));
     EXPECT_EQ(uidsOf(m_model->dayModelForDate(date(2026, 12, 15))), "multi night");
     EXPECT_EQ(uidsOf(m_model->dayModelForDate(date(2026, 12, 20))), "-");
 }
@@ -450,7 +450,7 @@ TEST_F(CalendarModelFetchingTest, CalendarsAndElementLists)
     EXPECT_FALSE(model->elementsForEntity(QStringLiteral("todos")));
 
     // The stored items of one day, in day order.
-    model->registerDocumentPath(urlText(m_home));
+    model->registerDocumentPath(DyDocumentLocation::withName(urlText(m_home)));
     QStringList uids;
     for (const auto& object : model->objectsForDate(date(2026, 12, 14, 12), QStringLiteral("events")).value_or(platform::ObjectList()))
         uids.append(std::dynamic_pointer_cast<Event>(object)->uid());

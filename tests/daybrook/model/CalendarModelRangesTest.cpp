@@ -303,13 +303,13 @@ TEST_F(RangesTest, BuildingADayWeekMonthOrYear)
 
 TEST_F(RangesTest, ModelOfAYearHoldsOneDayPerMonth)
 {
-    const auto model = CalendarModel::modelForYear(at(2005, 3, 9), QStringLiteral("/nowhere/Year.calendar"));
+    const auto model = CalendarModel::modelForYear(at(2005, 3, 9), DyDocumentLocation::withPath(QStringLiteral("/nowhere/Year.calendar")));
     ASSERT_TRUE(model);
     const QStringList days = dayTexts(*model);
     ASSERT_EQ(days.size(), 12);
     EXPECT_EQ(days.first(), QStringLiteral("2005-01-01"));
     EXPECT_EQ(days.last(), QStringLiteral("2005-12-01"));
-    const auto week = CalendarModel::modelForWeek(CalendarDate(), QStringLiteral("/nowhere/Week.calendar"));
+    const auto week = CalendarModel::modelForWeek(CalendarDate(), DyDocumentLocation::withPath(QStringLiteral("/nowhere/Week.calendar")));
     EXPECT_TRUE(week->containsModelForDate(CalendarDate::now())) << "no date: this week";
 }
 

@@ -354,7 +354,7 @@ TEST_F(CalendarModelRecurrenceTest, APageBuiltAgainFollowsEveryChangeOfItsSeries
         <Appointment startTime="2026-12-07 10:00:00" endTime="2026-12-07 11:00:00" uid="gym">
             <summary>Gym</summary><recurrence frequence="weekly" interval="1"/>
         </Appointment>)"));
-    model->setSelectedDocumentPath(urlText(m_calendars.front()));
+    model->setSelectedDocumentPath(DyDocumentLocation::withName(urlText(m_calendars.front())));
     model->buildMonthModelForDate(date(2026, 12, 1));
     ASSERT_TRUE(model->items().repeatedEvents());
     const std::shared_ptr<Event> series = model->items().repeatedEvents()->front();

@@ -90,7 +90,7 @@ TEST_F(CalendarSpanIndexTest, InsertedDeletedAndReinsertedItemsAreFetched)
     item->setUid(QStringLiteral("new"));
     item->setStartTime(date(2027, 1, 6, 9));
     item->setDuration(3600);
-    const QString path = urlText(m_home);
+    const DyDocumentLocation path = DyDocumentLocation::withName(urlText(m_home));
 
     CalendarItemEditor(*m_model).insertEvent(item, path);
     EXPECT_EQ(daysHolding(QStringLiteral("new"), January4), "06");
@@ -157,7 +157,7 @@ TEST_F(CalendarSpanIndexTest, AnotherModelsEditsAndARepetitionAreSeen)
     const auto nine = itemIn(other->dayModelForDate(date(2026, 12, 14)), QStringLiteral("nine"));
     ASSERT_TRUE(eight && nine);
     CalendarItemEditor(*other).updateEvent(eight, date(2027, 1, 8, 8), date(2027, 1, 8, 9));
-    CalendarItemEditor(*other).deleteEvent(nine, urlText(m_home));
+    CalendarItemEditor(*other).deleteEvent(nine, DyDocumentLocation::withName(urlText(m_home)));
     EXPECT_EQ(daysHolding(QStringLiteral("eight"), January4), "08");
     EXPECT_EQ(daysHolding(QStringLiteral("eight"), December14), "-");
     EXPECT_EQ(daysHolding(QStringLiteral("nine"), December14), "-");
@@ -229,7 +229,7 @@ TEST_F(CalendarSpanIndexTest, ItemsMadeElsewhereWhileWaitingCanBeDeleted)
     ASSERT_TRUE(january && !january->hasUserObject());
     const auto item = std::dynamic_pointer_cast<Event>(january->boundUserObject());
     ASSERT_TRUE(item);
-    CalendarItemEditor(*m_model).deleteEvent(item, urlText(m_home));
+    CalendarItemEditor(*m_model).deleteEvent(item, DyDocumentLocation::withName(urlText(m_home)));
     EXPECT_EQ(daysHolding(QStringLiteral("january"), January4), "-");
     EXPECT_EQ(daysHolding(QStringLiteral("nine"), December14), "14");
 }

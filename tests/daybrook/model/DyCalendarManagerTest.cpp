@@ -6,6 +6,8 @@
 #include "daybrook/model/DyCalendarManager.h"
 #include "daybrook/model/DyTemplateDocument.h"
 
+#include <QDir>
+
 namespace {
 
 std::shared_ptr<DyXMLElement> categoryNode(const QString& uid, const QString& href, const QString& name = QString())
@@ -23,6 +25,8 @@ DyCalendarRef calendar(const QString& uid, const QString& href, const QString& n
 {
     return DyCalendar::calendarWithCategory(categoryNode(uid, href, name));
 }
+
+DyDocumentLocation at(const char* name) { return DyDocumentLocation::withName(QString::fromUtf8(name)); }
 
 } // namespace
 
@@ -141,14 +145,14 @@ TEST_F(DyCalendarManagerTest, PathCacheKeepsTwoServersWithTheSamePathApart)
     manager().registerCalendar(west, viewer);
     manager().registerCalendar(east, viewer);
     // Same path, other host: another calendar, in the lookup and in the cache.
-    const auto first = manager().calendarForDocumentPath(QStringLiteral("http://west.example.org/cal/team.ics"));
+    const auto first = manager().calendarForDocumentPath(at("http://west.example.org/cal/team.ics"));
     EXPECT_EQ(first, west);
     EXPECT_EQ(manager().pathCache().size(), 1u);
-    const auto eastAnswer = manager().calendarForDocumentPath(QStringLiteral("http://east.example.org/cal/team.ics"));
+    const auto eastAnswer = manager().calendarForDocumentPath(at("http://east.example.org/cal/team.ics"));
     EXPECT_EQ(manager().pathCache().size(), 2u);
     EXPECT_EQ(manager().pathCache().value(QStringLiteral("http://west.example.org/cal/team.ics")), west);
     EXPECT_EQ(eastAnswer, east);
-    EXPECT_EQ(manager().calendarForDocumentPath(QStringLiteral("http://west.example.org/cal/team.ics")), west);
+    EXPECT_EQ(manager().calendarForDocumentPath(at("http://west.example.org/cal/team.ics")), west);
 }
 
 TEST_F(DyCalendarManagerTest, LookupsByPathNameAndDocument)
@@ -165,20 +169,20 @@ TEST_F(DyCalendarManagerTest, LookupsByPathNameAndDocument)
     // The identifier wins over the name, the name over the label.
     EXPECT_EQ(manager().calendarWithName(QStringLiteral("Work")), named);
     EXPECT_EQ(manager().calendarWithName(QStringLiteral("Own")), ownCalendar);
-    EXPECT_EQ(manager().pathForCalendarWithName(QStringLiteral("OWN")), QStringLiteral("file:///c/Own.calendar"));
+    EXPECT_EQ(manager().pathForCalendarWithName(QStringLiteral("OWN")).key(), QStringLiteral("file:///c/Own.calendar"));
 
     // By document path: the document named so answers its first calendar.
     EXPECT_EQ(manager().calendarForDocument(own), ownCalendar);
     EXPECT_TRUE(manager().pathCache().isEmpty());
-    EXPECT_EQ(manager().calendarForDocumentPath(QStringLiteral("/c/Work.calendar/todos.xml")), work);
+    EXPECT_EQ(manager().calendarForDocumentPath(at("/c/Work.calendar/todos.xml")), work);
     EXPECT_EQ(manager().pathCache().size(), 1u);
 
-    const auto others = manager().calendarsExcludingDocumentPath(QStringLiteral("file:///c/Own.calendar"));
+    const auto others = manager().calendarsExcludingDocumentPath(at("file:///c/Own.calendar"));
     ASSERT_TRUE(others);
     EXPECT_EQ(others->size(), 2u);
-    EXPECT_FALSE(manager().calendarsExcludingDocumentPath(QStringLiteral("file:///c/None.calendar")));
+    EXPECT_FALSE(manager().calendarsExcludingDocumentPath(at("file:///c/None.calendar")));
 
-    const QString ownPath = QStringLiteral("file:///c/Own.calendar");
+    const DyDocumentLocation ownPath = at("file:///c/Own.calendar");
     EXPECT_TRUE(manager().isURLChildOfDocumentPath(DyDocumentLocation::withString(QStringLiteral("file:///c/Work.calendar")), ownPath));
     EXPECT_FALSE(manager().isURLChildOfDocumentPath(DyDocumentLocation::withString(QStringLiteral("file:///c/Nowhere.calendar")), ownPath));
     EXPECT_FALSE(manager().isURLChildOfDocumentPath(DyDocumentLocation(), ownPath));
@@ -188,8 +192,37 @@ TEST_F(DyCalendarManagerTest, LookupsByPathNameAndDocument)
     EXPECT_FALSE(manager().isCalendarChildOfDocument(work, own));
     manager().registerCalendar(calendar(QStringLiteral("E1"), QStringLiteral("file:///c/E.calendar")), empty);
     manager().detachCalendar(calendar(QStringLiteral("E1"), QStringLiteral("file:///c/E.calendar")), empty);
-    EXPECT_FALSE(manager().calendarsForDocumentPath(QStringLiteral("file:///c/Empty.calendar"))->size());
+    EXPECT_FALSE(manager().calendarsForDocumentPath(at("file:///c/Empty.calendar"))->size());
 
     manager().setName(DyDocumentLocation::withCalendarPath(QStringLiteral("/c/Renamed.calendar")), ownPath);
     EXPECT_EQ(ownCalendar->url(), QUrl(QStringLiteral("file:///c/Renamed.calendar")));
+}
+
+// A document never saved has a plain name; its name finds its calendars and
+// nothing in a file of the current folder of that name.
+TEST_F(DyCalendarManagerTest, PlainDocumentNamesFindTheirCalendars)
+{
+    auto tree = std::make_shared<TestDocument>(QStringLiteral("Tree"));
+    auto other = std::make_shared<TestDocument>(QStringLiteral("Other"));
+    const auto home = calendar(QStringLiteral("H"), QStringLiteral("file:///c/Home.calendar"));
+    const auto work = calendar(QStringLiteral("W"), QStringLiteral("file:///c/Work.calendar"));
+    manager().registerCalendar(home, tree);
+    manager().registerCalendar(work, tree);
+    manager().registerCalendar(work, other);
+
+    EXPECT_EQ(manager().calendarForDocument(tree), home);
+    EXPECT_EQ(manager().calendarForDocumentPath(at("Tree")), home);
+    EXPECT_EQ(manager().calendarForDocumentPath(at("Other")), work);
+    EXPECT_FALSE(manager().calendarForDocumentPath(at("Nothing")));
+    EXPECT_FALSE(manager().calendarForDocumentPath(DyDocumentLocation::withPath(QDir::currentPath() + QStringLiteral("/Tree"))));
+    ASSERT_TRUE(manager().calendarsForDocumentPath(at("Tree")));
+    EXPECT_EQ(manager().calendarsForDocumentPath(at("Tree"))->size(), 2u);
+    EXPECT_FALSE(manager().calendarsForDocumentPath(at("Nothing")));
+    EXPECT_FALSE(manager().calendarsForDocumentPath({}));
+    const auto others = manager().calendarsExcludingDocumentPath(at("Tree"));
+    ASSERT_TRUE(others);
+    EXPECT_EQ(others->size(), 2u) << "no calendar lives at a plain name";
+    // A plain name is no calendar's place, so nothing is its child.
+    EXPECT_FALSE(manager().isCalendarChildOfDocumentPath(home, at("Tree")));
+    EXPECT_TRUE(manager().isCalendarChildOfDocumentPath(home, at("file:///c/Home.calendar")));
 }

@@ -218,7 +218,7 @@ TEST_F(DyRemoteDocumentTest, ShownCalendarsAreRegisteredUnderTheDocumentsOwnTree
     const auto record = manager().documentCalendarsForDocument(document);
     ASSERT_TRUE(record && record->calendars());
     EXPECT_EQ(record->calendars()->size(), 2u);
-    EXPECT_EQ(document->calendarModel()->selectedDocumentPath(), document->documentRepositoryName());
+    EXPECT_EQ(document->calendarModel()->selectedDocumentPath(), document->documentLocation());
 
     document->close();
     EXPECT_FALSE(manager().documentCalendarsForDocument(document));

@@ -58,8 +58,8 @@ protected:
         event->setUid(QStringLiteral("changed-%1").arg(QString::fromLatin1(name)));
         event->setStartTime(platform::CalendarDate::dateWithYear(2026, 12, 15, 10, 0, 0));
         event->setEndTime(platform::CalendarDate::dateWithYear(2026, 12, 15, 11, 0, 0));
-        CalendarItemEditor(*owner.doc->model).insertEvent(event, packageKey(QString::fromLatin1(name)));
-        const DyCalendarRef calendar = owner.doc->model->calendarForPath(packageKey(QString::fromLatin1(name)));
+        CalendarItemEditor(*owner.doc->model).insertEvent(event, DyDocumentLocation::withName(packageKey(QString::fromLatin1(name))));
+        const DyCalendarRef calendar = owner.doc->model->calendarForPath(DyDocumentLocation::withName(packageKey(QString::fromLatin1(name))));
         ASSERT_TRUE(calendar && calendar->hasChanges());
     }
 };
@@ -262,7 +262,7 @@ TEST_F(BookmarkEditingTest, ColoursAreStoredWithTheirKeyAndWhiteRemovesTheColour
 TEST_F(BookmarkEditingTest, RowsShowTheColourTheBoldOwnCalendarAndTheLock)
 {
     node("S-office")->setStringValueForAttributeWithName(QStringLiteral("yes"), QStringLiteral("shared"));
-    owner.doc->model->calendarForPath(packageKey("Office"))->setLocked(true);
+    owner.doc->model->calendarForPath(DyDocumentLocation::withName(packageKey("Office")))->setLocked(true);
     DyCalendarManager& registry = DyCalendarManager::sharedCalendarManager();
     ASSERT_TRUE(registry.calendarForIdentifier(QStringLiteral("S-office")));
     registry.calendarForIdentifier(QStringLiteral("S-office"))->setLocked(true);

@@ -34,7 +34,7 @@ public:
     void insertEvents(const EventList& events) override
     {
         inserted.push_back(events);
-        CalendarItemEditor(*model()).insertEvents(events, model()->calendar()->usedLocation().key());
+        CalendarItemEditor(*model()).insertEvents(events, model()->calendar()->usedLocation());
         QVariantList list;
         for (const auto& event : events)
             list << platform::objectVariant(event.get());

@@ -52,9 +52,9 @@ private:
 class SourceListOwner : public BookmarkControllerDelegate {
 public:
     DyCalendarDocumentRef document() const override { return doc; }
-    void setSelectedDocumentPath(const QString& path) override
+    void setSelectedDocumentPath(const DyDocumentLocation& path) override
     {
-        selectedPaths << path;
+        selectedPaths << path.key();
         doc->model->setSelectedDocumentPath(path);
     }
     // Every calendar the document shows is written, as a save of the document does.
@@ -64,9 +64,9 @@ public:
         for (const DyCalendarRef& calendar : doc->model->calendars())
             doc->model->commitChangesForDocumentPath(calendar->usedLocation());
     }
-    void setPathForDocumentRegisteredWithPath(const QString& path, const QString& oldPath) override
+    void setPathForDocumentRegisteredWithPath(const DyDocumentLocation& path, const DyDocumentLocation& oldPath) override
     {
-        registrations << oldPath + QStringLiteral(" -> ") + path;
+        registrations << oldPath.key() + QStringLiteral(" -> ") + path.key();
         doc->model->setPathForDocumentRegisteredWithPath(path, oldPath);
     }
     bool canPublish() const override { return publishable; }
