@@ -806,15 +806,13 @@ void DyPublishingController::dismissAction(int tag)
     sendData();
 }
 
-void DyPublishingController::didEndSheet(int returnCode)
+void DyPublishingController::didEndSheet(int)
 {
     m_data.clear();
     m_sheetWindow = nullptr;
     releaseProgressTimer();
     if (m_window)
         m_window->orderOut();
-    if (returnCode == kSavedReturnCode)
-        saveChanges();
     // The password typed is not kept in the sheet after it.
     if (m_passwordField)
         m_passwordField->setStringValue(QString());
@@ -992,6 +990,10 @@ void DyPublishingController::finishTransaction()
         return;
     }
     m_transactionState = TransactionIdle;
+    // The settings and the login are kept now, while the sheet still shows
+    // the result: a quit in the moment before the sheet goes must not lose
+    // them, and whoever sees the sheet go finds them stored.
+    saveChanges();
     const std::weak_ptr<int> alive = m_alive;
     if (m_dismissTimer)
         m_dismissTimer->invalidate();

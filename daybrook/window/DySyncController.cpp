@@ -27,6 +27,8 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
+#include <utility>
+
 using platform::Rect;
 using platform::StringsTable::localizedString;
 
@@ -119,10 +121,10 @@ bool DySyncController::windowShouldClose(platform::Window*)
 {
     platform::log(QStringLiteral("DySyncController: -windowShouldClose:"));
     stopObserving();
-    if (m_pullDocument) {
+    // A pull side still being synced is closed when its session ends.
+    if (m_pullDocument && m_pullDocument != m_sessionDocument)
         m_pullDocument->close();
-        m_pullDocument.reset();
-    }
+    m_pullDocument.reset();
     if (!m_displayType)
         setUseCalendarsToPush(true);
     return true;
@@ -145,6 +147,8 @@ DySyncDocument* DySyncController::currentDocument() const
 {
     return (m_displayType ? m_pushDocument : m_pullDocument).get();
 }
+
+DySyncDocument* DySyncController::sessionDocument() const { return m_sessionDocument ? m_sessionDocument.get() : currentDocument(); }
 
 void DySyncController::setUseCalendarsToPush(bool push)
 {
@@ -279,10 +283,13 @@ void DySyncController::syncNow()
     DySyncDocument* document = currentDocument();
     if (!document)
         return;
+    m_sessionDocument = m_displayType ? m_pushDocument : m_pullDocument;
     document->prepareToSync(this);
     if (const auto engine = DySync::sharedSyncManager()) {
         engine->setSyncSource(document->dataSource());
         engine->syncNow(this);
+    } else {
+        m_sessionDocument.reset();
     }
 }
 
@@ -316,7 +323,7 @@ void DySyncController::syncWillPullDataForSession(const platform::ObjectRef&) { 
 void DySyncController::syncDidPullDataForSession(const platform::ObjectRef&)
 {
     if (DySync::sharedSyncManager())
-        if (DySyncDocument* document = currentDocument())
+        if (DySyncDocument* document = sessionDocument())
             document->finalizePullData();
     resetDisplayMode();
     update();
@@ -344,9 +351,13 @@ void DySyncController::syncAbortedSessionWithError(const QString& error)
 
 void DySyncController::postFinished()
 {
-    DySyncDocument* document = currentDocument();
+    const std::shared_ptr<DySyncDocument> session = std::exchange(m_sessionDocument, nullptr);
+    DySyncDocument* document = session ? session.get() : currentDocument();
     const QVariant object = document ? platform::toVariant(document->sharedAs<DySyncDocument>()) : QVariant();
     platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("DySyncFinished"), object);
+    // The window was closed during the session: the pull side it synced goes now.
+    if (session && session != m_pushDocument && session != m_pullDocument)
+        session->close();
 }
 
 // ================= The log

@@ -138,6 +138,9 @@ private:
     void observe();
     void stopObserving();
     void postFinished();
+    // The side a running session syncs, whichever side is shown meanwhile;
+    // the side shown while no session runs.
+    DySyncDocument* sessionDocument() const;
 
     std::shared_ptr<platform::Panel> m_window;
     std::shared_ptr<platform::TextField> m_countLabel;
@@ -157,6 +160,9 @@ private:
     platform::UndoManager m_undoManager;
     std::shared_ptr<DySyncDocument> m_pushDocument;
     std::shared_ptr<DySyncDocument> m_pullDocument;
+    // Held from the start of a session to its end, so that closing the
+    // window or switching sides does not change what the session finishes.
+    std::shared_ptr<DySyncDocument> m_sessionDocument;
     std::optional<EventList> m_events;
     bool m_displayType = true;
 };

@@ -65,6 +65,14 @@ TEST_F(PublishingTransactionsTest, EachSituationRunsItsStepsOnTheServerAndTheShe
         EXPECT_EQ(server->fileContents(file), c.sent ? kCalendarData : before) << c.uid;
         EXPECT_FALSE(cal->isLocked());
 
+        // The login is kept as the steps end, while the sheet still shows
+        // their result: the next sheet finds it before this one has gone.
+        auto next = std::make_shared<Controller>();
+        next->setCalendar(cal);
+        next->prepareTransaction();
+        ASSERT_TRUE(next->credential()) << c.uid;
+        EXPECT_EQ(next->credential()->password(), QStringLiteral("s3cret")) << c.uid;
+
         // The sheet ends half a second after the last step, with its settings saved.
         clock.advance(499);
         platform::Timer::fireDueTimers();

@@ -261,6 +261,34 @@ TEST_F(DySyncControllerTest, CalendarsToPullAreTheManagersForTheSideShown)
     EXPECT_EQ(pulled->size(), 1u);
 }
 
+TEST_F(DySyncControllerTest, ClosingDuringAPullSessionFinishesThePulledSideNotThePushSide)
+{
+    showAndLoad();
+    syncAndWait(); // the engine holds this computer's calendar to pull
+    auto& mode = controller->displayModeButton();
+    mode.selectItemWithTag(1);
+    controller->setDisplayModeAction(&mode);
+    const std::shared_ptr<DySyncDocument> pulled = controller->pullDocument();
+    ASSERT_TRUE(pulled);
+    size_t calendarsAtTheNotice = 0;
+    auto observer = std::make_shared<int>(0);
+    platform::NotificationCenter::defaultCenter().addObserver(observer, QStringLiteral("DySyncFinished"), QVariant(),
+                                                              [&](const platform::Notification&) { calendarsAtTheNotice = pulled->calendars().size(); });
+    const size_t before = finished.size();
+    controller->syncButton().performClick();
+    QCoreApplication::processEvents(); // the engine's first callback
+    ASSERT_EQ(finished.size(), before) << "the session is still running when the window closes";
+    ASSERT_TRUE(controller->windowShouldClose(controller->window()));
+    controller->window()->orderOut();
+    EXPECT_TRUE(controller->useCalendarsToPush()) << "the window opens again on the push side";
+    ASSERT_TRUE(runUntil([&] { return finished.size() > before; }));
+    platform::NotificationCenter::defaultCenter().removeObserver(observer.get());
+    EXPECT_EQ(finished.size(), before + 1);
+    EXPECT_EQ(finished.back().get(), static_cast<platform::Object*>(pulled.get())) << "the notice names the side the session synced";
+    EXPECT_EQ(calendarsAtTheNotice, 1u) << "the pulled side holds what it pulled when the notice goes";
+    EXPECT_EQ(controller->pullDocument(), nullptr);
+}
+
 TEST_F(DySyncControllerTest, AnEngineErrorIsARedLineAndOneNotice)
 {
     showAndLoad();
