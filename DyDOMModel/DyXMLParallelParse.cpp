@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <thread>
 
@@ -51,8 +50,9 @@ bool isNameStart(char c)
     return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
 }
 
-// A scan of the bytes' structure, strict where the serial parse could read
-// them otherwise: any doubt answers nothing.
+// Finds the head (strict: any doubt about the prolog answers nothing) and
+// the places to cut. A cut only has to be likely between two of the root's
+// children: the parts' marks, not this scan, vouch for it.
 class Scan {
 public:
     explicit Scan(const QByteArray& data) : m_begin(data.constData()), m_size(data.size()) {}
