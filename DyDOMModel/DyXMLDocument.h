@@ -192,4 +192,5 @@ private:
     qsizetype m_sourceLength = 0;
 
     friend class DyXMLDocumentModel;
+    friend class DyXMLParallelParse;
 };

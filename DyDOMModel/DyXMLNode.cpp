@@ -606,6 +606,29 @@ void DyXMLNode::appendCollectedChildren(std::vector<DyXMLNodeRef>& collected)
     collected.clear();
 }
 
+void DyXMLNode::appendChildrenTakenFrom(DyXMLNode& donor)
+{
+    Content* given = donor.contentIfAny();
+    if (!given || given->childNodes.empty() || &donor == this)
+        return;
+    DyXMLNodeList taken = std::move(given->childNodes);
+    given->childNodes = DyXMLNodeList();
+    given->childListChanges += quint32(taken.size());
+    Content& content = has(kContentInPlace) ? static_cast<DyXMLBranchNode*>(this)->m_content : this->content();
+    DyXMLNodeList& children = content.childNodes;
+    children.reserve(children.size() + taken.size());
+    for (DyXMLNodeRef& child : taken) {
+        if (child) {
+            if (child->m_parent.load(std::memory_order_relaxed) == reinterpret_cast<std::uintptr_t>(&donor))
+                child->setListedParent(this);
+            else
+                child->listUnder(this);
+        }
+        children.push_back(std::move(child));
+    }
+    content.childListChanges += quint32(taken.size());
+}
+
 void DyXMLNode::addChildNodes(const DyXMLNodeList& nodes)
 {
     if (nodes.empty())

@@ -174,6 +174,13 @@ public:
     // (In line with DyXMLBranchNode, which it needs.)
     inline void listAhead(DyXMLNode& node);
     void appendCollectedChildren(std::vector<DyXMLNodeRef>& collected);
+    // Moves every child of the donor to the end of this node's list, in
+    // their order, counted as that many appends: a document parsed in parts
+    // joins them so. A child the donor lists becomes listed here, and its
+    // descendants, listed under it, answer this node's owner, as one parse
+    // of the whole would have made them; any other child is listed here as
+    // insertChildren lists it.
+    void appendChildrenTakenFrom(DyXMLNode& donor);
     void addChildNodes(const DyXMLNodeList& nodes);
     bool hasChildNodes() const;
     // Counts the changes of the child list made through the members above, so

@@ -1,6 +1,7 @@
 #include "DyXMLControl/DyXMLDocumentManager.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLParallelParse.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentConverter.h"
@@ -136,7 +137,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
             platform::log(line);
         document = std::move(ahead->m_document);
     } else {
-        document = DyXMLDocument::documentWithData(data);
+        document = DyXMLParallelParse::documentWithData(data, DyXMLParallelParse::partsFor(data.size()));
     }
     if (!document)
         return nullptr;
@@ -221,7 +222,7 @@ void DyXMLDocumentManager::readAheadAt(const std::vector<DyDocumentLocation>& lo
             try {
                 if (std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(url, kReader);
                     data && !data->isEmpty()) {
-                    result.document = DyXMLDocument::documentWithData(*data);
+                    result.document = DyXMLParallelParse::documentWithData(*data, DyXMLParallelParse::partsFor(data->size()));
                     result.data = *data;
                 }
             } catch (...) {

@@ -1,6 +1,7 @@
 #include "daybrook/model/DyCalendarLoader.h"
 
 #include "DyDOMModel/DyXMLDocument.h"
+#include "DyDOMModel/DyXMLParallelParse.h"
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
 #include "DyXMLControl/DyXMLEditingContext.h"
@@ -82,7 +83,7 @@ ParsedData parseAhead(const QUrl& url, const QByteArray& bytes)
         return {};
     platform::HeldThreadLog held;
     try {
-        auto document = DyXMLDocument::documentWithData(bytes);
+        auto document = DyXMLParallelParse::documentWithData(bytes, DyXMLParallelParse::partsFor(bytes.size()));
         return document ? ParsedData{std::move(document), held.take()} : ParsedData{};
     } catch (...) {
         return {};

@@ -103,9 +103,11 @@ void CalendarWindowController::fitUnsavedFrameToScreen()
     Size size(std::min(screen.width(), std::max(current.width(), std::floor(screen.width() * kUsefulWidthShare))),
               std::min(screen.height(), std::max(current.height(), std::floor(screen.height() * kUsefulHeightShare))));
     size = windowWillResizeToSize(shown, size).value_or(size);
+    // Not drawn here: the window is not shown yet, and its page is laid out
+    // again below; showing it draws it once, at its new size.
     shown->setFrame(Rect(std::floor(screen.midX() - size.width / 2), std::floor(screen.midY() - size.height / 2), size.width,
                          size.height),
-                    true);
+                    false);
     layout->setWindowFrameString(shown->stringWithSavedFrame());
     // The page is laid out again for the window's new size.
     m_calendarViewController->setCalendarType(m_calendarViewController->calendarType(), true);

@@ -3,9 +3,11 @@
 #include "DyDOMModel/DyXMLDocument.h"
 #include "support/QtPrinters.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <ostream>
 
 
@@ -33,4 +35,19 @@ inline QByteArray fixtureBytes(const QString& name)
 {
     QFile file(QStringLiteral(DY_TEST_DATA_DIR "/calendar/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The XML documents of the test data, each path with its bytes; answers
+// how many there were (a file that cannot be read is passed empty).
+inline int forEachDataDocument(const std::function<void(const QString& path, const QByteArray& bytes)>& visit)
+{
+    QDirIterator files(QStringLiteral(DY_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        visit(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        ++read;
+    }
+    return read;
 }

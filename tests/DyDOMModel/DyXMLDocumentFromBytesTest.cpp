@@ -3,7 +3,6 @@
 #include "DyDOMModel/DyXMLElement.h"
 #include "platform/core/Log.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -57,14 +56,9 @@ TEST(DyXMLDocumentFromBytes, BytesThatAreNotUTF8LateInTheDocumentAreRefused)
 // decoded text: the same log lines, the same tree written back.
 TEST(DyXMLDocumentFromBytes, EveryDataDocumentReadsAsItsText)
 {
-    QDirIterator files(QStringLiteral(DY_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    int read = 0;
-    while (files.hasNext()) {
-        const QString path = files.next();
+    const int read = forEachDataDocument([](const QString& path, const QByteArray& bytes) {
         SCOPED_TRACE(path.toStdString());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+        ASSERT_FALSE(bytes.isEmpty());
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder.decode(bytes);
         platform::LogCapture bytesLog;
@@ -72,15 +66,14 @@ TEST(DyXMLDocumentFromBytes, EveryDataDocumentReadsAsItsText)
         const QStringList bytesLines = bytesLog.lines();
         if (decoder.hasError()) {
             EXPECT_EQ(fromBytes, nullptr);
-            continue;
+            return;
         }
         ASSERT_TRUE(fromBytes);
         platform::LogCapture textLog;
         const auto fromText = DyXMLDocument::documentWithString(text);
         EXPECT_EQ(bytesLines, textLog.lines());
         EXPECT_EQ(fromBytes->description(), fromText->description());
-        ++read;
-    }
+    });
     EXPECT_GE(read, 20);
 }
 

@@ -105,6 +105,22 @@ TEST_F(FirstStartEndToEndTest, AStartWithoutArgumentsShowsTheDefaultCalendarOnTo
     EXPECT_TRUE(first.endsCleanly());
     EXPECT_TRUE(x.waitForNoWindow(QStringLiteral("Home")));
 
+    // Thousands of items of long ago join it, so that the calendar's file
+    // is read in parts at the next start, as a large calendar's is.
+    QByteArray saved = readTestFile(package + "/events.xml");
+    const qsizetype item = saved.indexOf("<Appointment");
+    const qsizetype lineStart = saved.lastIndexOf('\n', item) + 1;
+    ASSERT_GT(item, 0);
+    const QByteArray indentation = saved.mid(lineStart, item - lineStart);
+    QByteArray past;
+    for (int i = 0; i < 8000; ++i)
+        past += indentation + "<Appointment startTime=\"2001-02-03 10:00:00\" endTime=\"2001-02-03 11:00:00\" uid=\"past-"
+                + QByteArray::number(i) + "\" sequence=\"0\">\n" + indentation + "\t<summary>Long ago " + QByteArray::number(i)
+                + "</summary>\n" + indentation + "</Appointment>\n";
+    saved.insert(lineStart, past);
+    ASSERT_GT(saved.size(), 1024 * 1024);
+    ASSERT_TRUE(writeTestFile(package + "/events.xml", saved));
+
     // The next start without arguments shows the item where it was made.
     RunningProgram& second = start();
     const unsigned long again = x.waitForWindow(QStringLiteral("Home"));
