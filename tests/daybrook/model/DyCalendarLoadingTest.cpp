@@ -573,7 +573,7 @@ TEST_F(DyCalendarLoadingTest, DownloadComponentKeepsALocalCopy)
     EXPECT_EQ(doc->calls[0].url, QStringLiteral("webcal://example.org/cal/Work.ics"));
     EXPECT_EQ(doc->calls[0].data, download->body);
     EXPECT_EQ(doc->calls[0].alternateURL, absoluteString(fileURLWithPath(copy)));
-    EXPECT_EQ(absoluteString(manager().calendarForIdentifier(QStringLiteral("W"))->alternateURL()),
+    EXPECT_EQ(absoluteString(manager().calendarForIdentifier(QStringLiteral("W"))->alternateLocation().url()),
               absoluteString(fileURLWithPath(copy)));
 }
 
@@ -689,7 +689,7 @@ TEST_F(DyCalendarLoadingTest, LocalCopyNames)
     // Local calendars have no copy; a calendar with a copy keeps it.
     auto local = DyCalendar::calendarWithCategory(node(QStringLiteral("F"), QStringLiteral("F"), fileURL(QStringLiteral("F.ics"))));
     EXPECT_TRUE(manager().loader().localURLForCalendar(local->location(), local).isNull());
-    remotePackage->setAlternateURL(DyDocumentLocation::withURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar"))));
+    remotePackage->setAlternateLocation(DyDocumentLocation::withURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar"))));
     EXPECT_EQ(localName(), downloads + QStringLiteral("/Kept.calendar"));
 }
 
@@ -807,7 +807,7 @@ TEST_F(DyCalendarLoadingTest, BuildingTheLoadList)
     manager().loader().addCalendarsToLoad({secure, other}, doc);
     ASSERT_TRUE(manager().loader().loadingURLs());
     ASSERT_EQ(manager().loader().loadingURLs()->size(), 1u);
-    EXPECT_EQ(absoluteString(manager().loader().loadingURLs()->at(0).urlArray.at(0).url), QStringLiteral("https://example.org/s.ics"));
+    EXPECT_EQ(manager().loader().loadingURLs()->at(0).urlArray.at(0).location.key(), QStringLiteral("https://example.org/s.ics"));
 
     // Same URL again: a second entry while the first is pending, the old one
     // reset after it failed.
