@@ -129,6 +129,11 @@ QString DyDocumentLocation::calendarPath() const { return documentPathForKey(isF
 
 QUrl DyDocumentLocation::readURL() const { return readURL(m_url); }
 
+DyDocumentLocation DyDocumentLocation::readLocation() const
+{
+    return isCalendarScheme(m_url.scheme()) ? DyDocumentLocation(readURL(m_url)) : *this;
+}
+
 QUrl DyDocumentLocation::readURL(const QUrl& url)
 {
     if (!isCalendarScheme(url.scheme()))

@@ -78,6 +78,9 @@ public:
     QString lookupKey() const { return lookupKey(m_documentPath); }
     bool isFile() const { return m_url.isLocalFile(); }
     QUrl readURL() const;
+    // The location of readURL(): this one for every scheme but "webcal" and
+    // "ical" (nothing is normalised again).
+    DyDocumentLocation readLocation() const;
     QString displayText() const;
 
     // The calendar an entity document belongs to (the location of its

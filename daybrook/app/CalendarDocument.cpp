@@ -415,7 +415,7 @@ void CalendarDocument::showWindows()
         m_boundAtShow = true;
         bindCalendarAtShow();
     }
-    const QUrl url = m_calendarModel->calendar() ? m_calendarModel->calendar()->url() : QUrl();
+    const QUrl url = m_calendarModel->calendar() ? m_calendarModel->calendar()->location().url() : QUrl();
     platform::NotificationCenter::defaultCenter().postNotificationName(DyCalendarLoaded, QVariant::fromValue(url));
     loadCalendars();
     watchCalendarFiles();
@@ -459,13 +459,15 @@ void CalendarDocument::setCalendar(const DyCalendarRef& calendar)
         return;
     const DyCalendarRef old = m_calendarModel->calendar();
     if (old && old != calendar) {
-        const bool noURL = !calendar->url().isValid();
-        const bool sameURL = !noURL && old->url().isValid() && DyDocumentLocation::isEqual(old->url(), calendar->url());
+        const DyDocumentLocation place = calendar->location();
+        const DyDocumentLocation oldPlace = old->location();
+        const bool noURL = !place.url().isValid();
+        const bool sameURL = !noURL && oldPlace.url().isValid() && oldPlace == place;
         if (noURL || sameURL) {
             if (old->category())
                 calendar->setCategory(old->category());
             else if (noURL)
-                calendar->setURL(old->location());
+                calendar->setLocation(old->location());
             calendar->setStatus(old->status());
             calendar->setDataFromLoad(old->dataFromLoad());
         }

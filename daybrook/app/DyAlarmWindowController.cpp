@@ -555,7 +555,7 @@ void DyAlarmWindowController::timerFired(platform::Timer& timer)
 bool DyAlarmWindowController::isOwnCalendar(const std::shared_ptr<Event>& event) const
 {
     const DyCalendarRef calendar = m_environment.calendarForEvent ? m_environment.calendarForEvent(event) : nullptr;
-    return calendar && calendar->url().isLocalFile();
+    return calendar && calendar->location().isFile();
 }
 
 // Performs the reminder's action; true when it replaced showing the window.

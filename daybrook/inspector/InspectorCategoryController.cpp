@@ -584,7 +584,7 @@ void InspectorCategoryController::followNewLocation(const DyCalendarRef& calenda
     if (!calendar || newValue == oldValue)
         return;
     if (const QUrl url = platform::URLText::urlWithString(newValue); url.isValid())
-        calendar->setURL(DyDocumentLocation::withURL(url));
+        calendar->setLocation(DyDocumentLocation::withURL(url));
     auto* document = dynamic_cast<DyCalendarDocument*>(delegate() ? delegate()->inspectedDocument() : nullptr);
     if (CalendarModel* model = document ? document->calendarModel() : nullptr)
         model->setPathForDocumentRegisteredWithPath(DyDocumentLocation::withName(newValue), DyDocumentLocation::withName(oldValue));

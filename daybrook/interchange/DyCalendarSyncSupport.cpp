@@ -21,9 +21,9 @@ QVariantMap DyCalendarSyncSupport::dictFromCalendar(const DyCalendar& calendar)
     if (!name.isEmpty())
         record.insert(QStringLiteral("title"), StringDyXMLURLStringExtensions::unpercentEscapeString(name));
     if (!node->attributeValueForName(QStringLiteral("href")).isEmpty()) {
-        const QUrl used = calendar.usedURL();
-        if (used.isValid())
-            record.insert(QStringLiteral("url"), DyDocumentLocation::absoluteString(used));
+        const DyDocumentLocation used = calendar.usedLocation();
+        if (used.url().isValid())
+            record.insert(QStringLiteral("url"), used.key());
     }
     return record;
 }

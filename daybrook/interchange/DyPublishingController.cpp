@@ -980,7 +980,7 @@ void DyPublishingController::finishTransaction()
     statusBar().setDoubleValue(statusBar().maxValue());
     releaseProgressTimer();
     if (const auto download = downloadManager(); download && m_calendar)
-        download->endSessionForURL(m_calendar->usedURL());
+        download->endSessionForURL(m_calendar->usedLocation().url());
     platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("CalendarUnlocked"), platform::toVariant(m_calendar));
     if (m_sessionState == SessionError) {
         if (!m_failure.isEmpty())

@@ -246,7 +246,7 @@ std::optional<QVariantMap> DySyncDocument::calendarRecord(const QString& identif
 
 QString DySyncDocument::documentPathForCalendar(const DyCalendar& calendar) const
 {
-    const QString url = calendar.url().isValid() ? calendar.location().key() : QString();
+    const QString url = calendar.location().url().isValid() ? calendar.location().key() : QString();
     if (hasDocumentsForPath(url))
         return url;
     return calendarPathForKey(calendar.uniqueID());
@@ -254,8 +254,8 @@ QString DySyncDocument::documentPathForCalendar(const DyCalendar& calendar) cons
 
 std::shared_ptr<DyXMLDocument> DySyncDocument::documentForCalendar(const DyCalendar& calendar, const QString& entity) const
 {
-    for (const QString& path : {calendar.url().isValid() ? calendar.location().key() : QString(),
-                                calendar.usedURL().isValid() ? calendar.usedLocation().key() : QString(),
+    for (const QString& path : {calendar.location().url().isValid() ? calendar.location().key() : QString(),
+                                calendar.usedLocation().url().isValid() ? calendar.usedLocation().key() : QString(),
                                 calendarPathForKey(calendar.uniqueID())})
         if (hasDocumentsForPath(path))
             return context().documentFromPath(DyDocumentLocation::withDocumentPath(path), entity);
@@ -439,7 +439,7 @@ void DySyncDocument::logCalendarsFromSession() const
         return document ? document->description() : QString();
     };
     for (const DyCalendarRef& calendar : calendars()) {
-        if (!calendar || !calendar->usedURL().isValid())
+        if (!calendar || !calendar->usedLocation().url().isValid())
             continue;
         const QString path = calendar->usedLocation().key();
         if (!hasDocumentsForPath(path))

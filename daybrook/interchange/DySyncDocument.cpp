@@ -143,7 +143,7 @@ void DySyncDocument::finalizePullData()
             continue;
         }
         // Written whole or not at all, whatever the calendar's type.
-        const QString type = CalendarSaver::typeForDocumentPath(path);
+        const QString type = CalendarSaver::typeForDocumentPath(place);
         const QString file = place.calendarPath();
         QString error;
         bool written = false;

@@ -127,7 +127,7 @@ bool CalendarSaver::writeOwnFiles(const DyCalendarRef&, const DyDocumentLocation
                                   const QVariantMap& context, QString* reason) const
 {
     const DyDocumentLocation place = m_saveAs ? m_target : location;
-    const QString fileType = typeForDocumentPath(place.key());
+    const QString fileType = typeForDocumentPath(place);
     bool written = false;
     if (!place.isFile()) {
         *reason = QStringLiteral("%1 is not a file").arg(place.displayText());
@@ -253,9 +253,9 @@ std::shared_ptr<platform::FileWrapper> CalendarSaver::fileWrapperOfType(const QS
     return nullptr;
 }
 
-QString CalendarSaver::typeForDocumentPath(const QString& path)
+QString CalendarSaver::typeForDocumentPath(const DyDocumentLocation& calendar)
 {
-    const QString extension = platform::PathText::pathExtension(path);
+    const QString extension = platform::PathText::pathExtension(calendar.key());
     if (extension.compare(DyiCalendarDocumentExtension, Qt::CaseInsensitive) == 0)
         return DyiCalendarDocumentType;
     if (extension.compare(DyvCalDocumentExtension, Qt::CaseInsensitive) == 0)

@@ -47,8 +47,9 @@ public:
                                                                     const DyDocumentLocation& calendar,
                                                                     const QString& name,
                                                                     const QVariantMap& contextInfo);
-    // The document type a path's extension names, the package's by default.
-    static QString typeForDocumentPath(const QString& path);
+    // The document type the extension of a calendar's place names, the
+    // package's by default.
+    static QString typeForDocumentPath(const DyDocumentLocation& calendar);
 
 private:
     // The steps; each answers whether it succeeded and says why not in *reason.

@@ -52,7 +52,7 @@ public:
         if (!calendar)
             return QString();
         const QString uid = calendar->uniqueID();
-        return uid.isEmpty() ? calendar->usedURL().toString(QUrl::FullyEncoded) : uid;
+        return uid.isEmpty() ? calendar->usedLocation().url().toString(QUrl::FullyEncoded) : uid;
     }
     // Drops the item's timers and refreshes the alarm window's list.
     virtual void updateAndRemoveTimerForEvent(const platform::ObjectRef& event) = 0;

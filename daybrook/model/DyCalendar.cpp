@@ -38,7 +38,7 @@ DyCalendarRef DyCalendar::calendarWithCategory(const DyXMLNodeRef& node)
 DyCalendarRef DyCalendar::calendarWithURL(const DyDocumentLocation& location)
 {
     auto calendar = std::make_shared<DyCalendar>();
-    calendar->setURL(location);
+    calendar->setLocation(location);
     return calendar;
 }
 
@@ -74,16 +74,19 @@ DyDocumentLocation DyCalendar::location() const
     return Cat::categoryLocation(*m_category);
 }
 
-QUrl DyCalendar::defaultURL()
+DyDocumentLocation DyCalendar::defaultLocation()
 {
     if (m_location.isNull() && m_category) {
         CategoryEditingExtensions::verifyPath(*m_category);
         m_location = Cat::categoryLocation(*m_category);
     }
-    return url();
+    return location();
 }
 
-QUrl DyCalendar::originalURL() const { return m_category ? Cat::originalURL(*m_category) : QUrl(); }
+DyDocumentLocation DyCalendar::originalLocation() const
+{
+    return m_category ? DyDocumentLocation::withString(Cat::originalURLString(*m_category)) : DyDocumentLocation();
+}
 
 DyDocumentLocation DyCalendar::alternateLocation() const
 {
@@ -92,7 +95,7 @@ DyDocumentLocation DyCalendar::alternateLocation() const
     return DyDocumentLocation::withString(Cat::localURLString(*m_category));
 }
 
-void DyCalendar::setAlternateURL(const DyDocumentLocation& location)
+void DyCalendar::setAlternateLocation(const DyDocumentLocation& location)
 {
     m_alternateLocation = location;
     if (m_category)
@@ -131,14 +134,14 @@ bool DyCalendar::isXMLCalendar() const
 {
     if (m_category)
         return Cat::isXMLCalendar(*m_category);
-    return platform::PathText::pathExtension(usedURL().path()) == QLatin1String("calendar");
+    return platform::PathText::pathExtension(usedLocation().url().path()) == QLatin1String("calendar");
 }
 
 bool DyCalendar::isICalendar() const
 {
     if (m_category)
         return Cat::isICalendar(*m_category);
-    const QString extension = platform::PathText::pathExtension(usedURL().path());
+    const QString extension = platform::PathText::pathExtension(usedLocation().url().path());
     return extension == QLatin1String("ics") || extension == QLatin1String("vcs");
 }
 

@@ -54,21 +54,22 @@ public:
     void setCategory(const DyXMLNodeRef& node);
     QString name() const;
 
-    // --- Locations: each URL below is the url() of its location; a location
-    // read from the node is normalised there.
+    // --- Locations: a location read from the node is normalised there; a
+    // location becomes a URL or text only where it leaves (a request, a shown
+    // text, a tree value).
     DyDocumentLocation location() const;
-    QUrl url() const { return location().url(); }
-    void setURL(const DyDocumentLocation& location) { m_location = location; }
-    // Makes the node's file first when no URL is stored.
-    QUrl defaultURL();
-    QUrl originalURL() const;
+    void setLocation(const DyDocumentLocation& location) { m_location = location; }
+    // Makes the node's file first when no location is stored.
+    DyDocumentLocation defaultLocation();
+    // The node's "href": the place the calendar is known by (a subscription's address).
+    DyDocumentLocation originalLocation() const;
     DyDocumentLocation alternateLocation() const;
-    QUrl alternateURL() const { return alternateLocation().url(); }
     // Stores the local copy's location, in the node's "local" too.
-    void setAlternateURL(const DyDocumentLocation& location);
+    void setAlternateLocation(const DyDocumentLocation& location);
     // Where the calendar's data is read from.
     DyDocumentLocation usedLocation() const;
-    QUrl usedURL() const { return usedLocation().url(); }
+    // Server addresses of publishing (http or WebDAV), not a place of the
+    // calendar's document: URLs.
     QUrl publicURL() const;
     void setPublicURL(const QUrl& url);
     QUrl publishingURL() const;

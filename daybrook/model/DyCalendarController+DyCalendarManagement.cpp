@@ -19,7 +19,7 @@ std::optional<DyCalendarController::ConvertedCalendar> DyCalendarController::doc
 
 bool DyCalendarController::replaceCalendar(const DyCalendarRef& calendar, const ConvertedCalendar& documents)
 {
-    const QString uri = calendar ? DyDocumentLocation::absoluteString(calendar->usedURL()) : QString();
+    const QString uri = calendar ? DyDocumentLocation::absoluteString(calendar->usedLocation().url()) : QString();
     if (documents.documents.size() + (documents.configDict ? 1 : 0) < 2 || uri.isEmpty())
         return false;
     auto& registry = DyXMLDocumentManager::sharedDocumentManager();

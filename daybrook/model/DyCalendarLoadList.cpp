@@ -7,22 +7,17 @@ using platform::toVariant;
 
 bool DyLoadEntry::isLocal() const
 {
-    return url.isLocalFile() || url.scheme().compare(u"afp", Qt::CaseInsensitive) == 0;
-}
-
-DyDocumentLocation DyLoadEntry::location() const
-{
-    return DyDocumentLocation::withKey(urlText.isEmpty() ? DyDocumentLocation::absoluteString(url) : urlText);
+    return location.isFile() || location.url().scheme().compare(u"afp", Qt::CaseInsensitive) == 0;
 }
 
 QVariantMap DyLoadEntry::dictionary() const
 {
-    QVariantMap entry{{QStringLiteral("url"), url},
-                      {QStringLiteral("originalURL"), originalURL},
+    QVariantMap entry{{QStringLiteral("url"), location.url()},
+                      {QStringLiteral("originalURL"), originalLocation.url()},
                       {QStringLiteral("status"), status},
                       {QStringLiteral("calendar"), toVariant(calendar)}};
-    if (localURL.isValid())
-        entry.insert(QStringLiteral("localURL"), localURL);
+    if (!localLocation.isNull())
+        entry.insert(QStringLiteral("localURL"), localLocation.url());
     return entry;
 }
 

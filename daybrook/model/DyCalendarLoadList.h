@@ -9,8 +9,9 @@
 #include <vector>
 
 // The calendar loader's load list: one group per calendar being loaded for a
-// document, each with its URL entries (one for a file, three for a calendar
-// package: events, todos, notes).
+// document, each with its entries (one for a file, three for a calendar
+// package: events, todos, notes). Entries name places as locations; the
+// dictionary form observers receive carries their URLs.
 
 // Notification names of the loader (all posted on the default centre from the
 // main thread).
@@ -41,17 +42,16 @@ inline const QString Failed = QStringLiteral("failed");
 } // namespace DyLoadStatus
 
 struct DyLoadEntry {
-    QUrl url;          // what is read or downloaded
-    QUrl originalURL;  // what the calendar is known by; the document is told this one
+    // What is read or downloaded; the loader's lookups go by its key.
+    DyDocumentLocation location;
+    // What the calendar is known by; the document is told this one.
+    DyDocumentLocation originalLocation;
     QString status;
     DyCalendarRef calendar;
-    QUrl localURL;     // the local copy of a remote calendar; invalid for local ones
-    QString urlText;   // url's absolute string, kept by the loader for its lookups
+    // The local copy of a remote calendar; null for local ones.
+    DyDocumentLocation localLocation;
 
     bool isLocal() const;
-    // Where the entry is read from, as the loader's lookups name it (its
-    // text as it stands: the URL was normal when the entry was made).
-    DyDocumentLocation location() const;
     // {"url", "originalURL", "status", "calendar", "localURL"} ("localURL" only when there is one).
     QVariantMap dictionary() const;
 };

@@ -44,15 +44,6 @@ constexpr double kDownloadWatchdogSeconds = 180.0;
 
 bool sameURL(const QUrl& a, const QUrl& b) { return absoluteString(a) == absoluteString(b); }
 
-// Lookups compare absolute strings; an entry keeps its own.
-const QString& textOf(DyLoadEntry& entry)
-{
-    if (entry.urlText.isEmpty())
-        entry.urlText = absoluteString(entry.url);
-    return entry.urlText;
-}
-QString textOf(const DyLoadEntry& entry) { return entry.urlText.isEmpty() ? absoluteString(entry.url) : entry.urlText; }
-
 QString loggedURL(const QUrl& url) { return platform::URLText::stringWithoutUserInfo(url); }
 
 // The whole file; empty when it cannot be read. Runs on the worker as well as
@@ -267,7 +258,7 @@ DyCalendarList DyCalendarLoader::unloadedCalendarsForDocument(const DyCalendarDo
             continue;
         if (const DyCalendarRef found = record->calendarForURL(location)) {
             m_registry.detachCalendar(found, document);
-            post(DyCalendarClosed, found->url());
+            post(DyCalendarClosed, found->location().url());
             detached = true;
         }
     }
@@ -281,35 +272,32 @@ void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const
     for (const auto& calendar : calendars) {
         if (!calendar || calendar->isLoaded())
             continue;
-        QUrl source = calendar->originalURL();
+        DyDocumentLocation source = calendar->originalLocation();
         if (calendar->isSharedEditingEnabled() && calendar->publishingURL().isValid())
-            source = calendar->publishingURL();
-        if (!source.isValid())
-            source = calendar->defaultURL();
-        if (!source.isValid())
+            source = DyDocumentLocation::withURL(calendar->publishingURL());
+        if (!source.url().isValid())
+            source = calendar->defaultLocation();
+        if (!source.url().isValid())
             DY_ASSERT_FAILURE(QStringLiteral("no url to load for calendar: %1").arg(calendar->description()));
 
-        // The calendar's URLs are in their normal form already.
-        const QUrl url = DyDocumentLocation::readURL(source);
+        // The calendar's locations are in their normal form already.
+        const DyDocumentLocation read = source.readLocation();
+        const QUrl& url = read.url();
         const QString scheme = url.scheme();
         if (scheme != u"http" && scheme != u"https" && scheme != u"file" && scheme != u"afp")
             continue;
 
-        DyLoadEntry probe{url, source, DyLoadStatus::Unloaded, calendar, QUrl(), QString()};
-        const QUrl localURL =
-            probe.isLocal() ? QUrl() : localURLForCalendar(DyDocumentLocation::withURL(url), calendar).url();
+        DyLoadEntry probe{read, source, DyLoadStatus::Unloaded, calendar, DyDocumentLocation()};
+        const DyDocumentLocation local = probe.isLocal() ? DyDocumentLocation() : localURLForCalendar(read, calendar);
 
         std::vector<DyLoadEntry> entries;
         if (Path::pathExtension(Path::lastPathComponent(url.path())) == kCalendarExtension) {
             // One entry per entity document of the package, its local copy's too.
-            const DyDocumentLocation package = DyDocumentLocation::withURL(url);
-            const DyDocumentLocation original = url == source ? package : DyDocumentLocation::withURL(source);
-            const DyDocumentLocation local = DyDocumentLocation::withURL(localURL);
             for (const QString& entity : CalendarEntities::all())
-                entries.push_back({package.entity(entity).url(), original.entity(entity).url(), DyLoadStatus::Unloaded,
-                                   calendar, local.entity(entity).url(), QString()});
+                entries.push_back({read.entity(entity), source.entity(entity), DyLoadStatus::Unloaded, calendar,
+                                   local.entity(entity)});
         } else {
-            probe.localURL = localURL;
+            probe.localLocation = local;
             entries.push_back(probe);
         }
 
@@ -317,11 +305,11 @@ void DyCalendarLoader::addCalendarsToLoad(const DyCalendarList& calendars, const
         std::vector<DyLoadEntry> added;
         for (auto& entry : entries) {
             bool reset = false;
-            const QString& text = textOf(entry);
+            const QString& text = entry.location.key();
             if (m_loadURLs)
                 for (auto& group : *m_loadURLs)
                     for (auto& listed : group.urlArray)
-                        if (!reset && isCanceledOrFailed(listed.status) && textOf(listed) == text) {
+                        if (!reset && isCanceledOrFailed(listed.status) && listed.location.key() == text) {
                             listed.status = DyLoadStatus::Unloaded;
                             reset = true;
                         }
@@ -405,18 +393,18 @@ void DyCalendarLoader::threadLoadDocument(const LoadRequest& request)
         std::optional<DyLoadEntry> entry;
         {
             std::lock_guard lock(m_loadLock);
-            entry = takeNextEntryLocked(true, &group, nullptr);
+            entry = takeNextEntryLocked(true, &group);
         }
         if (!entry)
             break;
         if (!entry->isLocal())
             continue; // suspended: the main thread fetches it after the worker
-        const QUrl url = entry->url;
+        const QUrl url = entry->location.url();
         handOver([group, url] { post(DyURLWillStartLoading, url, group.dictionary()); });
         const QByteArray bytes = readLocalResource(url);
         // The worker lets go of the tree: from here on only the main thread
         // touches it.
-        handOver([this, location = entry->location(), bytes, parsed = parseAhead(url, bytes)] {
+        handOver([this, location = entry->location, bytes, parsed = parseAhead(url, bytes)] {
             endLocalEntry(location, bytes, parsed.document, parsed.logged);
         });
     }
@@ -441,7 +429,7 @@ void DyCalendarLoader::threadDone(const LoadRequest& request)
         finishLoadForDocument(request.document);
 }
 
-std::optional<DyLoadEntry> DyCalendarLoader::takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath)
+std::optional<DyLoadEntry> DyCalendarLoader::takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group)
 {
     if (!m_loadURLs)
         return std::nullopt;
@@ -452,24 +440,19 @@ std::optional<DyLoadEntry> DyCalendarLoader::takeNextEntryLocked(bool suspendRem
             entry.status = suspendRemote && !entry.isLocal() ? DyLoadStatus::Suspended : DyLoadStatus::Loading;
             if (group)
                 *group = listed;
-            if (localPath)
-                *localPath = entry.localURL.isLocalFile() ? entry.localURL.toLocalFile() : QString();
             return entry;
         }
     return std::nullopt;
 }
 
-std::optional<DyLoadEntry> DyCalendarLoader::nextURLToLoad(QString* localPath) const
+std::optional<DyLoadEntry> DyCalendarLoader::nextURLToLoad() const
 {
     std::lock_guard lock(m_loadLock);
     if (m_loadURLs)
         for (const auto& group : *m_loadURLs)
             for (const auto& entry : group.urlArray)
-                if (entry.status == DyLoadStatus::Unloaded) {
-                    if (localPath)
-                        *localPath = entry.localURL.isLocalFile() ? entry.localURL.toLocalFile() : QString();
+                if (entry.status == DyLoadStatus::Unloaded)
                     return entry;
-                }
     return std::nullopt;
 }
 
@@ -522,29 +505,29 @@ void DyCalendarLoader::loadNextURLForDocument(const DyCalendarDocumentRef& docum
         m_loadingURL = QUrl();
         m_loadingDocument.reset();
         DyLoadGroup group;
-        QString localPath;
         std::optional<DyLoadEntry> entry;
         {
             std::lock_guard lock(m_loadLock);
-            entry = takeNextEntryLocked(false, &group, &localPath);
+            entry = takeNextEntryLocked(false, &group);
         }
         if (!entry) {
             finishLoadForDocument(document);
             return;
         }
-        post(DyURLWillStartLoading, entry->url, group.dictionary());
+        post(DyURLWillStartLoading, entry->location.url(), group.dictionary());
         if (entry->isLocal()) {
-            endLocalEntry(entry->location(), readLocalResource(entry->url));
+            endLocalEntry(entry->location, readLocalResource(entry->location.url()));
             continue;
         }
-        if (!startRemoteLoad(*entry, localPath, document))
+        if (!startRemoteLoad(*entry, document))
             return; // a callback goes on
     }
 }
 
-bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document)
+bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const DyCalendarDocumentRef& document)
 {
-    const QUrl url = entry.url;
+    const QString localPath = entry.localLocation.filePath();
+    const QUrl url = entry.location.url();
     m_loadingURL = url;
     m_loadingDocument = document;
     const auto download = DyDownloadSupport::sharedDownloadManager();
@@ -582,8 +565,8 @@ bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const QString& 
         if (const auto controller = DyAuthenticationController::sharedController()) {
             int result = 0;
             if (controller->getLastVersionOfCalendar(calendar, false, nullptr, &result)) {
-                changeEntries(entry.location(), [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
-                checkFinishedURL(entry.location());
+                changeEntries(entry.location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
+                checkFinishedURL(entry.location);
                 post(CalendarDataReplaced, platform::toVariant(calendar));
                 m_loadingURL = QUrl();
                 return m_threadLoadingDone;
@@ -606,7 +589,7 @@ bool DyCalendarLoader::startRemoteLoad(const DyLoadEntry& entry, const QString& 
 
     if (!download->startDownloadURL(url, localPath, this)) {
         // Nothing will call back: the entry ends here and the load goes on.
-        failLoading(entry.location(), QString());
+        failLoading(entry.location, QString());
         m_loadingURL = QUrl();
         return true;
     }
@@ -658,12 +641,11 @@ std::optional<DyLoadGroup> DyCalendarLoader::changeEntries(const DyDocumentLocat
     for (auto& group : *m_loadURLs) {
         bool found = false;
         for (auto& entry : group.urlArray)
-            if (textOf(entry) == text) {
+            if (entry.location.key() == text) {
                 if (!found && before)
                     *before = entry;
                 found = true;
                 change(entry);
-                entry.urlText = absoluteString(entry.url); // a redirect renames the entry
             }
         if (found)
             return group;
@@ -675,7 +657,6 @@ void DyCalendarLoader::setFinishedWithURL(const DyDocumentLocation& location,
                                           const DyDocumentLocation& destinationLocation)
 {
     const QUrl& url = location.url();
-    const QUrl& destination = destinationLocation.url();
     DyLoadEntry entry;
     const std::optional<DyLoadGroup> group =
         changeEntries(location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; }, &entry);
@@ -691,14 +672,14 @@ void DyCalendarLoader::setFinishedWithURL(const DyDocumentLocation& location,
     const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
     const DyCalendarRef calendar = registered ? registered : entry.calendar;
 
-    QUrl localFile = entry.localURL;
-    if (!localFile.isValid())
-        localFile = destination.isLocalFile() ? destination : calendar->alternateURL();
-    QString path = localFile.isLocalFile() ? localFile.toLocalFile() : QString();
+    DyDocumentLocation localFile = entry.localLocation;
+    if (localFile.isNull())
+        localFile = destinationLocation.isFile() ? destinationLocation : calendar->alternateLocation();
+    QString path = localFile.filePath();
     QByteArray bytes = m_dataFromLoad.value_or(QByteArray());
     if (bytes.isEmpty()) {
         if (path.isEmpty()) {
-            const QString name = destination.isLocalFile() ? Path::lastPathComponent(destination.toLocalFile())
+            const QString name = destinationLocation.isFile() ? Path::lastPathComponent(destinationLocation.filePath())
                                                            : Path::lastPathComponent(url.path(QUrl::FullyDecoded));
             path = Path::stringByAppendingPathComponent(downloadFolder(), Path::safePathComponent(name));
             platform::log(QStringLiteral("No local file specified: use file: %1").arg(path));
@@ -711,26 +692,26 @@ void DyCalendarLoader::setFinishedWithURL(const DyDocumentLocation& location,
         calendar->setDataFromLoad(bytes);
     if (isUrlDictFinished(*group)) {
         calendar->setStatus(DyCalendar::Loaded);
-        if (destination.isLocalFile() && !calendar->alternateURL().isValid()) {
-            QUrl alternate = destination;
+        if (destinationLocation.isFile() && calendar->alternateLocation().isNull()) {
+            DyDocumentLocation alternate = destinationLocation;
             if (calendar->isXMLCalendar()) {
                 // A downloaded package is known by its folder, whether the
                 // download named the package or its last entity file.
-                const QString destinationPath = destination.toLocalFile();
+                const QString destinationPath = destinationLocation.filePath();
                 const QString parent = Path::stringByDeletingLastPathComponent(destinationPath);
                 if (Path::pathExtension(destinationPath) == kCalendarExtension && !path.isEmpty())
-                    alternate = platform::URLText::fileURLWithPath(
+                    alternate = DyDocumentLocation::withPath(
                         Path::stringByStandardizingPath(Path::stringByDeletingLastPathComponent(path)));
                 else if (Path::pathExtension(parent) == kCalendarExtension)
-                    alternate = platform::URLText::fileURLWithPath(parent);
+                    alternate = DyDocumentLocation::withPath(parent);
             }
-            calendar->setAlternateURL(DyDocumentLocation::withURL(alternate));
+            calendar->setAlternateLocation(alternate);
         }
     }
     if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get())) {
         const DyXMLDocumentManager::ParsedAhead ahead(bytes, std::exchange(m_parsedFromLoad, nullptr),
                                                       std::exchange(m_parseLogged, {}));
-        loading->URLDidFinishLoadingData(DyDocumentLocation::withURL(entry.originalURL), bytes,
+        loading->URLDidFinishLoadingData(entry.originalLocation, bytes,
                                          calendar->alternateLocation());
     }
     m_dataFromLoad.reset();
@@ -746,19 +727,19 @@ void DyCalendarLoader::cancelLoading(const DyDocumentLocation& location)
     DyLoadEntry entry;
     const std::optional<DyLoadGroup> group =
         changeEntries(location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Canceled; }, &entry);
-    QUrl alternate;
+    DyDocumentLocation alternate;
     if (group) {
         const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
-        if (!entry.localURL.isValid()) {
-            alternate = registered ? registered->alternateURL() : QUrl();
+        if (entry.localLocation.isNull()) {
+            alternate = registered ? registered->alternateLocation() : DyDocumentLocation();
         } else {
-            alternate = entry.localURL;
-            if (alternate.isLocalFile() && registered && !registered->alternateURL().isValid()
-                && QFileInfo::exists(alternate.toLocalFile()))
-                registered->setAlternateURL(DyDocumentLocation::withURL(alternate));
+            alternate = entry.localLocation;
+            if (alternate.isFile() && registered && registered->alternateLocation().isNull()
+                && QFileInfo::exists(alternate.filePath()))
+                registered->setAlternateLocation(alternate);
         }
         if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
-            loading->URLResourceDidCancelLoading(location, DyDocumentLocation::withURL(alternate));
+            loading->URLResourceDidCancelLoading(location, alternate);
     }
     post(DyURLDidCancelLoading, url, group ? group->dictionary() : QVariantMap());
 }
@@ -771,22 +752,22 @@ void DyCalendarLoader::failLoading(const DyDocumentLocation& location, const QSt
     const QString status = reason.isEmpty() ? DyLoadStatus::Failed : reason;
     DyLoadEntry entry;
     const std::optional<DyLoadGroup> group = changeEntries(location, [&](DyLoadEntry& e) { e.status = status; }, &entry);
-    QUrl fallback;
+    DyDocumentLocation fallback;
     if (group) {
         const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
-        fallback = registered && registered->alternateURL().isLocalFile() ? registered->alternateURL() : entry.localURL;
-        if (fallback.isLocalFile() && (!registered || !registered->alternateURL().isValid())
-            && QFileInfo::exists(fallback.toLocalFile())) {
+        const DyDocumentLocation alternate = registered ? registered->alternateLocation() : DyDocumentLocation();
+        fallback = alternate.isFile() ? alternate : entry.localLocation;
+        if (fallback.isFile() && alternate.isNull() && QFileInfo::exists(fallback.filePath())) {
             // An earlier copy stands in for the calendar.
             changeEntries(location, [](DyLoadEntry& e) { e.status = DyLoadStatus::Finished; });
             if (registered)
-                registered->setAlternateURL(DyDocumentLocation::withURL(fallback));
+                registered->setAlternateLocation(fallback);
         }
         if (auto* loading = dynamic_cast<DyCalendarURLLoading*>(group->document.get()))
-            loading->URLResourceDidFailLoadingWithReason(location, reason, DyDocumentLocation::withURL(fallback));
+            loading->URLResourceDidFailLoadingWithReason(location, reason, fallback);
     }
     post(DyURLDidFailedLoading, url, group ? group->dictionary() : QVariantMap());
-    if (!fallback.isValid() && unreported) {
+    if (fallback.isNull() && unreported) {
         using EventDisplayDateExtensions::localizedText;
         const QString title = localizedText(QStringLiteral("Loading URL failed"));
         const QString message = EventDisplayDateExtensions::formatText(
@@ -874,7 +855,7 @@ void DyCalendarLoader::checkFinishedURL(const DyDocumentLocation& location)
             std::vector<DyLoadEntry> entries;
             for (const auto& entry : group.urlArray)
                 if (entry.status == DyLoadStatus::Finished
-                    && (location.isNull() || DyDocumentLocation::documentPath(entry.url) == documentPath))
+                    && (location.isNull() || entry.location.documentPath() == documentPath))
                     entries.push_back(entry);
             if (!entries.empty())
                 counted.push_back({group, std::move(entries)});
@@ -882,16 +863,16 @@ void DyCalendarLoader::checkFinishedURL(const DyDocumentLocation& location)
     }
     std::vector<quint64> completed;
     for (const auto& c : counted) {
-        QUrl last;
+        DyDocumentLocation last;
         for (const auto& entry : c.entries) {
             const DyCalendarRef registered = registeredCalendarFor(entry.calendar);
             const DyCalendarRef calendar = registered ? registered : entry.calendar;
             calendar->setStatus(DyCalendar::Loaded);
             m_registry.registerCalendar(calendar, c.group.document);
-            last = entry.url;
+            last = entry.location;
         }
         if (!c.group.urlArray.empty() && c.entries.size() == c.group.urlArray.size()) {
-            post(DyCalendarLoaded, last, c.group.dictionary());
+            post(DyCalendarLoaded, last.url(), c.group.dictionary());
             completed.push_back(c.group.identifier);
         }
     }
@@ -960,11 +941,11 @@ void DyCalendarLoader::updateLoadDictForURLWithValue(const DyDocumentLocation& l
 {
     std::function<void(DyLoadEntry&)> change;
     if (key == u"url")
-        change = [&](DyLoadEntry& e) { e.url = value.toUrl(); };
+        change = [&](DyLoadEntry& e) { e.location = DyDocumentLocation::withURL(value.toUrl()); };
     else if (key == u"originalURL")
-        change = [&](DyLoadEntry& e) { e.originalURL = value.toUrl(); };
+        change = [&](DyLoadEntry& e) { e.originalLocation = DyDocumentLocation::withURL(value.toUrl()); };
     else if (key == u"localURL")
-        change = [&](DyLoadEntry& e) { e.localURL = value.toUrl(); };
+        change = [&](DyLoadEntry& e) { e.localLocation = DyDocumentLocation::withURL(value.toUrl()); };
     else if (key == u"status")
         change = [&](DyLoadEntry& e) { e.status = value.toString(); };
     else if (key == u"calendar")
@@ -985,7 +966,7 @@ std::optional<DyLoadGroup> DyCalendarLoader::loadDictForURL(const DyDocumentLoca
     if (m_loadURLs)
         for (auto& group : *m_loadURLs)
             for (auto& entry : group.urlArray)
-                if (textOf(entry) == text)
+                if (entry.location.key() == text)
                     return group;
     return std::nullopt;
 }
@@ -996,7 +977,7 @@ std::optional<DyLoadEntry> DyCalendarLoader::urlDictForURL(const DyDocumentLocat
     const QString& text = location.key();
     if (group)
         for (const auto& entry : group->urlArray)
-            if (textOf(entry) == text)
+            if (entry.location.key() == text)
                 return entry;
     return std::nullopt;
 }
@@ -1004,7 +985,7 @@ std::optional<DyLoadEntry> DyCalendarLoader::urlDictForURL(const DyDocumentLocat
 DyDocumentLocation DyCalendarLoader::originalURLForURL(const DyDocumentLocation& location) const
 {
     const auto entry = urlDictForURL(location);
-    return entry ? DyDocumentLocation::withURL(entry->originalURL) : DyDocumentLocation();
+    return entry ? entry->originalLocation : DyDocumentLocation();
 }
 
 bool DyCalendarLoader::isUrlDictFinished(const DyLoadGroup& group)

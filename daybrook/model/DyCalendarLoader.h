@@ -65,8 +65,8 @@ public:
     // Starts the worker, or tries again 0.2 s later while one is running.
     void loadCalendarsWithUserInfo(const LoadRequest& request);
     void loadNextURLForDocument(const DyCalendarDocumentRef& document);
-    // The first "unloaded" entry (groups and entries in order) and its local path.
-    std::optional<DyLoadEntry> nextURLToLoad(QString* localPath) const;
+    // The first "unloaded" entry (groups and entries in order).
+    std::optional<DyLoadEntry> nextURLToLoad() const;
     // Entries are found by the location they are read from; a download's
     // destination is where its bytes were written, if anywhere.
     void setFinishedWithURL(const DyDocumentLocation& location, const DyDocumentLocation& destination);
@@ -131,14 +131,14 @@ private:
     void failLoading(const DyDocumentLocation& location, const QString& reason);
     // Starts loading a remote entry; true when it ended at once and the chain
     // goes on with the next entry.
-    bool startRemoteLoad(const DyLoadEntry& entry, const QString& localPath, const DyCalendarDocumentRef& document);
+    bool startRemoteLoad(const DyLoadEntry& entry, const DyCalendarDocumentRef& document);
     // After a callback ended the remote entry in progress: the next entry.
     void continueAfterRemoteLoad(const QUrl& url, const DyCalendarDocumentRef& document);
     void startWatchdog(const QUrl& url);
     void stopWatchdog();
     // Takes the first "unloaded" entry, marking it (remote ones "suspended"
     // when suspendRemote). Under the load lock.
-    std::optional<DyLoadEntry> takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group, QString* localPath);
+    std::optional<DyLoadEntry> takeNextEntryLocked(bool suspendRemote, DyLoadGroup* group);
     // Changes the entries of the first group holding the URL; that group after
     // the change. Takes the load lock.
     std::optional<DyLoadGroup> changeEntries(const DyDocumentLocation& location,

@@ -231,10 +231,10 @@ void DyCalendarManager::setName(const DyDocumentLocation& name, const DyDocument
     const DyCalendarRef calendar = calendarForDocumentPath(documentPath);
     if (!calendar)
         return;
-    if (calendar->alternateURL().isValid())
-        calendar->setAlternateURL(name);
+    if (calendar->alternateLocation().url().isValid())
+        calendar->setAlternateLocation(name);
     else
-        calendar->setURL(name);
+        calendar->setLocation(name);
 }
 
 bool DyCalendarManager::isIDChildOfDocument(const QString& uid, const DyCalendarDocumentRef& document) const

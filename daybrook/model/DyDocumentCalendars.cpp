@@ -68,7 +68,7 @@ DyCalendarRef DyDocumentCalendars::calendarForURL(const DyDocumentLocation& loca
             return calendar;
         // Its address, whatever scheme it was written with ("webcal" is
         // "http"); a calendar on another host is another calendar.
-        const QUrl original = calendar->originalURL();
+        const QUrl original = calendar->originalLocation().url();
         if (original.isValid() && original.host() == url.host() && original.path() == url.path())
             return calendar;
     }

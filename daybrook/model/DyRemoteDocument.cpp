@@ -142,20 +142,21 @@ void DyRemoteDocument::setCalendar(const DyCalendarRef& calendar)
         return;
     const DyCalendarRef old = m_calendarModel ? m_calendarModel->calendar() : nullptr;
     if (old && calendar) {
-        const QUrl newURL = calendar->url();
-        const QUrl oldURL = old->url();
-        if (!newURL.isValid() || (oldURL.isValid() && DyDocumentLocation::isEqual(newURL, oldURL))) {
+        const DyDocumentLocation place = calendar->location();
+        const DyDocumentLocation oldPlace = old->location();
+        const bool noURL = !place.url().isValid();
+        if (noURL || (oldPlace.url().isValid() && place == oldPlace)) {
             // The same calendar in a new object: it goes on where the old one was.
             if (old->category())
                 calendar->setCategory(old->category());
-            else if (!newURL.isValid())
-                calendar->setURL(old->location());
+            else if (noURL)
+                calendar->setLocation(old->location());
             calendar->setStatus(old->status());
             calendar->setDataFromLoad(old->dataFromLoad());
         }
     }
     m_calendar = calendar;
-    replaceModel(calendar, calendar ? DyDocumentLocation::withURL(calendar->originalURL()) : DyDocumentLocation());
+    replaceModel(calendar, calendar ? calendar->originalLocation() : DyDocumentLocation());
     if (m_calendarModel) {
         m_calendarModel->setCalendar(calendar);
         m_calendarModel->setSelectedDocumentPath(documentLocation());

@@ -377,7 +377,7 @@ std::optional<bool> EventItemMenu::validateMenuItem(EventClientView& view, MenuI
     }
     if (action == QLatin1String("addEventAsTemplate:")) {
         const DyCalendarRef holder = DyCalendarManager::sharedCalendarManager().calendarForEvent(event);
-        return !(holder && holder->usedURL() == DyTemplateDocument::sharedDocument().templateURL());
+        return !(holder && holder->usedLocation().url() == DyTemplateDocument::sharedDocument().templateURL());
     }
     return std::nullopt;
 }

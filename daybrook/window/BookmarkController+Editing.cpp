@@ -148,7 +148,7 @@ void BookmarkController::renameCalendarAnswer(int returnCode, const QVariantMap&
         const QString newValue = node->attributeValueForName(key);
         if (calendar && newValue != oldValue) {
             if (const QUrl url = platform::URLText::urlWithString(newValue); url.isValid())
-                calendar->setURL(DyDocumentLocation::withURL(url));
+                calendar->setLocation(DyDocumentLocation::withURL(url));
             if (m_delegate)
                 m_delegate->setPathForDocumentRegisteredWithPath(DyDocumentLocation::withName(newValue),
                                                                  DyDocumentLocation::withName(oldValue));

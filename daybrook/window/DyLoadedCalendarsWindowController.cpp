@@ -189,10 +189,10 @@ void DyLoadedCalendarsWindowController::rebuildRows()
         for (const DyLoadEntry& entry : group.urlArray) {
             if (m_displayMissing && !isMissing(entry))
                 continue;
-            const QString address = entry.urlText.isEmpty() ? urlText(entry.url) : entry.urlText;
+            const QString address = entry.location.key();
             // A calendar whose files failed, in one load or several, is one
             // row of the missing.
-            const QString missingKey = entry.calendar ? urlText(entry.calendar->usedURL()) : address;
+            const QString missingKey = entry.calendar ? urlText(entry.calendar->usedLocation().url()) : address;
             if (m_displayMissing && !listedMissing.insert(missingKey).second)
                 continue;
             auto row = take(groupKey + QStringLiteral("/url:") + address);
@@ -274,7 +274,7 @@ QVariant DyLoadedCalendarsWindowController::outlineViewObjectValue(platform::Out
         // Without the load's row above it, a missing calendar's row names the calendar.
         if (m_displayMissing && row->entry.calendar)
             return row->entry.calendar->localizedName();
-        return unescaped(platform::PathText::lastPathComponent(urlText(row->entry.url)));
+        return unescaped(platform::PathText::lastPathComponent(urlText(row->entry.location.url())));
     case Row::Kind::Document:
         return name ? unescaped(platform::PathText::lastPathComponent(repositoryName(row->document->document()))) : QVariant();
     case Row::Kind::Calendar: {
@@ -303,11 +303,11 @@ QString DyLoadedCalendarsWindowController::uriForItem(const platform::ObjectRef&
     switch (row->kind) {
     case Row::Kind::Load:
         if (!row->group.urlArray.empty() && row->group.urlArray.front().calendar)
-            return shown(urlText(row->group.urlArray.front().calendar->usedURL()));
+            return shown(urlText(row->group.urlArray.front().calendar->usedLocation().url()));
         return shown(repositoryName(row->group.document));
-    case Row::Kind::URL: return shown(urlText(row->entry.url));
+    case Row::Kind::URL: return shown(urlText(row->entry.location.url()));
     case Row::Kind::Document: return shown(repositoryName(row->document->document()));
-    case Row::Kind::Calendar: return shown(urlText(row->calendar->usedURL()));
+    case Row::Kind::Calendar: return shown(urlText(row->calendar->usedLocation().url()));
     }
     return QString();
 }
@@ -343,14 +343,14 @@ std::optional<std::vector<platform::ObjectRef>> DyLoadedCalendarsWindowControlle
         if (row->kind == Row::Kind::Load)
             text = unescaped(repositoryName(row->group.document));
         else if (row->kind == Row::Kind::URL)
-            text = unescaped(urlText(row->entry.url));
+            text = unescaped(urlText(row->entry.location.url()));
         else if (row->kind == Row::Kind::Document)
             if (const DyCalendarRef own = DyCalendarManager::sharedCalendarManager().calendarForDocument(row->document->document()))
-                text = unescaped(urlText(own->url()));
+                text = unescaped(urlText(own->location().url()));
         // A load also matches through the URLs it reads.
         bool matches = text == target;
         for (const auto& child : row->children)
-            matches = matches || (child->kind == Row::Kind::URL && unescaped(urlText(child->entry.url)) == target);
+            matches = matches || (child->kind == Row::Kind::URL && unescaped(urlText(child->entry.location.url())) == target);
         if (matches)
             found.push_back(row);
     }

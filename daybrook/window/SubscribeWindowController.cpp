@@ -540,7 +540,7 @@ void SubscribeWindowController::subscribeToName()
         if (CalendarModel* model = calendarModel())
             name = model->configurationDictionary().value(kCalendarName).toString();
     if (name.isEmpty())
-        name = lastNameWithoutExtension(locationText(calendar->originalURL()));
+        name = lastNameWithoutExtension(locationText(calendar->originalLocation().url()));
     calendar->category()->setStringValueForAttributeWithName(StringDyXMLURLStringExtensions::percentEscapeString(name),
                                                              QStringLiteral("name"));
     if (!checkCalendar(calendar).isValid())
@@ -568,8 +568,8 @@ QUrl SubscribeWindowController::checkCalendar(const DyCalendarRef& calendar)
 {
     if (!calendar)
         return QUrl();
-    const QUrl downloaded = calendar->alternateURL();
-    const QString address = DyDocumentLocation::absoluteString(calendar->originalURL());
+    const QUrl downloaded = calendar->alternateLocation().url();
+    const QString address = calendar->originalLocation().key();
     const DyXMLNodeRef existing = DyCalendarController::sharedController().categoryMatchingURLString(address);
     QUrl destination;
     if (existing && !CategoryExtensions::localURLString(*existing).isEmpty())
@@ -627,7 +627,7 @@ void SubscribeWindowController::calendarExists(int returnCode, const QVariantMap
     if (!subscribed)
         return;
     DyXMLNode& category = *subscribed->category();
-    const QString address = DyDocumentLocation::absoluteString(subscribed->originalURL());
+    const QString address = subscribed->originalLocation().key();
     if (const DyXMLNodeRef existing = DyCalendarController::sharedController().categoryMatchingURLString(address)) {
         // The download takes the existing subscription's identity.
         if (const QString display = existing->attributeValueForName(QStringLiteral("display")); !display.isNull())
@@ -665,7 +665,7 @@ bool SubscribeWindowController::setLocalURL(const QUrl& url, const DyCalendarRef
     if (!calendar || !url.isLocalFile())
         return false;
     const QString local = CategoryExtensions::localURLString(*calendar->category());
-    const QUrl current = local.isEmpty() ? calendar->alternateURL() : platform::URLText::urlWithString(local);
+    const QUrl current = local.isEmpty() ? calendar->alternateLocation().url() : platform::URLText::urlWithString(local);
     const QString target = url.toLocalFile();
     if (!current.isValid() || !current.isLocalFile() || current.toLocalFile() == target)
         return false;
@@ -717,7 +717,7 @@ void SubscribeWindowController::subscribeCalendar(const DyCalendarRef& calendar)
         platform::log(QStringLiteral("no source list to take the subscription %1").arg(calendar ? calendar->localizedName() : QString()));
         return;
     }
-    const QString address = DyDocumentLocation::absoluteString(calendar->originalURL());
+    const QString address = calendar->originalLocation().key();
     DyXMLNodeRef node = DyCalendarController::sharedController().categoryMatchingURLString(address);
     bool reload = false;
     bool replaced = false;

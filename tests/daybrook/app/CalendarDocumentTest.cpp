@@ -188,10 +188,10 @@ TEST_F(CalendarDocumentTest, RevertWithAGroupSelectedReadsTheFilesOwnCalendar)
     window->category = DyCalendarController::rootCategory()->childMatchingAttribute(QStringLiteral("G"), QStringLiteral("uid"), true);
     ASSERT_TRUE(window->category);
 
-    const QUrl before = document->calendar()->url();
+    const QUrl before = document->calendar()->location().url();
     EXPECT_TRUE(document->revertToSavedFromFile(document->fileName(), document->fileType()));
     ASSERT_TRUE(document->calendar());
-    EXPECT_EQ(document->calendar()->url(), before);
+    EXPECT_EQ(document->calendar()->location().url(), before);
     EXPECT_EQ(document->fileName(), work);
 }
 
@@ -307,7 +307,7 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
         ASSERT_TRUE(document->initWithContentsOfURL(remote, DyiCalendarDocumentType));
         EXPECT_EQ(document->fileName(), remote.toString());
         if (c.localCopy) { // as the loader keeps it
-            document->calendar()->setAlternateURL(DyDocumentLocation::withURL(local));
+            document->calendar()->setAlternateLocation(DyDocumentLocation::withURL(local));
             document->calendar()->setStatus(DyCalendar::Loaded);
         }
         EXPECT_EQ(document->fileType(), DyiCalendarDocumentType);
@@ -331,7 +331,7 @@ TEST_F(CalendarDocumentTest, DownloadsWithAndWithoutALocalCopy)
     // already: the name stays, the data goes to the model.
     const auto document = std::make_shared<CalendarDocument>();
     ASSERT_TRUE(document->initWithContentsOfURL(remote, DyiCalendarDocumentType));
-    document->calendar()->setAlternateURL(DyDocumentLocation::withURL(local));
+    document->calendar()->setAlternateLocation(DyDocumentLocation::withURL(local));
     document->calendar()->setStatus(DyCalendar::Loaded);
     document->URLDidFinishLoadingData(DyDocumentLocation::withURL(remote), "EVENT:R-2\n", DyDocumentLocation::withURL(local));
     ASSERT_TRUE(document->calendarModel()->hasData());

@@ -145,7 +145,7 @@ TEST_F(InspectorCategoryControllerTest, ARenamedCalendarTakesItsDocumentAlongAnd
     m_window->category = node("T");
     type(m_pane->labelField(), QStringLiteral("Home"));
     EXPECT_EQ(answer(QStringLiteral("Rename File")), QStringLiteral("Rename Calendar"));
-    EXPECT_EQ(calendar->url(), platform::URLText::fileURLWithPath(path("Home.calendar")));
+    EXPECT_EQ(calendar->location().url(), platform::URLText::fileURLWithPath(path("Home.calendar")));
     EXPECT_EQ(m_pane->calendarForNode(work), calendar) << "the document keeps the calendar under its new path";
     EXPECT_TRUE(tree().contains("Home.calendar"));
     EXPECT_EQ(m_pane->category(), node("T"));
@@ -315,7 +315,7 @@ TEST_F(InspectorCategoryControllerTest, MoveTakesTheCalendarFileIntoTheChosenFol
             EXPECT_EQ(tree(), before) << "nothing written";
         EXPECT_EQ(Cat::categoryURLString(*shown), QString::fromLatin1(c.locationAfter).replace(QStringLiteral("@DIR@"), m_root));
         if (calendar && *c.saved) {
-            EXPECT_EQ(calendar->url(), platform::URLText::urlWithString(Cat::categoryURLString(*shown)));
+            EXPECT_EQ(calendar->location().url(), platform::URLText::urlWithString(Cat::categoryURLString(*shown)));
             EXPECT_EQ(m_pane->calendarForNode(shown), calendar) << "the document keeps the calendar at its new place";
         }
         for (const QString& file : QString::fromLatin1(c.existing).split(u' ', Qt::SkipEmptyParts))

@@ -552,7 +552,7 @@ TEST_F(CalendarItemEditorTest, FollowsTheDocumentsFileName)
     EXPECT_EQ(m_model->documentPath().key(), renamedPath);
     EXPECT_TRUE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath)));
     EXPECT_FALSE(context().hasDocumentsForPath(DyDocumentLocation::withDocumentPath(m_path)));
-    EXPECT_EQ(m_home->url(), QUrl(renamedPath)) << "the calendar follows";
+    EXPECT_EQ(m_home->location().url(), QUrl(renamedPath)) << "the calendar follows";
     context().closeDocumentsForPath(DyDocumentLocation::withDocumentPath(renamedPath), kEntities);
 }
 

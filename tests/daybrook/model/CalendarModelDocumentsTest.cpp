@@ -392,7 +392,7 @@ TEST_F(CalendarModelDocumentsTest, TypesAndPaths)
     for (const TypeCase& c : {TypeCase{"/a/Work.ics", "iCalendar files"}, TypeCase{"/a/Work.ICS", "iCalendar files"},
                               TypeCase{"/a/Old.Vcs", "vCal files"}, TypeCase{"/a/Home.calendar", "daybrook Calendar Document"},
                               TypeCase{"http://example.org/x", "daybrook Calendar Document"}})
-        EXPECT_EQ(CalendarSaver::typeForDocumentPath(c.path), c.type) << c.path;
+        EXPECT_EQ(CalendarSaver::typeForDocumentPath(DyDocumentLocation::withString(QString::fromLatin1(c.path))), c.type) << c.path;
 
     // A path or URL text names its calendar: symbolic links are resolved and
     // an entity document names its package; a text that names no place stays.

@@ -443,7 +443,7 @@ TEST_F(CalendarModelFetchingTest, CalendarsAndElementLists)
     auto model = modelShowing({m_home});
     model->setCalendarsToDisplay(DyCalendarList());
     ASSERT_EQ(model->calendarsToDisplay().size(), 1u);
-    EXPECT_EQ(model->calendarsToDisplay().front()->usedURL(), m_home);
+    EXPECT_EQ(model->calendarsToDisplay().front()->usedLocation().url(), m_home);
 
     EXPECT_EQ(model->elementsForEntity(QStringLiteral("events"))->size(), 9u);
     EXPECT_EQ(model->elementsForEntity(QStringLiteral("notes"))->size(), 1u);

@@ -461,7 +461,7 @@ protected:
     static DyXMLEditingContext& context() { return DyXMLEditingContext::defaultEditingContext(); }
     static QString pathOf(const DyCalendarRef& calendar)
     {
-        return DyDocumentLocation::absoluteString(calendar->usedURL());
+        return DyDocumentLocation::absoluteString(calendar->usedLocation().url());
     }
 
     void writePackage(const QString& name, const QStringList& events, const QStringList& todos,

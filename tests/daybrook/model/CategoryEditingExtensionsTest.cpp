@@ -31,7 +31,7 @@ TEST_F(CategoryEditingTest, NewCalendarIsMadeFromTheTemplateAndTheTreeIsWritten)
     EXPECT_TRUE(tree.readAll().contains("New%20Work.calendar"));
 
     // The calendar's default URL is that package; a second call touches nothing.
-    EXPECT_EQ(DyCalendar::calendarWithCategory(work)->defaultURL().toLocalFile(), package);
+    EXPECT_EQ(DyCalendar::calendarWithCategory(work)->defaultLocation().url().toLocalFile(), package);
     EXPECT_EQ(Edit::verifyPathAndSave(*work, true), answer);
 
     // An iCalendar node gets an empty iCalendar file.
@@ -105,8 +105,8 @@ TEST_F(CategoryEditingTest, RenameAndMoveRefuseExistingTargets)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("Moved/Work.calendar/events.xml"))).isFile());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Docs/Work.calendar"))));
     // The calendar keeps its stored URL until told; its used URL follows the node.
-    EXPECT_EQ(calendar->url().toLocalFile(), path(QStringLiteral("Docs/Work.calendar")));
-    EXPECT_EQ(calendar->usedURL().toLocalFile(), path(QStringLiteral("Moved/Work.calendar")));
+    EXPECT_EQ(calendar->location().filePath(), path(QStringLiteral("Docs/Work.calendar")));
+    EXPECT_EQ(calendar->usedLocation().filePath(), path(QStringLiteral("Moved/Work.calendar")));
 
     // Renamed after its label, within its folder; a label naming an existing
     // calendar is refused.

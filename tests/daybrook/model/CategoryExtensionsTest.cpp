@@ -84,7 +84,7 @@ TEST_F(CategoryTreeTest, LocationsLabelsDatesAndLoadStatuses)
     const auto calendar = DyCalendar::calendarWithCategory(holidays);
     for (unsigned status : {0u, 2u, 3u}) {
         calendar->setStatus(status);
-        EXPECT_EQ(calendar->usedURL(), Cat::categoryURL(*holidays));
+        EXPECT_EQ(calendar->usedLocation().url(), Cat::categoryURL(*holidays));
     }
     EXPECT_EQ(calendar->calendarStatus(), QStringLiteral("loaded"));
 

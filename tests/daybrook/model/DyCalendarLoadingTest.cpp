@@ -6,6 +6,7 @@
 #include "DyXMLControl/DyXMLEditingContext.h"
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "DyXMLControl/DyXMLDocumentManager.h"
+#include "daybrook/model/CalendarEntities.h"
 #include "daybrook/model/CalendarModel.h"
 #include "daybrook/model/CategoryExtensions.h"
 #include "daybrook/model/DyAlertPresenter.h"
@@ -573,7 +574,7 @@ TEST_F(DyCalendarLoadingTest, DownloadComponentKeepsALocalCopy)
     EXPECT_EQ(doc->calls[0].url, QStringLiteral("webcal://example.org/cal/Work.ics"));
     EXPECT_EQ(doc->calls[0].data, download->body);
     EXPECT_EQ(doc->calls[0].alternateURL, absoluteString(fileURLWithPath(copy)));
-    EXPECT_EQ(absoluteString(manager().calendarForIdentifier(QStringLiteral("W"))->alternateURL()),
+    EXPECT_EQ(absoluteString(manager().calendarForIdentifier(QStringLiteral("W"))->alternateLocation().url()),
               absoluteString(fileURLWithPath(copy)));
 }
 
@@ -689,7 +690,7 @@ TEST_F(DyCalendarLoadingTest, LocalCopyNames)
     // Local calendars have no copy; a calendar with a copy keeps it.
     auto local = DyCalendar::calendarWithCategory(node(QStringLiteral("F"), QStringLiteral("F"), fileURL(QStringLiteral("F.ics"))));
     EXPECT_TRUE(manager().loader().localURLForCalendar(local->location(), local).isNull());
-    remotePackage->setAlternateURL(DyDocumentLocation::withURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar"))));
+    remotePackage->setAlternateLocation(DyDocumentLocation::withURL(fileURLWithPath(downloads + QStringLiteral("/Kept.calendar"))));
     EXPECT_EQ(localName(), downloads + QStringLiteral("/Kept.calendar"));
 }
 
@@ -807,7 +808,7 @@ TEST_F(DyCalendarLoadingTest, BuildingTheLoadList)
     manager().loader().addCalendarsToLoad({secure, other}, doc);
     ASSERT_TRUE(manager().loader().loadingURLs());
     ASSERT_EQ(manager().loader().loadingURLs()->size(), 1u);
-    EXPECT_EQ(absoluteString(manager().loader().loadingURLs()->at(0).urlArray.at(0).url), QStringLiteral("https://example.org/s.ics"));
+    EXPECT_EQ(manager().loader().loadingURLs()->at(0).urlArray.at(0).location.key(), QStringLiteral("https://example.org/s.ics"));
 
     // Same URL again: a second entry while the first is pending, the old one
     // reset after it failed.
@@ -822,6 +823,74 @@ TEST_F(DyCalendarLoadingTest, BuildingTheLoadList)
 
     manager().loader().removeLoadedDocument(doc);
     EXPECT_TRUE(manager().loader().loadingURLs()->empty());
+}
+
+// Entries are made from the places a stored tree names, however they are
+// written; the URL an entry hands out (to a request, to observers) finds the
+// same entry when it comes back in a callback.
+TEST_F(DyCalendarLoadingTest, LoadEntriesKeepTheirPlaces)
+{
+    const auto entities = [](const QString& package) {
+        QStringList keys;
+        for (const QString& entity : CalendarEntities::all())
+            keys << package + u'/' + entity + QStringLiteral(".xml");
+        return keys;
+    };
+    QDir().mkpath(path(QStringLiteral("Home.calendar")));
+    const QString odd = absoluteString(fileURLWithPath(path(QStringLiteral("Odd Name.ics"))));
+    const struct {
+        const char* what;
+        QString href;
+        QString type;
+        QStringList reads;
+        QStringList originals;
+        bool remote;
+    } cases[] = {
+        {"webcal with port, query, login and fragment",
+         QStringLiteral("webcal://me:pw@example.org:8443/feeds/team.ics?key=a%20b#top"), QStringLiteral("iCalendar"),
+         {QStringLiteral("http://example.org:8443/feeds/team.ics?key=a%20b")},
+         {QStringLiteral("webcal://me:pw@example.org:8443/feeds/team.ics?key=a%20b#top")}, true},
+        {"escaped https path", QStringLiteral("https://example.org/a%20b/c%2Bd.ics"), QStringLiteral("iCalendar"),
+         {QStringLiteral("https://example.org/a%20b/c%2Bd.ics")}, {QStringLiteral("https://example.org/a%20b/c%2Bd.ics")}, true},
+        {"remote package", QStringLiteral("ical://example.org/Team.calendar"), QString(),
+         entities(QStringLiteral("http://example.org/Team.calendar")), entities(QStringLiteral("ical://example.org/Team.calendar")),
+         true},
+        {"file URL written with localhost", QString(odd).replace(QStringLiteral("file://"), QStringLiteral("file://localhost")),
+         QStringLiteral("iCalendar"), {odd}, {odd}, false},
+        {"plain path", path(QStringLiteral("Plain.ics")), QStringLiteral("iCalendar"), {fileURL(QStringLiteral("Plain.ics"))},
+         {fileURL(QStringLiteral("Plain.ics"))}, false},
+        {"local package", path(QStringLiteral("Home.calendar")), QString(), entities(fileURL(QStringLiteral("Home.calendar"))),
+         entities(fileURL(QStringLiteral("Home.calendar"))), false},
+    };
+    auto doc = std::make_shared<LoadingDocument>(QStringLiteral("D"));
+    auto& loader = manager().loader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto calendar = DyCalendar::calendarWithCategory(node(QStringLiteral("C"), QStringLiteral("Cal"), c.href, c.type));
+        loader.addCalendarsToLoad({calendar}, doc);
+        ASSERT_TRUE(loader.loadingURLs());
+        ASSERT_EQ(loader.loadingURLs()->size(), 1u);
+        const std::vector<DyLoadEntry> entries = loader.loadingURLs()->front().urlArray;
+        QStringList reads, originals;
+        for (const DyLoadEntry& entry : entries) {
+            reads << entry.location.key();
+            originals << entry.originalLocation.key();
+            const QVariantMap handedOut = entry.dictionary();
+            const QUrl url = handedOut.value(QStringLiteral("url")).toUrl();
+            const auto found = loader.urlDictForURL(DyDocumentLocation::withURL(url));
+            ASSERT_TRUE(found) << url.toString().toStdString();
+            EXPECT_EQ(found->originalLocation, entry.originalLocation);
+            EXPECT_EQ(DyDocumentLocation::withURL(handedOut.value(QStringLiteral("originalURL")).toUrl()).key(),
+                      entry.originalLocation.key());
+            EXPECT_EQ(entry.localLocation.isFile(), c.remote);
+            EXPECT_EQ(handedOut.contains(QStringLiteral("localURL")), c.remote);
+            if (c.remote)
+                EXPECT_TRUE(entry.localLocation.filePath().startsWith(path(QStringLiteral("Downloads")) + u'/'));
+        }
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(originals, c.originals);
+        loader.removeLoadedDocument(doc);
+    }
 }
 
 // A shared calendar is taken from its server through the publishing

@@ -73,7 +73,7 @@ TEST(DyCalendarRecordsTest, CalendarsOfADocument)
     EXPECT_EQ(record->calendars()->size(), 4u);
 
     // A loaded remote calendar reads its local copy, and is still found by its address's path.
-    b->setAlternateURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/b.ics"))));
+    b->setAlternateLocation(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/b.ics"))));
     b->setStatus(DyCalendar::Loaded);
     EXPECT_EQ(record->calendarForURL(DyDocumentLocation::withString(QStringLiteral("http://example.org/feeds/b.ics"))), b);
     EXPECT_EQ(record->calendarForURL(DyDocumentLocation::withString(QStringLiteral("file:///tmp/b.ics"))), b);
@@ -195,7 +195,7 @@ TEST_F(DyCalendarManagerTest, LookupsByPathNameAndDocument)
     EXPECT_FALSE(manager().calendarsForDocumentPath(at("file:///c/Empty.calendar"))->size());
 
     manager().setName(DyDocumentLocation::withCalendarPath(QStringLiteral("/c/Renamed.calendar")), ownPath);
-    EXPECT_EQ(ownCalendar->url(), QUrl(QStringLiteral("file:///c/Renamed.calendar")));
+    EXPECT_EQ(ownCalendar->location().url(), QUrl(QStringLiteral("file:///c/Renamed.calendar")));
 }
 
 // A document never saved has a plain name; its name finds its calendars and

@@ -61,12 +61,12 @@ TEST_F(DyCalendarTest, IdentityStatusAndWords)
 TEST_F(DyCalendarTest, CalendarWithoutNodeReadsItsLocalCopyOnceLoaded)
 {
     const auto calendar = DyCalendar::calendarWithURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("http://example.org/cal/feed.ics"))));
-    calendar->setAlternateURL(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/feed.ics"))));
+    calendar->setAlternateLocation(DyDocumentLocation::withURL(QUrl(QStringLiteral("file:///tmp/feed.ics"))));
     EXPECT_EQ(calendar->localizedName(), QStringLiteral("feed"));
     EXPECT_TRUE(calendar->isICalendar());
     for (unsigned status : {2u, 3u, 4u, 5u}) {
         calendar->setStatus(status);
-        EXPECT_EQ(calendar->usedURL().scheme(), status >= 3 ? QStringLiteral("file") : QStringLiteral("http")) << status;
+        EXPECT_EQ(calendar->usedLocation().url().scheme(), status >= 3 ? QStringLiteral("file") : QStringLiteral("http")) << status;
     }
 }
 

@@ -72,8 +72,8 @@ protected:
         remote = DyCalendar::calendarWithCategory(nodes[1]);
         DyLoadGroup group;
         group.document = document;
-        group.urlArray = {DyLoadEntry{moved->usedURL(), moved->usedURL(), QStringLiteral("failed"), moved, QUrl(), QString()},
-                          DyLoadEntry{remote->usedURL(), remote->usedURL(), QStringLiteral("404"), remote, QUrl(), QString()}};
+        group.urlArray = {DyLoadEntry{moved->usedLocation(), moved->usedLocation(), QStringLiteral("failed"), moved, {}},
+                          DyLoadEntry{remote->usedLocation(), remote->usedLocation(), QStringLiteral("404"), remote, {}}};
         // A second load that failed the same way adds no rows.
         group.identifier = 1;
         DyLoadGroup again = group;

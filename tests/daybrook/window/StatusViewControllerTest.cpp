@@ -309,7 +309,7 @@ TEST_F(StatusViewControllerTest, FailureLines)
         DyLoadGroup group;
         group.document = window.document;
         DyLoadEntry entry;
-        entry.url = QUrl(url);
+        entry.location = DyDocumentLocation::withKey(url);
         entry.status = DyLoadStatus::Failed;
         group.urlArray.push_back(entry);
         return QVariant(group.dictionary());

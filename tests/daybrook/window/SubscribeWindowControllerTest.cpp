@@ -172,7 +172,7 @@ TEST_F(SubscribeWindowControllerTest, TheSheetGoesFromIdleThroughLoadingToPrevie
             EXPECT_EQ(all->size(), panel->events()->size()) << "every row starts ticked";
         }
         // The download lies in the process's private folder.
-        const QUrl local = panel->currentDocument()->calendar()->alternateURL();
+        const QUrl local = panel->currentDocument()->calendar()->alternateLocation().url();
         EXPECT_TRUE(local.toLocalFile().startsWith(platform::PrivateTemporaryDirectory::path())) << local.toString().toStdString();
     }
 
@@ -264,7 +264,7 @@ TEST_F(SubscribeWindowControllerTest, AcceptingMovesTheDownloadIntoTheCalendarsF
 {
     const auto reloads = Posted::observing(QStringLiteral("DyReloadDocument"));
     load(address("/Holidays.ics"));
-    const QString download = panel->currentDocument()->calendar()->alternateURL().toLocalFile();
+    const QString download = panel->currentDocument()->calendar()->alternateLocation().url().toLocalFile();
     clock = std::make_unique<platform::FixedClock>(platform::Clock::now());
     // Return in the name field accepts.
     panel->nameField().sendAction();
