@@ -108,16 +108,15 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
         context.enumerateObjectsInDocumentPath(m_calendar, m_entities[i], [&](const DyXMLNodeRef& element) {
             const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
             const quint64 place = places.value(element.get());
-            if (record && !record->hasUserObject()) {
-                if (const std::optional<EventElementSpan> span = EventElementSpan::of(*record)) {
-                    addUnbound(element, *span, order++);
+            bool repeated = false;
+            if (record && !record->hasUserObject())
+                if (const std::optional<EventElementSpan> span = EventElementSpan::ofPlainOrRepeated(*record, repeated)) {
+                    if (repeated)
+                        addWaitingSeries(element, *span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
+                    else
+                        addUnbound(element, *span, order++);
                     return;
                 }
-                if (const std::optional<EventElementSpan> span = EventElementSpan::ofRepeated(*record)) {
-                    addWaitingSeries(element, *span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
-                    return;
-                }
-            }
             // Made elsewhere while it waited here: it keeps its place.
             m_making = {element.get(), place};
             EventRef item = qualify(element);

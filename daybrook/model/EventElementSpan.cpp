@@ -163,17 +163,26 @@ std::optional<qint64> lastStartDayOf(const DyXMLNode& rule, qint64 startDay)
 
 std::optional<EventElementSpan> EventElementSpan::of(const DyXMLNode& element)
 {
-    const std::optional<PlainAppointment> plain = plainAppointment(element);
-    if (!plain || plain->recurrence)
-        return std::nullopt;
-    return EventElementSpan{plain->startDay - kMarginMs, plain->endDay + kDayMs + kMarginMs, plain->mayMove};
+    bool repeated = false;
+    const std::optional<EventElementSpan> span = ofPlainOrRepeated(element, repeated);
+    return repeated ? std::nullopt : span;
 }
 
 std::optional<EventElementSpan> EventElementSpan::ofRepeated(const DyXMLNode& element)
 {
+    bool repeated = false;
+    const std::optional<EventElementSpan> span = ofPlainOrRepeated(element, repeated);
+    return repeated ? span : std::nullopt;
+}
+
+std::optional<EventElementSpan> EventElementSpan::ofPlainOrRepeated(const DyXMLNode& element, bool& repeated)
+{
     const std::optional<PlainAppointment> plain = plainAppointment(element);
-    if (!plain || !plain->recurrence)
+    repeated = plain && plain->recurrence;
+    if (!plain)
         return std::nullopt;
+    if (!plain->recurrence)
+        return EventElementSpan{plain->startDay - kMarginMs, plain->endDay + kDayMs + kMarginMs, plain->mayMove};
     const std::optional<qint64> lastStartDay = lastStartDayOf(*plain->recurrence, plain->startDay);
     if (!lastStartDay)
         return std::nullopt;

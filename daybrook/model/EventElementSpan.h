@@ -38,6 +38,8 @@ struct EventElementSpan {
     // such an appointment, a rule with attributes the reading does not
     // know or an until it cannot read among them.
     static std::optional<EventElementSpan> ofRepeated(const DyXMLNode& element);
+    // Either reading, the element read once; `repeated` tells which.
+    static std::optional<EventElementSpan> ofPlainOrRepeated(const DyXMLNode& element, bool& repeated);
 
     // Whether the element may carry reminders: a bound record asks its item
     // (false here: the caller reads the item itself); an unbound one whether
