@@ -90,6 +90,7 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
             places.insert(std::static_pointer_cast<DyXMLNode>(entry->second.held).get(), it.value());
     const std::map<quint64, Entry> before = std::exchange(m_entries, {});
     m_series.clear();
+    m_seriesOrders.clear();
     m_seriesBlockLast.clear();
     m_seriesByUid.clear();
     m_places.clear();
@@ -152,6 +153,7 @@ void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const Even
         m_movable.insert(order);
     m_unbound.insert(element.get(), order);
     m_series.push_back({span.first, span.last, order});
+    m_seriesOrders.push_back(order);
     m_seriesByUid.insert(element->attributeValueForName(QStringLiteral("uid")), order);
     if (place)
         m_places.insert(order, place);
@@ -223,27 +225,35 @@ quint64 CalendarSpanIndex::placeOf(const DyXMLNode& element) const
     return waiting == m_unbound.constEnd() ? 0 : m_places.value(*waiting);
 }
 
+bool CalendarSpanIndex::isWaitingSeries(quint64 order) const
+{
+    const auto entry = m_entries.find(order);
+    return entry != m_entries.end() && entry->second.series;
+}
+
 void CalendarSpanIndex::forgetPlaces()
 {
+    // Every waiting series has a place or is counted without one.
+    m_unplaced += std::size_t(m_places.size());
     m_places.clear();
-    m_unplaced = 0;
-    for (const auto& [order, entry] : m_entries)
-        if (entry.series)
-            ++m_unplaced;
 }
 
 void CalendarSpanIndex::placeSeries(const std::function<void(const EventRef&)>& insertMade)
 {
     if (!m_unplaced || !m_takePlace)
         return;
-    // Rare (after the model forgot its items): a walk over every entry.
-    for (const auto& [order, entry] : m_entries) {
-        if (entry.series && !m_places.contains(order)) {
-            m_places.insert(order, m_takePlace());
-            --m_unplaced;
-        } else if (entry.bound && m_stored.contains(order)) {
-            insertMade(itemOf(entry));
-        }
+    // The waiting series and the made stored items merged by pass order;
+    // the made ones after the last waiting series keep their turn in the
+    // fetch's own pass over the stored items.
+    auto made = m_stored.begin();
+    for (const quint64 order : m_seriesOrders) {
+        if (!isWaitingSeries(order) || m_places.contains(order))
+            continue;
+        for (; made != m_stored.end() && *made < order; ++made)
+            if (const auto entry = m_entries.find(*made); entry != m_entries.end() && entry->second.bound)
+                insertMade(itemOf(entry->second));
+        m_places.insert(order, m_takePlace());
+        --m_unplaced;
     }
 }
 

@@ -140,6 +140,7 @@ private:
     // The waiting series whose span meets the range (every one without a
     // start), appended.
     void collectSeriesMeeting(const DyDateRange& range, std::vector<quint64>& orders) const;
+    bool isWaitingSeries(quint64 order) const;
     void fileSpan(Entry& entry, quint64 order);
     void remove(const Event& item);
     void dropEntry(quint64 order);
@@ -178,6 +179,7 @@ private:
     // end before it; made ones stay listed until the next build.
     std::vector<WaitingSeries> m_series;
     std::vector<qint64> m_seriesBlockLast;
+    std::vector<quint64> m_seriesOrders;         // the same in pass order
     QMultiHash<QString, quint64> m_seriesByUid; // waiting series by uid
     QHash<quint64, quint64> m_places;            // waiting series' order → place
     std::size_t m_unplaced = 0;                  // waiting series without one
