@@ -555,8 +555,11 @@ void CalendarModel::buildDayModelsFromDate(const CalendarDate& start, const Cale
                                            bool forceFetch)
 {
     setDateRangeFrom(start, end);
-    if (forceFetch)
+    if (forceFetch) {
         m_items.clear(); // the fetch reads them all again
+        for (const auto& index : m_spanIndexes)
+            index->forgetPlaces();
+    }
     m_cache.setDays({});
     m_cache.setDays(dayModelsFromDate(m_fetchRange.start, m_fetchRange.end, skip, forceFetch));
 }
@@ -681,8 +684,28 @@ CalendarSpanIndex& CalendarModel::spanIndexFor(const DyDocumentLocation& calenda
         if (index->calendar().key() == calendar.key())
             return *index;
     m_spanIndexes.push_back(std::make_unique<CalendarSpanIndex>(
-        calendar, entities(), [](const Event& item) { return OverdueItemMover::willMoveEvent(item, OverdueItemMover::OverdueMoves::all()); }));
+        calendar, entities(), [](const Event& item) { return OverdueItemMover::willMoveEvent(item, OverdueItemMover::OverdueMoves::all()); },
+        [this] { return m_items.takeRepeatedPlace(); }));
     return *m_spanIndexes.back();
+}
+
+void CalendarModel::makeRepeatedItemsMeeting(const CalendarDate& from, const CalendarDate& to)
+{
+    const auto qualify = [this](const DyXMLNodeRef& element) {
+        return qualifiedEvent(element, OverdueItemMover::OverdueMoves::current());
+    };
+    const DyDateRange range = from.isValid() && to.isValid() ? DyDateRange{from, to} : DyDateRange{};
+    for (const auto& index : m_spanIndexes)
+        index->makeSeriesMeeting(range, qualify);
+}
+
+void CalendarModel::makeRepeatedItemsWithUid(const QString& uid)
+{
+    const auto qualify = [this](const DyXMLNodeRef& element) {
+        return qualifiedEvent(element, OverdueItemMover::OverdueMoves::current());
+    };
+    for (const auto& index : m_spanIndexes)
+        index->makeSeriesWithUid(uid, qualify);
 }
 
 void CalendarModel::fetchFromIndex(const DyDocumentLocation& calendar, const OverdueItemMover::OverdueMoves& moves)
@@ -690,6 +713,9 @@ void CalendarModel::fetchFromIndex(const DyDocumentLocation& calendar, const Ove
     CalendarSpanIndex& index = spanIndexFor(calendar);
     const auto qualify = [&](const DyXMLNodeRef& element) { return qualifiedEvent(element, moves); };
     index.update(editingContext(), qualify);
+    // The series that wait take the places a pass over the stored items
+    // gives them, among the made ones, before the moves make any.
+    index.placeSeries([this](const EventRef& item) { m_items.insertRepeatedEvent(item); });
     if (moves.any()) {
         const CalendarDate today = DayUtilities::firstOfDay(CalendarDate::now());
         for (const EventRef& item : index.movableItemsBefore(today, qualify))
@@ -732,7 +758,13 @@ CalendarModel::EventRef CalendarModel::qualifiedEvent(const platform::ObjectRef&
         item->setUid(ObjectDyUniqueKeySupport::uidString());
     if (moves.any() && OverdueItemMover::willMoveEvent(*item, moves))
         OverdueItemMover::doMoveEvent(*item);
-    m_items.insertRepeatedEvent(item);
+    // A series an index held back goes where it would have gone made at once.
+    quint64 place = 0;
+    if (const auto* node = dynamic_cast<const DyXMLNode*>(element.get()); node && item->recurrence())
+        for (const auto& index : m_spanIndexes)
+            if ((place = index->placeOf(*node)))
+                break;
+    m_items.insertRepeatedEvent(item, place);
     m_items.insertTimelessEvent(item);
     m_items.insertRecuridEvent(item);
     return item;
@@ -1021,6 +1053,7 @@ void CalendarModel::refetchForURL(const DyDocumentLocation& location, bool isLoa
                    DayUtilities::lastOfDay(visible.rbegin()->second->date())};
     if (isLoaded)
         fetchFromIndex(location, OverdueItemMover::OverdueMoves::current());
+    makeRepeatedItemsMeeting(m_fillRange.start, m_fillRange.end);
     RecurrenceLogging::startLoggingRule();
     for (const auto& [key, day] : visible) {
         day->setEvents(m_items.addRepeatedToForDate(day->events(), day->date()));
@@ -1047,6 +1080,9 @@ void CalendarModel::forgetEventsOfCalendar(const DyDocumentLocation& calendar, c
             day->setEvents(kept);
     }
     m_items.forgetEvents(isForgotten);
+    for (const auto& index : m_spanIndexes)
+        if (index->calendar().key() == calendar.key())
+            index->forgetPlaces();
 }
 
 void CalendarModel::refetchDayModelForDate(const CalendarDate& date)
@@ -1139,6 +1175,8 @@ CalendarModel::DayModelList CalendarModel::allDayModelsForEvent(const Event& eve
 
 bool CalendarModel::containsEvent(const Event& event)
 {
+    if (event.recurrence())
+        makeRepeatedItemsWithUid(event.uid());
     if (m_items.repeatedEventSimilar(event))
         return true;
     if (event.hasStartTime())
@@ -1151,6 +1189,8 @@ CalendarModel::EventRef CalendarModel::eventSimilar(const EventRef& event)
 {
     if (!event)
         return nullptr;
+    if (event->recurrence())
+        makeRepeatedItemsWithUid(event->uid());
     if (EventRef repeated = m_items.repeatedEventSimilar(*event))
         return repeated;
     if (event->hasStartTime()) {
@@ -1344,8 +1384,10 @@ void CalendarModel::updateRecuridModels()
         // day already: it is the repeated item of that uid and calendar that
         // occurs there.
         bool onDay = series != nullptr;
-        if (!series)
+        if (!series) {
+            makeRepeatedItemsWithUid(replacement->uid());
             series = repeatedSeriesOnDay(*replacement, day->date());
+        }
         if (!series)
             continue;
         if (!replacement->summary())
@@ -1395,6 +1437,7 @@ std::optional<CalendarModel::EventList> CalendarModel::addRepeatedTo(const std::
         return list;
     const bool addOnce = userInfo.value(QStringLiteral("addOnce")).toBool();
 
+    makeRepeatedItemsMeeting(from, to);
     EventList result;
     const EventList repeated = m_items.repeatedEvents().value_or(EventList());
     for (const EventRef& item : repeated) {
@@ -1474,6 +1517,8 @@ void CalendarModel::clearCache()
     m_cache.clear();
     m_selectedEvent = nullptr;
     m_items.clear();
+    for (const auto& index : m_spanIndexes)
+        index->forgetPlaces();
 }
 
 // ================= Document paths and selection
@@ -1691,6 +1736,9 @@ void CalendarModel::noteInserted(const DyDocumentLocation& calendar, const Event
     for (const auto& index : m_spanIndexes)
         if (index->calendar().key() == calendar.key())
             index->noteInserted(editingContext(), event, entity);
+    // A replacement is linked to its series wherever their days lie.
+    if (event && event->recurid().isValid())
+        makeRepeatedItemsWithUid(event->uid());
 }
 
 void CalendarModel::noteDeleted(const DyDocumentLocation& calendar, const Event& event, const QString& entity)
@@ -1809,7 +1857,10 @@ void CalendarModel::prepareYearModelForDate(const CalendarDate& date)
 std::optional<CalendarModel::EventList> CalendarModel::repeatedEventsFromDate(const CalendarDate& from,
                                                                               const CalendarDate& to)
 {
-    if (!from.isValid() || !to.isValid() || !m_items.repeatedEvents())
+    if (!from.isValid() || !to.isValid())
+        return std::nullopt;
+    makeRepeatedItemsMeeting(from, to);
+    if (!m_items.repeatedEvents())
         return std::nullopt;
     EventList result;
     for (const EventRef& event : *m_items.repeatedEvents()) {

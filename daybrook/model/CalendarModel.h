@@ -345,6 +345,11 @@ private:
     void fileFetchedEvent(const EventRef& item);
     // The index of a calendar's items by their spans, made on first use.
     CalendarSpanIndex& spanIndexFor(const DyDocumentLocation& calendar);
+    // Makes the repeated items the indexes hold back that may occur from
+    // `from` to `to` (every one when either is missing), or that have the
+    // uid, before the repeated items are read.
+    void makeRepeatedItemsMeeting(const platform::CalendarDate& from, const platform::CalendarDate& to);
+    void makeRepeatedItemsWithUid(const QString& uid);
     // Brings the calendar's index in step and hands its items to the fetch:
     // overdue items moved, repeated, timeless and replacement items stored,
     // the items that meet the filled days filed into them.

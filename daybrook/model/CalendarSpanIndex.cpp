@@ -25,11 +25,15 @@ constexpr qint64 kLongSpan = qint64(35) * 24 * 3600 * 1000;
 constexpr quint64 kEntityStride = quint64(1) << 40;
 constexpr quint64 kFirstBuilt = quint64(1) << 39;
 
+// The waiting series are looked up by blocks of this many.
+constexpr std::size_t kSeriesBlock = 64;
+
 } // namespace
 
-CalendarSpanIndex::CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove)
+CalendarSpanIndex::CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove,
+                                     PlaceTaker takePlace)
     : m_calendar(std::move(calendar)), m_entities(std::move(entities)), m_mayMove(std::move(mayMove)),
-      m_sections(std::size_t(m_entities.size()))
+      m_takePlace(std::move(takePlace)), m_sections(std::size_t(m_entities.size()))
 {
 }
 
@@ -61,18 +65,36 @@ void CalendarSpanIndex::update(DyXMLEditingContext& context, const Qualifier& qu
         return;
     }
     m_journal = Event::filingChanges();
+    QStringList replaced;
     for (const EventRef& item : changed) {
         const quint64 order = takeOrderOf(item);
         if (!order)
             continue; // another calendar's
         remove(*item);
         add(item, order);
+        if (item->recurid().isValid())
+            replaced.append(item->uid());
     }
+    for (const QString& uid : replaced)
+        makeSeriesWithUid(uid, qualify);
 }
 
 void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& qualify)
 {
-    m_entries.clear();
+    // The series that waited keep their places; their elements live on in
+    // the old entries until the pass is done, so none is mistaken for
+    // another.
+    QHash<const DyXMLNode*, quint64> places;
+    for (auto it = m_places.constBegin(); it != m_places.constEnd(); ++it)
+        if (const auto entry = m_entries.find(it.key()); entry != m_entries.end() && !entry->second.bound)
+            places.insert(std::static_pointer_cast<DyXMLNode>(entry->second.held).get(), it.value());
+    const std::map<quint64, Entry> before = std::exchange(m_entries, {});
+    m_series.clear();
+    m_seriesOrders.clear();
+    m_seriesBlockLast.clear();
+    m_seriesByUid.clear();
+    m_places.clear();
+    m_unplaced = 0;
     m_orders.clear();
     m_unbound.clear();
     m_shortByFirst.clear();
@@ -81,25 +103,158 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     m_storedItems.reset();
     m_movable.clear();
     m_inserted = 0;
+    QStringList replaced;
     for (qsizetype i = 0; i < m_entities.size(); ++i) {
         quint64 order = quint64(i) * kEntityStride + kFirstBuilt;
         context.enumerateObjectsInDocumentPath(m_calendar, m_entities[i], [&](const DyXMLNodeRef& element) {
             const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+            const quint64 place = places.value(element.get());
+            bool repeated = false;
             if (record && !record->hasUserObject())
-                if (const std::optional<EventElementSpan> span = EventElementSpan::of(*record)) {
-                    addUnbound(element, *span, order++);
+                if (const std::optional<EventElementSpan> span = EventElementSpan::ofPlainOrRepeated(*record, repeated)) {
+                    if (repeated)
+                        addWaitingSeries(element, *span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
+                    else
+                        addUnbound(element, *span, order++);
                     return;
                 }
-            if (EventRef item = qualify(element))
+            // Made elsewhere while it waited here: it keeps its place.
+            m_making = {element.get(), place};
+            EventRef item = qualify(element);
+            m_making = {nullptr, 0};
+            if (item) {
                 add(item, order++);
+                if (item->recurid().isValid())
+                    replaced.append(item->uid());
+            }
         });
         const auto section = sectionOf(context, m_entities[i]);
         m_sections[std::size_t(i)] = {section, section ? section->childListChanges() : 0};
     }
+    indexWaitingSeries();
+    // A replacement is linked to its series by uid wherever their days lie.
+    for (const QString& uid : replaced)
+        makeSeriesWithUid(uid, qualify);
     // Qualifying may have moved items; they were read after it.
     m_journal = Event::filingChanges();
     m_built = true;
     m_rebuilt = true;
+}
+
+void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order,
+                                         quint64 place)
+{
+    Entry entry;
+    entry.held = element;
+    entry.first = span.first;
+    entry.last = span.last;
+    entry.series = true;
+    if (m_mayMove && span.mayMove)
+        m_movable.insert(order);
+    m_unbound.insert(element.get(), order);
+    m_series.push_back({span.first, span.last, order});
+    m_seriesOrders.push_back(order);
+    m_seriesByUid.insert(element->attributeValueForName(QStringLiteral("uid")), order);
+    if (place)
+        m_places.insert(order, place);
+    else
+        ++m_unplaced;
+    m_entries.emplace(order, std::move(entry));
+}
+
+void CalendarSpanIndex::indexWaitingSeries()
+{
+    std::sort(m_series.begin(), m_series.end(), [](const WaitingSeries& a, const WaitingSeries& b) {
+        return a.first != b.first ? a.first < b.first : a.order < b.order;
+    });
+    m_seriesBlockLast.clear();
+    for (std::size_t i = 0; i < m_series.size(); ++i) {
+        if (i % kSeriesBlock == 0)
+            m_seriesBlockLast.push_back(m_series[i].last);
+        m_seriesBlockLast.back() = std::max(m_seriesBlockLast.back(), m_series[i].last);
+    }
+}
+
+void CalendarSpanIndex::collectSeriesMeeting(const DyDateRange& range, std::vector<quint64>& orders) const
+{
+    const bool all = !range.start.isValid();
+    const qint64 from = all ? 0 : range.start.toMSecsSinceEpoch();
+    const qint64 to = all || !range.end.isValid() ? std::numeric_limits<qint64>::max() : range.end.toMSecsSinceEpoch();
+    for (std::size_t block = 0; block < m_seriesBlockLast.size(); ++block) {
+        const std::size_t begin = block * kSeriesBlock;
+        if (!all && m_series[begin].first > to)
+            break; // sorted by their first moment: the rest start later
+        if (!all && m_seriesBlockLast[block] < from)
+            continue;
+        for (std::size_t i = begin; i < std::min(begin + kSeriesBlock, m_series.size()); ++i) {
+            const WaitingSeries& series = m_series[i];
+            if (!all && (series.first > to || series.last < from))
+                continue;
+            // Made since, or gone: the entry answers.
+            const auto entry = m_entries.find(series.order);
+            if (entry != m_entries.end() && entry->second.series)
+                orders.push_back(series.order);
+        }
+    }
+}
+
+void CalendarSpanIndex::makeSeriesMeeting(const DyDateRange& range, const Qualifier& qualify)
+{
+    std::vector<quint64> orders;
+    collectSeriesMeeting(range, orders);
+    std::sort(orders.begin(), orders.end());
+    bindWaiting(orders, qualify);
+}
+
+void CalendarSpanIndex::makeSeriesWithUid(const QString& uid, const Qualifier& qualify)
+{
+    if (uid.isEmpty() || !m_seriesByUid.contains(uid))
+        return;
+    std::vector<quint64> orders;
+    for (auto it = m_seriesByUid.constFind(uid); it != m_seriesByUid.constEnd() && it.key() == uid; ++it)
+        orders.push_back(it.value());
+    std::sort(orders.begin(), orders.end());
+    bindWaiting(orders, qualify);
+}
+
+quint64 CalendarSpanIndex::placeOf(const DyXMLNode& element) const
+{
+    if (m_making.first == &element)
+        return m_making.second;
+    const auto waiting = m_unbound.constFind(&element);
+    return waiting == m_unbound.constEnd() ? 0 : m_places.value(*waiting);
+}
+
+bool CalendarSpanIndex::isWaitingSeries(quint64 order) const
+{
+    const auto entry = m_entries.find(order);
+    return entry != m_entries.end() && entry->second.series;
+}
+
+void CalendarSpanIndex::forgetPlaces()
+{
+    // Every waiting series has a place or is counted without one.
+    m_unplaced += std::size_t(m_places.size());
+    m_places.clear();
+}
+
+void CalendarSpanIndex::placeSeries(const std::function<void(const EventRef&)>& insertMade)
+{
+    if (!m_unplaced || !m_takePlace)
+        return;
+    // The waiting series and the made stored items merged by pass order;
+    // the made ones after the last waiting series keep their turn in the
+    // fetch's own pass over the stored items.
+    auto made = m_stored.begin();
+    for (const quint64 order : m_seriesOrders) {
+        if (!isWaitingSeries(order) || m_places.contains(order))
+            continue;
+        for (; made != m_stored.end() && *made < order; ++made)
+            if (const auto entry = m_entries.find(*made); entry != m_entries.end() && entry->second.bound)
+                insertMade(itemOf(entry->second));
+        m_places.insert(order, m_takePlace());
+        --m_unplaced;
+    }
 }
 
 CalendarSpanIndex::EventRef CalendarSpanIndex::itemOf(const Entry& entry)
@@ -188,6 +343,13 @@ void CalendarSpanIndex::dropEntry(quint64 order)
     const auto entry = m_entries.find(order);
     if (entry == m_entries.end())
         return;
+    if (entry->second.series) {
+        const auto element = std::static_pointer_cast<DyXMLNode>(entry->second.held);
+        if (element)
+            m_seriesByUid.remove(element->attributeValueForName(QStringLiteral("uid")), order);
+        if (!m_places.remove(order) && m_unplaced)
+            --m_unplaced;
+    }
     if (entry->second.timed && !entry->second.isLong) {
         const auto [from, to] = m_shortByFirst.equal_range(entry->second.first);
         for (auto it = from; it != to; ++it)
@@ -225,9 +387,10 @@ CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& 
     };
     if (all) {
         for (const auto& [order, entry] : m_entries)
-            if (entry.timed)
+            if (entry.timed || entry.series)
                 orders.push_back(order);
     } else {
+        collectSeriesMeeting(range, orders);
         for (auto it = m_shortByFirst.lower_bound(from - kLongSpan); it != m_shortByFirst.end() && it->first <= to; ++it)
             if (meets(m_entries.at(it->second)))
                 orders.push_back(it->second);
@@ -251,13 +414,18 @@ void CalendarSpanIndex::bindWaiting(const std::vector<quint64>& orders, const Qu
         const auto found = m_entries.find(order);
         if (found == m_entries.end() || found->second.bound)
             continue;
-        const auto element = std::static_pointer_cast<DyXMLNode>(std::move(found->second.held));
+        const auto element = std::static_pointer_cast<DyXMLNode>(found->second.held);
+        const quint64 place = m_places.value(order);
+        // Its entry goes first, so that whatever the making sets off finds
+        // it no longer waiting.
+        dropEntry(order);
         m_unbound.remove(element.get());
+        m_making = {element.get(), place};
         EventRef item = qualify ? qualify(element) : nullptr;
+        m_making = {nullptr, 0};
         // An element that stands for no item after all leaves the index;
         // an item is filed by its own dates and kinds from now on (its
         // element's span is only a bound of them).
-        dropEntry(order);
         if (item)
             add(item, order);
     }

@@ -25,9 +25,15 @@ struct EventElementSpan;
 // and stay unbound until a lookup meets them: then `qualify` makes their
 // items, and they are filed again by the items' own dates. Those the
 // overdue rule may move wait with a mark, and the lookup of movable items
-// makes them when their dates may lie before its moment. Every other
-// element is bound and qualified during the pass. After that it is kept in
-// step:
+// makes them when their dates may lie before its moment. Repeated plain
+// appointments (EventElementSpan::ofRepeated) wait likewise, filed by the
+// span of their whole series, until a lookup of items or of series meets
+// it, their uid is asked for, or a replacement of theirs is found: only
+// made are they stored items. Each takes, when the pass meets it, the place
+// in the model's list of repeated items that making it then would have
+// given it (`takePlace`), so that the list keeps the order of a calendar
+// whose items were all made at once. Every other element is bound and
+// qualified during the pass. After that it is kept in step:
 // - an item's own changes of times, repetition, replaced occurrence or
 //   status reach it through the items' change journal
 //   (Event::filingChangesSince), whoever made them;
@@ -44,8 +50,11 @@ public:
     using Qualifier = std::function<EventRef(const DyXMLNodeRef& element)>;
     // The items the overdue rule could move under some choice of the user.
     using Predicate = std::function<bool(const Event& item)>;
+    // The next place in the model's list of repeated items.
+    using PlaceTaker = std::function<quint64()>;
 
-    CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove);
+    CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove,
+                      PlaceTaker takePlace = {});
     const DyDocumentLocation& calendar() const { return m_calendar; }
 
     // Brings the index in step with the calendar's documents and its items'
@@ -59,9 +68,26 @@ public:
     // test decides), in the order a pass over the documents hands them out;
     // the elements met that were not bound yet are qualified now.
     EventList itemsMeeting(const DyDateRange& range, const Qualifier& qualify);
-    // The repeated items, the items without dates and the replacements, in
-    // pass order.
+    // The made repeated items, the items without dates and the
+    // replacements, in pass order.
     EventList storedItems() const;
+    // Makes the waiting series whose span meets the range (all of them
+    // without a start), so that the stored items hold every series that
+    // may occur in it.
+    void makeSeriesMeeting(const DyDateRange& range, const Qualifier& qualify);
+    // Makes the waiting series with the uid.
+    void makeSeriesWithUid(const QString& uid, const Qualifier& qualify);
+    // The place reserved in the model's list of repeated items for the
+    // element's series while it waits or is being made; 0 when none.
+    quint64 placeOf(const DyXMLNode& element) const;
+    // The model's list of repeated items forgot this calendar's: the
+    // waiting series take places again where a pass over the stored items
+    // meets them (placeSeries).
+    void forgetPlaces();
+    // Hands the made stored items to `insertMade` in pass order, and gives
+    // each waiting series without a place its place between them, as that
+    // pass would have made it.
+    void placeSeries(const std::function<void(const EventRef&)>& insertMade);
     // The items the overdue rule could move whose start lies before the
     // moment, in pass order; the waiting elements that may be among them
     // are qualified now.
@@ -85,6 +111,12 @@ private:
         bool bound = false;
         bool timed = false;
         bool isLong = false;
+        bool series = false; // a repeated element waiting
+    };
+    struct WaitingSeries {
+        qint64 first = 0;
+        qint64 last = 0;
+        quint64 order = 0;
     };
     static EventRef itemOf(const Entry& entry);
     struct Section {
@@ -101,6 +133,14 @@ private:
     void add(const EventRef& item, quint64 order);
     // Files an element that waits by the span its text gives.
     void addUnbound(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order);
+    // Files a repeated element that waits, at the place it had or a new one.
+    void addWaitingSeries(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order, quint64 place);
+    // Sorts the waiting series by their first moment for the lookups.
+    void indexWaitingSeries();
+    // The waiting series whose span meets the range (every one without a
+    // start), appended.
+    void collectSeriesMeeting(const DyDateRange& range, std::vector<quint64>& orders) const;
+    bool isWaitingSeries(quint64 order) const;
     void fileSpan(Entry& entry, quint64 order);
     void remove(const Event& item);
     void dropEntry(quint64 order);
@@ -115,6 +155,7 @@ private:
     DyDocumentLocation m_calendar;
     QStringList m_entities;
     Predicate m_mayMove;
+    PlaceTaker m_takePlace;
     std::vector<Section> m_sections; // one per entity
     quint64 m_journal = 0;           // the change count caught up with
     bool m_built = false;
@@ -132,4 +173,15 @@ private:
     // beside the entries, which a lookup for each would walk.
     mutable std::optional<EventList> m_storedItems;
     std::set<quint64> m_movable; // also waiting elements the rule may move
+
+    // The waiting series by their first moment, with the latest last moment
+    // of each block of them, so that a lookup passes over the blocks that
+    // end before it; made ones stay listed until the next build.
+    std::vector<WaitingSeries> m_series;
+    std::vector<qint64> m_seriesBlockLast;
+    std::vector<quint64> m_seriesOrders;         // the same in pass order
+    QMultiHash<QString, quint64> m_seriesByUid; // waiting series by uid
+    QHash<quint64, quint64> m_places;            // waiting series' order → place
+    std::size_t m_unplaced = 0;                  // waiting series without one
+    std::pair<const DyXMLNode*, quint64> m_making{nullptr, 0}; // the series being made, its place
 };

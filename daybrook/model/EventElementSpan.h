@@ -14,8 +14,10 @@
 // perhaps an end) in the document's date forms, no other attributes than
 // the plain ones (no duration, no replaced occurrence), no repetition and a
 // status the overdue rule never moves or "tentative" (marked `mayMove`).
-// Any other element answers nothing, and its caller makes its item at
-// once, as before.
+// A repeated one is read apart (`ofRepeated`), with the same demands on
+// the appointment itself and a span reaching to its series' last
+// occurrence. Any other element answers nothing, and its caller makes its
+// item at once, as before.
 struct EventElementSpan {
     // Milliseconds since 1970, widened by days on either side so that the
     // span holds the item's own in every time zone: a superset, the caller's
@@ -27,6 +29,17 @@ struct EventElementSpan {
     bool mayMove = false;
 
     static std::optional<EventElementSpan> of(const DyXMLNode& element);
+    // A plain appointment with one repetition rule: the span runs from its
+    // start to the end of its last occurrence by the rule's until day, or
+    // for a count of daily (without weekdays) or weekly occurrences and no
+    // range values by count and one periods; `last` is the largest number
+    // for any other rule (a series whose end the text does not bound).
+    // Nothing for every element `of` reads and every element that is not
+    // such an appointment, a rule with attributes the reading does not
+    // know or an until it cannot read among them.
+    static std::optional<EventElementSpan> ofRepeated(const DyXMLNode& element);
+    // Either reading, the element read once; `repeated` tells which.
+    static std::optional<EventElementSpan> ofPlainOrRepeated(const DyXMLNode& element, bool& repeated);
 
     // Whether the element may carry reminders: a bound record asks its item
     // (false here: the caller reads the item itself); an unbound one whether

@@ -34,6 +34,7 @@ void ReplacementStore::RecuridStore::reindex()
 void ReplacementStore::clear()
 {
     m_repeatedEvents.reset();
+    m_repeatedPlaces.clear();
     m_repeatedHeld.clear();
     m_timelessEvents.reset();
     m_recuridEvents.reset();
@@ -42,7 +43,14 @@ void ReplacementStore::clear()
 void ReplacementStore::forgetEvents(const std::function<bool(const EventRef&)>& isForgotten)
 {
     if (m_repeatedEvents) {
-        std::erase_if(*m_repeatedEvents, isForgotten);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_repeatedEvents->size(); ++i)
+            if (!isForgotten((*m_repeatedEvents)[i])) {
+                (*m_repeatedEvents)[kept] = std::move((*m_repeatedEvents)[i]);
+                m_repeatedPlaces[kept++] = m_repeatedPlaces[i];
+            }
+        m_repeatedEvents->resize(kept);
+        m_repeatedPlaces.resize(kept);
         m_repeatedHeld.clear();
         for (const EventRef& item : *m_repeatedEvents)
             m_repeatedHeld.insert(item.get());
@@ -76,24 +84,32 @@ QString ReplacementStore::recuridStoreKey(const Event& event)
 
 // ================= Repeated items
 
-void ReplacementStore::insertRepeatedEvent(const EventRef& event)
+void ReplacementStore::insertRepeatedEvent(const EventRef& event, quint64 place)
 {
     if (!event || !event->recurrence() || !event->hasStartTime())
         return;
     if (!m_repeatedEvents)
         m_repeatedEvents.emplace();
-    if (!m_repeatedHeld.contains(event.get())) {
-        m_repeatedEvents->push_back(event);
-        m_repeatedHeld.insert(event.get());
-    }
+    if (m_repeatedHeld.contains(event.get()))
+        return;
+    if (!place)
+        place = takeRepeatedPlace();
+    const auto at = std::upper_bound(m_repeatedPlaces.begin(), m_repeatedPlaces.end(), place);
+    m_repeatedEvents->insert(m_repeatedEvents->begin() + (at - m_repeatedPlaces.begin()), event);
+    m_repeatedPlaces.insert(at, place);
+    m_repeatedHeld.insert(event.get());
 }
 
 void ReplacementStore::removeRepeatedEvent(const Event& event)
 {
-    if (m_repeatedEvents) {
-        std::erase_if(*m_repeatedEvents, [&](const EventRef& held) { return held.get() == &event; });
-        m_repeatedHeld.remove(&event);
-    }
+    if (!m_repeatedEvents || !m_repeatedHeld.remove(&event))
+        return;
+    for (std::size_t i = 0; i < m_repeatedEvents->size(); ++i)
+        if ((*m_repeatedEvents)[i].get() == &event) {
+            m_repeatedEvents->erase(m_repeatedEvents->begin() + std::ptrdiff_t(i));
+            m_repeatedPlaces.erase(m_repeatedPlaces.begin() + std::ptrdiff_t(i));
+            return;
+        }
 }
 
 ReplacementStore::EventRef ReplacementStore::repeatedEventSimilar(const Event& event) const

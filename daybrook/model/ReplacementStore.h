@@ -47,8 +47,11 @@ public:
 
     // --- Repeated items
     const std::optional<EventList>& repeatedEvents() const { return m_repeatedEvents; }
-    // Items with a rule and a start, each once.
-    void insertRepeatedEvent(const EventRef& event);
+    // Items with a rule and a start, each once, in the order of their
+    // places: `place` is one taken before (takeRepeatedPlace) for an item
+    // made late in the place it would have had, 0 the next one.
+    void insertRepeatedEvent(const EventRef& event, quint64 place = 0);
+    quint64 takeRepeatedPlace() { return ++m_lastRepeatedPlace; }
     void removeRepeatedEvent(const Event& event);
     // The item itself, or one of its calendar with its uid (and its recurid
     // when it has one); the item must have a rule.
@@ -100,6 +103,8 @@ private:
     std::optional<std::size_t> recuridPositionForEvent(const Event& event) const;
 
     std::optional<EventList> m_repeatedEvents;
+    std::vector<quint64> m_repeatedPlaces; // the place of each, ascending
+    quint64 m_lastRepeatedPlace = 0;
     // The items of the repeated list, so that telling whether it holds one
     // costs no walk (every fetch hands in every stored item).
     QSet<const Event*> m_repeatedHeld;

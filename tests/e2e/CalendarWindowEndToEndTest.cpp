@@ -160,3 +160,34 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     ASSERT_TRUE(second.quitOverBus());
     EXPECT_TRUE(second.endsCleanly());
 }
+
+// Disabled: under this harness the day page of a package written before
+// the start draws none of its items at the probed hour, a plain appointment
+// of today from 07:00 to 21:00 no more than the series (the drawer's list
+// shows either); the model's own tests show the series on its days.
+TEST_F(CalendarWindowEndToEndTest, DISABLED_ARepeatedItemStartedLongAgoIsOnTheFirstDrawnPage)
+{
+    // A daily series that began two months ago and lasts the day's hours:
+    // the calendar holds back making it until a page meets it.
+    const QDate today = QDate::currentDate();
+    const QByteArray begun = today.addDays(-60).toString(Qt::ISODate).toLatin1();
+    const QByteArray ends = today.addDays(60).toString(Qt::ISODate).toLatin1();
+    ASSERT_TRUE(writeCalendarPackage(package, "<Appointment startTime=\"" + begun + " 07:00:00\" endTime=\"" + begun
+                                                  + " 21:00:00\" uid=\"daily-1\" sequence=\"0\">\n<summary>Every day</summary>\n"
+                                                    "<recurrence frequence=\"daily\" until=\"" + ends + "\"/>\n</Appointment>\n"));
+
+    RunningProgram& first = start();
+    const unsigned long window = calendarWindow();
+    ASSERT_NE(window, 0ul) << first.output().toStdString();
+    const auto frame = settledFrame(x, window);
+    ASSERT_TRUE(frame.has_value());
+    // Today's occurrence covers the hour low on the day page (white on an
+    // empty page) on the first page drawn, not filled in later.
+    const QPoint hour(frame->width() * 35 / 100, frame->height() * 6 / 10);
+    const QImage firstDrawn = drawnCapture(x, window, hour);
+    ASSERT_FALSE(firstDrawn.isNull());
+    keep(firstDrawn, QStringLiteral("repeated-first-drawn"));
+    EXPECT_NE(firstDrawn.pixelColor(hour), QColor(Qt::white)) << first.output().toStdString();
+    ASSERT_TRUE(first.quitOverBus()) << first.output().toStdString();
+    EXPECT_TRUE(first.endsCleanly());
+}

@@ -6,6 +6,7 @@
 
 #include "DyDOMModel/DyXMLElement.h"
 #include "daybrook/model/CalendarSpanIndex.h"
+#include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/OverdueItemMover.h"
 
 #include "DyXMLControl/DyXMLGenericRecord.h"
@@ -258,6 +259,20 @@ const char* const EveryKind = R"(
     <Appointment startTime="2026-12-12 09:00:00" endTime="soon" uid="garbled-end" status="tentative"/>
     <Appointment startTime="2026-12-12 09:00:00" uid="odd-status" status="maybe"/>
     <Appointment startTime="2026-12-15 09:00:00" endTime="2026-12-15 08:00:00" uid="backwards" status="tentative"/>
+    <Appointment startTime="2026-11-16 09:00:00" uid="fortnightly" status="confirmed"><recurrence frequence="weekly" interval="2" byDay="mo,th" count="5"/></Appointment>
+    <Appointment startTime="2026-11-01 09:00:00" endTime="2026-11-01 10:00:00" uid="four-days"><recurrence frequence="daily" count="4"/></Appointment>
+    <Appointment startTime="2025-12-18 09:00:00" uid="yearly" status="tentative"><recurrence frequence="yearly" count="2"/></Appointment>
+    <Appointment startTime="2026-12-03" endTime="2026-12-04" uid="all-days"><recurrence frequence="daily" until="2026-12-10"/></Appointment>
+    <Appointment startTime="2026-12-01 22:00:00" uid="until-time"><recurrence frequence="daily" until="2026-12-15 21:00:00"><dayrules><DayRule date="2026-12-14"/></dayrules></recurrence></Appointment>
+    <Appointment startTime="2026-10-01 09:00:00" endTime="2026-10-20 10:00:00" uid="lasting-weeks"><recurrence frequence="weekly" count="6"/></Appointment>
+    <Appointment startTime="2026-12-02 09:00:00" uid="many"><recurrence frequence="daily" count="many"/></Appointment>
+    <Appointment startTime="2026-11-30 09:00:00" uid="interval-0"><recurrence frequence="daily" interval="0" count="3"/></Appointment>
+    <Appointment startTime="2026-11-23 09:00:00" uid="shouted"><recurrence frequence="WEEKLY" count="2"/></Appointment>
+    <Appointment startTime="2026-12-04 09:00:00" uid="until-soon"><recurrence frequence="daily" until="soon"/></Appointment>
+    <Appointment startTime="2026-12-04 09:00:00" uid="by-second"><recurrence frequence="daily" bySecond="1"/></Appointment>
+    <Appointment startTime="2026-12-04 09:00:00 +1300" uid="zoned-series"><recurrence frequence="daily" count="9"/></Appointment>
+    <Appointment startTime="2027-01-04 09:00:00" uid="moved-away"><recurrence frequence="weekly" until="2027-03-01"/></Appointment>
+    <Appointment startTime="2026-12-16 15:00:00" recurid="2027-01-11 09:00:00" uid="moved-away"/>
 )";
 
 class CalendarSpanIndexEquivalenceTest : public CalendarModelFixture {
@@ -315,8 +330,10 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
     Side late = open(QStringLiteral("Late"), false);
     Side made = open(QStringLiteral("Made"), true);
     ASSERT_EQ(made.index->unboundCount(), 0u);
-    // The plain and the tentative ones wait, the others are made.
-    EXPECT_EQ(late.index->unboundCount(), 9u);
+    // The plain and the tentative ones wait, and the repeated ones the
+    // reading bounds or leaves open; the others are made, series with a
+    // replacement among them.
+    EXPECT_EQ(late.index->unboundCount(), 9u + 11u);
     EXPECT_EQ(late.index->size(), made.index->size());
 
     const auto same = [&](const char* what, const auto& ask) {
@@ -332,8 +349,35 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
         return [from, to](CalendarSpanIndex& index) { return index.itemsMeeting({from, to}, qualify); };
     };
     const auto stored = [](CalendarSpanIndex& index) { return index.storedItems(); };
+    // The repeated items stored once the series that may meet the range are
+    // made, that occur in it.
+    const auto series = [&](const CalendarDate& from, const CalendarDate& to) {
+        return [from, to](CalendarSpanIndex& index) {
+            index.makeSeriesMeeting({from, to}, qualify);
+            CalendarSpanIndex::EventList occurring = index.storedItems();
+            std::erase_if(occurring, [&](const auto& item) {
+                return !item->recurrence() || RecurrenceValidation::occurrencesTouchingDays(*item, from, to).empty();
+            });
+            return occurring;
+        };
+    };
+    const auto unrepeated = [](CalendarSpanIndex& index) {
+        CalendarSpanIndex::EventList items = index.storedItems();
+        std::erase_if(items, [](const auto& item) { return item->recurrence() != nullptr; });
+        return items;
+    };
 
-    same("stored, before any lookup", stored);
+    // Before any lookup only the series the reading cannot bound or that
+    // have a replacement are made.
+    same("stored and not repeated, before any lookup", unrepeated);
+    QStringList madeAtOnce;
+    for (const auto& item : late.index->storedItems())
+        if (item->recurrence())
+            madeAtOnce.append(item->uid());
+    madeAtOnce.sort();
+    EXPECT_EQ(madeAtOnce.join(QLatin1Char(' ')), "by-second moved-away thrice until-soon zoned-series");
+    same("series of November's first week", series(date(2026, 11, 1), date(2026, 11, 7, 23, 59, 59)));
+    same("series of a year ahead", series(date(2027, 12, 1), date(2027, 12, 31, 23, 59, 59)));
     // Movable items before moments at and around their starts.
     EXPECT_EQ(same("at the first tentative one's start", movableBefore(date(2026, 12, 1, 9))), "");
     EXPECT_NE(same("a second after it", movableBefore(date(2026, 12, 1, 9, 0, 1))), "");
@@ -345,9 +389,11 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
     // Days one by one, a week, an open end and no start at all.
     for (CalendarDate day = date(2026, 11, 25); day < date(2027, 1, 5); day = day.dateByAddingYears(0, 0, 1, 0, 0, 0)) {
         SCOPED_TRACE(day.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d")).toStdString());
+        same("series of the day", series(day, day.dateByAddingYears(0, 0, 0, 23, 59, 59)));
         same("one day", meeting(day, day.dateByAddingYears(0, 0, 0, 23, 59, 59)));
         same("an hour", meeting(day.dateByAddingYears(0, 0, 0, 9, 0, 0), day.dateByAddingYears(0, 0, 0, 9, 59, 59)));
     }
+    same("series of a later week", series(date(2027, 2, 22), date(2027, 2, 28, 23, 59, 59)));
     same("a week", meeting(date(2026, 12, 14), date(2026, 12, 20, 23, 59, 59)));
     same("from the solstice on", meeting(date(2026, 12, 21), CalendarDate()));
     same("after everything", movableBefore(date(2030, 1, 1)));
@@ -358,3 +404,194 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
 
 } // namespace
 
+
+// Series at the same hours, so that the order they were made in decides
+// their order on a day; a replacement far from its series' days; an
+// exception day; a tentative series the overdue rule may move; a series
+// without end.
+const char* const HomeSeries = R"(
+    <Appointment startTime="2026-11-02 09:00:00" endTime="2026-11-02 10:00:00" uid="mondays"><recurrence frequence="weekly" until="2027-02-28"/></Appointment>
+    <Appointment startTime="2026-12-01 09:00:00" endTime="2026-12-01 10:00:00" uid="twenty-days"><recurrence frequence="daily" count="20"/></Appointment>
+    <Appointment startTime="2026-11-30 09:00:00" endTime="2026-11-30 10:00:00" uid="mo-we"><recurrence frequence="weekly" byDay="mo,we" count="10"/></Appointment>
+    <Appointment startTime="2026-10-14 09:00:00" endTime="2026-10-14 10:00:00" uid="monthly"><recurrence frequence="monthly"/></Appointment>
+    <Appointment startTime="2027-01-04 09:00:00" endTime="2027-01-04 10:00:00" uid="moved-away"><recurrence frequence="weekly" until="2027-01-31"/></Appointment>
+    <Appointment startTime="2026-12-16 09:00:00" endTime="2026-12-16 10:00:00" recurid="2027-01-11 09:00:00" uid="moved-away"/>
+    <Appointment startTime="2026-12-07 09:00:00" endTime="2026-12-07 10:00:00" uid="december"><recurrence frequence="daily" until="2026-12-31"><dayrules><DayRule date="2026-12-15"/></dayrules></recurrence></Appointment>
+    <Appointment startTime="2026-12-15 09:00:00" endTime="2026-12-15 10:00:00" uid="plain"/>
+    <Appointment startTime="2026-11-03 09:00:00" endTime="2026-11-03 10:00:00" uid="maybe-weekly" status="tentative"><recurrence frequence="weekly" count="8"/></Appointment>
+)";
+const char* const WorkSeries = R"(
+    <Appointment startTime="2026-12-02 09:00:00" endTime="2026-12-02 10:00:00" uid="standup"><recurrence frequence="weekly" byDay="mo,we" until="2027-03-01"/></Appointment>
+    <Appointment startTime="2027-01-18 09:00:00" endTime="2027-01-18 10:00:00" uid="course"><recurrence frequence="daily" count="5"/></Appointment>
+)";
+
+// Two models of the same two calendars' text: one whose items were all made
+// before it first fetched, one that makes the repeated ones as pages meet
+// them. Every page, list and edit answers alike.
+class RepeatedItemsMadeLateTest : public CalendarModelFixture {
+protected:
+    struct Side {
+        std::vector<QUrl> calendars;
+        std::shared_ptr<CalendarModel> model;
+    };
+
+    Side open(const QString& name, bool makeEveryItem)
+    {
+        Side side;
+        for (const auto& [calendar, items] : {std::pair{QStringLiteral("Home"), HomeSeries}, std::pair{QStringLiteral("Work"), WorkSeries}}) {
+            const QUrl url = writeCalendar(name + calendar, QString::fromUtf8(items));
+            load(url);
+            side.calendars.push_back(url);
+            if (makeEveryItem)
+                for (const QString& entity : CalendarModel::entities())
+                    DyXMLEditingContext::defaultEditingContext().enumerateObjectsInDocumentPath(
+                        DyDocumentLocation::withURL(url), entity, [](const DyXMLNodeRef& element) {
+                            if (const auto record = std::dynamic_pointer_cast<DyXMLGenericRecord>(element))
+                                record->boundUserObject();
+                        });
+        }
+        side.model = modelShowing(side.calendars);
+        return side;
+    }
+
+    void SetUp() override
+    {
+        CalendarModelFixture::SetUp();
+        m_late = open(QStringLiteral("Late"), false);
+        m_made = open(QStringLiteral("Made"), true);
+    }
+    void TearDown() override
+    {
+        platform::UserDefaults::standard().removeVolatileObjectForKey(QStringLiteral("MoveTentativeAppointments"));
+        CalendarModelFixture::TearDown();
+    }
+
+    // The week's days, each with its items' uids in order.
+    static QString week(CalendarModel& model, const CalendarDate& inWeek, bool forceFetch = false)
+    {
+        model.buildWeekModelForDate(inWeek, forceFetch);
+        QStringList days;
+        for (const auto& day : model.days())
+            days.append(day->date().descriptionWithCalendarFormat(QStringLiteral("%d: ")) + uidsOf(day));
+        return days.join(QStringLiteral(" | "));
+    }
+
+    static QString instances(const std::optional<CalendarModel::EventList>& items)
+    {
+        QStringList texts;
+        for (const auto& item : items.value_or(CalendarModel::EventList()))
+            texts.append(item->uid() + QLatin1Char('@')
+                         + item->startTime().descriptionWithCalendarFormat(QStringLiteral("%m-%d %H:%M")));
+        return texts.join(QLatin1Char(' '));
+    }
+
+    // The series with the uid as the model holds it.
+    static std::shared_ptr<Event> series(CalendarModel& model, const QString& uid)
+    {
+        for (const auto& item : model.items().repeatedEvents().value_or(CalendarModel::EventList()))
+            if (item->uid() == uid)
+                return item;
+        return nullptr;
+    }
+
+    // Runs the same step on both sides and expects the same answer.
+    void same(const char* what, const std::function<QString(Side&)>& step)
+    {
+        SCOPED_TRACE(what);
+        const QString made = step(m_made);
+        EXPECT_EQ(step(m_late), made);
+    }
+
+    Side m_late;
+    Side m_made;
+};
+
+TEST_F(RepeatedItemsMadeLateTest, PagesListsAndLookupsAnswerAsWithEveryItemMade)
+{
+    const CalendarDate weeks[] = {date(2026, 12, 14), date(2026, 11, 30), date(2027, 1, 11), date(2026, 11, 2),
+                                  date(2027, 1, 18), date(2027, 2, 22), date(2026, 12, 7)};
+    for (const CalendarDate& inWeek : weeks) {
+        SCOPED_TRACE(inWeek.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d")).toStdString());
+        same("the week", [&](Side& side) { return week(*side.model, inWeek); });
+        // Only what the pages met was made.
+        if (&inWeek == &weeks[0])
+            EXPECT_LT(m_late.model->items().repeatedEvents()->size(), m_made.model->items().repeatedEvents()->size());
+    }
+    same("a month's repeated instances", [&](Side& side) {
+        return instances(side.model->repeatedEventsFromDate(date(2027, 1, 1), date(2027, 1, 31, 23, 59, 59)));
+    });
+    same("instances for a list", [&](Side& side) {
+        const QVariantMap request{{QStringLiteral("fromDate"), QVariant::fromValue(date(2027, 3, 1))},
+                                  {QStringLiteral("toDate"), QVariant::fromValue(date(2027, 3, 31, 23, 59, 59))},
+                                  {QStringLiteral("events"), true}};
+        return instances(side.model->addRepeatedTo(std::nullopt, request));
+    });
+    same("the week after the lists", [&](Side& side) { return week(*side.model, date(2027, 3, 1)); });
+    same("a series found from one of its instances", [&](Side& side) {
+        const auto instance = side.model->repeatedEventsFromDate(date(2027, 2, 1), date(2027, 2, 1, 23, 59, 59));
+        return instance && !instance->empty() && side.model->containsEvent(*instance->front()) ? instance->front()->uid()
+                                                                                            : QStringLiteral("-");
+    });
+    same("the replacement's series", [&](Side& side) {
+        const auto replacement = itemIn(side.model->dayModelForDate(date(2026, 12, 16)), QStringLiteral("moved-away"));
+        const auto linked = replacement ? side.model->recurringEventForReplaced(*replacement) : nullptr;
+        return linked ? linked->startTime().descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d")) : QStringLiteral("-");
+    });
+    same("a forced fetch", [&](Side& side) { return week(*side.model, date(2027, 1, 11), true); });
+    same("a forced fetch, then a week not met before", [&](Side& side) {
+        week(*side.model, date(2026, 12, 21), true);
+        return week(*side.model, date(2027, 2, 8));
+    });
+}
+
+TEST_F(RepeatedItemsMadeLateTest, SeriesAndOccurrencesAreDeletedAndRestoredAsWithEveryItemMade)
+{
+    same("the first week", [&](Side& side) { return week(*side.model, date(2026, 12, 14)); });
+    same("a series deleted", [&](Side& side) {
+        const auto december = series(*side.model, QStringLiteral("december"));
+        if (!december)
+            return QStringLiteral("no series");
+        const DyDocumentLocation home = DyDocumentLocation::withURL(side.calendars[0]);
+        CalendarItemEditor(*side.model).deleteEvent(december, home);
+        QString pages = week(*side.model, date(2026, 12, 21)) + QStringLiteral(" / ") + week(*side.model, date(2026, 12, 14));
+        // Undone: the same item inserted again.
+        CalendarItemEditor(*side.model).insertEvent(december, home);
+        return pages + QStringLiteral(" / ") + week(*side.model, date(2026, 12, 21)) + QStringLiteral(" / ")
+            + week(*side.model, date(2026, 12, 14));
+    });
+    same("one occurrence excluded, then restored", [&](Side& side) {
+        // A series a page only now meets.
+        QString pages = week(*side.model, date(2027, 1, 25));
+        const auto standup = series(*side.model, QStringLiteral("standup"));
+        if (!standup)
+            return QStringLiteral("no series");
+        standup->recurrence()->addDayRuleForDate(date(2027, 1, 27, 9));
+        CalendarItemEditor(*side.model).updateEvent(standup);
+        pages += QStringLiteral(" / ") + week(*side.model, date(2027, 1, 25));
+        standup->recurrence()->removeDayRuleForDate(standup->recurrence()->dayRuleForDate(date(2027, 1, 27, 9)));
+        CalendarItemEditor(*side.model).updateEvent(standup);
+        return pages + QStringLiteral(" / ") + week(*side.model, date(2027, 1, 25));
+    });
+    same("one occurrence detached and deleted again", [&](Side& side) {
+        const auto course = series(*side.model, QStringLiteral("course"));
+        if (!course)
+            return QStringLiteral("no series");
+        const auto replacement = course->copy();
+        replacement->setRecurrence(nullptr);
+        replacement->setRecurid(date(2027, 1, 20, 9));
+        replacement->setStartTime(date(2027, 1, 20, 14));
+        replacement->setEndTime(date(2027, 1, 20, 15));
+        const DyDocumentLocation work = DyDocumentLocation::withURL(side.calendars[1]);
+        CalendarItemEditor(*side.model).insertEvent(replacement, work);
+        QString pages = week(*side.model, date(2027, 1, 18));
+        CalendarItemEditor(*side.model).deleteEvent(replacement, work);
+        return pages + QStringLiteral(" / ") + week(*side.model, date(2027, 1, 18));
+    });
+}
+
+TEST_F(RepeatedItemsMadeLateTest, OverdueSeriesMoveAsWithEveryItemMade)
+{
+    platform::UserDefaults::standard().setVolatileObject(true, QStringLiteral("MoveTentativeAppointments"));
+    same("today's week", [&](Side& side) { return week(*side.model, CalendarDate::now()); });
+    same("the series' own week", [&](Side& side) { return week(*side.model, date(2026, 11, 2)); });
+}
