@@ -232,24 +232,24 @@ platform::Rect EventItem::timeRectWithContentRect(const Rect& content, Rect* alt
 
 // ---- Summary
 
-platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, const Rect& content, const Rect& time) const
+EventItem::SummaryRoom EventItem::layoutSummaryRoom(const Rect& content, const Rect& time) const
 {
-    const Rect image = layoutImageRect();
+    SummaryRoom room;
+    room.image = layoutImageRect();
     const TextAttributes fontAttributes = defaultFontAttributes();
     const QFont font = fontOf(fontAttributes);
     const platform::FontMetrics& metrics = platform::FontMetrics::shared();
-    const double lineHeight = std::max(textSize(QStringLiteral("Vg"), fontAttributes).height + metrics.descender(font),
-                                       metrics.xHeight(font));
-    if (content.width() < 5)
-        return Rect();
+    room.lineHeight = std::max(textSize(QStringLiteral("Vg"), fontAttributes).height + metrics.descender(font),
+                               metrics.xHeight(font));
+    const double lineHeight = room.lineHeight;
+    const Rect& image = room.image;
     const int lines = maxTextLinesInRect(content);
-    const DrawingLayoutManager& layoutManager = DrawingLayoutManager::sharedDrawingLayoutManager();
     const Size shared = maxSizeSlot();
     const bool hasStart = m_event && m_event->hasStartTime();
     const bool hasExpiration = m_event && hasExpirationTime(*m_event);
 
-    Rect s = content;
-    Size required;
+    Rect& s = room.rect;
+    s = content;
     if (keepLayout() || (displayDate() && displayTime())) {
         if (!twoColumnLayout() && content.width() - shared.width - image.width() - 3 < shared.width * 1.618) {
             // One column: the summary under the time.
@@ -266,12 +266,10 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
             s = rightOfStrip(content, edge + 4 - content.x());
         }
         s.size.height = lineHeight > s.height() ? lineHeight : std::ceil(s.height());
-        required = layoutManager.requiredSizeForString(summary, s.size);
     } else if (lines <= 1) {
         const double edge = time.width() != 0 && time.height() != 0 ? time.maxX() : image.maxX();
         s = rightOfStrip(content, edge - 3 - content.x());
         s.size.height = std::max(std::ceil(s.height()), lineHeight);
-        required = layoutManager.requiredSizeForString(summary, s.size);
     } else {
         Rect right = rightOfStrip(content, image.maxX() - 3 - content.x());
         if (displayTime() && time.width() != 0)
@@ -280,9 +278,18 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
         right.size.height = std::max(right.height(), lineHeight);
         bottom.size.height = std::max(bottom.height(), lineHeight);
         s = right.width() >= 90 || right.width() * right.height() > bottom.width() * bottom.height() ? right : bottom;
-        required = layoutManager.requiredSizeForString(summary, s.size);
     }
+    return room;
+}
 
+platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, const Rect& content, const Rect& time) const
+{
+    if (content.width() < 5)
+        return Rect();
+    const SummaryRoom room = layoutSummaryRoom(content, time);
+    const Rect& image = room.image;
+    Rect s = room.rect;
+    const Size required = DrawingLayoutManager::sharedDrawingLayoutManager().requiredSizeForString(summary, s.size);
     if (required.width != 0)
         s.size.width = required.width;
     if (required.height != 0)
@@ -290,11 +297,42 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
     s.size.height = std::min(s.height(), content.maxY() - s.y());
     if (s.maxY() < image.maxY()) {
         s.origin.y = content.y();
-        s.size.height = std::max(lineHeight, image.height());
+        s.size.height = std::max(room.lineHeight, image.height());
     }
     if (s.maxX() < content.maxX())
-        s.size.width = content.maxX() - s.x() - (isEndingFollowUp() ? 8 : 0);
+        s.size.width = content.maxX() - s.x() - summaryInsetAtEnd();
     return s;
+}
+
+double EventItem::summaryInsetAtEnd() const
+{
+    return isEndingFollowUp() ? 8 : 0;
+}
+
+void EventItem::layOutSummariesAhead(const std::vector<EventItem*>& items, const CalendarDate& day)
+{
+    // The room is worked out as the item's drawing works it out: the time
+    // column only where the item shows one, and nothing kept, so that the
+    // item's own layout after is the one it would have made alone.
+    std::vector<AttributedString> summaries;
+    std::vector<double> widths;
+    summaries.reserve(items.size());
+    widths.reserve(items.size());
+    for (EventItem* item : items) {
+        if (!item->needsLayout())
+            continue;
+        const Rect content = item->contentRect();
+        if (content.width() < 5)
+            continue;
+        const Rect time = item->displayTime() || item->displayDate() ? item->layoutTimeRect(content, day, nullptr) : Rect();
+        summaries.push_back(item->barDescriptionString());
+        widths.push_back(item->layoutSummaryRoom(content, time).rect.width());
+    }
+    std::vector<DrawingLayoutManager::TextInWidth> texts;
+    texts.reserve(summaries.size());
+    for (size_t i = 0; i < summaries.size(); ++i)
+        texts.push_back({summaries[i], widths[i]});
+    DrawingLayoutManager::sharedDrawingLayoutManager().layOutAhead(texts);
 }
 
 platform::Rect EventItem::summaryRectForString(const AttributedString& summary, const Rect& content, const Rect& time)

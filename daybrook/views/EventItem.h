@@ -197,6 +197,12 @@ public:
     Rect timeRectWithContentRect(const Rect& content, Rect* alternate);
     // The summary's rect beside or below the image and time column. Cached.
     Rect summaryRectForString(const platform::AttributedString& summary, const Rect& content, const Rect& timeRect);
+    // Lays out the summaries of the items whose layout is stale, side by
+    // side on worker threads, in the width their layout will measure and
+    // draw them in (day: the day they are drawn for, which their time
+    // column shows), so that laying the items out one by one after finds
+    // every summary laid out: the first frame of many never-drawn items.
+    static void layOutSummariesAhead(const std::vector<EventItem*>& items, const CalendarDate& day);
     Rect summaryRect();
     Rect summaryRectForString(const platform::AttributedString& summary);
     Rect summaryRectForContentRect(const Rect& content);
@@ -535,6 +541,18 @@ private:
     Rect layoutImageRect() const;
     Rect layoutTimeRect(const Rect& content, const CalendarDate& day, QString* text) const;
     Rect layoutSummaryRect(const platform::AttributedString& summary, const Rect& content, const Rect& timeRect) const;
+    // The room the summary is measured in (its width is the one it is
+    // drawn in, unless the text overflows it or the item ends a run of
+    // pieces), with the image rect and line height the layout goes on with.
+    struct SummaryRoom {
+        Rect rect;
+        Rect image;
+        double lineHeight = 0;
+    };
+    SummaryRoom layoutSummaryRoom(const Rect& content, const Rect& timeRect) const;
+    // What the summary leaves free at its end: the last piece of a run ends
+    // short of the item's edge.
+    double summaryInsetAtEnd() const;
     Rect layoutAttachmentRect(const Rect& summaryRect, const Rect& timeRect, const Rect& content) const;
     // The bar description built anew (EventItem+Texts).
     platform::AttributedString makeBarDescription() const;
