@@ -187,8 +187,9 @@ void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
 
 // 2,000 appointments showing the summaries in 20 columns of items 122
 // points wide (120 inside their padding) and 48 high, 10 points under each
-// other as in a crowded page, for a day of March 2025.
-std::vector<std::shared_ptr<EventItem>> summaryItems(const std::vector<platform::AttributedString>& texts)
+// other as in a crowded page, for a day of March 2025; with `time`, each
+// with its time column as in the time grid.
+std::vector<std::shared_ptr<EventItem>> summaryItems(const std::vector<platform::AttributedString>& texts, bool time)
 {
     std::vector<std::shared_ptr<EventItem>> items;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -201,7 +202,7 @@ std::vector<std::shared_ptr<EventItem>> summaryItems(const std::vector<platform:
         item->initWithEvent(event);
         item->setFrame(Rect(double(i % 20) * 80, double(i / 20) * 10, 122, 48));
         item->setPadding(Rect(1, 1, 1, 1));
-        item->setDisplayTime(true);
+        item->setDisplayTime(time);
         items.push_back(item);
     }
     return items;
@@ -237,15 +238,17 @@ void layOutAndDrawItemSummaries(const std::vector<std::shared_ptr<EventItem>>& i
     }
 }
 
-// The argument: whether the summaries are laid out ahead (as the item
-// views draw now) or one by one (as they drew before).
+// The arguments: whether the summaries are laid out ahead (as the item
+// views draw now) or one by one (as they drew before); and whether the
+// items show their time column too.
 void BM_LayOutAndDrawNewItemSummaries(benchmark::State& state)
 {
     const bool ahead = state.range(0) != 0;
     const auto texts = summaries();
-    const auto items = summaryItems(texts);
+    const auto items = summaryItems(texts, state.range(1) != 0);
     QImage image = picture();
     int frame = 0;
+    qsizetype asked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // New summaries, made as the items are made for a page, never laid out.
@@ -258,9 +261,13 @@ void BM_LayOutAndDrawNewItemSummaries(benchmark::State& state)
         }
         image.fill(Qt::white);
         state.ResumeTiming();
+        const qsizetype before = DrawingLayoutManager::sharedDrawingLayoutManager().layoutsMadeWhenAsked();
         layOutAndDrawItemSummaries(items, image, ahead);
+        asked = DrawingLayoutManager::sharedDrawingLayoutManager().layoutsMadeWhenAsked() - before;
     }
     state.counters["summaries"] = double(items.size());
+    // Texts the frame laid out on the calling thread as it measured or drew them.
+    state.counters["laid out when asked"] = double(asked);
 }
 
 // The longest and the mean re-check of one sweep of the drag, in ms.
@@ -311,9 +318,11 @@ int main(int argc, char** argv)
             // The items' summaries as the item views lay them out (ahead),
             // and as they did before (one by one).
             benchmark::RegisterBenchmark("BM_LayOutAndDrawNewItemSummaries", BM_LayOutAndDrawNewItemSummaries)
-                ->Arg(1)
-                ->Arg(0)
-                ->ArgName("ahead")
+                ->Args({1, 0})
+                ->Args({0, 0})
+                ->Args({1, 1})
+                ->Args({0, 1})
+                ->ArgNames({"ahead", "time"})
                 ->Unit(benchmark::kMillisecond)
                 ->ComputeStatistics("fastest", fastest);
         },

@@ -216,8 +216,15 @@ platform::Rect EventItem::layoutTimeRect(const Rect& content, const CalendarDate
 
 platform::Rect EventItem::timeRect(QString* text, const Rect& content, Rect* alternate, const CalendarDate& day)
 {
-    if (needsLayout())
-        m_timeRect = layoutTimeRect(content, day, &m_timeString);
+    if (needsLayout()) {
+        const PreparedLayout* prepared = preparedLayout(content);
+        if (prepared && prepared->day == day) {
+            m_timeRect = prepared->time;
+            m_timeString = prepared->timeText;
+        } else {
+            m_timeRect = layoutTimeRect(content, day, &m_timeString);
+        }
+    }
     if (text)
         *text = m_timeString;
     if (alternate)
@@ -286,7 +293,8 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
 {
     if (content.width() < 5)
         return Rect();
-    const SummaryRoom room = layoutSummaryRoom(content, time);
+    const PreparedLayout* prepared = preparedLayout(content);
+    const SummaryRoom room = prepared && prepared->roomTime == time ? prepared->room : layoutSummaryRoom(content, time);
     const Rect& image = room.image;
     Rect s = room.rect;
     const Size required = DrawingLayoutManager::sharedDrawingLayoutManager().requiredSizeForString(summary, s.size);
@@ -309,11 +317,27 @@ double EventItem::summaryInsetAtEnd() const
     return isEndingFollowUp() ? 8 : 0;
 }
 
+namespace {
+
+// The summaries laid out ahead so far: a prepared layout is good for the
+// items of the last pass only.
+quint64 s_aheadPasses = 0;
+
+} // namespace
+
+const EventItem::PreparedLayout* EventItem::preparedLayout(const Rect& content) const
+{
+    if (!m_prepared || m_prepared->pass != s_aheadPasses || m_prepared->content != content)
+        return nullptr;
+    return m_prepared.get();
+}
+
 void EventItem::layOutSummariesAhead(const std::vector<EventItem*>& items, const CalendarDate& day)
 {
-    // The room is worked out as the item's drawing works it out: the time
-    // column only where the item shows one, and nothing kept, so that the
-    // item's own layout after is the one it would have made alone.
+    // The layout up to the summary is worked out as the item's drawing
+    // works it out (the time column only where the item shows one) and
+    // kept for the drawing right after.
+    const quint64 pass = ++s_aheadPasses;
     std::vector<AttributedString> summaries;
     std::vector<double> widths;
     summaries.reserve(items.size());
@@ -321,12 +345,19 @@ void EventItem::layOutSummariesAhead(const std::vector<EventItem*>& items, const
     for (EventItem* item : items) {
         if (!item->needsLayout())
             continue;
-        const Rect content = item->contentRect();
-        if (content.width() < 5)
+        auto prepared = std::make_unique<PreparedLayout>();
+        prepared->pass = pass;
+        prepared->content = item->contentRect();
+        if (prepared->content.width() < 5)
             continue;
-        const Rect time = item->displayTime() || item->displayDate() ? item->layoutTimeRect(content, day, nullptr) : Rect();
+        prepared->day = day;
+        prepared->time = item->layoutTimeRect(prepared->content, day, &prepared->timeText);
+        if (item->displayTime() || item->displayDate())
+            prepared->roomTime = prepared->time;
+        prepared->room = item->layoutSummaryRoom(prepared->content, prepared->roomTime);
         summaries.push_back(item->barDescriptionString());
-        widths.push_back(item->layoutSummaryRoom(content, time).rect.width());
+        widths.push_back(prepared->room.rect.width());
+        item->m_prepared = std::move(prepared);
     }
     std::vector<DrawingLayoutManager::TextInWidth> texts;
     texts.reserve(summaries.size());

@@ -125,7 +125,8 @@ public:
     // end-time flag differs from the event's.
     bool hasChanges() const;
     bool needsLayout() const { return m_flags.needsLayout; }
-    void setNeedsLayout(bool flag) { m_flags.needsLayout = flag; }
+    // A layout worked out ahead goes with any change of the flag.
+    void setNeedsLayout(bool flag);
     // Drops the cached summary text and attachment line.
     void clearCache();
     // Hook of items on an hour scale: moves occurrences that start on another day.
@@ -553,6 +554,23 @@ private:
     // What the summary leaves free at its end: the last piece of a run ends
     // short of the item's edge.
     double summaryInsetAtEnd() const;
+    // The layout up to the summary's measuring, worked out for a content
+    // rect and day while the summaries of a frame are laid out ahead, and
+    // taken by the item's own layout right after instead of working it out
+    // again: the time column (its text, and the rect the item's timeRect
+    // answers) and the summary's room for the time rect the drawing passes.
+    // Good until the layout flag changes or the next summaries are laid out
+    // ahead (pass).
+    struct PreparedLayout {
+        quint64 pass = 0;
+        Rect content;
+        CalendarDate day;
+        Rect time;
+        QString timeText;
+        Rect roomTime;
+        SummaryRoom room;
+    };
+    const PreparedLayout* preparedLayout(const Rect& content) const;
     Rect layoutAttachmentRect(const Rect& summaryRect, const Rect& timeRect, const Rect& content) const;
     // The bar description built anew (EventItem+Texts).
     platform::AttributedString makeBarDescription() const;
@@ -575,4 +593,5 @@ private:
     std::vector<Added> m_added;
     mutable Outline m_outline;
     std::unique_ptr<KeptDrawing> m_kept;
+    std::unique_ptr<PreparedLayout> m_prepared;
 };

@@ -143,4 +143,54 @@ TEST_F(SummariesLaidOutAheadTest, TheFirstFrameFindsEverySummaryLaidOutWhereTheI
     }
 }
 
+// What an item's layout takes from the pass that laid its summary out ahead
+// is what it would work out itself: a change before it draws (its frame,
+// its event after a later pass) is laid out anew.
+TEST_F(SummariesLaidOutAheadTest, ALayoutWorkedOutAheadGivesWayToChanges)
+{
+    const CalendarDate shown = day(2005, 3, 9);
+    const auto itemAt = [&](const Rect& frame) {
+        auto event = std::make_shared<Appointment>();
+        event->setStartTime(day(2005, 3, 9, 9));
+        event->setEndTime(day(2005, 3, 9, 10));
+        event->setSummary(platform::AttributedString(QStringLiteral("Review of the design with Anna")));
+        auto item = itemFor(event);
+        item->setFrame(frame);
+        item->setPadding(Rect(1, 1, 1, 1));
+        item->setDisplayTime(true);
+        return item;
+    };
+    struct Laid {
+        Rect time, summary;
+        QString text;
+        bool operator==(const Laid&) const = default;
+    };
+    const auto layOut = [&](EventItem& item) {
+        Laid laid;
+        const Rect content = item.contentRect();
+        laid.time = item.timeRect(&laid.text, content, nullptr, shown);
+        laid.summary = item.summaryRectForString(item.barDescriptionString(), content, laid.time);
+        item.setNeedsLayout(false);
+        return laid;
+    };
+    const Rect wide(0, 0, 200, 60), narrow(0, 0, 90, 60);
+
+    auto moved = itemAt(wide);
+    auto kept = itemAt(wide);
+    EventItem::layOutSummariesAhead({moved.get(), kept.get()}, shown);
+    moved->setFrame(narrow);
+    EXPECT_EQ(layOut(*moved), layOut(*itemAt(narrow))) << "moved after the pass";
+    EXPECT_EQ(layOut(*kept), layOut(*itemAt(wide))) << "as it was laid out ahead";
+
+    auto changed = itemAt(wide);
+    EventItem::layOutSummariesAhead({changed.get()}, shown);
+    changed->event()->setEndTime(day(2005, 3, 9, 11));
+    EventItem::layOutSummariesAhead({itemAt(wide).get()}, shown);
+    auto reference = itemAt(wide);
+    reference->event()->setEndTime(day(2005, 3, 9, 11));
+    const Laid later = layOut(*changed);
+    EXPECT_EQ(later, layOut(*reference)) << "its event changed before a later pass";
+    EXPECT_NE(later.text, layOut(*itemAt(wide)).text) << "the new end shows";
+}
+
 } // namespace
