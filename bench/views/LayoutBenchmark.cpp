@@ -4,12 +4,17 @@
 // within one frame at 60 frames per second, 16 ms), again (the texts of the
 // frame before) and new (every text laid out first), laid out ahead and
 // blended in bands side by side and, for comparison, on the calling thread
-// alone. The processor time is the calling thread's.
+// alone; and the first frame of 2,000 items' new summaries, laid out by the
+// items as the item views lay them out (their summaries laid out ahead)
+// and, for comparison, as they did before (one by one). The processor time
+// is the calling thread's.
 
 #include "DyXMLInterface/DyXMLUserDefaultAttributes.h"
 #include "daybrook/views/DrawingLayoutManager.h"
 #include "daybrook/views/EventItem.h"
 #include "daybrook/views/EventItemNode.h"
+#include "daybrookLogic/Appointment.h"
+#include "platform/core/CalendarDate.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GraphicsContext.h"
 #include "ViewBenchmarkMain.h"
@@ -108,10 +113,10 @@ std::vector<platform::AttributedString> summaries()
 }
 
 // Measures each summary in its column and draws it into a 1600 × 1000
-// picture as a window draws: laid out one by one as measured, the texts
-// blended in bands side by side on worker threads (bands: at most that
-// many; 1, on the calling thread). With `ahead`, the texts are first laid
-// out side by side on worker threads, which the views do not do yet.
+// picture: laid out one by one as measured, the texts blended in bands side
+// by side on worker threads (bands: at most that many; 1, on the calling
+// thread). With `ahead`, the texts are first laid out side by side on
+// worker threads. The texts alone, without the items that show them.
 void measureAndDraw(const std::vector<platform::AttributedString>& texts, QImage& image, int bands = 0,
                     bool ahead = false)
 {
@@ -178,6 +183,93 @@ void BM_MeasureAndDrawNewSummaries(benchmark::State& state)
     state.counters["summaries"] = double(texts.size());
 }
 
+// ---- Summaries of items, as the item views lay them out and draw them
+
+// 2,000 appointments showing the summaries in 20 columns of items 122
+// points wide (120 inside their padding) and 48 high, 10 points under each
+// other as in a crowded page, for a day of March 2025; with `time`, each
+// with its time column as in the time grid.
+std::vector<std::shared_ptr<EventItem>> summaryItems(const std::vector<platform::AttributedString>& texts, bool time)
+{
+    std::vector<std::shared_ptr<EventItem>> items;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto event = std::make_shared<Appointment>();
+        const int minutes = 7 * 60 + int(i % 60) * 10;
+        event->setStartTime(platform::CalendarDate::dateWithYear(2025, 3, 12, minutes / 60, minutes % 60, 0));
+        event->setEndTime(event->startTime().dateByAddingTimeInterval(45 * 60));
+        event->setSummary(texts[i]);
+        auto item = EventItem::newItemOfClass(EventItem::itemClassNameForEvent(*event));
+        item->initWithEvent(event);
+        item->setFrame(Rect(double(i % 20) * 80, double(i / 20) * 10, 122, 48));
+        item->setPadding(Rect(1, 1, 1, 1));
+        item->setDisplayTime(time);
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The first frame of the items' new summaries: each item's summary laid
+// out by the item (as drawing the item lays it out: its time column, then
+// the summary measured in the room left) and drawn where the layout puts
+// it. With `ahead`, the summaries are first laid out ahead as the item
+// views do before they draw their items; without, one by one as measured,
+// as the views did before. The picture is drawn in bands as a window draws.
+void layOutAndDrawItemSummaries(const std::vector<std::shared_ptr<EventItem>>& items, QImage& image, bool ahead)
+{
+    QPainter painter(&image);
+    platform::GraphicsContext context(painter);
+    context.setFlipped(true);
+    context.setDrawsInBands(true);
+    context.setBandCount(0);
+    const platform::CalendarDate day = platform::CalendarDate::dateWithYear(2025, 3, 12, 0, 0, 0);
+    if (ahead) {
+        std::vector<EventItem*> shown;
+        shown.reserve(items.size());
+        for (const auto& item : items)
+            shown.push_back(item.get());
+        EventItem::layOutSummariesAhead(shown, day);
+    }
+    for (const auto& item : items) {
+        const Rect content = item->contentRect();
+        const Rect time = item->timeRect(nullptr, content, nullptr, day);
+        const platform::AttributedString summary = item->barDescriptionString();
+        EventItem::drawString(summary, item->summaryRectForString(summary, content, time));
+        item->setNeedsLayout(false);
+    }
+}
+
+// The arguments: whether the summaries are laid out ahead (as the item
+// views draw now) or one by one (as they drew before); and whether the
+// items show their time column too.
+void BM_LayOutAndDrawNewItemSummaries(benchmark::State& state)
+{
+    const bool ahead = state.range(0) != 0;
+    const auto texts = summaries();
+    const auto items = summaryItems(texts, state.range(1) != 0);
+    QImage image = picture();
+    int frame = 0;
+    qsizetype asked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // New summaries, made as the items are made for a page, never laid out.
+        const QString suffix = QStringLiteral(" #%1").arg(++frame);
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->event()->setSummary(platform::AttributedString(texts[i].string() + suffix, texts[i].attributesAtIndex(0)));
+            items[i]->clearCache();
+            items[i]->setNeedsLayout(true);
+            items[i]->barDescriptionString();
+        }
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        const qsizetype before = DrawingLayoutManager::sharedDrawingLayoutManager().layoutsMadeWhenAsked();
+        layOutAndDrawItemSummaries(items, image, ahead);
+        asked = DrawingLayoutManager::sharedDrawingLayoutManager().layoutsMadeWhenAsked() - before;
+    }
+    state.counters["summaries"] = double(items.size());
+    // Texts the frame laid out on the calling thread as it measured or drew them.
+    state.counters["laid out when asked"] = double(asked);
+}
+
 // The longest and the mean re-check of one sweep of the drag, in ms.
 void printDragSweep()
 {
@@ -214,13 +306,23 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("BM_MeasureAndDrawSummaries", BM_MeasureAndDrawSummaries)
                 ->Unit(benchmark::kMillisecond)
                 ->ComputeStatistics("fastest", fastest);
-            // As the views draw (in bands side by side), on the calling
-            // thread alone, and laid out ahead on worker threads.
+            // The texts alone: blended in bands side by side, on the
+            // calling thread alone, and laid out ahead on worker threads.
             benchmark::RegisterBenchmark("BM_MeasureAndDrawNewSummaries", BM_MeasureAndDrawNewSummaries)
                 ->Args({0, 0})
                 ->Args({1, 0})
                 ->Args({0, 1})
                 ->ArgNames({"bands", "ahead"})
+                ->Unit(benchmark::kMillisecond)
+                ->ComputeStatistics("fastest", fastest);
+            // The items' summaries as the item views lay them out (ahead),
+            // and as they did before (one by one).
+            benchmark::RegisterBenchmark("BM_LayOutAndDrawNewItemSummaries", BM_LayOutAndDrawNewItemSummaries)
+                ->Args({1, 0})
+                ->Args({0, 0})
+                ->Args({1, 1})
+                ->Args({0, 1})
+                ->ArgNames({"ahead", "time"})
                 ->Unit(benchmark::kMillisecond)
                 ->ComputeStatistics("fastest", fastest);
         },

@@ -42,6 +42,9 @@ public:
     // at once instead of one by one. Text with an attachment (whose cell
     // measures itself on the main thread) waits to be measured.
     void layOutAhead(const std::vector<TextInWidth>& texts) const;
+    // How many texts were laid out when measured or drawn, not found laid
+    // out before (ahead or by an earlier call).
+    qsizetype layoutsMadeWhenAsked() const { return m_layouts.madeWhenAsked(); }
     // Draws the lines that fit whole into a container of the rect's size at
     // the rect's origin; when none does (or the text is empty), "..." in the
     // user's display font, if that fits.

@@ -3,7 +3,9 @@
 // an item taking in a dragged item.
 #include "daybrook/views/EventClientView.h"
 
+#include "daybrook/model/DayModel.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
+#include "daybrook/views/ItemControlView.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
@@ -22,6 +24,28 @@ void EventClientView::layoutSubviews()
     }
     CalendarClientView::layoutSubviews();
     setIsUpdating(false);
+}
+
+void EventClientView::drawRect(const Rect& rect)
+{
+    CalendarClientView::drawRect(rect);
+    layOutSummariesAhead(rect);
+}
+
+void EventClientView::layOutSummariesAhead(const Rect& rect)
+{
+    const auto items = eventItems();
+    if (!items)
+        return;
+    std::vector<EventItem*> shown;
+    shown.reserve(items->size());
+    for (const ItemRef& item : *items)
+        if (item->needsLayout() && item->drawRect().intersects(rect))
+            shown.push_back(item.get());
+    if (shown.empty())
+        return;
+    const std::shared_ptr<DayModel> day = ItemControlView::viewDayModel(this);
+    EventItem::layOutSummariesAhead(shown, day ? day->date() : platform::CalendarDate());
 }
 
 void EventClientView::update()

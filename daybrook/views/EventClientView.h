@@ -208,6 +208,13 @@ public:
     virtual void calendarChanged(const platform::Notification& notification);
 
     // ---- Layout (EventClientViewFormatting)
+    // Lays the items out when anything changed, and the summaries of the
+    // items in rect whose layout is stale ahead, side by side, so that the
+    // view (which draws its items after this) lays each item out with its
+    // summary already laid out.
+    void drawRect(const Rect& rect) override;
+    // The summaries of the items in rect whose layout is stale, laid out ahead.
+    void layOutSummariesAhead(const Rect& rect);
     // Lays the items out, keeps the selection of the window's event and
     // clears the updating flag.
     void layoutSubviews() override;

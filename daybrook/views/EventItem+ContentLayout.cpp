@@ -216,8 +216,15 @@ platform::Rect EventItem::layoutTimeRect(const Rect& content, const CalendarDate
 
 platform::Rect EventItem::timeRect(QString* text, const Rect& content, Rect* alternate, const CalendarDate& day)
 {
-    if (needsLayout())
-        m_timeRect = layoutTimeRect(content, day, &m_timeString);
+    if (needsLayout()) {
+        const PreparedLayout* prepared = preparedLayout(content);
+        if (prepared && prepared->day == day) {
+            m_timeRect = prepared->time;
+            m_timeString = prepared->timeText;
+        } else {
+            m_timeRect = layoutTimeRect(content, day, &m_timeString);
+        }
+    }
     if (text)
         *text = m_timeString;
     if (alternate)
@@ -232,24 +239,24 @@ platform::Rect EventItem::timeRectWithContentRect(const Rect& content, Rect* alt
 
 // ---- Summary
 
-platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, const Rect& content, const Rect& time) const
+EventItem::SummaryRoom EventItem::layoutSummaryRoom(const Rect& content, const Rect& time) const
 {
-    const Rect image = layoutImageRect();
+    SummaryRoom room;
+    room.image = layoutImageRect();
     const TextAttributes fontAttributes = defaultFontAttributes();
     const QFont font = fontOf(fontAttributes);
     const platform::FontMetrics& metrics = platform::FontMetrics::shared();
-    const double lineHeight = std::max(textSize(QStringLiteral("Vg"), fontAttributes).height + metrics.descender(font),
-                                       metrics.xHeight(font));
-    if (content.width() < 5)
-        return Rect();
+    room.lineHeight = std::max(textSize(QStringLiteral("Vg"), fontAttributes).height + metrics.descender(font),
+                               metrics.xHeight(font));
+    const double lineHeight = room.lineHeight;
+    const Rect& image = room.image;
     const int lines = maxTextLinesInRect(content);
-    const DrawingLayoutManager& layoutManager = DrawingLayoutManager::sharedDrawingLayoutManager();
     const Size shared = maxSizeSlot();
     const bool hasStart = m_event && m_event->hasStartTime();
     const bool hasExpiration = m_event && hasExpirationTime(*m_event);
 
-    Rect s = content;
-    Size required;
+    Rect& s = room.rect;
+    s = content;
     if (keepLayout() || (displayDate() && displayTime())) {
         if (!twoColumnLayout() && content.width() - shared.width - image.width() - 3 < shared.width * 1.618) {
             // One column: the summary under the time.
@@ -266,12 +273,10 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
             s = rightOfStrip(content, edge + 4 - content.x());
         }
         s.size.height = lineHeight > s.height() ? lineHeight : std::ceil(s.height());
-        required = layoutManager.requiredSizeForString(summary, s.size);
     } else if (lines <= 1) {
         const double edge = time.width() != 0 && time.height() != 0 ? time.maxX() : image.maxX();
         s = rightOfStrip(content, edge - 3 - content.x());
         s.size.height = std::max(std::ceil(s.height()), lineHeight);
-        required = layoutManager.requiredSizeForString(summary, s.size);
     } else {
         Rect right = rightOfStrip(content, image.maxX() - 3 - content.x());
         if (displayTime() && time.width() != 0)
@@ -280,9 +285,19 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
         right.size.height = std::max(right.height(), lineHeight);
         bottom.size.height = std::max(bottom.height(), lineHeight);
         s = right.width() >= 90 || right.width() * right.height() > bottom.width() * bottom.height() ? right : bottom;
-        required = layoutManager.requiredSizeForString(summary, s.size);
     }
+    return room;
+}
 
+platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, const Rect& content, const Rect& time) const
+{
+    if (content.width() < 5)
+        return Rect();
+    const PreparedLayout* prepared = preparedLayout(content);
+    const SummaryRoom room = prepared && prepared->roomTime == time ? prepared->room : layoutSummaryRoom(content, time);
+    const Rect& image = room.image;
+    Rect s = room.rect;
+    const Size required = DrawingLayoutManager::sharedDrawingLayoutManager().requiredSizeForString(summary, s.size);
     if (required.width != 0)
         s.size.width = required.width;
     if (required.height != 0)
@@ -290,11 +305,65 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
     s.size.height = std::min(s.height(), content.maxY() - s.y());
     if (s.maxY() < image.maxY()) {
         s.origin.y = content.y();
-        s.size.height = std::max(lineHeight, image.height());
+        s.size.height = std::max(room.lineHeight, image.height());
     }
     if (s.maxX() < content.maxX())
-        s.size.width = content.maxX() - s.x() - (isEndingFollowUp() ? 8 : 0);
+        s.size.width = content.maxX() - s.x() - summaryInsetAtEnd();
     return s;
+}
+
+double EventItem::summaryInsetAtEnd() const
+{
+    return isEndingFollowUp() ? 8 : 0;
+}
+
+namespace {
+
+// The summaries laid out ahead so far: a prepared layout is good for the
+// items of the last pass only.
+quint64 s_aheadPasses = 0;
+
+} // namespace
+
+const EventItem::PreparedLayout* EventItem::preparedLayout(const Rect& content) const
+{
+    if (!m_prepared || m_prepared->pass != s_aheadPasses || m_prepared->content != content)
+        return nullptr;
+    return m_prepared.get();
+}
+
+void EventItem::layOutSummariesAhead(const std::vector<EventItem*>& items, const CalendarDate& day)
+{
+    // The layout up to the summary is worked out as the item's drawing
+    // works it out (the time column only where the item shows one) and
+    // kept for the drawing right after.
+    const quint64 pass = ++s_aheadPasses;
+    std::vector<AttributedString> summaries;
+    std::vector<double> widths;
+    summaries.reserve(items.size());
+    widths.reserve(items.size());
+    for (EventItem* item : items) {
+        if (!item->needsLayout())
+            continue;
+        auto prepared = std::make_unique<PreparedLayout>();
+        prepared->pass = pass;
+        prepared->content = item->contentRect();
+        if (prepared->content.width() < 5)
+            continue;
+        prepared->day = day;
+        prepared->time = item->layoutTimeRect(prepared->content, day, &prepared->timeText);
+        if (item->displayTime() || item->displayDate())
+            prepared->roomTime = prepared->time;
+        prepared->room = item->layoutSummaryRoom(prepared->content, prepared->roomTime);
+        summaries.push_back(item->barDescriptionString());
+        widths.push_back(prepared->room.rect.width());
+        item->m_prepared = std::move(prepared);
+    }
+    std::vector<DrawingLayoutManager::TextInWidth> texts;
+    texts.reserve(summaries.size());
+    for (size_t i = 0; i < summaries.size(); ++i)
+        texts.push_back({summaries[i], widths[i]});
+    DrawingLayoutManager::sharedDrawingLayoutManager().layOutAhead(texts);
 }
 
 platform::Rect EventItem::summaryRectForString(const AttributedString& summary, const Rect& content, const Rect& time)

@@ -199,7 +199,13 @@ void EventItem::setFrame(const Rect& frame)
     if (frame == m_frame)
         return;
     m_frame = frame;
-    m_flags.needsLayout = true;
+    setNeedsLayout(true);
+}
+
+void EventItem::setNeedsLayout(bool flag)
+{
+    m_flags.needsLayout = flag;
+    m_prepared.reset();
 }
 
 void EventItem::fixFrame()
@@ -210,7 +216,7 @@ void EventItem::fixFrame()
 
 void EventItem::synchronize()
 {
-    m_flags.needsLayout = true;
+    setNeedsLayout(true);
     setFrame(frameForEvent(m_event.get()));
     fixFrame();
 }
@@ -330,7 +336,7 @@ void EventItem::setSelected(bool flag)
     if (m_flags.selected == flag)
         return;
     m_flags.selected = flag;
-    m_flags.needsLayout = true;
+    setNeedsLayout(true);
 }
 
 // ---- Hit testing and dropping

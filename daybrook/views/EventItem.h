@@ -125,7 +125,8 @@ public:
     // end-time flag differs from the event's.
     bool hasChanges() const;
     bool needsLayout() const { return m_flags.needsLayout; }
-    void setNeedsLayout(bool flag) { m_flags.needsLayout = flag; }
+    // A layout worked out ahead goes with any change of the flag.
+    void setNeedsLayout(bool flag);
     // Drops the cached summary text and attachment line.
     void clearCache();
     // Hook of items on an hour scale: moves occurrences that start on another day.
@@ -197,6 +198,12 @@ public:
     Rect timeRectWithContentRect(const Rect& content, Rect* alternate);
     // The summary's rect beside or below the image and time column. Cached.
     Rect summaryRectForString(const platform::AttributedString& summary, const Rect& content, const Rect& timeRect);
+    // Lays out the summaries of the items whose layout is stale, side by
+    // side on worker threads, in the width their layout will measure and
+    // draw them in (day: the day they are drawn for, which their time
+    // column shows), so that laying the items out one by one after finds
+    // every summary laid out: the first frame of many never-drawn items.
+    static void layOutSummariesAhead(const std::vector<EventItem*>& items, const CalendarDate& day);
     Rect summaryRect();
     Rect summaryRectForString(const platform::AttributedString& summary);
     Rect summaryRectForContentRect(const Rect& content);
@@ -535,6 +542,35 @@ private:
     Rect layoutImageRect() const;
     Rect layoutTimeRect(const Rect& content, const CalendarDate& day, QString* text) const;
     Rect layoutSummaryRect(const platform::AttributedString& summary, const Rect& content, const Rect& timeRect) const;
+    // The room the summary is measured in (its width is the one it is
+    // drawn in, unless the text overflows it or the item ends a run of
+    // pieces), with the image rect and line height the layout goes on with.
+    struct SummaryRoom {
+        Rect rect;
+        Rect image;
+        double lineHeight = 0;
+    };
+    SummaryRoom layoutSummaryRoom(const Rect& content, const Rect& timeRect) const;
+    // What the summary leaves free at its end: the last piece of a run ends
+    // short of the item's edge.
+    double summaryInsetAtEnd() const;
+    // The layout up to the summary's measuring, worked out for a content
+    // rect and day while the summaries of a frame are laid out ahead, and
+    // taken by the item's own layout right after instead of working it out
+    // again: the time column (its text, and the rect the item's timeRect
+    // answers) and the summary's room for the time rect the drawing passes.
+    // Good until the layout flag changes or the next summaries are laid out
+    // ahead (pass).
+    struct PreparedLayout {
+        quint64 pass = 0;
+        Rect content;
+        CalendarDate day;
+        Rect time;
+        QString timeText;
+        Rect roomTime;
+        SummaryRoom room;
+    };
+    const PreparedLayout* preparedLayout(const Rect& content) const;
     Rect layoutAttachmentRect(const Rect& summaryRect, const Rect& timeRect, const Rect& content) const;
     // The bar description built anew (EventItem+Texts).
     platform::AttributedString makeBarDescription() const;
@@ -557,4 +593,5 @@ private:
     std::vector<Added> m_added;
     mutable Outline m_outline;
     std::unique_ptr<KeptDrawing> m_kept;
+    std::unique_ptr<PreparedLayout> m_prepared;
 };

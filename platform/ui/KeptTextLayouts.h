@@ -31,10 +31,15 @@ public:
         if (const auto it = m_layouts.constFind(key); it != m_layouts.constEnd())
             return *it;
         std::shared_ptr<const TextLayout> made = make();
+        ++m_madeWhenAsked;
         letGo(m_layouts.size() + 1 - m_limit);
         keep(std::move(key), made);
         return made;
     }
+
+    // How many layouts were made when asked for, none being kept: texts
+    // laid out ahead are not among them.
+    qsizetype madeWhenAsked() const { return m_madeWhenAsked; }
 
     // A text to be laid out in a room.
     struct Request {
@@ -129,6 +134,7 @@ private:
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.hash); }
 
     qsizetype m_limit;
+    qsizetype m_madeWhenAsked = 0;
     QHash<Key, std::shared_ptr<const TextLayout>> m_layouts;
     std::deque<Key> m_order; // the keys by age, the oldest first
 };

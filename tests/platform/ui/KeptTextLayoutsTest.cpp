@@ -73,6 +73,7 @@ TEST(KeptTextLayouts, TextsLaidOutAheadAreKeptAsIfAskedInOrder)
     EXPECT_TRUE(made.isEmpty()) << "all three kept";
     ask("a");
     EXPECT_EQ(made, QStringList{"a"}) << "the oldest went for the texts laid out ahead";
+    EXPECT_EQ(kept.madeWhenAsked(), 3) << "\"a\" twice and \"b\" made when asked, none of those laid out ahead";
 
     // Many more texts than the store holds (laid out on worker threads):
     // the last of them are kept.
