@@ -26,8 +26,8 @@ using DyXMLNodeRef = std::shared_ptr<DyXMLNode>;
 using DyXMLNodeList = std::vector<DyXMLNodeRef, DyXMLNodePool::ListAllocator<DyXMLNodeRef>>;
 
 // Attributes in the order they were stored, so that written files are
-// reproducible; each name and value in sixteen bytes (DyXMLAttributeName,
-// DyXMLAttributeValue). Those of a parse share its pool (DyXMLNodePool).
+// reproducible; each name in eight bytes and each value in sixteen
+// (DyXMLAttributeName, DyXMLAttributeValue). Those of a parse share its pool (DyXMLNodePool).
 using DyXMLAttributes = platform::OrderedDictionary<DyXMLAttributeName, DyXMLAttributeValue, DyXMLNodePool::Blocks>;
 
 // What the nodes of a document know of it: one link per document, shared by
