@@ -2,6 +2,7 @@
 
 #include "DyDOMModel/DyXMLAttributeName.h"
 #include "DyDOMModel/DyXMLAttributeValue.h"
+#include "DyDOMModel/DyXMLNodeList.h"
 #include "DyDOMModel/DyXMLNodePool.h"
 #include "DyDOMModel/DyXMLPackedString.h"
 #include "platform/core/Object.h"
@@ -21,9 +22,6 @@ class DyXMLAttribute;
 class DyXMLDocument;
 class DyXMLNode;
 
-using DyXMLNodeRef = std::shared_ptr<DyXMLNode>;
-// A node's children; those of a parse share its pool (DyXMLNodePool).
-using DyXMLNodeList = std::vector<DyXMLNodeRef, DyXMLNodePool::ListAllocator<DyXMLNodeRef>>;
 
 // Attributes in the order they were stored, so that written files are
 // reproducible; each name in eight bytes and each value in sixteen
@@ -244,7 +242,7 @@ protected:
     // The children and attributes. The kinds that hold them (elements, the
     // document type and its declarations: DyXMLBranchNode) keep them in
     // place; every other node, text above all, keeps them in a table aside,
-    // made only when it is given any (thirty-two bytes less a text node).
+    // made only when it is given any (twenty-four bytes less a text node).
     struct Content {
         DyXMLNodeList childNodes;
         DyXMLAttributes attributes;

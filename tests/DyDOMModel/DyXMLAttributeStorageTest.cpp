@@ -193,5 +193,5 @@ TEST(DyXMLAttributeStorage, NamesOfEveryKindReadCopyMoveAndCompareAsTheirTexts)
     }
     // A literal's characters are kept, not copied.
     const QString literal = QStringLiteral("uid");
-    EXPECT_EQ(DyXMLAttributeName(literal).view().utf16(), literal.utf16());
+    EXPECT_EQ(static_cast<const void*>(DyXMLAttributeName(literal).view().utf16()), static_cast<const void*>(literal.utf16()));
 }
