@@ -5,7 +5,12 @@
 
 namespace {
 const QString kDOMException = QStringLiteral("DOMException");
-}
+
+// The name over the caller's characters, for a lookup alone (never stored):
+// a name made at run time has a block of its own, which a stored name keeps
+// aside on the heap, where a lookup has no need to.
+DyXMLAttributeName lookedUp(const QString& name) { return DyXMLAttributeName(QString::fromRawData(name.constData(), name.size())); }
+} // namespace
 
 QString dyXMLAttributeText(const DyXMLAttributeValue& value)
 {
@@ -17,20 +22,20 @@ QString dyXMLAttributeText(const DyXMLAttributeValue& value)
 
 std::optional<DyXMLAttributeValue> DyXMLNode::attributeForName(const QString& name) const
 {
-    const DyXMLAttributeValue* value = attributes().find(name);
+    const DyXMLAttributeValue* value = attributes().find(lookedUp(name));
     return value ? std::optional<DyXMLAttributeValue>(*value) : std::nullopt;
 }
 
 QString DyXMLNode::attributeValueForName(const QString& name) const
 {
-    const DyXMLAttributeValue* value = attributes().find(name);
+    const DyXMLAttributeValue* value = attributes().find(lookedUp(name));
     return value ? dyXMLAttributeText(*value) : QString();
 }
 
 void DyXMLNode::setStringValueForAttributeWithName(const QString& value, const QString& name)
 {
     Content* content = contentIfAny();
-    DyXMLAttributeValue* stored = content ? content->attributes.find(name) : nullptr;
+    DyXMLAttributeValue* stored = content ? content->attributes.find(lookedUp(name)) : nullptr;
     if (!stored) {
         if (name.isEmpty())
             platform::raise(kDOMException, QStringLiteral("can't create attribute with name: %1").arg(name));
@@ -61,7 +66,7 @@ void DyXMLNode::takeValue(const QVariant& value, const QString& key)
 void DyXMLNode::removeAttributeValueWithName(const QString& name)
 {
     if (Content* content = contentIfAny())
-        content->attributes.remove(name);
+        content->attributes.remove(lookedUp(name));
 }
 
 void DyXMLNode::setAttributeNode(const std::shared_ptr<DyXMLAttribute>& attribute)

@@ -2,6 +2,7 @@
 
 #include "DyDOMModel/DyXMLAttributeName.h"
 #include "DyDOMModel/DyXMLAttributeValue.h"
+#include "DyDOMModel/DyXMLNodeList.h"
 #include "DyDOMModel/DyXMLNodePool.h"
 #include "DyDOMModel/DyXMLPackedString.h"
 #include "platform/core/Object.h"
@@ -21,13 +22,10 @@ class DyXMLAttribute;
 class DyXMLDocument;
 class DyXMLNode;
 
-using DyXMLNodeRef = std::shared_ptr<DyXMLNode>;
-// A node's children; those of a parse share its pool (DyXMLNodePool).
-using DyXMLNodeList = std::vector<DyXMLNodeRef, DyXMLNodePool::ListAllocator<DyXMLNodeRef>>;
 
 // Attributes in the order they were stored, so that written files are
-// reproducible; each name and value in sixteen bytes (DyXMLAttributeName,
-// DyXMLAttributeValue). Those of a parse share its pool (DyXMLNodePool).
+// reproducible; each name in eight bytes and each value in sixteen
+// (DyXMLAttributeName, DyXMLAttributeValue). Those of a parse share its pool (DyXMLNodePool).
 using DyXMLAttributes = platform::OrderedDictionary<DyXMLAttributeName, DyXMLAttributeValue, DyXMLNodePool::Blocks>;
 
 // What the nodes of a document know of it: one link per document, shared by
@@ -251,7 +249,7 @@ protected:
     // The children and attributes. The kinds that hold them (elements, the
     // document type and its declarations: DyXMLBranchNode) keep them in
     // place; every other node, text above all, keeps them in a table aside,
-    // made only when it is given any (thirty-two bytes less a text node).
+    // made only when it is given any (twenty-four bytes less a text node).
     struct Content {
         DyXMLNodeList childNodes;
         DyXMLAttributes attributes;

@@ -90,48 +90,16 @@ public:
         return (releaseAs<Ts>(slot, block) || ...);
     }
 
-    // The source of the nodes' attribute blocks (platform::OrderedDictionary):
-    // this thread's pool, when there is one, so that the blocks of a parsed
-    // tree go back with its slabs rather than one by one to the heap.
+    // The source of the nodes' attribute blocks (platform::OrderedDictionary)
+    // and child lists (DyXMLNodeList): this thread's pool, when there is one,
+    // so that the blocks of a parsed tree go back with its slabs rather than
+    // one by one to the heap.
     struct Blocks {
         static void* allocate(std::size_t bytes, std::size_t alignment)
         {
             return isActive() ? DyXMLNodePool::allocate(bytes, alignment) : nullptr;
         }
         static void deallocate(void* p, std::size_t bytes) noexcept { DyXMLNodePool::deallocate(p, bytes); }
-    };
-
-    // Allocator of the nodes' child lists (std::vector): this thread's pool,
-    // when there is one, so that a parsed tree's lists go back with its
-    // slabs; the heap otherwise. A word ahead of the elements records which,
-    // so that a list made in a parse may grow or go anywhere later.
-    template <class T> struct ListAllocator {
-        using value_type = T;
-        ListAllocator() = default;
-        template <class U> ListAllocator(const ListAllocator<U>&) noexcept {}
-        T* allocate(std::size_t n)
-        {
-            static_assert(alignof(T) <= alignof(Header));
-            const std::size_t bytes = sizeof(Header) + n * sizeof(T);
-            void* pooled = Blocks::allocate(bytes, alignof(Header));
-            auto* header = static_cast<Header*>(pooled ? pooled : ::operator new(bytes));
-            header->pooled = pooled != nullptr;
-            return reinterpret_cast<T*>(header + 1);
-        }
-        void deallocate(T* p, std::size_t n) noexcept
-        {
-            Header* header = reinterpret_cast<Header*>(p) - 1;
-            if (header->pooled)
-                DyXMLNodePool::deallocate(header, sizeof(Header) + n * sizeof(T));
-            else
-                ::operator delete(header);
-        }
-        friend bool operator==(const ListAllocator&, const ListAllocator&) { return true; }
-
-    private:
-        struct Header {
-            std::size_t pooled;
-        };
     };
 
     // The pool's own state, in the header only so that allocation is in line.

@@ -9,6 +9,7 @@
 #include "DyDOMModel/DyXMLAttributeValue.h"
 #include "DyDOMModel/DyXMLElement.h"
 #include "DyDOMModel/DyXMLPackedString.h"
+#include "platform/core/NameTable.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,65 @@ TEST(DyXMLAttributeStorage, PackedTextsShareTheirCharactersAndHoldAPointerAsNoTe
     EXPECT_EQ(ofHeld.heldPointer(), nullptr) << "the holder copies what it points to";
     EXPECT_TRUE(ofHeld.toString().isNull());
     EXPECT_EQ(packed.heldPointer(), nullptr);
+}
+
+// A name is one word: kept in place when it is characters without a block
+// of their own (a literal, the name table's), kept whole aside otherwise.
+// Either way it reads, copies, moves and compares as the QString it was
+// made from, and a dictionary finds its attribute by it.
+TEST(DyXMLAttributeStorage, NamesOfEveryKindReadCopyMoveAndCompareAsTheirTexts)
+{
+    static_assert(sizeof(DyXMLAttributeName) == 8);
+    const QString longName = QString(70000, u'n') + QStringLiteral("\u00e9"); // longer than the word's length field
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"no text", QString()},
+        {"empty literal", QStringLiteral("")},
+        {"empty with a block", QString(1, u'x').left(0)},
+        {"literal", QStringLiteral("startTime")},
+        {"name table's", platform::NameTable::shared().text(u"n\u00e4meInTable")},
+        {"with a block, non-Latin", QStringLiteral("n\u00e4me-") + QString(3, u'\u65e5')},
+        {"surrogate pairs", QStringLiteral("x\U0001F600") + QString()},
+        {"long literal", QString::fromRawData(longName.constData(), longName.size())},
+        {"long with a block", longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DyXMLAttributeName name(c.text);
+        EXPECT_EQ(name.toString(), c.text);
+        EXPECT_EQ(name.toString().isNull(), c.text.isNull());
+        EXPECT_EQ(name.view(), QStringView(c.text));
+        EXPECT_EQ(name.isEmpty(), c.text.isEmpty());
+        EXPECT_TRUE(name == c.text);
+        EXPECT_EQ(qHash(name, 7), qHash(QStringView(c.text), 7));
+        DyXMLAttributeName copy(name);
+        EXPECT_TRUE(copy == name);
+        DyXMLAttributeName moved(std::move(copy));
+        EXPECT_TRUE(moved == c.text);
+        EXPECT_TRUE(copy.toString().isNull()) << "a moved name is left without text";
+        DyXMLAttributeName assigned(QStringLiteral("before"));
+        assigned = moved;
+        EXPECT_TRUE(assigned == c.text);
+        assigned = DyXMLAttributeName(QStringLiteral("after"));
+        EXPECT_TRUE(moved == c.text) << "the copy was changed, not the original";
+        QString temporary = c.text;
+        DyXMLAttributeName taken(std::move(temporary));
+        EXPECT_EQ(taken.toString(), c.text);
+
+        if (c.text.isEmpty())
+            continue;
+        DyXMLAttributes attributes;
+        attributes.insert(DyXMLAttributeName(QStringLiteral("first")), DyXMLAttributeValue(QStringLiteral("1")));
+        attributes.insert(name, DyXMLAttributeValue(QStringLiteral("2")));
+        const DyXMLAttributes copied = attributes;
+        ASSERT_TRUE(copied.find(DyXMLAttributeName(c.text)));
+        EXPECT_EQ(copied.find(DyXMLAttributeName(c.text))->text(), QStringLiteral("2"));
+        EXPECT_TRUE(copied.at(1).first == c.text);
+    }
+    // A literal's characters are kept, not copied.
+    const QString literal = QStringLiteral("uid");
+    EXPECT_EQ(static_cast<const void*>(DyXMLAttributeName(literal).view().utf16()), static_cast<const void*>(literal.utf16()));
 }

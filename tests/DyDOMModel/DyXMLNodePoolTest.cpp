@@ -99,7 +99,7 @@ TEST(DyXMLNodePool, ALargeTreesHugePageAdviceGoesWithItsLastNode)
     const long advisedBefore = hugePageAdvisedKiB();
     if (advisedBefore < 0)
         GTEST_SKIP() << "this system gives huge pages otherwise than on request";
-    constexpr int kItems = 60000; // well past the slabs of small pages
+    constexpr int kItems = 90000; // well past the slabs of small pages (32 MB)
     auto document = calendarOfItems(kItems);
     ASSERT_TRUE(document);
     EXPECT_GE(hugePageAdvisedKiB(), advisedBefore + 2048);
