@@ -161,10 +161,12 @@ TEST_F(CalendarWindowEndToEndTest, AnItemMadeOnTheDayViewIsTypedUndoneRedoneSave
     EXPECT_TRUE(second.endsCleanly());
 }
 
-// Disabled: under this harness the day page of a package written before
-// the start draws none of its items at the probed hour, a plain appointment
-// of today from 07:00 to 21:00 no more than the series (the drawer's list
-// shows either); the model's own tests show the series on its days.
+// Disabled: the probe cannot tell the item from the page. An item of a
+// calendar without a colour of its own is drawn white with a thin border, so
+// the body of an item from 07:00 to 21:00 is white at the probed hour, a
+// plain appointment's as much as the series'. The series is on the first
+// drawn page (it takes its column there); the model's own tests show it on
+// its days.
 TEST_F(CalendarWindowEndToEndTest, DISABLED_ARepeatedItemStartedLongAgoIsOnTheFirstDrawnPage)
 {
     // A daily series that began two months ago and lasts the day's hours:
