@@ -4,6 +4,7 @@
 #include "DyDOMModel/DyXMLProcessingInstruction.h"
 #include "platform/core/HeldThreadLog.h"
 #include "platform/core/Log.h"
+#include "platform/core/ParallelLoop.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@
 #include <array>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -284,8 +284,7 @@ int DyXMLParallelParse::partsFor(qsizetype bytes)
 {
     if (bytes < kLeastBytesToCut)
         return 1;
-    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
-    return int(std::clamp<qsizetype>(bytes / kLeastPartBytes, 1, std::min(kMostParts, processors)));
+    return int(std::clamp<qsizetype>(bytes / kLeastPartBytes, 1, std::min(kMostParts, platform::parallelLoopWidth())));
 }
 
 std::vector<qsizetype> DyXMLParallelParse::cuts(const QByteArray& data, int parts)
@@ -294,6 +293,11 @@ std::vector<qsizetype> DyXMLParallelParse::cuts(const QByteArray& data, int part
         return {};
     const std::optional<Cutting> cutting = Scan(data).cut(parts);
     return cutting ? cutting->cuts : std::vector<qsizetype>();
+}
+
+std::shared_ptr<DyXMLDocument> DyXMLParallelParse::documentWithData(const QByteArray& data)
+{
+    return documentWithData(data, partsFor(data.size()));
 }
 
 std::shared_ptr<DyXMLDocument> DyXMLParallelParse::documentWithData(const QByteArray& data, int parts, int* joined)
@@ -314,13 +318,8 @@ std::shared_ptr<DyXMLDocument> DyXMLParallelParse::documentWithData(const QByteA
         part.withHead = i > 0;
         part.withEnd = i + 1 < partsMade.size();
     }
-    {
-        std::vector<std::jthread> threads;
-        for (size_t i = 1; i < partsMade.size(); ++i)
-            threads.emplace_back([&, &part = partsMade[i]] { part.parse(data, head, partEnd); });
-        // The first part here, in this thread's pool and log.
-        partsMade[0].parse(data, head, partEnd);
-    }
+    platform::forEachInParallel(qsizetype(partsMade.size()),
+                                [&](qsizetype i) { partsMade[size_t(i)].parse(data, head, partEnd); });
     // Each part but the last ended where the whole's parse stands between
     // two of the root's children: its mark is the root's last child.
     std::vector<DyXMLNode*> roots;

@@ -29,6 +29,8 @@ public:
     // `joined` (when given) tells how many parts made it, 1 when the bytes
     // were parsed whole.
     static std::shared_ptr<DyXMLDocument> documentWithData(const QByteArray& data, int parts, int* joined = nullptr);
+    // The same, in the parts worth using for the bytes' size.
+    static std::shared_ptr<DyXMLDocument> documentWithData(const QByteArray& data);
     // The parts worth using for that many bytes on this machine: one for
     // small documents, where a thread costs more than it saves.
     static int partsFor(qsizetype bytes);

@@ -137,7 +137,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
             platform::log(line);
         document = std::move(ahead->m_document);
     } else {
-        document = DyXMLParallelParse::documentWithData(data, DyXMLParallelParse::partsFor(data.size()));
+        document = DyXMLParallelParse::documentWithData(data);
     }
     if (!document)
         return nullptr;
@@ -222,7 +222,7 @@ void DyXMLDocumentManager::readAheadAt(const std::vector<DyDocumentLocation>& lo
             try {
                 if (std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(url, kReader);
                     data && !data->isEmpty()) {
-                    result.document = DyXMLParallelParse::documentWithData(*data, DyXMLParallelParse::partsFor(data->size()));
+                    result.document = DyXMLParallelParse::documentWithData(*data);
                     result.data = *data;
                 }
             } catch (...) {

@@ -74,7 +74,7 @@ ParsedData parseAhead(const QUrl& url, const QByteArray& bytes)
         return {};
     platform::HeldThreadLog held;
     try {
-        auto document = DyXMLParallelParse::documentWithData(bytes, DyXMLParallelParse::partsFor(bytes.size()));
+        auto document = DyXMLParallelParse::documentWithData(bytes);
         return document ? ParsedData{std::move(document), held.take()} : ParsedData{};
     } catch (...) {
         return {};

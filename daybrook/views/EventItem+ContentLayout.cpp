@@ -308,13 +308,8 @@ platform::Rect EventItem::layoutSummaryRect(const AttributedString& summary, con
         s.size.height = std::max(room.lineHeight, image.height());
     }
     if (s.maxX() < content.maxX())
-        s.size.width = content.maxX() - s.x() - summaryInsetAtEnd();
+        s.size.width = content.maxX() - s.x() - (isEndingFollowUp() ? 8 : 0);
     return s;
-}
-
-double EventItem::summaryInsetAtEnd() const
-{
-    return isEndingFollowUp() ? 8 : 0;
 }
 
 namespace {

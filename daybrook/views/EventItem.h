@@ -551,9 +551,6 @@ private:
         double lineHeight = 0;
     };
     SummaryRoom layoutSummaryRoom(const Rect& content, const Rect& timeRect) const;
-    // What the summary leaves free at its end: the last piece of a run ends
-    // short of the item's edge.
-    double summaryInsetAtEnd() const;
     // The layout up to the summary's measuring, worked out for a content
     // rect and day while the summaries of a frame are laid out ahead, and
     // taken by the item's own layout right after instead of working it out
