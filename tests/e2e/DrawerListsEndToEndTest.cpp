@@ -375,13 +375,15 @@ TEST_F(DrawerListsEndToEndTest, ADateTypedPartByPartIntoGoToDateAndReturnShowTha
     ASSERT_TRUE(x.key(QStringLiteral("ctrl+g")));
     const unsigned long panel = x.waitForWindow(QStringLiteral("Go to Date"), 20000);
     ASSERT_NE(panel, 0ul) << program->output().toStdString();
-    QThread::msleep(500);
-    const std::optional<QPoint> panelOrigin = x.windowOrigin(panel);
-    ASSERT_TRUE(panelOrigin.has_value());
-    keep(x.capture(panel), QStringLiteral("go-to-date"));
+    // The panel may still be placed and drawn after it maps: the click
+    // waits until it stands still and shows its field.
+    const std::optional<QRect> panelFrame = settledFrame(x, panel);
+    ASSERT_TRUE(panelFrame.has_value());
+    const QPoint field(16, 21);
+    keep(drawnCapture(x, panel, field), QStringLiteral("go-to-date"));
     // A click on the field's first part selects it; the digits go to the
     // part, Tab moves on to the next; the year's two last digits give it.
-    ASSERT_TRUE(clickAt(*panelOrigin, QPoint(16, 21)));
+    ASSERT_TRUE(clickAt(panelFrame->topLeft(), field));
     ASSERT_TRUE(x.type(QStringLiteral("25")));
     ASSERT_TRUE(x.key(QStringLiteral("Tab")));
     ASSERT_TRUE(x.type(QStringLiteral("03")));

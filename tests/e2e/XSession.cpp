@@ -284,12 +284,16 @@ QImage imageFromWindowDump(const QByteArray& dump)
     const quint32 bytesPerLine = field(BytesPerLine);
     // ZPixmap on a true- or direct-colour visual, as Xvfb's 24-bit screens
     // give: pixels of 4 bytes, or of 3 once a program has installed a
-    // direct-colour map (xwd then reports 24 bits a pixel).
+    // direct-colour map (xwd then reports 24 bits a pixel). The pixel's size
+    // comes from its bits: xwd may pack 3-byte pixels into lines as long as
+    // 4-byte ones would need.
     if (field(FileVersion) != 7 || field(PixmapFormat) != 2 || (field(VisualClass) != 4 && field(VisualClass) != 5)
         || headerSize < FieldCount * 4 || width == 0 || height == 0)
         return QImage();
-    const quint32 step = bytesPerLine / width;
-    if ((field(BitsPerPixel) != 32 && field(BitsPerPixel) != 24) || (step != 3 && step != 4))
+    if (field(BitsPerPixel) != 32 && field(BitsPerPixel) != 24)
+        return QImage();
+    const quint32 step = field(BitsPerPixel) / 8;
+    if (quint64(step) * width > bytesPerLine)
         return QImage();
     const qsizetype pixels = qsizetype(headerSize) + qsizetype(field(ColorCount)) * kColorSize;
     if (pixels < 0 || pixels + qsizetype(bytesPerLine) * height > dump.size())
