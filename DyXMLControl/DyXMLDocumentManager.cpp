@@ -130,6 +130,9 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
 {
     if (location.isNull() || data.isEmpty())
         return nullptr;
+    // Compressed beside the parse, so that a large file's plain bytes can go
+    // before the model made of it grows.
+    platform::PackedBytes source(data);
     std::shared_ptr<DyXMLDocument> document;
     if (ParsedAhead* ahead = t_parsedAhead;
         ahead && ahead->m_document && ahead->m_data.constData() == data.constData() && ahead->m_data.size() == data.size()) {
@@ -142,7 +145,7 @@ std::shared_ptr<DyXMLDocument> DyXMLDocumentManager::createDocumentAt(const DyDo
     if (!document)
         return nullptr;
     setDocumentAt(document, location);
-    setSourceDataAt(location, data);
+    keepSourceAt(location, std::move(source));
     return document;
 }
 
@@ -168,10 +171,15 @@ QByteArray DyXMLDocumentManager::sourceDataAt(const DyDocumentLocation& location
 
 void DyXMLDocumentManager::setSourceDataAt(const DyDocumentLocation& location, const QByteArray& data)
 {
+    keepSourceAt(location, platform::PackedBytes(data));
+}
+
+void DyXMLDocumentManager::keepSourceAt(const DyDocumentLocation& location, platform::PackedBytes source)
+{
     settleKey(location.key());
     std::lock_guard lock(m_mutex);
     if (const auto entry = m_documents.find(location.key()); !location.isNull() && entry != m_documents.end())
-        entry->sourceData = platform::PackedBytes(data);
+        entry->sourceData = std::move(source);
 }
 
 bool DyXMLDocumentManager::hasChangesAt(const DyDocumentLocation& location) const
@@ -222,8 +230,8 @@ void DyXMLDocumentManager::readAheadAt(const std::vector<DyDocumentLocation>& lo
             try {
                 if (std::optional<QByteArray> data = DyXMLURLReading::dataWithContentsOfURL(url, kReader);
                     data && !data->isEmpty()) {
+                    result.source = platform::PackedBytes(*data);
                     result.document = DyXMLParallelParse::documentWithData(*data);
-                    result.data = *data;
                 }
             } catch (...) {
                 result.document = nullptr;
@@ -286,7 +294,7 @@ void DyXMLDocumentManager::settleReadsAhead(const std::function<bool(const QStri
         read.document->setLocation(ahead.location);
         std::lock_guard lock(m_mutex);
         if (!m_documents.contains(ahead.key))
-            m_documents.insert(ahead.key, Entry{std::move(read.document), false, platform::PackedBytes(read.data)});
+            m_documents.insert(ahead.key, Entry{std::move(read.document), false, std::move(read.source)});
     }
 }
 

@@ -161,7 +161,7 @@ public:
 
 private:
     struct Read {
-        QByteArray data;
+        platform::PackedBytes source; // the bytes read, compressed while they are parsed
         std::shared_ptr<DyXMLDocument> document;
         QStringList logged;
     };
@@ -172,6 +172,7 @@ private:
     };
 
     std::shared_ptr<DyXMLDocument> registered(const QString& key) const;
+    void keepSourceAt(const DyDocumentLocation& location, platform::PackedBytes source);
     QStringList keysOfCalendar(const QString& lookupKeyOfCalendar) const;
     // Takes the reads ahead of the keys that concern the caller (all when no
     // test is given), waiting for them, and registers what they read unless
