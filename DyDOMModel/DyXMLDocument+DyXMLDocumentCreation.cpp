@@ -34,14 +34,23 @@ std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithString(const QString& 
 // parsed: the tree keeps its values' characters, not the decoded document.
 std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithData(const QByteArray& data)
 {
+    const QByteArrayView whole(data);
+    return documentWithData(std::span<const QByteArrayView>(&whole, 1));
+}
+
+std::shared_ptr<DyXMLDocument> DyXMLDocument::documentWithData(std::span<const QByteArrayView> runs)
+{
     auto document = DyXMLDocument::document();
     DyXMLNodePool::Scope pooled;
     // A document that fails is dropped, whatever its parse made: the bytes
     // are checked as they are read, not in a pass of their own first.
     const std::optional<qsizetype> length =
-        documentParser()->parseXMLData(data, document->parserModel(), DyXMLParser::kPieceBytes, DyXMLParser::UTF8Check::WhileParsing);
+        documentParser()->parseXMLData(runs, document->parserModel(), DyXMLParser::kPieceBytes, DyXMLParser::UTF8Check::WhileParsing);
     if (!length) {
-        platform::log(QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(data.size()));
+        qsizetype bytes = 0;
+        for (const QByteArrayView run : runs)
+            bytes += run.size();
+        platform::log(QStringLiteral("documentWithData: %1 bytes are not valid UTF-8; no document made").arg(bytes));
         return nullptr;
     }
     document->m_sourceLength = *length;

@@ -5,8 +5,10 @@
 #include "DyXMLParser/DyXMLModel.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QUrl>
 #include <functional>
+#include <span>
 
 class DyXMLDocumentType;
 class DyXMLElement;
@@ -52,6 +54,8 @@ public:
     static std::shared_ptr<DyXMLDocument> documentWithString(const QString& text);
     // The bytes read as UTF-8. Bytes that are not UTF-8 give nothing and a log line.
     static std::shared_ptr<DyXMLDocument> documentWithData(const QByteArray& data);
+    // Bytes given as runs read one after the other (DyXMLParser::parseXMLData).
+    static std::shared_ptr<DyXMLDocument> documentWithData(std::span<const QByteArrayView> runs);
     // The file's bytes through documentWithData; the document's name is the path.
     // A file that cannot be read gives nothing and a log line.
     static std::shared_ptr<DyXMLDocument> documentWithContentsOfFile(const QString& path);

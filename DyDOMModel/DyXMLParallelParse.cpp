@@ -234,8 +234,9 @@ private:
     qsizetype m_size;
 };
 
-// One part's parse, on its own thread: its bytes (made there too), its
-// document, its log lines, and whether it threw.
+// One part's parse, on its own thread: its document, its log lines, and
+// whether it threw. Its bytes are read where they stand, after the head and
+// before the part's end, without a copy: a large file is not held twice.
 struct Part {
     qsizetype begin = 0;
     qsizetype end = 0;
@@ -249,14 +250,13 @@ struct Part {
     {
         platform::HeldThreadLog held;
         try {
-            QByteArray bytes;
-            bytes.reserve((withHead ? head.size() : 0) + (end - begin) + (withEnd ? partEnd.size() : 0));
+            std::vector<QByteArrayView> runs;
             if (withHead)
-                bytes += head;
-            bytes.append(data.constData() + begin, end - begin);
+                runs.emplace_back(head);
+            runs.push_back(QByteArrayView(data).sliced(begin, end - begin));
             if (withEnd)
-                bytes += partEnd;
-            document = DyXMLDocument::documentWithData(bytes);
+                runs.emplace_back(partEnd);
+            document = DyXMLDocument::documentWithData(runs);
         } catch (...) {
             threw = true;
             document = nullptr;

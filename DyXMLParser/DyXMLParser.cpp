@@ -321,23 +321,13 @@ void DyXMLParser::parseXMLString(const QString& text, std::shared_ptr<DyXMLModel
 }
 
 namespace {
-// Decoding stops right after a "<" byte, which is never part of a longer
-// UTF-8 sequence: every piece but the last ends with "<", which the parser
-// meets with a construct behind it that it can only read with what follows.
-qsizetype pieceEnd(const QByteArray& data, qsizetype from, qsizetype least)
-{
-    if (data.size() - from <= least)
-        return data.size();
-    const void* open = std::memchr(data.constData() + from + least, '<', size_t(data.size() - from - least));
-    return open ? static_cast<const char*>(open) - data.constData() + 1 : data.size();
-}
-
 // Whether Qt's decoder reads the bytes without an error; it passes over a
 // sequence cut off at the very end, which is not well-formed.
-bool decodesAsUTF8(const QByteArray& data)
+bool decodesAsUTF8(std::span<const QByteArrayView> runs)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(data);
+    for (const QByteArrayView run : runs)
+        (void)QString(decoder.decode(run)); // decoded only when made a text
     return !decoder.hasError();
 }
 } // namespace
@@ -345,10 +335,18 @@ bool decodesAsUTF8(const QByteArray& data)
 std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model, qsizetype pieceBytes,
                                                    UTF8Check check)
 {
+    const QByteArrayView whole(data);
+    return parseXMLData(std::span<const QByteArrayView>(&whole, 1), std::move(model), pieceBytes, check);
+}
+
+std::optional<qsizetype> DyXMLParser::parseXMLData(std::span<const QByteArrayView> runs, std::shared_ptr<DyXMLModel> model,
+                                                   qsizetype pieceBytes, UTF8Check check)
+{
     // Nearly every document is well-formed and decoded here; Qt's decoder
     // reads the others it accepts (the last sequence cut off).
-    bool wellFormed = check == UTF8Check::WhileParsing || UTF8Decoding::isWellFormed(data);
-    if (!wellFormed && !decodesAsUTF8(data))
+    bool wellFormed = check == UTF8Check::WhileParsing
+        || std::all_of(runs.begin(), runs.end(), [](QByteArrayView run) { return UTF8Decoding::isWellFormed(run); });
+    if (!wellFormed && !decodesAsUTF8(runs))
         return std::nullopt;
     setXMLModel(std::move(model));
     const std::shared_ptr<DyXMLModel> receiver = callbackModel();
@@ -363,11 +361,8 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
     // over another where it takes over.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString text; // what the last piece left unread, then the next piece
-    for (qsizetype from = data.startsWith("\xEF\xBB\xBF") ? 3 : 0; from < data.size();) {
-        // A piece at least as long as what is carried over, so that a long
-        // construct is read again a few times only.
-        const qsizetype end = pieceEnd(data, from, std::max(pieceBytes, text.size()));
-        const QByteArrayView bytes = QByteArrayView(data).sliced(from, end - from);
+    // Appends the bytes' characters to the text; false when they are not UTF-8.
+    const auto decode = [&](QByteArrayView bytes) {
         const qsizetype unread = text.size();
         const char16_t* decodedEnd = nullptr;
         if (wellFormed) {
@@ -382,14 +377,51 @@ std::optional<qsizetype> DyXMLParser::parseXMLData(const QByteArray& data, std::
         if (!wellFormed) {
             text.resize(unread + decoder.requiredSpace(bytes.size()));
             decodedEnd = reinterpret_cast<const char16_t*>(decoder.appendToBuffer(text.data() + unread, bytes));
-            if (decoder.hasError()) {
+            if (decoder.hasError())
+                return false;
+        }
+        text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
+        return true;
+    };
+    // The place being read: a run and a byte in it, past the empty runs.
+    size_t current = 0;
+    qsizetype from = 0;
+    const auto settle = [&] {
+        while (current < runs.size() && from >= runs[current].size()) {
+            ++current;
+            from = 0;
+        }
+    };
+    settle();
+    if (current < runs.size() && runs[current].startsWith("\xEF\xBB\xBF")) {
+        from = 3;
+        settle();
+    }
+    while (current < runs.size()) {
+        // A piece at least as long as what is carried over, so that a long
+        // construct is read again a few times only. It ends right after a
+        // "<" byte, which is never part of a longer UTF-8 sequence: the
+        // parser meets it with a construct behind it that it can only read
+        // with what follows. It may take in several runs.
+        qsizetype wanted = std::max(pieceBytes, text.size());
+        bool pieceEnded = false;
+        while (!pieceEnded && current < runs.size()) {
+            const QByteArrayView bytes = runs[current];
+            qsizetype end = bytes.size();
+            if (bytes.size() - from > wanted)
+                if (const void* open = std::memchr(bytes.data() + from + wanted, '<', size_t(bytes.size() - from - wanted))) {
+                    end = static_cast<const char*>(open) - bytes.data() + 1;
+                    pieceEnded = true;
+                }
+            if (!decode(bytes.sliced(from, end - from))) {
                 receiver->finishParsing();
                 return std::nullopt;
             }
+            wanted = std::max<qsizetype>(0, wanted - (end - from));
+            from = end;
+            settle();
         }
-        text.truncate(decodedEnd - reinterpret_cast<const char16_t*>(text.constData()));
-        from = end;
-        run.morePending = from < data.size();
+        run.morePending = current < runs.size();
         Scanner scanner{QStringView(text)};
         scanner.setCharactersToBeSkipped(&xmlWhitespaceAndNewlineCharacterSet());
         const RunEnd runEnd = runMachine(scanner, run);

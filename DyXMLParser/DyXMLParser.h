@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace platform {
 class Scanner;
@@ -112,6 +114,11 @@ public:
     enum class UTF8Check { BeforeParsing, WhileParsing };
     static constexpr qsizetype kPieceBytes = 64 * 1024;
     std::optional<qsizetype> parseXMLData(const QByteArray& data, std::shared_ptr<DyXMLModel> model,
+                                          qsizetype pieceBytes = kPieceBytes, UTF8Check check = UTF8Check::BeforeParsing);
+    // The document's bytes as runs read one after the other, as if they
+    // were one array (no copy of them is made); a run ends between two
+    // characters.
+    std::optional<qsizetype> parseXMLData(std::span<const QByteArrayView> runs, std::shared_ptr<DyXMLModel> model,
                                           qsizetype pieceBytes = kPieceBytes, UTF8Check check = UTF8Check::BeforeParsing);
     // False when no text is held; otherwise parses it and answers whether a model is set.
     bool parseXML();

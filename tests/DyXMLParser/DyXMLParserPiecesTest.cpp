@@ -110,6 +110,38 @@ TEST(DyXMLParserPieces, PiecesEndingAnywhereReadAsTheWholeText)
     }
 }
 
+// A document handed over as runs of bytes (a part of a file with a head
+// before it, say) reads as the bytes joined, wherever the runs end between
+// two characters: one cut at every place, in a run of its own or with
+// empty runs around it, and with pieces of several sizes.
+TEST(DyXMLParserPieces, RunsReadAsTheirBytesJoined)
+{
+    const QByteArray bytes(everyConstruct);
+    const auto startsCharacter = [&](qsizetype at) { return at == bytes.size() || (uchar(bytes[at]) & 0xC0) != 0x80; };
+    for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(7), qsizetype(64 * 1024)}) {
+        const Parsed joined = parsedInPieces(bytes, pieceBytes);
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            if (!startsCharacter(cut))
+                continue;
+            const QByteArrayView all(bytes);
+            const std::vector<QByteArrayView> runs = cut % 3 == 0
+                ? std::vector<QByteArrayView>{all.first(cut), all.sliced(cut)}
+                : std::vector<QByteArrayView>{QByteArrayView(), all.first(cut), QByteArrayView(), all.sliced(cut)};
+            LogCapture log;
+            auto model = recordingModel(QString());
+            const std::optional<qsizetype> parsed = DyXMLParser().parseXMLData(runs, model, pieceBytes);
+            ASSERT_EQ(parsed, joined.parsed) << "cut at " << cut << ", pieces of " << pieceBytes;
+            ASSERT_EQ(model->lines, joined.lines) << "cut at " << cut << ", pieces of " << pieceBytes;
+            ASSERT_EQ(log.lines(), joined.log) << "cut at " << cut << ", pieces of " << pieceBytes;
+        }
+    }
+    // Bytes that are not UTF-8 in a later run are found before anything is read.
+    auto model = recordingModel(QString());
+    const QByteArrayView bad[] = {QByteArrayView("<a><b>"), QByteArrayView("\x80</b></a>")};
+    EXPECT_FALSE(DyXMLParser().parseXMLData(bad, model).has_value());
+    EXPECT_TRUE(model->lines.isEmpty());
+}
+
 // Documents as other programs may leave them (a fixed seed): markup put in
 // anywhere, pieces dropped or repeated, the text cut off. Read a piece at a
 // time, each gives what its whole text gives, whatever the piece size.
