@@ -88,8 +88,12 @@ TEST_F(ProgramTest, PrintsTheMonthFromThePrintPanelToAPDFFile)
     const QPoint cancel = panel->second.topLeft() + kCancelButtonFromTopLeft;
     ASSERT_TRUE(x.moveMouse(cancel.x(), cancel.y()) && x.click());
     ASSERT_TRUE(x.waitForNoWindow(QStringLiteral("^Print Calendar$"), 10000));
-    QThread::msleep(800);
-    const QImage after = x.capture(window);
+    // On a busy machine the window may take a while to draw itself again.
+    QImage after;
+    runUntil([&] {
+        after = x.capture(window);
+        return alike(before, after) > 0.9;
+    }, 10000);
     keep(after, QStringLiteral("week-after"));
     // The same week with the same items (the clock's marker moves on).
     EXPECT_GT(alike(before, after), 0.9);
