@@ -71,7 +71,7 @@ std::shared_ptr<platform::Image> CalendarViewController::pageImage() const
 {
     if (!m_calendarView || isAnimating())
         return nullptr;
-    return DyNSViewImageSupport::imageForView(*m_calendarView, *m_calendarView);
+    return DyNSViewImageSupport::imageForView(*m_calendarView, *m_calendarView, m_leavingPixels);
 }
 
 void CalendarViewController::startAnimationWithImage(const std::shared_ptr<platform::Image>& image, int mode,
@@ -108,7 +108,7 @@ void CalendarViewController::startAnimationWithImage(const std::shared_ptr<platf
         dst = page->convertRectToView(dst, superview);
         m_firstView = overlay(src, image, true);
         m_firstView->setSourceRect(src);
-        m_secondView = overlay(dst, DyNSViewImageSupport::backingImageForView(*page), true);
+        m_secondView = overlay(dst, DyNSViewImageSupport::backingImageForView(*page, m_arrivingPixels), true);
         m_secondView->setSourceRect(dst);
         superview->addSubview(m_firstView, platform::WindowOrderingMode::Above, page);
         superview->addSubview(m_secondView, platform::WindowOrderingMode::Above, page);
@@ -122,7 +122,7 @@ void CalendarViewController::startAnimationWithImage(const std::shared_ptr<platf
         const Rect s = window ? rectValue(userInfo, "StartRect") : page->frame();
         const Rect e = window ? rectValue(userInfo, "EndRect") : page->frame();
         m_firstView = overlay(s, image, false);
-        m_secondView = overlay(e, DyNSViewImageSupport::backingImageForView(*page), false);
+        m_secondView = overlay(e, DyNSViewImageSupport::backingImageForView(*page, m_arrivingPixels), false);
         superview->addSubview(m_firstView, platform::WindowOrderingMode::Above, page);
         superview->addSubview(m_secondView, platform::WindowOrderingMode::Above, page);
         page->setHidden(true);

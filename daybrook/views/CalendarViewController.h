@@ -6,6 +6,7 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <QImage>
 #include <QVariantMap>
 #include <memory>
 
@@ -232,6 +233,10 @@ private:
     DyCalendarViewRange m_dateRange;
     std::shared_ptr<DyImageView> m_firstView;
     std::shared_ptr<DyImageView> m_secondView;
+    // The pixels of the leaving and the arriving page's pictures, written
+    // over at the next transition once the last one let go of them.
+    mutable QImage m_leavingPixels;
+    QImage m_arrivingPixels;
     std::shared_ptr<platform::ViewAnimation> m_animation;
     int m_animationMode = DyNoAnimation;
     int m_stepDirection = 0; // of the last step: 1 forwards, -1 backwards

@@ -97,7 +97,7 @@ void DayMonthClientView::willInsertEventItem(EventItem& item)
     item.setDisplayContent(!isGhostItem(item));
     item.setDrawBorder(item.isFollowUp() != 0);
     if (!item.isFollowUp() && item.event() && EventDateExtensions::isAllDayEvent(*item.event())) {
-        const bool showsTime = calendarLayout() && calendarLayout()->showTime();
+        const bool showsTime = calendarLayout() && itemSwitches().time;
         if (!showsTime || platform::UserDefaults::standard().boolForKey(QStringLiteral("MarkAllDay")))
             item.setMarkAllDay(true);
     }

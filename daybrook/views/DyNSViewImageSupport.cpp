@@ -22,6 +22,23 @@ std::shared_ptr<Image> imageOfPixels(const QImage& pixels, const platform::Size&
     return Image::withRepresentations({pixels}, size);
 }
 
+// What the window shows of the view in rect, into kept pixels when given.
+std::shared_ptr<Image> shownImage(const View& receiver, const View& view, const Rect& rect, QImage* kept)
+{
+    platform::Window* window = receiver.window();
+    if (!window || !view.window() || !view.window()->isVisible() || DyCalendarImaging::isAnimationRunning())
+        return nullptr;
+    // Whole points, never more than the rect holds upwards.
+    const Rect whole(std::ceil(rect.x()), std::ceil(rect.y()), std::ceil(rect.width()), std::floor(rect.height()));
+    if (whole.isEmpty())
+        return nullptr;
+    const Rect base = view.convertRectToView(whole, nullptr);
+    if (!kept)
+        return imageOfPixels(window->pixelsInRect(base), whole.size);
+    window->pixelsInRect(base, *kept);
+    return imageOfPixels(*kept, whole.size);
+}
+
 } // namespace
 
 View* enclosingCalendarView(const View& receiver)
@@ -34,15 +51,12 @@ View* enclosingCalendarView(const View& receiver)
 
 std::shared_ptr<Image> imageForView(const View& receiver, const View& view, const Rect& rect, const View*)
 {
-    platform::Window* window = receiver.window();
-    if (!window || !view.window() || !view.window()->isVisible() || DyCalendarImaging::isAnimationRunning())
-        return nullptr;
-    // Whole points, never more than the rect holds upwards.
-    const Rect whole(std::ceil(rect.x()), std::ceil(rect.y()), std::ceil(rect.width()), std::floor(rect.height()));
-    if (whole.isEmpty())
-        return nullptr;
-    const Rect base = view.convertRectToView(whole, nullptr);
-    return imageOfPixels(window->pixelsInRect(base), whole.size);
+    return shownImage(receiver, view, rect, nullptr);
+}
+
+std::shared_ptr<Image> imageForView(const View& receiver, const View& view, QImage& pixels)
+{
+    return shownImage(receiver, view, view.bounds(), &pixels);
 }
 
 std::shared_ptr<Image> imageForView(const View& receiver, const View& view, const View* reference)
@@ -63,6 +77,13 @@ std::shared_ptr<Image> backingImageForView(View& view, const Rect& rect)
 std::shared_ptr<Image> backingImageForView(View& view)
 {
     return backingImageForView(view, view.bounds());
+}
+
+std::shared_ptr<Image> backingImageForView(View& view, QImage& pixels)
+{
+    const Rect rect = view.bounds();
+    view.renderInto(pixels, rect);
+    return imageOfPixels(pixels, rect.size);
 }
 
 } // namespace DyNSViewImageSupport

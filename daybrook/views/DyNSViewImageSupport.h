@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <memory>
 
 namespace platform {
@@ -27,10 +29,16 @@ std::shared_ptr<platform::Image> imageForView(const platform::View& receiver, co
 // ... of the view's whole area.
 std::shared_ptr<platform::Image> imageForView(const platform::View& receiver, const platform::View& view, const platform::View* reference);
 std::shared_ptr<platform::Image> imageForView(const platform::View& receiver, const platform::View& view);
+// ... into pixels the caller keeps for the next picture (see
+// Window::pixelsInRect).
+std::shared_ptr<platform::Image> imageForView(const platform::View& receiver, const platform::View& view, QImage& pixels);
 
 // The view with its subviews drawn afresh into an image of rect (view's
 // coordinates), whether or not it is on screen.
 std::shared_ptr<platform::Image> backingImageForView(platform::View& view, const platform::Rect& rect);
 std::shared_ptr<platform::Image> backingImageForView(platform::View& view);
+// ... of the view's whole area, drawn into pixels the caller keeps for the
+// next picture (see View::renderInto).
+std::shared_ptr<platform::Image> backingImageForView(platform::View& view, QImage& pixels);
 
 } // namespace DyNSViewImageSupport

@@ -219,6 +219,12 @@ std::optional<EventClientView::ItemList> EventClientView::eventItems()
     ItemList items;
     items.reserve(events.size());
     setEventItems(items);
+    // Read once for the whole list, forgotten however the loop ends.
+    m_switchesWhileBuilding = itemSwitches();
+    struct Forget {
+        std::optional<ItemSwitches>& switches;
+        ~Forget() { switches.reset(); }
+    } forget{m_switchesWhileBuilding};
     for (const EventRef& event : events) {
         // An event whose kind has no item class cannot be shown.
         ItemRef item = EventItem::newItemOfClass(EventItem::itemClassNameForEvent(*event));
@@ -272,28 +278,45 @@ void EventClientView::insertEventItem(const ItemRef& item, bool insert, bool sel
         setSelectedItem(item);
 }
 
+EventClientView::ItemSwitches EventClientView::itemSwitches() const
+{
+    if (m_switchesWhileBuilding)
+        return *m_switchesWhileBuilding;
+    ItemSwitches switches;
+    const CalendarLayout* layout = calendarLayout().get();
+    if (!layout)
+        return switches;
+    auto flag = [layout](const char* key, bool absent) {
+        const QVariant value = layout->layoutValueForKey(QString::fromLatin1(key));
+        return value.isValid() ? value.toBool() : absent;
+    };
+    switches.colors = flag("display-colors", true);
+    switches.time = layout->showTime();
+    switches.location = flag("display-location", false);
+    switches.notes = flag("display-note", false);
+    switches.priority = flag("display-priority", true);
+    switches.status = flag("display-status", true);
+    return switches;
+}
+
 void EventClientView::willInsertEventItem(EventItem& item)
 {
     const std::shared_ptr<Event>& event = item.event();
-    CalendarLayout* layout = calendarLayout().get();
-    auto layoutFlag = [layout](const char* key, bool absent) {
-        const QVariant value = layout ? layout->layoutValueForKey(QString::fromLatin1(key)) : QVariant();
-        return value.isValid() ? value.toBool() : absent;
-    };
+    const ItemSwitches switches = itemSwitches();
 
     const std::optional<Color> color = colorForItem(item);
-    if (layoutFlag("display-colors", true) && color && *color != Color::whiteColor()) {
+    if (switches.colors && color && *color != Color::whiteColor()) {
         item.setBackgroundColor(color);
         item.setDrawBackground(true);
     } else {
         item.setDrawBackground(false);
     }
 
-    item.setDisplayTime(layout ? layout->showTime() : true);
-    item.setDisplayLocation(layoutFlag("display-location", false));
-    item.setDisplayNotes(layoutFlag("display-note", false));
-    item.setDisplayPriority(layoutFlag("display-priority", true));
-    item.setDisplayStatus(layoutFlag("display-status", true));
+    item.setDisplayTime(switches.time);
+    item.setDisplayLocation(switches.location);
+    item.setDisplayNotes(switches.notes);
+    item.setDisplayPriority(switches.priority);
+    item.setDisplayStatus(switches.status);
     item.setMargin(itemMarginRect());
     item.setPadding(itemPaddingRect());
 

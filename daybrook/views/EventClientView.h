@@ -562,6 +562,19 @@ public:
 protected:
     // The list as it stands (built so far while it is being built), without building it.
     const std::optional<ItemList>& itemsAsBuilt() const { return m_eventItems; }
+    // The layout's display switches for new items.
+    struct ItemSwitches {
+        bool colors = true;
+        bool time = true;
+        bool location = false;
+        bool notes = false;
+        bool priority = true;
+        bool status = true;
+    };
+    // Read from the layout, or as read once when the list began to be built:
+    // the layout cannot change while the list is built, and a view of a busy
+    // day would otherwise read its layout's dictionaries for every item.
+    ItemSwitches itemSwitches() const;
 
 private:
     // The inspector by name.
@@ -586,6 +599,7 @@ private:
     ItemRef m_acceptedItem;
     ItemRef m_selectedItem;
     std::optional<ItemList> m_eventItems;
+    std::optional<ItemSwitches> m_switchesWhileBuilding;
     bool m_showInfo = false;
     bool m_autoFormat = false;
     bool m_isUpdating = false;

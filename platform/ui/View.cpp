@@ -544,11 +544,21 @@ std::unique_ptr<FocusLock> View::lockFocusIfCanDraw()
 
 QImage View::renderToImage(const Rect& rect, double scale, const std::optional<Color>& background)
 {
+    QImage image;
+    renderInto(image, rect, scale, background);
+    return image;
+}
+
+void View::renderInto(QImage& image, const Rect& rect, double scale, const std::optional<Color>& background)
+{
     const int w = int(std::ceil(rect.width() * scale - 1e-9));
     const int h = int(std::ceil(rect.height() * scale - 1e-9));
-    if (w <= 0 || h <= 0 || scale <= 0)
-        return QImage();
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (w <= 0 || h <= 0 || scale <= 0) {
+        image = QImage();
+        return;
+    }
+    if (image.size() != QSize(w, h) || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
+        image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(2835);
     image.fill(background ? background->toQt() : QColor(Qt::transparent));
@@ -559,7 +569,6 @@ QImage View::renderToImage(const Rect& rect, double scale, const std::optional<C
                                             : QTransform(scale, 0, 0, -scale, -rect.x() * scale, rect.maxY() * scale);
     const QRectF all(0, 0, w, h);
     ViewRenderer(context).render(*this, toDevice, all, {{all, this, rect}});
-    return image;
 }
 
 // ---- Events.

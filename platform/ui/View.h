@@ -197,6 +197,12 @@ public:
     // transparent pixels. Needs no window and no screen.
     QImage renderToImage(const Rect& rect, double scale = 1.0, const std::optional<Color>& background = std::nullopt);
     QImage renderToImage() { return renderToImage(m_bounds); }
+    // The same into image: its pixels are drawn over again when it has the
+    // size and nothing else shares them, so that a picture taken again and
+    // again (a page's at every step) touches no new memory; it is made anew
+    // otherwise.
+    void renderInto(QImage& image, const Rect& rect, double scale = 1.0,
+                    const std::optional<Color>& background = std::nullopt);
 
     // ---- Events.
     // The deepest visible view under point (in the superview's coordinates), or nullptr.

@@ -39,6 +39,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -1336,6 +1337,28 @@ QImage Window::pixelsInRect(const Rect& rect)
 {
     displayIfNeeded();
     return m_backing.copy(hostRectForBaseRect(rect));
+}
+
+void Window::pixelsInRect(const Rect& rect, QImage& pixels)
+{
+    displayIfNeeded();
+    const QRect host = hostRectForBaseRect(rect);
+    if (host.isEmpty() || m_backing.depth() % 8 != 0 || pixels.size() != host.size()
+        || pixels.format() != m_backing.format() || !pixels.isDetached()) {
+        pixels = m_backing.copy(host);
+        return;
+    }
+    // What lies outside the backing is transparent, as a copy leaves it.
+    const QRect inside = host.intersected(m_backing.rect());
+    if (inside != host)
+        pixels.fill(Qt::transparent);
+    const int bytes = m_backing.depth() / 8;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(pixels.scanLine(y - host.top()) + qsizetype(inside.left() - host.left()) * bytes,
+                    m_backing.constScanLine(y) + qsizetype(inside.left()) * bytes, size_t(inside.width()) * bytes);
+    pixels.setDotsPerMeterX(m_backing.dotsPerMeterX());
+    pixels.setDotsPerMeterY(m_backing.dotsPerMeterY());
+    pixels.setDevicePixelRatio(m_backing.devicePixelRatio());
 }
 
 QImage& Window::backingForDrawing()

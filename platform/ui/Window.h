@@ -320,6 +320,10 @@ public:
     const QImage& backingImage() const { return m_backing; }
     // A copy of the shown pixels of a rect of base coordinates (drawn first when needed).
     QImage pixelsInRect(const Rect& rect);
+    // The same into pixels: their memory is written over when they have the
+    // size and format and nothing else shares them (a picture taken at every
+    // page step touches no new memory); they are made anew otherwise.
+    void pixelsInRect(const Rect& rect, QImage& pixels);
     // A live resize: the user drags the window's size. Starting and ending
     // one tells every view; the host starts one when its size changes while a
     // mouse button is down and ends it when the size has rested a moment.

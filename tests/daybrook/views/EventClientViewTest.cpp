@@ -132,6 +132,42 @@ TEST_F(EventClientViewTest, ColoursFromTheEventTheCalendarAndTheLayout)
         EXPECT_FALSE(item->drawBackground()) << StackingItemView::summaryOf(item.get()).toStdString();
 }
 
+// Every item of a list takes the layout's display switches as they stand
+// when the list is built; a list built after a change takes the change.
+TEST_F(EventClientViewTest, EveryItemTakesTheLayoutsDisplaySwitchesAsTheListIsBuilt)
+{
+    const auto layout = CalendarLayout::layoutForTheme("List", "Vertical");
+    auto view = viewOn(10, Size(200, 400), layout);
+    struct Case {
+        const char* what;
+        bool time, location, notes, priority, status;
+    };
+    const Case cases[] = {
+        {"shown", true, true, true, true, true},
+        {"hidden", false, false, false, false, false},
+        {"mixed", true, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        layout->setShowTime(c.time);
+        layout->setLayoutValue(c.location, QStringLiteral("display-location"));
+        layout->setLayoutValue(c.notes, QStringLiteral("display-note"));
+        layout->setLayoutValue(c.priority, QStringLiteral("display-priority"));
+        layout->setLayoutValue(c.status, QStringLiteral("display-status"));
+        view->updateEventItems();
+        const auto items = view->eventItems();
+        ASSERT_TRUE(items && items->size() == eventsOn(10).size()) << c.what;
+        for (const auto& item : *items) {
+            const std::string name = c.what + (" " + StackingItemView::summaryOf(item.get()).toStdString());
+            if (!item->isFollowUp() || item->isStartingFollowUp())  // a later day's piece shows no time
+                EXPECT_EQ(item->displayTime(), c.time) << name;
+            EXPECT_EQ(item->displayLocation(), c.location) << name;
+            EXPECT_EQ(item->displayNotes(), c.notes) << name;
+            EXPECT_EQ(item->displayPriority(), c.priority) << name;
+            EXPECT_EQ(item->displayStatus(), c.status) << name;
+        }
+    }
+}
+
 TEST_F(EventClientViewTest, ACalendarColourChangeRecoloursTheItems)
 {
     auto view = viewOn(10);

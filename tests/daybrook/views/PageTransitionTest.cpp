@@ -1,6 +1,7 @@
 #include "CalendarPageFixture.h"
 
 #include "daybrook/views/DyImageView.h"
+#include "daybrook/views/DyNSViewImageSupport.h"
 #include "platform/core/KeyValueCoding.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
@@ -282,6 +283,35 @@ TEST_F(PageTransitionTest, WithoutAnimateMovesNoPictureAndNoTransition)
     shown.controller->setSelectedDate(day(2005, 3, 15));
     EXPECT_FALSE(shown.controller->isAnimating());
     EXPECT_EQ(shown.controller->animationMode(), DyNoAnimation);
+}
+
+// At each step the leaving page's picture is what the window showed and the
+// arriving page's what a fresh rendering of the page shows, though each step
+// draws them into the pixels of the step before; a picture something still
+// holds keeps its pixels.
+TEST_F(PageTransitionTest, EachStepsPicturesShowItsPagesAndAHeldPictureKeepsItsPixels)
+{
+    Page shown = shownPage();
+    std::shared_ptr<platform::Image> held;
+    QImage heldPixels;
+    int step = 0;
+    for (int pages : {1, 1, -1, -1, -1, 1}) {
+        const QImage leaving = DyNSViewImageSupport::imageForView(*shown.view, *shown.view)->pixels().copy();
+        shown.controller->skip(pages);
+        ASSERT_TRUE(shown.controller->isAnimating()) << step;
+        const auto first = shown.controller->firstView()->image();
+        const auto second = shown.controller->secondView()->image();
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->pixels(), leaving) << step;
+        shown.controller->stopAnimation();
+        EXPECT_EQ(second->pixels(), shown.view->renderToImage()) << step;
+        if (step++ == 1) {
+            held = second;
+            heldPixels = second->pixels().copy();
+        }
+        shown.window().display();
+    }
+    EXPECT_EQ(held->pixels(), heldPixels);
 }
 
 } // namespace

@@ -184,3 +184,50 @@ TEST_F(DisplayFixture, DrawingOutsideTheDisplayGoesToTheBackBuffer)
 }
 
 } // namespace
+
+// Pictures taken again and again into kept pixels: the window's shown pixels
+// and a view rendered afresh read as a new picture does, the kept memory is
+// written over, and pixels another holder still shares are left to it.
+TEST_F(DisplayFixture, KeptPixelsReadAsANewPictureAndSparePixelsStillShared)
+{
+    auto filled = std::make_shared<Filled>(Rect(0, 0, 20, 30), Color::redColor());
+    content->addSubview(filled);
+    struct Case {
+        const char* what;
+        std::function<QImage()> fresh;
+        std::function<void(QImage&)> into;
+    };
+    const Rect square(0, 0, 20, 30);
+    const Rect overEdge(190, 90, 20, 20);  // half of it outside the window
+    const Case cases[] = {
+        {"the window's pixels", [&] { return window->pixelsInRect(square); },
+         [&](QImage& pixels) { window->pixelsInRect(square, pixels); }},
+        {"the window's pixels over its edge", [&] { return window->pixelsInRect(overEdge); },
+         [&](QImage& pixels) { window->pixelsInRect(overEdge, pixels); }},
+        {"a view rendered", [&] { return filled->renderToImage(filled->bounds()); },
+         [&](QImage& pixels) { filled->renderInto(pixels, filled->bounds()); }},
+    };
+    for (const Case& c : cases) {
+        filled->color = Color::redColor();
+        filled->setNeedsDisplay(true);
+        QImage kept;
+        c.into(kept);
+        EXPECT_EQ(kept, c.fresh()) << c.what;
+        const uchar* memory = kept.constBits();
+
+        filled->color = Color::blueColor();
+        filled->setNeedsDisplay(true);
+        c.into(kept);
+        EXPECT_EQ(kept, c.fresh()) << c.what;
+        EXPECT_EQ(kept.constBits(), memory) << c.what << ": written over";
+
+        const QImage shown = kept;  // a picture on screen still holds them
+        const QImage before = kept.copy();
+        filled->color = Color::greenColor();
+        filled->setNeedsDisplay(true);
+        c.into(kept);
+        EXPECT_EQ(kept, c.fresh()) << c.what;
+        EXPECT_EQ(shown, before) << c.what << ": the shared pixels are not written";
+    }
+    EXPECT_TRUE(uitest::pixelIs(window->pixelsInRect(square), 10, 10, Color::greenColor()));
+}
