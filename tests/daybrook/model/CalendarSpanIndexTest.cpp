@@ -449,16 +449,17 @@ TEST_F(CalendarSpanIndexEquivalenceTest, ALargeCalendarReadInBatchesAnswersAsIte
             return occurring;
         };
     };
-    // Made elsewhere while waiting (a search, say) and moved: the index
-    // finds the element's entry and follows the item.
+    // Made elsewhere while waiting (a search, say) and moved to a day looked
+    // up before their own: the index finds each one's entry by its element
+    // and follows the item.
     for (const char* uid : {"plain-3", "ahead-21", "today-29", "past-17"})
         for (Side* side : {&late, &made})
             for (const auto& [element, name] : side->names)
                 if (element->attributeValueForName(QStringLiteral("uid")) == QLatin1String(uid)) {
                     const auto record = dynamic_cast<const DyXMLGenericRecord*>(element);
                     const auto item = std::dynamic_pointer_cast<Event>(record->boundUserObject());
-                    item->setStartTime(date(2026, 12, 22, 9));
-                    item->setEndTime(date(2026, 12, 22, 10));
+                    item->setStartTime(date(2026, 11, 29, 9));
+                    item->setEndTime(date(2026, 11, 29, 10));
                 }
     for (Side* side : {&late, &made})
         side->index->update(DyXMLEditingContext::defaultEditingContext(), qualify);
