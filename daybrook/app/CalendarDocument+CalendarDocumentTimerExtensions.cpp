@@ -102,8 +102,13 @@ void CalendarDocument::updateTimersInSlices()
     stopTimerSlices();
     if (!m_calendarModel || !m_calendarModel->hasData())
         return;
-    for (const auto& items : {events(), todos(), notes()})
-        if (items)
+    // A calendar of events alone hands its list over whole: a copy of a
+    // large calendar's would cost its start a reference an item.
+    std::optional<DyXMLNodeList> lists[] = {events(), todos(), notes()};
+    for (std::optional<DyXMLNodeList>& items : lists)
+        if (items && m_timerItems.empty())
+            m_timerItems = std::move(*items);
+        else if (items)
             m_timerItems.insert(m_timerItems.end(), items->begin(), items->end());
     const std::weak_ptr<CalendarDocument> weak = self();
     m_timerSlices = std::make_unique<platform::SlicedWork>(

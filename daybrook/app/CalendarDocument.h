@@ -520,7 +520,7 @@ private:
     // The registration of reminders in slices: the items still to offer to
     // the scheduler, and those deleted since it started.
     std::unique_ptr<platform::SlicedWork> m_timerSlices;
-    std::vector<DyXMLNodeRef> m_timerItems;
+    DyXMLNodeList m_timerItems;
     std::size_t m_nextTimerItem = 0;
     std::vector<const Event*> m_timerItemsDeleted;
     // Offers the element's item to the scheduler when it has reminders.

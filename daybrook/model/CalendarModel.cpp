@@ -1275,8 +1275,13 @@ std::optional<DyXMLNodeList> CalendarModel::elementsForEntity(const QString& ent
     DyXMLNodeList joined;
     for (const DyCalendarRef& calendar : calendarsToDisplay())
         if (calendar)
-            if (const auto elements = elementsForEntityInCalendar(entity, calendar))
-                joined.insert(joined.end(), elements->begin(), elements->end());
+            if (auto elements = elementsForEntityInCalendar(entity, calendar)) {
+                // The first calendar's list is taken as it is.
+                if (joined.empty())
+                    joined = std::move(*elements);
+                else
+                    joined.insert(joined.end(), elements->begin(), elements->end());
+            }
     if (joined.empty())
         return std::nullopt;
     return joined;

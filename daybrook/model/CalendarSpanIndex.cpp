@@ -7,6 +7,7 @@
 #include "daybrook/model/EventDateExtensions.h"
 #include "daybrook/model/EventElementSpan.h"
 #include "daybrookLogic/Event.h"
+#include "platform/core/ParallelLoop.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,6 +28,37 @@ constexpr quint64 kFirstBuilt = quint64(1) << 39;
 
 // The waiting series are looked up by blocks of this many.
 constexpr std::size_t kSeriesBlock = 64;
+
+bool isBoundRecord(const DyXMLNode& element)
+{
+    const auto* record = dynamic_cast<const DyXMLGenericRecord*>(&element);
+    return record && record->hasUserObject();
+}
+
+// What a pass reads of an element's own text before filing it.
+struct ElementReading {
+    std::optional<EventElementSpan> span; // for an unbound record that gives one
+    bool repeated = false;
+};
+
+// The readings of the elements, in their order. Reading a large calendar's
+// elements is most of its pass, and each reading only reads its element,
+// so the worker threads share it out in batches.
+std::vector<ElementReading> readElements(const DyXMLNodeList& elements)
+{
+    constexpr qsizetype kBatch = 256;
+    const qsizetype count = qsizetype(elements.size());
+    std::vector<ElementReading> readings(elements.size());
+    platform::forEachInParallel((count + kBatch - 1) / kBatch, [&](qsizetype batch) {
+        for (qsizetype k = batch * kBatch; k < std::min(count, (batch + 1) * kBatch); ++k) {
+            const DyXMLNode& element = *elements[std::size_t(k)];
+            if (dynamic_cast<const DyXMLGenericRecord*>(&element) && !isBoundRecord(element))
+                readings[std::size_t(k)].span =
+                    EventElementSpan::ofPlainOrRepeated(element, readings[std::size_t(k)].repeated);
+        }
+    });
+    return readings;
+}
 
 } // namespace
 
@@ -88,7 +120,7 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     for (auto it = m_places.constBegin(); it != m_places.constEnd(); ++it)
         if (const auto entry = m_entries.find(it.key()); entry != m_entries.end() && !entry->second.bound)
             places.insert(std::static_pointer_cast<DyXMLNode>(entry->second.held).get(), it.value());
-    const std::map<quint64, Entry> before = std::exchange(m_entries, {});
+    const Entries before = std::exchange(m_entries, Entries(&m_nodes));
     m_series.clear();
     m_seriesOrders.clear();
     m_seriesBlockLast.clear();
@@ -96,7 +128,8 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     m_places.clear();
     m_unplaced = 0;
     m_orders.clear();
-    m_unbound.clear();
+    m_waiting.clear();
+    m_waitingSorted = true;
     m_shortByFirst.clear();
     m_long.clear();
     m_stored.clear();
@@ -106,28 +139,41 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     QStringList replaced;
     for (qsizetype i = 0; i < m_entities.size(); ++i) {
         quint64 order = quint64(i) * kEntityStride + kFirstBuilt;
-        context.enumerateObjectsInDocumentPath(m_calendar, m_entities[i], [&](const DyXMLNodeRef& element) {
-            const auto* record = dynamic_cast<const DyXMLGenericRecord*>(element.get());
+        // The pass hands the items out from the last to the first, as the
+        // editing context enumerates them.
+        const std::optional<DyXMLNodeList> items = context.elementsForDocumentPath(m_calendar, m_entities[i]);
+        const std::vector<ElementReading> readings = items ? readElements(*items) : std::vector<ElementReading>();
+        m_waiting.reserve(m_waiting.size() + readings.size());
+        const auto series = qsizetype(std::count_if(readings.begin(), readings.end(), [](const ElementReading& reading) {
+            return reading.span && reading.repeated;
+        }));
+        m_seriesByUid.reserve(m_seriesByUid.size() + series);
+        m_places.reserve(m_places.size() + series);
+        bool qualified = false;
+        for (std::size_t k = readings.size(); k-- > 0;) {
+            const DyXMLNodeRef& element = (*items)[k];
+            const ElementReading& reading = readings[k];
             const quint64 place = places.value(element.get());
-            bool repeated = false;
-            if (record && !record->hasUserObject())
-                if (const std::optional<EventElementSpan> span = EventElementSpan::ofPlainOrRepeated(*record, repeated)) {
-                    if (repeated)
-                        addWaitingSeries(element, *span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
-                    else
-                        addUnbound(element, *span, order++);
-                    return;
-                }
+            // One bound since it was read (by a making in this pass) is made
+            // as any other bound one.
+            if (reading.span && (!qualified || !isBoundRecord(*element))) {
+                if (reading.repeated)
+                    addWaitingSeries(element, *reading.span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
+                else
+                    addUnbound(element, *reading.span, order++);
+                continue;
+            }
             // Made elsewhere while it waited here: it keeps its place.
             m_making = {element.get(), place};
             EventRef item = qualify(element);
             m_making = {nullptr, 0};
+            qualified = true;
             if (item) {
                 add(item, order++);
                 if (item->recurid().isValid())
                     replaced.append(item->uid());
             }
-        });
+        }
         const auto section = sectionOf(context, m_entities[i]);
         m_sections[std::size_t(i)] = {section, section ? section->childListChanges() : 0};
     }
@@ -150,8 +196,9 @@ void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const Even
     entry.last = span.last;
     entry.series = true;
     if (m_mayMove && span.mayMove)
-        m_movable.insert(order);
-    m_unbound.insert(element.get(), order);
+        m_movable.insert(m_movable.end(), order);
+    m_waiting.emplace_back(element.get(), order);
+    m_waitingSorted = false;
     m_series.push_back({span.first, span.last, order});
     m_seriesOrders.push_back(order);
     m_seriesByUid.insert(element->attributeValueForName(QStringLiteral("uid")), order);
@@ -159,7 +206,7 @@ void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const Even
         m_places.insert(order, place);
     else
         ++m_unplaced;
-    m_entries.emplace(order, std::move(entry));
+    m_entries.emplace_hint(m_entries.end(), order, std::move(entry));
 }
 
 void CalendarSpanIndex::indexWaitingSeries()
@@ -221,8 +268,28 @@ quint64 CalendarSpanIndex::placeOf(const DyXMLNode& element) const
 {
     if (m_making.first == &element)
         return m_making.second;
-    const auto waiting = m_unbound.constFind(&element);
-    return waiting == m_unbound.constEnd() ? 0 : m_places.value(*waiting);
+    const quint64 order = waitingOrderOf(&element);
+    return order ? m_places.value(order) : 0;
+}
+
+quint64 CalendarSpanIndex::waitingOrderOf(const DyXMLNode* element) const
+{
+    if (!m_waitingSorted) {
+        std::sort(m_waiting.begin(), m_waiting.end());
+        m_waitingSorted = true;
+    }
+    const auto found = std::lower_bound(m_waiting.begin(), m_waiting.end(), std::pair{element, quint64(0)});
+    if (found == m_waiting.end() || found->first != element)
+        return 0;
+    // The entry holds its element while it waits, so no other node can
+    // have its address meanwhile.
+    const auto entry = m_entries.find(found->second);
+    return entry != m_entries.end() && !entry->second.bound && entry->second.held.get() == element ? found->second : 0;
+}
+
+std::size_t CalendarSpanIndex::unboundCount() const
+{
+    return std::size_t(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& entry) { return !entry.second.bound; }));
 }
 
 bool CalendarSpanIndex::isWaitingSeries(quint64 order) const
@@ -280,9 +347,10 @@ void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, const EventEleme
     entry.last = span.last;
     fileSpan(entry, order);
     if (m_mayMove && span.mayMove)
-        m_movable.insert(order);
-    m_unbound.insert(element.get(), order);
-    m_entries.emplace(order, std::move(entry));
+        m_movable.insert(m_movable.end(), order);
+    m_waiting.emplace_back(element.get(), order);
+    m_waitingSorted = false;
+    m_entries.emplace_hint(m_entries.end(), order, std::move(entry));
 }
 
 void CalendarSpanIndex::add(const EventRef& item, quint64 order)
@@ -306,9 +374,9 @@ void CalendarSpanIndex::add(const EventRef& item, quint64 order)
         m_storedItems.reset();
     }
     if (m_mayMove && start.isValid() && !item->recurrence() && m_mayMove(*item))
-        m_movable.insert(order);
+        m_movable.insert(m_movable.end(), order);
     m_orders.insert(item.get(), order);
-    m_entries.emplace(order, std::move(entry));
+    m_entries.emplace_hint(m_entries.end(), order, std::move(entry));
 }
 
 quint64 CalendarSpanIndex::takeOrderOf(const EventRef& item)
@@ -316,11 +384,9 @@ quint64 CalendarSpanIndex::takeOrderOf(const EventRef& item)
     if (const auto found = m_orders.constFind(item.get()); found != m_orders.constEnd())
         return *found;
     const auto element = item->XMLElement();
-    const auto waiting = element ? m_unbound.find(element.get()) : m_unbound.end();
-    if (waiting == m_unbound.end())
+    const quint64 order = element ? waitingOrderOf(element.get()) : 0;
+    if (!order)
         return 0;
-    const quint64 order = *waiting;
-    m_unbound.erase(waiting);
     Entry& entry = m_entries.at(order);
     entry.held = item;
     entry.bound = true;
@@ -333,7 +399,7 @@ void CalendarSpanIndex::remove(const Event& item)
     quint64 order = m_orders.take(&item);
     // An item bound by another while its element waited here.
     if (const auto element = order ? nullptr : item.XMLElement(); element)
-        order = m_unbound.take(element.get());
+        order = waitingOrderOf(element.get());
     if (order)
         dropEntry(order);
 }
@@ -419,7 +485,6 @@ void CalendarSpanIndex::bindWaiting(const std::vector<quint64>& orders, const Qu
         // Its entry goes first, so that whatever the making sets off finds
         // it no longer waiting.
         dropEntry(order);
-        m_unbound.remove(element.get());
         m_making = {element.get(), place};
         EventRef item = qualify ? qualify(element) : nullptr;
         m_making = {nullptr, 0};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <vector>
@@ -93,8 +94,8 @@ public:
     // are qualified now.
     EventList movableItemsBefore(const platform::CalendarDate& moment, const Qualifier& qualify);
     std::size_t size() const { return m_entries.size(); }
-    // How many of them still wait to be bound.
-    std::size_t unboundCount() const { return m_unbound.size(); }
+    // How many of them still wait to be bound (a walk over the entries).
+    std::size_t unboundCount() const;
 
     // The model inserted the item into the entity's document (just now, as
     // the last change of that document's items) or deleted it from there.
@@ -141,6 +142,8 @@ private:
     // start), appended.
     void collectSeriesMeeting(const DyDateRange& range, std::vector<quint64>& orders) const;
     bool isWaitingSeries(quint64 order) const;
+    // The order of the element's entry while it waits; 0 when it does not.
+    quint64 waitingOrderOf(const DyXMLNode* element) const;
     void fileSpan(Entry& entry, quint64 order);
     void remove(const Event& item);
     void dropEntry(quint64 order);
@@ -162,17 +165,31 @@ private:
     bool m_rebuilt = false;
     quint64 m_inserted = 0;
 
-    std::map<quint64, Entry> m_entries;           // pass order → entry
+    // The nodes of the entries and of their lookups by start come from a
+    // pool of the index's own: a large calendar's build files one of each
+    // an item, and the heap's bookkeeping of every node cost more time and
+    // room than the node.
+    std::pmr::unsynchronized_pool_resource m_nodes;
+    using Entries = std::pmr::map<quint64, Entry>;
+    // Filed with the end as the hint: the orders of a build rise, so that
+    // each is a step at the end rather than a search.
+    Entries m_entries{&m_nodes};                  // pass order → entry
     QHash<const Event*, quint64> m_orders;        // item → pass order
-    QHash<const DyXMLNode*, quint64> m_unbound;   // waiting element → pass order
-    std::multimap<qint64, quint64> m_shortByFirst; // short spans by their start
+    // The waiting elements by address with their orders, listed as a build
+    // files them and sorted at the first lookup after it: a hash filled
+    // element by element cost a large calendar's start more than its
+    // reading. One bound or dropped since stays listed until the next
+    // build; its entry tells that it waits no more.
+    mutable std::vector<std::pair<const DyXMLNode*, quint64>> m_waiting;
+    mutable bool m_waitingSorted = true;
+    std::pmr::multimap<qint64, quint64> m_shortByFirst{&m_nodes}; // short spans by their start
     std::set<quint64> m_long;                     // spans too long to look up by start
     std::set<quint64> m_stored;                   // repeated, timeless, replacements
     // The stored items in pass order, read once for the fetches until the
     // stored set changes: every fetch reads them all, and they are few
     // beside the entries, which a lookup for each would walk.
     mutable std::optional<EventList> m_storedItems;
-    std::set<quint64> m_movable; // also waiting elements the rule may move
+    std::pmr::set<quint64> m_movable{&m_nodes}; // also waiting elements the rule may move
 
     // The waiting series by their first moment, with the latest last moment
     // of each block of them, so that a lookup passes over the blocks that

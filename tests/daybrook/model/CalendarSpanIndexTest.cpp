@@ -14,7 +14,10 @@
 #include "daybrookLogic/Recurrence.h"
 #include "daybrookLogic/ToDo.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -283,10 +286,14 @@ protected:
         std::map<const DyXMLNode*, QString> names; // element → "entity#place"
     };
 
-    Side open(const QString& name, bool makeEveryItem)
+    // Opens the calendar of the events (every kind by default) with an
+    // index over it, every item made before it was built or (makeEvery) each
+    // n-th one.
+    Side open(const QString& name, bool makeEveryItem, const QString& events = QString::fromUtf8(EveryKind),
+              int makeEvery = 0)
     {
         const QUrl url = writeCalendar(
-            name, QString::fromUtf8(EveryKind),
+            name, events,
             QString::fromUtf8(Todos) + QStringLiteral(R"(<ToDo startTime="2026-12-09 08:00:00" uid="done" status="completed"/>)"),
             QStringLiteral(R"(<Note startTime="2026-12-08 08:00:00" uid="draft" status="draft"/>)"));
         load(url);
@@ -296,7 +303,7 @@ protected:
             DyXMLEditingContext::defaultEditingContext().enumerateObjectsInDocumentPath(
                 side.location, entity, [&](const DyXMLNodeRef& element) {
                     side.names[element.get()] = QStringLiteral("%1#%2").arg(entity).arg(place++);
-                    if (makeEveryItem)
+                    if (makeEveryItem || (makeEvery && place % makeEvery == 0))
                         qualify(element);
                 });
         }
@@ -399,6 +406,71 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
     same("after everything", movableBefore(date(2030, 1, 1)));
     same("every dated one", meeting(CalendarDate(), CalendarDate()));
     same("stored, after the lookups", stored);
+    EXPECT_EQ(late.index->unboundCount(), 0u);
+}
+
+// Copies of every kind, each copy's uids its own and its lines shuffled by a
+// seeded draw: a calendar whose reading the worker threads share out in
+// batches, some of its items made before the index is built. Each lookup
+// answers as the index whose items were all made at once, also after items
+// made elsewhere while they waited were moved.
+TEST_F(CalendarSpanIndexEquivalenceTest, ALargeCalendarReadInBatchesAnswersAsItemsMadeAtOnce)
+{
+    QStringList kinds = QString::fromUtf8(EveryKind).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    kinds.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    std::mt19937 draw(26);
+    QString events;
+    for (int copy = 0; copy < 30; ++copy) {
+        std::shuffle(kinds.begin(), kinds.end(), draw);
+        for (const QString& line : kinds) {
+            QString own = line;
+            events += own.replace(QRegularExpression(QStringLiteral("uid=\"([^\"]+)\"")),
+                                  QStringLiteral("uid=\"\\1-%1\"").arg(copy))
+                + QLatin1Char('\n');
+        }
+    }
+    Side late = open(QStringLiteral("LargeLate"), false, events, 7);
+    Side made = open(QStringLiteral("LargeMade"), true, events);
+
+    const auto same = [&](const char* what, const auto& ask) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(namesOf(late, ask(*late.index)), namesOf(made, ask(*made.index)));
+    };
+    const auto meeting = [](const CalendarDate& from, const CalendarDate& to) {
+        return [from, to](CalendarSpanIndex& index) { return index.itemsMeeting({from, to}, qualify); };
+    };
+    const auto series = [](const CalendarDate& from, const CalendarDate& to) {
+        return [from, to](CalendarSpanIndex& index) {
+            index.makeSeriesMeeting({from, to}, qualify);
+            CalendarSpanIndex::EventList occurring = index.storedItems();
+            std::erase_if(occurring, [&](const auto& item) {
+                return !item->recurrence() || RecurrenceValidation::occurrencesTouchingDays(*item, from, to).empty();
+            });
+            return occurring;
+        };
+    };
+    // Made elsewhere while waiting (a search, say) and moved to a day looked
+    // up before their own: the index finds each one's entry by its element
+    // and follows the item.
+    for (const char* uid : {"plain-3", "ahead-21", "today-29", "past-17"})
+        for (Side* side : {&late, &made})
+            for (const auto& [element, name] : side->names)
+                if (element->attributeValueForName(QStringLiteral("uid")) == QLatin1String(uid)) {
+                    const auto record = dynamic_cast<const DyXMLGenericRecord*>(element);
+                    const auto item = std::dynamic_pointer_cast<Event>(record->boundUserObject());
+                    item->setStartTime(date(2026, 11, 29, 9));
+                    item->setEndTime(date(2026, 11, 29, 10));
+                }
+    for (Side* side : {&late, &made})
+        side->index->update(DyXMLEditingContext::defaultEditingContext(), qualify);
+    same("movable before today", [](CalendarSpanIndex& index) { return index.movableItemsBefore(date(2026, 12, 14), qualify); });
+    for (CalendarDate day = date(2026, 11, 28); day < date(2027, 1, 3); day = day.dateByAddingYears(0, 0, 1, 0, 0, 0)) {
+        SCOPED_TRACE(day.descriptionWithCalendarFormat(QStringLiteral("%Y-%m-%d")).toStdString());
+        same("series of the day", series(day, day.dateByAddingYears(0, 0, 0, 23, 59, 59)));
+        same("one day", meeting(day, day.dateByAddingYears(0, 0, 0, 23, 59, 59)));
+    }
+    same("every dated one", meeting(CalendarDate(), CalendarDate()));
+    same("stored, after the lookups", [](CalendarSpanIndex& index) { return index.storedItems(); });
     EXPECT_EQ(late.index->unboundCount(), 0u);
 }
 
