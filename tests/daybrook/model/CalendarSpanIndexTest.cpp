@@ -320,6 +320,26 @@ protected:
         return record ? std::dynamic_pointer_cast<Event>(record->boundUserObject()) : nullptr;
     }
 
+    using Lookup = std::function<CalendarSpanIndex::EventList(CalendarSpanIndex&)>;
+    // The items that may meet the range.
+    static Lookup meeting(const CalendarDate& from, const CalendarDate& to)
+    {
+        return [from, to](CalendarSpanIndex& index) { return index.itemsMeeting({from, to}, qualify); };
+    }
+    // The repeated items stored once the series that may meet the range are
+    // made, that occur in it.
+    static Lookup series(const CalendarDate& from, const CalendarDate& to)
+    {
+        return [from, to](CalendarSpanIndex& index) {
+            index.makeSeriesMeeting({from, to}, qualify);
+            CalendarSpanIndex::EventList occurring = index.storedItems();
+            std::erase_if(occurring, [&](const auto& item) {
+                return !item->recurrence() || RecurrenceValidation::occurrencesTouchingDays(*item, from, to).empty();
+            });
+            return occurring;
+        };
+    }
+
     static QString namesOf(const Side& side, const CalendarSpanIndex::EventList& items)
     {
         QStringList names;
@@ -352,22 +372,7 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
     const auto movableBefore = [&](const CalendarDate& moment) {
         return [moment](CalendarSpanIndex& index) { return index.movableItemsBefore(moment, qualify); };
     };
-    const auto meeting = [&](const CalendarDate& from, const CalendarDate& to) {
-        return [from, to](CalendarSpanIndex& index) { return index.itemsMeeting({from, to}, qualify); };
-    };
     const auto stored = [](CalendarSpanIndex& index) { return index.storedItems(); };
-    // The repeated items stored once the series that may meet the range are
-    // made, that occur in it.
-    const auto series = [&](const CalendarDate& from, const CalendarDate& to) {
-        return [from, to](CalendarSpanIndex& index) {
-            index.makeSeriesMeeting({from, to}, qualify);
-            CalendarSpanIndex::EventList occurring = index.storedItems();
-            std::erase_if(occurring, [&](const auto& item) {
-                return !item->recurrence() || RecurrenceValidation::occurrencesTouchingDays(*item, from, to).empty();
-            });
-            return occurring;
-        };
-    };
     const auto unrepeated = [](CalendarSpanIndex& index) {
         CalendarSpanIndex::EventList items = index.storedItems();
         std::erase_if(items, [](const auto& item) { return item->recurrence() != nullptr; });
@@ -435,19 +440,6 @@ TEST_F(CalendarSpanIndexEquivalenceTest, ALargeCalendarReadInBatchesAnswersAsIte
     const auto same = [&](const char* what, const auto& ask) {
         SCOPED_TRACE(what);
         EXPECT_EQ(namesOf(late, ask(*late.index)), namesOf(made, ask(*made.index)));
-    };
-    const auto meeting = [](const CalendarDate& from, const CalendarDate& to) {
-        return [from, to](CalendarSpanIndex& index) { return index.itemsMeeting({from, to}, qualify); };
-    };
-    const auto series = [](const CalendarDate& from, const CalendarDate& to) {
-        return [from, to](CalendarSpanIndex& index) {
-            index.makeSeriesMeeting({from, to}, qualify);
-            CalendarSpanIndex::EventList occurring = index.storedItems();
-            std::erase_if(occurring, [&](const auto& item) {
-                return !item->recurrence() || RecurrenceValidation::occurrencesTouchingDays(*item, from, to).empty();
-            });
-            return occurring;
-        };
     };
     // Made elsewhere while waiting (a search, say) and moved to a day looked
     // up before their own: the index finds each one's entry by its element
