@@ -51,10 +51,10 @@ std::vector<ElementReading> readElements(const DyXMLNodeList& elements)
     std::vector<ElementReading> readings(elements.size());
     platform::forEachInParallel((count + kBatch - 1) / kBatch, [&](qsizetype batch) {
         for (qsizetype k = batch * kBatch; k < std::min(count, (batch + 1) * kBatch); ++k) {
-            const DyXMLNode& element = *elements[std::size_t(k)];
-            if (dynamic_cast<const DyXMLGenericRecord*>(&element) && !isBoundRecord(element))
+            const auto* record = dynamic_cast<const DyXMLGenericRecord*>(elements[std::size_t(k)].get());
+            if (record && !record->hasUserObject())
                 readings[std::size_t(k)].span =
-                    EventElementSpan::ofPlainOrRepeated(element, readings[std::size_t(k)].repeated);
+                    EventElementSpan::ofPlainOrRepeated(*record, readings[std::size_t(k)].repeated);
         }
     });
     return readings;

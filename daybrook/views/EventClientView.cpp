@@ -31,6 +31,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -221,10 +222,7 @@ std::optional<EventClientView::ItemList> EventClientView::eventItems()
     setEventItems(items);
     // Read once for the whole list, forgotten however the loop ends.
     m_switchesWhileBuilding = itemSwitches();
-    struct Forget {
-        std::optional<ItemSwitches>& switches;
-        ~Forget() { switches.reset(); }
-    } forget{m_switchesWhileBuilding};
+    const auto forget = qScopeGuard([this] { m_switchesWhileBuilding.reset(); });
     for (const EventRef& event : events) {
         // An event whose kind has no item class cannot be shown.
         ItemRef item = EventItem::newItemOfClass(EventItem::itemClassNameForEvent(*event));
