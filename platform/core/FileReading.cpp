@@ -48,11 +48,15 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path, QString* error
         *error = QStringLiteral("The file is larger than %1 MB.").arg(kMaxBytes >> 20);
     } else {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        QByteArray data;
-        data.reserve(qsizetype(info.st_size));
-        char buffer[64 * 1024];
+        // Read straight into bytes of the size the file has now; what a file
+        // that grows meanwhile has beyond it comes through a buffer.
+        QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+        qsizetype filled = 0;
+        char beyond[64 * 1024];
         for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            const bool full = filled == data.size();
+            const ssize_t got = full ? ::read(fd, beyond, sizeof beyond)
+                                     : ::read(fd, data.data() + filled, size_t(data.size() - filled));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
@@ -60,14 +64,17 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path, QString* error
                 break;
             }
             if (got == 0) {
+                data.truncate(filled);
                 bytes = std::move(data);
                 break;
             }
-            if (data.size() + got > kMaxBytes) {
+            if (full && filled + got > kMaxBytes) {
                 *error = QStringLiteral("The file is larger than %1 MB.").arg(kMaxBytes >> 20);
                 break;
             }
-            data.append(buffer, got);
+            if (full)
+                data.append(beyond, got);
+            filled += got;
         }
     }
     ::close(fd);

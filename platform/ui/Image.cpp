@@ -5,6 +5,7 @@
 #include "platform/core/Resources.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +72,13 @@ std::shared_ptr<Image> Image::imageNamed(const QString& name)
         const QString path = Resources::pathForResource(name, QString::fromLatin1(extension));
         if (path.isNull())
             continue;
-        QImage pixels(path);
+        // Read as the kind its name gives: a reader left to guess asks every
+        // image plugin first (loading each library) before its own kinds.
+        QImageReader reader(path, extension);
+        reader.setAutoDetectImageFormat(false);
+        QImage pixels = reader.read();
+        if (pixels.isNull())
+            pixels = QImage(path); // named for another kind than it holds
         if (pixels.isNull()) {
             log(QStringLiteral("image \"%1\" could not be read").arg(path));
             return nullptr;

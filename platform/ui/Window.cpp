@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -464,7 +465,9 @@ void Window::setFrame(const Rect& frame, bool display)
     hostResized();
     m_settingFrame = false;
     hostMoved();
-    if (display)
+    // A hidden window has nothing on screen to bring up to date: it is drawn
+    // when it is shown or its pixels are asked for.
+    if (display && isVisible())
         displayIfNeeded();
 }
 
@@ -1292,17 +1295,14 @@ void Window::displayIfNeeded()
     m_displaying = true;
     QRect changed;
     {
+        for (const auto& area : areas) {
+            const QRect r = area.device.toAlignedRect() & m_backing.rect();
+            fillBackground(r);
+            changed |= r;
+        }
         QPainter painter(&m_backing);
         GraphicsContext context(painter);
         context.setWindowBacking(true);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        const QBrush background = backgroundBrush();
-        for (const auto& area : areas) {
-            const QRect r = area.device.toAlignedRect() & m_backing.rect();
-            painter.fillRect(r, background);
-            changed |= r;
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         // The frame's texts are blended side by side on worker threads.
         context.setDrawsInBands(true);
         // Each root draws only where it shows: a pane sliding out lies partly under the content.
@@ -1323,11 +1323,37 @@ void Window::displayIfNeeded()
         scheduleDisplay();
 }
 
-QBrush Window::backgroundBrush() const
+void Window::fillBackground(const QRect& rect)
 {
-    if (!(m_styleMask & TexturedBackgroundWindowMask))
-        return m_backgroundColor.toQt();
-    QLinearGradient shade(0, 0, 0, m_backing.height());
+    if (rect.isEmpty())
+        return;
+    if (!(m_styleMask & TexturedBackgroundWindowMask) || m_backing.depth() != 32) {
+        QPainter painter(&m_backing);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect, m_styleMask & TexturedBackgroundWindowMask ? QBrush(shade(m_backing.height()))
+                                                                          : QBrush(m_backgroundColor.toQt()));
+        return;
+    }
+    // The shade changes only from top to bottom: its rows are worked out once
+    // for the window's height, and each row is filled with its colour, where
+    // the gradient worked out every pixel of every whole-window drawing.
+    if (m_shadeRows.height() != m_backing.height() || m_shadeRows.format() != m_backing.format()
+        || m_shadeColor != m_backgroundColor) {
+        m_shadeRows = QImage(1, m_backing.height(), m_backing.format());
+        QPainter rows(&m_shadeRows);
+        rows.setCompositionMode(QPainter::CompositionMode_Source);
+        rows.fillRect(m_shadeRows.rect(), shade(m_backing.height()));
+        m_shadeColor = m_backgroundColor;
+    }
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(m_backing.scanLine(y));
+        std::fill(line + rect.left(), line + rect.right() + 1, *reinterpret_cast<const quint32*>(m_shadeRows.constScanLine(y)));
+    }
+}
+
+QLinearGradient Window::shade(int height) const
+{
+    QLinearGradient shade(0, 0, 0, height);
     shade.setColorAt(0, m_backgroundColor.toQt().lighter(108));
     shade.setColorAt(1, m_backgroundColor.toQt().darker(118));
     return shade;
@@ -1610,7 +1636,10 @@ void Window::hostPaint(const QRect& region)
     displayIfNeeded();
     QPainter painter(m_host.get());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(region, m_backgroundColor.toQt());
+    // The backing's pixels replace whatever lay below them: only a part it
+    // does not cover (a host grown since it was drawn) takes the colour.
+    for (const QRect& bare : QRegion(region).subtracted(QRegion(m_backing.rect())))
+        painter.fillRect(bare, m_backgroundColor.toQt());
     painter.drawImage(region, m_backing, region);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QBrush;
+class QLinearGradient;
 class QPointF;
 class QTimer;
 class QWidget;
@@ -380,7 +381,10 @@ private:
     // Puts the view in the slot as a root of the window, taking the old one out.
     void replaceRootView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view);
     // What the background is filled with: the colour, shaded for a textured window.
-    QBrush backgroundBrush() const;
+    // Fills the rectangle of the backing with the window's background.
+    void fillBackground(const QRect& rect);
+    // A textured window's shade from its top to the given height.
+    QLinearGradient shade(int height) const;
     void scheduleDisplay();
     void scheduleDispatch();
     // Becomes the key window (telling the old one); false when it is already or cannot be.
@@ -431,6 +435,8 @@ private:
     View* m_mouseDownView = nullptr;  // forgotten when it leaves the window
 
     QImage m_backing;
+    QImage m_shadeRows; // one pixel a row of the textured background
+    Color m_shadeColor;
     QSet<View*> m_dirtyViews;
     bool m_wholeDirty = true;
     bool m_displaying = false;

@@ -56,6 +56,30 @@ TEST_F(FileReadingTest, OnlyRegularFilesAreRead)
     }
 }
 
+// The bytes come whole whatever the size the file gave when it was opened:
+// a large file read at once, and a file that told a size too small (as a
+// file still being written does; the system's own files tell none).
+TEST_F(FileReadingTest, FilesAreReadWholeWhateverSizeTheyGave)
+{
+    QByteArray large(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char('a' + i % 23);
+    QFile file(path("Large.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(large);
+    file.close();
+    EXPECT_EQ(FileReading::contentsOfFile(path("Large.xml")), large);
+
+    QFile told(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    const QByteArray expected = told.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+    struct stat info {};
+    ASSERT_EQ(::stat("/proc/self/cmdline", &info), 0);
+    ASSERT_EQ(info.st_size, 0) << "the file tells no size";
+    EXPECT_EQ(FileReading::contentsOfFile(QStringLiteral("/proc/self/cmdline")), expected);
+}
+
 // A read that never ends (here: a FIFO opened as a plain file waits for a
 // writer that never comes) is given up at the time limit with a reason; its
 // thread finishes on its own once the read ends.

@@ -6,6 +6,8 @@
 
 #include "UITestSupport.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -181,6 +183,67 @@ TEST_F(DisplayFixture, DrawingOutsideTheDisplayGoesToTheBackBuffer)
     EXPECT_TRUE(log.empty()) << "no display ran";
     b->setHidden(true);
     EXPECT_FALSE(b->lockFocusIfCanDraw());
+}
+
+// A hidden window is drawn when it is shown or its pixels are asked for,
+// not each time its frame is set on the way there.
+TEST_F(DisplayFixture, AHiddenWindowIsDrawnWhenShownNotWhenItsFrameIsSet)
+{
+    ASSERT_FALSE(window->isVisible());
+    window->setFrame(Rect(100, 100, 240, 120), true);
+    window->setFrame(Rect(100, 100, 260, 140), true);
+    EXPECT_TRUE(log.empty());
+    window->orderFront();
+    EXPECT_FALSE(log.empty()) << "drawn when shown";
+    log.clear();
+    window->setFrame(Rect(100, 100, 200, 100), true);
+    EXPECT_FALSE(log.empty()) << "a shown window is drawn at its new size at once";
+    EXPECT_EQ(window->backingImage().size(), QSize(200, 100));
+}
+
+// A textured window is shaded from its top to its bottom, the same as the
+// gradient fills it, at every size, in every colour and where one view is
+// drawn again over pixels drawn into it.
+TEST(WindowBackground, ATexturedWindowIsShadedFromTopToBottomAtEverySize)
+{
+    const auto window = std::make_shared<Window>(Rect(100, 100, 200, 100), TitledWindowMask | TexturedBackgroundWindowMask);
+    window->setContentView(std::make_shared<View>(Rect()));
+    const auto view = std::make_shared<View>(Rect(30, 20, 50, 40));
+    window->contentView()->addSubview(view);
+    const auto shaded = [&] {
+        QImage expected(window->backingImage().size(), window->backingImage().format());
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        QLinearGradient shade(0, 0, 0, expected.height());
+        shade.setColorAt(0, window->backgroundColor().toQt().lighter(108));
+        shade.setColorAt(1, window->backgroundColor().toQt().darker(118));
+        painter.fillRect(expected.rect(), shade);
+        return expected;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"first drawing", [] {}},
+        {"taller", [&] { window->setFrame(Rect(100, 100, 200, 300), true); }},
+        {"shorter and wider", [&] { window->setFrame(Rect(100, 100, 320, 80), true); }},
+        {"another colour", [&] { window->setBackgroundColor(Color::blueColor()); }},
+        {"one view drawn again",
+         [&] {
+             window->setFrame(Rect(100, 100, 200, 300), true);
+             window->displayIfNeeded();
+             if (const auto lock = view->lockFocusIfCanDraw()) {
+                 Color::redColor().set();
+                 GraphicsContext::current().fillRect(view->bounds());
+             }
+             view->setNeedsDisplay(true);
+         }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        window->displayIfNeeded();
+        EXPECT_EQ(window->backingImage(), shaded()) << step.what;
+    }
 }
 
 } // namespace

@@ -471,6 +471,24 @@ TEST(Drawing, AShadowFallsUnderEverythingDrawnWhileSet)
     EXPECT_TRUE(pixelIs(picture, 76, 16, Color::whiteColor())) << "no shadow from an empty one";
 }
 
+// A named image is read as the kind its name gives, and one whose bytes are
+// of another kind than its name says is still read as what it holds.
+TEST(Drawing, NamedImagesAreReadAsTheirNameSaysOrAsWhatTheyHold)
+{
+    const struct {
+        const char* name;
+        QColor color;
+    } cases[] = {{"TestPlain", Qt::red}, {"TestMisnamed", Qt::blue}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = Image::imageNamed(QString::fromLatin1(c.name));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), Size(3, 2));
+        EXPECT_EQ(image->pixels().pixelColor(2, 1).rgb(), c.color.rgb());
+        EXPECT_EQ(Image::imageNamed(QString::fromLatin1(c.name)), image) << "read once";
+    }
+}
+
 TEST(Drawing, ImagesByCallbackNamesAndParts)
 {
     int drawings = 0;
