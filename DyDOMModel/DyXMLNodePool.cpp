@@ -1,13 +1,11 @@
 #include "DyDOMModel/DyXMLNodePool.h"
 
+#include "platform/core/HugePages.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <string>
-
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -28,14 +26,15 @@ constexpr std::size_t kSlabPages = 8;
 
 // A large tree's nodes lie spread over more memory than the processor's
 // address cache maps in small pages: making and releasing them, it would
-// walk the page tables at nearly every page. Once a scope has begun
+// walk the page tables at nearly every page, and the system's fault for each
+// new small page costs more than filling it. Once a scope has begun
 // kHugeSlabsAfter bytes of slabs, each further slab is one huge page, where
-// the system grants them (transparent huge pages on request; a plain slab
-// otherwise). A huge page is resident whole once touched, so the unused end
-// of a scope's last slab may waste up to one: only a tree past
-// kHugeSlabsAfter takes them, where that is at most a sixteenth of it.
-constexpr std::size_t kHugePageSize = std::size_t(2) << 20;
-constexpr std::size_t kHugeSlabsAfter = std::size_t(32) << 20;
+// the system grants them (a plain slab otherwise). A huge page is resident
+// whole once touched, so the unused end of a scope's last slab may waste up
+// to one: only a tree past kHugeSlabsAfter takes them. A large file parsed
+// in parts has a scope for each part, each past it.
+constexpr std::size_t kHugePageSize = platform::HugePages::kSize;
+constexpr std::size_t kHugeSlabsAfter = std::size_t(8) << 20;
 static_assert(kHugePageSize % DyXMLNodePool::kPageSize == 0);
 
 constexpr std::size_t kPageSize = DyXMLNodePool::kPageSize;
@@ -50,20 +49,6 @@ char* roundUp(char* p, std::size_t unit) { return reinterpret_cast<char*>(roundU
 // The count of a slab while a scope fills it.
 constexpr std::size_t kFilling = std::size_t(1) << 62;
 
-// Whether the system gives huge pages only where asked (its usual setting).
-// Where it gives them always, an aligned slab has them unasked; where never,
-// asking is useless.
-bool hugePagesOnRequest()
-{
-    static const bool onRequest = [] {
-        std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-        std::string modes;
-        std::getline(setting, modes);
-        return modes.find("[madvise]") != std::string::npos;
-    }();
-    return onRequest;
-}
-
 Slab* newSlab(std::size_t bytes, std::size_t alignment = kPageSize)
 {
     bytes = roundUp(bytes, kPageSize);
@@ -71,7 +56,7 @@ Slab* newSlab(std::size_t bytes, std::size_t alignment = kPageSize)
     if (!memory)
         throw std::bad_alloc();
     // A request only: where it is refused, the slab stays as it is.
-    const bool advise = alignment == kHugePageSize && hugePagesOnRequest() && madvise(memory, bytes, MADV_HUGEPAGE) == 0;
+    const bool advise = alignment == kHugePageSize && platform::HugePages::advise(memory, bytes);
     Slab* slab = new (memory) Slab;
     slab->size = bytes;
     slab->advisedHuge = advise;
@@ -156,11 +141,9 @@ void* DyXMLNodePool::allocateSlowly(std::size_t bytes, std::size_t alignment)
 void DyXMLNodePool::freeSlab(Slab* slab) noexcept
 {
     DY_POOL_UNPOISON(slab, slab->size);
-    // The heap hands this memory out again for anything: advised still, each
-    // later touch of a page given back to the system would make a whole huge
-    // page resident.
+    // The heap hands this memory out again for anything.
     if (slab->advisedHuge)
-        madvise(slab, slab->size, MADV_NOHUGEPAGE);
+        platform::HugePages::withdraw(slab, slab->size);
     slab->~Slab();
     std::free(slab);
 }

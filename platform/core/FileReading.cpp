@@ -1,5 +1,7 @@
 #include "platform/core/FileReading.h"
 
+#include "platform/core/HugePages.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -19,6 +21,10 @@ namespace platform::FileReading {
 namespace {
 
 std::atomic<int> limitMilliseconds{10000};
+
+// The size from which the heap maps each block on its own, however high its
+// threshold has grown (glibc's highest on 64-bit systems).
+constexpr qsizetype kOwnMappingBytes = qsizetype(32) << 20;
 
 std::mutex readerMutex;
 Reader& installedReader()
@@ -51,6 +57,11 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path, QString* error
         // Read straight into bytes of the size the file has now; what a file
         // that grows meanwhile has beyond it comes through a buffer.
         QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+        // Bytes past what the heap keeps among its own have a mapping of
+        // their own, given back whole when they go: there huge pages cost
+        // no one else.
+        if (data.size() >= kOwnMappingBytes)
+            HugePages::advise(data.data(), std::size_t(data.size()));
         qsizetype filled = 0;
         char beyond[64 * 1024];
         for (;;) {
