@@ -151,8 +151,13 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     for (qsizetype i = 0; i < m_entities.size(); ++i) {
         quint64 order = quint64(i) * kEntityStride + kFirstBuilt;
         // The pass hands the items out from the last to the first, as the
-        // editing context enumerates them.
-        const std::optional<DyXMLNodeList> items = context.elementsForDocumentPath(m_calendar, m_entities[i]);
+        // editing context enumerates them. It reads the section's own list
+        // in place (a copy cost a reference count on every element): only
+        // making an item could change the list, so before the first making
+        // the elements not read yet are copied and read from the copy.
+        const auto section = sectionOf(context, m_entities[i]);
+        const DyXMLNodeList* items = section ? &section->childNodes() : nullptr;
+        std::optional<DyXMLNodeList> unread;
         const std::vector<ElementReading> readings = items ? readElements(*items) : std::vector<ElementReading>();
         m_waiting.reserve(m_waiting.size() + readings.size());
         m_entries.reserve(m_entries.size() + readings.size());
@@ -164,18 +169,23 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
         m_places.reserve(m_places.size() + series);
         bool qualified = false;
         for (std::size_t k = readings.size(); k-- > 0;) {
-            const DyXMLNodeRef& element = (*items)[k];
             const ElementReading& reading = readings[k];
-            const quint64 place = places.value(element.get());
+            const quint64 place = places.value((*items)[k].get());
             // One bound since it was read (by a making in this pass) is made
             // as any other bound one.
-            if (reading.span && (!qualified || !isBoundRecord(*element))) {
+            if (reading.span && (!qualified || !isBoundRecord(*(*items)[k]))) {
                 if (reading.repeated)
-                    addWaitingSeries(element, *reading.span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
+                    addWaitingSeries((*items)[k], *reading.span, order++,
+                                     place ? place : m_takePlace ? m_takePlace() : 0);
                 else
-                    addUnbound(element, *reading.span, order++);
+                    addUnbound((*items)[k], *reading.span, order++);
                 continue;
             }
+            if (!unread) {
+                unread.emplace(items->begin(), items->begin() + std::ptrdiff_t(k) + 1);
+                items = &*unread;
+            }
+            const DyXMLNodeRef& element = (*items)[k];
             // Made elsewhere while it waited here: it keeps its place.
             m_making = {element.get(), place};
             EventRef item = qualify(element);
@@ -187,8 +197,8 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
                     replaced.append(item->uid());
             }
         }
-        const auto section = sectionOf(context, m_entities[i]);
-        m_sections[std::size_t(i)] = {section, section ? section->childListChanges() : 0};
+        const auto passed = sectionOf(context, m_entities[i]);
+        m_sections[std::size_t(i)] = {passed, passed ? passed->childListChanges() : 0};
     }
     indexWaitingSeries();
     // A replacement is linked to its series by uid wherever their days lie.
