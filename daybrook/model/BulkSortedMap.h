@@ -28,13 +28,15 @@ public:
     void reserve(std::size_t count) { m_bulk.reserve(count); }
     std::size_t size() const { return m_present + m_added.size(); }
 
-    // Files a key the map does not hold, as part of a build.
-    void append(const Key& key, Value value = {})
+    // Files a key the map does not hold, as part of a build; the value in
+    // its slot.
+    Value& append(const Key& key, Value value = {})
     {
         if (!m_bulk.empty() && !(m_bulk.back().key < key))
             m_sorted = false;
         m_bulk.push_back({key, std::move(value), true});
         ++m_present;
+        return m_bulk.back().value;
     }
 
     // Files the key, or gives it the value when it is held.

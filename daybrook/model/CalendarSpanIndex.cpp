@@ -213,7 +213,8 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
 void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order,
                                          quint64 place)
 {
-    Entry entry;
+    // Filled in its slot: a build files an entry an item.
+    Entry& entry = m_entries.append(order);
     entry.held = element;
     entry.first = span.first;
     entry.last = span.last;
@@ -229,7 +230,6 @@ void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const Even
         m_places.insert(order, place);
     else
         ++m_unplaced;
-    m_entries.append(order, std::move(entry));
 }
 
 void CalendarSpanIndex::indexWaitingSeries()
@@ -374,7 +374,7 @@ void CalendarSpanIndex::fileSpan(Entry& entry, quint64 order, bool bulk)
 
 void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order)
 {
-    Entry entry;
+    Entry& entry = m_entries.append(order);
     entry.held = element;
     entry.first = span.first;
     entry.last = span.last;
@@ -383,7 +383,6 @@ void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, const EventEleme
         m_movable.append(order);
     m_waiting.emplace_back(element.get(), order);
     m_waitingSorted = false;
-    m_entries.append(order, std::move(entry));
 }
 
 void CalendarSpanIndex::add(const EventRef& item, quint64 order, bool bulk)
