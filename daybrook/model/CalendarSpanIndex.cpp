@@ -60,6 +60,17 @@ std::vector<ElementReading> readElements(const DyXMLNodeList& elements)
     return readings;
 }
 
+// Files the key in the map: appended while a build hands out new orders,
+// else in its place.
+template <class Map, class Key, class... Value>
+void file(Map& map, bool bulk, const Key& key, Value&&... value)
+{
+    if (bulk)
+        map.append(key, std::forward<Value>(value)...);
+    else
+        map.insert(key, std::forward<Value>(value)...);
+}
+
 } // namespace
 
 CalendarSpanIndex::CalendarSpanIndex(DyDocumentLocation calendar, QStringList entities, Predicate mayMove,
@@ -118,9 +129,9 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     // another.
     QHash<const DyXMLNode*, quint64> places;
     for (auto it = m_places.constBegin(); it != m_places.constEnd(); ++it)
-        if (const auto entry = m_entries.find(it.key()); entry != m_entries.end() && !entry->second.bound)
-            places.insert(std::static_pointer_cast<DyXMLNode>(entry->second.held).get(), it.value());
-    const Entries before = std::exchange(m_entries, Entries(&m_nodes));
+        if (const Entry* entry = m_entries.find(it.key()); entry && !entry->bound)
+            places.insert(std::static_pointer_cast<DyXMLNode>(entry->held).get(), it.value());
+    const Entries before = std::exchange(m_entries, Entries());
     m_series.clear();
     m_seriesOrders.clear();
     m_seriesBlockLast.clear();
@@ -140,10 +151,17 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
     for (qsizetype i = 0; i < m_entities.size(); ++i) {
         quint64 order = quint64(i) * kEntityStride + kFirstBuilt;
         // The pass hands the items out from the last to the first, as the
-        // editing context enumerates them.
-        const std::optional<DyXMLNodeList> items = context.elementsForDocumentPath(m_calendar, m_entities[i]);
+        // editing context enumerates them. It reads the section's own list
+        // in place (a copy cost a reference count on every element): only
+        // making an item could change the list, so before the first making
+        // the elements not read yet are copied and read from the copy.
+        const auto section = sectionOf(context, m_entities[i]);
+        const DyXMLNodeList* items = section ? &section->childNodes() : nullptr;
+        std::optional<DyXMLNodeList> unread;
         const std::vector<ElementReading> readings = items ? readElements(*items) : std::vector<ElementReading>();
         m_waiting.reserve(m_waiting.size() + readings.size());
+        m_entries.reserve(m_entries.size() + readings.size());
+        m_shortByFirst.reserve(m_shortByFirst.size() + readings.size());
         const auto series = qsizetype(std::count_if(readings.begin(), readings.end(), [](const ElementReading& reading) {
             return reading.span && reading.repeated;
         }));
@@ -151,31 +169,36 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
         m_places.reserve(m_places.size() + series);
         bool qualified = false;
         for (std::size_t k = readings.size(); k-- > 0;) {
-            const DyXMLNodeRef& element = (*items)[k];
             const ElementReading& reading = readings[k];
-            const quint64 place = places.value(element.get());
+            const quint64 place = places.value((*items)[k].get());
             // One bound since it was read (by a making in this pass) is made
             // as any other bound one.
-            if (reading.span && (!qualified || !isBoundRecord(*element))) {
+            if (reading.span && (!qualified || !isBoundRecord(*(*items)[k]))) {
                 if (reading.repeated)
-                    addWaitingSeries(element, *reading.span, order++, place ? place : m_takePlace ? m_takePlace() : 0);
+                    addWaitingSeries((*items)[k], *reading.span, order++,
+                                     place ? place : m_takePlace ? m_takePlace() : 0);
                 else
-                    addUnbound(element, *reading.span, order++);
+                    addUnbound((*items)[k], *reading.span, order++);
                 continue;
             }
+            if (!unread) {
+                unread.emplace(items->begin(), items->begin() + std::ptrdiff_t(k) + 1);
+                items = &*unread;
+            }
+            const DyXMLNodeRef& element = (*items)[k];
             // Made elsewhere while it waited here: it keeps its place.
             m_making = {element.get(), place};
             EventRef item = qualify(element);
             m_making = {nullptr, 0};
             qualified = true;
             if (item) {
-                add(item, order++);
+                add(item, order++, true);
                 if (item->recurid().isValid())
                     replaced.append(item->uid());
             }
         }
-        const auto section = sectionOf(context, m_entities[i]);
-        m_sections[std::size_t(i)] = {section, section ? section->childListChanges() : 0};
+        const auto passed = sectionOf(context, m_entities[i]);
+        m_sections[std::size_t(i)] = {passed, passed ? passed->childListChanges() : 0};
     }
     indexWaitingSeries();
     // A replacement is linked to its series by uid wherever their days lie.
@@ -190,13 +213,14 @@ void CalendarSpanIndex::rebuild(DyXMLEditingContext& context, const Qualifier& q
 void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order,
                                          quint64 place)
 {
-    Entry entry;
+    // Filled in its slot: a build files an entry an item.
+    Entry& entry = m_entries.append(order);
     entry.held = element;
     entry.first = span.first;
     entry.last = span.last;
     entry.series = true;
     if (m_mayMove && span.mayMove)
-        m_movable.insert(m_movable.end(), order);
+        m_movable.append(order);
     m_waiting.emplace_back(element.get(), order);
     m_waitingSorted = false;
     m_series.push_back({span.first, span.last, order});
@@ -206,7 +230,6 @@ void CalendarSpanIndex::addWaitingSeries(const DyXMLNodeRef& element, const Even
         m_places.insert(order, place);
     else
         ++m_unplaced;
-    m_entries.emplace_hint(m_entries.end(), order, std::move(entry));
 }
 
 void CalendarSpanIndex::indexWaitingSeries()
@@ -238,8 +261,7 @@ void CalendarSpanIndex::collectSeriesMeeting(const DyDateRange& range, std::vect
             if (!all && (series.first > to || series.last < from))
                 continue;
             // Made since, or gone: the entry answers.
-            const auto entry = m_entries.find(series.order);
-            if (entry != m_entries.end() && entry->second.series)
+            if (isWaitingSeries(series.order))
                 orders.push_back(series.order);
         }
     }
@@ -283,19 +305,21 @@ quint64 CalendarSpanIndex::waitingOrderOf(const DyXMLNode* element) const
         return 0;
     // The entry holds its element while it waits, so no other node can
     // have its address meanwhile.
-    const auto entry = m_entries.find(found->second);
-    return entry != m_entries.end() && !entry->second.bound && entry->second.held.get() == element ? found->second : 0;
+    const Entry* entry = m_entries.find(found->second);
+    return entry && !entry->bound && entry->held.get() == element ? found->second : 0;
 }
 
 std::size_t CalendarSpanIndex::unboundCount() const
 {
-    return std::size_t(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& entry) { return !entry.second.bound; }));
+    std::size_t count = 0;
+    m_entries.forEach([&](quint64, const Entry& entry) { count += entry.bound ? 0 : 1; });
+    return count;
 }
 
 bool CalendarSpanIndex::isWaitingSeries(quint64 order) const
 {
-    const auto entry = m_entries.find(order);
-    return entry != m_entries.end() && entry->second.series;
+    const Entry* entry = m_entries.find(order);
+    return entry && entry->series;
 }
 
 void CalendarSpanIndex::forgetPlaces()
@@ -312,13 +336,15 @@ void CalendarSpanIndex::placeSeries(const std::function<void(const EventRef&)>& 
     // The waiting series and the made stored items merged by pass order;
     // the made ones after the last waiting series keep their turn in the
     // fetch's own pass over the stored items.
-    auto made = m_stored.begin();
+    std::vector<quint64> stored;
+    m_stored.forEach([&](quint64 order, std::monostate) { stored.push_back(order); });
+    auto made = stored.begin();
     for (const quint64 order : m_seriesOrders) {
         if (!isWaitingSeries(order) || m_places.contains(order))
             continue;
-        for (; made != m_stored.end() && *made < order; ++made)
-            if (const auto entry = m_entries.find(*made); entry != m_entries.end() && entry->second.bound)
-                insertMade(itemOf(entry->second));
+        for (; made != stored.end() && *made < order; ++made)
+            if (const Entry* entry = m_entries.find(*made); entry && entry->bound)
+                insertMade(itemOf(*entry));
         m_places.insert(order, m_takePlace());
         --m_unplaced;
     }
@@ -329,31 +355,37 @@ CalendarSpanIndex::EventRef CalendarSpanIndex::itemOf(const Entry& entry)
     return entry.bound ? std::static_pointer_cast<Event>(entry.held) : nullptr;
 }
 
-void CalendarSpanIndex::fileSpan(Entry& entry, quint64 order)
+const CalendarSpanIndex::Entry& CalendarSpanIndex::entryAt(quint64 order) const
+{
+    const Entry* entry = m_entries.find(order);
+    Q_ASSERT(entry);
+    return *entry;
+}
+
+void CalendarSpanIndex::fileSpan(Entry& entry, quint64 order, bool bulk)
 {
     entry.timed = true;
     entry.isLong = entry.last - entry.first > kLongSpan;
     if (entry.isLong)
-        m_long.insert(order);
+        file(m_long, bulk, order);
     else
-        m_shortByFirst.emplace(entry.first, order);
+        file(m_shortByFirst, bulk, std::pair{entry.first, order});
 }
 
 void CalendarSpanIndex::addUnbound(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order)
 {
-    Entry entry;
+    Entry& entry = m_entries.append(order);
     entry.held = element;
     entry.first = span.first;
     entry.last = span.last;
-    fileSpan(entry, order);
+    fileSpan(entry, order, true);
     if (m_mayMove && span.mayMove)
-        m_movable.insert(m_movable.end(), order);
+        m_movable.append(order);
     m_waiting.emplace_back(element.get(), order);
     m_waitingSorted = false;
-    m_entries.emplace_hint(m_entries.end(), order, std::move(entry));
 }
 
-void CalendarSpanIndex::add(const EventRef& item, quint64 order)
+void CalendarSpanIndex::add(const EventRef& item, quint64 order, bool bulk)
 {
     if (!item || m_orders.contains(item.get()))
         return;
@@ -366,17 +398,17 @@ void CalendarSpanIndex::add(const EventRef& item, quint64 order)
         const platform::CalendarDate end = item->endTime();
         entry.first = start.toMSecsSinceEpoch();
         entry.last = std::max(entry.first, end.isValid() ? end.toMSecsSinceEpoch() : entry.first);
-        fileSpan(entry, order);
+        fileSpan(entry, order, bulk);
     }
     if (item->recurrence() || item->recurid().isValid()
         || EventDateExtensions::durationType(*item) == EventDateExtensions::NoDates) {
-        m_stored.insert(order);
+        file(m_stored, bulk, order);
         m_storedItems.reset();
     }
     if (m_mayMove && start.isValid() && !item->recurrence() && m_mayMove(*item))
-        m_movable.insert(m_movable.end(), order);
+        file(m_movable, bulk, order);
     m_orders.insert(item.get(), order);
-    m_entries.emplace_hint(m_entries.end(), order, std::move(entry));
+    file(m_entries, bulk, order, std::move(entry));
 }
 
 quint64 CalendarSpanIndex::takeOrderOf(const EventRef& item)
@@ -387,7 +419,7 @@ quint64 CalendarSpanIndex::takeOrderOf(const EventRef& item)
     const quint64 order = element ? waitingOrderOf(element.get()) : 0;
     if (!order)
         return 0;
-    Entry& entry = m_entries.at(order);
+    Entry& entry = *m_entries.find(order);
     entry.held = item;
     entry.bound = true;
     m_orders.insert(item.get(), order);
@@ -406,29 +438,23 @@ void CalendarSpanIndex::remove(const Event& item)
 
 void CalendarSpanIndex::dropEntry(quint64 order)
 {
-    const auto entry = m_entries.find(order);
-    if (entry == m_entries.end())
+    const Entry* entry = m_entries.find(order);
+    if (!entry)
         return;
-    if (entry->second.series) {
-        const auto element = std::static_pointer_cast<DyXMLNode>(entry->second.held);
+    if (entry->series) {
+        const auto element = std::static_pointer_cast<DyXMLNode>(entry->held);
         if (element)
             m_seriesByUid.remove(element->attributeValueForName(QStringLiteral("uid")), order);
         if (!m_places.remove(order) && m_unplaced)
             --m_unplaced;
     }
-    if (entry->second.timed && !entry->second.isLong) {
-        const auto [from, to] = m_shortByFirst.equal_range(entry->second.first);
-        for (auto it = from; it != to; ++it)
-            if (it->second == order) {
-                m_shortByFirst.erase(it);
-                break;
-            }
-    }
+    if (entry->timed && !entry->isLong)
+        m_shortByFirst.erase({entry->first, order});
     m_long.erase(order);
     if (m_stored.erase(order))
         m_storedItems.reset();
     m_movable.erase(order);
-    m_entries.erase(entry);
+    m_entries.erase(order);
 }
 
 CalendarSpanIndex::EventList CalendarSpanIndex::inOrder(std::vector<quint64> orders) const
@@ -437,8 +463,8 @@ CalendarSpanIndex::EventList CalendarSpanIndex::inOrder(std::vector<quint64> ord
     EventList items;
     items.reserve(orders.size());
     for (const quint64 order : orders)
-        if (const auto entry = m_entries.find(order); entry != m_entries.end())
-            items.push_back(itemOf(entry->second));
+        if (const Entry* entry = m_entries.find(order))
+            items.push_back(itemOf(*entry));
     return items;
 }
 
@@ -452,24 +478,30 @@ CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& 
         return entry.timed && (all || (entry.first <= to && entry.last >= from));
     };
     if (all) {
-        for (const auto& [order, entry] : m_entries)
+        m_entries.forEach([&](quint64 order, const Entry& entry) {
             if (entry.timed || entry.series)
                 orders.push_back(order);
+        });
     } else {
         collectSeriesMeeting(range, orders);
-        for (auto it = m_shortByFirst.lower_bound(from - kLongSpan); it != m_shortByFirst.end() && it->first <= to; ++it)
-            if (meets(m_entries.at(it->second)))
-                orders.push_back(it->second);
-        for (const quint64 order : m_long)
-            if (meets(m_entries.at(order)))
+        m_shortByFirst.forEachFrom({from - kLongSpan, 0}, [&](const std::pair<qint64, quint64>& start, std::monostate) {
+            if (start.first > to)
+                return false;
+            if (meets(entryAt(start.second)))
+                orders.push_back(start.second);
+            return true;
+        });
+        m_long.forEach([&](quint64 order, std::monostate) {
+            if (meets(entryAt(order)))
                 orders.push_back(order);
+        });
     }
     bindWaiting(orders, qualify);
     // The elements just made are filed by their items' own spans now, which
     // lie inside their elements' but need not meet the range.
     std::erase_if(orders, [&](quint64 order) {
-        const auto entry = m_entries.find(order);
-        return entry == m_entries.end() || !meets(entry->second);
+        const Entry* entry = m_entries.find(order);
+        return !entry || !meets(*entry);
     });
     return inOrder(std::move(orders));
 }
@@ -477,10 +509,10 @@ CalendarSpanIndex::EventList CalendarSpanIndex::itemsMeeting(const DyDateRange& 
 void CalendarSpanIndex::bindWaiting(const std::vector<quint64>& orders, const Qualifier& qualify)
 {
     for (const quint64 order : orders) {
-        const auto found = m_entries.find(order);
-        if (found == m_entries.end() || found->second.bound)
+        const Entry* found = m_entries.find(order);
+        if (!found || found->bound)
             continue;
-        const auto element = std::static_pointer_cast<DyXMLNode>(found->second.held);
+        const auto element = std::static_pointer_cast<DyXMLNode>(found->held);
         const quint64 place = m_places.value(order);
         // Its entry goes first, so that whatever the making sets off finds
         // it no longer waiting.
@@ -500,8 +532,11 @@ CalendarSpanIndex::EventList CalendarSpanIndex::storedItems() const
 {
     // Stored entries are bound when filed, so the items stay theirs until
     // the set changes.
-    if (!m_storedItems)
-        m_storedItems = inOrder({m_stored.begin(), m_stored.end()});
+    if (!m_storedItems) {
+        std::vector<quint64> orders;
+        m_stored.forEach([&](quint64 order, std::monostate) { orders.push_back(order); });
+        m_storedItems = inOrder(std::move(orders));
+    }
     return *m_storedItems;
 }
 
@@ -512,11 +547,12 @@ CalendarSpanIndex::EventList CalendarSpanIndex::movableItemsBefore(const platfor
     const qint64 before = moment.toMSecsSinceEpoch();
     // A waiting element's span starts before its item's: made, the item
     // answers for itself (and may turn out not movable at all).
-    for (const quint64 order : m_movable)
-        if (m_entries.at(order).first < before)
+    m_movable.forEach([&](quint64 order, std::monostate) {
+        if (entryAt(order).first < before)
             orders.push_back(order);
+    });
     bindWaiting(orders, qualify);
-    std::erase_if(orders, [&](quint64 order) { return !m_movable.contains(order) || m_entries.at(order).first >= before; });
+    std::erase_if(orders, [&](quint64 order) { return !m_movable.contains(order) || entryAt(order).first >= before; });
     return inOrder(std::move(orders));
 }
 

@@ -3,15 +3,13 @@
 #include "DyFoundation/DyDateRange.h"
 #include "DyDOMModel/DyDocumentLocation.h"
 #include "DyDOMModel/DyXMLNode.h"
+#include "daybrook/model/BulkSortedMap.h"
 
 #include <QHash>
 #include <QStringList>
 #include <functional>
-#include <map>
 #include <memory>
-#include <memory_resource>
 #include <optional>
-#include <set>
 #include <vector>
 
 class DyXMLEditingContext;
@@ -131,7 +129,9 @@ private:
     // index last looked (that change now taken in); -1 otherwise.
     qsizetype takeOneChange(DyXMLEditingContext& context, const QString& entity);
     void rebuild(DyXMLEditingContext& context, const Qualifier& qualify);
-    void add(const EventRef& item, quint64 order);
+    // Files the item's entry under the order: in bulk while a build hands
+    // out new orders, else in the entry's own slot or beside the bulk.
+    void add(const EventRef& item, quint64 order, bool bulk = false);
     // Files an element that waits by the span its text gives.
     void addUnbound(const DyXMLNodeRef& element, const EventElementSpan& span, quint64 order);
     // Files a repeated element that waits, at the place it had or a new one.
@@ -144,7 +144,9 @@ private:
     bool isWaitingSeries(quint64 order) const;
     // The order of the element's entry while it waits; 0 when it does not.
     quint64 waitingOrderOf(const DyXMLNode* element) const;
-    void fileSpan(Entry& entry, quint64 order);
+    void fileSpan(Entry& entry, quint64 order, bool bulk);
+    // The entry of an order the lookups hold.
+    const Entry& entryAt(quint64 order) const;
     void remove(const Event& item);
     void dropEntry(quint64 order);
     // Binds the waiting elements among the entries through `qualify` and
@@ -165,16 +167,16 @@ private:
     bool m_rebuilt = false;
     quint64 m_inserted = 0;
 
-    // The nodes of the entries and of their lookups by start come from a
-    // pool of the index's own: a large calendar's build files one of each
-    // an item, and the heap's bookkeeping of every node cost more time and
-    // room than the node.
-    std::pmr::unsynchronized_pool_resource m_nodes;
-    using Entries = std::pmr::map<quint64, Entry>;
-    // Filed with the end as the hint: the orders of a build rise, so that
-    // each is a step at the end rather than a search.
-    Entries m_entries{&m_nodes};                  // pass order → entry
-    QHash<const Event*, quint64> m_orders;        // item → pass order
+    // The entries and their lookups lie in vectors that a build fills in
+    // bulk, its orders rising (BulkSortedMap): making a tree node for each
+    // of a large calendar's items was most of the build's time. Binding, a
+    // change of dates or a deletion takes an entry out and files it again
+    // under its order, in its own slot; the entries of later insertions lie
+    // beside the build's.
+    using Entries = BulkSortedMap<quint64, Entry>;
+    using Orders = BulkSortedMap<quint64>;
+    Entries m_entries;                     // pass order → entry
+    QHash<const Event*, quint64> m_orders; // item → pass order
     // The waiting elements by address with their orders, listed as a build
     // files them and sorted at the first lookup after it: a hash filled
     // element by element cost a large calendar's start more than its
@@ -182,14 +184,14 @@ private:
     // build; its entry tells that it waits no more.
     mutable std::vector<std::pair<const DyXMLNode*, quint64>> m_waiting;
     mutable bool m_waitingSorted = true;
-    std::pmr::multimap<qint64, quint64> m_shortByFirst{&m_nodes}; // short spans by their start
-    std::set<quint64> m_long;                     // spans too long to look up by start
-    std::set<quint64> m_stored;                   // repeated, timeless, replacements
+    BulkSortedMap<std::pair<qint64, quint64>> m_shortByFirst; // short spans by (start, order)
+    Orders m_long;                         // spans too long to look up by start
+    Orders m_stored;                       // repeated, timeless, replacements
     // The stored items in pass order, read once for the fetches until the
     // stored set changes: every fetch reads them all, and they are few
     // beside the entries, which a lookup for each would walk.
     mutable std::optional<EventList> m_storedItems;
-    std::pmr::set<quint64> m_movable{&m_nodes}; // also waiting elements the rule may move
+    Orders m_movable; // also waiting elements the rule may move
 
     // The waiting series by their first moment, with the latest last moment
     // of each block of them, so that a lookup passes over the blocks that

@@ -5,6 +5,7 @@
 #include "CalendarModelFixture.h"
 
 #include "DyDOMModel/DyXMLElement.h"
+#include "DyFoundation/DayUtilities.h"
 #include "daybrook/model/CalendarSpanIndex.h"
 #include "daybrook/model/Event+RecurrenceValidation.h"
 #include "daybrook/model/OverdueItemMover.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -307,11 +309,17 @@ protected:
                         qualify(element);
                 });
         }
-        side.index = std::make_unique<CalendarSpanIndex>(side.location, CalendarModel::entities(), [](const Event& item) {
+        side.index = builtIndex(side.location);
+        return side;
+    }
+
+    static std::unique_ptr<CalendarSpanIndex> builtIndex(const DyDocumentLocation& location)
+    {
+        auto index = std::make_unique<CalendarSpanIndex>(location, CalendarModel::entities(), [](const Event& item) {
             return OverdueItemMover::willMoveEvent(item, OverdueItemMover::OverdueMoves::all());
         });
-        side.index->update(DyXMLEditingContext::defaultEditingContext(), qualify);
-        return side;
+        index->update(DyXMLEditingContext::defaultEditingContext(), qualify);
+        return index;
     }
 
     static std::shared_ptr<Event> qualify(const DyXMLNodeRef& element)
@@ -338,6 +346,36 @@ protected:
             });
             return occurring;
         };
+    }
+
+    // Copies of every kind, each copy's uids its own (uid-copy) and its lines
+    // shuffled by a seeded draw.
+    static QString copiesOfEveryKind(int copies, unsigned seed)
+    {
+        QStringList kinds = QString::fromUtf8(EveryKind).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        kinds.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        std::mt19937 draw(seed);
+        QString events;
+        for (int copy = 0; copy < copies; ++copy) {
+            std::shuffle(kinds.begin(), kinds.end(), draw);
+            for (const QString& line : kinds) {
+                QString own = line;
+                events += own.replace(QRegularExpression(QStringLiteral("uid=\"([^\"]+)\"")),
+                                      QStringLiteral("uid=\"\\1-%1\"").arg(copy))
+                    + QLatin1Char('\n');
+            }
+        }
+        return events;
+    }
+
+    // The items as uid@start: two sides hold items of their own.
+    static QString labelsOf(const CalendarSpanIndex::EventList& items)
+    {
+        QStringList labels;
+        for (const auto& item : items)
+            labels.append(item->uid() + QLatin1Char('@')
+                          + item->startTime().descriptionWithCalendarFormat(QStringLiteral("%m-%d %H:%M")));
+        return labels.join(QLatin1Char(' '));
     }
 
     static QString namesOf(const Side& side, const CalendarSpanIndex::EventList& items)
@@ -421,19 +459,7 @@ TEST_F(CalendarSpanIndexEquivalenceTest, LateMadeItemsAnswerEveryLookupAsItemsMa
 // made elsewhere while they waited were moved.
 TEST_F(CalendarSpanIndexEquivalenceTest, ALargeCalendarReadInBatchesAnswersAsItemsMadeAtOnce)
 {
-    QStringList kinds = QString::fromUtf8(EveryKind).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    kinds.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
-    std::mt19937 draw(26);
-    QString events;
-    for (int copy = 0; copy < 30; ++copy) {
-        std::shuffle(kinds.begin(), kinds.end(), draw);
-        for (const QString& line : kinds) {
-            QString own = line;
-            events += own.replace(QRegularExpression(QStringLiteral("uid=\"([^\"]+)\"")),
-                                  QStringLiteral("uid=\"\\1-%1\"").arg(copy))
-                + QLatin1Char('\n');
-        }
-    }
+    const QString events = copiesOfEveryKind(30, 26);
     Side late = open(QStringLiteral("LargeLate"), false, events, 7);
     Side made = open(QStringLiteral("LargeMade"), true, events);
 
@@ -464,6 +490,140 @@ TEST_F(CalendarSpanIndexEquivalenceTest, ALargeCalendarReadInBatchesAnswersAsIte
     same("every dated one", meeting(CalendarDate(), CalendarDate()));
     same("stored, after the lookups", [](CalendarSpanIndex& index) { return index.storedItems(); });
     EXPECT_EQ(late.index->unboundCount(), 0u);
+}
+
+// After a build the entries change one at a time, each in its own slot or
+// beside the build's: a seeded run of steps (lookups that make what they
+// meet, items moved to other days, back to their days at the build and to
+// weeks-long spans, insertions, deletions) on a large calendar, some of its
+// items made elsewhere while they waited. The same steps go to a copy of
+// the calendar whose items are all made; after every step the index kept in
+// step answers each lookup as one built afresh over that copy: every item
+// once, none lost, none on a day it left.
+TEST_F(CalendarSpanIndexEquivalenceTest, ChangesAfterABuildAnswerAsAFreshBuild)
+{
+    DyXMLEditingContext& context = DyXMLEditingContext::defaultEditingContext();
+    const QString events = QStringLiteral("events");
+    const QString text = copiesOfEveryKind(12, 18);
+    Side stepped = open(QStringLiteral("Stepped"), false, text, 5);
+    Side made = open(QStringLiteral("AllMade"), true, text);
+    CalendarSpanIndex& index = *stepped.index;
+
+    std::mt19937 draw(18);
+    const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(draw); };
+    const auto someDay = [&] { return date(2026, 11, 25).dateByAddingYears(0, 0, int(pick(42)), 0, 0, 0); };
+    const auto someHour = [&] { return someDay().dateByAddingYears(0, 0, 0, 8 + int(pick(10)), 0, 0); };
+    using Pair = std::pair<std::shared_ptr<Event>, std::shared_ptr<Event>>; // stepped, made
+    // The item of one event element on both sides, made now on the stepped
+    // one (as a search would) if it waited.
+    const auto someItem = [&]() -> Pair {
+        const auto elements = context.elementsForDocumentPath(stepped.location, events);
+        const auto copies = context.elementsForDocumentPath(made.location, events);
+        if (!elements || elements->empty())
+            return {};
+        const std::size_t k = pick(elements->size());
+        return {qualify((*elements)[k]), qualify((*copies)[k])};
+    };
+    std::vector<CalendarDate> days; // looked up after the step
+    std::vector<std::tuple<Pair, CalendarDate, CalendarDate>> builtDays;
+    const auto move = [&](const Pair& items, const CalendarDate& start, const CalendarDate& end) {
+        builtDays.emplace_back(items, items.first->startTime(), items.first->endTime());
+        days.insert(days.end(), {items.first->startTime(), start});
+        for (const auto& item : {items.first, items.second}) {
+            item->setStartTime(start);
+            item->setEndTime(end);
+        }
+    };
+    int inserted = 0;
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a week looked up", [&] {
+             const CalendarDate from = someDay();
+             index.itemsMeeting({from, from.dateByAddingYears(0, 0, 6, 23, 59, 59)}, qualify);
+         }},
+        {"the series of a week made", [&] {
+             const CalendarDate from = someDay();
+             index.makeSeriesMeeting({from, from.dateByAddingYears(0, 0, 6, 23, 59, 59)}, qualify);
+         }},
+        {"an item moved to another day", [&] {
+             if (const Pair items = someItem(); items.first) {
+                 const CalendarDate start = someHour();
+                 move(items, start, start.dateByAddingYears(0, 0, 0, 1, 0, 0));
+             }
+         }},
+        {"an item moved back to its first days", [&] {
+             if (builtDays.empty())
+                 return;
+             const auto [items, start, end] = builtDays[pick(builtDays.size())];
+             move(items, start, end);
+         }},
+        {"an item made to last weeks", [&] {
+             if (const Pair items = someItem(); items.first) {
+                 const CalendarDate start = items.first->startTime().isValid() ? items.first->startTime() : someHour();
+                 move(items, start, start.dateByAddingYears(0, 0, 40, 0, 0, 0));
+             }
+         }},
+        {"an item inserted", [&] {
+             const QString uid = QStringLiteral("new-%1").arg(++inserted);
+             const CalendarDate start = someHour();
+             days.push_back(start);
+             for (Side* side : {&stepped, &made}) {
+                 auto item = std::make_shared<Appointment>();
+                 item->setUid(uid);
+                 item->setStartTime(start);
+                 item->setDuration(3600);
+                 context.insertObject(item, side->location, events);
+                 side->index->noteInserted(context, item, events);
+             }
+         }},
+        {"an item deleted", [&] {
+             if (const Pair items = someItem(); items.first) {
+                 days.push_back(items.first->startTime());
+                 context.deleteObject(items.first, stepped.location, events);
+                 index.noteDeleted(context, *items.first, events);
+                 context.deleteObject(items.second, made.location, events);
+             }
+         }},
+    };
+
+    for (int turn = 0; turn < 60; ++turn) {
+        const Step& step = steps[pick(std::size(steps))];
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(turn).arg(QLatin1String(step.what)).toStdString());
+        days.clear();
+        step.run();
+        index.update(context, qualify);
+        ASSERT_FALSE(index.wasRebuilt());
+        const auto fresh = builtIndex(made.location);
+        const auto same = [&](const char* what, const Lookup& ask) {
+            SCOPED_TRACE(what);
+            EXPECT_EQ(labelsOf(ask(index)), labelsOf(ask(*fresh)));
+        };
+        days.push_back(someDay());
+        for (const CalendarDate& day : days)
+            if (day.isValid()) {
+                const CalendarDate first = DayUtilities::firstOfDay(day);
+                const CalendarDate last = first.dateByAddingYears(0, 0, 0, 23, 59, 59);
+                same("a day it touched", meeting(first, last));
+                same("the series of that day", series(first, last));
+            }
+        same("movable before December", [](CalendarSpanIndex& asked) {
+            return asked.movableItemsBefore(date(2026, 12, 1), qualify);
+        });
+        // The series wait on one side until a lookup meets them.
+        same("stored and not repeated", [](CalendarSpanIndex& asked) {
+            CalendarSpanIndex::EventList items = asked.storedItems();
+            std::erase_if(items, [](const auto& item) { return item->recurrence() != nullptr; });
+            return items;
+        });
+        EXPECT_EQ(index.size(), fresh->size());
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(labelsOf(index.itemsMeeting({}, qualify)), labelsOf(builtIndex(made.location)->itemsMeeting({}, qualify)));
 }
 
 } // namespace
