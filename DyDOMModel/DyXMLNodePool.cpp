@@ -32,9 +32,9 @@ constexpr std::size_t kSlabPages = 8;
 // the system grants them (a plain slab otherwise). A huge page is resident
 // whole once touched, so the unused end of a scope's last slab may waste up
 // to one: only a tree past kHugeSlabsAfter takes them. A large file parsed
-// in parts has a scope for each part, each past it.
+// in parts has a scope for each part, each past it when the file is.
 constexpr std::size_t kHugePageSize = platform::HugePages::kSize;
-constexpr std::size_t kHugeSlabsAfter = std::size_t(8) << 20;
+constexpr std::size_t kHugeSlabsAfter = std::size_t(2) << 20;
 static_assert(kHugePageSize % DyXMLNodePool::kPageSize == 0);
 
 constexpr std::size_t kPageSize = DyXMLNodePool::kPageSize;

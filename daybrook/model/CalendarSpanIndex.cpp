@@ -357,9 +357,12 @@ CalendarSpanIndex::EventRef CalendarSpanIndex::itemOf(const Entry& entry)
 
 const CalendarSpanIndex::Entry& CalendarSpanIndex::entryAt(quint64 order) const
 {
+    // Every lookup's order has its entry; were one ever missing, an empty
+    // entry meets nothing rather than the index reading past its storage.
+    static const Entry none;
     const Entry* entry = m_entries.find(order);
     Q_ASSERT(entry);
-    return *entry;
+    return entry ? *entry : none;
 }
 
 void CalendarSpanIndex::fileSpan(Entry& entry, quint64 order, bool bulk)
