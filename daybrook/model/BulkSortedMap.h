@@ -81,6 +81,14 @@ public:
             return true;
         });
     }
+    // The keys in order.
+    std::vector<Key> keys() const
+    {
+        std::vector<Key> all;
+        all.reserve(size());
+        forEach([&](const Key& key, const Value&) { all.push_back(key); });
+        return all;
+    }
     // Hands visit(key, value) the pairs from the first key not below `from`
     // in key order, until it answers false.
     template <class Visit>

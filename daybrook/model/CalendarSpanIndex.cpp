@@ -336,8 +336,7 @@ void CalendarSpanIndex::placeSeries(const std::function<void(const EventRef&)>& 
     // The waiting series and the made stored items merged by pass order;
     // the made ones after the last waiting series keep their turn in the
     // fetch's own pass over the stored items.
-    std::vector<quint64> stored;
-    m_stored.forEach([&](quint64 order, std::monostate) { stored.push_back(order); });
+    const std::vector<quint64> stored = m_stored.keys();
     auto made = stored.begin();
     for (const quint64 order : m_seriesOrders) {
         if (!isWaitingSeries(order) || m_places.contains(order))
@@ -535,11 +534,8 @@ CalendarSpanIndex::EventList CalendarSpanIndex::storedItems() const
 {
     // Stored entries are bound when filed, so the items stay theirs until
     // the set changes.
-    if (!m_storedItems) {
-        std::vector<quint64> orders;
-        m_stored.forEach([&](quint64 order, std::monostate) { orders.push_back(order); });
-        m_storedItems = inOrder(std::move(orders));
-    }
+    if (!m_storedItems)
+        m_storedItems = inOrder(m_stored.keys());
     return *m_storedItems;
 }
 

@@ -1295,11 +1295,13 @@ void Window::displayIfNeeded()
     m_displaying = true;
     QRect changed;
     {
+        std::vector<QRect> filled;
+        filled.reserve(areas.size());
         for (const auto& area : areas) {
-            const QRect r = area.device.toAlignedRect() & m_backing.rect();
-            fillBackground(r);
-            changed |= r;
+            filled.push_back(area.device.toAlignedRect() & m_backing.rect());
+            changed |= filled.back();
         }
+        fillBackground(filled);
         QPainter painter(&m_backing);
         GraphicsContext context(painter);
         context.setWindowBacking(true);
@@ -1323,15 +1325,15 @@ void Window::displayIfNeeded()
         scheduleDisplay();
 }
 
-void Window::fillBackground(const QRect& rect)
+void Window::fillBackground(const std::vector<QRect>& rects)
 {
-    if (rect.isEmpty())
-        return;
-    if (!(m_styleMask & TexturedBackgroundWindowMask) || m_backing.depth() != 32) {
+    const bool textured = m_styleMask & TexturedBackgroundWindowMask;
+    if (!textured || m_backing.depth() != 32) {
         QPainter painter(&m_backing);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect, m_styleMask & TexturedBackgroundWindowMask ? QBrush(shade(m_backing.height()))
-                                                                          : QBrush(m_backgroundColor.toQt()));
+        const QBrush background = textured ? QBrush(shade(m_backing.height())) : QBrush(m_backgroundColor.toQt());
+        for (const QRect& rect : rects)
+            painter.fillRect(rect, background);
         return;
     }
     // The shade changes only from top to bottom: its rows are worked out once
@@ -1345,10 +1347,12 @@ void Window::fillBackground(const QRect& rect)
         rows.fillRect(m_shadeRows.rect(), shade(m_backing.height()));
         m_shadeColor = m_backgroundColor;
     }
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(m_backing.scanLine(y));
-        std::fill(line + rect.left(), line + rect.right() + 1, *reinterpret_cast<const quint32*>(m_shadeRows.constScanLine(y)));
-    }
+    for (const QRect& rect : rects)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(m_backing.scanLine(y));
+            std::fill(line + rect.left(), line + rect.right() + 1,
+                      *reinterpret_cast<const quint32*>(m_shadeRows.constScanLine(y)));
+        }
 }
 
 QLinearGradient Window::shade(int height) const

@@ -380,9 +380,9 @@ private:
     void setPaneView(std::size_t index, const std::shared_ptr<View>& view);
     // Puts the view in the slot as a root of the window, taking the old one out.
     void replaceRootView(std::shared_ptr<View>& slot, const std::shared_ptr<View>& view);
-    // What the background is filled with: the colour, shaded for a textured window.
-    // Fills the rectangle of the backing with the window's background.
-    void fillBackground(const QRect& rect);
+    // Fills the rectangles of the backing with the window's background: its
+    // colour, shaded for a textured window. Before any painter is open on it.
+    void fillBackground(const std::vector<QRect>& rects);
     // A textured window's shade from its top to the given height.
     QLinearGradient shade(int height) const;
     void scheduleDisplay();
